@@ -9,6 +9,8 @@
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/traces.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/gameinterface/combat/relationship.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/traincontrols.h"
 #include "interfaces/usercmdcoding.h"
@@ -32,6 +34,8 @@ constexpr unsigned int MASK_USE_SEARCH = 0x0601400B;
 constexpr float USE_LINE_LENGTH = 1024.0f;
 constexpr float USE_PROBE_LENGTH = 72.0f;
 constexpr float USE_RADIUS = 80.0f;
+// The last look straight ahead for an ally.
+constexpr unsigned int MASK_USE_ALLY = 0x02004081;
 // The slopes, below and above the view, of the hull probes, in the order tried.
 constexpr float PROBE_TANGENTS[] = {1.0f, 0.57735f, 0.36397f, 0.26795f, 0.17633f, -0.17633f, -0.26795f};
 const Vector PROBE_HULL_MIN(-16.0f, -16.0f, -16.0f);
@@ -53,6 +57,13 @@ float IntervalDistance(float value, float low, float high)
 	if (value > high)
 		return value - high;
 	return 0.0f;
+}
+
+// Whether the entity is a non-player character that counts the player as an ally.
+bool IsAllyOf(CBaseEntity *pEntity, CBasePlayer *pPlayer)
+{
+	CBaseCombatCharacter *pCharacter = pEntity && pEntity->IsNPC() ? ToBaseCombatCharacter(pEntity) : nullptr;
+	return pCharacter && pCharacter->IRelationType(pPlayer) == D_LI;
 }
 
 // The train a player stands on at its controls, on the ground and not jumping; null otherwise.
@@ -192,7 +203,7 @@ CBaseEntity *CBasePlayer::FindUseEntity()
 				DebugDrawLine(eye, trace.m_vecEndPos, 0, 255, 0, true, DEBUG_DRAW_SECONDS);
 				DebugDrawCross3D(trace.m_vecEndPos, DEBUG_CROSS_SIZE, 0, 255, 0, true, DEBUG_DRAW_SECONDS);
 			}
-			return pCandidate;
+			return IsAllyOf(pCandidate, this) ? DoubleCheckUseNPC(pCandidate, eye, forward) : pCandidate;
 		}
 	}
 
@@ -223,6 +234,16 @@ CBaseEntity *CBasePlayer::FindUseEntity()
 			bestDot = dot;
 		}
 	}
+
+	// An ally straight ahead is found even when nothing else is.
+	if (!pBest)
+	{
+		UTIL_TraceLine(eye, eye + forward * USE_RADIUS, MASK_USE_ALLY, this, 0, &trace);
+		if (trace.m_pEntity && IsUseableEntity(trace.m_pEntity, 0) && IsAllyOf(trace.m_pEntity, this))
+			pBest = trace.m_pEntity;
+	}
+	if (IsAllyOf(pBest, this))
+		pBest = DoubleCheckUseNPC(pBest, eye, forward);
 
 	if (bDebug)
 	{

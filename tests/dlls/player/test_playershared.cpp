@@ -4,9 +4,11 @@
 // the list of entities the player simulates.
 #include "commandplayerfixture.h"
 #include "../entities/soundscriptfixture.h"
+#include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/player/movehelperserver.h"
+#include "dlls/gameinterface/combat/relationship.h"
 #include "dlls/player/traincontrols.h"
 #include "engine/services/enginesoundserver.h"
 #include "game_shared/bloodcolors.h"
@@ -47,6 +49,18 @@ public:
 	bool m_bAtControls = true;
 };
 ENTITY_FACTORY(test_use_train, CUseTestTrain);
+
+// An NPC that may be used and that likes or hates everyone, as the test sets.
+class CUseTestNPC : public CAI_BaseNPC
+{
+public:
+	CLASS_ALIASES(CUseTestNPC, CAI_BaseNPC);
+	int ObjectCaps() override { return m_nCaps; }
+	Disposition_t IRelationType(CBaseEntity *) override { return m_Disposition; }
+	int m_nCaps = 0;
+	Disposition_t m_Disposition = D_LI;
+};
+ENTITY_FACTORY(test_use_npc, CUseTestNPC);
 
 // Surfaces with step sounds, read once into the host's surface table.
 const char SURFACES[] = "\"concrete\" { \"stepleft\" \"concrete_left.wav\" \"stepright\" \"concrete_right.wav\" }\n"
@@ -158,6 +172,25 @@ TEST_F(PlayerSharedTest, TheRadiusSearchTakesOnlyWhatLiesWithinItsConeInFront)
 		UTIL_Remove(pTarget);
 		gEntList.CleanupDeleteList();
 	}
+}
+
+TEST_F(PlayerSharedTest, AnAllyFoundOffTheViewLineGivesWayToTheCharacterLookedAt)
+{
+	// The ally stands below the view, where the first downward probe finds it.
+	auto *pAlly = static_cast<CUseTestNPC *>(Create("test_use_npc"));
+	pAlly->m_nCaps = FCAP_USE_PRESS;
+	pAlly->SetSolid(SOLIDTYPE_BOX);
+	pAlly->SetCollisionBounds(Vector(-8.0f, -8.0f, -8.0f), Vector(8.0f, 8.0f, 8.0f));
+	pAlly->SetAbsOrigin(Vector(36.0f, 0.0f, 28.0f));
+	EXPECT_EQ(m_pPlayer->FindUseEntity(), pAlly);
+
+	auto *pAhead = static_cast<CUseTestNPC *>(Create("test_use_npc"));
+	pAhead->SetSolid(SOLIDTYPE_BOX);
+	pAhead->SetCollisionBounds(Vector(-8.0f, -8.0f, -8.0f), Vector(8.0f, 8.0f, 8.0f));
+	pAhead->SetAbsOrigin(Vector(200.0f, 0.0f, 64.0f));
+	EXPECT_EQ(m_pPlayer->FindUseEntity(), pAhead);
+	pAlly->m_Disposition = D_HT;
+	EXPECT_EQ(m_pPlayer->FindUseEntity(), pAlly) << "only an ally gives way";
 }
 
 TEST_F(PlayerSharedTest, AUsableGroundLosesToAnEntityInTheConeWithAClearLine)
