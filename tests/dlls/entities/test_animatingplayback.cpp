@@ -221,6 +221,16 @@ TEST_F(AnimatingModelTest, PoseParametersByNameAndIndex)
 	EXPECT_FALSE(pEntity->SequenceHasPoseParameter(BIPED_WALK, "aim_yaw"));
 }
 
+TEST_F(AnimatingModelTest, AFreshEntityStandsStillUntilItsSequenceIsReset)
+{
+	auto *pEntity = static_cast<CBaseAnimating *>(Create("test_recording_animating"));
+	EXPECT_EQ(pEntity->GetPlaybackRate(), 0.0f);
+	pEntity->SetCycle(0.25f);
+	m_Globals.m_flCurTime += 0.1f;
+	pEntity->StudioFrameAdvance();
+	EXPECT_EQ(pEntity->GetCycle(), 0.25f);
+}
+
 TEST_F(AnimatingModelTest, ASequenceWithoutRootMotionHasNoMotionYaw)
 {
 	CRecordingAnimating *pEntity = Animated(BIPED, BIPED_IDLE);

@@ -519,7 +519,9 @@ TEST_F(PlayerThinkTest, PostThinkSmoothsTheVelocitySetsTheBoundsAndLevelsTheAngl
 
 TEST_F(PlayerThinkTest, PostThinkAdvancesTheLivingPlayersAnimationAndFiresItsEvents)
 {
-	// Without a studio model the cycle moves at ten a second.
+	// Without a studio model the cycle moves at ten a second, at the rate a
+	// sequence reset gives.
+	m_pPlayer->SetPlaybackRate(1.0f);
 	m_pPlayer->PostThink();
 	EXPECT_FLOAT_EQ(m_pPlayer->GetAnimTime(), 10.0f);
 	m_pPlayer->SetCycle(0.25f);

@@ -343,7 +343,7 @@ public:
 	float m_flEncodedController[MAXSTUDIOBONECTRLS] = {};
 	bool m_bClientSideAnimation = false;
 	bool m_bClientSideFrameReset = false;
-	float m_flPlaybackRate = 1.0f;
+	float m_flPlaybackRate = 0.0f;
 	EHANDLE m_hLightingOrigin;
 	string_t m_iszLightingOrigin = STRING_NONE;
 	float m_flDissolveStartTime = 0.0f;
