@@ -225,7 +225,7 @@ void Give()
 		return;
 	}
 	if (name == "item_suit")
-		pPlayer->m_Local.m_bWearingSuit = true;
+		pPlayer->EquipSuit();
 	else
 		pPlayer->GiveNamedItem(name.c_str(), 0);
 }
@@ -243,7 +243,7 @@ void Fov()
 		return;
 	}
 	const int fov = atoi(Arg(1));
-	pPlayer->m_Local.m_iDefaultFOV = fov != 0 ? fov : (g_pGameRules ? g_pGameRules->DefaultFOV() : 0);
+	pPlayer->SetDefaultFOV(fov != 0 ? fov : (g_pGameRules ? g_pGameRules->DefaultFOV() : 0));
 }
 
 void SetModel()

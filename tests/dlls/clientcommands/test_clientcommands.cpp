@@ -190,8 +190,10 @@ TEST_F(ClientCommandTest, WithoutCheatsGiveHandsOutOnlyWeaponsAndItems)
 		EXPECT_EQ(TakeConsole(pPlayer),
 				  Lines{"give: only weapons and items (\"weapon_...\", \"item_...\") without sv_cheats\n"});
 	}
+	pPlayer->edict()->m_fStateFlags &= ~EDICTSTATE_CHANGED;
 	Send(pPlayer, "give item_suit");
 	EXPECT_TRUE(pPlayer->m_Local.m_bWearingSuit);
+	EXPECT_TRUE(pPlayer->edict()->m_fStateFlags & EDICTSTATE_CHANGED) << "the client hears of it";
 
 	Run("sv_cheats 1");
 	Send(pPlayer, "give info_landmark");
