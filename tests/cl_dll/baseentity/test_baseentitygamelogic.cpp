@@ -6,6 +6,7 @@
 #include "support/testsupport.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -131,6 +132,13 @@ TEST_F(BaseEntityGameLogicTest, ThinkContextsAreFoundByTheirName)
 	EXPECT_EQ(pEntity->GetIndexForThinkContext("BlinkThink"), index);
 	EXPECT_EQ(pEntity->GetIndexForThinkContext("Other"), -1);
 	EXPECT_EQ(pEntity->GetNextThinkTick("BlinkThink"), 0);
+	{
+		// A name made for the call is kept after its text is gone.
+		std::string made = "Made" + std::to_string(index);
+		const int madeIndex = pEntity->RegisterThinkContext(made.c_str());
+		made.assign(made.size(), 'x');
+		EXPECT_EQ(pEntity->GetIndexForThinkContext(("Made" + std::to_string(index)).c_str()), madeIndex);
+	}
 	EXPECT_FLOAT_EQ(pEntity->GetNextThink("Unknown"), -1.0f);
 
 	// Only the first 32 characters tell contexts apart.

@@ -1,7 +1,9 @@
 // The client entity's thinks: the default think and named think contexts, each
 // with its next and last tick, and the mark of an entity that never thinks.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+
 #include "cl_dll/clientframework/clienttickinterval.h"
+#include "game_shared/stringpool/gamestringpool.h"
 
 #include <cstring>
 
@@ -41,7 +43,8 @@ int C_BaseEntity::RegisterThinkContext(const char *pszContext)
 	if (index != -1)
 		return index;
 	ClientThinkContext_t context;
-	context.m_pszContext = pszContext;
+	// The name is kept pooled: the caller's text may not outlive the call.
+	context.m_pszContext = g_GameStringPool.Allocate(pszContext);
 	context.m_nNextThinkTick = 0;
 	context.m_nLastThinkTick = 0;
 	return m_aThinkFunctions.AddToTail(context);
