@@ -238,6 +238,7 @@ void CBasePlayer::OnRestore()
 
 void CBasePlayer::UpdateOnRemove()
 {
+	DestroyPhysicsObject();
 	ChangeTeam(0);
 	if (CBaseEntity *pTarget = m_VantiraTarget.Get())
 	{

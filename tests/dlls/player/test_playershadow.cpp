@@ -119,6 +119,8 @@ TEST_F(PlayerShadowTest, TwoBoxesOneActiveDrivenByAController)
 TEST_F(PlayerShadowTest, ADeletedPlayerTakesBothShadowBoxesAndItsControllerAlong)
 {
 	ASSERT_EQ(physenv->GetObjectCount(), 2);
+	UTIL_Remove(m_pPlayer);
+	EXPECT_EQ(physenv->GetObjectCount(), 0) << "the removal itself takes the shadow";
 	gEntList.Clear();
 	EXPECT_EQ(physenv->GetObjectCount(), 0) << "no body is left with a deleted player as its owner";
 }
