@@ -139,6 +139,16 @@ TEST_F(PDumpPanelTest, TheScreenWidthGivesTheColumns)
 	}
 }
 
+TEST_F(PDumpPanelTest, APredictedEntityWithoutSavedStatesLeavesNoOldRows)
+{
+	DumpManyRows(Networked(5));
+	ASSERT_FALSE(m_Panel.Records().empty());
+	C_BaseEntity *pPredicted = Networked(6);
+	pPredicted->m_bIsPredicted = true;
+	m_Panel.DumpEntity(pPredicted, 0);
+	EXPECT_TRUE(m_Panel.Records().empty()) << "no states to compare, and nothing of the last entity";
+}
+
 TEST_F(PDumpPanelTest, TheTitleNamesTheEntityAndTheLegendSitsAtTheRight)
 {
 	C_BaseEntity *pEntity = Networked(5);

@@ -138,6 +138,7 @@ void CPDumpPanel::AddRecord(const char *pszClassName, const char *pszFieldName, 
 
 void CPDumpPanel::DumpEntity(C_BaseEntity *pEntity, int commandsAcknowledged)
 {
+	m_Records.clear();
 	void *pDest = pEntity;
 	const void *pSrc = pEntity;
 	bool bPacked = false;
@@ -149,7 +150,6 @@ void CPDumpPanel::DumpEntity(C_BaseEntity *pEntity, int commandsAcknowledged)
 		if (!pDest || !pSrc)
 			return;
 	}
-	m_Records.clear();
 	CPredictedFieldCopier copier(PREDCOPY_ALL, pDest, bPacked, pSrc, bPacked, true, true, false, true,
 								 DescribeField);
 	copier.TransferData("", -1, pEntity->GetPredictionDescMap());
