@@ -223,6 +223,11 @@ TEST_F(CombatTest, AWallBehindLeavesNoRoomToFallBackward)
 	pCharacter->m_Sequences = {ACT_DIEBACKWARD, ACT_DIESIMPLE};
 	g_vecAttackDir = Vector(-1, 0, 0);
 	EXPECT_EQ(pCharacter->GetDeathActivity(), ACT_DIESIMPLE);
+
+	// A player-clip wall leaves no room either.
+	LoadLevel("clip", "{ \"classname\" \"worldspawn\" { box ( -512 -512 -16 ) ( 512 512 0 ) }\n"
+					  "  { box ( 100 -512 0 ) ( 116 512 256 ) contents playerclip } }\n");
+	EXPECT_EQ(pCharacter->GetDeathActivity(), ACT_DIESIMPLE);
 }
 
 TEST_F(CombatTest, AFadingCorpseStartsFadingTenSecondsLaterAndIsGoneWhenClear)

@@ -124,7 +124,7 @@ Activity CBaseCombatCharacter::GetDeathActivity()
 		Vector start = WorldSpaceCenter();
 		traceresult_t trace;
 		UTIL_TraceHull(start, start + direction * 64.0f, Vector(-16.0f, -16.0f, -18.0f), Vector(16.0f, 16.0f, 18.0f),
-					   MASK_SOLID, this, 0, &trace);
+					   MASK_PLAYERSOLID, this, 0, &trace);
 		if (trace.m_flFraction != 1.0f)
 			death = ACT_DIESIMPLE;
 	}
