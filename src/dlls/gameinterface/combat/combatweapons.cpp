@@ -434,28 +434,16 @@ void CBaseCombatCharacter::RemoveAllWeapons()
 
 CBaseCombatWeapon *CBaseCombatCharacter::Weapon_FindUsable(const Vector &range)
 {
-	CBaseEntity *pList[MAX_USABLE_WEAPONS];
-	int count = 0;
-	Vector mins = GetAbsOrigin() - range;
-	Vector maxs = GetAbsOrigin() + range;
-	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity && count < MAX_USABLE_WEAPONS;
-		 pEntity = gEntList.NextEntity(pEntity))
-	{
-		CBaseCombatWeapon *pWeapon = ToBaseCombatWeapon(pEntity);
-		if (!pWeapon || pWeapon->GetOwner())
-			continue;
-		const Vector &origin = pWeapon->GetAbsOrigin();
-		if (origin.x >= mins.x && origin.y >= mins.y && origin.z >= mins.z && origin.x <= maxs.x &&
-			origin.y <= maxs.y && origin.z <= maxs.z)
-			pList[count++] = pWeapon;
-	}
+	CBaseCombatWeapon *pList[MAX_USABLE_WEAPONS];
+	const int count = CBaseCombatWeapon::GetAvailableWeaponsInBox(pList, MAX_USABLE_WEAPONS, GetAbsOrigin() - range,
+																  GetAbsOrigin() + range);
 
 	CBaseCombatWeapon *pActive = GetActiveWeapon();
 	CBaseCombatWeapon *pBest = nullptr;
 	float bestDistance = 1000000.0f;
 	for (int i = 0; i < count; ++i)
 	{
-		auto *pWeapon = static_cast<CBaseCombatWeapon *>(pList[i]);
+		CBaseCombatWeapon *pWeapon = pList[i];
 		if (pWeapon->GetAbsVelocity().Length() > 1.0f || !Weapon_CanUse(pWeapon) || pWeapon->IsLocked(this))
 			continue;
 		if (pActive && (pWeapon->ClassMatches(pActive->GetClassname()) || pWeapon->ClassMatches("weapon_pistol")))
@@ -471,8 +459,8 @@ CBaseCombatWeapon *CBaseCombatCharacter::Weapon_FindUsable(const Vector &range)
 		if (pWeapon->GetAbsOrigin().z - GetAbsOrigin().z < 12.0f)
 		{
 			traceresult_t trace;
-			UTIL_TraceLine(pWeapon->GetAbsOrigin(), pWeapon->GetAbsOrigin() + Vector(0.0f, 0.0f, 1.0f), MASK_SOLID,
-						   pWeapon, 0, &trace);
+			UTIL_TraceLine(pWeapon->GetAbsOrigin(), pWeapon->GetAbsOrigin() + Vector(0.0f, 0.0f, 1.0f),
+						   MASK_PLAYERSOLID, pWeapon, 0, &trace);
 			if (trace.m_bStartSolid || trace.m_flFraction < 1.0f)
 				continue;
 		}
