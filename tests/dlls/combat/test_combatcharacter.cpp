@@ -207,6 +207,30 @@ TEST_F(CombatTest, APointStraightAheadIsInTheAimConeAndOneTenDegreesAsideIsNot)
 	EXPECT_FALSE(pCharacter->IsInAimCone(Vector(200 * std::cos(aside), 200 * std::sin(aside), 0)));
 }
 
+namespace
+{
+// A target whose body is aimed at away from its centre.
+class COffsetTarget : public CBaseEntity
+{
+public:
+	Vector BodyTarget(const Vector &, bool = true) override { return m_vecBody; }
+	Vector m_vecBody;
+};
+} // namespace
+
+ENTITY_FACTORY(test_offset_target, COffsetTarget);
+
+TEST_F(CombatTest, AnEntityIsInTheAimConeByItsBodyTarget)
+{
+	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0));
+	auto *pTarget = static_cast<COffsetTarget *>(Create("test_offset_target"));
+	pTarget->SetAbsOrigin(Vector(0, 200, 0));
+	pTarget->m_vecBody = Vector(200, 0, 0);
+	EXPECT_TRUE(pCharacter->IsInAimCone(pTarget)) << "its centre is off to the side";
+	pTarget->m_vecBody = Vector(0, 200, 0);
+	EXPECT_FALSE(pCharacter->IsInAimCone(pTarget));
+}
+
 TEST_F(CombatTest, TheViewConeComparesWithTheFieldOfView)
 {
 	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0));

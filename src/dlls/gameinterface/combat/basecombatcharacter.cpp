@@ -130,8 +130,7 @@ bool CBaseCombatCharacter::IsInAimCone(const Vector &point)
 
 bool CBaseCombatCharacter::IsInAimCone(CBaseEntity *pEntity)
 {
-	// Without a body-target query of its own, an entity is aimed at its centre.
-	return IsInAimCone(pEntity->WorldSpaceCenter());
+	return IsInAimCone(pEntity->BodyTarget(EyePosition()));
 }
 
 bool CBaseCombatCharacter::ShouldShootMissTarget(CBaseCombatCharacter *)
