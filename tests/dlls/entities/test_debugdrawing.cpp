@@ -24,6 +24,8 @@ extern ConCommand picker;
 extern ConVar debug_groundcross;
 extern ConVar debug_measure;
 
+extern ConVar ent_messages_draw;
+
 namespace
 {
 // Drawing for a listen-server host standing at the origin and looking along +x,
@@ -120,6 +122,29 @@ TEST_F(DebugDrawingTest, HostLinesSkipWhatTheHostCannotSee)
 	const auto texts = Drawn(OVERLAY_TEXT);
 	ASSERT_EQ(texts.size(), 1u);
 	EXPECT_EQ(texts[0].m_Text, "ahead");
+}
+
+TEST_F(DebugDrawingTest, AnInputIsDrawnAsALineFromItsCallerAndItsName)
+{
+	AddHost();
+	CBaseEntity *pCaller = Create("test_io_recorder", "caller");
+	CBaseEntity *pReceiver = Create("test_io_recorder", "receiver");
+	pCaller->SetAbsOrigin(Vector(50, 0, 0));
+	pReceiver->SetAbsOrigin(Vector(60, 10, 0));
+	DebugOverlay().ClearAllOverlays();
+	ent_messages_draw.SetValue(1);
+	pReceiver->AcceptInput("Record", nullptr, pCaller, variant_t(), 0);
+	ent_messages_draw.SetValue(0);
+	const auto &overlays = DebugOverlay().Overlays();
+	ASSERT_EQ(overlays.size(), 4u);
+	EXPECT_EQ(overlays[0].m_nKind, OVERLAY_LINE);
+	EXPECT_EQ(overlays[0].m_vecPoints[1], Vector(60, 10, 0));
+	EXPECT_FALSE(overlays[0].m_bNoDepthTest);
+	EXPECT_EQ(overlays[1].m_nKind, OVERLAY_BOX);
+	EXPECT_EQ(overlays[2].m_nKind, OVERLAY_TEXT);
+	EXPECT_EQ(overlays[2].m_Text, "Record");
+	EXPECT_EQ(overlays[3].m_nKind, OVERLAY_BOX);
+	EXPECT_EQ(overlays[3].m_vecPoints[0], Vector(60, 10, 0));
 }
 
 TEST_F(DebugDrawingTest, WithoutHostOnlyForwardedShapesAreDrawn)

@@ -23,14 +23,18 @@ namespace
 constexpr size_t ADD_OUTPUT_TEXT_SIZE = 260;
 constexpr float MESSAGE_DRAW_SECONDS = 3.0f;
 
-// Marks who sent the input (red) and who took it (green) for a few seconds. The
-// line between them and the input's name are host-view drawings, which a server
-// without a listen-server host does not make.
-void DrawInputMessage(CBaseEntity *pReceiver, CBaseEntity *pCaller)
+// Shows an input for a few seconds: a line from who sent it (boxed red) to who
+// took it (boxed green), and the input's name there. The line and the name are
+// host-view drawings, which a server without a listen-server host does not make.
+void DrawInputMessage(CBaseEntity *pReceiver, CBaseEntity *pCaller, const char *pszInputName)
 {
 	const Vector extent(4, 4, 4);
 	if (pCaller)
+	{
+		DebugDrawLine(pCaller->GetAbsOrigin(), pReceiver->GetAbsOrigin(), 255, 255, 255, false, MESSAGE_DRAW_SECONDS);
 		DebugDrawBox(pCaller->GetAbsOrigin(), -extent, extent, 255, 0, 0, 0, MESSAGE_DRAW_SECONDS);
+	}
+	DebugDrawText(pReceiver->GetAbsOrigin(), pszInputName, MESSAGE_DRAW_SECONDS);
 	DebugDrawBox(pReceiver->GetAbsOrigin(), -extent, extent, 0, 255, 0, 0, MESSAGE_DRAW_SECONDS);
 }
 
@@ -67,7 +71,7 @@ bool CBaseEntity::AcceptInput(const char *pszInputName, CBaseEntity *pActivator,
 							  variant_t value, int outputID)
 {
 	if (ent_messages_draw.GetBool())
-		DrawInputMessage(this, pCaller);
+		DrawInputMessage(this, pCaller, pszInputName);
 
 	const fielddesc_t *pField = FindIndexedInputEntry(GetDataDescMap(), pszInputName);
 	if (!pField)
