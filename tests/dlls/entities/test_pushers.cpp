@@ -151,6 +151,21 @@ TEST_F(PusherTest, BlockedPushIsUndoneExactlyAndReported)
 	ExpectVectorNear(pPusher->GetAbsOrigin(), Vector(1.5f, 0, 0), "resumes where it stopped");
 }
 
+TEST_F(PusherTest, ABlockerRemovedWhileBlockingEndsTheBlock)
+{
+	CTestPusher *pPusher = Pusher(Vector(0, 0, 0), Vector(-8, -32, 0), Vector(8, 32, 32));
+	CBaseEntity *pCrate = Crate(Vector(16.5f, 0, 0));
+	Wall(Vector(33, 0, 0));
+	StartMove(pPusher, Vector(100, 0, 0), QAngle(0, 0, 0), 1.0f);
+	RunTicks(1);
+	ASSERT_EQ(pPusher->m_pBlocker.Get(), pCrate);
+	UTIL_Remove(pCrate);
+	gEntList.CleanupDeleteList();
+	pPusher->m_Calls.clear();
+	RunTicks(1);
+	EXPECT_EQ(pPusher->m_Calls, std::vector<std::string>{"end"});
+}
+
 TEST_F(PusherTest, RotatingPushCarriesAndTurnsWhatStandsOnIt)
 {
 	CTestPusher *pDoor = Pusher(Vector(0, 0, 0), Vector(-64, -64, -8), Vector(64, 64, 0));

@@ -42,7 +42,8 @@ void CBaseEntity::PerformPush(float moveTime)
 {
 	PROFILE_SCOPE("CBaseEntity::PerformPush");
 	CPhysicsPushedEntities &pushed = PushedEntities();
-	CBaseEntity *pPrevious = m_pBlocker.Get();
+	// The handle, not the entity: a blocker removed while blocking still ends the block.
+	const EHANDLE hPrevious = m_pBlocker;
 	pushed.BeginPush(this);
 
 	CBaseEntity *pBlocker = nullptr;
@@ -66,9 +67,9 @@ void CBaseEntity::PerformPush(float moveTime)
 		}
 
 		m_pBlocker = pBlocker;
-		if (pBlocker != pPrevious)
+		if (m_pBlocker != hPrevious)
 		{
-			if (pPrevious)
+			if (hPrevious.IsValid())
 				EndBlocked();
 			if (pBlocker)
 				StartBlocked(pBlocker);
