@@ -3,6 +3,7 @@
 // breakable glass, and a volley of an unknown ammunition that fires nothing.
 #include "damagetarget.h"
 #include "leveltracefixture.h"
+#include "dlls/effects/sound/soundent.h"
 
 #include "dlls/entities/tempentcapture.h"
 #include "game_shared/bullets/bulletsdesc.h"
@@ -17,6 +18,7 @@
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
 #include "qstdlib/random.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +254,7 @@ TEST_F(BulletsTest, EveryNthBulletDrawsATracer)
 	}
 }
 
-TEST_F(BulletsTest, UnknownAmmunitionFiresNothingAndLeavesPendingDamage)
+TEST_F(BulletsTest, UnknownAmmunitionFlushesPendingDamageAndStopsAfterItsFirstTrace)
 {
 	CDamageTarget *pCrate = Crate(Vector(200, 0, 0));
 	CDamageTarget *pPending = Crate(Vector(0, 200, 0));
@@ -260,11 +262,43 @@ TEST_F(BulletsTest, UnknownAmmunitionFiresNothingAndLeavesPendingDamage)
 						  pPending);
 	bulletsdesc_t volley = Volley(8, Vector(1, 0, 0), 0.02f);
 	volley.ammoType = -1;
+	const int developer = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	testsupport::CSpewCapture capture;
 	m_pShooter->FireBullets(volley);
+	SetDeveloperLevel(developer);
 	EXPECT_EQ(pCrate->m_nDamageEvents, 0);
-	EXPECT_EQ(pPending->m_nDamageEvents, 0);
-	EXPECT_EQ(g_MultiDamage.GetTarget(), pPending);
+	EXPECT_EQ(pPending->m_nDamageEvents, 1) << "what was pending is dealt first";
+	EXPECT_EQ(g_MultiDamage.GetTarget(), nullptr);
 	EXPECT_TRUE(DispatchedEffects().empty());
+	EXPECT_EQ(testsupport::CountOf(capture.Text(), "ERROR: Undefined ammo type!"), 1);
+}
+
+TEST_F(BulletsTest, AHitMakesABulletImpactSoundForTheAI)
+{
+	ASSERT_TRUE(CSoundEnt::InitSoundEnt());
+	Crate(Vector(200, 0, 0));
+	for (const bool bOwnChannel : {false, true})
+	{
+		bulletsdesc_t volley = Volley(1, Vector(1, 0, 0), 0.0f);
+		volley.flags = bOwnChannel ? BULLETFLAG_IMPACT_SOUND_CHANNEL : 0;
+		m_pShooter->FireBullets(volley);
+	}
+	std::vector<CSound> impacts;
+	for (const CSound &sound : CSoundEnt::ActiveSounds())
+	{
+		if (sound.IsSoundType(SOUND_BULLET_IMPACT))
+			impacts.push_back(sound);
+	}
+	CSoundEnt::ShutdownSoundEnt();
+	ASSERT_EQ(impacts.size(), 2u);
+	for (const CSound &sound : impacts)
+	{
+		EXPECT_EQ(sound.m_iVolume, 200);
+		EXPECT_EQ(sound.m_hOwner.Get(), m_pShooter);
+		EXPECT_NEAR(sound.m_vecOrigin.x, 184.0f, 0.1f) << "where the bullet met the crate";
+	}
+	EXPECT_EQ(impacts[0].m_ownerChannelIndex + impacts[1].m_ownerChannelIndex, 5) << "one on channel 5, one on none";
 }
 
 TEST_F(BulletsTest, CorpseBleedsWhileItsMaxHealthLasts)

@@ -5,6 +5,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/bullets/shotspread.h"
+#include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"
@@ -14,6 +15,7 @@
 #include "dlls/entities/util/utileffects.h"
 #include "dlls/gameinterface/gamerules/gamemodequeries.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/physics/vehicles/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/multidamage.h"
@@ -36,6 +38,10 @@ constexpr unsigned int MASK_SHOT_WATER = MASK_SHOT | CONTENTS_WATER | CONTENTS_S
 constexpr int MASK_WATER_OR_SLIME = CONTENTS_WATER | CONTENTS_SLIME;
 constexpr int WATERLEVEL_HEAD = 3;
 constexpr float MAX_BUBBLE_TRAIL = 400.0f;
+// The sound a bullet's impact makes for the AI, and the channel a caller may ask for.
+constexpr int BULLET_IMPACT_VOLUME = 200;
+constexpr float BULLET_IMPACT_SECONDS = 0.5f;
+constexpr int BULLET_IMPACT_CHANNEL = 5;
 // The game material of breakable glass.
 constexpr int GAME_MATERIAL_BREAKABLE_GLASS = 'Y';
 // How far beyond the glass its far side is looked for.
@@ -69,9 +75,13 @@ void CreateBubbleTrail(CBaseEntity *pShooter, const Vector &start, const Vector 
 	UTIL_BubbleTrail(tracerStart, tracerStart + direction * length, count);
 }
 
+// A player, or a vehicle a player drives, takes player damage.
 bool HitsPlayer(CBaseEntity *pEntity)
 {
-	return pEntity && pEntity->IsPlayer();
+	if (!pEntity)
+		return false;
+	IServerVehicle *pVehicle = pEntity->GetServerVehicle();
+	return pEntity->IsPlayer() || (pVehicle && pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER));
 }
 
 // Whether the bullet met breakable glass: a "func_breakable" whose surface is
@@ -116,11 +126,6 @@ void CBaseEntity::HandleGlassHit(const bulletsdesc_t &info, const traceresult_t 
 
 void CBaseEntity::FireBullets(const bulletsdesc_t &info)
 {
-	if (info.ammoType == -1)
-	{
-		DevMsg("ERROR: Undefined ammo type!\n");
-		return;
-	}
 	const CAmmoDef *pAmmoDef = GetGameAmmoDef();
 	int ammoDamageType = pAmmoDef->DamageType(info.ammoType);
 	int ammoFlags = pAmmoDef->Flags(info.ammoType);
@@ -176,16 +181,26 @@ void CBaseEntity::FireBullets(const bulletsdesc_t &info)
 		CalculateBulletDamageForce(&triggerInfo, info.ammoType, direction, trace.m_vecEndPos, info.forceScale);
 		triggerInfo.SetAmmoType(info.ammoType);
 		DamageTriggersAlongRay(triggerInfo, info.source, trace.m_vecEndPos, direction);
+		// An undefined type names nothing in the table: the first bullet's trace is all it makes.
+		if (info.ammoType == -1)
+		{
+			DevMsg("ERROR: Undefined ammo type!\n");
+			return;
+		}
 
 		Vector tracerEnd = trace.m_vecEndPos;
 		if (trace.m_flFraction != 1.0f)
 		{
+			CSoundEnt::InsertSound(SOUND_BULLET_IMPACT, trace.m_vecEndPos, BULLET_IMPACT_VOLUME, BULLET_IMPACT_SECONDS,
+								   this, (info.flags & BULLETFLAG_IMPACT_SOUND_CHANNEL) ? BULLET_IMPACT_CHANNEL : 0);
 			if (!waterHandled && (UTIL_PointContents(trace.m_vecEndPos) & MASK_WATER_OR_SLIME))
 				hitWater = TraceShotToWaterSurface(info, end, &filter, &tracerEnd);
 
 			float damage = static_cast<float>(info.damage);
 			if (playerDamage != 0 && HitsPlayer(trace.m_pEntity))
 				damage = static_cast<float>(playerDamage);
+			if (ammoFlags & AMMO_FORCE_DROP_IF_CARRIED)
+				ForcePlayerToDropObject(trace.m_pEntity);
 			int damageType = ammoDamageType;
 			if (damage == 0.0f)
 				damage = g_pGameRules ? g_pGameRules->GetAmmoDamage(pAttacker, trace.m_pEntity, info.ammoType) : 0.0f;
