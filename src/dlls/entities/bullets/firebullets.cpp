@@ -13,8 +13,10 @@
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/utileffects.h"
+#include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/gamemodequeries.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/physics/vehicles/iservervehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/ammodef.h"
@@ -254,14 +256,22 @@ void CBaseEntity::GetTracerOrigin(const Vector &source, Vector *pTracerOrigin)
 		*pTracerOrigin = Vector(999.0f, 999.0f, 999.0f);
 		return;
 	}
-	if (IsPlayer())
+	if (CBasePlayer *pPlayer = ToBasePlayer(this))
 	{
+		// The player's eyes: a seated player's are the vehicle's view.
 		Vector forward, right;
-		AnglesToVectors(EyeAngles(), &forward, &right, nullptr);
+		pPlayer->EyeVectors(&forward, &right, nullptr);
 		*pTracerOrigin = source + forward * 16.0f + right * 2.0f + Vector(0.0f, 0.0f, -4.0f);
 		return;
 	}
 	*pTracerOrigin = source;
+	// A character's tracer leaves its weapon's muzzle.
+	CBaseCombatCharacter *pCharacter = ToBaseCombatCharacter(this);
+	CBaseCombatWeapon *pWeapon = pCharacter ? pCharacter->GetActiveWeapon() : nullptr;
+	Vector muzzle;
+	QAngle angles;
+	if (pWeapon && pWeapon->GetAttachment(1, muzzle, angles))
+		*pTracerOrigin = muzzle;
 }
 
 bool CBaseEntity::TraceShotToWaterSurface(const bulletsdesc_t &info, const Vector &end, ITraceFilter *pFilter,
