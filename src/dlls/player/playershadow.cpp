@@ -11,7 +11,6 @@
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/solids/physmodelcreate.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/movement/gamemovement.h"
@@ -21,7 +20,6 @@
 #include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicsplayercontroller.h"
 #include "ostrum1/convar/convar.h"
-#include "qstdlib/strtools.h"
 
 #include <algorithm>
 #include <vector>
@@ -77,18 +75,11 @@ IPhysicsObject *MovableGroundPhysics(const CBaseEntity *pGround)
 // A box of the player's "player" material, named for its stance, that reports shadow collisions.
 IPhysicsObject *CreateShadowBox(CBasePlayer *pPlayer, const Vector &mins, const Vector &maxs, const char *pszName)
 {
-	physsoliddesc_t solid;
-	PhysGetDefaultSolid(solid);
-	Q_strncpy(solid.surfaceprop, "player", sizeof(solid.surfaceprop));
-	solid.params.mass = PLAYER_SHADOW_MASS;
-	const Vector size = maxs - mins;
-	solid.params.volume = size.x * size.y * size.z;
-	CPhysCollide *pBox = PhysCreateBbox(mins, maxs);
-	IPhysicsObject *pObject = PhysModelCreateCustom(pPlayer, pBox, pPlayer->GetLocalOrigin(), pPlayer->GetLocalAngles(),
-													pszName, false, &solid);
+	IPhysicsObject *pObject = PhysModelCreateBoxOfSurface(pPlayer, mins, maxs, pPlayer->GetLocalOrigin(),
+														  pPlayer->GetLocalAngles(), "player", pszName, false);
 	if (!pObject)
 		return nullptr;
-	GetPhysSaveRestoreManager()->AssociateModel(pObject, pBox);
+	pObject->SetMass(PLAYER_SHADOW_MASS);
 	pObject->SetCallbackFlags(pObject->GetCallbackFlags() | PHYSCALLBACKFLAG_SHADOW_COLLISIONS);
 	// Moved by the player's controller, never by gravity, whichever hull is in use.
 	pObject->SetShadow(0.0f, 0.0f, true, false);

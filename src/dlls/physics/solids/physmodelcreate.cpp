@@ -56,25 +56,32 @@ void ApplyContents(IPhysicsObject *pObject, unsigned int contents)
 IPhysicsObject *CreateBoxObject(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
 								const QAngle &angles, bool isStatic)
 {
+	const modeldata_t *pModel = pEntity && g_pModelInfo ? g_pModelInfo->GetModel(pEntity->GetModelIndex()) : nullptr;
+	const StudioHeader_t *pStudio = pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_STUDIO
+										 ? g_pModelInfo->GetStudioModelHeader(pModel)
+										 : nullptr;
+	return PhysModelCreateBoxOfSurface(pEntity, mins, maxs, origin, angles, pStudio ? pStudio->SurfacePropName() : "flesh",
+									   pEntity ? STRING(pEntity->GetModelName()) : "", isStatic);
+}
+} // namespace
+
+IPhysicsObject *PhysModelCreateBoxOfSurface(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs,
+											const Vector &origin, const QAngle &angles, const char *pszSurfaceProp,
+											const char *pszName, bool isStatic)
+{
 	if (!physcollision)
 		return nullptr;
 	physsoliddesc_t solid;
 	PhysGetDefaultSolid(solid);
 	const Vector size = maxs - mins;
 	solid.params.volume = size.x * size.y * size.z;
-	const modeldata_t *pModel = pEntity && g_pModelInfo ? g_pModelInfo->GetModel(pEntity->GetModelIndex()) : nullptr;
-	const StudioHeader_t *pStudio = pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_STUDIO
-										 ? g_pModelInfo->GetStudioModelHeader(pModel)
-										 : nullptr;
-	Q_strncpy(solid.surfaceprop, pStudio ? pStudio->SurfacePropName() : "flesh", sizeof(solid.surfaceprop));
+	Q_strncpy(solid.surfaceprop, pszSurfaceProp, sizeof(solid.surfaceprop));
 	CPhysCollide *pBox = PhysCreateBbox(mins, maxs);
-	IPhysicsObject *pObject = PhysModelCreateCustom(pEntity, pBox, origin, angles,
-													pEntity ? STRING(pEntity->GetModelName()) : "", isStatic, &solid);
+	IPhysicsObject *pObject = PhysModelCreateCustom(pEntity, pBox, origin, angles, pszName, isStatic, &solid);
 	if (pObject)
 		GetPhysSaveRestoreManager()->AssociateModel(pObject, pBox);
 	return pObject;
 }
-} // namespace
 
 int PhysSurfaceIndex(const char *pszSurfaceProp)
 {

@@ -26,6 +26,10 @@ IPhysicsObject *PhysModelCreateCustom(CBaseEntity *pEntity, const CPhysCollide *
 // ("flesh" for any other model).
 IPhysicsObject *PhysModelCreateBox(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
 								   bool isStatic);
+// The same box of the surface and name given.
+IPhysicsObject *PhysModelCreateBoxOfSurface(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs,
+											const Vector &origin, const QAngle &angles, const char *pszSurfaceProp,
+											const char *pszName, bool isStatic);
 IPhysicsObject *PhysModelCreateOBB(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
 								   const QAngle &angles, bool isStatic);
 // The box collision model of the bounds, recorded with the "Physics" save block,
