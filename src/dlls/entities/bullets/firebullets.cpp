@@ -80,10 +80,7 @@ void CreateBubbleTrail(CBaseEntity *pShooter, const Vector &start, const Vector 
 // A player, or a vehicle a player drives, takes player damage.
 bool HitsPlayer(CBaseEntity *pEntity)
 {
-	if (!pEntity)
-		return false;
-	IServerVehicle *pVehicle = pEntity->GetServerVehicle();
-	return pEntity->IsPlayer() || (pVehicle && pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER));
+	return pEntity && (pEntity->IsPlayer() || VehicleDriver(pEntity));
 }
 
 // Whether the bullet met breakable glass: a "func_breakable" whose surface is

@@ -74,7 +74,7 @@ void CBaseCombatCharacter::PhysicsShadowCollision(int index, const gamephysconta
 	float mass = pOwnObject ? pOwnObject->GetMass() : 0.0f;
 	Vector force = pEvent->postVelocity[index] * mass * phys_impactforcescale.GetFloat();
 	// A driven vehicle throws what it hits upward as well.
-	if (IServerVehicle *pVehicle = pOther->GetServerVehicle(); pVehicle && pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER))
+	if (VehicleDriver(pOther))
 	{
 		damageType |= DMG_VEHICLE;
 		force.z += force.Length() * phys_upimpactforcescale.GetFloat();

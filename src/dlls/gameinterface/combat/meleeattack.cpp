@@ -44,11 +44,8 @@ bool CTraceFilterMelee::ShouldHitEntity(IHandleEntity *pHandleEntity, int conten
 	if (pTarget->m_takedamage == TAKEDAMAGE_NONE)
 		return false;
 	// A driven vehicle's driver takes the blow.
-	if (IServerVehicle *pVehicle = pTarget->GetServerVehicle())
-	{
-		if (CBasePlayer *pDriver = pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER))
-			pTarget = pDriver;
-	}
+	if (CBasePlayer *pDriver = VehicleDriver(pTarget))
+		pTarget = pDriver;
 
 	CTakeDamageInfo info = *m_pDamageInfo;
 	Vector direction = pTarget->WorldSpaceCenter() - m_pAttacker->WorldSpaceCenter();

@@ -98,8 +98,8 @@ void CItem::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 void CItem::ItemTouch(CBaseEntity *pOther)
 {
 	// A vehicle touches for its driver; an empty one takes nothing.
-	if (IServerVehicle *pVehicle = pOther ? pOther->GetServerVehicle() : nullptr)
-		pOther = pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER);
+	if (pOther && pOther->GetServerVehicle())
+		pOther = VehicleDriver(pOther);
 	CBasePlayer *pPlayer = ToBasePlayer(pOther);
 	if (!pPlayer || pPlayer->IsEFlagSet(ENTFLAG_NO_PICKUPS))
 		return;

@@ -75,8 +75,8 @@ bool CBaseCombatWeapon::WeaponLOSCondition(const Vector &ownerPos, const Vector 
 		return true;
 	// A vehicle in the way stands for its driver.
 	CBaseCombatCharacter *pCharacter = ToBaseCombatCharacter(pBlocker);
-	if (IServerVehicle *pVehicle = pBlocker->GetServerVehicle(); pVehicle && !pCharacter)
-		pCharacter = pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER);
+	if (!pCharacter)
+		pCharacter = VehicleDriver(pBlocker);
 	if (pCharacter)
 	{
 		if (pOwner->IRelationType(pCharacter) == D_HT)

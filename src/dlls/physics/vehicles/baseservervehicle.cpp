@@ -222,3 +222,9 @@ float CBaseServerVehicle::NPC_GetSecondaryNextFireTime()
 {
 	return CurrentTime();
 }
+
+CBasePlayer *VehicleDriver(CBaseEntity *pEntity)
+{
+	IServerVehicle *pVehicle = pEntity ? pEntity->GetServerVehicle() : nullptr;
+	return pVehicle ? pVehicle->GetPassenger(VEHICLE_ROLE_DRIVER) : nullptr;
+}

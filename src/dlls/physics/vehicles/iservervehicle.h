@@ -7,6 +7,7 @@
 #include "dlls/physics/vehicles/ivehicle.h"
 
 class CBaseEntity;
+class CBasePlayer;
 class CAI_BaseNPC;
 class CTakeDamageInfo;
 struct physvehicledesc_t;
@@ -59,3 +60,6 @@ public:
 protected:
 	~IServerVehicle() = default;
 };
+
+// The player driving the entity when it is a vehicle with one; null otherwise.
+CBasePlayer *VehicleDriver(CBaseEntity *pEntity);
