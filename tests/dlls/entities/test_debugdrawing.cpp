@@ -117,8 +117,8 @@ TEST_F(DebugDrawingTest, HostLinesSkipWhatTheHostCannotSee)
 		EXPECT_EQ(Drawn(OVERLAY_LINE).size(), line.m_bDrawn ? 1u : 0u) << line.m_pszName;
 		EXPECT_EQ(Drawn(OVERLAY_TRIANGLE).size(), line.m_bDrawn ? 1u : 0u) << line.m_pszName;
 	}
-	DebugDrawText(Vector(-5, 0, 0), "behind", 1.0f);
-	DebugDrawText(Vector(5, 0, 0), "ahead", 1.0f);
+	DebugDrawText(Vector(-5, 0, 0), "behind", false, 1.0f);
+	DebugDrawText(Vector(5, 0, 0), "ahead", false, 1.0f);
 	const auto texts = Drawn(OVERLAY_TEXT);
 	ASSERT_EQ(texts.size(), 1u);
 	EXPECT_EQ(texts[0].m_Text, "ahead");
@@ -150,7 +150,7 @@ TEST_F(DebugDrawingTest, AnInputIsDrawnAsALineFromItsCallerAndItsName)
 TEST_F(DebugDrawingTest, WithoutHostOnlyForwardedShapesAreDrawn)
 {
 	DebugDrawLine(Vector(1, 0, 0), Vector(2, 0, 0), 1, 2, 3, true, 0.0f);
-	DebugDrawText(Vector(1, 0, 0), "text", 0.0f);
+	DebugDrawText(Vector(1, 0, 0), "text", false, 0.0f);
 	DebugDrawBox(Vector(0, 0, 0), Vector(-1, -1, -1), Vector(1, 1, 1), 1, 2, 3, 4, 0.0f);
 	ASSERT_EQ(DebugOverlay().Overlays().size(), 1u);
 	EXPECT_EQ(DebugOverlay().Overlays()[0].m_nKind, OVERLAY_BOX);
@@ -404,6 +404,19 @@ TEST_F(DebugDrawingTest, MeasureOverlayRulesRightAndLeftOfAPointInView)
 	for (const DebugOverlay_t &text : Drawn(OVERLAY_TEXT))
 		labels.push_back(text.m_Text);
 	EXPECT_EQ(labels, (std::vector<std::string>{"5", "10", "15"}));
+}
+
+TEST_F(DebugDrawingTest, AViewCheckedTextNeedsALineOfSightToItsOrigin)
+{
+	AddHostInLevel(QAngle(0, 0, 0), FLOOR_AND_WALL);
+	DebugDrawText(Vector(300, 0, 64), "behind the wall", true, 1.0f);
+	DebugDrawText(Vector(300, 0, 64), "unchecked", false, 1.0f);
+	DebugDrawText(Vector(205, 0, 64), "in the wall", true, 1.0f);
+	DebugDrawText(Vector(100, 0, 64), "in sight", true, 1.0f);
+	std::vector<std::string> texts;
+	for (const DebugOverlay_t &text : Drawn(OVERLAY_TEXT))
+		texts.push_back(text.m_Text);
+	EXPECT_EQ(texts, (std::vector<std::string>{"unchecked", "in the wall", "in sight"}));
 }
 
 TEST_F(DebugDrawingTest, MeasureOverlayOfAPointOutOfViewIsOnlyAPinkMarker)

@@ -67,20 +67,26 @@ protected:
 };
 } // namespace
 
-TEST_F(EntityCommandTest, EntFireQueuesWithAFractionalDelay)
+TEST_F(EntityCommandTest, EntFireQueuesWithAWholeSecondDelay)
 {
 	Run("ent_fire door open 1 0.5");
 	Run("ent_fire door");
-	const EventQueuePrioritizedEvent_t *pFirst = g_InputEventQueue.GetFirstEvent();
-	ASSERT_NE(pFirst, nullptr);
-	EXPECT_STREQ(STRING(pFirst->m_iTargetInput), "Use");
-	EXPECT_EQ(pFirst->m_VariantValue.FieldType(), FIELD_VOID);
-	const EventQueuePrioritizedEvent_t *pSecond = pFirst->m_pNext;
-	ASSERT_NE(pSecond, nullptr);
-	EXPECT_STREQ(STRING(pSecond->m_iTarget), "door");
-	EXPECT_STREQ(STRING(pSecond->m_iTargetInput), "open");
-	EXPECT_STREQ(pSecond->m_VariantValue.String(), "1");
-	EXPECT_EQ(pSecond->m_flFireTime, 0.5f);
+	Run("ent_fire door close 1 2.9");
+	const EventQueuePrioritizedEvent_t *pOpen = g_InputEventQueue.GetFirstEvent();
+	ASSERT_NE(pOpen, nullptr);
+	EXPECT_STREQ(STRING(pOpen->m_iTarget), "door");
+	EXPECT_STREQ(STRING(pOpen->m_iTargetInput), "open");
+	EXPECT_STREQ(pOpen->m_VariantValue.String(), "1");
+	EXPECT_EQ(pOpen->m_flFireTime, 0.0f) << "a delay of 0.5 reads as 0";
+	const EventQueuePrioritizedEvent_t *pUse = pOpen->m_pNext;
+	ASSERT_NE(pUse, nullptr);
+	EXPECT_STREQ(STRING(pUse->m_iTargetInput), "Use");
+	EXPECT_EQ(pUse->m_VariantValue.FieldType(), FIELD_VOID);
+	EXPECT_EQ(pUse->m_flFireTime, 0.0f);
+	const EventQueuePrioritizedEvent_t *pClose = pUse->m_pNext;
+	ASSERT_NE(pClose, nullptr);
+	EXPECT_STREQ(STRING(pClose->m_iTargetInput), "close");
+	EXPECT_EQ(pClose->m_flFireTime, 2.0f);
 }
 
 TEST_F(EntityCommandTest, PauseAndStepDeliverExactlyTheSteps)

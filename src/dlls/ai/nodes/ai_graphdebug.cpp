@@ -225,7 +225,7 @@ void DrawNode(const CAI_Node *pNode, int hull, int debugFlags, float flDuration)
 				 g_pGraphEditState->GetEditorIdFromNodeId(pNode->GetId()), pNode->GetZone());
 	else
 		snprintf(text, sizeof(text), "%i (z:%i)", pNode->GetId(), pNode->GetZone());
-	DebugDrawText(position + Vector(6, 6, 6), text, flDuration);
+	DebugDrawText(position + Vector(6, 6, 6), text, false, flDuration);
 }
 
 // The point the next node would be placed at: the air placement, or the ground

@@ -34,7 +34,7 @@ void DrawInputMessage(CBaseEntity *pReceiver, CBaseEntity *pCaller, const char *
 		DebugDrawLine(pCaller->GetAbsOrigin(), pReceiver->GetAbsOrigin(), 255, 255, 255, false, MESSAGE_DRAW_SECONDS);
 		DebugDrawBox(pCaller->GetAbsOrigin(), -extent, extent, 255, 0, 0, 0, MESSAGE_DRAW_SECONDS);
 	}
-	DebugDrawText(pReceiver->GetAbsOrigin(), pszInputName, MESSAGE_DRAW_SECONDS);
+	DebugDrawText(pReceiver->GetAbsOrigin(), pszInputName, false, MESSAGE_DRAW_SECONDS);
 	DebugDrawBox(pReceiver->GetAbsOrigin(), -extent, extent, 0, 255, 0, 0, MESSAGE_DRAW_SECONDS);
 }
 

@@ -3,6 +3,7 @@
 #include "dlls/entities/debug/debugoverlay.h"
 
 #include "dlls/entities/util/players.h"
+#include "dlls/entities/util/traces.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -17,6 +18,10 @@ namespace
 {
 // Squared distance from the host within which a point counts as near.
 constexpr float MAX_OVERLAY_DIST_SQR = 90000000.0f;
+// What blocks the sight of a view-checked text, and how near its origin the
+// sight line must end.
+constexpr unsigned int MASK_TEXT_SIGHT = 0x4081;
+constexpr float TEXT_SIGHT_TOLERANCE = 10.0f;
 
 // Where the host stands and looks, for the visibility tests.
 struct HostView_t
@@ -112,11 +117,18 @@ void DebugDrawTriangle(const Vector &p1, const Vector &p2, const Vector &p3, int
 	g_pDebugOverlay->AddTriangleOverlay(p1, p2, p3, r, g, b, a, bNoDepthTest, flDuration);
 }
 
-void DebugDrawText(const Vector &origin, const char *pszText, float flDuration)
+void DebugDrawText(const Vector &origin, const char *pszText, bool bViewCheck, float flDuration)
 {
 	HostView_t view;
 	if (!GetHostView(view) || !view.IsNear(origin) || view.IsBehind(origin))
 		return;
+	if (bViewCheck)
+	{
+		traceresult_t trace;
+		UTIL_TraceLine(UTIL_GetListenServerHost()->EyePosition(), origin, MASK_TEXT_SIGHT, nullptr, 0, &trace);
+		if (trace.m_vecEndPos.DistToSqr(origin) > TEXT_SIGHT_TOLERANCE * TEXT_SIGHT_TOLERANCE)
+			return;
+	}
 	g_pDebugOverlay->AddTextOverlay(origin, flDuration, pszText);
 }
 
@@ -196,7 +208,7 @@ void DebugDrawTickMarkedLine(const Vector &start, const Vector &end, float flTic
 			DebugDrawLine(point - tickSide, point + tickSide, 255, 255, 255, bNoDepthTest, flDuration);
 			char label[16];
 			snprintf(label, sizeof(label), "%i", tick);
-			DebugDrawText(point + tickSide, label, flDuration);
+			DebugDrawText(point + tickSide, label, false, flDuration);
 		}
 		else
 			DebugDrawLine(point - tickSide, point + tickSide, r, g, b, bNoDepthTest, flDuration);

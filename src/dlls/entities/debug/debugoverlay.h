@@ -29,7 +29,9 @@ void DebugDrawGrid(const Vector &position);
 void DebugDrawLine(const Vector &start, const Vector &end, int r, int g, int b, bool bNoDepthTest, float flDuration);
 void DebugDrawTriangle(const Vector &p1, const Vector &p2, const Vector &p3, int r, int g, int b, int a,
 					   bool bNoDepthTest, float flDuration);
-void DebugDrawText(const Vector &origin, const char *pszText, float flDuration);
+// With the view check, only where a line of sight from the host's eyes ends
+// within 10 units of the origin.
+void DebugDrawText(const Vector &origin, const char *pszText, bool bViewCheck, float flDuration);
 
 // Shapes made of DebugDrawLine lines.
 void DebugDrawCross3D(const Vector &position, float flSize, int r, int g, int b, bool bNoDepthTest, float flDuration);

@@ -183,7 +183,8 @@ void EntFire()
 	if (ArgCount() > 3)
 		value.SetString(AllocPooledString(Arg(3)));
 	const char *pszAction = ArgCount() > 2 ? Arg(2) : "Use";
-	const float flDelay = ArgCount() > 4 ? static_cast<float>(atof(Arg(4))) : 0.0f;
+	// Whole seconds: the leading digits only.
+	const float flDelay = ArgCount() > 4 ? static_cast<float>(atoi(Arg(4))) : 0.0f;
 	CBasePlayer *pIssuer = UTIL_GetCommandClient();
 	g_InputEventQueue.AddEvent(Arg(1), pszAction, value, flDelay, pIssuer, pIssuer, 0);
 }

@@ -24,7 +24,7 @@ void Test_CreateEntityCommand()
 		Msg("Test_CreateEntity( %s ) failed.\n", TestCommandArg(1));
 }
 
-// The world's extent is the box of its model, the level's brushes.
+// The world's extent is the one its "world_mins" and "world_maxs" keys give.
 void Test_RandomPlayerPositionCommand()
 {
 	CBasePlayer *pPlayer = UTIL_GetLocalPlayer();
@@ -39,8 +39,8 @@ void Test_RandomPlayerPositionCommand()
 		Msg("Test_RandomPlayerPosition: no world entity.\n");
 		return;
 	}
-	const Vector &mins = pWorld->CollisionProp()->OBBMins();
-	const Vector &maxs = pWorld->CollisionProp()->OBBMaxs();
+	const Vector &mins = pWorld->m_WorldMins;
+	const Vector &maxs = pWorld->m_WorldMaxs;
 	pPlayer->RequestOrigin(
 		Vector(RandomFloat(mins.x, maxs.x), RandomFloat(mins.y, maxs.y), RandomFloat(mins.z, maxs.z)));
 }

@@ -414,6 +414,8 @@ TEST_F(TestEntitiesTest, CreateEntityMakesOneUnspawnedEntity)
 TEST_F(TestEntitiesTest, RandomPlayerPositionMovesThePlayerInsideTheWorldAtItsNextCommand)
 {
 	CBaseEntity *pWorld = Create("worldspawn");
+	pWorld->KeyValue("world_mins", "100 200 300");
+	pWorld->KeyValue("world_maxs", "110 210 310");
 	DispatchSpawn(pWorld);
 	ASSERT_EQ(GetWorldEntity(), pWorld);
 	CUtilTestPlayer *pPlayer = AddLocalPlayer(Vector(1000, 1000, 1000));
@@ -427,7 +429,7 @@ TEST_F(TestEntitiesTest, RandomPlayerPositionMovesThePlayerInsideTheWorldAtItsNe
 	PlayerMove()->FinishCommand(pPlayer);
 	EXPECT_TRUE(pPlayer->HasOriginRequest()) << "the forced origin stays";
 	const Vector &origin = pPlayer->GetAbsOrigin();
-	EXPECT_TRUE(origin.x >= -256 && origin.x <= 256 && origin.y >= -256 && origin.y <= 256 && origin.z >= -16 &&
-				origin.z <= 0)
-		<< origin.x << " " << origin.y << " " << origin.z;
+	EXPECT_TRUE(origin.x >= 100 && origin.x <= 110 && origin.y >= 200 && origin.y <= 210 && origin.z >= 300 &&
+				origin.z <= 310)
+		<< "inside the world's key bounds, not its model's box: " << origin.x << " " << origin.y << " " << origin.z;
 }
