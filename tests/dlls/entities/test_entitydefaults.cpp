@@ -99,6 +99,19 @@ TEST_F(EntityDefaultsTest, CapabilitiesComeFromTheParent)
 	EXPECT_EQ(pEntity->CBaseEntity::ObjectCaps(), 0xF2);
 }
 
+TEST_F(EntityDefaultsTest, ABrushSolidIsViewableOnlyWhileItMoves)
+{
+	CDefaultsEntity *pEntity = Make("wall");
+	pEntity->SetSolid(SOLIDTYPE_BRUSH);
+	pEntity->SetModelIndex(3);
+	pEntity->SetMoveType(MOVETYPE_NONE);
+	EXPECT_FALSE(pEntity->IsViewable()) << "the brush solid counts, whatever the model";
+	pEntity->SetMoveType(MOVETYPE_PUSH);
+	EXPECT_TRUE(pEntity->IsViewable());
+	pEntity->AddEffects(EF_HIDDEN);
+	EXPECT_FALSE(pEntity->IsViewable());
+}
+
 TEST_F(EntityDefaultsTest, TheWorldEndsAtItsCoordinateAndSpeedLimits)
 {
 	CDefaultsEntity *pEntity = Make("wanderer");

@@ -6,6 +6,8 @@
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/debug/debugoverlay.h"
+#include "game_shared/physics/physicsgameflags.h"
+#include "game_shared/takedamageinfo.h"
 #include "engine/services/debugoverlay.h"
 #include "support/testsupport.h"
 
@@ -24,6 +26,23 @@ public:
 	CLASS_ALIASES(CTestServerOnlyBody, CServerOnlyEntity);
 };
 ENTITY_FACTORY(test_physbody_serveronly, CTestServerOnlyBody);
+
+// An entity of several bodies, its own first, as a ragdoll lists them.
+class CTestPartedBody : public CBaseEntity
+{
+public:
+	CLASS_ALIASES(CTestPartedBody, CBaseEntity);
+	int GetPhysicsObjectList(IPhysicsObject **pList, int capacity) override
+	{
+		int count = 0;
+		for (IPhysicsObject *pObject : {GetPhysicsObject(), m_pOtherPart})
+			if (pObject && count < capacity)
+				pList[count++] = pObject;
+		return count;
+	}
+	IPhysicsObject *m_pOtherPart = nullptr;
+};
+ENTITY_FACTORY(test_partedbody, CTestPartedBody);
 
 class PhysicsObjectHookTest : public PhysicsEntityTest
 {
@@ -276,6 +295,45 @@ TEST_F(PhysicsObjectHookTest, ImpulsesGoToTheBodyUnderPhysicsMovementAndToTheEnt
 	pEntity->ApplyLocalImpulse(Vector(0, 0, 0));
 	pEntity->ApplyAngularImpulse(AngularImpulse(0, 0, 0));
 	EXPECT_EQ(pEntity->GetLocalVelocity(), Vector(11, 2, 3));
+}
+
+TEST_F(PhysicsObjectHookTest, DamageToARagdollPartThatIgnoresItsNeighboursPushesTheFirstPartThatDoesNot)
+{
+	auto *pParted = static_cast<CTestPartedBody *>(Create("test_partedbody"));
+	char model[8] = "*1";
+	ASSERT_TRUE(UTIL_SetModel(pParted, model));
+	pParted->SetSolid(SOLIDTYPE_BRUSH);
+	IPhysicsObject *pOwn = pParted->PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, false);
+	CBaseEntity *pOtherEntity = Brush();
+	IPhysicsObject *pOther = pOtherEntity->PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, false);
+	ASSERT_TRUE(pOwn && pOther);
+	pParted->m_pOtherPart = pOther;
+	Vector centre;
+	pOwn->GetPosition(&centre, nullptr);
+	CTakeDamageInfo info(pParted, pParted, Vector(0, 0, 5000), centre, 10.0f, DMG_BULLET);
+
+	struct Case
+	{
+		unsigned short m_nOwnFlags;
+		bool m_bOtherMoves;
+	};
+	for (const Case &c : {Case{PHYSGAME_RAGDOLL_PART | PHYSGAME_NO_MUTUAL_COLLISION, true},
+						  Case{PHYSGAME_RAGDOLL_PART, false}, Case{PHYSGAME_NO_MUTUAL_COLLISION, false}})
+	{
+		for (IPhysicsObject *pObject : {pOwn, pOther})
+			{
+			const Vector still(0, 0, 0);
+			pObject->SetVelocity(&still, &still);
+		}
+		pOwn->SetGameFlags(c.m_nOwnFlags);
+		pOther->SetGameFlags(PHYSGAME_RAGDOLL_PART);
+		EXPECT_EQ(pParted->PhysicsObjectTakeDamage(info), 1);
+		Vector ownVelocity, otherVelocity;
+		pOwn->GetVelocity(&ownVelocity, nullptr);
+		pOther->GetVelocity(&otherVelocity, nullptr);
+		EXPECT_EQ(otherVelocity.z > 0.0f, c.m_bOtherMoves) << c.m_nOwnFlags;
+		EXPECT_EQ(ownVelocity.z > 0.0f, !c.m_bOtherMoves) << c.m_nOwnFlags;
+	}
 }
 
 TEST_F(PhysicsObjectHookTest, NewCollisionGroupRechecksTheBodysFilter)

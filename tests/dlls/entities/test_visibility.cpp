@@ -3,6 +3,7 @@
 #include "leveltracefixture.h"
 
 #include "dlls/entities/base/entityflags.h"
+#include "dlls/player/baseplayer.h"
 #include "ostrum1/convar/convar.h"
 
 extern ConVar ai_LOS_mode;
@@ -55,6 +56,19 @@ TEST_F(VisibilityTest, EyesSeeEachOtherUnlessSomethingIsInTheWay)
 	EXPECT_TRUE(pViewer->FVisible(pBetween)) << "hitting the target itself is seeing it";
 	EXPECT_TRUE(pViewer->FVisiblePoint(Vector(180, 560, 0), 0x4081));
 	EXPECT_FALSE(pViewer->FVisiblePoint(Vector(200, 0, 0), 0x4081));
+}
+
+TEST_F(VisibilityTest, APlayerIsSeenThroughTheVehicleHeSitsIn)
+{
+	CBaseEntity *pViewer = Character(Vector(0, 0, 0), "viewer");
+	CBaseEntity *pCar = Character(Vector(0, 880, 0), "car");
+	auto *pDriver = static_cast<CBasePlayer *>(Create("player", "driver"));
+	pDriver->SetAbsOrigin(Vector(0, 900, 0));
+	CBaseEntity *pBlocker = nullptr;
+	EXPECT_FALSE(pViewer->FVisible(pDriver, 0x4081, &pBlocker));
+	EXPECT_EQ(pBlocker, pCar);
+	pDriver->m_hVehicle = pCar;
+	EXPECT_TRUE(pViewer->FVisible(pDriver, 0x4081));
 }
 
 TEST_F(VisibilityTest, NotTargetsAreNeverSeenAndReportNoBlocker)

@@ -113,6 +113,7 @@ TEST_F(PhysicsHookTest, AlternateTicksStepTwiceAndOnlyTheSecondIsTheLast)
 	m_Globals.m_nMaxClients = 1;
 	ConVar *pAlternate = static_cast<ConVar *>(ConCommandBase::FindCommand("sv_alternateticks"));
 	ASSERT_NE(pAlternate, nullptr);
+	EXPECT_TRUE(pAlternate->IsFlagSet(FCVAR_BIT6)) << "the engine reads the switch";
 	pAlternate->SetValue("1");
 	RunFrame();
 	pAlternate->SetValue("0");

@@ -30,7 +30,7 @@ ConVar ai_debug_los("ai_debug_los", "0", FCVAR_CHEAT,
 					"NPC Line-Of-Sight debug mode. If 1, solid entities that block NPC LOC will be highlighted with "
 					"white bounding boxes. If 2, it'll show non-solid entities that would do it if they were solid.",
 					DebugLOSChanged);
-ConVar sv_alternateticks("sv_alternateticks", "0", FCVAR_SHARED_VALUE,
+ConVar sv_alternateticks("sv_alternateticks", "0", FCVAR_BIT6,
 						 "If set, server only simulates entities on alternate ticks.\n");
 
 namespace
@@ -99,7 +99,7 @@ bool CBaseEntity::IsViewable()
 {
 	if (IsEffectActive(EF_HIDDEN))
 		return false;
-	if (UTIL_IsBrushModel(this))
+	if (IsBSPModel())
 		return m_MoveType != MOVETYPE_NONE;
 	return m_nModelIndex != 0;
 }

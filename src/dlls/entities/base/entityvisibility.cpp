@@ -3,6 +3,7 @@
 // "ai_LOS_mode" on, a plain line trace.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/tracefilters.h"
+#include "dlls/player/baseplayer.h"
 #include "dlls/entities/util/traces.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
@@ -42,6 +43,9 @@ bool CBaseEntity::FVisible(CBaseEntity *pTarget, unsigned int traceMask, CBaseEn
 	traceresult_t trace;
 	TraceSight(this, pTarget->EyePosition(), traceMask, filteredMask, &trace);
 	if ((trace.m_flFraction == 1.0f && !trace.m_bStartSolid) || trace.m_pEntity == pTarget)
+		return true;
+	if (trace.m_pEntity && pTarget->IsPlayer() &&
+		static_cast<CBasePlayer *>(pTarget)->m_hVehicle.Get() == trace.m_pEntity)
 		return true;
 	if (ppBlocker)
 		*ppBlocker = trace.m_pEntity && trace.m_pEntity->entindex() != 0 ? trace.m_pEntity : nullptr;

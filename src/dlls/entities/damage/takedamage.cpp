@@ -4,9 +4,12 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/damage/lastattackdir.h"
+#include "dlls/entities/util/players.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/environment/physicsqueries.h"
+#include "dlls/player/baseplayer.h"
+#include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/icollideable.h"
 #include "dlls/entities/util/zerovector.h"
@@ -22,6 +25,7 @@ namespace
 // The standard character box, 32 × 32 × 72: pushed 5 units per second per point of damage.
 constexpr float CHARACTER_BOX_VOLUME = 73728.0f;
 constexpr float MAX_DAMAGE_PUSH = 1000.0f;
+constexpr int PHYSICS_OBJECT_LIST_SIZE = 32;
 
 int g_nZeroForceRecords = 0;
 
@@ -135,10 +139,36 @@ void CBaseEntity::Event_Killed(const CTakeDamageInfo &)
 	UTIL_Remove(this);
 }
 
+// A force on an object the local player carries is scaled by the object's mass
+// over the mass the player feels; a ragdoll part that does not collide with its
+// neighbours passes the force to the first of the entity's objects that does.
 int CBaseEntity::PhysicsObjectTakeDamage(const CTakeDamageInfo &info)
 {
 	IPhysicsObject *pObject = GetPhysicsObject();
-	if (pObject && CarriesForce(info.GetDamageType()))
-		pObject->ApplyForceOffset(info.GetDamageForce(), info.GetDamagePosition());
+	if (!pObject || !CarriesForce(info.GetDamageType()))
+		return 1;
+	Vector force = info.GetDamageForce();
+	const unsigned short gameFlags = pObject->GetGameFlags();
+	if (gameFlags & PHYSGAME_HELD_BY_PLAYER)
+	{
+		CBasePlayer *pPlayer = UTIL_GetLocalPlayer();
+		const float flCarriedMass = pPlayer ? pPlayer->CarriedObjectMass(pObject) : 0.0f;
+		if (flCarriedMass != 0.0f)
+			force *= pObject->GetMass() / flCarriedMass;
+	}
+	else if ((gameFlags & PHYSGAME_RAGDOLL_PART) && (gameFlags & PHYSGAME_NO_MUTUAL_COLLISION))
+	{
+		IPhysicsObject *pList[PHYSICS_OBJECT_LIST_SIZE];
+		const int count = GetPhysicsObjectList(pList, PHYSICS_OBJECT_LIST_SIZE);
+		for (int i = 0; i < count; ++i)
+		{
+			if (!(pList[i]->GetGameFlags() & PHYSGAME_NO_MUTUAL_COLLISION))
+			{
+				pObject = pList[i];
+				break;
+			}
+		}
+	}
+	pObject->ApplyForceOffset(force, info.GetDamagePosition());
 	return 1;
 }

@@ -99,6 +99,14 @@ void SetFromSaved(variant_t &value, fieldtype_t type, const VariantSave_t &saved
 	}
 }
 
+void SetZeroOfType(variant_t &value, int type)
+{
+	if (type <= FIELD_VOID || type >= FIELD_TYPECOUNT)
+		return;
+	alignas(16) const unsigned char zero[16] = {};
+	value.Set(static_cast<fieldtype_t>(type), zero);
+}
+
 class CVariantSaveDataOps final : public CDefSaveRestoreOps
 {
 public:
@@ -125,7 +133,8 @@ public:
 		}
 	}
 
-	// A type a saved variant cannot hold leaves the variant void.
+	// A type with no saved record keeps its type with a zero value; one a
+	// variant cannot hold at all (a damaged save) leaves the variant void.
 	void Restore(const SaveCustomFieldInfo_t &fieldInfo, IRestore *pRestore) override
 	{
 		auto *pValues = static_cast<variant_t *>(fieldInfo.m_pField);
@@ -136,7 +145,10 @@ public:
 			const int type = pRestore->ReadInt();
 			const fielddesc_t *pEntry = RecordEntry(type);
 			if (!pEntry)
+			{
+				SetZeroOfType(value, type);
 				continue;
+			}
 			VariantSave_t saved;
 			if (pRestore->ReadFields(fieldInfo.m_pTypeDesc->m_pszFieldName, &saved, nullptr, pEntry, 1))
 				SetFromSaved(value, static_cast<fieldtype_t>(type), saved);

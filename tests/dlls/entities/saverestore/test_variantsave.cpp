@@ -69,6 +69,16 @@ TEST_F(VariantSaveTest, PositionsMoveWithTheLandmark)
 	EXPECT_EQ(restored.GetVector().x, 115.0f);
 }
 
+TEST_F(VariantSaveTest, AVariantOfATypeWithoutARecordComesBackAsZeroOfThatType)
+{
+	variant_t value;
+	const short number = 7;
+	value.Set(FIELD_SHORT, &number);
+	const variant_t restored = RoundTrip(value);
+	EXPECT_EQ(restored.FieldType(), FIELD_SHORT);
+	EXPECT_EQ(restored.Int(), 0);
+}
+
 TEST_F(VariantSaveTest, AVoidVariantIsNotSaved)
 {
 	RoundTrip(variant_t());
