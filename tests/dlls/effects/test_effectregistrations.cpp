@@ -130,7 +130,7 @@ TEST_F(EffectRegistrationTest, EveryEffectClassNameMakesItsClassSentThroughItsNe
 	}
 }
 
-TEST_F(EffectRegistrationTest, EveryLevelPrecachesTheEffectSoundEntries)
+TEST_F(EffectRegistrationTest, EveryLevelPrecachesTheEffectSoundEntriesAndTheFlame)
 {
 	// The chat sound only comes with more than one client slot.
 	m_Globals.m_nMaxClients = 2;
@@ -138,8 +138,10 @@ TEST_F(EffectRegistrationTest, EveryLevelPrecachesTheEffectSoundEntries)
 										"\"Underwater.BulletImpact\" { \"wave\" \"fx/underwater_hit.wav\" }\n"
 										"\"Physics.WaterSplash\" { \"wave\" \"fx/water_splash.wav\" }\n"
 										"\"Splash.SplashSound\" { \"wave\" \"fx/splash.wav\" }\n"
-										"\"HudChat.Message\" { \"wave\" \"ui/chat.wav\" }\n"));
+										"\"HudChat.Message\" { \"wave\" \"ui/chat.wav\" }\n"
+										"\"General.BurningObject\" { \"wave\" \"fx/burning.wav\" }\n"));
 	RunPrecacheList();
-	for (const char *pszWave : {"fx/underwater_hit.wav", "fx/water_splash.wav", "fx/splash.wav", "ui/chat.wav"})
+	for (const char *pszWave :
+		 {"fx/underwater_hit.wav", "fx/water_splash.wav", "fx/splash.wav", "ui/chat.wav", "fx/burning.wav"})
 		EXPECT_TRUE(EngineSoundServer().IsSoundPrecached(pszWave)) << pszWave;
 }

@@ -124,6 +124,21 @@ TEST_F(EntityDefaultsTest, TheWorldEndsAtItsCoordinateAndSpeedLimits)
 	EXPECT_FALSE(pEntity->IsInWorld());
 }
 
+TEST_F(EntityDefaultsTest, VelocitySettersNoticeRealChanges)
+{
+	CDefaultsEntity *pEntity = Make("mover");
+	ClearChangeNotice(pEntity);
+	pEntity->SetLocalVelocity(Vector(0, 0, 0));
+	pEntity->SetLocalAngularVelocity(QAngle(0, 0, 0));
+	EXPECT_FALSE(HasChangeNotice(pEntity)) << "nothing changed";
+	pEntity->SetLocalVelocity(Vector(1, 0, 0));
+	EXPECT_TRUE(HasChangeNotice(pEntity));
+	ClearChangeNotice(pEntity);
+	pEntity->SetLocalAngularVelocity(QAngle(0, 10, 0));
+	EXPECT_TRUE(HasChangeNotice(pEntity));
+	EXPECT_EQ(pEntity->GetLocalAngularVelocity(), QAngle(0, 10, 0));
+}
+
 TEST_F(EntityDefaultsTest, FlagSettersNoticeRealChangesAndKeepTheAimListRight)
 {
 	CDefaultsEntity *pEntity = Make("target");

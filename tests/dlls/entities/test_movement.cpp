@@ -327,6 +327,20 @@ TEST_F(MovementTest, WaterLevelFollowsFeetCentreAndEyes)
 	}
 }
 
+TEST_F(MovementTest, LeavingAParentInWaterTakesTheWaterLevelThere)
+{
+	LoadLevel(POOL_LEVEL);
+	CMovementProbe *pCarrier = CreateProbe(MOVETYPE_NONE, MOVECOLLIDE_STANDARD, Vector(200, 0, 1));
+	CMovementProbe *pRider = CreateProbe(MOVETYPE_NONE, MOVECOLLIDE_STANDARD, Vector(200, 0, 1), Vector(-8, -8, 0),
+										 Vector(8, 8, 64));
+	pRider->SetViewOffset(Vector(0, 0, 30));
+	pRider->SetParent(pCarrier);
+	pCarrier->SetAbsOrigin(Vector(0, 0, 1));
+	EXPECT_EQ(pRider->m_nWaterLevel, 0);
+	pRider->SetParent(nullptr);
+	EXPECT_EQ(pRider->m_nWaterLevel, 3);
+}
+
 TEST_F(MovementTest, CrossingWaterFiresEachTransitionOnce)
 {
 	LoadLevel(POOL_LEVEL);

@@ -179,6 +179,7 @@ void UnlinkFromParent(CBaseEntity *pEntity)
 	pEntity->SetLocalOrigin(absOrigin);
 	pEntity->SetLocalAngles(absAngles);
 	pEntity->SetLocalVelocity(absVelocity);
+	pEntity->RefreshWaterLevel();
 }
 
 void UnlinkAllChildren(CBaseEntity *pParent)
@@ -479,12 +480,17 @@ void CBaseEntity::SetLocalVelocity(const Vector &velocity)
 	if (velocity == m_vecVelocity)
 		return;
 	InvalidatePhysicsRecursive(VELOCITY_CHANGED);
+	NetworkStateChanged();
 	m_vecVelocity = velocity;
 }
 
 void CBaseEntity::SetLocalAngularVelocity(const QAngle &angVelocity)
 {
-	m_vecAngVelocity = Vector(angVelocity.x, angVelocity.y, angVelocity.z);
+	const Vector stored(angVelocity.x, angVelocity.y, angVelocity.z);
+	if (stored == m_vecAngVelocity)
+		return;
+	NetworkStateChanged();
+	m_vecAngVelocity = stored;
 }
 
 void CBaseEntity::SetLocalTransform(const Matrix3x4 &localTransform)
