@@ -240,12 +240,12 @@ void CRestore::ReadField(void *pDest, const datadescmap_t *pRootMap, const field
 	{
 		auto *pStrings = static_cast<string_t *>(pDest);
 		const int nRead = ReadString(pStrings, count, nBytesAvailable);
-		if (pField->m_nFieldType == FIELD_MODELNAME && m_bPrecache)
+		if (pField->m_nFieldType != FIELD_STRING && m_bPrecache)
 		{
 			for (int i = 0; i < nRead; ++i)
 			{
 				if (pStrings[i] != STRING_NONE)
-					PrecacheRestoredModel(STRING(pStrings[i]));
+					PrecacheRestoredName(pField->m_nFieldType, STRING(pStrings[i]));
 			}
 		}
 		break;

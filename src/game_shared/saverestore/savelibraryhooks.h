@@ -1,6 +1,6 @@
 // What the save writer and reader ask of the library they are built into: the
 // pooled copy of a restored text, the names that model and material indices are
-// kept by, and whether restored model names are precached. Each library
+// kept by, and whether restored model and sound names are precached. Each library
 // defines these over its own string pool and engine services.
 #pragma once
 
@@ -15,6 +15,6 @@ const char *SavedIndexName(int fieldType, int index);
 // FIELD_MATERIALINDEX member; bPrecache asks for the model or material to be
 // precached where the library precaches.
 int RestoredIndexOfName(int fieldType, const char *pszName, bool bPrecache);
-// Precaches the model a restored FIELD_MODELNAME member names, where the
-// library precaches.
-void PrecacheRestoredModel(const char *pszName);
+// Precaches what a restored FIELD_MODELNAME (a model) or FIELD_SOUNDNAME (a
+// sound-script entry) member names, where the library precaches.
+void PrecacheRestoredName(int fieldType, const char *pszName);

@@ -50,4 +50,4 @@ int RestoredIndexOfName(int fieldType, const char *pszName, bool)
 	return g_pModelInfo ? g_pModelInfo->GetModelIndex(pszName) : -1;
 }
 
-void PrecacheRestoredModel(const char *) {}
+void PrecacheRestoredName(int, const char *) {}

@@ -1,6 +1,6 @@
 // The server's answers to the save code: texts go to the level's string pool,
 // model indices by the model information service, material indices by the
-// "Materials" string table, and restored names are precached.
+// "Materials" string table, and restored model and sound names are precached.
 #include "game_shared/saverestore/savelibraryhooks.h"
 
 #include "dlls/entities/base/baseentity.h"
@@ -38,7 +38,10 @@ int RestoredIndexOfName(int fieldType, const char *pszName, bool bPrecache)
 	return g_pModelInfo ? g_pModelInfo->GetModelIndex(pszName) : -1;
 }
 
-void PrecacheRestoredModel(const char *pszName)
+void PrecacheRestoredName(int fieldType, const char *pszName)
 {
-	CBaseEntity::PrecacheModel(pszName);
+	if (fieldType == FIELD_SOUNDNAME)
+		CBaseEntity::PrecacheScriptSound(pszName);
+	else
+		CBaseEntity::PrecacheModel(pszName);
 }
