@@ -398,7 +398,7 @@ void CGameMovement::HandleLanding()
 		{
 #ifndef CLIENT_DLL
 			// Client entities never float, so the client skips the test.
-			if (pGround->FloatsOnFluid())
+			if (pGround->IsFloating())
 				movement::SetLocal(m_pPlayer, local.m_flFallVelocity, local.m_flFallVelocity - FLOATING_GROUND_ALLOWANCE);
 #endif
 			const float fallSpeed = local.m_flFallVelocity;

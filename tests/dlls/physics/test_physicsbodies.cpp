@@ -9,7 +9,10 @@
 #include "dlls/physics/physconvert.h"
 #include "dlls/physics/physimpact.h"
 #include "dlls/physics/physmagnet.h"
+#include "dlls/entities/util/engineservices.h"
 #include "interfaces/iqphysicsobject.h"
+#include "qphysics/qphysicsfactory.h"
+#include "qphysics/surfaces/physicssurfaceprops.h"
 #include "support/spawnwithkeys.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +133,30 @@ TEST_F(PhysicsBodiesTest, AnImpactPushesTheStruckBodyAwayFromTheSurfaceItHits)
 	EXPECT_NEAR(velocity.x, 1000.0f / pBody->GetMass(), 1e-3f);
 	EXPECT_FLOAT_EQ(velocity.y, 0.0f);
 	EXPECT_FLOAT_EQ(velocity.z, 0.0f);
+}
+
+TEST_F(PhysicsBodiesTest, ABodyInWaterFloatsByTheDensityOfItsMaterial)
+{
+	g_pPhysicsSurfaceProps = &PhysicsSurfaceProps();
+	PhysicsSurfaceProps().ParseSurfaceData("test", "\"pine\" { \"density\" \"600\" }\n"
+												   "\"lead\" { \"density\" \"11000\" }\n");
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"massScale", "0.01"}});
+	ASSERT_NE(pBox, nullptr);
+	IPhysicsObject *pBody = pBox->GetPhysicsObject();
+	struct Case
+	{
+		const char *m_pszMaterial;
+		bool m_bInWater;
+		bool m_bFloats;
+	};
+	for (const Case &c : {Case{"pine", true, true}, Case{"lead", true, false}, Case{"pine", false, false}})
+	{
+		pBody->SetMaterialIndex(PhysicsSurfaceProps().GetSurfaceIndex(c.m_pszMaterial));
+		if (c.m_bInWater)
+			pBox->AddEFlags(ENTFLAG_TOUCHING_FLUID);
+		else
+			pBox->RemoveEFlags(ENTFLAG_TOUCHING_FLUID);
+		EXPECT_EQ(pBox->IsFloating(), c.m_bFloats) << c.m_pszMaterial << " " << c.m_bInWater;
+	}
+	g_pPhysicsSurfaceProps = nullptr;
 }

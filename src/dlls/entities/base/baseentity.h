@@ -782,7 +782,7 @@ public:
 	void SetMoveCollide(MoveCollide_t moveCollide);
 	// Whether the entity floats: it touches fluid and its physics object is
 	// lighter than water.
-	bool FloatsOnFluid() const;
+	bool IsFloating() const;
 
 protected:
 	// CalcAbsolutePosition's work for a stale placement.

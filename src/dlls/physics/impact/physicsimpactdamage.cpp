@@ -163,7 +163,7 @@ float CalculateDefaultPhysicsDamage(int index, const gamephyscontact_t &event, c
 		if (otherSpeedSqr < table.minSpeedSqr && otherAngSqr < table.minRotSpeedSqr)
 			return 0.0f;
 	}
-	if (pOwnEntity && pOwnEntity->FloatsOnFluid() && pOtherEntity != GetWorldEntity())
+	if (pOwnEntity && pOwnEntity->IsFloating() && pOtherEntity != GetWorldEntity())
 		energyScale = std::max(energyScale, FLOATING_ENERGY_SCALE);
 
 	float damage = AngularImpactDamage(event, other, otherAngSqr, energyScale, table, damageType);
