@@ -124,6 +124,18 @@ TEST_F(EntityDefaultsTest, TheWorldEndsAtItsCoordinateAndSpeedLimits)
 	EXPECT_FALSE(pEntity->IsInWorld());
 }
 
+TEST_F(EntityDefaultsTest, ADormantEntityStopsThinking)
+{
+	CDefaultsEntity *pEntity = Make("sleeper");
+	pEntity->SetNextThink(1.0f);
+	ASSERT_FALSE(pEntity->IsEFlagSet(ENTFLAG_NO_THINK));
+	pEntity->MakeDormant();
+	EXPECT_TRUE(pEntity->IsDormant());
+	EXPECT_TRUE(pEntity->IsEFlagSet(ENTFLAG_NO_THINK)) << "off the thinkers through the think setter";
+	EXPECT_TRUE(pEntity->IsEffectActive(EF_HIDDEN));
+	EXPECT_EQ(pEntity->GetMoveType(), MOVETYPE_NONE);
+}
+
 TEST_F(EntityDefaultsTest, VelocitySettersNoticeRealChanges)
 {
 	CDefaultsEntity *pEntity = Make("mover");

@@ -216,6 +216,13 @@ TEST_F(EntityTest, NearestByNameHonoursTheStrictRadius)
 	EXPECT_EQ(gEntList.FindEntityByNameNearest("spot", Vector(0, 0, 0), 0.0f), pFar);
 	EXPECT_EQ(gEntList.FindEntityByNameNearest("spot", Vector(0, 0, 0), 100.0f), nullptr);
 	EXPECT_EQ(gEntList.FindEntityByNameWithin(nullptr, "spot", Vector(0, 290, 0), 50.0f), pNear);
+
+	CBaseEntity *pLogic = Create("test_spine_logic", "brain");
+	EXPECT_EQ(gEntList.FindEntityByNameWithin(nullptr, "brain", Vector(0, 0, 0), 1000.0f), nullptr)
+		<< "a radius asks for an edict";
+	EXPECT_EQ(gEntList.FindEntityByNameWithin(nullptr, "brain", Vector(0, 0, 0), 0.0f), pLogic)
+		<< "radius 0 is the plain search";
+	EXPECT_EQ(gEntList.FindEntityByClassnameWithin(nullptr, "test_spine_logic", Vector(0, 0, 0), 0.0f), pLogic);
 }
 
 TEST_F(EntityTest, InfoNullIsGoneAfterTheFirstCleanup)

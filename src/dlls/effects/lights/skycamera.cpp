@@ -37,7 +37,7 @@ const CSkyCamera *SkyCameraReaching(int area)
 const CSkyCamera *MarkSkyArea(CBaseEntity *pEntity)
 {
 	const CSkyCamera *pCamera =
-		g_pEngineServer ? SkyCameraReaching(g_pEngineServer->GetArea(pEntity->GetAbsOrigin())) : nullptr;
+		g_pEngineServer ? SkyCameraReaching(g_pEngineServer->GetArea(pEntity->WorldSpaceCenter())) : nullptr;
 	if (pCamera)
 		pEntity->AddEFlags(ENTFLAG_IN_SKY_AREA);
 	else

@@ -29,6 +29,6 @@ CSkyCamera *GetFirstSkyCamera();
 // The first sky camera whose area is connected to the area, or null.
 const CSkyCamera *SkyCameraReaching(int area);
 // Marks the entity as lying in the 3-D sky when a sky camera's area reaches
-// its own, clears the mark otherwise, and works its send rule out again;
+// the area of its centre, clears the mark otherwise, and works its send rule out again;
 // answers that camera, or null.
 const CSkyCamera *MarkSkyArea(CBaseEntity *pEntity);

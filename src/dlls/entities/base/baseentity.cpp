@@ -388,7 +388,7 @@ void CBaseEntity::MakeDormant()
 	m_Collision.AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetMoveType(MOVETYPE_NONE);
 	AddEffects(EF_HIDDEN);
-	m_nNextThinkTick = -1;
+	SetNextThink(-1.0f);
 }
 
 void CBaseEntity::SetAllowPrecache(bool allow)

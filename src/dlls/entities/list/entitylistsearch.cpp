@@ -206,13 +206,13 @@ CBaseEntity *CGlobalEntityList::FindEntityInSphere(CBaseEntity *pStart, const Ve
 CBaseEntity *CGlobalEntityList::FindEntityByNameWithin(CBaseEntity *pStart, const char *pszName, const Vector &origin,
 													   float radius, CBaseEntity *, CBaseEntity *pActivator)
 {
+	if (radius == 0.0f)
+		return FindEntityByName(pStart, pszName, pActivator);
 	float radiusSqr = radius * radius;
 	for (CBaseEntity *pEntity = FindEntityByName(pStart, pszName, pActivator); pEntity;
 		 pEntity = FindEntityByName(pEntity, pszName, pActivator))
 	{
-		if (!pEntity->edict())
-			continue;
-		if (radius == 0.0f || pEntity->GetAbsOrigin().DistToSqr(origin) < radiusSqr)
+		if (pEntity->edict() && pEntity->GetAbsOrigin().DistToSqr(origin) < radiusSqr)
 			return pEntity;
 	}
 	return nullptr;
@@ -221,13 +221,13 @@ CBaseEntity *CGlobalEntityList::FindEntityByNameWithin(CBaseEntity *pStart, cons
 CBaseEntity *CGlobalEntityList::FindEntityByClassnameWithin(CBaseEntity *pStart, const char *pszClassName,
 															const Vector &origin, float radius)
 {
+	if (radius == 0.0f)
+		return FindEntityByClassname(pStart, pszClassName);
 	float radiusSqr = radius * radius;
 	for (CBaseEntity *pEntity = FindEntityByClassname(pStart, pszClassName); pEntity;
 		 pEntity = FindEntityByClassname(pEntity, pszClassName))
 	{
-		if (!pEntity->edict())
-			continue;
-		if (radius == 0.0f || pEntity->GetAbsOrigin().DistToSqr(origin) < radiusSqr)
+		if (pEntity->edict() && pEntity->GetAbsOrigin().DistToSqr(origin) < radiusSqr)
 			return pEntity;
 	}
 	return nullptr;
