@@ -30,6 +30,10 @@ class KeyValues;
 // What the rules answer for a team mate.
 constexpr int PLAYER_RELATIONSHIP_TEAMMATE = 1;
 
+// The spot the last player spawned at; the next search starts after it. Each
+// level starts the search afresh.
+extern EHANDLE g_pLastSpawnSpot;
+
 class CBasePlayer : public CBaseCombatCharacter
 {
 public:

@@ -8,10 +8,10 @@
 #include "game_shared/takedamageinfo.h"
 #include "ostrum0/dbg.h"
 
+EHANDLE g_pLastSpawnSpot;
+
 namespace
 {
-// The spot the last player spawned at; the next search starts after it.
-EHANDLE g_hLastSpawn;
 
 constexpr float SPAWN_TELEFRAG_RADIUS = 128.0f;
 constexpr float SPAWN_TELEFRAG_DAMAGE = 300.0f;
@@ -23,8 +23,8 @@ CBaseEntity *NextOfClass(CBaseEntity *pStart, const char *pszClassName)
 
 CBaseEntity *FindCoopSpot()
 {
-	CBaseEntity *pSpot = NextOfClass(g_hLastSpawn.Get(), "info_player_coop");
-	return pSpot ? pSpot : NextOfClass(g_hLastSpawn.Get(), "info_player_start");
+	CBaseEntity *pSpot = NextOfClass(g_pLastSpawnSpot.Get(), "info_player_coop");
+	return pSpot ? pSpot : NextOfClass(g_pLastSpawnSpot.Get(), "info_player_start");
 }
 
 // The deathmatch spot after the given one, wrapping to the first; null when
@@ -55,7 +55,7 @@ void ClearSpot(CBaseEntity *pSpot, CBasePlayer *pPlayer)
 // Null when the level has no deathmatch spot.
 CBaseEntity *FindDeathmatchSpot(CBasePlayer *pPlayer)
 {
-	CBaseEntity *pStart = g_hLastSpawn.Get();
+	CBaseEntity *pStart = g_pLastSpawnSpot.Get();
 	for (int skips = EngineRandomInt(1, 5); skips > 0; --skips)
 		pStart = NextDeathmatchSpot(pStart);
 	if (!pStart)
@@ -106,6 +106,6 @@ CBaseEntity *CBasePlayer::SelectSpawnPoint()
 		Warning("PutClientInServer: no info_player_start on level\n");
 		return GetWorldEntity();
 	}
-	g_hLastSpawn = pSpot;
+	g_pLastSpawnSpot = pSpot;
 	return pSpot;
 }

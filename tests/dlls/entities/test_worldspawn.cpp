@@ -6,6 +6,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
+#include "dlls/player/baseplayer.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum1/convar/convar.h"
@@ -108,6 +109,13 @@ TEST_F(WorldSpawnTest, SpawnPlacesTheWorldInSlotZeroWithTheLevelModel)
 	EXPECT_TRUE(CBaseEntity::IsPrecacheAllowed());
 	EXPECT_NE(g_pGameRules, nullptr);
 	EXPECT_TRUE(g_pEngineServer->IsModelPrecached("models/gibs/hgibs.mdl"));
+}
+
+TEST_F(WorldSpawnTest, EachLevelStartsTheSpawnSpotSearchAfresh)
+{
+	g_pLastSpawnSpot = Create("info_player_start");
+	SpawnWorld();
+	EXPECT_EQ(g_pLastSpawnSpot.Get(), nullptr);
 }
 
 TEST_F(WorldSpawnTest, PrecacheGivesTheEngineTheDefaultLightStyles)

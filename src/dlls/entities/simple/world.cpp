@@ -15,6 +15,7 @@
 #include "dlls/gameinterface/gamerules/rulesbymode.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/player/baseplayer.h"
 #include "game_shared/animation/activityregistry.h"
 #include "game_shared/animation/eventregistry.h"
 #include "game_shared/decals/decalemittersystem.h"
@@ -152,6 +153,7 @@ void CWorld::Spawn()
 void CWorld::Precache()
 {
 	g_bIsGameOver = false;
+	g_pLastSpawnSpot = nullptr;
 	g_pWorld = this;
 
 	SetConVarIfPresent("sv_stepsize", "18");
@@ -177,6 +179,8 @@ void CWorld::Precache()
 
 	SetConVarIfPresent("g_Language", "0");
 	PrecacheModel("models/gibs/hgibs.mdl");
+	PrecacheScriptSound("BaseEntity.EnterWater");
+	PrecacheScriptSound("BaseEntity.ExitWater");
 	ClientPrecache();
 	CBaseCombatWeapon::PrecacheWeaponResources();
 	CBaseTempEntity::PrecacheTempEnts();

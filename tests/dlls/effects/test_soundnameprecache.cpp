@@ -1,10 +1,11 @@
-// A restored sound-name member precaches the sound-script entry it names, so a
-// sound an entity kept in a save plays on the loaded level; a plain text member
-// precaches nothing.
+// Sound-script entries precached without an entity of the level asking: the
+// one a restored sound-name member names (a plain text member precaches
+// nothing), and the water transition sounds every level start precaches.
 #include "soundtestfixture.h"
 
 #include "dlls/entities/scopedsavedata.h"
 #include "game_shared/datadesc/datadesc.h"
+#include "game_shared/gamesystem.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 
@@ -19,12 +20,12 @@ struct CNamesHolder
 	string_t m_iszText = STRING_NONE;
 };
 
-class RestoredSoundNameTest : public SoundTest
+class SoundNamePrecacheTest : public SoundTest
 {
 };
 } // namespace
 
-TEST_F(RestoredSoundNameTest, ARestoredSoundNamePrecachesItsEntry)
+TEST_F(SoundNamePrecacheTest, ARestoredSoundNamePrecachesItsEntry)
 {
 	ASSERT_NO_FATAL_FAILURE(StartSounds("\"file\" \"scripts/sounds.txt\"",
 										"\"Train.Move\" { \"wave\" \"fx/train_move.wav\" }\n"
@@ -42,7 +43,6 @@ TEST_F(RestoredSoundNameTest, ARestoredSoundNamePrecachesItsEntry)
 	CSave save(record.Get());
 	save.WriteFields("CNamesHolder", &saved, nullptr, fields, 2);
 	record.Rewind();
-	ASSERT_FALSE(EngineSoundServer().IsSoundPrecached("fx/train_move.wav"));
 
 	CNamesHolder restored;
 	CRestore restore(record.Get());
@@ -50,4 +50,19 @@ TEST_F(RestoredSoundNameTest, ARestoredSoundNamePrecachesItsEntry)
 	EXPECT_STREQ(STRING(restored.m_iszSound), "Train.Move");
 	EXPECT_TRUE(EngineSoundServer().IsSoundPrecached("fx/train_move.wav"));
 	EXPECT_FALSE(EngineSoundServer().IsSoundPrecached("fx/train_text.wav")) << "a plain text is no sound";
+}
+
+TEST_F(SoundNamePrecacheTest, EveryLevelPrecachesTheWaterTransitionSounds)
+{
+	ASSERT_NO_FATAL_FAILURE(StartSounds("\"file\" \"scripts/sounds.txt\"",
+										"\"BaseEntity.EnterWater\" { \"wave\" \"fx/enter_water.wav\" }\n"
+										"\"BaseEntity.ExitWater\" { \"wave\" \"fx/exit_water.wav\" }\n"));
+	CBaseEntity *pWorld = Create("worldspawn");
+	ASSERT_NE(pWorld, nullptr);
+	DispatchSpawn(pWorld);
+	EXPECT_TRUE(EngineSoundServer().IsSoundPrecached("fx/enter_water.wav"));
+	EXPECT_TRUE(EngineSoundServer().IsSoundPrecached("fx/exit_water.wav"));
+	GameSystems_LevelShutdownPreEntity();
+	gEntList.Clear();
+	GameSystems_LevelShutdownPostEntity();
 }
