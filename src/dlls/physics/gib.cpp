@@ -190,10 +190,9 @@ void CGib::InitGib(CBaseEntity *pVictim, float minSpeed, float maxSpeed)
 {
 	if (pVictim)
 	{
-		const Vector mins = pVictim->GetAbsOrigin() + pVictim->m_Collision.OBBMins();
-		const Vector maxs = pVictim->GetAbsOrigin() + pVictim->m_Collision.OBBMaxs();
-		SetAbsOrigin(Vector(EngineRandomFloat(mins.x, maxs.x), EngineRandomFloat(mins.y, maxs.y),
-							EngineRandomFloat(mins.z, maxs.z) + 1.0f));
+		Vector origin;
+		pVictim->m_Collision.RandomPointInBounds(Vector(0, 0, 0), Vector(1, 1, 1), &origin);
+		SetAbsOrigin(origin + Vector(0, 0, 1));
 		const Vector direction = g_vecAttackDir * -1.0f + GibJitter(GIB_DIRECTION_JITTER);
 		Vector velocity = direction * EngineRandomFloat(minSpeed, maxSpeed);
 		SpinGib(this, 100, 200, 100, 300);

@@ -10,6 +10,7 @@
 #include "cl_dll/animation/c_baseanimating.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/util/enginerandom.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 #else
@@ -587,6 +588,15 @@ void CCollisionProperty::NormalizedToWorldSpace(const Vector &fractions, Vector 
 {
 	Vector local = m_vecMins + (m_vecMaxs - m_vecMins) * fractions;
 	CollisionToWorldSpace(local, pOut);
+}
+
+void CCollisionProperty::RandomPointInBounds(const Vector &minFractions, const Vector &maxFractions,
+											 Vector *pOut) const
+{
+	Vector fractions;
+	for (int axis = 0; axis < 3; ++axis)
+		fractions[axis] = EngineRandomFloat(minFractions[axis], maxFractions[axis]);
+	NormalizedToWorldSpace(fractions, pOut);
 }
 
 void CCollisionProperty::NearestPointInBounds(const Vector &worldPoint, Vector *pOut) const

@@ -111,6 +111,9 @@ public:
 	void WorldToCollisionSpace(const Vector &in, Vector *pOut) const;
 	void CollisionToWorldSpace(const Vector &in, Vector *pOut) const;
 	void NormalizedToWorldSpace(const Vector &fractions, Vector *pOut) const;
+	// A point of the box at fractions drawn from the engine's random stream
+	// between the given ones, x, y then z.
+	void RandomPointInBounds(const Vector &minFractions, const Vector &maxFractions, Vector *pOut) const;
 	void NearestPointInBounds(const Vector &worldPoint, Vector *pOut) const;
 	float DistanceToBounds(const Vector &worldPoint) const;
 	Vector WorldSpaceCenter() const;

@@ -276,6 +276,26 @@ TEST_F(EntityTest, CollisionBoundsAndSurroundingBoxes)
 	EXPECT_TRUE(pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_CUSTOM_RAY_TEST));
 }
 
+TEST_F(EntityTest, RandomPointsOfAnOrientedBoxTurnWithIt)
+{
+	CBaseEntity *pEntity = Create("entity_blocker");
+	DispatchSpawn(pEntity);
+	pEntity->SetSolid(SOLIDTYPE_ORIENTED_BOX);
+	pEntity->SetSize(Vector(0, -8, 0), Vector(32, 8, 16));
+	pEntity->SetAbsOrigin(Vector(100, 0, 0));
+	pEntity->SetAbsAngles(QAngle(0, 90, 0));
+	Vector point;
+	pEntity->CollisionProp()->RandomPointInBounds(Vector(1, 0.5f, 0), Vector(1, 0.5f, 0), &point);
+	ExpectNear(point, Vector(100, 32, 0));
+	for (int i = 0; i < 20; ++i)
+	{
+		pEntity->CollisionProp()->RandomPointInBounds(Vector(0, 0, 0), Vector(1, 1, 1), &point);
+		EXPECT_TRUE(point.x >= 92 - 1e-3f && point.x <= 108 + 1e-3f && point.y >= -1e-3f && point.y <= 32 + 1e-3f &&
+					point.z >= 0 && point.z <= 16)
+			<< point.x << " " << point.y << " " << point.z;
+	}
+}
+
 TEST_F(EntityTest, RemovalHelpers)
 {
 	CBaseEntity *pHurt = Create("info_landmark");

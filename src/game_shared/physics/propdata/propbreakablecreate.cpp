@@ -209,6 +209,10 @@ void CreateGenericChunks(CBaseEntity *pEntity, IBreakableWithPropData *pBreakabl
 		if (size[axis] <= size[thinnest])
 			thinnest = axis;
 	}
+	// Pieces start on the plane halfway through the box's thinnest side.
+	Vector minFractions(0.0f, 0.0f, 0.0f);
+	Vector maxFractions(1.0f, 1.0f, 1.0f);
+	minFractions[thinnest] = maxFractions[thinnest] = 0.5f;
 	for (int i = 0; i < pBreakable->GetBreakPieceCount() && (maxPieces == -1 || i < maxPieces); ++i)
 	{
 		const char *pszModel = PropData().PickBreakableChunkModel(pszSet, pBreakable->GetMaxBreakPieceSize());
@@ -217,10 +221,8 @@ void CreateGenericChunks(CBaseEntity *pEntity, IBreakableWithPropData *pBreakabl
 		desc.m_flFadeTime = EngineRandomFloat(5.0f, 10.0f);
 		desc.m_flBurstScale = params.m_flDefaultBurstScale;
 		desc.m_nCollisionGroup = COLGROUP_DEBRIS;
-		Vector fractions(EngineRandomFloat(0.0f, 1.0f), EngineRandomFloat(0.0f, 1.0f), EngineRandomFloat(0.0f, 1.0f));
-		fractions[thinnest] = 0.5f;
 		Vector position;
-		pEntity->CollisionProp()->NormalizedToWorldSpace(fractions, &position);
+		pEntity->CollisionProp()->RandomPointInBounds(minFractions, maxFractions, &position);
 		Vector velocity = position - params.m_Origin;
 		VectorNormalize(velocity);
 		velocity *= params.m_flDefaultBurstScale;
