@@ -2,6 +2,8 @@
 
 #include "dlls/entities/base/entityflags.h"
 #include "game_shared/collision/dirtypartitionlist.h"
+#include "interfaces/iqphysicscollision.h"
+#include "interfaces/iqphysicsobject.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/distance.h"
 #include "ostrum1/mathlib/transform3x4.h"
@@ -13,12 +15,14 @@
 #include "cl_dll/clientframework/util/enginerandom.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
+#include "cl_dll/clientworld/clientphysicssupport.h"
 #else
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityhierarchy.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/physicssupport.h"
 #include "interfaces/iqmodelinfoserver.h"
 #endif
 
@@ -491,9 +495,15 @@ void CCollisionProperty::GetWorldSurroundingBounds(Vector *pMins, Vector *pMaxs)
 	*pMaxs = origin + m_vecSurroundingMaxs;
 }
 
+// The box of the physics object's collision model as it stands, else the origin.
 void CCollisionProperty::ComputePhysicsBounds(const Vector &origin, Vector *pMins, Vector *pMaxs) const
 {
-	*pMins = *pMaxs = origin;
+	const IPhysicsObject *pObject = m_pOuter->GetPhysicsObject();
+	const CPhysCollide *pCollide = pObject ? pObject->GetCollide() : nullptr;
+	if (pCollide && physcollision)
+		physcollision->CollideGetAABB(pMins, pMaxs, pCollide, origin, GetCollisionAngles());
+	else
+		*pMins = *pMaxs = origin;
 	if (!IsSolidFlagSet(SOLIDFLAG_USE_TRIGGER_BOUNDS))
 		return;
 	Vector triggerMins, triggerMaxs;
@@ -503,6 +513,14 @@ void CCollisionProperty::ComputePhysicsBounds(const Vector &origin, Vector *pMin
 		(*pMins)[axis] = std::min((*pMins)[axis], triggerMins[axis]);
 		(*pMaxs)[axis] = std::max((*pMaxs)[axis], triggerMaxs[axis]);
 	}
+}
+
+bool CCollisionProperty::IsRestingPhysics() const
+{
+	if (m_Solid != SOLIDTYPE_PHYSICS || m_pOuter->GetMoveType() != MOVETYPE_QPHYSICS)
+		return false;
+	const IPhysicsObject *pObject = m_pOuter->GetPhysicsObject();
+	return pObject && pObject->IsAsleep();
 }
 
 void CCollisionProperty::ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs) const
@@ -532,6 +550,12 @@ void CCollisionProperty::ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs)
 	}
 	switch (m_nSurroundType)
 	{
+	case SURROUND_BOX_OR_RESTING_PHYSICS:
+		if (IsRestingPhysics())
+			ComputePhysicsBounds(origin, pMins, pMaxs);
+		else
+			WorldTriggerBoundsAt(origin, pMins, pMaxs);
+		break;
 	case SURROUND_PHYSICS_WHEN_PHYSICS_SOLID:
 		if (m_Solid == SOLIDTYPE_PHYSICS)
 			ComputePhysicsBounds(origin, pMins, pMaxs);
@@ -562,7 +586,7 @@ void CCollisionProperty::ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs)
 			WorldTriggerBoundsAt(origin, pMins, pMaxs);
 		break;
 	default:
-		// The box kinds, and any value out of range, so the output is always written.
+		// The box-only kind, and any value out of range, so the output is always written.
 		WorldTriggerBoundsAt(origin, pMins, pMaxs);
 		break;
 	}

@@ -130,6 +130,8 @@ private:
 	inline void ComputeSurroundingBox(const Vector &origin, Vector *pMins, Vector *pMaxs);
 	void ComputeRotationSafeBounds(Vector *pMins, Vector *pMaxs) const;
 	void ComputePhysicsBounds(const Vector &origin, Vector *pMins, Vector *pMaxs) const;
+	// A physics solid moved by its physics object, which is asleep.
+	bool IsRestingPhysics() const;
 #ifndef CLIENT_DLL
 	// An entity that can no longer touch anything has its touches ended at the
 	// next untouch check.

@@ -336,6 +336,35 @@ TEST_F(PhysicsObjectHookTest, DamageToARagdollPartThatIgnoresItsNeighboursPushes
 	}
 }
 
+TEST_F(PhysicsObjectHookTest, APhysicsSolidIsBoundedByItsModelAtRestOrWhenAskedTo)
+{
+	CBaseEntity *pEntity = Brush();
+	IPhysicsObject *pObject = pEntity->PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, true);
+	ASSERT_NE(pObject, nullptr);
+	pEntity->SetMoveType(MOVETYPE_QPHYSICS);
+	pEntity->SetCollisionBounds(Vector(-100, -100, -100), Vector(100, 100, 100));
+	Vector modelMins, modelMaxs;
+	physcollision->CollideGetAABB(&modelMins, &modelMaxs, pObject->GetCollide(), pEntity->GetAbsOrigin(),
+								  pEntity->GetAbsAngles());
+	ASSERT_LT(modelMaxs.x - modelMins.x, 200.0f);
+	auto surrounding = [&]()
+	{
+		pEntity->CollisionProp()->MarkSurroundingBoundsDirty();
+		Vector mins, maxs;
+		pEntity->CollisionProp()->GetWorldSurroundingBounds(&mins, &maxs);
+		return std::make_pair(mins, maxs);
+	};
+	ExpectVectorNear(surrounding().first, modelMins);
+	ExpectVectorNear(surrounding().second, modelMaxs);
+
+	// A moving body has its box.
+	pObject->Wake();
+	ExpectVectorNear(surrounding().first, pEntity->GetAbsOrigin() + Vector(-100, -100, -100));
+	pEntity->CollisionProp()->SetSurroundingBoundsType(SURROUND_PHYSICS_WHEN_PHYSICS_SOLID);
+	ExpectVectorNear(surrounding().first, modelMins);
+	ExpectVectorNear(surrounding().second, modelMaxs);
+}
+
 TEST_F(PhysicsObjectHookTest, NewCollisionGroupRechecksTheBodysFilter)
 {
 	CBaseEntity *pEntity = Box(SOLIDTYPE_BOX);
