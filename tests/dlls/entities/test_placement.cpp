@@ -4,6 +4,8 @@
 #include "leveltracefixture.h"
 
 #include "dlls/entities/animation/baseanimating.h"
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/util/entitymatrix.h"
 #include "dlls/entities/util/placement.h"
 #include "interfaces/contents.h"
@@ -81,6 +83,8 @@ TEST_F(PlacementTest, DropToFloorRestsTheEntityOnWhatLiesBelow)
 	EXPECT_EQ(UTIL_DropToFloor(pAbove, MASK_MOVE_SOLID), 1);
 	EXPECT_NEAR(pAbove->GetAbsOrigin().z, 32.0f, 0.1f);
 	EXPECT_EQ(pAbove->m_hGroundEntity.Get(), pBelow) << "what it landed on is its ground";
+	EXPECT_TRUE(pAbove->GetFlags() & FL_GROUNDED);
+	EXPECT_TRUE(pBelow->HasDataObjectKind(GROUNDLINK)) << "the crate below knows what stands on it";
 }
 
 TEST_F(PlacementTest, CheckBottomWantsGroundWithinAStepUnderTheCentreAndEveryCorner)

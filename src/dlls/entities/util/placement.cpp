@@ -55,7 +55,7 @@ float UTIL_FindWaterSurface(const Vector &position, float low, float high)
 
 int UTIL_DropToFloor(CBaseEntity *pEntity, unsigned int mask)
 {
-	pEntity->m_hGroundEntity = nullptr;
+	pEntity->SetGroundEntity(nullptr);
 	Vector start = pEntity->GetAbsOrigin();
 	traceresult_t trace;
 	UTIL_TraceEntity(pEntity, start, start - Vector(0, 0, DROP_DISTANCE), mask, &trace);
@@ -64,7 +64,7 @@ int UTIL_DropToFloor(CBaseEntity *pEntity, unsigned int mask)
 	if (trace.m_flFraction == 1.0f)
 		return 0;
 	pEntity->SetAbsOrigin(trace.m_vecEndPos);
-	pEntity->m_hGroundEntity = trace.m_pEntity;
+	pEntity->SetGroundEntity(trace.m_pEntity);
 	return 1;
 }
 
