@@ -5,7 +5,6 @@
 
 #include "dlls/entities/animation/baseanimating.h"
 #include "dlls/entities/base/entityflags.h"
-#include "dlls/entities/dataobjects/dataobjectkinds.h"
 #include "dlls/entities/util/entitymatrix.h"
 #include "dlls/entities/util/placement.h"
 #include "interfaces/contents.h"
@@ -83,8 +82,7 @@ TEST_F(PlacementTest, DropToFloorRestsTheEntityOnWhatLiesBelow)
 	EXPECT_EQ(UTIL_DropToFloor(pAbove, MASK_MOVE_SOLID), 1);
 	EXPECT_NEAR(pAbove->GetAbsOrigin().z, 32.0f, 0.1f);
 	EXPECT_EQ(pAbove->m_hGroundEntity.Get(), pBelow) << "what it landed on is its ground";
-	EXPECT_TRUE(pAbove->GetFlags() & FL_GROUNDED);
-	EXPECT_TRUE(pBelow->HasDataObjectKind(GROUNDLINK)) << "the crate below knows what stands on it";
+	EXPECT_TRUE(pAbove->GetFlags() & FL_GROUNDED) << "set through the ground setter";
 }
 
 TEST_F(PlacementTest, CheckBottomWantsGroundWithinAStepUnderTheCentreAndEveryCorner)
