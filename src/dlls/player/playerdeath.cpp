@@ -1,5 +1,6 @@
 // The player's dying and death: the death sound, the think while dead that
 // waits for a respawn, and suicide.
+#include "dlls/effects/sound/sentences.h"
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/gamerules/gamemodequeries.h"
@@ -55,6 +56,8 @@ void CBasePlayer::Event_Killed(const CTakeDamageInfo &info)
 void CBasePlayer::DeathSound(const CTakeDamageInfo &info)
 {
 	EmitSound((info.GetDamageType() & DMG_FALL) ? "Player.FallGib" : "Player.Death");
+	if (m_Local.m_bWearingSuit)
+		UTIL_SuitSpeakSentenceGroupByName(edict(), "HEV_DEAD");
 }
 
 void CBasePlayer::Event_Dying()

@@ -33,10 +33,12 @@ public:
 		m_vecRagdollForce = force;
 		return true;
 	}
+	// Starts dissolving as the real dissolve does, which makes no ragdoll of its own.
 	bool Dissolve(const char *, float, bool, int) override
 	{
 		++m_nDissolves;
-		return true;
+		AddFlag(FL_DISSOLVING);
+		return false;
 	}
 	int CountSound(const char *pszName) const
 	{

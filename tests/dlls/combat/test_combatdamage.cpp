@@ -67,6 +67,7 @@ struct KillingBlowCase
 	bool canRagdoll;
 	int ragdolls;
 	int dissolves;
+	bool alreadyDissolving = false;
 };
 
 class KillingBlowTest : public CombatTest, public ::testing::WithParamInterface<KillingBlowCase>
@@ -78,6 +79,8 @@ TEST_P(KillingBlowTest, TheKindOfDamageChoosesRagdollOrDissolve)
 	const KillingBlowCase &c = GetParam();
 	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 10);
 	pCharacter->m_bCanRagdoll = c.canRagdoll;
+	if (c.alreadyDissolving)
+		pCharacter->AddFlag(FL_DISSOLVING);
 	CTakeDamageInfo info(pCharacter, pCharacter, 50.0f, c.damageType);
 	pCharacter->OnTakeDamage(info);
 	EXPECT_EQ(pCharacter->m_lifeState, LIFESTATE_DYING);
@@ -90,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KillingBlowTest,
 						 ::testing::Values(KillingBlowCase{DMG_BULLET, true, 1, 0},
 										   KillingBlowCase{DMG_BULLET | DMG_REMOVENORAGDOLL, true, 0, 0},
 										   KillingBlowCase{DMG_BULLET | DMG_DISSOLVE, true, 0, 1},
-										   KillingBlowCase{DMG_BULLET | DMG_DISSOLVE, false, 1, 0}));
+										   KillingBlowCase{DMG_BULLET | DMG_DISSOLVE, false, 1, 0},
+										   KillingBlowCase{DMG_BULLET, true, 0, 0, true}));
 
 // A human that gibs whenever it is killed.
 class CGibbingCharacter : public CTestCombatCharacter

@@ -72,17 +72,17 @@ void CBaseCombatCharacter::Event_Killed(const CTakeDamageInfo &info)
 	if (ShouldGib(info))
 		return;
 
-	bool dissolving = false;
 	if ((info.GetDamageType() & DMG_DISSOLVE) && CanTurnIntoRagdoll())
 	{
 		int style = (info.GetDamageType() & DMG_SHOCK) ? DISSOLVE_ELECTRICAL : DISSOLVE_NORMAL;
-		dissolving = Dissolve(nullptr, CurrentTime(), false, style);
+		Dissolve(nullptr, CurrentTime(), false, style);
 	}
 
 	if (CBaseEntity *pAttacker = info.GetAttacker())
 		g_InputEventQueue.AddEventEntity(pAttacker, "KilledNPC", KILLED_NPC_DELAY, this, this);
 
-	if (!dissolving && !(info.GetDamageType() & DMG_REMOVENORAGDOLL))
+	// A dissolving body leaves no ragdoll of its own, whatever started the dissolve.
+	if (!(GetFlags() & FL_DISSOLVING) && !(info.GetDamageType() & DMG_REMOVENORAGDOLL))
 		BecomeRagdoll(info, force);
 }
 

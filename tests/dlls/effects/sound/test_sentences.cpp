@@ -6,6 +6,8 @@
 #include "dlls/ai/speechtracking.h"
 #include "dlls/effects/sound/sentences.h"
 #include "dlls/gameinterface/gamerules/multiplayconvars.h"
+#include "dlls/player/baseplayer.h"
+#include "game_shared/takedamageinfo.h"
 #include "engine/services/enginerandom.h"
 #include "engine/services/engineserver.h"
 #include "engine/services/sentencetable.h"
@@ -30,7 +32,7 @@ protected:
 		StartSounds("", "");
 		namespace fs = std::filesystem;
 		std::ofstream(m_FileSystem.GameDir() / "scripts" / "sentences.txt")
-			<< "GUIDE0 vox/hello\nGUIDE1 vox/follow\nGUIDE2 vox/way\nBUST0 vox/welcome\n";
+			<< "GUIDE0 vox/hello\nGUIDE1 vox/follow\nGUIDE2 vox/way\nBUST0 vox/welcome\nHEV_DEAD0 vox/flatline\n";
 		EngineServer().SetFileSystem(m_FileSystem.Get());
 		EngineSoundServer().SetFileSystem(m_FileSystem.Get());
 		UTIL_ResetSentences();
@@ -198,4 +200,24 @@ TEST_F(SentencesTest, SoundCharactersLeadNames)
 						  Case{"^^^odd.wav", "^odd.wav"}, Case{"plain.wav", "plain.wav"}, Case{"", ""}})
 		EXPECT_STREQ(SkipSoundChars(c.m_pszName), c.m_pszSkipped) << c.m_pszName;
 	EXPECT_EQ(SkipSoundChars(nullptr), nullptr);
+}
+
+TEST_F(SentencesTest, APlayerWearingTheSuitHearsItAnnounceHisDeath)
+{
+	suitvolume.SetValue(0.5f);
+	auto *pPlayer = static_cast<CBasePlayer *>(SpawnWithKeys("player", {{"origin", "0 0 0"}}));
+	ASSERT_NE(pPlayer, nullptr);
+	const CTakeDamageInfo info(pPlayer, pPlayer, 100.0f, DMG_GENERIC);
+	for (bool suit : {false, true})
+	{
+		if (suit)
+			pPlayer->EquipSuit();
+		ResetSpeechTracking();
+		EngineSoundServer().ClearLog();
+		pPlayer->DeathSound(info);
+		bool announced = false;
+		for (const SoundLogEntry_t &entry : EngineSoundServer().Log())
+			announced = announced || entry.m_Sample == "!HEV_DEAD0";
+		EXPECT_EQ(announced, suit);
+	}
 }
