@@ -158,6 +158,15 @@ TEST_F(CombatTest, AMeleeSweepPassesThroughANonHatedCharacter)
 	EXPECT_EQ(pFriend->GetHealth(), 90);
 }
 
+TEST_F(CombatTest, AMeleeSweepStopsAtAWall)
+{
+	CTestCombatCharacter *pAttacker = Character(Vector(70, 0, 0));
+	CTestCombatCharacter *pEnemy = Character(Vector(136, 0, 0), CLASS_CITIZEN_REBEL);
+	pAttacker->AddEntityRelationship(pEnemy, D_HT, 0);
+	EXPECT_EQ(pAttacker->CheckTraceHullAttack(60.0f, Vector(-8, -8, -8), Vector(8, 8, 8), 10), nullptr);
+	EXPECT_EQ(pEnemy->GetHealth(), 100) << "the wall between takes the blow";
+}
+
 TEST_F(CombatTest, AMeleeSweepHurtsADrivenVehiclesDriver)
 {
 	CTestCombatCharacter *pAttacker = Character(Vector(0, 0, 0));

@@ -14,7 +14,6 @@ public:
 	CTraceFilterMelee(CBaseEntity *pAttacker, int collisionGroup, const CTakeDamageInfo *pDamageInfo,
 					  float forceScale, bool bDamageAnyNPC);
 	bool ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask) override;
-	TraceType_t GetTraceType() const override { return TRACETYPE_ENTITIES_ONLY; }
 
 	// The character the sweep stopped on; null while none.
 	CBaseEntity *m_pHit = nullptr;
