@@ -320,21 +320,26 @@ void CGib::FadeSprite(float time)
 	pSprite->SetNextThink(CurrentTime() + time);
 }
 
-void CGib::SpawnRandomGibs(CBaseEntity *pVictim, int count, int kind)
+int CGib::SpawnRandomGibs(CBaseEntity *pVictim, int count, int kind)
 {
 	const GibModel &model = RandomGibModel(kind);
+	int spawned = 0;
 	for (int i = 0; i < count; ++i)
 	{
 		if (CGib *pGib = SpawnGibOfModel(model))
+		{
 			pGib->InitGib(pVictim, GIB_RANDOM_MIN_SPEED, GIB_RANDOM_MAX_SPEED);
+			++spawned;
+		}
 	}
+	return spawned;
 }
 
-void CGib::SpawnHeadGib(CBaseEntity *pVictim)
+bool CGib::SpawnHeadGib(CBaseEntity *pVictim)
 {
 	CGib *pGib = SpawnGibOfModel(GibLowViolence() ? LOW_VIOLENCE_HEAD_GIB : HUMAN_HEAD_GIB);
 	if (!pGib)
-		return;
+		return false;
 	if (pVictim)
 	{
 		pGib->SetAbsOrigin(pVictim->EyePosition());
@@ -361,6 +366,7 @@ void CGib::SpawnHeadGib(CBaseEntity *pVictim)
 		pGib->SetAbsVelocity(velocity * GibHealthScale(pVictim->GetHealth()));
 	}
 	pGib->LimitVelocity();
+	return true;
 }
 
 void CGib::SpawnSpecificGibs(CBaseEntity *pVictim, int count, float minSpeed, float maxSpeed,

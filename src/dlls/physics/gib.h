@@ -56,10 +56,11 @@ public:
 	// Removes the gib and its sprite at once.
 	void DieThink();
 
-	// Count random pieces of the kind (human or alien) at 300..400 units a second.
-	static void SpawnRandomGibs(CBaseEntity *pVictim, int count, int kind);
-	// One head piece thrown from the victim's eyes.
-	static void SpawnHeadGib(CBaseEntity *pVictim);
+	// Count random pieces of the kind (human or alien) at 300..400 units a
+	// second; answers how many were made.
+	static int SpawnRandomGibs(CBaseEntity *pVictim, int count, int kind);
+	// One head piece thrown from the victim's eyes; false when none was made.
+	static bool SpawnHeadGib(CBaseEntity *pVictim);
 	// Count pieces of one model, the i-th with body i, owned by the victim.
 	static void SpawnSpecificGibs(CBaseEntity *pVictim, int count, float minSpeed, float maxSpeed,
 								  const char *pszModelName, float lifeTime);

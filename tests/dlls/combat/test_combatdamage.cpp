@@ -108,6 +108,39 @@ public:
 	}
 	int m_nGibs = 0;
 };
+ENTITY_FACTORY(test_gibbing_character, CGibbingCharacter);
+
+int CountGibs()
+{
+	int count = 0;
+	for (CBaseEntity *pGib = gEntList.FindEntityByClassname(nullptr, "gib"); pGib;
+		 pGib = gEntList.FindEntityByClassname(pGib, "gib"))
+		++count;
+	return count;
+}
+
+TEST_F(CombatTest, AGibbedCorpseThrowsThePiecesOfItsKind)
+{
+	struct Case
+	{
+		int m_nClass;
+		int m_nPieces;
+	};
+	for (const Case &c : {Case{CLASS_CITIZEN_REBEL, 5}, Case{CLASS_ZOMBIE, 4}, Case{CLASS_NONE, 0}})
+	{
+		auto *pCharacter = static_cast<CGibbingCharacter *>(Create("test_gibbing_character"));
+		pCharacter->m_nClass = c.m_nClass;
+		pCharacter->SetSolid(SOLIDTYPE_BOX);
+		pCharacter->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
+		pCharacter->m_takedamage = TAKEDAMAGE_FULL;
+		pCharacter->m_iHealth = 10;
+		const int before = CountGibs();
+		CTakeDamageInfo info(pCharacter, pCharacter, 50.0f, DMG_BULLET);
+		pCharacter->OnTakeDamage(info);
+		EXPECT_EQ(pCharacter->m_nGibs, 1) << c.m_nClass;
+		EXPECT_EQ(CountGibs() - before, c.m_nPieces) << c.m_nClass;
+	}
+}
 
 TEST_F(CombatTest, WithHumanGibsOffAGibbingHumanFadesInstead)
 {
@@ -246,26 +279,28 @@ TEST_F(CombatTest, AWallBehindLeavesNoRoomToFallBackward)
 TEST_F(CombatTest, AFadingCorpseStartsFadingTenSecondsLaterAndIsGoneWhenClear)
 {
 	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0));
+	pCharacter->SetRenderAlpha(100);
 	const EHANDLE hCharacter = pCharacter;
 	pCharacter->CorpseFade();
 	EXPECT_EQ(pCharacter->GetMoveType(), MOVETYPE_NONE);
 	EXPECT_TRUE(pCharacter->IsEffectActive(EF_NO_INTERPOLATION));
+	EXPECT_TRUE(pCharacter->CollisionProp()->GetSolidFlags() & SOLIDFLAG_NOT_SOLID) << "at once";
+	EXPECT_EQ(pCharacter->GetRenderColor().a(), 255) << "the fade starts from opaque";
 	EXPECT_NEAR(pCharacter->GetNextThink(), 20.0f, 0.01f) << "ten seconds after now";
 
 	int steps = 0;
-	while (hCharacter.Get() && steps < 20)
+	int alpha = 255;
+	while (hCharacter.Get() && steps < 1000)
 	{
-		m_Globals.m_nTickCount = pCharacter->GetNextThinkTick();
-		m_Globals.m_flCurTime = pCharacter->GetNextThink();
+		m_Globals.m_nTickCount = std::max(pCharacter->GetNextThinkTick(), m_Globals.m_nTickCount + 1);
+		m_Globals.m_flCurTime = m_Globals.m_nTickCount * m_Globals.m_flIntervalPerTick;
 		pCharacter->PhysicsRunThink();
 		gEntList.CleanupDeleteList();
 		++steps;
 		if (!hCharacter.Get())
 			break;
-		EXPECT_TRUE(pCharacter->CollisionProp()->GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
-		EXPECT_EQ(pCharacter->GetRenderColor().a(), 255 - 26 * steps);
-		EXPECT_NEAR(pCharacter->GetNextThink(), m_Globals.m_flCurTime + 0.1f, 0.01f);
+		EXPECT_LT(pCharacter->GetRenderColor().a(), alpha);
+		alpha = pCharacter->GetRenderColor().a();
 	}
-	EXPECT_EQ(hCharacter.Get(), nullptr);
-	EXPECT_EQ(steps, 10) << "26 off the alpha each tenth of a second";
+	EXPECT_EQ(hCharacter.Get(), nullptr) << "gone once faded out";
 }

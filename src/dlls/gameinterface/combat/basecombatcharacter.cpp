@@ -31,7 +31,6 @@ DATADESC_BEGIN(CBaseCombatCharacter)
 	DATADESC_ARRAY(m_hMyWeapons, FIELD_EHANDLE, MAX_WEAPONS),
 	DATADESC_MEMBER(m_hActiveWeapon, FIELD_EHANDLE),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "KilledNPC", InputKilledNPC),
-	DATADESC_THINK(CorpseFadeThink),
 DATADESC_END(CBaseCombatCharacter)
 
 CBaseCombatCharacter::CBaseCombatCharacter() = default;

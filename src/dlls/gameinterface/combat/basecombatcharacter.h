@@ -196,9 +196,6 @@ public:
 	// The push the record gives this character when it carries no force of its own.
 	Vector CalcDamageForceVector(const CTakeDamageInfo &info);
 
-	// Think of a fading corpse: it stops being solid and fades out, then is removed.
-	void CorpseFadeThink();
-
 	// The "KilledNPC" input.
 	void InputKilledNPC(inputparams_t &params);
 

@@ -9,6 +9,7 @@
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/physics/constraints/ragdollmagnet.h"
+#include "dlls/physics/gib.h"
 #include "dlls/physics/ragdolls/ragdollcreation.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/contentsmasks.h"
@@ -29,12 +30,9 @@ constexpr int SF_NPC_DROP_HEALTHKIT = 0x8;
 constexpr int DISSOLVE_NORMAL = 0;
 constexpr int DISSOLVE_ELECTRICAL = 1;
 constexpr float CORPSE_FADE_DELAY = 10.0f;
-// The fade lowers the alpha by this much every tenth of a second (about 1 s in all).
-constexpr int CORPSE_FADE_STEP = 26;
-constexpr float CORPSE_FADE_INTERVAL = 0.1f;
-// Render mode that blends the model by its alpha.
-constexpr int RENDER_TRANS_TEXTURE = 2;
 constexpr float KILLED_NPC_DELAY = 0.3f;
+// Pieces a gibbed corpse throws besides a human's head.
+constexpr int CORPSE_GIB_COUNT = 4;
 
 // Whether the engine's variable exists and is 0.
 bool ConVarIsOff(const char *pszName)
@@ -189,8 +187,17 @@ bool CBaseCombatCharacter::Event_Gibbed(const CTakeDamageInfo &info)
 bool CBaseCombatCharacter::CorpseGib(const CTakeDamageInfo &)
 {
 	EmitSound("BaseCombatCharacter.CorpseGib");
-	// The level's models come without gib models, so nothing is spawned.
-	return false;
+	bool spawned = false;
+	if (HasHumanGibs())
+	{
+		spawned = CGib::SpawnHeadGib(this);
+		spawned = CGib::SpawnRandomGibs(this, CORPSE_GIB_COUNT, CGib::GIB_HUMAN) > 0 || spawned;
+	}
+	else if (HasAlienGibs())
+	{
+		spawned = CGib::SpawnRandomGibs(this, CORPSE_GIB_COUNT, CGib::GIB_ALIEN) > 0;
+	}
+	return spawned;
 }
 
 void CBaseCombatCharacter::CorpseFade()
@@ -201,25 +208,7 @@ void CBaseCombatCharacter::CorpseFade()
 	SetLocalAngularVelocity(QAngle(0.0f, 0.0f, 0.0f));
 	SetAnimTime(CurrentTime());
 	AddEffects(EF_NO_INTERPOLATION);
-	// The default think takes no time with its function: it is scheduled apart.
-	SetThink(&CBaseCombatCharacter::CorpseFadeThink);
-	SetNextThink(CurrentTime() + CORPSE_FADE_DELAY);
-}
-
-void CBaseCombatCharacter::CorpseFadeThink()
-{
-	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
-	int alpha = GetRenderColor().a() - CORPSE_FADE_STEP;
-	if (alpha <= 0)
-	{
-		SetRenderAlpha(0);
-		UTIL_Remove(this);
-		return;
-	}
-	if (m_nRenderMode == 0)
-		m_nRenderMode = RENDER_TRANS_TEXTURE;
-	SetRenderAlpha(alpha);
-	SetNextThink(CurrentTime() + CORPSE_FADE_INTERVAL);
+	StartFadeOut(CORPSE_FADE_DELAY, true);
 }
 
 bool CBaseCombatCharacter::BecomeRagdoll(const CTakeDamageInfo &info, const Vector &forceVector)
