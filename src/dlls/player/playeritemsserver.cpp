@@ -12,8 +12,6 @@
 
 namespace
 {
-// A player with this flag never picks anything up.
-constexpr int FL_NO_WEAPON_PICKUP = 0x20000000;
 // Weapons a player sees through this mask count as within reach.
 constexpr unsigned int MASK_WEAPON_VISIBLE = 0x200400B;
 constexpr int HIDEHUD_CROSSHAIR = 0x100;
@@ -22,7 +20,7 @@ constexpr int HIDEHUD_CROSSHAIR = 0x100;
 bool CBasePlayer::BumpWeapon(CBaseEntity *pItem)
 {
 	auto *pWeapon = dynamic_cast<CBaseCombatWeapon *>(pItem);
-	if (!pWeapon || (GetFlags() & FL_NO_WEAPON_PICKUP))
+	if (!pWeapon || IsEFlagSet(ENTFLAG_NO_PICKUPS))
 		return false;
 	// A player may use every weapon; what it may carry is the rules' call.
 	if (pWeapon->GetOwnerEntity() || (g_pGameRules && !g_pGameRules->CanHavePlayerItem(this, pWeapon)))

@@ -123,7 +123,7 @@ void CBasePlayer::Spawn()
 	m_ArmorValue = 0;
 	SetCycle(0.0f);
 	m_iMaxHealth = m_iHealth;
-	m_fFlags &= FL_BOT;
+	RemoveFlag(~FL_BOT);
 	AddFlag(FL_PLAYER_CLIENT | FL_AIMABLE);
 	m_AirFinished = CurrentTime() + AIR_TIME;
 	m_nDrownDmgRate = DROWN_DAMAGE_RATE;

@@ -45,7 +45,7 @@ void CBasePlayer::WaterMove()
 			{
 				m_nDrownDmgRate = std::min(m_nDrownDmgRate + 1, DROWN_DAMAGE_RATE);
 				CBaseEntity *pWorld = GetWorldEntity();
-				TakeDamage(CTakeDamageInfo(pWorld, pWorld, static_cast<float>(m_nDrownDmgRate), PlayerThinkBits::DMG_DROWNING));
+				OnTakeDamage(CTakeDamageInfo(pWorld, pWorld, static_cast<float>(m_nDrownDmgRate), PlayerThinkBits::DMG_DROWNING));
 				m_PainFinished = now + 1.0f;
 				m_idrowndmg += m_nDrownDmgRate;
 			}

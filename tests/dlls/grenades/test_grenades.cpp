@@ -241,6 +241,7 @@ TEST_F(GrenadeTest, ATimedGrenadeWithLittleTimeLeftThinksAtOnceAndStops)
 	m_Globals.m_flCurTime += 2.5f;
 	pLater->TumbleThink();
 	EXPECT_EQ(CSoundEnt::ActiveSounds().size(), 1u) << "a danger sound in the last second";
+	EXPECT_EQ(pLater->GetAnimTime(), m_Globals.m_flCurTime) << "the tumble advances the animation";
 	m_Globals.m_flCurTime += 0.5f;
 	pLater->TumbleThink();
 	EXPECT_EQ(pLater->m_pfnThink, static_cast<BASEPTR>(&CBaseGrenade::Detonate));

@@ -4,6 +4,7 @@
 
 #include "../entities/sendroundtrip.h"
 
+#include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/network/entitysendprops.h"
 #include "dlls/entities/simple/world.h"
 #include "interfaces/checktransmitinfo.h"
@@ -154,6 +155,19 @@ TEST_F(PlayerEntityTest, SpawnResetsTheStateAPlayerStartsWith)
 	EXPECT_EQ(pPlayer->m_flgeigerRange, 1000.0f);
 	EXPECT_EQ(pPlayer->m_vecViewOffset, g_pGameRules->GetViewVectors()->m_vView);
 	EXPECT_EQ(pPlayer->GetCycle(), 0.0f) << "the death animation's cycle does not survive";
+}
+
+TEST_F(PlayerEntityTest, ARespawnedPlayerIsOneAimTarget)
+{
+	InitGameRules("CSingleplayRules");
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	Spot("info_player_start", Vector(64, 0, 0));
+	const int before = AimTarget_ListCount();
+	pPlayer->Spawn();
+	pPlayer->Spawn();
+	pPlayer->Spawn();
+	EXPECT_LE(AimTarget_ListCount(), before + 1) << "the flags cleared at spawn report the aim flag's loss";
+	EXPECT_TRUE(pPlayer->GetFlags() & FL_AIMABLE);
 }
 
 TEST_F(PlayerEntityTest, TransmitAlwaysToItsOwnClientNeverWhenHidden)

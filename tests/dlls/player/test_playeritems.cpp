@@ -97,6 +97,19 @@ TEST_F(PlayerItemsTest, BumpingAWeaponEquipsAndSelectsIt)
 	EXPECT_FALSE(m_pPlayer->BumpWeapon(Create("info_player_start")));
 }
 
+TEST_F(PlayerItemsTest, APlayerBarredFromPickupsLeavesTheWeaponLying)
+{
+	CBaseCombatWeapon *pWeapon = FloorWeapon(Vector(20.0f, 0.0f, 10.0f), 3);
+	m_pPlayer->AddFlag(FL_HANDED_TO_CLIENT_RAGDOLL);
+	EXPECT_TRUE(m_pPlayer->BumpWeapon(pWeapon)) << "the state flag of the same bit is no bar";
+	CBaseCombatWeapon *pOther = FloorWeapon(Vector(-20.0f, 0.0f, 10.0f), 3);
+	m_pPlayer->RemoveFlag(FL_HANDED_TO_CLIENT_RAGDOLL);
+	m_pPlayer->AddEFlags(ENTFLAG_NO_PICKUPS);
+	EXPECT_FALSE(m_pPlayer->BumpWeapon(pOther));
+	EXPECT_EQ(pOther->GetOwner(), nullptr);
+	m_pPlayer->RemoveEFlags(ENTFLAG_NO_PICKUPS);
+}
+
 TEST_F(PlayerItemsTest, ASecondCopyIsTakenForItsAmmunitionAndRemovedOnlyWhenEmptied)
 {
 	ASSERT_TRUE(m_pPlayer->BumpWeapon(FloorWeapon(Vector(20.0f, 0.0f, 10.0f), 10)));

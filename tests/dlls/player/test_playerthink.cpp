@@ -126,6 +126,15 @@ public:
 };
 ENTITY_FACTORY(test_think_weapon, CThinkTestWeapon);
 
+// Lets no damage through.
+class CThinkTestFilter : public CBaseEntity
+{
+public:
+	CLASS_ALIASES(CThinkTestFilter, CBaseEntity);
+	bool PassesDamageFilter(const CTakeDamageInfo &) override { return false; }
+};
+ENTITY_FACTORY(test_think_filter, CThinkTestFilter);
+
 class PlayerThinkTest : public EntityTest
 {
 protected:
@@ -217,6 +226,19 @@ protected:
 	CThinkTestPlayer *m_pPlayer = nullptr;
 	size_t m_nSoundsBefore = 0;
 };
+
+TEST_F(PlayerThinkTest, DrowningHurtsWhateverTheDamageFilterLetsThrough)
+{
+	m_pPlayer->m_hDamageFilter = CreateEntityByName("test_think_filter");
+	m_pPlayer->m_AirFinished = 100.0f;
+	int tick = 1000;
+	PreThinkAt(TickTime(tick));
+	m_pPlayer->m_nWaterLevel = 3;
+	RunTicksFor(tick, 6.99f);
+	RunTicksFor(tick, 4.0f);
+	EXPECT_EQ(m_pPlayer->GetHealth(), 100 - m_pPlayer->m_idrowndmg) << "the drowning counted is the drowning taken";
+	EXPECT_EQ(m_pPlayer->GetHealth(), 60);
+}
 
 TEST_F(PlayerThinkTest, UnderWaterWithoutAirThePlayerLosesTenHealthASecondAndGetsItBackOverTime)
 {

@@ -342,7 +342,7 @@ void CBaseGrenade::TumbleThink()
 {
 	if (RemoveWhenOutOfWorld())
 		return;
-	// The models carry no sequences yet, so there is no animation to advance.
+	StudioFrameAdvance();
 	const float now = CurrentTime();
 	SetNextThink(now + TUMBLE_INTERVAL);
 	if (m_flDetonateTime - 1.0f < now)

@@ -18,8 +18,6 @@ namespace
 {
 constexpr unsigned int MASK_ITEM_FLOOR = 0x200400B;
 constexpr int ENTFLAG_ITEM = 0x200000;
-// m_iEFlags: an entity whose touches never pick anything up.
-constexpr int ENTFLAG_NO_PICKUPS = 0x20000000;
 constexpr float ITEM_TRIGGER_BLOAT = 24.0f;
 constexpr float TRIGGER_BLOAT_CARRIED = 48.0f;
 constexpr int WATER_TOUCH_START = 0;
