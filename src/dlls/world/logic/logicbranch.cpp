@@ -6,9 +6,10 @@
 ENTITY_FACTORY(logic_branch, CLogicBranch);
 
 DATADESC_BEGIN(CLogicBranch)
-	// A second map key for the saved value: read from the level, not saved again.
-	DataDescField(FIELD_BOOLEAN, "m_bInValue", offsetof(CLogicBranch, m_bInValue), 1, FIELDFLAG_KEY, "InitialValue",
-				  sizeof(bool)),
+	// A second map key for the value. Saved as well: a restore finds a record by
+	// its member's name, and an unsaved entry of that name would take the record.
+	DataDescField(FIELD_BOOLEAN, "m_bInValue", offsetof(CLogicBranch, m_bInValue), 1, FIELDFLAG_KEY | FIELDFLAG_SAVE,
+				  "InitialValue", sizeof(bool)),
 	DATADESC_INPUT_MEMBER(m_bInValue, FIELD_BOOLEAN, "SetValue"),
 	DATADESC_OUTPUT(m_OnTrue, "OnTrue"),
 	DATADESC_OUTPUT(m_OnFalse, "OnFalse"),

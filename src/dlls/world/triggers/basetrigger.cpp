@@ -39,7 +39,8 @@ void CBaseTrigger::Spawn()
 
 void CBaseTrigger::InitTrigger()
 {
-	SetSolid(GetMoveParent() ? SOLIDTYPE_PHYSICS : SOLIDTYPE_BRUSH);
+	// Brush-solid on a move parent that is no brush becomes physics-solid there.
+	SetSolid(m_pParent.Get() ? SOLIDTYPE_PHYSICS : SOLIDTYPE_BRUSH);
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	if (m_bDisabled)
 		CollisionProp()->RemoveSolidFlags(SOLIDFLAG_TRIGGER);

@@ -4,6 +4,7 @@
 #include "dlls/entities/saverestore/saverestoretestfixture.h"
 
 #include "dlls/world/filters/filtermulti.h"
+#include "dlls/world/logic/logicbranch.h"
 #include "dlls/world/logic/logicmulticompare.h"
 #include "dlls/world/logic/logicrelay.h"
 #include "dlls/world/logic/mathcounter.h"
@@ -46,8 +47,13 @@ TEST_F(LogicSaveTest, LogicEntitiesComeBackWithTheirState)
 	pSource->m_rgEntities[0] = pMember;
 	pSource->m_rgTriggered[0] = 1;
 	pSource->m_iTotal = 1;
+	auto *pBranch = Make<CLogicBranch>("logic_branch", "branch");
+	value.SetBool(true);
+	pBranch->AcceptInput("SetValue", nullptr, nullptr, value, 0);
 
 	SaveClearAndLoad();
+	ASSERT_NE(Named<CLogicBranch>("branch"), nullptr);
+	EXPECT_TRUE(Named<CLogicBranch>("branch")->m_bInValue) << "a branch keeps its value";
 	ASSERT_NE(Named<CLogicRelay>("relay"), nullptr);
 	EXPECT_TRUE(Named<CLogicRelay>("relay")->m_bWaitForRefire);
 	CMathCounter *pRestoredCounter = Named<CMathCounter>("counter");

@@ -84,6 +84,24 @@ protected:
 };
 } // namespace
 
+TEST_F(TriggerTest, AParentedTriggerIsPhysicsSolidOnlyOnAParentThatIsNoBrush)
+{
+	CBaseEntity *pWall = Spawn<CBaseEntity>("func_wall", {{"model", "*1"}});
+	struct Case
+	{
+		CBaseEntity *m_pParent;
+		int m_nSolid;
+	};
+	for (const Case &c : {Case{pWall, SOLIDTYPE_BRUSH}, Case{m_pCar, SOLIDTYPE_PHYSICS}})
+	{
+		auto *pTrigger = static_cast<CBaseTrigger *>(CreateEntityByName("trigger_multiple"));
+		pTrigger->KeyValue("model", "*1");
+		pTrigger->SetParent(c.m_pParent);
+		DispatchSpawn(pTrigger);
+		EXPECT_EQ(pTrigger->CollisionProp()->GetSolid(), c.m_nSolid) << c.m_pParent->GetClassname();
+	}
+}
+
 TEST_F(TriggerTest, SpawnFlagsAdmitByKindThenByAllyAndVehicleLimits)
 {
 	struct Case
