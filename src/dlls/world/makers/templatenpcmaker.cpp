@@ -57,11 +57,16 @@ DATADESC_BEGIN(CTemplateNPCMaker)
 	DATADESC_INPUT_HANDLER(FIELD_STRING, "ChangeDestinationGroup", InputChangeDestinationGroup),
 DATADESC_END(CTemplateNPCMaker)
 
+// The template text is fetched once (a restored maker has it already); its NPC
+// is precached each time, so a loaded game precaches it too.
 void CTemplateNPCMaker::Precache()
 {
 	BaseClass::Precache();
 	if (m_iszTemplateData != STRING_NONE)
+	{
+		MapEntity_PrecacheEntity(BlockBody(STRING(m_iszTemplateData)));
 		return;
+	}
 	if (m_iszTemplateName == STRING_NONE)
 	{
 		Warning("npc_template_maker %s has no template NPC!\n", STRING(GetEntityName()));

@@ -25,9 +25,10 @@ void CTargetChangeGravity::InputChangeGrav(inputparams_t &params)
 	pPlayer->m_flGravity = static_cast<float>(m_iGravity);
 }
 
+// Without a factor found by "ChangeGrav" the player gets 0, which is normal gravity.
 void CTargetChangeGravity::InputResetGrav(inputparams_t &params)
 {
 	CBaseEntity *pPlayer = params.pActivator;
-	if (pPlayer && pPlayer->IsPlayer() && m_bOldGravityStored)
-		pPlayer->m_flGravity = m_flOldGravity;
+	if (pPlayer && pPlayer->IsPlayer())
+		pPlayer->m_flGravity = m_bOldGravityStored ? m_flOldGravity : 0.0f;
 }

@@ -17,6 +17,20 @@
 
 namespace
 {
+// Counts its precaches.
+class CPrecacheCountingNPC : public CAI_BaseNPC
+{
+public:
+	CLASS_ALIASES(CPrecacheCountingNPC, CAI_BaseNPC);
+	void Precache() override
+	{
+		++s_nPrecaches;
+		BaseClass::Precache();
+	}
+	static inline int s_nPrecaches = 0;
+};
+ENTITY_FACTORY(test_counting_npc, CPrecacheCountingNPC);
+
 class NPCMakerTest : public MakerTest
 {
 protected:
@@ -131,6 +145,20 @@ TEST_F(NPCMakerTest, TemplateNPCsStayOutOfTheLevelAndAreCopiedWithoutTheirTempla
 	CBaseEntity *pChild = Find("child");
 	ASSERT_NE(pChild, nullptr);
 	EXPECT_FALSE(pChild->HasSpawnFlags(SF_NPC_TEMPLATE));
+}
+
+TEST_F(NPCMakerTest, ATemplateMakerPrecachesItsNPCAgainWhenRestored)
+{
+	MapEntity_ParseAllEntities("{ \"classname\" \"test_counting_npc\" \"targetname\" \"child\" \"spawnflags\" \"2048\" }\n"
+							   "{ \"classname\" \"npc_template_maker\" \"targetname\" \"maker\" \"TemplateName\" "
+							   "\"child\" \"origin\" \"0 0 64\" }\n",
+							   true);
+	auto *pMaker = static_cast<CTemplateNPCMaker *>(Find("maker"));
+	ASSERT_NE(pMaker, nullptr);
+	EXPECT_GE(CPrecacheCountingNPC::s_nPrecaches, 1);
+	CPrecacheCountingNPC::s_nPrecaches = 0;
+	pMaker->Precache();
+	EXPECT_EQ(CPrecacheCountingNPC::s_nPrecaches, 1) << "the kept template text still precaches its NPC";
 }
 
 TEST_F(NPCMakerTest, ATemplateMakerWithoutItsTemplateRemovesItself)

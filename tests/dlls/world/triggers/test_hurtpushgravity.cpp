@@ -194,4 +194,9 @@ TEST_F(HurtPushGravityTest, ResetGravRestoresTheFactorChangeGravFound)
 		pChanger->AcceptInput("ResetGrav", pPlayer, pPlayer, none, 0);
 		EXPECT_EQ(pPlayer->m_flGravity, before);
 	}
+	auto *pUnused = Spawn<CTargetChangeGravity>("target_changegravity", {{"gravity", "3"}});
+	pPlayer->m_flGravity = 0.2f;
+	variant_t none;
+	pUnused->AcceptInput("ResetGrav", pPlayer, pPlayer, none, 0);
+	EXPECT_EQ(pPlayer->m_flGravity, 0.0f) << "never changed: back to normal gravity";
 }
