@@ -163,6 +163,21 @@ TEST_F(ImpactDamageTest, AnUnknownTableNameWarnsAndTakesTheNPCTable)
 	EXPECT_FLOAT_EQ(Damage(nullptr), npc);
 }
 
+TEST_F(ImpactDamageTest, SpinDamageSumsOverTheSpinningBodysOwnAxes)
+{
+	// 100 kg turning at 450 degrees a second about the world's x axis. Unturned the
+	// sum is 100 x 450 = 45000 (the 50 step); turned 45 degrees about z that spin
+	// lies along two of the body's axes: 100 x 450 x 1.414 = 63640 (the 500 step).
+	for (const float yaw : {0.0f, 45.0f})
+	{
+		Collide(10.0f, 100.0f, Vector(0, 0, 0), Vector(0, 0, 0));
+		m_pOther->SetPosition(Vector(0, 0, 16), QAngle(0, yaw, 0), true);
+		m_pOther->SetGameFlags(PHYSGAME_ANGULAR_DAMAGE);
+		m_Event.preAngularVelocity[1] = AngularImpulse(450, 0, 0);
+		EXPECT_FLOAT_EQ(Damage("npc"), yaw == 0.0f ? 50.0f : 500.0f) << yaw;
+	}
+}
+
 TEST_F(ImpactDamageTest, FlagsOfTheHittingObjectDecideBeforeTheTable)
 {
 	Collide(10.0f, 600.0f, Vector(0, 0, -30), Vector(0, 0, 0));

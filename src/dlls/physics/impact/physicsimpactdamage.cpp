@@ -76,8 +76,10 @@ float AngularImpactDamage(const gamephyscontact_t &event, int other, float other
 {
 	if (otherAngSqr <= table.minRotSpeedSqr)
 		return 0.0f;
+	// The inertia is the body's own; the library gives the spin in world space.
 	const Vector inertia = event.pObjects[other]->GetInertia();
-	const Vector &angular = event.preAngularVelocity[other];
+	Vector angular;
+	event.pObjects[other]->WorldToLocalVector(&angular, event.preAngularVelocity[other]);
 	const float value = (std::fabs(inertia.x * angular.x) + std::fabs(inertia.y * angular.y) +
 						 std::fabs(inertia.z * angular.z)) *
 						energyScale;

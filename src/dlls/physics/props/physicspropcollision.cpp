@@ -63,16 +63,15 @@ char PhysPropHitMaterial(int surfaceProps)
 	return pSurface ? static_cast<char>(pSurface->m_nGameMaterial & 0xFF) : '\0';
 }
 
-// The momentum the other body carries at the contact point.
+// The momentum the other body carries at the contact point. The library gives
+// the spin in world space, so it turns about the mass centre placed in the world.
 Vector PhysPropHitMomentumAtContact(const gamephyscontact_t &event, int other)
 {
 	IPhysicsObject *pOther = event.pObjects[other];
-	Vector local;
-	pOther->WorldToLocal(&local, event.contactPoint);
-	local -= pOther->GetMassCenterLocalSpace();
+	Vector massCentre;
+	pOther->LocalToWorld(&massCentre, pOther->GetMassCenterLocalSpace());
 	const Vector spin = event.preAngularVelocity[other] * PHYSPROPHIT_RADIANS_PER_DEGREE;
-	Vector pointVelocity;
-	pOther->LocalToWorldVector(&pointVelocity, CrossProduct(spin, local));
+	const Vector pointVelocity = CrossProduct(spin, event.contactPoint - massCentre);
 	return (pointVelocity + event.preVelocity[other]) * pOther->GetMass();
 }
 } // namespace

@@ -176,6 +176,31 @@ TEST_F(PhysicsPropBehaviourTest, AFreeingHitPassesTheOthersMomentumOnAfterTheSte
 	physenv->DestroyObject(pOther);
 }
 
+TEST_F(PhysicsPropBehaviourTest, AFreeingHitTakesTheSpinOfTheOtherBodyAtTheContact)
+{
+	CPhysicsProp *pProp = Prop("models/crate.mdl", {{"forcetoenablemotion", "1000"}, {"spawnflags", "2"}});
+	IPhysicsObject *pBody = pProp->GetPhysicsObject();
+	IPhysicsObject *pOther = LooseBody(Vector(-40, 0, 108), 50.0f);
+	// The other body, turned a quarter about z, spins half a turn a second about
+	// the world's x axis and meets the prop 10 units above its mass centre.
+	pOther->SetPosition(Vector(-40, 0, 108), QAngle(0, 90, 0), true);
+	gamephyscontact_t event = Hit(pProp, pOther, nullptr, Vector(100, 0, 0), Vector(1, 0, 0), m_iMetal);
+	event.preVelocity[1] = event.preVelocity[0];
+	event.preVelocity[0] = Vector(0, 0, 0);
+	event.preAngularVelocity[1] = AngularImpulse(180, 0, 0);
+	Vector massCentre;
+	pOther->LocalToWorld(&massCentre, pOther->GetMassCenterLocalSpace());
+	event.contactPoint = massCentre + Vector(0, 0, 10);
+	Deliver(pProp, event);
+	FinishStep();
+	Vector velocity;
+	pBody->GetVelocity(&velocity, nullptr);
+	// The contact point moves at 100 along x plus pi x 10 against y: 50 kg on 20 kg.
+	EXPECT_NEAR(velocity.x, 250.0f, 1.0f);
+	EXPECT_NEAR(velocity.y, -2.5f * 10.0f * 3.14159f, 1.0f);
+	physenv->DestroyObject(pOther);
+}
+
 TEST_F(PhysicsPropBehaviourTest, DamageFreesAHeldPropOnceHealthDropsBelowTheThreshold)
 {
 	CPhysicsProp *pProp = Prop("models/crate.mdl", {{"damagetoenablemotion", "20"}});
