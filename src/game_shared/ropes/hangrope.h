@@ -23,8 +23,9 @@ public:
 
 	// The distance between the points.
 	float GetLength() const { return m_flLength; }
-	// The length beyond that distance the rope needs (negative: shorter).
-	float GetSlack() const { return m_flSlack - SLACK_BASE; }
+	// The slack as a rope counts it: the length the rope needs beyond that
+	// distance, plus SLACK_BASE (the client's springs take SLACK_BASE off again).
+	float GetSlack() const { return m_flSlack; }
 
 	void GetNodeForces(SimplePhysicsNode *pNodes, int iNode, Vector *pAcceleration) override;
 	void ApplyConstraints(SimplePhysicsNode *pNodes, int nNodes) override;

@@ -196,7 +196,11 @@ bool CSoundEmitterSystem::EmitScriptSound(IRecipientFilter &filter, int nEntityI
 	std::vector<Vector> origins;
 	if (SoundEmitterOfferToMicrophones(nEntityIndex, script.m_szWave, script.m_SoundLevel, volume, params.m_nFlags,
 									   pitch, params.m_pOrigin, params.m_flSoundTime, origins))
+	{
+		// Swallowed: the caller still learns where the speakers play it.
+		CopySoundOrigins(origins, params.m_SoundOrigins);
 		return true;
+	}
 	float soundTime = params.m_flSoundTime;
 	if (soundTime == 0.0f && script.m_nDelayMsec != 0)
 		soundTime = SoundEnvelopeTime() + static_cast<float>(script.m_nDelayMsec) * 0.001f;

@@ -369,7 +369,8 @@ TEST_F(RopeKeyframeTest, AHangingRopeTakesTheSlackOfItsSag)
 	ASSERT_NE(pA, nullptr);
 	pA->SetupHangDistance(40.0f);
 	EXPECT_EQ(pA->m_RopeLength, 200);
-	EXPECT_GT(pA->m_Slack, 0);
+	// The client's springs span length + slack - 100: a sagging rope is longer than its span.
+	EXPECT_GT(pA->m_RopeLength + pA->m_Slack - 100, 200);
 }
 
 TEST(RopeKeyframeRegistration, TheTableCarriesTheRopeWithItsOwnOriginAndParent)

@@ -161,6 +161,21 @@ TEST_F(EnvMicrophoneTest, ASwallowingMicrophoneSuppressesTheOriginal)
 	EXPECT_EQ(EngineSoundServer().Log().back().m_nFlags, SND_SPEAKER);
 }
 
+TEST_F(EnvMicrophoneTest, AScriptSoundASpeakerTakesTellsTheCallerWhereItPlays)
+{
+	SoundEmitter().AddScriptText("scripts/mic.txt", "\"Test.Hum\" { \"wave\" \"ambient/hum.wav\" }\n");
+	EngineSoundServer().PrecacheSound("ambient/hum.wav", true);
+	ASSERT_NE(SpawnWithKeys("info_landmark", {{"targetname", "speaker"}, {"origin", "500 0 0"}}), nullptr);
+	CBaseEntity *pSource = SpawnWithKeys("info_landmark", {{"targetname", "source"}});
+	ASSERT_NE(SpawnMicrophone({{"SpeakerName", "speaker"}, {"spawnflags", "16"}}), nullptr);
+	EmitSoundParams params;
+	params.m_pSoundName = "Test.Hum";
+	CBroadcastRecipientFilter filter;
+	SoundEmitterSystem().EmitSound(filter, pSource->entindex(), params);
+	ASSERT_EQ(params.m_SoundOrigins.Count(), 1) << "the speaker's place";
+	EXPECT_EQ(params.m_SoundOrigins[0], Vector(500, 0, 0));
+}
+
 TEST_F(EnvMicrophoneTest, AMissingSpeakerWarnsOnceAndLeavesTheRoutingList)
 {
 	CBaseEntity *pSource = SpawnWithKeys("info_landmark", {{"targetname", "source"}});
