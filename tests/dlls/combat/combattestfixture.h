@@ -6,6 +6,7 @@
 #include "../entities/leveltracefixture.h"
 
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/list/entitylist.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
@@ -83,6 +84,15 @@ public:
 class CombatTest : public LevelTraceTest
 {
 protected:
+	// The live entities of the class.
+	static int CountOfClass(const char *pszClassName)
+	{
+		int count = 0;
+		for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, pszClassName); pEntity;
+			 pEntity = gEntList.FindEntityByClassname(pEntity, pszClassName))
+			++count;
+		return count;
+	}
 	void SetUp() override
 	{
 		LevelTraceTest::SetUp();

@@ -110,15 +110,6 @@ public:
 };
 ENTITY_FACTORY(test_gibbing_character, CGibbingCharacter);
 
-int CountGibs()
-{
-	int count = 0;
-	for (CBaseEntity *pGib = gEntList.FindEntityByClassname(nullptr, "gib"); pGib;
-		 pGib = gEntList.FindEntityByClassname(pGib, "gib"))
-		++count;
-	return count;
-}
-
 TEST_F(CombatTest, AGibbedCorpseThrowsThePiecesOfItsKind)
 {
 	struct Case
@@ -134,11 +125,11 @@ TEST_F(CombatTest, AGibbedCorpseThrowsThePiecesOfItsKind)
 		pCharacter->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
 		pCharacter->m_takedamage = TAKEDAMAGE_FULL;
 		pCharacter->m_iHealth = 10;
-		const int before = CountGibs();
+		const int before = CountOfClass("gib");
 		CTakeDamageInfo info(pCharacter, pCharacter, 50.0f, DMG_BULLET);
 		pCharacter->OnTakeDamage(info);
 		EXPECT_EQ(pCharacter->m_nGibs, 1) << c.m_nClass;
-		EXPECT_EQ(CountGibs() - before, c.m_nPieces) << c.m_nClass;
+		EXPECT_EQ(CountOfClass("gib") - before, c.m_nPieces) << c.m_nClass;
 	}
 }
 

@@ -4,19 +4,6 @@
 #include "combattestfixture.h"
 
 #include "dlls/entities/globals/globalstate.h"
-#include "dlls/entities/list/entitylist.h"
-
-namespace
-{
-int CountServerRagdolls()
-{
-	int count = 0;
-	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "prop_ragdoll"); pEntity;
-		 pEntity = gEntList.FindEntityByClassname(pEntity, "prop_ragdoll"))
-		++count;
-	return count;
-}
-} // namespace
 
 TEST_F(CombatTest, TheKillingBlowChoosesAServerOrAClientRagdoll)
 {
@@ -42,10 +29,10 @@ TEST_F(CombatTest, TheKillingBlowChoosesAServerOrAClientRagdoll)
 		GlobalEntity_SetState(global, c.m_nSuperPhysGunState);
 		CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 10);
 		pCharacter->SetClassname(c.m_pszClassName);
-		const int ragdollsBefore = CountServerRagdolls();
+		const int ragdollsBefore = CountOfClass("prop_ragdoll");
 		pCharacter->OnTakeDamage(CTakeDamageInfo(pCharacter, pCharacter, 50.0f, c.m_nDamageType));
 		EXPECT_EQ(pCharacter->m_nRagdolls, c.m_bRemoved ? 0 : 1) << c.m_pszWhat;
-		EXPECT_EQ(CountServerRagdolls() - ragdollsBefore, c.m_bServerRagdoll ? 1 : 0) << c.m_pszWhat;
+		EXPECT_EQ(CountOfClass("prop_ragdoll") - ragdollsBefore, c.m_bServerRagdoll ? 1 : 0) << c.m_pszWhat;
 		EXPECT_EQ(pCharacter->IsMarkedForDeletion(), c.m_bRemoved) << c.m_pszWhat;
 	}
 	GlobalEntity_SetState(global, GLOBAL_OFF);
