@@ -48,17 +48,6 @@ CBasePlayer *PlayerOfClientEdict(entityslot_t *pEdict)
 	return pEdict ? PlayerOfEdict(pEdict) : nullptr;
 }
 
-// How much nearer the player's zoomed view brings what it sees: the default
-// field of view over the current one.
-float ViewZoomFactor(CBasePlayer *pPlayer)
-{
-	const float flDefault = static_cast<float>(pPlayer->GetDefaultFOV());
-	const float flCurrent = static_cast<float>(pPlayer->GetFOV());
-	if (flCurrent == flDefault || flCurrent < 0.001f)
-		return 1.0f;
-	return flDefault / flCurrent;
-}
-
 const char *ClientConVar(CBasePlayer *pPlayer, const char *pszName)
 {
 	const char *pszValue = g_pEngineServer->GetClientConVarValue(pPlayer->entindex(), pszName);
@@ -175,13 +164,15 @@ void CServerGameClients::ClientSetupVisibility(entityslot_t *pViewEntity, entity
 		g_pEngineServer->AddOriginToPVS(vecViewer);
 	}
 	CBasePlayer *pPlayer = PlayerOfClientEdict(pClient);
+	// The portals scale distances by it: a zoomed view (current field of view
+	// below the default) sees them as nearer.
 	float flZoom = 1.0f;
 	if (pPlayer)
 	{
 		vecViewer = pPlayer->EyePosition();
 		pPlayer->SetupVisibility(pView, pvs, pvssize);
 		UTIL_SetClientVisibilityPVS(pClient, pvs, pvssize);
-		flZoom = ViewZoomFactor(pPlayer);
+		flZoom = pPlayer->GetFOVDistanceAdjustFactor();
 	}
 	UpdateAreaPortalsForViewer(vecViewer, flZoom);
 	if (pPlayer)

@@ -97,7 +97,7 @@ TEST_F(AreaPortalTest, TheVisibilitySetUpHandsEveryPortalThePlayersEyeAndItsZoom
 	{
 		int m_iFOV;
 		float m_flFactor;
-	} cases[] = {{0, 1.0f}, {90, 1.0f}, {45, 2.0f}, {30, 3.0f}};
+	} cases[] = {{0, 1.0f}, {90, 1.0f}, {45, 0.5f}, {30, 1.0f / 3.0f}};
 	for (const auto &c : cases)
 	{
 		g_PortalCalls.clear();
