@@ -229,5 +229,8 @@ void CPlayerMove::FinishMove(CBasePlayer *pPlayer, CUserCmd *, PlayerMoveData *p
 	pPlayer->SetAbsVelocity(pMove->m_vecVelocity);
 	pPlayer->m_Local.SetNetworked(pPlayer->m_Local.m_nOldButtons, pMove->m_nButtons);
 	pMove->m_angPlayer.x = NormalizedPitch(pMove->m_angPlayer.x);
+	const int bodyPitch = pPlayer->FindPoseParameter("body_pitch");
+	if (bodyPitch >= 0)
+		pPlayer->SetPoseParameterByIndex(bodyPitch, pMove->m_angPlayer.x);
 	pPlayer->SetLocalAngles(pMove->m_angPlayer);
 }

@@ -5,6 +5,8 @@
 
 #include "dlls/entities/animation/baseanimatingoverlay.h"
 #include "dlls/entities/simple/world.h"
+#include "dlls/player/playermove.h"
+#include "game_shared/movement/playermovedata.h"
 #include "engine/level/hostlevel.h"
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
@@ -92,3 +94,21 @@ TEST_F(PlayerModelAnimationTest, EveryActivityAndUpperBodySequenceTheStateAsksFo
 	EXPECT_EQ(spew.Text().find("CalcSequenceIndex"), std::string::npos) << spew.Text();
 }
 } // namespace
+
+TEST_F(PlayerModelAnimationTest, EachCommandLeansTheBodyToItsPitch)
+{
+	CWorld *pWorld = static_cast<CWorld *>(CreateEntityByName("worldspawn"));
+	ASSERT_NE(pWorld, nullptr);
+	pWorld->Precache();
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	pPlayer->Spawn();
+	ASSERT_GE(pPlayer->FindPoseParameter("body_pitch"), 0);
+	for (const float pitch : {30.0f, -20.0f})
+	{
+		PlayerMoveData move;
+		move.m_vecOrigin = pPlayer->GetAbsOrigin();
+		move.m_angPlayer = QAngle(pitch, 0, 0);
+		PlayerMove()->FinishMove(pPlayer, nullptr, &move);
+		EXPECT_NEAR(pPlayer->GetPoseParameter("body_pitch"), pitch, 1.0f);
+	}
+}
