@@ -54,6 +54,9 @@ public:
 	void OnDataChanged(DataUpdateType_t updateType) override;
 	// After a restored game: a weapon the local player owns raises no pick-up notice.
 	void OnRestore() override;
+	// A held weapon's tracer leaves its owner in a single-player game and its own
+	// first attachment in a multiplayer one.
+	void MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType) override;
 
 	// Ownership and selection.
 	// Whether the weapon is predicted; derived weapons that predict say so.

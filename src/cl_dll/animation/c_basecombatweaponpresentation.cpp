@@ -4,6 +4,9 @@
 #include "cl_dll/animation/c_basecombatweapon.h"
 
 #include "cl_dll/clientframework/classmap/classmap.h"
+#include "cl_dll/clientframework/gamerules/c_gamerules.h"
+#include "cl_dll/clientframework/util/effectutil.h"
+#include "ostrum1/mathlib/tracerecords.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 
@@ -98,4 +101,19 @@ void C_BaseCombatWeapon::OnDataChanged(DataUpdateType_t updateType)
 	UpdateVisibility();
 	m_iPrevState = m_iState;
 	m_bRestoredAsOwned = false;
+}
+
+void C_BaseCombatWeapon::MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType)
+{
+	C_BaseCombatCharacter *pOwner = GetOwner();
+	if (!pOwner)
+	{
+		BaseClass::MakeTracer(tracerStart, trace, tracerType);
+		return;
+	}
+	if (tracerType != TRACER_LINE && tracerType != TRACER_LINE_AND_WHIZ)
+		return;
+	const bool multiplayer = GameRules() && GameRules()->IsMultiplayer();
+	UTIL_Tracer(tracerStart, trace.m_vecEndPos, multiplayer ? entindex() : pOwner->entindex(), multiplayer ? 0 : -1,
+				0.0f, tracerType == TRACER_LINE_AND_WHIZ, GetTracerType());
 }

@@ -10,9 +10,12 @@
 #include "cl_dll/clientframework/clientmode/clientmodeinput.h"
 #include "cl_dll/clientframework/movehelper/movehelperclient.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
+#include "cl_dll/clientframework/util/effectutil.h"
 #include "cl_dll/game/weapons/c_baseqdcombatweapon.h"
 #include "cl_dll/recvtables/recvproplookup.h"
+#include "game_shared/effectdispatch.h"
 #include "game_shared/weaponparse.h"
+#include "ostrum1/mathlib/tracerecords.h"
 #include "interfaces/usercmdcoding.h"
 
 #include <string>
@@ -190,6 +193,22 @@ TEST_F(ClientWeaponTest, SwitchingToTheWeaponInHandRedeploysItOnlyWhenHidden)
 		EXPECT_EQ(m_pWeapon->m_Activity, c.switched ? ACT_VM_DRAW : ACT_VM_IDLE);
 		EXPECT_FALSE(m_pViewModel->IsEffectActive(EF_HIDDEN));
 	}
+}
+
+TEST_F(ClientWeaponTest, AHeldWeaponsTracerLeavesItsOwnerInASinglePlayerGame)
+{
+	traceresult_t trace{};
+	trace.m_vecEndPos = Vector(4, 5, 6);
+	ClearDispatchedEffects();
+	m_pWeapon->MakeTracer(Vector(1, 2, 3), trace, TRACER_LINE_AND_WHIZ);
+	m_pWeapon->MakeTracer(Vector(1, 2, 3), trace, 2);
+	ASSERT_EQ(DispatchedEffects().size(), 1u) << "only line tracers are drawn";
+	const dispatchedeffect_t &tracer = DispatchedEffects()[0];
+	EXPECT_EQ(tracer.m_strName, "Tracer");
+	EXPECT_EQ(tracer.m_data.m_nEntIndex, PLAYER_INDEX);
+	EXPECT_EQ(tracer.m_data.m_vStart, Vector(1, 2, 3));
+	EXPECT_EQ(tracer.m_data.m_fFlags, TRACER_FLAG_WHIZ) << "no attachment in a single-player game";
+	ClearDispatchedEffects();
 }
 
 TEST_F(ClientWeaponTest, AGrenadeMadeByNameStartsDisarmedAndDetonatesInertly)

@@ -2,7 +2,7 @@
 // predicted player against the world and the client's entities.
 #include "game_shared/movement/movementaccess.h"
 
-#include "cl_dll/clientframework/gamerules/c_gamerules.h"
+#include "cl_dll/clientframework/util/clienttraces.h"
 #include "interfaces/iclientunknown.h"
 #include "interfaces/itracefilter.h"
 
@@ -12,36 +12,6 @@ C_BaseEntity *EntityOfHandle(IHandleEntity *pHandleEntity)
 {
 	return pHandleEntity ? static_cast<IClientUnknown *>(pHandleEntity)->GetBaseEntity() : nullptr;
 }
-
-// Passes over the moving entity, what it owns and what owns it; asks every
-// other entity, then the rules, whether it collides with the group.
-class CMovementTraceFilter final : public ITraceFilter
-{
-public:
-	CMovementTraceFilter(const IHandleEntity *pPass, int collisionGroup)
-		: m_pPass(EntityOfHandle(const_cast<IHandleEntity *>(pPass))), m_nCollisionGroup(collisionGroup)
-	{
-	}
-
-	bool ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask) override
-	{
-		C_BaseEntity *pEntity = EntityOfHandle(pHandleEntity);
-		if (!pEntity)
-			return true;
-		if (m_pPass && (pEntity == m_pPass || pEntity->GetOwnerEntity() == m_pPass ||
-						m_pPass->GetOwnerEntity() == pEntity))
-			return false;
-		if (!pEntity->ShouldCollide(m_nCollisionGroup, contentsMask))
-			return false;
-		C_GameRules *pRules = GameRules();
-		return !pRules || pRules->ShouldCollide(m_nCollisionGroup, pEntity->GetCollisionGroup());
-	}
-	TraceType_t GetTraceType() const override { return TRACETYPE_EVERYTHING; }
-
-private:
-	C_BaseEntity *m_pPass;
-	int m_nCollisionGroup;
-};
 } // namespace
 
 void movement::UTIL_TraceRay(const raydesc_t &ray, unsigned int mask, const IHandleEntity *pIgnore,
@@ -55,6 +25,6 @@ void movement::UTIL_TraceRay(const raydesc_t &ray, unsigned int mask, const IHan
 		pTrace->m_flFraction = 1.0f;
 		return;
 	}
-	CMovementTraceFilter filter(pIgnore, collisionGroup);
+	CClientTraceFilterSimple filter(EntityOfHandle(const_cast<IHandleEntity *>(pIgnore)), collisionGroup);
 	g_pEngineTrace->TraceRay(ray, mask, &filter, pTrace);
 }

@@ -3,6 +3,7 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/simulation/simulationservices.h"
+#include "cl_dll/clientframework/util/clienttraces.h"
 #include "interfaces/contents.h"
 #include "interfaces/iclientunknown.h"
 #include "interfaces/ienginetraceclient.h"
@@ -11,33 +12,6 @@
 
 namespace
 {
-// Skips the moving entity, what it owns and what owns it, and entities that do
-// not collide with its collision group.
-class CSweepTraceFilter final : public ITraceFilter
-{
-public:
-	CSweepTraceFilter(C_BaseEntity *pPassEntity, int collisionGroup)
-		: m_pPassEntity(pPassEntity), m_nCollisionGroup(collisionGroup)
-	{
-	}
-
-	bool ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask) override
-	{
-		C_BaseEntity *pEntity = pHandleEntity ? static_cast<IClientUnknown *>(pHandleEntity)->GetBaseEntity() : nullptr;
-		if (!pEntity)
-			return true;
-		if (pEntity == m_pPassEntity || pEntity->GetOwnerEntity() == m_pPassEntity ||
-			m_pPassEntity->GetOwnerEntity() == pEntity)
-			return false;
-		return pEntity->ShouldCollide(m_nCollisionGroup, contentsMask);
-	}
-	TraceType_t GetTraceType() const override { return TRACETYPE_EVERYTHING; }
-
-private:
-	C_BaseEntity *m_pPassEntity;
-	int m_nCollisionGroup;
-};
-
 bool IsSolidOrTrigger(const C_BaseEntity *pEntity)
 {
 	const CCollisionProperty *pCollision = pEntity->CollisionProp();
@@ -62,7 +36,7 @@ void C_BaseEntity::SweepTrace(const Vector &start, const Vector &move, traceresu
 	}
 	raydesc_t ray;
 	ray.Init(start, end, WorldAlignMins(), WorldAlignMaxs());
-	CSweepTraceFilter filter(this, m_CollisionGroup);
+	CClientTraceFilterSimple filter(this, m_CollisionGroup);
 	g_pEngineTrace->TraceRay(ray, mask, &filter, pTrace);
 }
 

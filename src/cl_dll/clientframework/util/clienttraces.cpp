@@ -2,6 +2,7 @@
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/gamerules/c_gamerules.h"
 #include "interfaces/ienginetraceclient.h"
 #include "interfaces/iqenginecvar.h"
 #include "ostrum1/convar/convar.h"
@@ -30,6 +31,20 @@ bool CClientTraceFilterSkip::ShouldHitEntity(IHandleEntity *pHandleEntity, int c
 	if (pEntity == m_pSkip || pEntity == m_pSkip2)
 		return false;
 	return pEntity->ShouldCollide(m_nCollisionGroup, contentsMask);
+}
+
+bool CClientTraceFilterSimple::ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask)
+{
+	C_BaseEntity *pEntity = pHandleEntity ? static_cast<IClientUnknown *>(pHandleEntity)->GetBaseEntity() : nullptr;
+	if (!pEntity)
+		return true;
+	if (m_pPass &&
+		(pEntity == m_pPass || pEntity->GetOwnerEntity() == m_pPass || m_pPass->GetOwnerEntity() == pEntity))
+		return false;
+	if (!pEntity->ShouldCollide(m_nCollisionGroup, contentsMask))
+		return false;
+	C_GameRules *pRules = GameRules();
+	return !pRules || pRules->ShouldCollide(m_nCollisionGroup, pEntity->GetCollisionGroup());
 }
 
 void ClientTraceLine(const Vector &start, const Vector &end, unsigned int contentsMask, ITraceFilter *pFilter,

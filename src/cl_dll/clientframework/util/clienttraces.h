@@ -1,5 +1,6 @@
 // Traces the client makes against its own entities: a filter that passes over
-// up to two entities and asks the others whether they collide, line and box
+// up to two entities and asks the others whether they collide, the standard
+// filter of a moving entity, line and box
 // traces through the engine's client trace service, and the client entity a
 // trace stopped on; and whether traces are drawn.
 #pragma once
@@ -23,6 +24,24 @@ public:
 private:
 	const C_BaseEntity *m_pSkip;
 	const C_BaseEntity *m_pSkip2;
+	int m_nCollisionGroup;
+};
+
+// The standard filter of a moving entity: passes over the entity, what it owns
+// and what owns it; asks every other entity, then the rules, whether it
+// collides with the group.
+class CClientTraceFilterSimple final : public ITraceFilter
+{
+public:
+	CClientTraceFilterSimple(const C_BaseEntity *pPass, int collisionGroup)
+		: m_pPass(pPass), m_nCollisionGroup(collisionGroup)
+	{
+	}
+	bool ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask) override;
+	TraceType_t GetTraceType() const override { return TRACETYPE_EVERYTHING; }
+
+private:
+	const C_BaseEntity *m_pPass;
 	int m_nCollisionGroup;
 };
 
