@@ -118,6 +118,6 @@ void CalculateRandomExplosiveDamageForce(CTakeDamageInfo *pInfo, const Vector &d
 // Melee: base damage × 300.
 void CalculateMeleeDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position,
 							   float scale = 1.0f);
-// Picks the calculation by the record's kinds: bullet (with the record's own
-// ammunition type), else blast, else melee.
+// Picks the calculation by the record's kinds: bullet (with the force of the
+// "SMG1" ammunition), else blast, else melee.
 void GuessDamageForce(CTakeDamageInfo *pInfo, const Vector &direction, const Vector &position, float scale = 1.0f);

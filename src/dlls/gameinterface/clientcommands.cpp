@@ -50,7 +50,7 @@ bool RunDebugCommand(CBasePlayer *pPlayer, const char *pszCommand)
 {
 	if (IsCommand(pszCommand, "killtarget"))
 	{
-		if (ConVarValueOrZero("developer") != 0.0f)
+		if (ConVarIntOrZero("developer") != 0)
 			KillTargetCommand(pPlayer, Arg(1));
 		return true;
 	}

@@ -68,6 +68,9 @@ TEST_F(ClientCommandTest, KillTargetRemovesOnlyWithDeveloperOn)
 	ASSERT_NE(pTarget, nullptr);
 	Send(pPlayer, "killtarget doomed");
 	EXPECT_FALSE(pTarget->IsMarkedForDeletion());
+	Run("developer 0.5");
+	Send(pPlayer, "killtarget doomed");
+	EXPECT_FALSE(pTarget->IsMarkedForDeletion()) << "the switch is read as a whole number";
 	Run("developer 1");
 	Send(pPlayer, "killtarget doomed");
 	EXPECT_TRUE(pTarget->IsMarkedForDeletion());

@@ -15,8 +15,9 @@ inline bool IsDeathmatch()
 	return g_pGameRules && g_pGameRules->IsDeathmatch();
 }
 
-// Whether the server allows cheats (sv_cheats).
+// Whether the server allows cheats: the whole number of "sv_cheats" is not 0,
+// as the engine reads it for cheat-flagged commands.
 inline bool CheatsOn()
 {
-	return ConVarValueOrZero("sv_cheats") != 0.0f;
+	return ConVarIntOrZero("sv_cheats") != 0;
 }

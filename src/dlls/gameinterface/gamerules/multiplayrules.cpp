@@ -51,6 +51,14 @@ float ConVarValueOrZero(const char *pszName)
 	return static_cast<ConVar *>(pEntry)->GetFloat();
 }
 
+int ConVarIntOrZero(const char *pszName)
+{
+	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
+	if (!pEntry || pEntry->IsCommand())
+		return 0;
+	return static_cast<ConVar *>(pEntry)->GetInt();
+}
+
 CMultiplayRules::CMultiplayRules()
 {
 	RefreshSkillData(true);
