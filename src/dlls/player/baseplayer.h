@@ -330,6 +330,8 @@ public:
 	float m_iRespawnFrames = 0.0f;
 	int m_afPhysicsFlags = 0;
 	EHANDLE m_hVehicle;
+	// The soundscape triggers the player stands in, the most recent first.
+	std::vector<EHANDLE> m_hTriggerSoundscapeList;
 	int m_lastDamageAmount = 0;
 	// The record that killed the player, for the death sound when it starts dying.
 	CTakeDamageInfo m_KillingDamage;

@@ -19,7 +19,6 @@
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace
 {
@@ -32,14 +31,6 @@ constexpr int SOUNDSCAPE_PVS_BYTES = 16384;
 constexpr unsigned int SOUNDSCAPE_LINE_MASK = 0x403B;
 // Debug-overlay bits that draw the line to the local player it plays for.
 constexpr int SOUNDSCAPE_DEBUG_OVERLAY_BITS = 0x04 | 0x08 | 0x20;
-
-// The soundscape triggers each player (by entity index) stands in, the most
-// recent first; handles of removed soundscapes drop out as they come up.
-std::vector<EHANDLE> &SoundscapeTriggerList(CBasePlayer *pPlayer)
-{
-	static std::unordered_map<int, std::vector<EHANDLE>> s_TriggerLists;
-	return s_TriggerLists[pPlayer->entindex()];
-}
 } // namespace
 
 ENTITY_FACTORY(env_soundscape, CEnvSoundscape);
@@ -235,7 +226,7 @@ void CEnvSoundscapeTriggerable::OnTriggerEnter(CBaseEntity *pOther)
 	CBasePlayer *pPlayer = dynamic_cast<CBasePlayer *>(pOther);
 	if (!pPlayer)
 		return;
-	std::vector<EHANDLE> &triggers = SoundscapeTriggerList(pPlayer);
+	std::vector<EHANDLE> &triggers = pPlayer->m_hTriggerSoundscapeList;
 	std::erase_if(triggers, [this](const EHANDLE &hSoundscape) { return hSoundscape.Get() == this; });
 	triggers.insert(triggers.begin(), EHANDLE(this));
 	ApplyToPlayer(pPlayer);
@@ -246,7 +237,7 @@ void CEnvSoundscapeTriggerable::OnTriggerLeave(CBaseEntity *pOther)
 	CBasePlayer *pPlayer = dynamic_cast<CBasePlayer *>(pOther);
 	if (!pPlayer)
 		return;
-	std::vector<EHANDLE> &triggers = SoundscapeTriggerList(pPlayer);
+	std::vector<EHANDLE> &triggers = pPlayer->m_hTriggerSoundscapeList;
 	std::erase_if(triggers, [this](const EHANDLE &hSoundscape) { return hSoundscape.Get() == this; });
 	while (!triggers.empty())
 	{

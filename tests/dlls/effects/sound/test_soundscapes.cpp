@@ -234,6 +234,23 @@ TEST_F(SoundscapeTest, LeavingTheLastTriggerReturnsToThePreviousOneWithItsOnPlay
 	EXPECT_EQ(m_pPlayer->m_Local.m_audio.soundscapeIndex, 0) << "the index stays";
 }
 
+TEST_F(SoundscapeTest, ANewPlayerInTheSlotStartsWithNoTriggers)
+{
+	auto *pA = Soundscape("env_soundscape_triggerable", {{"targetname", "scape_a"}, {"soundscape", "Outside.Wind"}});
+	auto *pB = Soundscape("env_soundscape_triggerable", {{"targetname", "scape_b"}, {"soundscape", "Inside.Hum"}});
+	CTriggerSoundscape *pTriggerA = Trigger("scape_a", Vector(-64, -64, 0), Vector(64, 64, 64));
+	CTriggerSoundscape *pTriggerB = Trigger("scape_b", Vector(-64, -64, 0), Vector(64, 64, 64));
+	ASSERT_TRUE(pA && pB && pTriggerA && pTriggerB);
+	pTriggerA->StartTouch(m_pPlayer);
+	const int slot = m_pPlayer->entindex();
+	UTIL_RemoveImmediate(m_pPlayer);
+	m_pPlayer = AddPlayers(1)[0];
+	ASSERT_EQ(m_pPlayer->entindex(), slot);
+	pTriggerB->StartTouch(m_pPlayer);
+	pTriggerB->EndTouch(m_pPlayer);
+	EXPECT_EQ(PlayerSoundscape(), nullptr) << "the old player's trigger is not the new one's";
+}
+
 TEST_F(SoundscapeTest, ADeadPlayerInATriggerGetsItsSoundscapeWithinTwoTenthsOfASecond)
 {
 	auto *pScape = Soundscape("env_soundscape_triggerable", {{"targetname", "scape"}, {"soundscape", "Cave.Drips"}});
