@@ -5,10 +5,10 @@
 
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/gamerules/c_gamerules.h"
-#include "cl_dll/clientframework/util/effectutil.h"
-#include "ostrum1/mathlib/tracerecords.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/util/effectutil.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 namespace
 {
@@ -113,7 +113,7 @@ void C_BaseCombatWeapon::MakeTracer(const Vector &tracerStart, const traceresult
 	}
 	if (tracerType != TRACER_LINE && tracerType != TRACER_LINE_AND_WHIZ)
 		return;
-	const bool multiplayer = GameRules() && GameRules()->IsMultiplayer();
+	const bool multiplayer = IsMultiplayerGame();
 	UTIL_Tracer(tracerStart, trace.m_vecEndPos, multiplayer ? entindex() : pOwner->entindex(), multiplayer ? 0 : -1,
 				0.0f, tracerType == TRACER_LINE_AND_WHIZ, GetTracerType());
 }

@@ -12,9 +12,9 @@
 #include "cl_dll/animation/c_baseanimating.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
-#include "cl_dll/clientframework/util/enginerandom.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
+#include "cl_dll/clientframework/util/enginerandom.h"
 #include "cl_dll/clientworld/clientphysicssupport.h"
 #else
 #include "dlls/entities/animation/baseanimating.h"

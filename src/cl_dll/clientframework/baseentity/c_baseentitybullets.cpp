@@ -54,11 +54,6 @@ constexpr float kTraceOverlayDuration = -1.0f;
 
 // Every tracer-carrying bullet of every shooter counts here.
 int g_nTracerCount = 0;
-
-bool IsMultiplayerGame()
-{
-	return GameRules() && GameRules()->IsMultiplayer();
-}
 } // namespace
 
 // The seed lives with the prediction context, which runs the player's commands.

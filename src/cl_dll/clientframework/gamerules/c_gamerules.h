@@ -41,3 +41,8 @@ public:
 
 // The current rules; null until the server's rules class arrived.
 C_GameRules *GameRules();
+// Whether the current rules are a multiplayer game's; false without rules.
+inline bool IsMultiplayerGame()
+{
+	return GameRules() && GameRules()->IsMultiplayer();
+}

@@ -41,22 +41,25 @@ void ExecConfigFile(const char *pszFileName)
 	g_pEngineServer->ServerCommand(command);
 	g_pEngineServer->ServerExecute();
 }
+
+// The console variable of that name; null for none or for a command.
+const ConVar *FindConVarNamed(const char *pszName)
+{
+	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
+	return pEntry && !pEntry->IsCommand() ? static_cast<ConVar *>(pEntry) : nullptr;
+}
 } // namespace
 
 float ConVarValueOrZero(const char *pszName)
 {
-	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
-	if (!pEntry || pEntry->IsCommand())
-		return 0.0f;
-	return static_cast<ConVar *>(pEntry)->GetFloat();
+	const ConVar *pVar = FindConVarNamed(pszName);
+	return pVar ? pVar->GetFloat() : 0.0f;
 }
 
 int ConVarIntOrZero(const char *pszName)
 {
-	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
-	if (!pEntry || pEntry->IsCommand())
-		return 0;
-	return static_cast<ConVar *>(pEntry)->GetInt();
+	const ConVar *pVar = FindConVarNamed(pszName);
+	return pVar ? pVar->GetInt() : 0;
 }
 
 CMultiplayRules::CMultiplayRules()
