@@ -43,16 +43,25 @@ protected:
 		PlayerEntityTest::TearDown();
 	}
 
+	// A player spawned with its model in a level whose world has precached.
+	CBasePlayer *SpawnedPlayer()
+	{
+		CWorld *pWorld = static_cast<CWorld *>(CreateEntityByName("worldspawn"));
+		if (!pWorld)
+			return nullptr;
+		pWorld->Precache();
+		CBasePlayer *pPlayer = AddPlayers(1)[0];
+		pPlayer->Spawn();
+		return pPlayer;
+	}
+
 	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
 };
 
 TEST_F(PlayerModelAnimationTest, EveryActivityAndUpperBodySequenceTheStateAsksForIsInThePlayersModel)
 {
-	CWorld *pWorld = static_cast<CWorld *>(CreateEntityByName("worldspawn"));
-	ASSERT_NE(pWorld, nullptr);
-	pWorld->Precache();
-	CBasePlayer *pPlayer = AddPlayers(1)[0];
-	pPlayer->Spawn();
+	CBasePlayer *pPlayer = SpawnedPlayer();
+	ASSERT_NE(pPlayer, nullptr);
 	ASSERT_GT(pPlayer->GetNumSequences(), 0) << "the player's model is loaded";
 	for (const char *pszPose : {"body_yaw", "body_pitch", "move_x", "move_y"})
 		EXPECT_GE(pPlayer->FindPoseParameter(pszPose), 0) << pszPose;
@@ -97,11 +106,8 @@ TEST_F(PlayerModelAnimationTest, EveryActivityAndUpperBodySequenceTheStateAsksFo
 
 TEST_F(PlayerModelAnimationTest, EachCommandLeansTheBodyToItsPitch)
 {
-	CWorld *pWorld = static_cast<CWorld *>(CreateEntityByName("worldspawn"));
-	ASSERT_NE(pWorld, nullptr);
-	pWorld->Precache();
-	CBasePlayer *pPlayer = AddPlayers(1)[0];
-	pPlayer->Spawn();
+	CBasePlayer *pPlayer = SpawnedPlayer();
+	ASSERT_NE(pPlayer, nullptr);
 	ASSERT_GE(pPlayer->FindPoseParameter("body_pitch"), 0);
 	for (const float pitch : {30.0f, -20.0f})
 	{
