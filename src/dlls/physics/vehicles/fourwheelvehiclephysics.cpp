@@ -529,10 +529,11 @@ void CFourWheelVehiclePhysics::SteerByButtons(bool bLeft)
 void CFourWheelVehiclePhysics::SteerAnalog(float flSideMove)
 {
 	const float x = std::clamp(std::fabs(flSideMove) * FOURWHEEL_SIDEMOVE_SCALE, 0.0f, 1.0f);
-	// A small side move would give a negative rate, which steers away from
-	// the side asked for: the rate stops at 0.
-	const float rate = x > 0.0f ? std::max(2.0f * std::log(30.0f * x) * FrameTime(), 0.0f) : 0.0f;
-	ApproachSteering(flSideMove < 0.0f ? 1.0f : -1.0f, rate);
+	const float rate = 2.0f * std::log(30.0f * x) * FrameTime();
+	// A side move too small for a rate (under a thirtieth of full) would
+	// steer away from the side asked for: the steering holds instead.
+	if (rate >= 0.0f)
+		ApproachSteering(flSideMove < 0.0f ? 1.0f : -1.0f, rate);
 	m_nTurnLeftCount = FOURWHEEL_STEER_COUNT_MIN;
 	m_nTurnRightCount = FOURWHEEL_STEER_COUNT_MIN;
 }

@@ -127,20 +127,26 @@ TEST_F(FourWheelControlsTest, HeldSteeringKeyRampsFromTwoLnTwoToTwoLnThirty)
 	}
 }
 
-TEST_F(FourWheelControlsTest, SmallSideMovesNeverSteerAwayFromTheirSide)
+TEST_F(FourWheelControlsTest, SideMovesSteerAtTheirRateAndSmallOnesHold)
 {
+	const float frame = m_Globals.m_flFrameTime;
+	// Side move 400 is full (rate 2 ln 30); under a thirtieth of full the
+	// rate would be negative, so the steering holds where it is.
 	const struct
 	{
 		float sideMove;
-		float target;
-	} rows[] = {{1.0f, -1.0f}, {-1.0f, 1.0f}, {10.0f, -1.0f}, {-12.0f, 1.0f}, {400.0f, -1.0f}};
+		float steering;
+	} rows[] = {{1.0f, 0.0f},
+	            {-12.0f, 0.0f},
+	            {400.0f, -2.0f * std::log(30.0f) * frame},
+	            {-400.0f, 2.0f * std::log(30.0f) * frame},
+	            {-40.0f, 2.0f * std::log(3.0f) * frame}};
 	for (const auto &row : rows)
 	{
 		SCOPED_TRACE(row.sideMove);
 		m_Physics.MutableControls().steering = 0.0f;
 		Drive(0, row.sideMove);
-		// The steering moves towards the side asked for, or stays.
-		EXPECT_GE(m_Physics.Controls().steering * row.target, 0.0f);
+		EXPECT_NEAR(m_Physics.Controls().steering, row.steering, 1e-5f);
 	}
 }
 
