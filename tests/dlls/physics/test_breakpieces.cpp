@@ -4,6 +4,8 @@
 #include "propdatafixture.h"
 
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
 #include "game_shared/physics/propdata/breakblocks.h"
 #include "game_shared/physics/propdata/breakmodelsprecached.h"
 #include "game_shared/physics/propdata/massequivalent.h"
@@ -275,6 +277,29 @@ TEST_F(BreakPiecesTest, ThePieceLimitCountsSkippedBlocks)
 		Break(pEntity, c.m_nMax, c.m_bIgnore);
 		EXPECT_EQ(CountPieces() - before, c.m_nPieces) << c.m_nSetting << " " << c.m_nMax << " " << c.m_bIgnore;
 	}
+}
+
+TEST_F(BreakPiecesTest, TheRoomCheckCountsOnlyEntitiesTheEngineKnows)
+{
+	LoadPropData("");
+	WriteBoxModel("two.mdl", "", "break { model piece } break { model piece }");
+	CBaseEntity::PrecacheModel("models/piece.mdl");
+	CPropDataTestBreakable *pEntity = SpawnBreakable("models/two.mdl");
+	ASSERT_NE(pEntity, nullptr);
+	// Server-only entities take no edict, so they leave the engine's room
+	// for pieces as it was.
+	std::vector<CBaseEntity *> logic;
+	while (gEntList.NumberOfEntities() < MAX_EDICTS)
+	{
+		CBaseEntity *pRelay = CreateEntityByName("logic_relay");
+		ASSERT_NE(pRelay, nullptr);
+		ASSERT_EQ(pRelay->edict(), nullptr);
+		logic.push_back(pRelay);
+	}
+	Break(pEntity, -1, false);
+	EXPECT_EQ(CountPieces(), 2);
+	for (CBaseEntity *pRelay : logic)
+		UTIL_RemoveImmediate(pRelay);
 }
 
 TEST_F(BreakPiecesTest, PiecesArePlacedByTheirOffsetInTheBreakingObjectsFrame)

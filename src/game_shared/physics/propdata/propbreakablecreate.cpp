@@ -261,7 +261,7 @@ void PropBreakableCreateAll(int modelIndex, IPhysicsObject *pPhysics, const Brea
 	maxPieces = PropBreakableMaxPieces(maxPieces, props_break_max_pieces.GetInt(), ignoreLimit);
 	std::vector<BreakModelDesc_t> pieces;
 	ReadBreakBlocks(pieces, modelIndex, params.m_flDefaultBurstScale, params.m_nDefaultCollisionGroup);
-	if (!PropBreakableHasRoom(gEntList.NumberOfEntities(), BreakPiecesToCount(pieces, pEntity, maxPieces)))
+	if (!PropBreakableHasRoom(gEntList.NumberOfEdicts(), BreakPiecesToCount(pieces, pEntity, maxPieces)))
 	{
 		DevMsg("Failed to create PropBreakable: would exceed MAX_EDICTS\n");
 		return;
