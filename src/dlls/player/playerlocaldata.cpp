@@ -5,6 +5,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
+#include "ostrum0/vprof.h"
 
 namespace
 {
@@ -79,6 +80,7 @@ const fogparams_t *GetMasterFogController()
 
 void UpdateAllClientData()
 {
+	PROFILE_SCOPE("UpdateAllClientData");
 	const int maxClients = g_pFrameState ? g_pFrameState->m_nMaxClients : 0;
 	for (int index = 1; index <= maxClients; ++index)
 	{

@@ -6,6 +6,7 @@
 #include "dlls/entities/network/entitysendprops.h"
 #include "dlls/player/localdatasendtable.h"
 #include "dlls/player/playerlocaldata.h"
+#include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 
 #include <cmath>
@@ -227,9 +228,18 @@ TEST_F(LocalDataTest, WithoutSkyCameraOrFogTheSkyAreaIsNoneAndFogOff)
 	}
 
 	SentAll();
+	g_VProfCurrentProfile.Reset();
+	g_VProfCurrentProfile.Start();
 	UpdateAllClientData();
+	g_VProfCurrentProfile.Stop();
 	for (CBasePlayer *pPlayer : m_Players)
 		EXPECT_FALSE(Changed(pPlayer));
+	// The copy is timed under its own name.
+	const auto &nodes = g_VProfCurrentProfile.GetNodes();
+	ASSERT_EQ(nodes.size(), 1u);
+	EXPECT_STREQ(nodes[0].m_pszName, "UpdateAllClientData");
+	EXPECT_STREQ(nodes[0].m_pszBudgetGroup, "Unaccounted");
+	g_VProfCurrentProfile.Reset();
 }
 
 TEST_F(LocalDataTest, TheSkyCameraAndFogControllerAreCopiedAndASecondCopyFlagsNothing)
