@@ -10,8 +10,8 @@
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/emitsoundparams.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "game_shared/takedamageinfo.h"
-#include "interfaces/ienginesoundserver.h"
 #include "interfaces/iqengineserver.h"
 
 #include <cstdarg>
@@ -142,7 +142,7 @@ void CMoveHelperServer::PlaySoundSample(const Vector &origin, int channel, const
 										int soundLevel, int flags, int pitch)
 {
 	CBasePlayer *pHost = GetHostPlayer();
-	if (!pHost || !pszSample || !g_pEngineSound)
+	if (!pHost || !pszSample)
 		return;
 	CPASFilter filter(origin);
 	if (g_pFrameState && g_pFrameState->m_nMaxClients != 1)
@@ -156,9 +156,7 @@ void CMoveHelperServer::PlaySoundSample(const Vector &origin, int channel, const
 	params.m_nPitch = pitch;
 	params.m_pOrigin = &origin;
 	params.m_nSpeakerEntity = -1;
-	g_pEngineSound->EmitSound(filter, pHost->entindex(), params.m_nChannel, params.m_pSoundName, params.m_flVolume,
-							  params.m_SoundLevel, params.m_nFlags, params.m_nPitch, params.m_pOrigin, nullptr,
-							  nullptr, false, params.m_flSoundTime, params.m_nSpeakerEntity);
+	SoundEmitterSystem().EmitSound(filter, pHost->entindex(), params);
 }
 
 void CMoveHelperServer::PlayEvent(int, int, unsigned short, float, const Vector &, const QAngle &, float, float, int,

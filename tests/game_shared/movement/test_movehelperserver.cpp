@@ -2,6 +2,8 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/simple/simpleentities.h"
+#include "dlls/entities/util/engineservices.h"
+#include "engine/services/enginesoundserver.h"
 
 namespace
 {
@@ -98,6 +100,28 @@ TEST_F(MoveHelperTest, NamesAreModelClassOrMap)
 	// The fixture's world entity is not spawned, so the level has no world
 	// registered: an invalid handle counts as the world.
 	EXPECT_TRUE(m_Helper.IsWorldHandle(CEntityHandleBase()));
+}
+
+TEST_F(MoveHelperTest, SamplesGoThroughTheSoundService)
+{
+	g_pEngineSound = &EngineSoundServer();
+	// Both names are playable files to the engine: only the first is one to
+	// the game.
+	EngineSoundServer().PrecacheSound("player/pl_fallpain.wav");
+	EngineSoundServer().PrecacheSound("Player.NoSuchEntry");
+	const size_t before = EngineSoundServer().Log().size();
+	// A raw sample plays as given from the host; a name that is no file or
+	// sentence is a sound-script entry, and this level has none of that name.
+	m_Helper.PlaySoundSample(Vector(0, 0, 8), 6, "player/pl_fallpain.wav", 0.7f, 80, 0, 110);
+	m_Helper.PlaySoundSample(Vector(0, 0, 8), 6, "Player.NoSuchEntry", 1.0f, 75, 0, 100);
+	g_pEngineSound = nullptr;
+	const auto &log = EngineSoundServer().Log();
+	ASSERT_EQ(log.size(), before + 1);
+	EXPECT_EQ(log[before].m_Sample, "player/pl_fallpain.wav");
+	EXPECT_EQ(log[before].m_nEntityIndex, m_pPlayer->entindex());
+	EXPECT_EQ(log[before].m_nChannel, 6);
+	EXPECT_EQ(log[before].m_nPitch, 110);
+	EXPECT_EQ(log[before].m_vecOrigin, Vector(0, 0, 8));
 }
 
 TEST_F(MoveHelperTest, TheServerHasOneHelper)
