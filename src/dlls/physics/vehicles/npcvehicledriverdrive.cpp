@@ -281,10 +281,8 @@ bool CNPC_VehicleDriver::WaypointReached()
 
 void CNPC_VehicleDriver::CheckForTeleport()
 {
-	// The corner being driven to: the route's current one, or the goal before a route exists.
-	const AI_Waypoint_t *pCurrent = GetNavigator()->GetCurWaypoint();
-	CBaseEntity *pCorner = pCurrent ? pCurrent->m_hPathCorner.Get() : GetGoalEnt();
-	CPathTrack *pTrack = ToPathTrack(pCorner);
+	// The goal follows the route: the navigator makes each corner reached the goal.
+	CPathTrack *pTrack = ToPathTrack(GetGoalEnt());
 	CBaseEntity *pVehicle = GetVehicleEntity();
 	if (!pTrack || !pTrack->HasSpawnFlags(CPathTrack::SF_PATH_TELEPORT) || !pVehicle)
 		return;

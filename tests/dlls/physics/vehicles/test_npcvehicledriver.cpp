@@ -218,7 +218,10 @@ TEST_F(NPCVehicleDriverTest, ATeleportingPathTrackPlacesTheVehicleOnItFacingTheN
 		CNPC_VehicleDriver *pDriver = MakeDriver("car");
 		CPathTrack *pFirst = MakeTrack("t1", Vector(100, 200, 0), "t2", row.flags);
 		CPathTrack *pSecond = MakeTrack("t2", Vector(100, 400, 0));
-		ActivateTracks({pFirst, pSecond});
+		CPathTrack *pElsewhere = MakeTrack("t0", Vector(-300, 0, 0));
+		ActivateTracks({pFirst, pSecond, pElsewhere});
+		// A driver sent on from a route it is still driving takes the new goal.
+		ASSERT_TRUE(PlanRoute(pDriver, pElsewhere));
 		pDriver->SetGoalEnt(pFirst);
 		pDriver->CheckForTeleport();
 		const Vector origin = pVehicle->GetAbsOrigin();
