@@ -1,6 +1,5 @@
 #include "dlls/gameinterface/recipientfilter.h"
 
-#include "game_shared/sound/soundemittersystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
@@ -19,13 +18,6 @@ namespace
 {
 // The distance an attenuation of 1 reaches.
 constexpr float ATTENUATION_REACH = 2000.0f;
-
-// The level the sound scripts give the sound; the normal level for a name they do not hold.
-int SoundLevelOfName(const char *pszSoundName)
-{
-	SoundScriptParameters_t params;
-	return SoundEmitterSystem().GetParametersForSound(pszSoundName, params) ? params.m_SoundLevel : SNDLVL_NORM;
-}
 
 // The players the engine finds whose visible (or audible) set holds the origin.
 CPlayerBitVec MulticastRecipients(bool bUsePAS, const Vector &origin)
@@ -172,7 +164,7 @@ CPASAttenuationFilter::CPASAttenuationFilter(CBaseEntity *pEntity, int soundLeve
 }
 
 CPASAttenuationFilter::CPASAttenuationFilter(CBaseEntity *pEntity, const char *pszSoundName)
-	: CPASAttenuationFilter(pEntity, SoundLevelOfName(pszSoundName))
+	: CPASAttenuationFilter(pEntity, CBaseEntity::LookupSoundLevel(pszSoundName))
 {
 }
 

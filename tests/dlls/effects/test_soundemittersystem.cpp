@@ -5,6 +5,7 @@
 #include "soundenvelopefixture.h"
 
 #include "dlls/effects/sound/sentences.h"
+#include "engine/services/enginerandom.h"
 #include "engine/services/sentencetable.h"
 #include "game_shared/sound/captiontoken.h"
 #include "game_shared/usermessages.h"
@@ -129,6 +130,18 @@ TEST(SoundNames, ARawNameHasWavOrMp3InAnyCaseRightAfterOneOfItsDots)
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(IsRawSoundName(c.m_pszName), c.m_bRaw) << (c.m_pszName ? c.m_pszName : "null");
+}
+
+TEST_F(SoundEmitterSystemTest, AFilterForANamedSoundReadsItsLevelWithoutPickingAWave)
+{
+	SoundEmitter().AddScriptText("scripts/either.txt",
+								 "\"Test.Either\" { \"rndwave\" { \"wave\" \"test/a.wav\" \"wave\" \"test/b.wav\" } }\n");
+	// The filter leaves the engine's random stream to the sound it is for.
+	EngineRandom().SetSeed(11);
+	const int expected = EngineRandom().RandomInt(0, 1 << 30);
+	EngineRandom().SetSeed(11);
+	CPASAttenuationFilter filter(m_pSource, "Test.Either");
+	EXPECT_EQ(EngineRandom().RandomInt(0, 1 << 30), expected);
 }
 
 TEST_F(SoundEmitterSystemTest, PrecacheTakesOnlyALowerCaseMp3AsRaw)
