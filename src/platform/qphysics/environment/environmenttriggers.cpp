@@ -170,6 +170,10 @@ inline bool CPhysicsEnvironment::UpdateTriggerPair(TriggerPair_t &pair, const Tr
 		SetTriggerTouch(pair, false);
 		return false;
 	}
+	// A trigger whose collisions are off keeps the bodies it holds until they
+	// leave its box or it is switched on again; it takes no new ones.
+	if (!look.m_pTrigger->IsCollisionEnabled())
+		return true;
 	if (!AdmitsTriggerPair(pair))
 		SetTriggerTouch(pair, false);
 	// Looked at as Bullet looks at a pair: while either body is awake, within

@@ -240,8 +240,14 @@ TEST_F(QPhysicsVolumesTest, ADisabledMotionVolumeKeepsItsObjectsAndDoesNothing)
 	IPhysicsObject *pObject = nullptr;
 	pMotion->Controller()->GetObjects(&pObject);
 	EXPECT_EQ(pMotion->Simulate(nullptr, pObject, 0.015f, linear, angular), MOTION_RESULT_NONE);
+	// Physics steps while switched off part nothing from the volume, and
+	// switching it on again finds the same object attached once.
+	RunWith(pMotion, 3);
+	EXPECT_EQ(pMotion->Controller()->CountObjects(), 1);
 	Fire(pMotion, "Toggle");
 	EXPECT_FALSE(pMotion->m_bDisabled);
+	RunWith(pMotion, 3);
+	EXPECT_EQ(pMotion->Controller()->CountObjects(), 1);
 }
 
 TEST_F(QPhysicsVolumesTest, APlayerInsideMovesSlowlyUntilItLeaves)
