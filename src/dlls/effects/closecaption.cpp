@@ -33,8 +33,8 @@ int CaptionTenths(float duration)
 
 float CaptionRadius()
 {
-	const ConCommandBase *pRadius = ConCommandBase::FindCommand("scene_maxcaptionradius");
-	return pRadius && !pRadius->IsCommand() ? static_cast<const ConVar *>(pRadius)->GetFloat() : 0.0f;
+	const ConVar *pRadius = FindConsoleVariable("scene_maxcaptionradius");
+	return pRadius ? pRadius->GetFloat() : 0.0f;
 }
 
 // The filter's players with its reliability and initial-message flags.

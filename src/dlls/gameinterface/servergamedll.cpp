@@ -168,14 +168,12 @@ bool InstallConsoleEntries()
 	InstallConVarAccessor(&g_ConVarAccessor);
 	g_pDeveloper = g_pCVar->FindVar("developer");
 
-	// The library's list runs on into the engine's entries, where "sv_cheats" lives.
-	ConCommandBase *pCheats = ConCommandBase::FindCommand("sv_cheats");
-	if (!pCheats || pCheats->IsCommand())
+	g_pSvCheats = FindConsoleVariable("sv_cheats");
+	if (!g_pSvCheats)
 	{
 		Warning("CServerGameDLL::DLLInit: console variable sv_cheats is missing\n");
 		return false;
 	}
-	g_pSvCheats = static_cast<ConVar *>(pCheats);
 	return true;
 }
 

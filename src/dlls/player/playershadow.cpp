@@ -7,6 +7,7 @@
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/environment/shadowentities.h"
@@ -51,8 +52,8 @@ constexpr float RENDER_SECONDS = 15.0f;
 // "phys_timescale", 1 while the physics system has not defined it.
 float PhysicsTimeScale()
 {
-	ConCommandBase *pEntry = ConCommandBase::FindCommand("phys_timescale");
-	return pEntry && !pEntry->IsCommand() ? static_cast<ConVar *>(pEntry)->GetFloat() : 1.0f;
+	const ConVar *pVar = FindConsoleVariable("phys_timescale");
+	return pVar ? pVar->GetFloat() : 1.0f;
 }
 
 bool IsHullStuckAt(CBasePlayer *pPlayer, const Vector &position)

@@ -250,6 +250,16 @@ TEST_F(ServerGameDLLTest, HeldValuesApplyWhenTheVariablesRegister)
 	EXPECT_STREQ(m_Console.FindVar("trace_report")->GetString(), "0");
 }
 
+TEST_F(ServerGameDLLTest, TheServerFindsItsOwnVariablesByNameOnceTheEngineHoldsThem)
+{
+	testsupport::CSpewCapture capture;
+	m_Console.ExecuteCommand("mp_teamplay 1");
+	ASSERT_TRUE(StartServer(&m_Globals));
+	// The frame start reads "mp_teamplay" by name into the frame state.
+	m_pServer->GameFrame(true);
+	EXPECT_TRUE(m_Globals.m_bTeamplay);
+}
+
 TEST_F(ServerGameDLLTest, CheatVariableNeedsSvCheats)
 {
 	ASSERT_TRUE(StartServer());

@@ -7,6 +7,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/simple/world.h"
 #include "game_shared/gamesystem.h"
+#include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
@@ -250,9 +251,18 @@ bool UTIL_IsBrushModel(const CBaseEntity *pEntity)
 	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
 }
 
+ConVar *FindConsoleVariable(const char *pszName)
+{
+	// Once the engine holds the library's entries it keeps the one list of
+	// them all; the library's own list reaches only part of it.
+	if (ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr)
+		return pVar;
+	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
+	return pEntry && !pEntry->IsCommand() ? static_cast<ConVar *>(pEntry) : nullptr;
+}
+
 void SetConVarIfPresent(const char *pszName, const char *pszValue)
 {
-	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
-	if (pEntry && !pEntry->IsCommand())
-		static_cast<ConVar *>(pEntry)->SetValue(pszValue);
+	if (ConVar *pVar = FindConsoleVariable(pszName))
+		pVar->SetValue(pszValue);
 }

@@ -7,6 +7,7 @@
 #include "interfaces/string_t.h"
 
 class CBaseEntity;
+class ConVar;
 class CServerNetworkProperty;
 class Vector;
 
@@ -49,5 +50,8 @@ int UTIL_EntIndex(const CBaseEntity *pEntity);
 bool UTIL_IsBrushModel(const CBaseEntity *pEntity);
 // Formats into one static buffer that the next call overwrites.
 const char *UTIL_VarArgs(const char *pszFormat, ...);
+// A console variable of the library or the engine by name; null for none or
+// for a command.
+ConVar *FindConsoleVariable(const char *pszName);
 // Sets a console variable of the library or the engine; a missing one is skipped.
 void SetConVarIfPresent(const char *pszName, const char *pszValue);

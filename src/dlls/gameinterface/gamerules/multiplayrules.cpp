@@ -41,24 +41,17 @@ void ExecConfigFile(const char *pszFileName)
 	g_pEngineServer->ServerCommand(command);
 	g_pEngineServer->ServerExecute();
 }
-
-// The console variable of that name; null for none or for a command.
-const ConVar *FindConVarNamed(const char *pszName)
-{
-	ConCommandBase *pEntry = ConCommandBase::FindCommand(pszName);
-	return pEntry && !pEntry->IsCommand() ? static_cast<ConVar *>(pEntry) : nullptr;
-}
 } // namespace
 
 float ConVarValueOrZero(const char *pszName)
 {
-	const ConVar *pVar = FindConVarNamed(pszName);
+	const ConVar *pVar = FindConsoleVariable(pszName);
 	return pVar ? pVar->GetFloat() : 0.0f;
 }
 
 int ConVarIntOrZero(const char *pszName)
 {
-	const ConVar *pVar = FindConVarNamed(pszName);
+	const ConVar *pVar = FindConsoleVariable(pszName);
 	return pVar ? pVar->GetInt() : 0;
 }
 
