@@ -304,7 +304,8 @@ void CTriggerCamera::Move()
 	{
 		if (CBasePlayer *pPlayer = ViewPlayer())
 		{
-			const int buttons = pPlayer->m_nButtons;
+			// The command's own buttons: a player held still moves with none.
+			const int buttons = pPlayer->m_nCmdButtons;
 			if (buttons != m_nPlayerButtons && buttons != 0 && (buttons & BUTTON_JUMP))
 			{
 				Disable();

@@ -174,6 +174,7 @@ TEST_F(TriggerCameraTest, NewButtonsWithJumpEndTheInterruptibleCamera)
 {
 	Spawn<CBaseEntity>("info_target", {{"targetname", "subject"}, {"origin", "100 0 0"}});
 	m_pPlayer->m_nButtons = BUTTON_FORWARD;
+	m_pPlayer->m_nCmdButtons = BUTTON_FORWARD;
 	CTriggerCamera *pCamera = Camera({{"target", "subject"}, {"spawnflags", "72"}});
 	ASSERT_NE(pCamera, nullptr);
 	Enable(pCamera);
@@ -181,14 +182,17 @@ TEST_F(TriggerCameraTest, NewButtonsWithJumpEndTheInterruptibleCamera)
 
 	RunTo(Tick() + 5);
 	EXPECT_EQ(pCamera->m_state, 1) << "the buttons held at the start";
-	m_pPlayer->m_nButtons = BUTTON_FORWARD | BUTTON_ATTACK;
+	m_pPlayer->m_nCmdButtons = BUTTON_FORWARD | BUTTON_ATTACK;
 	RunTo(Tick() + 2);
 	EXPECT_EQ(pCamera->m_state, 1) << "new buttons without jump";
 	EXPECT_EQ(pCamera->m_nPlayerButtons, BUTTON_FORWARD | BUTTON_ATTACK);
-	m_pPlayer->m_nButtons = 0;
+	m_pPlayer->m_nCmdButtons = 0;
 	RunTo(Tick() + 2);
 	EXPECT_EQ(pCamera->m_state, 1) << "letting go";
-	m_pPlayer->m_nButtons = BUTTON_JUMP;
+	// A player the camera holds still moves with no buttons; the command
+	// still carries the jump.
+	m_pPlayer->m_nButtons = 0;
+	m_pPlayer->m_nCmdButtons = BUTTON_JUMP;
 	RunTo(Tick() + 1);
 	EXPECT_EQ(pCamera->m_state, 0);
 	EXPECT_EQ(TakeEvents(), Events({"log.End"}));
@@ -198,6 +202,7 @@ TEST_F(TriggerCameraTest, NewButtonsWithJumpEndTheInterruptibleCamera)
 	m_pPlayer->m_nButtons = 0;
 	Enable(pSteady);
 	m_pPlayer->m_nButtons = BUTTON_JUMP;
+	m_pPlayer->m_nCmdButtons = BUTTON_JUMP;
 	RunTo(Tick() + 2);
 	EXPECT_EQ(pSteady->m_state, 1);
 }
