@@ -5,6 +5,7 @@
 #include "dlls/entities/io/variant.h"
 #include "dlls/gameinterface/weapons/weaponlist/gameweaponmanager.h"
 #include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
+#include "support/convarnamed.h"
 
 #include <vector>
 
@@ -122,3 +123,29 @@ INSTANTIATE_TEST_SUITE_P(Surplus, WeaponManagerTest,
 										   ManagerCase{"CarriedAreNotCounted", 2, 2, 3, 5},
 										   ManagerCase{"ZeroRemovesEveryRemovable", 0, 4, 1, 1}),
 						 [](const ::testing::TestParamInfo<ManagerCase> &info) { return std::string(info.param.name); });
+
+TEST_F(WeaponTest, AManagerKeepsWeaponsInThePlayersViewWhateverItsAiTargetingFlags)
+{
+	CTestCombatPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	// Looking at the weapons, with "notarget" on and the strict reading of it:
+	// the AI's check client takes no player, but the player still sees.
+	pPlayer->SetAbsOrigin(Vector(-400, 0, 0));
+	pPlayer->SetAbsAngles(QAngle(0, 0, 0));
+	pPlayer->AddFlag(FL_IGNORED_BY_SIGHT);
+	ConVarNamed("sv_strict_notarget").SetValue(1);
+	std::vector<CTestCombatWeapon *> weapons;
+	for (int i = 0; i < 3; ++i)
+	{
+		weapons.push_back(Weapon(12, 12));
+		weapons.back()->m_bRemoveable = true;
+	}
+	auto *pManager = static_cast<CGameWeaponManager *>(Create("game_weapon_manager"));
+	pManager->KeyValue("weaponname", "weapon_combattest");
+	pManager->KeyValue("maxpieces", "0");
+	pManager->Spawn();
+	pManager->Think();
+	ConVarNamed("sv_strict_notarget").SetValue(0);
+	for (CTestCombatWeapon *pWeapon : weapons)
+		EXPECT_FALSE(pWeapon->IsMarkedForDeletion());
+}

@@ -118,6 +118,9 @@ private:
 
 extern CGlobalEntityList gEntList;
 
+// The first client, in index order, whose visible set seen from its eyes holds
+// the entity's origin; null when none.
+CBaseEntity *FindPVSPlayerFor(CBaseEntity *pSeen);
 // Resolves a procedural name ("!player", "!activator", "!caller", "!self",
 // "!picker", "!pvsplayer"); null for anything else, with a warning.
 CBaseEntity *FindEntityProcedural(const char *pszName, CBaseEntity *pSearchingEntity, CBaseEntity *pActivator,

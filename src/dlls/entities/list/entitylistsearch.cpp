@@ -51,7 +51,8 @@ CBaseEntity *FirstPlayer()
 	return UTIL_PlayerByIndex(1);
 }
 
-// A client whose view holds the entity's origin.
+} // namespace
+
 CBaseEntity *FindPVSPlayerFor(CBaseEntity *pSeen)
 {
 	if (!g_pEngineServer || !g_pFrameState)
@@ -69,7 +70,6 @@ CBaseEntity *FindPVSPlayerFor(CBaseEntity *pSeen)
 	}
 	return nullptr;
 }
-} // namespace
 
 CBaseEntity *FindEntityProcedural(const char *pszName, CBaseEntity *pSearchingEntity, CBaseEntity *pActivator,
 								  CBaseEntity *pCaller)

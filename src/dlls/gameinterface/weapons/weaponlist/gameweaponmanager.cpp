@@ -4,7 +4,6 @@
 
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/entities/util/checkclient.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/players.h"
 #include "dlls/entities/util/util.h"
@@ -29,7 +28,7 @@ constexpr float MANAGER_THINK_INTERVAL = 2.0f;
 // and, with a single client slot, it lies in the local player's view cone.
 bool IsSeenByAPlayer(CBaseEntity *pWeapon)
 {
-	if (!UTIL_FindClientInPVS(pWeapon->edict()))
+	if (!FindPVSPlayerFor(pWeapon))
 		return false;
 	if (g_pFrameState->m_nMaxClients > 1)
 		return true;
