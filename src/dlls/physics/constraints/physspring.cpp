@@ -176,7 +176,9 @@ void CPhysicsSpring::DrawDebugGeometryOverlays()
 {
 	if ((m_debugOverlays & OVERLAY_BBOX_BIT) && m_pSpring)
 	{
-		Vector start, end;
+		// An end whose body is gone stays at the spring entity.
+		Vector start = GetAbsOrigin();
+		Vector end = start;
 		m_pSpring->GetEndpoints(&start, &end);
 		Vector direction = end - start;
 		VectorNormalize(direction);
