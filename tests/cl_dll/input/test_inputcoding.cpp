@@ -72,5 +72,10 @@ TEST_F(InputTest, ADecodedCommandLandsInItsRingSlot)
 	ASSERT_NE(pRead, nullptr);
 	EXPECT_EQ(pRead->m_flForwardMove, 200.0f);
 	EXPECT_EQ(pRead->m_iRandomSeed, UserCmdRandomSeed(95));
+
+	// A negative sequence has no slot: the command is read past all the same.
+	CBitReader again(buffer, writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
+	m_Input.DecodeUserCmdFromBuffer(again, -1);
+	EXPECT_EQ(again.GetNumBitsRead(), writer.GetNumBitsWritten());
 }
 } // namespace

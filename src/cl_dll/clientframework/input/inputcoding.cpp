@@ -33,8 +33,10 @@ void CInput::EncodeUserCmdToBuffer(CBitWriter &buffer, int sequenceNumber)
 
 void CInput::DecodeUserCmdFromBuffer(CBitReader &buffer, int sequenceNumber)
 {
-	if (!m_pCommands || sequenceNumber < 0)
-		return;
+	// A command with no slot in the ring is still read past, so the buffer's
+	// next reader starts after it.
 	const CUserCmd zero;
-	ReadUsercmd(&buffer, &m_pCommands[sequenceNumber % COMMAND_HISTORY_SIZE], &zero);
+	CUserCmd unkept;
+	CUserCmd *pCmd = m_pCommands && sequenceNumber >= 0 ? &m_pCommands[sequenceNumber % COMMAND_HISTORY_SIZE] : &unkept;
+	ReadUsercmd(&buffer, pCmd, &zero);
 }
