@@ -4,6 +4,12 @@
 
 #include "interfaces/clientclass.h"
 #include "interfaces/recvtable.h"
+#include "support/snapshottables.h"
+#include "support/testsupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -104,6 +110,32 @@ TEST_F(BaseEntityLifecycleTest, UnknownModelRegistersNothing)
 	EXPECT_EQ(ClientEntityList().NumberOfEntities(true), before);
 	EXPECT_EQ(ClientLeafSystem().RenderableCount(), 0);
 	pEntity->Release();
+}
+
+TEST_F(BaseEntityLifecycleTest, WithEveryClientOnlySlotTakenAClientEntityIsRefusedWithAWarning)
+{
+	// Entries that only hold a slot.
+	class CSlotFiller : public snapshottables::CClientEntityStub
+	{
+	public:
+		void *GetDataTableBasePtr() override { return this; }
+	};
+	std::vector<std::unique_ptr<CSlotFiller>> fillers;
+	for (;;)
+	{
+		auto pFiller = std::make_unique<CSlotFiller>();
+		if (!ClientEntityList().AddNonNetworkableEntity(pFiller.get()).IsValid())
+			break;
+		fillers.push_back(std::move(pFiller));
+	}
+	C_BaseEntity *pEntity = new C_BaseEntity;
+	testsupport::CSpewCapture spew;
+	EXPECT_FALSE(pEntity->InitializeAsClientEntity("models/box.mdl", RENDER_GROUP_OPAQUE_ENTITY));
+	EXPECT_NE(spew.Text().find("no free slot for a client-only entity"), std::string::npos) << spew.Text();
+	EXPECT_FALSE(pEntity->GetRefEHandle().IsValid());
+	pEntity->Release();
+	for (const auto &pFiller : fillers)
+		ClientEntityList().RemoveEntity(pFiller->GetRefEHandle());
 }
 
 TEST_F(BaseEntityLifecycleTest, ClearPutsBackTheAllocatedState)

@@ -106,7 +106,8 @@ bool C_BaseEntity::InitializeAsClientEntity(const char *pszModelName, int render
 bool C_BaseEntity::InitializeClientEntityByIndex(int modelIndex, int renderGroup)
 {
 	SetModelIndex(modelIndex);
-	ClientEntityList().AddNonNetworkableEntity(GetIClientUnknown());
+	if (!AddToClientOnlySlots())
+		return false;
 	AddToLeafSystem(renderGroup);
 	m_Collision.CreatePartitionHandle();
 	m_nIndex = -1;
@@ -156,6 +157,14 @@ void C_BaseEntity::ReleaseClientResources()
 		m_nChangeEventIndex = NO_DATA_CHANGED_EVENT;
 	}
 	FreePredictionContext();
+}
+
+bool C_BaseEntity::AddToClientOnlySlots()
+{
+	if (ClientEntityList().AddNonNetworkableEntity(GetIClientUnknown()).IsValid())
+		return true;
+	Warning("%s: no free slot for a client-only entity\n", GetClassname());
+	return false;
 }
 
 void C_BaseEntity::SetRefEHandle(const CEntityHandleBase &handle)

@@ -307,6 +307,8 @@ public:
 
 	// The client-only entity's setup after its model index is known.
 	bool InitializeClientEntityByIndex(int modelIndex, int renderGroup);
+	// Takes a client-only slot of the entity list; false, with a warning, when none is free.
+	bool AddToClientOnlySlots();
 
 	// Model.
 	void SetModelIndex(int index);

@@ -245,7 +245,11 @@ C_BaseEntity *C_BaseEntity::CreatePredictedEntityForCommand(int playerIndex, int
 	pEntity->m_pCreationContext->m_nCreationCommandNumber = commandNumber;
 	pEntity->m_pCreationContext->m_pszCreationModule = pszModule;
 	pEntity->m_pCreationContext->m_nCreationLineNumber = line;
-	ClientEntityList().AddNonNetworkableEntity(pEntity->GetIClientUnknown());
+	if (!pEntity->AddToClientOnlySlots())
+	{
+		pEntity->Release();
+		return nullptr;
+	}
 	GetPredictables().AddPredictable(pEntity->m_hSelf);
 	pEntity->m_Collision.CreatePartitionHandle();
 	pEntity->m_nIndex = -1;
