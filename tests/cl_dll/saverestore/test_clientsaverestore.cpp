@@ -113,7 +113,7 @@ TEST_F(ClientSaveTest, AnUnknownClassIsSkippedAndTheRestGoesOn)
 	ClientEntityList().Release();
 	testsupport::CSpewCapture spew;
 	RestoreClient(saved);
-	EXPECT_EQ(testsupport::CountOf(spew.Text(), "Can't find factory for entity: client_savemarkeX\n"), 1);
+	EXPECT_EQ(testsupport::CountOf(spew.TextOf(SPEW_WARNING), "Can't find factory for entity: client_savemarkeX\n"), 1);
 	const std::vector<C_SaveMarker *> markers = Markers();
 	ASSERT_EQ(markers.size(), 1u);
 	EXPECT_STREQ(STRING(markers[0]->m_Label), "second");

@@ -2,7 +2,6 @@
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/bones/boneaccess.h"
-#include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
@@ -194,12 +193,9 @@ void CEntitySaveRestoreBlockHandler::ReadRestoreHeaders(IRestore *pRestore)
 bool CEntitySaveRestoreBlockHandler::RestoreRow(IRestore *pRestore, entitytable_t &row)
 {
 	const char *pszClassname = STRING(row.classname);
-	C_BaseEntity *pEntity = GetClassMap().CreateEntity(pszClassname);
+	C_BaseEntity *pEntity = C_BaseEntity::CreateEntityByName(pszClassname);
 	if (!pEntity)
-	{
-		Msg("Can't find factory for entity: %s\n", pszClassname);
 		return true;
-	}
 	if (!pEntity->m_pszClassnameText)
 		pEntity->SetClassnameText(pszClassname);
 	if (!pEntity->InitializeAsClientEntity(nullptr, RENDER_GROUP_OPAQUE_ENTITY))
