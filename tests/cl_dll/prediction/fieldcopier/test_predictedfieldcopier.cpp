@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,11 @@ TEST(PredictedFieldCopierTest, FloatWithinToleranceIsCopiedButNotCounted)
 	testsupport::CSpewCapture capture;
 	EXPECT_EQ(Compare(pred, net, true), 1);
 	EXPECT_NE(capture.Text().find("CSample::m_flExact - float differs (net 1.050000 pred 1.000000)"), std::string::npos);
+
+	// A value that is not a number is within no tolerance.
+	CSample clean, broken;
+	broken.m_flLoose = std::numeric_limits<float>::quiet_NaN();
+	EXPECT_EQ(Compare(clean, broken), 1);
 }
 
 TEST(PredictedFieldCopierTest, UncheckedMemberNeverCountsButIsCopied)

@@ -53,7 +53,8 @@ int CompareFloatGroups(const unsigned char *pDest, const unsigned char *pSrc, in
 			if (a == b)
 				continue;
 			bEqual = false;
-			if (std::fabs(a - b) > tolerance)
+			// Written so that a value that is not a number is within no tolerance.
+			if (!(std::fabs(a - b) <= tolerance))
 				bWithin = false;
 		}
 		if (bEqual)
