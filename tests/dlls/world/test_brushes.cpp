@@ -142,6 +142,13 @@ TEST_F(BrushTest, TriggerBrushFilterDecidesWhatCountsAndPassesItToTheParent)
 		UTIL_RemoveImmediate(pTrigger);
 		UTIL_RemoveImmediate(pParent);
 	}
+	// A use whose activator is gone matches no refusal.
+	auto *pParent = Spawn<CRecordingParent>("test_brush_parent", {});
+	auto *pTrigger = Spawn<CTriggerBrush>("trigger_brush", {{"model", "*1"}, {"InputFilter", "9"}, {"OnUse", "log,Use,,0,-1"}});
+	pTrigger->m_pParent = pParent;
+	pTrigger->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
+	EXPECT_EQ(TakeEvents(), Events({"log.Use"}));
+	EXPECT_EQ(pParent->m_nUses, 1);
 }
 
 TEST_F(BrushTest, TriggerBrushIsATriggerAndDisableSetsTheNoTouchFlag)

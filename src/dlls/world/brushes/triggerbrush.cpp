@@ -29,10 +29,9 @@ void CTriggerBrush::Spawn()
 
 bool CTriggerBrush::PassesInputFilter(CBaseEntity *pEntity) const
 {
-	if (m_iInputFilter == 0)
+	// No entity (an activator since removed, say) is none of those refused.
+	if (m_iInputFilter == 0 || !pEntity)
 		return true;
-	if (!pEntity)
-		return false;
 	if ((m_iInputFilter & TRIGGERBRUSH_IGNORE_PLAYERS) && pEntity->IsPlayer())
 		return false;
 	if ((m_iInputFilter & TRIGGERBRUSH_IGNORE_NPCS) && pEntity->edict() && (pEntity->GetFlags() & FL_CHARACTER_NPC))
