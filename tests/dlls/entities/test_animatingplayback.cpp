@@ -212,6 +212,7 @@ TEST_F(AnimatingModelTest, PoseParametersByNameAndIndex)
 	EXPECT_EQ(pEntity->FindPoseParameter("lean_pitch"), -1);
 	EXPECT_EQ(pEntity->SetPoseParameterByIndex(-1, 5.0f), 5.0f);
 	EXPECT_EQ(pEntity->SetPoseParameterByIndex(MAXSTUDIOPOSEPARAM, 5.0f), 5.0f) << "past the stored parameters";
+	EXPECT_EQ(pEntity->SetPoseParameterByIndex(MAXSTUDIOPOSEPARAM - 1, 5.0f), 0.0f) << "one the model lacks";
 	EXPECT_EQ(pEntity->GetPoseParameterByIndex(-1), 0.0f);
 	EXPECT_EQ(pEntity->GetPoseParameterByIndex(MAXSTUDIOPOSEPARAM), 0.0f);
 	EXPECT_NEAR(pEntity->SetPoseParameter("aim_yaw", 22.5f), 22.5f, 0.01f);

@@ -83,8 +83,9 @@ float CBaseAnimating::SetPoseParameterByIndex(StudioHeader_t *pStudioHdr, int in
 	float encoded = 0.0f;
 	if (pStudioHdr)
 	{
+		// A parameter the model lacks encodes nothing and stands for 0.
 		if (index >= StoredPoseParameterCount(*pStudioHdr))
-			return value;
+			return 0.0f;
 		value = Studio_EncodePoseValue(pStudioHdr->PoseParameterDesc(index), value, encoded);
 	}
 	else
