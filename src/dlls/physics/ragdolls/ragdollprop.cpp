@@ -410,9 +410,11 @@ void CRagdollProp::SetAbsOriginFromPhysicsShadow()
 
 int CRagdollProp::GetPhysicsObjectList(IPhysicsObject **pList, int capacity)
 {
-	for (int i = 0; i < m_ragdoll.listCount && i < capacity; ++i)
+	// Callers walk the list by the count: it counts only what was written.
+	const int count = std::clamp(m_ragdoll.listCount, 0, std::max(capacity, 0));
+	for (int i = 0; i < count; ++i)
 		pList[i] = m_ragdoll.list[i].pObject;
-	return m_ragdoll.listCount;
+	return count;
 }
 
 CBaseEntity *CRagdollProp::HasPhysicsAttacker(float age)

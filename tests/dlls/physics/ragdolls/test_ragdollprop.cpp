@@ -27,6 +27,9 @@ TEST_F(RagdollPropTest, SpawnsOneElementPerSolidWithTheRootAsItsPhysicsObject)
 		ExpectVectorNear(pRagdoll->GetElementPosition(i), ElementOrigin(*pRagdoll, i), "element position");
 	}
 	ExpectVectorNear(pRagdoll->GetAbsOrigin(), ElementOrigin(*pRagdoll, 0), "origin");
+	// A list with room for fewer than the elements holds, and counts, what fits.
+	IPhysicsObject *pList[SAMPLE_ELEMENTS - 1] = {};
+	EXPECT_EQ(pRagdoll->GetPhysicsObjectList(pList, SAMPLE_ELEMENTS - 1), SAMPLE_ELEMENTS - 1);
 }
 
 TEST_F(RagdollPropTest, SpawnFlagsChooseDebrisAndTheDissolveExemption)
