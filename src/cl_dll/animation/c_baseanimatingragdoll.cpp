@@ -10,6 +10,7 @@
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "cl_dll/clientworld/ragdoll.h"
 #include "cl_dll/clientworld/ragdollretirement.h"
+#include "game_shared/animation/activity.h"
 #include "game_shared/studio/studioheader.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "ostrum0/dbg.h"
@@ -22,8 +23,6 @@ namespace
 {
 // The ragdoll's start takes the pose of now and of this long before.
 constexpr float RAGDOLL_START_INTERVAL = 0.1f;
-// The activity of the sequence a ragdoll holds.
-constexpr int RAGDOLL_DIE_ACTIVITY = 24;
 // The effect bit that keeps an entity from casting a shadow.
 constexpr int RAGDOLL_EFFECT_NO_SHADOW = 0x10;
 // A death pose's frames per cycle.
@@ -104,7 +103,7 @@ C_BaseAnimating *C_BaseAnimating::CreateClientRagdoll(bool bSeparateEntity)
 	SetMoveType(moveType);
 
 	pRagdoll->m_nSequenceAfterRagdoll = m_nSequence;
-	const int deathSequence = SelectSequenceForActivity(RAGDOLL_DIE_ACTIVITY);
+	const int deathSequence = SelectSequenceForActivity(ACT_DIERAGDOLL);
 	pRagdoll->m_nPrevSequence = m_nSequence;
 	pRagdoll->m_nSequence = deathSequence;
 	pRagdoll->m_flPlaybackRate = 0.0f;

@@ -75,6 +75,24 @@ TEST_F(ClientRagdollTest, TheRagdollEffectTwiceMakesOneRagdoll)
 	EXPECT_EQ(RagdollRetirementList().size(), 1u);
 }
 
+TEST_F(ClientRagdollTest, TheRagdollHoldsTheModelsRagdollDeathNotAnotherDeath)
+{
+	CStudioImageBuilder builder("models/box.mdl");
+	builder.AddBone("root", -1);
+	const int still = builder.AddAnimation("still", 11, 10.0f);
+	builder.AddSequence("idle", {still}, 1, 1, kLooping);
+	builder.AddSequence("die_head", {still}, 1, 1, 0, "ACT_DIE_HEADSHOT");
+	const int ragdollDeath = builder.AddSequence("die_ragdoll", {still}, 1, 1, 0, "ACT_DIERAGDOLL");
+	m_Image = builder.Build();
+	m_AnimModelInfo.m_pHeader = &m_Image.Header();
+
+	C_BaseAnimating *pEntity = Dying(kIdle);
+	pEntity->OnDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
+	const std::vector<C_ClientRagdoll *> ragdolls = ClientRagdolls();
+	ASSERT_EQ(ragdolls.size(), 1u);
+	EXPECT_EQ(ragdolls[0]->m_nSequence, ragdollDeath);
+}
+
 TEST_F(ClientRagdollTest, ARemovedRagdollFadesAtSixHundredAlphaASecondAndThenGoes)
 {
 	auto *pRagdoll = static_cast<C_ClientRagdoll *>(GetClassMap().CreateEntity("client_ragdoll"));

@@ -4,7 +4,6 @@
 #include "dlls/entities/animation/baseanimating.h"
 
 #include "dlls/entities/util/engineservices.h"
-#include "game_shared/animation/activityregistry.h"
 #include "game_shared/animation/sequenceresolution.h"
 #include "interfaces/icollideable.h"
 
@@ -35,8 +34,7 @@ bool CBaseAnimating::CanTurnIntoRagdoll()
 int CBaseAnimating::SelectRagdollDeathSequence()
 {
 	EnsureSequencesResolved(GetStudioHeader());
-	const int activity = ActivityRegistry_IndexForName("ACT_DIERAGDOLL");
-	return activity == -1 ? -1 : SelectSequenceForActivity(static_cast<Activity>(activity));
+	return SelectSequenceForActivity(ACT_DIERAGDOLL);
 }
 
 bool CBaseAnimating::HandRagdollToClient(const Vector &force)
