@@ -88,6 +88,9 @@ void CGameUI::Deactivate(CBaseEntity *pActivator)
 	if (HasSpawnFlags(SF_GAMEUI_HIDE_WEAPON))
 	{
 		SetHideHUDBit(pPlayer, false);
+		// The view model went with the weapon; the player's first one comes back
+		// for the weapon drawn again (a player gets it only at spawn).
+		pPlayer->CreateViewModel(0);
 		if (CBaseCombatWeapon *pSaved = m_hSaveWeapon)
 		{
 			pPlayer->Weapon_Switch(pSaved, 0);

@@ -4,7 +4,9 @@
 #include "dlls/world/worldtestfixture.h"
 
 #include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/gameui.h"
 #include "engine/services/engineserver.h"
@@ -17,6 +19,15 @@
 
 namespace
 {
+// A weapon that can always be drawn.
+class CGameUITestWeapon : public CBaseCombatWeapon
+{
+public:
+	CLASS_ALIASES(CGameUITestWeapon, CBaseCombatWeapon);
+	bool HasAnyAmmo() override { return true; }
+};
+ENTITY_FACTORY(test_gameui_weapon, CGameUITestWeapon);
+
 class GameUITest : public WorldTest
 {
 protected:
@@ -99,6 +110,26 @@ TEST_F(GameUITest, ControlSendsEveryAxisOnceThenPressesInOrderAndAxesOnChange)
 	EXPECT_EQ(pUI->m_player.Get(), nullptr);
 	EXPECT_FALSE(m_pPlayer->GetFlags() & PLAYER_FL_ATCONTROLS);
 	EXPECT_EQ(TakeEvents(), Events({"log.Off", "log.X", "log.Y", "log.A", "log.A2"})) << "every axis, also those at 0";
+}
+
+TEST_F(GameUITest, AHiddenWeaponComesBackInHandWithItsViewModel)
+{
+	m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+	m_pPlayer->CreateViewModel(0);
+	auto *pWeapon = static_cast<CBaseCombatWeapon *>(CreateEntityByName("test_gameui_weapon"));
+	ASSERT_NE(pWeapon, nullptr);
+	DispatchSpawn(pWeapon);
+	m_pPlayer->Weapon_Equip(pWeapon);
+	m_pPlayer->Weapon_Switch(pWeapon, 0);
+	ASSERT_EQ(m_pPlayer->GetActiveWeapon(), pWeapon);
+
+	CGameUI *pUI = GameUI("64");
+	Input(pUI, &CGameUI::InputActivate, m_pPlayer);
+	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), nullptr);
+	EXPECT_EQ(m_pPlayer->GetViewModel(0), nullptr);
+	Input(pUI, &CGameUI::InputDeactivate, m_pPlayer);
+	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), pWeapon);
+	EXPECT_NE(m_pPlayer->GetViewModel(0), nullptr) << "the weapon is drawn in first person again";
 }
 
 TEST_F(GameUITest, AnotherActivatorChangesNothingWhileAPlayerIsInControl)
