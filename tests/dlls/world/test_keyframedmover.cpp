@@ -109,6 +109,19 @@ TEST_F(KeyframedMoverTest, TheMoverStepsKeyByKeyAndTurnsAroundAtTheEnd)
 	EXPECT_NEAR(pMover->m_flAnimEndTime - pMover->m_flAnimStartTime, 1.0f, 1e-4f);
 }
 
+TEST_F(KeyframedMoverTest, AStepWithoutSpeedEndsAtOnceEvenAsTheFirst)
+{
+	CPathKeyFrame *pNext = Key("next", "100 0 0", "");
+	auto *pMover = Spawn<CBaseMoveBehavior>("move_keyframed",
+											{{"targetname", "mover"}, {"origin", "0 0 0"}, {"NextKey", "next"}});
+	ASSERT_NE(pMover, nullptr);
+	pNext->Activate();
+	pMover->Activate();
+	EXPECT_EQ(pMover->m_pTargetKeyFrame.Get(), pNext);
+	Run(pMover, 0.015f);
+	EXPECT_EQ(pMover->m_pCurrentKeyFrame.Get(), pNext) << "the mover's own step takes no time";
+}
+
 TEST_F(KeyframedMoverTest, AHaltedStepKeepsItsTimeAndReversingGoesBackOverIt)
 {
 	CPathKeyFrame *pNext = Key("next", "100 0 0", "");
