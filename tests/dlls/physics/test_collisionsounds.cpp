@@ -116,7 +116,7 @@ TEST_F(CollisionSoundTest, HitsOnOneSurfaceMergeIntoOneSoundAtTheLouderHit)
 	CBaseEntity *pQuiet = At(Vector(10, 0, 0));
 	CBaseEntity *pLoud = At(Vector(0, 50, 0));
 	PhysQueueImpactSound(pQuiet, nullptr, 0, m_iWood, m_iMetal, 0.3f, 100.0f);
-	PhysQueueImpactSound(pLoud, nullptr, 0, m_iWood, m_iMetal, 0.6f, 200.0f);
+	PhysQueueImpactSound(pLoud, nullptr, 4, m_iWood, m_iMetal, 0.6f, 200.0f);
 	PhysQueueImpactSound(pQuiet, nullptr, 0, m_iWood, m_iMetal, 0.2f, 150.0f);
 	PhysQueueImpactSound(pQuiet, nullptr, 0, m_iMetal, m_iWood, 0.4f, 90.0f);
 	ASSERT_EQ(PhysImpactSoundQueue().size(), 2u);
@@ -137,6 +137,8 @@ TEST_F(CollisionSoundTest, HitsOnOneSurfaceMergeIntoOneSoundAtTheLouderHit)
 	EXPECT_EQ(played[1].m_nSoundLevel, 80);
 	EXPECT_EQ(played[1].m_nEntityIndex, 0) << "played from the world";
 	EXPECT_EQ(played[1].m_vecOrigin, Vector(0, 50, 0));
+	EXPECT_EQ(played[1].m_nChannel, 4) << "the louder hit's channel";
+	EXPECT_EQ(played[1].m_nFlags, 0) << "a new sound, not a change to one playing";
 }
 
 TEST_F(CollisionSoundTest, TheBaseHandlingSoundsAHitOnlyWhenABodyThePhysicsMovesTakesPart)

@@ -1,6 +1,7 @@
 #include "dlls/physics/sounds/impactsounds.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/emitsoundparams.h"
@@ -45,19 +46,27 @@ unsigned short ImpactSoundOf(const surfaceprops_t &surface, const surfaceprops_t
 	return bSoft ? surface.m_nSoftImpactSound : surface.m_nHardImpactSound;
 }
 
-// Emits a sound-script entry from the world at the position with the script's
-// level and pitch and the script's volume scaled.
-void EmitWorldSound(const char *pszSound, const SoundScriptParameters_t &script, int channel, float volumeScale,
-					const Vector &origin)
+// The script's parameters for a sound about to be played from them; the
+// emitter then knows the entry behind the wave it picked.
+bool LookUpPlayedSound(const char *pszSound, SoundScriptParameters_t &script)
 {
+	return pszSound && g_pSoundEmitter &&
+		   g_pSoundEmitter->GetParametersForGender(pszSound, script, SOUND_GENDER_NONE, true);
+}
+
+// Plays the wave the script lookup chose from the world at the position, on
+// the channel given, with the script's level and pitch and its volume scaled.
+void EmitWorldSound(const SoundScriptParameters_t &script, int channel, float volumeScale, const Vector &origin)
+{
+	if (!script.m_szWave[0])
+		return;
 	CPASAttenuationFilter filter(origin, script.m_SoundLevel);
 	EmitSoundParams params;
 	params.m_nChannel = channel;
-	params.m_pSoundName = pszSound;
+	params.m_pSoundName = script.m_szWave;
 	params.m_flVolume = script.m_flVolume * volumeScale;
 	params.m_SoundLevel = script.m_SoundLevel;
 	params.m_nPitch = script.m_nPitch;
-	params.m_nFlags = SND_CHANGE_VOL;
 	params.m_pOrigin = &origin;
 	CBaseEntity::EmitSound(filter, 0, params);
 }
@@ -115,9 +124,9 @@ void PlayImpactSounds()
 		const char *pszSound = g_pPhysicsSurfaceProps->GetString(ImpactSoundOf(*pSurface, pHit, entry.impactSpeed));
 		SoundScriptParameters_t script;
 		// A sound without a script entry is skipped alone: the other surfaces still sound.
-		if (!pszSound || !CBaseEntity::GetParametersForSound(pszSound, script))
+		if (!LookUpPlayedSound(pszSound, script))
 			continue;
-		EmitWorldSound(pszSound, script, entry.soundChannel, std::min(entry.volume, 1.0f), entry.origin);
+		EmitWorldSound(script, entry.soundChannel, std::min(entry.volume, 1.0f), entry.origin);
 	}
 }
 
@@ -138,7 +147,7 @@ void PhysBreakSound(CBaseEntity *, IPhysicsObject *pObject, const Vector &positi
 	const surfaceprops_t *pSurface = g_pPhysicsSurfaceProps->GetSurfaceData(pObject->GetMaterialIndex());
 	const char *pszSound = pSurface ? g_pPhysicsSurfaceProps->GetString(pSurface->m_nBreakSound) : nullptr;
 	SoundScriptParameters_t script;
-	if (!pszSound || !CBaseEntity::GetParametersForSound(pszSound, script))
+	if (!LookUpPlayedSound(pszSound, script))
 		return;
-	EmitWorldSound(pszSound, script, BREAK_SOUND_CHANNEL, 1.0f, position);
+	EmitWorldSound(script, BREAK_SOUND_CHANNEL, 1.0f, position);
 }
