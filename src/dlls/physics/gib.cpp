@@ -3,6 +3,7 @@
 // fading; and the ragdoll gib.
 #include "dlls/physics/gib.h"
 
+#include "dlls/entities/base/spritefade.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/checkclient.h"
 #include "dlls/entities/util/engineservices.h"
@@ -311,6 +312,12 @@ void CGib::FadeSprite(float time)
 	CBaseEntity *pSprite = GetSprite();
 	if (!pSprite)
 		return;
+	if (auto *pFading = dynamic_cast<ISpriteFade *>(pSprite))
+	{
+		pFading->FadeAndDie(time);
+		return;
+	}
+	// Any other entity carried as the sprite just goes at the end.
 	if (time <= 0.0f)
 	{
 		UTIL_Remove(pSprite);

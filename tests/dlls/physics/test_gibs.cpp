@@ -8,6 +8,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
+#include "dlls/effects/sprites/sprite.h"
 #include "dlls/physics/gib.h"
 #include "dlls/world/breakables/breakablematerial.h"
 #include "game_shared/bloodcolors.h"
@@ -371,6 +372,22 @@ TEST_F(GibTest, ALandedPieceWithASpriteAndNoLifeTimeTakesOneToThreeSecondsAndTak
 	pGib->DieThink();
 	EXPECT_TRUE(pGib->IsMarkedForDeletion());
 	EXPECT_TRUE(pSprite->IsMarkedForDeletion());
+}
+
+TEST_F(GibTest, ALandedPiecesSpriteFadesOverItsLifeTimeAndGoesWithIt)
+{
+	CGib *pGib = NewGib("models/stickygib.mdl");
+	CSprite *pSprite = CSprite::CreateSprite("", pGib->GetAbsOrigin(), true);
+	ASSERT_NE(pSprite, nullptr);
+	pSprite->SetBrightness(255);
+	pGib->SetSprite(pSprite);
+	pGib->m_lifeTime = 2.0f;
+	pGib->SetAbsVelocity(Vector(0, 0, 0));
+	pGib->WaitTillLand();
+	EXPECT_EQ(pSprite->m_nBrightness, 0) << "dimmed to nothing";
+	EXPECT_FLOAT_EQ(pSprite->m_flBrightnessTime, 2.0f) << "over the life time";
+	EXPECT_EQ(pSprite->m_pfnThink, static_cast<BASEPTR>(&CSprite::AnimateUntilDead)) << "still animating";
+	EXPECT_FLOAT_EQ(pSprite->m_flDieTime, CurrentTime() + 2.0f);
 }
 
 TEST_F(GibTest, APieceIsUsableNeverSavedAndRemembersWhoLastHeldIt)

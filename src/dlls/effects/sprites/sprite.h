@@ -5,12 +5,13 @@
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/base/spritefade.h"
 #include "dlls/entities/network/serverclasslist.h"
 #include "game_shared/datadesc/predictiondesc.h"
 
 struct inputparams_t;
 
-class CSprite : public CBaseEntity
+class CSprite : public CBaseEntity, public ISpriteFade
 {
 public:
 	CLASS_ALIASES(CSprite, CBaseEntity);
@@ -55,8 +56,7 @@ public:
 	void AttachTo(CBaseEntity *pEntity, int attachment);
 	// Stops following and forgets the entity and attachment it was attached to.
 	void Detach();
-	// Fades the brightness to 0 over the time, then removes the sprite.
-	void FadeAndDie(float flDuration);
+	void FadeAndDie(float flDuration) override;
 
 	void InitSprite(const char *pszModelName, const Vector &origin);
 	// A new "env_sprite" at the origin, spawned; null when the factory's
