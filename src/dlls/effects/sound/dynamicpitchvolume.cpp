@@ -89,7 +89,9 @@ void ConvertAmbientPreset(DynamicPitchVolume &dpv)
 void ClampDynamicPitchVolume(DynamicPitchVolume &dpv)
 {
 	auto clampTo = [](int32_t &value, int32_t low, int32_t high) { value = std::clamp(value, low, high); };
-	clampTo(dpv.preset, 0, AMBIENT_PRESET_COUNT);
+	// A preset no row names is ignored at the next start; it stays that way.
+	if (dpv.preset < 0 || dpv.preset > AMBIENT_PRESET_COUNT)
+		dpv.preset = 0;
 	for (int32_t *pPitch : {&dpv.pitch, &dpv.pitchstart, &dpv.currentPitch})
 		clampTo(*pPitch, 0, AMBIENT_MAX_PITCH);
 	for (int32_t *pStep : {&dpv.spinup, &dpv.spindown, &dpv.fadein, &dpv.fadeout, &dpv.spinupSaved,

@@ -369,6 +369,7 @@ TEST_F(AmbientGenericTest, ARestoredEnvelopeIsBroughtIntoTheKeysRanges)
 		const DynamicPitchVolume &dpv = pCopy->Envelope();
 		EXPECT_GE(dpv.pitch, 0);
 		EXPECT_LE(dpv.pitch, 255);
+		EXPECT_EQ(dpv.preset, 0) << "a preset no row names stays no preset";
 		EXPECT_LE(dpv.spinup, AMBIENT_MAX_STEP);
 		EXPECT_GE(dpv.spinup, 0);
 		EXPECT_LE(dpv.volume, 100);
