@@ -541,7 +541,7 @@ void CBasePropDoor::OnStartBlocked(CBaseEntity *pOther)
 			OpenDoor(pOther);
 		m_OnBlockedClosing.FireOutput(pOther, this);
 	}
-	else
+	else if (IsDoorOpening())
 	{
 		if (blockerIsNPC)
 			CloseDoor();

@@ -110,6 +110,13 @@ TEST_F(PropDoorTest, AnNPCInTheWayTurnsTheDoorBackAndACrateOnlyStopsItsLinkedDoo
 	pDoor->StartBlocked(Place<CBaseEntity>("test_propdoor_npc", Vector(24, 24, -990)));
 	EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::DOOR_STATE_CLOSING);
 	EXPECT_EQ(Pending("watcher.Blocked"), 2);
+
+	// A door at rest is neither opening nor closing: a block turns nothing back.
+	CPropDoorRotating *pShut = Door({{"OnBlockedOpening", "watcher,Blocked,,0,-1"}});
+	ASSERT_NE(pShut, nullptr);
+	pShut->StartBlocked(Place<CBaseEntity>("test_propdoor_npc", Vector(24, 24, -990)));
+	EXPECT_EQ(pShut->GetDoorState(), CBasePropDoor::DOOR_STATE_CLOSED);
+	EXPECT_EQ(Pending("watcher.Blocked"), 2);
 }
 
 TEST_F(PropDoorTest, TheDoorClosesItselfAboutTheReturnDelayAfterItIsFullyOpen)
