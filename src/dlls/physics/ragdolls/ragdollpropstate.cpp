@@ -100,9 +100,9 @@ _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offse
 
 SEND_TABLE_BEGIN(DT_Ragdoll)
 	MakeSendPropDataTable("baseclass", 0, &DT_BaseAnimating),
-	MakeSendPropAngles("m_ragAngles_element", offsetof(CRagdollProp, m_ragAngles), sizeof(QAngle), 13, 0),
+	MakeSendPropAngles("m_ragAngles", offsetof(CRagdollProp, m_ragAngles), sizeof(QAngle), 13, 0),
 	MakeSendPropArray(RAGDOLL_MAX_ELEMENTS, sizeof(QAngle), "m_ragAngles"),
-	MakeSendPropVector("m_ragPos_element", offsetof(CRagdollProp, m_ragPos), sizeof(Vector), 0, SENDFLAG_COORD, 0.0f,
+	MakeSendPropVector("m_ragPos", offsetof(CRagdollProp, m_ragPos), sizeof(Vector), 0, SENDFLAG_COORD, 0.0f,
 					   SENDPROP_DEFAULT_HIGH),
 	MakeSendPropArray(RAGDOLL_MAX_ELEMENTS, sizeof(Vector), "m_ragPos"),
 	SendPropEHandle("m_hUnragdoll", offsetof(CRagdollProp, m_hUnragdoll)),

@@ -85,7 +85,7 @@ TEST_F(RagdollPropStateTest, TheDescriptionListsItsFieldsInOrderWithFortySevenEl
 
 TEST_F(RagdollPropStateTest, TheNetworkTablesCarryThePoseAndTheAttachment)
 {
-	const char *ragdollProps[] = {"baseclass",		"m_ragAngles_element", "m_ragAngles",	  "m_ragPos_element",
+	const char *ragdollProps[] = {"baseclass",		"m_ragAngles", "m_ragAngles",	  "m_ragPos",
 								  "m_ragPos",		"m_hUnragdoll",		   "m_flBlendWeight", "m_nOverlaySequence",
 								  "m_fadeMinDist", "m_fadeMaxDist",		   "m_flFadeScale"};
 	ASSERT_EQ(DT_Ragdoll.m_nProps, 11);
