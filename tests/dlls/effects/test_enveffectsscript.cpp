@@ -236,6 +236,8 @@ TEST_F(EnvEffectsScriptTest, TheModelsEventsStartAndStopATrailThatStaysWhereItWa
 	EXPECT_FLOAT_EQ(pTrail->m_flTextureRes, 1.0f / 64.0f) << "automatic: 1 / (scale x 16)";
 	EXPECT_FLOAT_EQ(pTrail->m_flLifeTime, 0.5f);
 	EXPECT_EQ(pTrail->GetRenderColor().b(), 255);
+	EXPECT_EQ(pTrail->m_nBrightness, 200) << "the colour's fourth number is the brightness";
+	EXPECT_EQ(pTrail->GetRenderColor().a(), 255) << "the colour's own alpha is kept";
 	EXPECT_TRUE(pTrail->IsOn());
 
 	pScript->SetAbsOrigin(Vector(200.0f, 0.0f, 0.0f));

@@ -280,11 +280,11 @@ void CSprite::StartExpand(float flScaleSpeed, float flFadeSpeed)
 	m_flLastTime = CurrentTime();
 }
 
-void CSprite::SetTransparency(int renderMode, int r, int g, int b, int a, int renderFx)
+void CSprite::SetTransparency(int renderMode, int r, int g, int b, int brightness, int renderFx)
 {
 	SetNetworked(m_nRenderMode, renderMode);
 	SetRenderColorRGB(r, g, b);
-	SetRenderAlpha(a);
+	SetNetworked(m_nBrightness, brightness);
 	SetNetworked(m_nRenderFX, renderFx);
 }
 

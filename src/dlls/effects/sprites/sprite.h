@@ -50,8 +50,9 @@ public:
 	void SetSpriteScale(float flScale);
 	void SetScale(float flScale, float flTime = 0.0f);
 	void StartExpand(float flScaleSpeed, float flFadeSpeed);
-	// Render mode, colour, brightness and render effect at once.
-	void SetTransparency(int renderMode, int r, int g, int b, int a, int renderFx);
+	// Render mode, colour, brightness and render effect at once; the colour's
+	// alpha stays as it is.
+	void SetTransparency(int renderMode, int r, int g, int b, int brightness, int renderFx);
 	// Follows the entity's attachment (0: its origin); a null entity detaches.
 	void AttachTo(CBaseEntity *pEntity, int attachment);
 	// Stops following and forgets the entity and attachment it was attached to.
