@@ -44,12 +44,4 @@ public:
 	float m_DmgRadius = 100.0f;
 	float m_flDamage = 0.0f;
 	CBaseEntityHandle m_hThrower;
-
-protected:
-	// The client stores a received field as the server sets it: only a different value.
-	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)
-	{
-		if (member != value)
-			member = value;
-	}
 };

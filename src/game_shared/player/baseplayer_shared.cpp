@@ -1,10 +1,11 @@
 // The parts of the player both libraries share: the animation suffix of the
-// current weapon; and, in the server's build, the spawn defaults, leaving
+// current weapon and the spawn defaults; and, in the server's build, leaving
 // observer mode, the list of entities the player simulates itself and dropping
 // a carried object that is hit.
 #ifndef CLIENT_DLL
 #include "dlls/entities/util/players.h"
 #endif
+#include "game_shared/animation/activity.h"
 #include "game_shared/bloodcolors.h"
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/player/playerlibrary.h"
@@ -20,21 +21,11 @@ void CBasePlayer::SetAnimationExtension(const char *pszExtension)
 	m_szAnimExtension[sizeof(m_szAnimExtension) - 1] = '\0';
 }
 
-#ifndef CLIENT_DLL
 namespace
 {
 constexpr int SPAWN_HEALTH = 100;
 // Take damage, and be counted by auto-aim.
 constexpr int SPAWN_TAKE_DAMAGE = 2;
-// The game flag of a physics object the player holds.
-constexpr unsigned short PHYSICS_HELD_BY_PLAYER = 0x4;
-// The observer mode a player returns to first.
-constexpr int OBSERVER_LAST_MODE_DEFAULT = 5;
-
-std::vector<EHANDLE>::iterator FindSimulated(std::vector<EHANDLE> &list, const CBaseEntity *pEntity)
-{
-	return std::find_if(list.begin(), list.end(), [pEntity](const EHANDLE &handle) { return handle.Get() == pEntity; });
-}
 } // namespace
 
 void CBasePlayer::SharedSpawn()
@@ -51,12 +42,29 @@ void CBasePlayer::SharedSpawn()
 	m_Local.SetNetworked(m_Local.m_flStepSize, sv_stepsize.GetFloat());
 	m_Local.SetNetworked(m_Local.m_bAllowAutoMovement, true);
 	SetNetworked(m_nRenderFX, 0);
-	m_flNextAttack = g_pFrameState->m_flCurTime;
+	m_flNextAttack = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 	SetMaxSpeed(0.0f);
+	// A model without an idle sequence keeps the one it has.
+	if (const int idle = SelectSequenceForActivity(ACT_IDLE); idle >= 0)
+		SetSequence(idle);
 	SetCollisionBounds(GetPlayerMins(), GetPlayerMaxs());
 	m_Local.SetNetworked(m_Local.m_flFallVelocity, 0.0f);
 	SetBloodColor(BLOOD_COLOR_RED);
 }
+
+#ifndef CLIENT_DLL
+namespace
+{
+// The game flag of a physics object the player holds.
+constexpr unsigned short PHYSICS_HELD_BY_PLAYER = 0x4;
+// The observer mode a player returns to first.
+constexpr int OBSERVER_LAST_MODE_DEFAULT = 5;
+
+std::vector<EHANDLE>::iterator FindSimulated(std::vector<EHANDLE> &list, const CBaseEntity *pEntity)
+{
+	return std::find_if(list.begin(), list.end(), [pEntity](const EHANDLE &handle) { return handle.Get() == pEntity; });
+}
+} // namespace
 
 void CBasePlayer::ResetObserverMode()
 {

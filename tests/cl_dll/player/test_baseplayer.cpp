@@ -11,6 +11,7 @@
 #include "cl_dll/clientworld/c_propvehicledriveable.h"
 #include "cl_dll/hud/hudhistoryresource.h"
 #include "cl_dll/hud/hudmanager.h"
+#include "game_shared/bloodcolors.h"
 #include "game_shared/player/observermodes.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/convar/convar.h"
@@ -84,6 +85,20 @@ TEST_F(ClientPlayerTest, ThePlayerTheNetworkMakesLocalIsTheLocalPlayerUntilItGoe
 
 	pLocal->Release();
 	EXPECT_EQ(C_BasePlayer::GetLocalPlayer(), nullptr);
+}
+
+TEST_F(ClientPlayerTest, APlayerTheNetworkCreatesStartsWithTheSpawnDefaults)
+{
+	C_BasePlayer *pPlayer = Player(2);
+	pPlayer->AddEffects(0x10 | 0x20);
+	pPlayer->PreDataUpdate(DATA_UPDATE_CREATED);
+	// Bullets that hit it on this client bleed red and count as damage.
+	EXPECT_EQ(pPlayer->BloodColor(), BLOOD_COLOR_RED);
+	EXPECT_EQ(pPlayer->m_takedamage, 2);
+	EXPECT_EQ(pPlayer->GetFlags(), 0x80) << "a client's player";
+	EXPECT_EQ(pPlayer->GetEffects(), 0x10) << "only casting no shadow is kept";
+	EXPECT_EQ(pPlayer->GetMoveType(), MOVETYPE_WALKING);
+	EXPECT_EQ(pPlayer->m_iHealth, 100);
 }
 
 TEST_F(ClientPlayerTest, TheClassMapMakesAPlayerByItsMapName)

@@ -182,6 +182,7 @@ public:
 	virtual void ComputeCustomSurroundingBox(Vector *, Vector *) {}
 	virtual SolidType_t GetSolid() const { return m_Collision.GetSolid(); }
 	virtual int GetSolidFlags() const { return m_Collision.GetSolidFlags(); }
+	void SetSolid(SolidType_t solid) { m_Collision.SetSolid(solid); }
 	virtual bool GetAttachment(int number, Vector &origin, QAngle &angles);
 	virtual C_Team *GetTeam();
 	virtual int GetTeamNumber() const { return m_iTeamNum; }
@@ -449,6 +450,13 @@ public:
 
 	// What the shared player movement writes: flags, base velocity, water level.
 	void AddFlag(int flags) { m_fFlags |= flags; }
+	void SetCollisionBounds(const Vector &mins, const Vector &maxs) { m_Collision.SetCollisionBounds(mins, maxs); }
+	// The client stores a field the shared code sets as the server does: only a different value.
+	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)
+	{
+		if (member != value)
+			member = value;
+	}
 	void RemoveFlag(int flags) { m_fFlags &= ~flags; }
 	const Vector &GetBaseVelocity() const { return m_vecBaseVelocity; }
 	void SetBaseVelocity(const Vector &velocity) { m_vecBaseVelocity = velocity; }

@@ -27,6 +27,11 @@ namespace
 constexpr int OBSERVER_MODE_ROAMING = 5;
 // Contents a player's hull stops on.
 constexpr unsigned int PLAYER_SOLID_MASK = 0x0201400B;
+// The entity flag of a client's player.
+constexpr int PLAYER_FLAG_CLIENT = 0x80;
+// The one effect a spawning player keeps: casting no shadow.
+constexpr int PLAYER_EFFECTS_KEPT_AT_SPAWN = 0x10;
+constexpr const char *PLAYER_MODEL = "models/player.mdl";
 
 C_BasePlayer *s_pLocalPlayer = nullptr;
 C_BasePlayer::QueuedCommandRunner s_QueuedCommandRunner = nullptr;
@@ -247,6 +252,18 @@ void C_BasePlayer::CreateMove(float, CUserCmd *pCommand)
 		m_bViewHeld = false;
 	}
 	m_angHeldView = pCommand->m_angViewAngles;
+}
+
+void C_BasePlayer::Spawn()
+{
+	ClearFlags();
+	AddFlag(PLAYER_FLAG_CLIENT);
+	SetEffects(GetEffects() & PLAYER_EFFECTS_KEPT_AT_SPAWN);
+	m_Local.m_iFOV = 0;
+	SetModel(PLAYER_MODEL);
+	Precache();
+	SetThink(nullptr);
+	SharedSpawn();
 }
 
 void C_BasePlayer::PreThink()

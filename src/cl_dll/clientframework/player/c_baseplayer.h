@@ -97,6 +97,12 @@ public:
 	virtual void UpdateStepSound(const surfaceprops_t *pSurface, const Vector &origin, const Vector &velocity);
 	virtual void PlayStepSound(const Vector &origin, const surfaceprops_t *pSurface, float volume, bool bForce);
 
+	// A player entity's start: the client's flags and model, then the spawn
+	// defaults both libraries share (game_shared/player/baseplayer_shared.cpp).
+	void Spawn() override;
+	virtual void SharedSpawn();
+	void SetMaxSpeed(float flMaxSpeed) { SetNetworked(m_flMaxspeed, flMaxSpeed); }
+
 	// Around the movement of a predicted command: the weapons' frames and the
 	// fall speed the landing reads.
 	virtual void PreThink();

@@ -24,6 +24,12 @@ public:
 	CClientNetworkRecord &operator=(const CClientNetworkRecord &) = delete;
 	virtual ~CClientNetworkRecord() = default;
 	virtual void NetworkStateChanged() {}
+	// Stores a field the shared code sets, as the server's record does: only a different value.
+	template <typename Member, typename Value> void SetNetworked(Member &member, const Value &value)
+	{
+		if (member != value)
+			member = value;
+	}
 };
 
 // Fog of a view: on or off, blending, direction, two colours and its range.
