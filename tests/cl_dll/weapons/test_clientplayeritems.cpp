@@ -120,6 +120,26 @@ TEST_F(ClientPlayerItemsTest, SelectingTheWeaponInHandDoesNothingAndTheLastItemS
 	EXPECT_EQ(m_pPlayer->m_hLastWeapon.Get(), m_pSecond);
 }
 
+// A weapon of another class.
+class CFakeOtherClientWeapon : public CFakeClientWeapon
+{
+public:
+	CLASS_ALIASES(CFakeOtherClientWeapon, CFakeClientWeapon);
+};
+
+TEST_F(ClientPlayerItemsTest, TheLastItemIsFoundByItsOwnClassAmongOthers)
+{
+	auto *pOther = OnModel<CFakeOtherClientWeapon>(SECOND_WEAPON_INDEX + 1);
+	pOther->m_hOwner = m_pPlayer;
+	pOther->m_iPrimaryAmmoType = ManaIndex();
+	pOther->m_iClip1 = 12;
+	m_pPlayer->m_hMyWeapons[1] = pOther;
+	ASSERT_TRUE(m_pPlayer->Weapon_Switch(pOther, 0));
+	ASSERT_TRUE(m_pPlayer->Weapon_Switch(m_pWeapon, 0));
+	m_pPlayer->SelectLastItem();
+	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), pOther);
+}
+
 TEST_F(ClientPlayerItemsTest, TheViewModelTakesATenthOfTheScreenShake)
 {
 	m_Globals.m_flFrameTime = 0.0f;
