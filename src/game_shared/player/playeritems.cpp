@@ -3,6 +3,7 @@
 // weapon in hand; the use key, impulses and held objects stay the server's.
 #include "game_shared/weapons/weaponaccess.h"
 #include "interfaces/globalvars.h"
+#include "ostrum0/vprof.h"
 #ifndef CLIENT_DLL
 #include "dlls/physics/vehicles/iservervehicle.h"
 #endif
@@ -117,6 +118,7 @@ void CBasePlayer::ItemPreFrame()
 
 void CBasePlayer::ItemPostFrame()
 {
+	PROFILE_SCOPE("CBasePlayer::ItemPostFrame");
 	CalcViewModelView(EyePosition(), EyeAngles());
 #ifndef CLIENT_DLL
 	// The seat runs its own frame (the use key leaves it); the player's weapons

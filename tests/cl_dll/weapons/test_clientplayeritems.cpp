@@ -6,6 +6,10 @@
 #include "cl_dll/view/vieweffects.h"
 #include "game_shared/weapons/weaponaccess.h"
 #include "interfaces/usercmdcoding.h"
+#include "ostrum0/vprof.h"
+
+#include <algorithm>
+#include <string>
 
 namespace
 {
@@ -76,8 +80,17 @@ TEST_F(ClientPlayerItemsTest, TheItemPostFramePlacesTheViewModelsAtTheEyes)
 	m_pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
 	m_pPlayer->m_hViewModel[0] = m_pViewModel;
 	m_pPlayer->m_flNextAttack = 99.0f;
+	g_VProfCurrentProfile.Reset();
+	g_VProfCurrentProfile.Start();
 	ThinkFrames(20.0f, 0, 0);
+	g_VProfCurrentProfile.Stop();
 	EXPECT_EQ(m_pViewModel->GetLocalOrigin(), Vector(100.0f, 50.0f, 64.0f));
+	// The frame is timed under its own name.
+	const auto &nodes = g_VProfCurrentProfile.GetNodes();
+	EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const auto &node) {
+		return std::string(node.m_pszName) == "CBasePlayer::ItemPostFrame";
+	}));
+	g_VProfCurrentProfile.Reset();
 }
 
 TEST_F(ClientPlayerItemsTest, ThePlayersMuzzleFlashFlashesEachViewModelAndItsOwnParity)
