@@ -72,6 +72,14 @@ protected:
 			pieces.push_back(pEntity);
 		return pieces;
 	}
+	// Writes a box model of that name with the break blocks and precaches the
+	// piece model they name.
+	void WritePieceModel(const char *pszName, const std::string &breakBlocks)
+	{
+		LoadPropData("");
+		WriteBoxModel(pszName, "", breakBlocks);
+		CBaseEntity::PrecacheModel("models/piece.mdl");
+	}
 	// Breaks the entity where it stands, without a physics object.
 	static void Break(CBaseEntity *pEntity, int maxPieces, bool ignoreLimit, const QAngle &angles = QAngle(0, 0, 0))
 	{
@@ -250,11 +258,8 @@ TEST(MassEquivalentTest, TheFirstHeavierRowNamesTheMass)
 
 TEST_F(BreakPiecesTest, ThePieceLimitCountsSkippedBlocks)
 {
-	LoadPropData("");
-	WriteBoxModel("five.mdl", "",
-				  "break { model nothing } break { model piece } break { model piece } break { model piece } "
-				  "break { model piece }");
-	CBaseEntity::PrecacheModel("models/piece.mdl");
+	WritePieceModel("five.mdl", "break { model nothing } break { model piece } break { model piece } "
+								"break { model piece } break { model piece }");
 	struct LimitCase
 	{
 		int m_nSetting;
@@ -281,9 +286,7 @@ TEST_F(BreakPiecesTest, ThePieceLimitCountsSkippedBlocks)
 
 TEST_F(BreakPiecesTest, TheRoomCheckCountsOnlyEntitiesTheEngineKnows)
 {
-	LoadPropData("");
-	WriteBoxModel("two.mdl", "", "break { model piece } break { model piece }");
-	CBaseEntity::PrecacheModel("models/piece.mdl");
+	WritePieceModel("two.mdl", "break { model piece } break { model piece }");
 	CPropDataTestBreakable *pEntity = SpawnBreakable("models/two.mdl");
 	ASSERT_NE(pEntity, nullptr);
 	// Server-only entities take no edict, so they leave the engine's room
@@ -304,12 +307,9 @@ TEST_F(BreakPiecesTest, TheRoomCheckCountsOnlyEntitiesTheEngineKnows)
 
 TEST_F(BreakPiecesTest, PiecesArePlacedByTheirOffsetInTheBreakingObjectsFrame)
 {
-	LoadPropData("");
-	WriteBoxModel("placed.mdl", "",
-				  "break { model piece offset 8,0,0 health 7 fadetime 0 } "
-				  "break { model piece offset 0,0,8 placementbone nosuchbone } "
-				  "break { model piece offset 0,8,0 placementattachment nosuchattachment }");
-	CBaseEntity::PrecacheModel("models/piece.mdl");
+	WritePieceModel("placed.mdl", "break { model piece offset 8,0,0 health 7 fadetime 0 } "
+								  "break { model piece offset 0,0,8 placementbone nosuchbone } "
+								  "break { model piece offset 0,8,0 placementattachment nosuchattachment }");
 	CPropDataTestBreakable *pEntity = SpawnBreakable("models/placed.mdl", "100 0 -900");
 	ASSERT_NE(pEntity, nullptr);
 	Break(pEntity, -1, false, QAngle(0, 90, 0));
@@ -333,9 +333,7 @@ TEST_F(BreakPiecesTest, PiecesArePlacedByTheirOffsetInTheBreakingObjectsFrame)
 
 TEST_F(BreakPiecesTest, ARagdollPieceIsSkippedWhileRagdollsCannotBeMade)
 {
-	LoadPropData("");
-	WriteBoxModel("body.mdl", "", "break { ragdoll piece } break { model piece }");
-	CBaseEntity::PrecacheModel("models/piece.mdl");
+	WritePieceModel("body.mdl", "break { ragdoll piece } break { model piece }");
 	CPropDataTestBreakable *pEntity = SpawnBreakable("models/body.mdl");
 	ASSERT_NE(pEntity, nullptr);
 	Break(pEntity, -1, false);
