@@ -198,6 +198,10 @@ private:
 		{
 			out = IsValid() ? m_Contacts[m_nIndex].m_vecNormal : Vector(0, 0, 0);
 		}
+		void GetContactPoint(Vector &out) const override
+		{
+			out = IsValid() ? m_Contacts[m_nIndex].m_vecPoint : Vector(0, 0, 0);
+		}
 		float GetNormalForce() const override { return IsValid() ? m_Contacts[m_nIndex].m_flNormalForce : 0.0f; }
 		void NextFrictionData() override { ++m_nIndex; }
 

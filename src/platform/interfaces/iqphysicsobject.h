@@ -48,6 +48,8 @@ public:
 	virtual IPhysicsObject *GetObject(int index) const = 0;
 	// The contact normal, pointing out of the other object.
 	virtual void GetSurfaceNormal(Vector &out) const = 0;
+	// Where the two touch, in world space.
+	virtual void GetContactPoint(Vector &out) const = 0;
 	virtual float GetNormalForce() const = 0;
 	virtual void NextFrictionData() = 0;
 

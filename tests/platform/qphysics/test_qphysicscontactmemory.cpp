@@ -58,3 +58,36 @@ TEST_F(QPhysicsContactMemoryTest, ANewContactReportsTheGapSinceThePairsLastWithi
 		EXPECT_LE(recorder.m_Gaps.front(), test.expectedGapMax);
 	}
 }
+
+TEST_F(QPhysicsContactMemoryTest, EachContactOfASnapshotTellsWhereItTouches)
+{
+	IPhysicsEnvironment *pEnvironment = NewEnvironment();
+	IPhysicsObject *pFloor = Floor(pEnvironment);
+	// A wall whose face is at x = 8, against the cube's side.
+	physobjectdesc_t wallParams;
+	IPhysicsObject *pWall = pEnvironment->CreatePolyObject(Box(Vector(8, -64, 0), Vector(24, 64, 64)), Vector(0, 0, 0),
+														   QAngle(0, 0, 0), &wallParams, true);
+	IPhysicsObject *pCube = Cube(pEnvironment, 8, Vector(0, 0, 8.5f), QAngle(0, 0, 0));
+	Run(pEnvironment, 30);
+	bool bFloor = false;
+	bool bWall = false;
+	IPhysicsFrictionSnapshot *pSnapshot = pCube->CreateFrictionSnapshot();
+	for (; pSnapshot->IsValid(); pSnapshot->NextFrictionData())
+	{
+		Vector point;
+		pSnapshot->GetContactPoint(point);
+		if (pSnapshot->GetObject(1) == pFloor)
+		{
+			bFloor = true;
+			EXPECT_NEAR(point.z, 0.0f, 0.5f) << "on the floor's top";
+		}
+		if (pSnapshot->GetObject(1) == pWall)
+		{
+			bWall = true;
+			EXPECT_NEAR(point.x, 8.0f, 0.5f) << "on the wall's face";
+		}
+	}
+	pCube->DestroyFrictionSnapshot(pSnapshot);
+	EXPECT_TRUE(bFloor);
+	EXPECT_TRUE(bWall);
+}

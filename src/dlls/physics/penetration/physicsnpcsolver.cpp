@@ -134,17 +134,14 @@ bool CPhysicsNPCSolver::IsIntersecting()
 	return trace.m_bStartSolid;
 }
 
-bool CPhysicsNPCSolver::IsOnHead(IPhysicsObject *pObject, IPhysicsObject *pNPCObject, CBaseEntity *pNPC) const
+bool CPhysicsNPCSolver::IsOnHead(IPhysicsObject *pObject, const Vector &contactPoint, CBaseEntity *pNPC) const
 {
 	Vector velocity;
 	pObject->GetVelocity(&velocity, nullptr);
-	Vector point;
-	IPhysicsObject *pContacted = nullptr;
-	if (velocity.Length() >= HEAD_REST_SPEED || !pObject->GetContactPoint(&point, &pContacted) ||
-		pContacted != pNPCObject)
+	if (velocity.Length() >= HEAD_REST_SPEED)
 		return false;
 	const float top = pNPC->GetAbsOrigin().z + pNPC->CollisionProp()->GetCollisionMaxs().z;
-	return std::fabs(point.z - top) <= HEAD_CONTACT_HEIGHT;
+	return std::fabs(contactPoint.z - top) <= HEAD_CONTACT_HEIGHT;
 }
 
 bool CPhysicsNPCSolver::CheckTouching()
@@ -155,14 +152,20 @@ bool CPhysicsNPCSolver::CheckTouching()
 	IPhysicsObject *pNPCObject = pNPC ? pNPC->GetPhysicsObject() : nullptr;
 	if (!pObject || !pNPCObject)
 		return false;
+	// The contact with the NPC, however many others the object has.
 	bool touching = false;
+	Vector contactPoint(0.0f, 0.0f, 0.0f);
 	IPhysicsFrictionSnapshot *pSnapshot = pObject->CreateFrictionSnapshot();
 	for (; pSnapshot && pSnapshot->IsValid() && !touching; pSnapshot->NextFrictionData())
+	{
 		touching = pSnapshot->GetObject(1) == pNPCObject;
+		if (touching)
+			pSnapshot->GetContactPoint(contactPoint);
+	}
 	if (pSnapshot)
 		pObject->DestroyFrictionSnapshot(pSnapshot);
 
-	const bool onHead = touching && IsOnHead(pObject, pNPCObject, pNPC);
+	const bool onHead = touching && IsOnHead(pObject, contactPoint, pNPC);
 	if (onHead || ((pObject->GetGameFlags() & SOLVER_PENETRATING_FLAG) && IsIntersecting()))
 	{
 		pEntity->m_flNavIgnoreUntilTime = 0.0f;

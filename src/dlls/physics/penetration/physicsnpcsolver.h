@@ -56,7 +56,7 @@ private:
 	// Whether the physics entity still touches the NPC; a touch on the NPC's
 	// head, or an overlap of a penetrating object, starts the push.
 	bool CheckTouching();
-	bool IsOnHead(IPhysicsObject *pObject, IPhysicsObject *pNPCObject, CBaseEntity *pNPC) const;
+	bool IsOnHead(IPhysicsObject *pObject, const Vector &contactPoint, CBaseEntity *pNPC) const;
 
 	IPhysicsMotionController *m_pController = nullptr;
 };

@@ -11,3 +11,8 @@ void CFrictionSnapshot::GetSurfaceNormal(Vector &out) const
 {
 	out = IsValid() ? m_Contacts[m_nIndex].m_vecNormal : Vector(0.0f, 0.0f, 0.0f);
 }
+
+void CFrictionSnapshot::GetContactPoint(Vector &out) const
+{
+	out = IsValid() ? m_Contacts[m_nIndex].m_vecPoint : Vector(0.0f, 0.0f, 0.0f);
+}

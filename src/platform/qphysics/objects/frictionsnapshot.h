@@ -28,6 +28,7 @@ public:
 	bool IsValid() const override { return m_nIndex < m_Contacts.size(); }
 	IPhysicsObject *GetObject(int index) const override;
 	void GetSurfaceNormal(Vector &out) const override;
+	void GetContactPoint(Vector &out) const override;
 	float GetNormalForce() const override { return IsValid() ? m_Contacts[m_nIndex].m_flNormalForce : 0.0f; }
 	void NextFrictionData() override { ++m_nIndex; }
 
