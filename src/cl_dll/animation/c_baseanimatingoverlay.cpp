@@ -52,9 +52,11 @@ void C_BaseAnimatingOverlay::ResizeAnimationLayers(int count)
 	count = std::clamp(count, 0, MAX_OVERLAYS);
 	if (count == m_AnimOverlay.Count() && count == GetNumLayerVariables())
 		return;
-	// The entries point at layer storage: they are registered afresh below.
-	for (int i = 0; i < m_AnimOverlay.Count(); ++i)
-		RemoveInterpolatedVar(&m_AnimOverlay[i]);
+	// The entries point at layer storage (kept for every layer from the
+	// start): they are registered afresh below, also those of layers the
+	// animation state has dropped since.
+	for (int i = 0; i < std::max(m_AnimOverlay.Count(), GetNumLayerVariables()); ++i)
+		RemoveInterpolatedVar(m_AnimOverlay.Base() + i);
 	SetNumAnimOverlays(count);
 	while (GetNumLayerVariables() > count)
 		m_iv_AnimOverlay.pop_back();

@@ -319,6 +319,12 @@ TEST_F(OverlayTest, EveryReceivedLayerHasAnInterpolatedVariableInTheEntitysMap)
 		EXPECT_EQ(pEntity->GetNumLayerVariables(), length);
 		EXPECT_EQ(static_cast<int>(layerEntries().size()), length);
 	}
+	// Layers dropped by the animation state leave their variables behind; the
+	// next received count still registers each layer once.
+	pEntity->ResizeAnimationLayers(5);
+	pEntity->SetNumAnimOverlays(3);
+	pEntity->ResizeAnimationLayers(4);
+	EXPECT_EQ(static_cast<int>(layerEntries().size()), 4);
 }
 
 TEST_F(OverlayTest, ASequenceSwitchBetweenSamplesNeverBlendsTheTwoSequencesCycles)
