@@ -54,7 +54,9 @@ void CIKGoal::TiltToNormal(const Vector &normal)
 	GetMatrixColumn(m, 1, r);
 	const Vector forward = CrossProduct(r, normal);
 	const Vector right = CrossProduct(normal, forward);
-	BasisToQuaternion(forward, right, normal, m_qEstimatedRotation);
+	// The rotation's columns are (forward, right, normal); the basis helper
+	// takes the negated second column.
+	BasisToQuaternion(forward, -right, normal, m_qEstimatedRotation);
 }
 
 void CIKGoal::PlaceOnSlope(const Vector &position, const Vector &normal)

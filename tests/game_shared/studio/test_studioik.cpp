@@ -4,9 +4,12 @@
 
 #include "game_shared/studio/studioik.h"
 #include "game_shared/studio/studiopose.h"
+#include "ostrum1/mathlib/matrix3x4.h"
+#include "ostrum1/mathlib/quaternionconversion.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -231,3 +234,22 @@ TEST(StudioIK, ASequenceCountsNoMoreIKRulesThanItsAnimationsHold)
 	}
 }
 } // namespace
+
+TEST(StudioIK, AFootTiltsToTheGroundUnderItWhicheverWayTheSlopeFalls)
+{
+	// Sideways and forward slopes: the goal's up axis leans with the ground's
+	// normal (the basis built from the two cross products is not rescaled, so
+	// it comes within a degree of it).
+	for (const Vector &normal : {Vector(0.0f, std::sin(0.3f), std::cos(0.3f)), Vector(std::sin(0.3f), 0.0f, std::cos(0.3f))})
+	{
+		CIKGoal goal;
+		goal.TiltToNormal(normal);
+		Matrix3x4 rotation;
+		QuaternionToMatrix3x4(goal.m_qEstimatedRotation, rotation);
+		Vector up;
+		GetMatrixColumn(rotation, 2, up);
+		EXPECT_NEAR(up.x, normal.x, 0.02f);
+		EXPECT_NEAR(up.y, normal.y, 0.02f);
+		EXPECT_NEAR(up.z, normal.z, 0.02f);
+	}
+}
