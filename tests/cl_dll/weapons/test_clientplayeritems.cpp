@@ -153,6 +153,17 @@ TEST_F(ClientPlayerItemsTest, TheLastItemIsFoundByItsOwnClassAmongOthers)
 	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), pOther);
 }
 
+TEST_F(ClientPlayerItemsTest, EachPredictedCommandTellsTheWeaponsWhichIsInHand)
+{
+	m_pWeapon->m_iState = 0;
+	m_pSecond->m_iState = 0;
+	m_pPlayer->m_fOnTarget = true;
+	m_pPlayer->m_flNextAttack = 99.0f;
+	ThinkFrames(20.0f, 0, 0);
+	EXPECT_EQ(m_pWeapon->m_iState, WEAPON_IS_ONTARGET) << "in hand, on target";
+	EXPECT_EQ(m_pSecond->m_iState, WEAPON_IS_CARRIED_BY_PLAYER);
+}
+
 TEST_F(ClientPlayerItemsTest, TheViewModelTakesATenthOfTheScreenShake)
 {
 	m_Globals.m_flFrameTime = 0.0f;

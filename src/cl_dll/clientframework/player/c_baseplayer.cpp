@@ -1,5 +1,6 @@
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 
+#include "cl_dll/animation/c_basecombatweapon.h"
 #include "cl_dll/clienteffects/simpleemitter.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -266,9 +267,20 @@ void C_BasePlayer::Spawn()
 	SharedSpawn();
 }
 
+int C_BasePlayer::UpdateClientData()
+{
+	for (int slot = 0; slot < MAX_COMBAT_WEAPONS; ++slot)
+	{
+		if (C_BaseCombatWeapon *pWeapon = ToBaseCombatWeapon(GetWeapon(slot)))
+			pWeapon->UpdateClientData(this);
+	}
+	return MAX_COMBAT_WEAPONS;
+}
+
 void C_BasePlayer::PreThink()
 {
 	ItemPreFrame();
+	UpdateClientData();
 	if (m_lifeState == 0 && !(m_fFlags & FL_GROUNDED))
 	{
 		CalcAbsoluteVelocity();

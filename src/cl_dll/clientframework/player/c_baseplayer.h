@@ -103,8 +103,10 @@ public:
 	virtual void SharedSpawn();
 	void SetMaxSpeed(float flMaxSpeed) { SetNetworked(m_flMaxspeed, flMaxSpeed); }
 
-	// Around the movement of a predicted command: the weapons' frames and the
-	// fall speed the landing reads.
+	// Tells every carried weapon whether it is in hand (and on target).
+	virtual int UpdateClientData();
+	// Around the movement of a predicted command: the weapons' frames, their
+	// state and the fall speed the landing reads.
 	virtual void PreThink();
 	virtual void PostThink();
 
