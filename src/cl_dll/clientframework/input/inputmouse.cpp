@@ -219,7 +219,7 @@ void CInput::ApplyMouse(QAngle &viewangles, CUserCmd *pCmd, float x, float y)
 	}
 	else
 		pCmd->m_flForwardMove -= m_forward.GetFloat() * y;
-	// Kept in the command's 16 bits; what no int holds (or no number) is 0.
+	// Held to the command's 16 bits; what is no finite number is 0.
 	const auto toShort = [](float value) {
 		if (!std::isfinite(value))
 			return int16_t{0};
