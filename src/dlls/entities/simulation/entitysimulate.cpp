@@ -10,8 +10,14 @@
 #include "ostrum0/vprof.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
+#include <algorithm>
+
 namespace
 {
+// The earliest move-done time: 0 and below mean none, so a move done at once
+// before the entity's clock has run is still one.
+constexpr float MOVE_DONE_SOONEST = 0.001f;
+
 // The simulation by a move type that game physics integrates: the move parent
 // simulated first, or the base velocity folded in, then the one integrator.
 // Out of line, so that the entities that only think take a short path.
@@ -214,7 +220,7 @@ void CBaseEntity::RefreshGamePhysicsFlag()
 
 void CBaseEntity::SetMoveDoneTime(float delay)
 {
-	m_flMoveDoneTime = delay >= 0.0f ? m_flLocalTime + delay : -1.0f;
+	m_flMoveDoneTime = delay >= 0.0f ? std::max(m_flLocalTime + delay, MOVE_DONE_SOONEST) : -1.0f;
 	RefreshGamePhysicsFlag();
 }
 

@@ -4,15 +4,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "qstdlib/strtools.h"
 
-#include <algorithm>
-
 ENTITY_FACTORY(move_keyframed, CBaseMoveBehavior);
-
-namespace
-{
-// The least wait a step's move-done is given, in seconds of the mover's clock.
-constexpr float KEYFRAME_STEP_SOONEST = 0.001f;
-} // namespace
 
 DATADESC_BEGIN(CBaseMoveBehavior)
 	DATADESC_KEY(m_iPositionInterpolator, FIELD_INTEGER, "PositionInterpolator"),
@@ -136,9 +128,7 @@ bool CBaseMoveBehavior::BeginStep(int iDirection)
 	// Keys at one position (a turn in place) have no distance to spread the time over.
 	const float flDistance = (pCurrent->m_Origin - pTarget->m_Origin).Length();
 	m_flAverageSpeedAcrossFrame = flDistance > 0.0f ? (m_flAnimEndTime - m_flAnimStartTime) / flDistance : 0.0f;
-	// A step without time ends at the next push: a move-done time of 0 (the
-	// first step, before the mover's clock runs) would mean none at all.
-	SetMoveDoneTime(std::max(m_flAnimEndTime - flNow, KEYFRAME_STEP_SOONEST));
+	SetMoveDoneTime(m_flAnimEndTime - flNow);
 	return true;
 }
 
