@@ -6,7 +6,6 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/gamelanguage.h"
 #include "dlls/entities/util/util.h"
-#include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/physics/gib.h"
 #include "game_shared/bloodcolors.h"
 #include "game_shared/collision/collisiongroups.h"

@@ -9,7 +9,6 @@
 #include "dlls/gameinterface/commandargs.h"
 #include "dlls/gameinterface/commandtarget.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
-#include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum1/text/controlcharacters.h"

@@ -12,7 +12,6 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/utileffects.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
-#include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/bloodcolors.h"
 #include "game_shared/collision/collisiongroups.h"

@@ -6,7 +6,6 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/utileffects.h"
-#include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/sprayreach.h"
 

@@ -261,6 +261,18 @@ ConVar *FindConsoleVariable(const char *pszName)
 	return pEntry && !pEntry->IsCommand() ? static_cast<ConVar *>(pEntry) : nullptr;
 }
 
+float ConVarValueOrZero(const char *pszName)
+{
+	const ConVar *pVar = FindConsoleVariable(pszName);
+	return pVar ? pVar->GetFloat() : 0.0f;
+}
+
+int ConVarIntOrZero(const char *pszName)
+{
+	const ConVar *pVar = FindConsoleVariable(pszName);
+	return pVar ? pVar->GetInt() : 0;
+}
+
 void SetConVarIfPresent(const char *pszName, const char *pszValue)
 {
 	if (ConVar *pVar = FindConsoleVariable(pszName))

@@ -53,5 +53,9 @@ const char *UTIL_VarArgs(const char *pszFormat, ...);
 // A console variable of the library or the engine by name; null for none or
 // for a command.
 ConVar *FindConsoleVariable(const char *pszName);
+// A console variable's value, 0 when no variable of that name exists.
+float ConVarValueOrZero(const char *pszName);
+// The whole number of the variable of that name, as the engine reads a switch; 0 without one.
+int ConVarIntOrZero(const char *pszName);
 // Sets a console variable of the library or the engine; a missing one is skipped.
 void SetConVarIfPresent(const char *pszName, const char *pszValue);

@@ -2,8 +2,8 @@
 // rules exist the game is neither multiplayer nor deathmatch.
 #pragma once
 
+#include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
-#include "dlls/gameinterface/gamerules/multiplayrules.h"
 
 inline bool IsMultiplayer()
 {

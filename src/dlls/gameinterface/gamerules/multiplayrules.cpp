@@ -43,18 +43,6 @@ void ExecConfigFile(const char *pszFileName)
 }
 } // namespace
 
-float ConVarValueOrZero(const char *pszName)
-{
-	const ConVar *pVar = FindConsoleVariable(pszName);
-	return pVar ? pVar->GetFloat() : 0.0f;
-}
-
-int ConVarIntOrZero(const char *pszName)
-{
-	const ConVar *pVar = FindConsoleVariable(pszName);
-	return pVar ? pVar->GetInt() : 0;
-}
-
 CMultiplayRules::CMultiplayRules()
 {
 	RefreshSkillData(true);

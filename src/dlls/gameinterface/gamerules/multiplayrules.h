@@ -81,8 +81,3 @@ protected:
 	float WeaponTryRespawn(CBaseCombatWeapon *pWeapon) override;
 	Vector WeaponRespawnSpot(CBaseCombatWeapon *pWeapon) override;
 };
-
-// A console variable's value, 0 when no variable of that name exists.
-float ConVarValueOrZero(const char *pszName);
-// The whole number of the variable of that name, as the engine reads a switch; 0 without one.
-int ConVarIntOrZero(const char *pszName);
