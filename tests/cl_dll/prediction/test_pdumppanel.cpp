@@ -1,6 +1,8 @@
 // The prediction dump panel painted on a surface that records every text:
 // columns by screen width, row colours, and an entity that went away.
 #include "cl_dll/baseentity/baseentityfixture.h"
+#include "cl_dll/clientframework/clientmode/clientmodeqdnormal.h"
+#include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/prediction/pdumppanel.h"
 #include "qgui2/controls/qguisurface.h"
 
@@ -238,5 +240,17 @@ TEST_F(PDumpPanelTest, TheOnePanelIsFoundWhileItLives)
 		EXPECT_EQ(GetDumpPanel(), &other);
 	}
 	EXPECT_EQ(GetDumpPanel(), nullptr);
+}
+
+TEST_F(PDumpPanelTest, APanelMadeUnderAClientModeHangsBelowItsViewport)
+{
+	EXPECT_EQ(m_Panel.GetParent(), 0u);
+	IClientMode *pOldMode = g_pClientMode;
+	g_pClientMode = GetClientModeNormal();
+	{
+		CPDumpPanel panel("UnderTheMode");
+		EXPECT_EQ(panel.GetParent(), g_pClientMode->GetViewport()->GetPanelNumber());
+	}
+	g_pClientMode = pOldMode;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "cl_dll/clientframework/prediction/pdumppanel.h"
 
 #include "cl_dll/clientframework/classmap/classmap.h"
+#include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/prediction/fieldcopier/predictedfieldcopier.h"
 #include "interfaces/iqengineclient.h"
@@ -96,6 +97,11 @@ CPDumpPanel *GetDumpPanel()
 CPDumpPanel::CPDumpPanel(const char *pszElementName) : CHudElement(pszElementName), qgui::Panel("HudPredictionDump")
 {
 	g_pDumpPanel = this;
+	if (g_pClientMode)
+	{
+		if (const qgui::Panel *pViewport = g_pClientMode->GetViewport())
+			SetParent(pViewport->GetPanelNumber());
+	}
 	SetProportional(false);
 }
 
