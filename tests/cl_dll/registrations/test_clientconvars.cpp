@@ -35,6 +35,7 @@ const VariableCase kVariables[] = {
 	{"cl_team", "default", FCVAR_SAVED | FCVAR_CLIENT_SETTING, "Default team when joining a game"},
 	{"cl_class", "default", FCVAR_SAVED | FCVAR_CLIENT_SETTING, "Default class when joining a game"},
 	{"g_Language", "0", SHARED, ""},
+	{"ai_debug_shoot_positions", "0", SHARED | FCVAR_CHEAT, ""},
 	{"old_radiusdamage", "0.0", SHARED, ""},
 	{"mp_forcecamera", "0", SHARED, "Restricts spectator modes for dead players"},
 	{"mp_allowspectators", "1.0", SHARED, "toggles whether the server allows spectator mode or not"},

@@ -5,6 +5,7 @@
 namespace
 {
 ConVar g_Language("g_Language", "0", FCVAR_SHARED_VALUE);
+ConVar ai_debug_shoot_positions("ai_debug_shoot_positions", "0", FCVAR_SHARED_VALUE | FCVAR_CHEAT);
 ConVar old_radiusdamage("old_radiusdamage", "0.0", FCVAR_SHARED_VALUE);
 ConVar mp_forcecamera("mp_forcecamera", "0", FCVAR_SHARED_VALUE, "Restricts spectator modes for dead players");
 ConVar mp_allowspectators("mp_allowspectators", "1.0", FCVAR_SHARED_VALUE,
