@@ -31,6 +31,7 @@ void CViewRender::Init()
 void CViewRender::LevelInit()
 {
 	++m_Calls.m_nLevelInit;
+	m_bHaveView = false;
 }
 
 void CViewRender::Shutdown()
@@ -64,6 +65,7 @@ bool CViewRender::SetUpView()
 	view.height = m_LastRect.height;
 	pPlayer->CalcView(view.origin, view.angles, view.zNear, view.zFar, view.fov);
 	m_CurrentView = view;
+	m_bHaveView = true;
 	return true;
 }
 

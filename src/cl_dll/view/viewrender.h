@@ -25,8 +25,10 @@ public:
 	void RenderView(const CViewSetup &view, int nClearFlags, bool bDrawViewModel);
 	void WriteSaveGameScreenshot(const char *pszFileName);
 
-	// The view the last frame took from the local player.
+	// The view the last frame took from the local player; HasCurrentView is
+	// false until a frame of this level has taken one.
 	const CViewSetup &CurrentView() const { return m_CurrentView; }
+	bool HasCurrentView() const { return m_bHaveView; }
 
 	// Pitch drift: started after "v_centermove" seconds of walking forward on
 	// the ground, stopped by looking up or down; DriftPitch runs each frame.
@@ -64,6 +66,7 @@ private:
 	vrect_t m_LastRect{0, 0, 0, 0};
 	std::string m_LastScreenshot;
 	CViewSetup m_CurrentView;
+	bool m_bHaveView = false;
 	PitchDrift_t m_PitchDrift;
 };
 

@@ -4,6 +4,7 @@
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/util/fades.h"
 #include "cl_dll/view/flashlighteffect.h"
 #include "cl_dll/view/playerviewconvars.h"
 #include "cl_dll/view/vieweffects.h"
@@ -118,6 +119,22 @@ TEST_F(PlayerViewTest, AFirstPersonObserverLooksThroughALivingTargetElseChasesIt
 	m_pPlayer->m_flChaseDistance = 0.0f;
 	CalcView();
 	EXPECT_GE(m_pPlayer->m_flChaseDistance, 16.0f) << "the chase view placed its camera";
+}
+
+TEST_F(PlayerViewTest, DistanceFadesMeasureFromTheViewBeingRendered)
+{
+	Watch(SPECTATE_FIRST_PERSON);
+	m_pTarget->SetLocalOrigin(Vector(5000.0f, 0.0f, 0.0f));
+	m_pTarget->m_iHealth = 50;
+	m_pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
+	C_BaseEntity *pProp = Networked(3);
+	pProp->SetAbsOrigin(Vector(5100.0f, 0.0f, 64.0f));
+	EXPECT_EQ(ComputeDistanceFade(pProp, -1.0f, 1000.0f), 0) << "before the first frame: from the player's own eyes";
+
+	ViewRender().Render(vrect_t{0, 0, 640, 480});
+	EXPECT_EQ(ComputeDistanceFade(pProp, -1.0f, 1000.0f), 255) << "through the watched player's eyes";
+	ViewRender().LevelInit();
+	EXPECT_EQ(ComputeDistanceFade(pProp, -1.0f, 1000.0f), 0) << "a new level has no view yet";
 }
 
 TEST_F(PlayerViewTest, AnUnknownObserverModeLeavesTheViewUntouched)

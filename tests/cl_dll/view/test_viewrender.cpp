@@ -41,6 +41,7 @@ protected:
 	}
 	void TearDown() override
 	{
+		ViewRender().LevelInit();
 		g_pRenderView = m_pSavedRenderView;
 		ClientSimTest::TearDown();
 	}

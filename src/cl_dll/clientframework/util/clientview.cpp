@@ -3,6 +3,7 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
+#include "cl_dll/view/viewrender.h"
 #include "interfaces/iqengineclient.h"
 #include "ostrum1/mathlib/angleconversion.h"
 
@@ -16,6 +17,11 @@ C_BaseEntity *LocalPlayer()
 
 bool GetClientViewOrigin(Vector &origin)
 {
+	if (ViewRender().HasCurrentView())
+	{
+		origin = ViewRender().CurrentView().origin;
+		return true;
+	}
 	C_BaseEntity *pPlayer = LocalPlayer();
 	if (!pPlayer)
 		return false;
@@ -25,10 +31,13 @@ bool GetClientViewOrigin(Vector &origin)
 
 bool GetClientViewForward(Vector &forward)
 {
-	if (!LocalPlayer())
-		return false;
 	QAngle angles;
-	g_pEngineClient->GetViewAngles(angles);
+	if (ViewRender().HasCurrentView())
+		angles = ViewRender().CurrentView().angles;
+	else if (LocalPlayer())
+		g_pEngineClient->GetViewAngles(angles);
+	else
+		return false;
 	AnglesToVectors(angles, &forward, nullptr, nullptr);
 	return true;
 }

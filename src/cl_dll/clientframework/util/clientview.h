@@ -1,9 +1,10 @@
-// Where the client's view looks from: the local player's eyes along the
-// engine's view angles (the client has no view renderer of its own yet).
+// Where the client's view looks from: the view the view renderer took this
+// level, and before its first frame the local player's eyes along the
+// engine's view angles.
 #pragma once
 
 class Vector;
 
-// False, with nothing written, while there is no local player.
+// False, with nothing written, before the first view while there is no local player.
 bool GetClientViewOrigin(Vector &origin);
 bool GetClientViewForward(Vector &forward);

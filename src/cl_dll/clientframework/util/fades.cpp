@@ -52,14 +52,5 @@ unsigned char ComputeDistanceFade(C_BaseEntity *pEntity, float fadeStart, float 
 
 unsigned char ComputeEntityFade(C_BaseEntity *pEntity, float fadeStart, float fadeEnd, float)
 {
-	if (!pEntity)
-		return 255;
-	Vector centre = pEntity->GetDrawOrigin();
-	if (pEntity->IsBrushModel())
-	{
-		Vector mins, maxs;
-		pEntity->GetRenderBoundsWorldspace(mins, maxs);
-		centre = (mins + maxs) * 0.5f;
-	}
-	return FadeFrom(centre, fadeStart, fadeEnd);
+	return ComputeDistanceFade(pEntity, fadeStart, fadeEnd);
 }

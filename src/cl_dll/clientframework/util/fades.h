@@ -7,5 +7,7 @@ class C_BaseEntity;
 // (not below 0). Opaque up to the start, clear from the end, linear between in
 // the squares of the distances.
 unsigned char ComputeDistanceFade(C_BaseEntity *pEntity, float fadeStart, float fadeEnd);
-// The distance fade measured from the entity's render centre.
+// The least of the distance fade and the engine's fades by size on screen;
+// the host's model information fades nothing by size, so this is the
+// distance fade.
 unsigned char ComputeEntityFade(C_BaseEntity *pEntity, float fadeStart, float fadeEnd, float fadeScale);
