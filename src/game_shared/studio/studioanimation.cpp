@@ -38,10 +38,10 @@ int StudioBoneAnim_t::DataSize() const
 
 const StudioBoneAnim_t *StudioAnimation_t::AnimData() const
 {
-	if (!m_nAnimOffset)
-		return nullptr;
+	// In this file an offset of 0 would name the descriptor itself, so it means
+	// none; in a block it names the block's first byte.
 	if (m_nAnimBlock == 0)
-		return StudioOffset<StudioBoneAnim_t>(this, m_nAnimOffset);
+		return m_nAnimOffset ? StudioOffset<StudioBoneAnim_t>(this, m_nAnimOffset) : nullptr;
 	IStudioModelService *pService = StudioModelService();
 	const unsigned char *pBlock = pService ? pService->AnimationBlockData(&Header(), m_nAnimBlock) : nullptr;
 	return pBlock ? StudioOffset<StudioBoneAnim_t>(pBlock, m_nAnimOffset) : nullptr;

@@ -94,6 +94,14 @@ TEST(StudioAnimation, BlockDataComesFromTheModelServiceAndAMissingBlockReadsAsNo
 	EXPECT_EQ(pData->m_nBone, 0);
 	EXPECT_EQ(pData->Next()->m_nBone, 2);
 
+	// A block whose data starts with the chain: offset 0 is its first record.
+	service.SetAnimationBlock(3, std::vector<unsigned char>(source.m_Bytes.begin() + nChain, source.m_Bytes.end()));
+	animation.m_nAnimBlock = 3;
+	animation.m_nAnimOffset = 0;
+	pData = animation.AnimData();
+	ASSERT_NE(pData, nullptr);
+	EXPECT_EQ(pData->m_nBone, 0);
+
 	animation.m_nAnimBlock = 2;
 	EXPECT_EQ(animation.AnimData(), nullptr);
 }

@@ -203,6 +203,18 @@ TEST(StudioModelLoaderTest, EachBrokenAnimationBlockFileIsRefusedWithItsReason)
 		EXPECT_TRUE(ReadStudioAnimBlocks(pModel->Header(), bytes, reason).empty()) << c.m_pszReason;
 		EXPECT_EQ(reason, c.m_pszReason);
 	}
+
+	// A record at the very start of its block is checked as any other.
+	const BipedLayout_t biped;
+	std::string modelBytes = biped.m_Bytes;
+	const std::size_t nWaveRecord = biped.Record(biped.Header().m_nAnimationOffset, sizeof(StudioAnimation_t), 3);
+	WriteAt<int>(modelBytes, nWaveRecord + offsetof(StudioAnimation_t, m_nAnimOffset), 0);
+	std::shared_ptr<const CStudioModelData> pAtStart = ReadStudioModelFile(modelBytes, reason);
+	ASSERT_NE(pAtStart, nullptr) << reason;
+	std::string bytes = blocks;
+	bytes[nData + pAtStart->Header().AnimBlock(1).m_nDataStart] = static_cast<char>(200);
+	EXPECT_TRUE(ReadStudioAnimBlocks(pAtStart->Header(), bytes, reason).empty());
+	EXPECT_EQ(reason, "animation 3: the animation data: record for bone 200 out of order or range");
 }
 
 namespace

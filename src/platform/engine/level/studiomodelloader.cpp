@@ -181,7 +181,7 @@ std::vector<unsigned char> ReadStudioAnimBlocks(const StudioHeader_t &header, st
 	for (int a = 0; a < header.m_nAnimations; ++a)
 	{
 		const StudioAnimation_t &animation = header.OwnAnimationDesc(a);
-		if (animation.m_nAnimBlock < 1 || !animation.m_nAnimOffset)
+		if (animation.m_nAnimBlock < 1)
 			continue;
 		const StudioAnimBlock_t &block = header.AnimBlock(animation.m_nAnimBlock);
 		reason = ValidateStudioAnimBlockChain(blocks.data() + block.m_nDataStart,
