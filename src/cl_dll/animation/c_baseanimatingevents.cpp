@@ -6,16 +6,14 @@
 #include "cl_dll/clienteffects/tempents.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
-#include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/util/clientview.h"
 #include "game_shared/animation/sequenceresolution.h"
 #include "game_shared/effectdata.h"
 #include "game_shared/effectdispatch.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiosequence.h"
-#include "interfaces/ienginesoundclient.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqengineeffects.h"
-#include "interfaces/iqsoundemitter.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "qstdlib/random.h"
@@ -67,16 +65,6 @@ int MuzzleFlashWeaponType(const char *pszWord)
 			return type.m_nType;
 	}
 	return 0;
-}
-
-// Stops every wave of the sound-script entry (or the raw wave) on the entity.
-void StopEntitySound(int entityIndex, const char *pszSoundName)
-{
-	if (!g_pEngineSound || !pszSoundName || !pszSoundName[0])
-		return;
-	SoundScriptParameters_t script;
-	if (g_pSoundEmitter && g_pSoundEmitter->GetParametersForSound(pszSoundName, script))
-		g_pEngineSound->StopSound(entityIndex, script.m_nChannel, script.m_szWave);
 }
 
 // The entity the engine views from: the local player.
@@ -161,7 +149,8 @@ void C_BaseAnimating::FireEvent(const Vector &, const QAngle &, int event, const
 		return;
 	}
 	case 15:
-		StopEntitySound(entindex(), pszText);
+		if (pszText)
+			StopSound(pszText);
 		return;
 	case 18:
 	{
@@ -233,8 +222,8 @@ void C_BaseAnimating::EjectShell(const char *pszOptions)
 {
 	if (m_AttachmentPoses.empty())
 		return;
-	C_BasePlayer *pViewer = C_BasePlayer::GetLocalPlayer();
-	if (!pViewer || (pViewer->EyePosition() - GetAbsOrigin()).LengthSqr() >= SHELL_MAX_VIEW_DISTANCE_SQR)
+	Vector viewOrigin;
+	if (!GetClientViewOrigin(viewOrigin) || (viewOrigin - GetAbsOrigin()).LengthSqr() >= SHELL_MAX_VIEW_DISTANCE_SQR)
 		return;
 	Vector origin;
 	QAngle angles;

@@ -2,6 +2,7 @@
 // cycle moves (first frame, loops, jitter, repeats), and what the events do:
 // footstep sounds, effects at attachments, muzzle flashes.
 #include "baseanimatingfixture.h"
+#include "cl_dll/input/inputfixture.h"
 
 #include "cl_dll/clienteffects/tempents.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -174,6 +175,37 @@ TEST_F(BaseAnimatingEventsTest, AMuzzleFlashLightsTheFirstAttachmentBriefly)
 	EXPECT_GE(lights.m_flRadius, 32.0f);
 	EXPECT_LE(lights.m_flRadius, 64.0f);
 	EXPECT_FLOAT_EQ(lights.m_flSeconds, 0.05f);
+}
+
+TEST_F(BaseAnimatingEventsTest, ShellsFlyFromTheSecondAttachmentWithin256UnitsOfTheView)
+{
+	// The view is the local player's eyes: entity 1's, this far from its origin.
+	inputtest::CFakeEngineClient engine;
+	g_pEngineClient = &engine;
+	m_pEntity->m_bRecordOnly = false;
+	const struct
+	{
+		float m_flViewDistance;
+		bool m_bShell;
+	} cases[] = {{200.0f, true}, {300.0f, false}, {255.0f, true}, {256.0f, false}};
+	PlaceAttachment(1, Vector(0.0f, 0.0f, 8.0f));
+	m_pEntity->OnModelChanged();
+	for (const auto &c : cases)
+	{
+		TempEnts().ClearEffectRecords();
+		m_pEntity->SetViewOffset(Vector(c.m_flViewDistance, 0.0f, 0.0f));
+		m_pEntity->FireEvent(m_pEntity->GetAbsOrigin(), m_pEntity->GetAbsAngles(), 6001, "3");
+		if (!c.m_bShell)
+		{
+			EXPECT_TRUE(TempEnts().Effects().empty()) << c.m_flViewDistance;
+			continue;
+		}
+		ASSERT_EQ(TempEnts().Effects().size(), 1u);
+		EXPECT_EQ(TempEnts().Effects()[0].m_Kind, "shell");
+		EXPECT_EQ(TempEnts().Effects()[0].m_nType, 3);
+		EXPECT_EQ(TempEnts().Effects()[0].m_vecOrigin, m_pEntity->GetAbsOrigin() + Vector(0.0f, 0.0f, 8.0f));
+	}
+	g_pEngineClient = nullptr;
 }
 
 TEST_F(BaseAnimatingEventsTest, MuzzleFlashesNeedTheirAttachment)

@@ -76,9 +76,20 @@ public:
 	{
 		m_AmbientSounds.push_back({pszSample, flVolume, nPitch, nFlags, flSoundTime});
 	}
-	void StopSound(int, int, const char *) override {}
+	void StopSound(int nEntityIndex, int nChannel, const char *pszSample) override
+	{
+		m_Stopped.push_back({nEntityIndex, nChannel, pszSample});
+	}
 
+	struct StoppedSound
+	{
+		int m_nEntity;
+		int m_nChannel;
+		std::string m_Sample;
+		bool operator==(const StoppedSound &) const = default;
+	};
 	std::vector<StartedSound> m_Sounds;
+	std::vector<StoppedSound> m_Stopped;
 	std::vector<AmbientSound> m_AmbientSounds;
 	std::vector<std::string> m_Prefetched;
 	std::map<std::string, float> m_Durations;

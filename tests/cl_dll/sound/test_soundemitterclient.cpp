@@ -4,6 +4,7 @@
 // sound time, a sentence by the index the engine client gives its name.
 #include "cl_dll/simulation/clientsimfixture.h"
 
+#include "cl_dll/animation/c_baseanimating.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/sound/soundemittersystem.h"
@@ -30,6 +31,7 @@ public:
 	{
 		m_Entries[0].m_nChannel = 2;
 		m_Entries[0].m_WaveHandles = {0};
+		m_Entries[1].m_nChannel = 3;
 		m_Entries[1].m_WaveHandles = {1, 2};
 	}
 
@@ -217,5 +219,13 @@ TEST_F(ClientSoundEmitterTest, AnAmbientSoundGoesWithItsFlagsAndSoundTime)
 		EXPECT_FLOAT_EQ(sound.m_flVolume, c.m_flVolume) << c.m_pszName;
 		EXPECT_EQ(sound.m_nPitch, c.m_nPitch) << c.m_pszName;
 	}
+}
+
+TEST_F(ClientSoundEmitterTest, AnAnimationsStopSoundEventStopsEveryWaveOfTheEntry)
+{
+	auto *pAnimated = Networked<C_BaseAnimating>(8);
+	pAnimated->FireEvent(pAnimated->GetAbsOrigin(), pAnimated->GetAbsAngles(), 15, "Test.Pair");
+	using Stopped = clientsimtest::CFakeEngineSound::StoppedSound;
+	EXPECT_EQ(m_EngineSound.m_Stopped, (std::vector<Stopped>{{8, 3, "test/one.wav"}, {8, 3, "test/two.wav"}}));
 }
 } // namespace
