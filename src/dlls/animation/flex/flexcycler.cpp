@@ -77,8 +77,7 @@ void CFlexCycler::SpawnCycler(const char *pszModel, const Vector &mins, const Ve
 	InitCycler();
 	UTIL_SetSize(this, mins, maxs);
 	Vector eye(0.0f, 0.0f, 0.0f);
-	if (GetStudioHeader())
-		GetEyePosition(GetStudioHeader(), eye);
+	GetEyePosition(GetStudioHeader(), eye);
 	SetViewOffset(eye);
 	ResetBoneControllers();
 	if (FlexControllerCount() < CYCLER_ENOUGH_FLEXES)
@@ -307,8 +306,9 @@ void CFlexCycler::Look()
 		}
 		else
 		{
-			m_lookTarget = EyePosition() + forward * 128.0f + up * RandomFloat(-32.0f, 32.0f) +
-						   right * RandomFloat(-64.0f, 64.0f);
+			const float flUp = RandomFloat(-32.0f, 32.0f);
+			const float flRight = RandomFloat(-64.0f, 64.0f);
+			m_lookTarget = EyePosition() + forward * 128.0f + up * flUp + right * flRight;
 			m_looktime = CurrentTime() + RandomFloat(0.3f, 1.0f);
 			if (CurrentTime() > m_blinktime - 0.5f)
 			{

@@ -7,6 +7,7 @@
 #include "dlls/entities/animation/flexconvars.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/convar/convar.h"
+#include "support/testsupport.h"
 
 #include <string>
 
@@ -150,5 +151,12 @@ TEST_F(FlexCyclerTest, ACyclerWithoutAModelRemovesItself)
 	auto *pCycler = static_cast<CFlexCycler *>(Create("cycler_flex", "bust"));
 	pCycler->Spawn();
 	EXPECT_TRUE(pCycler->IsMarkedForDeletion());
+}
+
+TEST_F(FlexCyclerTest, ACyclerWhoseModelIsMissingSaysItHasNoEyes)
+{
+	testsupport::CSpewCapture capture;
+	Cycler("models/nowhere.mdl");
+	EXPECT_NE(capture.Text().find("GetEyePosition() Can't get pstudiohdr ptr!"), std::string::npos) << capture.Text();
 }
 } // namespace
