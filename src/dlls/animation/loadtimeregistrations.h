@@ -2,8 +2,9 @@
 // of neighbouring server components: description maps, network tables, server
 // classes, entity factories and the save game's block set. The run builds
 // them in a fixed order and keeps a list of what it built, in that order, with
-// each row's place in the full run; rows of components that do not exist yet
-// join the run with their classes.
+// each row's place in the full run. The conveyor, the physics clip, the
+// shake, the spark and the sprite build theirs through their own files' static
+// initialisers and are not listed.
 #pragma once
 
 #include <vector>
