@@ -85,10 +85,16 @@ void C_BaseFlex::AddVisemesForSentence(PhonemeClass_t (&classes)[PHONEME_CLASS_C
 			const SentencePhoneme_t next = Sentence_Phoneme(sentence, i + 1);
 			window = std::max(window, std::min(next.m_flEnd - t, phoneme.m_flEnd - phoneme.m_flStart));
 		}
-		if (!(window > 0.0f))
+		// A window of 0 takes only the phoneme spoken now, whole.
+		float s = 0.0f;
+		float e = 1.0f;
+		if (window > 0.0f)
+		{
+			s = (phoneme.m_flStart - t) / window;
+			e = (phoneme.m_flEnd - t) / window;
+		}
+		else if (window < 0.0f || !(t > phoneme.m_flStart && t < phoneme.m_flEnd))
 			continue;
-		float s = (phoneme.m_flStart - t) / window;
-		float e = (phoneme.m_flEnd - t) / window;
 		if (s < 1.0f && e > 0.0f)
 		{
 			e = std::min(e, 1.0f);

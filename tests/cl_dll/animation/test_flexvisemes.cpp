@@ -169,6 +169,17 @@ TEST_F(VisemeTest, APhonemeAddsItsVisemeByItsShareOfTheWindowAndTheEmphasis)
 	}
 }
 
+TEST_F(VisemeTest, WithoutAFilterWindowOnlyThePhonemeSpokenNowMovesTheMouthFully)
+{
+	ConVarNamed("phonemefilter").SetValue(0.0f);
+	EXPECT_NEAR(Speaking(Sentence(CODE_AA, 0.04f, 1.0f))[OPEN], 0.0f, 1e-5f) << "not yet spoken";
+	EXPECT_NEAR(Speaking(Sentence(CODE_AA, -1.0f, 1.0f))[OPEN], 1.0f, 1e-5f);
+	EXPECT_NEAR(Speaking(Sentence(CODE_AA, -1.0f, -0.5f))[OPEN], 0.0f, 1e-5f) << "already spoken";
+	ConVarNamed("phonemefilter").SetValue(-1.0f);
+	EXPECT_NEAR(Speaking(Sentence(CODE_AA, -1.0f, 1.0f))[OPEN], 0.0f, 1e-5f) << "a negative window takes nothing";
+	ConCommandBase::RevertAll();
+}
+
 TEST_F(VisemeTest, AModelThatAsksForItCrossFadesItsPhonemesWhateverTheSnapping)
 {
 	// "aa" ends just after now and "oo" follows: a cross-fade widens the window to the end of "oo".
