@@ -1,11 +1,15 @@
 // Which weapon a client combat character holds: switching to a weapon and
-// whether it may be switched to, as the local player's prediction asks.
+// whether it may be switched to (not by a player whose seat keeps his weapons
+// away), as the local player's prediction asks.
 #include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/animation/c_basecombatweapon.h"
+#include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "game_shared/weapons/ammocounts.h"
 
 bool C_BaseCombatCharacter::Weapon_CanSwitchTo(C_BaseCombatWeapon *pWeapon)
 {
+	if (IsPlayer() && !static_cast<C_BasePlayer *>(this)->UsingStandardWeaponsInVehicle())
+		return false;
 	if (!pWeapon->HasAnyAmmo())
 	{
 		const int ammoType = pWeapon->GetPrimaryAmmoType();

@@ -3,6 +3,7 @@
 // its predicted weapon hands to its animation state.
 #include "clientweaponfixture.h"
 
+#include "cl_dll/clientworld/c_propvehicledriveable.h"
 #include "cl_dll/view/vieweffects.h"
 #include "game_shared/weapons/weaponaccess.h"
 #include "interfaces/usercmdcoding.h"
@@ -121,6 +122,15 @@ TEST_F(ClientPlayerItemsTest, SwitchingRemembersTheLastWeaponShowsTheViewModelAn
 	EXPECT_EQ(m_pPlayer->m_hLastWeapon.Get(), m_pWeapon);
 	EXPECT_FALSE(m_pViewModel->IsEffectActive(kEffectNoDraw));
 	EXPECT_FALSE(m_pPlayer->m_fOnTarget);
+}
+
+TEST_F(ClientPlayerItemsTest, APlayerSeatedWhereWeaponsAreNotUsedSwitchesToNone)
+{
+	m_pPlayer->m_hVehicle = Networked<C_PropVehicleDriveable>(9);
+	EXPECT_FALSE(m_pPlayer->Weapon_Switch(m_pSecond, 0));
+	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), m_pWeapon);
+	m_pPlayer->m_hVehicle = nullptr;
+	EXPECT_TRUE(m_pPlayer->Weapon_Switch(m_pSecond, 0)) << "on foot again";
 }
 
 TEST_F(ClientPlayerItemsTest, SelectingTheWeaponInHandDoesNothingAndTheLastItemSwitchesBack)
