@@ -11,6 +11,7 @@
 #include "cl_dll/clientworld/ragdoll.h"
 #include "cl_dll/clientworld/ragdollretirement.h"
 #include "game_shared/animation/activity.h"
+#include "game_shared/stringpool/gamestringpool.h"
 #include "game_shared/studio/studioheader.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "ostrum0/dbg.h"
@@ -51,8 +52,8 @@ C_BaseAnimating *C_BaseAnimating::CreateClientRagdoll(bool bSeparateEntity)
 	{
 		auto *pClientRagdoll = new C_ClientRagdoll(false);
 		DestroyCableRopes();
-		if (!pClientRagdoll->InitializeAsClientEntity(g_pModelInfo->GetModelName(GetModel()),
-													  RENDER_GROUP_OPAQUE_ENTITY))
+		const char *pszModelName = g_pModelInfo->GetModelName(GetModel());
+		if (!pClientRagdoll->InitializeAsClientEntity(pszModelName, RENDER_GROUP_OPAQUE_ENTITY))
 		{
 			pClientRagdoll->Release();
 			return nullptr;
@@ -79,6 +80,8 @@ C_BaseAnimating *C_BaseAnimating::CreateClientRagdoll(bool bSeparateEntity)
 		pRagdoll->m_vecForce = m_vecForce;
 		pRagdoll->m_nForceBone = m_nForceBone;
 		pRagdoll->SetNextClientThink(CLIENT_THINK_ALWAYS);
+		// A restored ragdoll takes its model again by this name.
+		pRagdoll->SetModelName(POOLED_STRING(g_GameStringPool.Allocate(pszModelName)));
 	}
 	pRagdoll->m_bRagdollMade = true;
 	pRagdoll->m_vecNonRagdollMins = WorldAlignMins();

@@ -105,6 +105,8 @@ void C_ClientRagdoll::SetupWeights()
 
 void C_ClientRagdoll::OnRestore()
 {
+	if ((!GetModel() || !GetStudioHeader()) && GetModelName() != STRING_NONE)
+		SetModel(STRING(GetModelName()));
 	StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!pStudioHdr)
 		return;

@@ -232,6 +232,26 @@ TEST_F(ClientRagdollPhysicsTest, ARagdollFallsToTheFloorAndSleeps)
 	EXPECT_EQ(ClientPhysicsSystem().GetEnvironment()->GetObjectCount(), 1) << "the bodies go with the ragdoll";
 }
 
+TEST_F(ClientRagdollPhysicsTest, ARestoredRagdollTakesItsModelAgainByNameAndRemakesItsBodies)
+{
+	C_BaseAnimating *pEntity = Dying(kIdle);
+	auto *pRagdoll = dynamic_cast<C_ClientRagdoll *>(pEntity->CreateClientRagdoll(true));
+	ASSERT_NE(pRagdoll, nullptr);
+	ASSERT_NE(pRagdoll->GetModelName(), STRING_NONE);
+	EXPECT_STREQ(STRING(pRagdoll->GetModelName()), g_pModelInfo->GetModelName(pEntity->GetModel()));
+
+	// As a save brings it back: made without a model, then its saved fields.
+	auto *pRestored = new C_ClientRagdoll(false);
+	ASSERT_TRUE(pRestored->InitializeAsClientEntity(nullptr, RENDER_GROUP_OPAQUE_ENTITY));
+	pRestored->SetModelName(pRagdoll->GetModelName());
+	pRestored->m_nSequence = kIdle;
+	pRestored->OnRestore();
+	EXPECT_EQ(pRestored->GetModelIndex(), pEntity->GetModelIndex());
+	EXPECT_NE(pRestored->m_pRagdoll, nullptr) << "its bodies are made again";
+	pRestored->Release();
+	pRagdoll->Release();
+}
+
 // The model of the fixture under a base bone without a body, with a hitbox of
 // 16 units around its root bone (bone 1, element 0).
 CStudioImage BuildHitboxRagdollModel()
