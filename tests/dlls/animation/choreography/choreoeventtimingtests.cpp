@@ -139,6 +139,13 @@ TEST(ChoreoEventTiming, FixedLengthEventsKeepTheirDurationWhenSnapped)
 	pGesture->SnapTimes();
 	EXPECT_FLOAT_EQ(pGesture->GetStartTime(), 0.5f);
 	EXPECT_FLOAT_EQ(pGesture->GetEndTime(), 1.2f);
+
+	// Both ends within one frame snap to the same frame.
+	pGesture->SetStartTime(1.03f);
+	pGesture->SetEndTime(1.04f);
+	pGesture->SnapTimes();
+	EXPECT_FLOAT_EQ(pGesture->GetStartTime(), 1.0f);
+	EXPECT_FLOAT_EQ(pGesture->GetEndTime(), 1.0f);
 }
 
 TEST(ChoreoEventTiming, ResetProcessingRefillsTheLoops)

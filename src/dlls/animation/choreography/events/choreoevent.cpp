@@ -279,9 +279,11 @@ void CChoreoEvent::SnapTimes()
 		OffsetTime(snapped - m_flStartTime);
 		return;
 	}
-	if (HasEndTime())
-		SetEndTime(m_pScene->SnapTime(m_flEndTime));
+	// The start first: an end snapped below the old start is not held up by it.
+	const float end = m_pScene->SnapTime(m_flEndTime);
 	SetStartTime(m_pScene->SnapTime(m_flStartTime));
+	if (HasEndTime())
+		SetEndTime(end);
 }
 
 void CChoreoEvent::StartProcessing(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t)
