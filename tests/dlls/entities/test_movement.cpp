@@ -118,6 +118,10 @@ constexpr const char *SLANTED_WALL_LEVEL =
 	"{ \"classname\" \"worldspawn\" { box ( -1024 -1024 -16 ) ( 1024 1024 0 ) }\n"
 	"  { box ( -1024 -1024 0 ) ( 1024 1024 256 ) plane ( -1 1 0 ) -64 } }\n";
 
+// A floor and two walls meeting in a corner: solid where x <= -64 or y <= -64.
+constexpr const char *CORNER_LEVEL = "{ \"classname\" \"worldspawn\" { box ( -1024 -1024 -16 ) ( 1024 1024 0 ) }\n"
+									 "  { box ( -1024 -1024 0 ) ( -64 1024 256 ) }\n"
+									 "  { box ( -1024 -1024 0 ) ( 1024 -64 256 ) } }\n";
 // A pool 40 units deep over the floor; its current flows towards +x.
 constexpr const char *POOL_LEVEL = "{ \"classname\" \"worldspawn\" { box ( -1024 -1024 -16 ) ( 1024 1024 0 ) }\n"
 								   "  { box ( -64 -64 0 ) ( 64 64 40 ) contents water } }\n";
@@ -285,6 +289,21 @@ TEST_F(MovementTest, SlideMoveAgainstASlantedWallMovesAlongIt)
 	const Vector origin = pMover->GetAbsOrigin();
 	EXPECT_NEAR(origin.x - origin.y, 64.0f - 8.0f, 1.0f) << "against the wall";
 	EXPECT_GT(origin.y, 50.0f);
+}
+
+TEST_F(MovementTest, SlideMoveIntoACornerOfThreeWallsKeepsItsLastVelocity)
+{
+	LoadLevel(CORNER_LEVEL);
+	// Within a hundredth of a unit of both walls and the floor.
+	CMovementProbe *pMover = CreateProbe(MOVETYPE_STEP, MOVECOLLIDE_STANDARD, Vector(-59.99f, -59.99f, 4.01f));
+	pMover->SetAbsVelocity(Vector(-100, -100, -100));
+	EXPECT_EQ(pMover->PhysicsTryMove(1.0f, nullptr), 3);
+	// No clip suits all three planes: the velocity last moved with stays, not a
+	// clip that was tried and failed.
+	const Vector velocity = pMover->GetAbsVelocity();
+	EXPECT_NEAR(velocity.x, 0.0f, 1e-4f);
+	EXPECT_NEAR(velocity.y, -100.0f, 1e-4f);
+	EXPECT_NEAR(velocity.z, 0.0f, 1e-4f);
 }
 
 TEST_F(MovementTest, SlideMoveStartingInSolidStops)

@@ -108,12 +108,16 @@ int CBaseEntity::PhysicsTryMove(float dt, traceresult_t *pStepTrace)
 		int plane = 0;
 		for (; plane < planeCount; ++plane)
 		{
-			PhysicsClipToPlane(refVelocity, planes[plane], velocity, 1.0f);
+			Vector clipped;
+			PhysicsClipToPlane(refVelocity, planes[plane], clipped, 1.0f);
 			int other = 0;
-			while (other < planeCount && (other == plane || DotProduct(velocity, planes[other]) >= 0.0f))
+			while (other < planeCount && (other == plane || DotProduct(clipped, planes[other]) >= 0.0f))
 				++other;
 			if (other == planeCount)
+			{
+				velocity = clipped;
 				break;
+			}
 		}
 		if (plane == planeCount)
 		{
