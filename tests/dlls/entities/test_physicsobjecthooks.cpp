@@ -122,8 +122,8 @@ TEST_F(PhysicsObjectHookTest, NoBodyWithoutEdictOrWhenMarkedForDeletion)
 	UTIL_Remove(pDoomed);
 	ASSERT_TRUE(pDoomed->IsMarkedForDeletion());
 	EXPECT_EQ(pDoomed->PhysicsInitShadow(true, true), nullptr);
-	EXPECT_NE(pDoomed->GetPhysicsObject(), nullptr) << "the refused call destroys nothing";
 	EXPECT_EQ(pDoomed->PhysicsInitNormal(SOLIDTYPE_BOX, 0, false), nullptr);
+	EXPECT_EQ(physenv->GetObjectCount(), 0);
 }
 
 TEST_F(PhysicsObjectHookTest, InitStaticMakesAStaticBodyByShape)
@@ -222,8 +222,9 @@ TEST_F(PhysicsObjectHookTest, CreationReplacesAndDestructionReleasesTheBody)
 
 	ASSERT_NE(pEntity->PhysicsInitStatic(), nullptr);
 	UTIL_Remove(pEntity);
+	EXPECT_EQ(physenv->GetObjectCount(), 0) << "the removal releases its body at once";
+	EXPECT_EQ(pEntity->GetPhysicsObject(), nullptr);
 	gEntList.CleanupDeleteList();
-	EXPECT_EQ(physenv->GetObjectCount(), 0) << "the entity's destruction releases its body";
 }
 
 TEST_F(PhysicsObjectHookTest, StoringOverAnObjectAndSwappingFromNoneWarn)

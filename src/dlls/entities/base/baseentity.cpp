@@ -7,6 +7,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/network/predictablelist.h"
+#include "dlls/physics/environment/physicsqueries.h"
 #include "dlls/physics/save/physobjsaveops.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/asciicase.h"
@@ -348,6 +349,9 @@ void CBaseEntity::UpdateOnRemove()
 		AddFlag(FL_BEING_KILLED);
 	if (m_iGlobalname != STRING_NONE)
 		GlobalEntity_SetState(GlobalEntity_GetIndex(STRING(m_iGlobalname)), GLOBAL_DEAD);
+	// Inside a physics callback the body goes with the entity, after the step.
+	if (!PhysIsInCallback())
+		DestroyPhysicsObject();
 	RemoveEffects(EF_FOLLOW_PARENT_BONES);
 	SetMoveType(MOVETYPE_NONE);
 	UnlinkFromParent(this);
