@@ -295,12 +295,18 @@ KeyValues *KeyValues::FindKey(const char *keyName, bool bCreate)
 	{
 		if (!pPath[0])
 			return pNode;
+		// A name without a slash is taken whole; a path's component is cut to
+		// MAX_PATH_COMPONENT characters.
 		const char *pSlash = strchr(pPath, '/');
 		char part[MAX_PATH_COMPONENT + 1];
-		int partLength = static_cast<int>(pSlash ? pSlash - pPath : strlen(pPath));
-		Q_strncpy(part, pPath, (partLength < MAX_PATH_COMPONENT ? partLength : MAX_PATH_COMPONENT) + 1);
+		if (pSlash)
+		{
+			const int partLength = static_cast<int>(pSlash - pPath);
+			Q_strncpy(part, pPath, (partLength < MAX_PATH_COMPONENT ? partLength : MAX_PATH_COMPONENT) + 1);
+		}
+		const char *pPart = pSlash ? part : pPath;
 
-		int symbol = KeyValuesSystem()->GetSymbolForString(part, bCreate);
+		int symbol = KeyValuesSystem()->GetSymbolForString(pPart, bCreate);
 		KeyValues *pFound = symbol == INVALID_KEY_SYMBOL ? nullptr : pNode->FindChild(symbol);
 
 		// The chain answers for the whole remaining path at once.
@@ -314,7 +320,7 @@ KeyValues *KeyValues::FindKey(const char *keyName, bool bCreate)
 		{
 			if (!bCreate)
 				return nullptr;
-			pFound = pNode->CreateKey(part);
+			pFound = pNode->CreateKey(pPart);
 		}
 		pNode = pFound;
 		pPath = pSlash ? pSlash + 1 : "";

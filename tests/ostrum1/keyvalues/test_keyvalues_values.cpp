@@ -28,12 +28,20 @@ TEST_F(CKeyValuesTest, FindKeyByPath)
 	EXPECT_EQ(pKeys->FindKey("a/x/c"), nullptr);
 	EXPECT_EQ(Dump(pKeys), "root{a{b{c{}}}}");
 
-	// A path component is cut to 255 characters.
+	// A component before a slash is cut to 255 characters; a name without one
+	// is taken whole, as the reader keeps it.
 	std::string longName(300, 'n');
-	KeyValues *pLong = pKeys->FindKey(longName.c_str(), true);
-	EXPECT_EQ(strlen(pLong->GetName()), 255u);
-	EXPECT_EQ(pKeys->FindKey((std::string(255, 'n') + "other").c_str()), pLong);
+	KeyValues *pLong = pKeys->FindKey((longName + "/leaf").c_str(), true);
+	ASSERT_NE(pLong, nullptr);
+	EXPECT_EQ(strlen(pKeys->FindKey((std::string(255, 'n') + "/leaf").c_str())->GetName()), 4u);
+	KeyValues *pWhole = pKeys->FindKey(longName.c_str(), true);
+	EXPECT_EQ(strlen(pWhole->GetName()), 300u);
+	EXPECT_EQ(pKeys->FindKey(longName.c_str()), pWhole);
 	pKeys->Destroy();
+
+	KeyValues *pRead = Parse("root { " + longName + " 5 }");
+	EXPECT_EQ(pRead->GetInt(longName.c_str(), -1), 5) << "a long name read from text is found by itself";
+	pRead->Destroy();
 }
 
 TEST_F(CKeyValuesTest, CreatingAChildMakesTheNodeABlock)
