@@ -123,6 +123,8 @@ void CSave::RefuseRecordSize(const char *pszName, int size)
 int CSave::WriteFields(const char *pszName, const void *pObject, const datadescmap_t *pRootMap,
 					   const fielddesc_t *pFields, int fieldCount)
 {
+	if (!m_pData)
+		return 0;
 	// The count covers exactly the records written: it is set once they are.
 	const auto *pBase = static_cast<const char *>(pObject);
 	int nWritten = 0;

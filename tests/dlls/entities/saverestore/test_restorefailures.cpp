@@ -100,6 +100,19 @@ TEST_F(RestoreFailuresTest, EveryCutShortCopyFailsCleanly)
 	}
 }
 
+TEST_F(RestoreFailuresTest, WithoutASaveRecordNothingIsWrittenOrRead)
+{
+	CVersioned object{};
+	object.m_iKept = 11;
+	CSave save(nullptr);
+	EXPECT_EQ(save.WriteFields("CVersioned", &object, nullptr, s_OldFields, static_cast<int>(std::size(s_OldFields))),
+			  0);
+	CRestore restore(nullptr);
+	EXPECT_EQ(restore.ReadFields("CVersioned", &object, nullptr, s_OldFields, static_cast<int>(std::size(s_OldFields))),
+			  0);
+	EXPECT_EQ(object.m_iKept, 11);
+}
+
 TEST_F(RestoreFailuresTest, AForeignClassRecordIsRefusedAndLeftUnread)
 {
 	SaveOld();
