@@ -149,7 +149,9 @@ int CRestore::ReadFields(const char *pszName, void *pObject, const datadescmap_t
 			return 0;
 		}
 		const fielddesc_t *pField = FindField(StringFromHeaderToken(header.token), pFields, fieldCount, &cursor);
-		if (pField && header.size > 0 && ShouldReadField(pField))
+		// A custom field's operations may keep their data elsewhere and write
+		// an empty record; they are still asked to restore.
+		if (pField && (header.size > 0 || pField->m_nFieldType == FIELD_CUSTOM) && ShouldReadField(pField))
 			ReadField(pBase + pField->m_nOffset, pRootMap, pField, header.size);
 		MoveTo(recordEnd);
 	}

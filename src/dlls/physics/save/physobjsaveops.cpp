@@ -31,8 +31,6 @@ void CPhysObjSaveRestoreOps::Save(const SaveCustomFieldInfo_t &fieldInfo, ISave 
 	if (m_nKind != PHYSSAVE_UNKNOWN && pInfo && pInfo->m_pCurrentEntity)
 		PhysSaveBlockHandler().QueueField(pInfo->m_pCurrentEntity, m_nKind, PhysOpsFieldName(fieldInfo), count,
 										  PhysOpsPointers(fieldInfo));
-	// The count gives the field's record a body, so that its restore is called.
-	pSave->WriteInt(&count, 1);
 }
 
 void CPhysObjSaveRestoreOps::Restore(const SaveCustomFieldInfo_t &fieldInfo, IRestore *pRestore)

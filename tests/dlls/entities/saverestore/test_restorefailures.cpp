@@ -3,6 +3,7 @@
 // cut-short data and foreign records fail cleanly.
 #include "saverestoretestfixture.h"
 
+#include "game_shared/saverestore/saverestoreops.h"
 #include "game_shared/saverestore/utlvectordataops.h"
 #include "ostrum1/containers/utlvector.h"
 
@@ -111,6 +112,28 @@ TEST_F(RestoreFailuresTest, WithoutASaveRecordNothingIsWrittenOrRead)
 	EXPECT_EQ(restore.ReadFields("CVersioned", &object, nullptr, s_OldFields, static_cast<int>(std::size(s_OldFields))),
 			  0);
 	EXPECT_EQ(object.m_iKept, 11);
+}
+
+// Operations that keep their data elsewhere: they write an empty record and
+// count the restores they are asked for.
+class CElsewhereOps final : public CDefSaveRestoreOps
+{
+public:
+	void Restore(const SaveCustomFieldInfo_t &, IRestore *) override { ++m_nRestored; }
+	int m_nRestored = 0;
+};
+
+TEST_F(RestoreFailuresTest, ACustomFieldWithAnEmptyRecordIsStillRestored)
+{
+	CElsewhereOps ops;
+	int member = 0;
+	fielddesc_t field = DataDescCustom("m_Elsewhere", 0, FIELDFLAG_SAVE, nullptr, &ops);
+	CSave save(m_pData);
+	save.WriteFields("CElsewhere", &member, nullptr, &field, 1);
+	Rewind();
+	CRestore restore(m_pData);
+	EXPECT_EQ(restore.ReadFields("CElsewhere", &member, nullptr, &field, 1), 1);
+	EXPECT_EQ(ops.m_nRestored, 1);
 }
 
 TEST_F(RestoreFailuresTest, AForeignClassRecordIsRefusedAndLeftUnread)
