@@ -278,6 +278,7 @@ TEST_F(PhysicsObjectHookTest, ImpulsesGoToTheBodyUnderPhysicsMovementAndToTheEnt
 	pPhysical->GetVelocity(&reported, &reportedAngular);
 	ExpectVectorNear(reported, Vector(1, 12, 3));
 	EXPECT_EQ(reportedAngular, AngularImpulse(4, 5, 6));
+	ExpectVectorNear(pPhysical->GetSmoothedVelocity(), Vector(1, 12, 3));
 
 	CBaseEntity *pEntity = Box(SOLIDTYPE_BOX);
 	pEntity->SetMoveType(MOVETYPE_FLY);

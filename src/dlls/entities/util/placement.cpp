@@ -149,5 +149,7 @@ void UTIL_ClampOffsetIntoBox(Vector &offset, const Vector &origin, const Vector 
 
 Vector CBaseEntity::GetSmoothedVelocity()
 {
-	return GetAbsVelocity();
+	Vector velocity(0, 0, 0);
+	GetVelocity(&velocity, nullptr);
+	return velocity;
 }
