@@ -136,6 +136,13 @@ void CBasePlayer::ForceEyeAngles(const QAngle &angles)
 	pl.fixmode = FIXANGLE_ABSOLUTE;
 }
 
+void CBasePlayer::Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, const Vector *pNewVelocity)
+{
+	if (pNewAngles)
+		ForceEyeAngles(*pNewAngles);
+	BaseClass::Teleport(pNewOrigin, pNewAngles, pNewVelocity);
+}
+
 const char *CBasePlayer::GetNetworkIDString()
 {
 	const char *pszID = g_pEngineServer && edict() ? g_pEngineServer->GetPlayerNetworkIDString(edict()) : nullptr;

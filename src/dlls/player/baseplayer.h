@@ -315,6 +315,8 @@ public:
 	void SetViewEntity(CBaseEntity *pEntity);
 	CBaseEntity *GetViewEntity() const { return m_hViewEntity.Get(); }
 	void ForceEyeAngles(const QAngle &angles);
+	// A teleport that turns the player turns his view with him.
+	void Teleport(const Vector *pNewOrigin, const QAngle *pNewAngles, const Vector *pNewVelocity) override;
 	const char *GetNetworkIDString();
 	// Shortens the geiger counter's range to at most the given distance.
 	void LowerGeigerRange(float flRange);

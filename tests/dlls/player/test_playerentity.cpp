@@ -49,6 +49,20 @@ TEST_F(PlayerEntityTest, PlayersAreMadeOnTheirClientsEdict)
 	EXPECT_EQ(CBasePlayer::CreateForEdict("player", nullptr), nullptr);
 }
 
+TEST_F(PlayerEntityTest, ATeleportThatTurnsThePlayerTurnsHisView)
+{
+	CBasePlayer *pPlayer = AddPlayers(1)[0];
+	pPlayer->pl.fixmode = CBasePlayer::FIXANGLE_NONE;
+	const Vector origin(64, 0, 0);
+	pPlayer->Teleport(&origin, nullptr, nullptr);
+	EXPECT_EQ(pPlayer->pl.fixmode, CBasePlayer::FIXANGLE_NONE) << "a move alone leaves the view";
+	const QAngle angles(10, 90, 0);
+	pPlayer->Teleport(nullptr, &angles, nullptr);
+	EXPECT_EQ(pPlayer->pl.v_angle, angles);
+	EXPECT_EQ(pPlayer->pl.fixmode, CBasePlayer::FIXANGLE_ABSOLUTE);
+	EXPECT_EQ(pPlayer->GetLocalAngles(), angles);
+}
+
 TEST_F(PlayerEntityTest, AnOccupiedDeathmatchSpotIsClearedForTheNewcomer)
 {
 	InitGameRules("CMultiplayRules");
