@@ -138,6 +138,14 @@ TEST_F(EntityTest, BrokenLevelTextIsSkippedWithWarningsAndTheRestLoads)
 	EXPECT_EQ(g_SpawnOrder, (std::vector<std::string>{"good", "cut"}));
 }
 
+TEST_F(EntityTest, AValueWrittenAsABraceIsAValue)
+{
+	g_SpawnOrder.clear();
+	MapEntity_ParseAllEntities("{ \"classname\" \"test_spine_recorder\" \"targetname\" \"a\" \"message\" \"{\" }\n"
+							   "{ \"classname\" \"test_spine_recorder\" \"targetname\" \"b\" }\n");
+	EXPECT_EQ(g_SpawnOrder, (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(EntityTest, EntitiesBeyondTheFreeSlotsAreRefusedAndTheLevelGoesOn)
 {
 	std::string level;

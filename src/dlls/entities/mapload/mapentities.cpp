@@ -195,20 +195,25 @@ void SpawnList(int count, HierarchicalSpawn_t *pSpawnList)
 	}
 }
 
-// Whether a token of the block, up to its closing brace, is longer than a token buffer.
-bool BlockHasOverlongToken(const char *pszBlock)
+// An entity block read pair by pair, as the entity reads it: where its text
+// ends (past the brace closing its pairs; null when the text ends first) and
+// whether a token was longer than a token buffer. A value is never a brace
+// that opens or closes a block, whatever its text.
+struct BlockScan_t
 {
-	char token[MAPKEY_MAXLENGTH];
-	bool truncated = false;
-	int depth = 0;
-	while ((pszBlock = MapEntity_ParseToken(pszBlock, token, &truncated)) != nullptr && !truncated)
+	const char *m_pszEnd;
+	bool m_bOverlongToken;
+};
+
+BlockScan_t ScanBlock(const char *pszBlock)
+{
+	CEntityMapData data(pszBlock);
+	char key[MAPKEY_MAXLENGTH];
+	char value[MAPKEY_MAXLENGTH];
+	for (bool bMore = data.GetFirstKey(key, value); bMore; bMore = data.GetNextKey(key, value))
 	{
-		if (strcmp(token, "{") == 0)
-			++depth;
-		else if (strcmp(token, "}") == 0 && depth-- == 0)
-			break;
 	}
-	return truncated;
+	return {MapEntity_SkipToEnd(data.CurrentBufferPosition()), data.HadOverlongToken()};
 }
 
 // Deletes an entity the loader refuses and clears its queue.
@@ -225,11 +230,11 @@ struct BlockText_t
 	int m_nLength;
 };
 
-// The block that begins just before pszBlock (its '{'), through its closing brace.
-BlockText_t BlockTextOf(const char *pszBlock)
+// The block that begins just before pszBlock (its '{') and ends at pszEnd
+// (the whole rest of the text when null).
+BlockText_t BlockTextOf(const char *pszBlock, const char *pszEnd)
 {
 	const char *pszStart = pszBlock - 1;
-	const char *pszEnd = MapEntity_SkipToEnd(pszBlock);
 	const size_t length = pszEnd ? static_cast<size_t>(pszEnd - pszStart) : strlen(pszStart);
 	return {pszStart, static_cast<int>(length)};
 }
@@ -379,20 +384,21 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 		const char *pszBlock = pszPos;
 		int line = lines.LineOf(pszBlock);
 
+		const BlockScan_t scan = ScanBlock(pszBlock);
 		CEntityMapData blockData(pszBlock);
 		char className[MAPKEY_MAXLENGTH];
 		if (!blockData.ExtractValue("classname", className))
 		{
 			Warning("classname missing from entity at line %d; skipped\n", line);
-			pszPos = MapEntity_SkipToEnd(pszBlock);
+			pszPos = scan.m_pszEnd;
 			continue;
 		}
 
-		if (BlockHasOverlongToken(pszBlock))
+		if (scan.m_bOverlongToken)
 		{
 			Warning("Entity %s at line %d holds a text longer than %d characters; skipped\n", className, line,
 					MAPKEY_MAXLENGTH - 1);
-			pszPos = MapEntity_SkipToEnd(pszBlock);
+			pszPos = scan.m_pszEnd;
 			continue;
 		}
 
@@ -400,7 +406,7 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 		MapEntity_ParseEntity(&pEntity, pszBlock);
 		if (pEntity && pEntity->IsTemplate())
 		{
-			const BlockText_t block = BlockTextOf(pszBlock);
+			const BlockText_t block = BlockTextOf(pszBlock, scan.m_pszEnd);
 			RegisterTemplateEntity(pEntity, block.m_pszStart, block.m_nLength);
 			DropEntity(pEntity);
 		}
@@ -422,9 +428,9 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 		else if (pEntity)
 		{
 			spawnList[count++] = HierarchicalSpawn_t{pEntity, 0};
-			blocks.push_back(BlockTextOf(pszBlock));
+			blocks.push_back(BlockTextOf(pszBlock, scan.m_pszEnd));
 		}
-		pszPos = MapEntity_SkipToEnd(pszBlock);
+		pszPos = scan.m_pszEnd;
 	}
 
 	CaptureTemplates(templates, spawnList.get(), blocks);
