@@ -71,10 +71,7 @@ CUtlSymbol CSymbolTable::Find(const char *pString) const
 CSymbolTable::SymbolStringRef CSymbolTable::StoreString(const char *pString)
 {
 	unsigned int length = static_cast<unsigned int>(strlen(pString)) + 1;
-	int iBlock = 0;
-	while (iBlock < m_StringBlocks.Count() &&
-		   m_StringBlocks[iBlock]->m_nSize - m_StringBlocks[iBlock]->m_nUsed < length)
-		++iBlock;
+	const int iBlock = m_BlockRoom.FirstWithRoom(length);
 
 	if (iBlock == m_StringBlocks.Count())
 	{
@@ -90,6 +87,7 @@ CSymbolTable::SymbolStringRef CSymbolTable::StoreString(const char *pString)
 	SymbolStringRef ref = {static_cast<unsigned short>(iBlock), static_cast<unsigned short>(pBlock->m_nUsed)};
 	memcpy(pBlock->Chars() + pBlock->m_nUsed, pString, length);
 	pBlock->m_nUsed += length;
+	m_BlockRoom.SetRoom(iBlock, pBlock->m_nSize - pBlock->m_nUsed);
 	return ref;
 }
 
@@ -127,6 +125,7 @@ void CSymbolTable::FreeBlocks()
 	for (SymbolStringBlock *pBlock : m_StringBlocks)
 		MemAlloc_Free(pBlock);
 	m_StringBlocks.RemoveAll();
+	m_BlockRoom.Clear();
 }
 
 void CSymbolTable::RemoveAll()

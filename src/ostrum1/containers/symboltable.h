@@ -2,6 +2,7 @@
 // strings share one symbol and one stored copy.
 #pragma once
 
+#include "ostrum1/containers/firstfitindex.h"
 #include "ostrum1/containers/utlrbtree.h"
 #include "ostrum1/containers/utlvector.h"
 
@@ -77,4 +78,6 @@ private:
 
 	Tree_t m_Lookup;
 	CUtlVector<SymbolStringBlock *> m_StringBlocks;
+	// The room left in each block, for the first that fits a string.
+	CFirstFitIndex m_BlockRoom;
 };
