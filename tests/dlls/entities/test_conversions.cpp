@@ -1,5 +1,6 @@
 // Fields of delimited texts, text before a comment, yaw and pitch of vectors,
 // snapping to an axis, the blood-spray direction and the shared random draw.
+#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/util/directions.h"
 #include "game_shared/mapdata/keyparsing.h"
@@ -138,7 +139,7 @@ TEST(ConversionsTest, BloodVectorsLieInTheUpperHalfBox)
 
 TEST(ConversionsTest, SharedRandomIntRepeatsForTheSameCommandSeedAndCaller)
 {
-	g_nCommandRandomSeed = 1234;
+	CBaseEntity::SetSharedRandomSeed(1234);
 	int first = UTIL_SharedRandomInt("weapon.cpp", 42, 0, 1000000, 7);
 	EXPECT_EQ(UTIL_SharedRandomInt("weapon.cpp", 42, 0, 1000000, 7), first);
 	EXPECT_GE(first, 0);
@@ -146,9 +147,9 @@ TEST(ConversionsTest, SharedRandomIntRepeatsForTheSameCommandSeedAndCaller)
 	std::vector<int> others = {UTIL_SharedRandomInt("weapon.cpp", 43, 0, 1000000, 7),
 							   UTIL_SharedRandomInt("other.cpp", 42, 0, 1000000, 7),
 							   UTIL_SharedRandomInt("weapon.cpp", 42, 0, 1000000, 8)};
-	g_nCommandRandomSeed = 1235;
+	CBaseEntity::SetSharedRandomSeed(1235);
 	others.push_back(UTIL_SharedRandomInt("weapon.cpp", 42, 0, 1000000, 7));
-	g_nCommandRandomSeed = 0;
+	CBaseEntity::SetSharedRandomSeed(-1);
 	for (int other : others)
 		EXPECT_NE(other, first);
 }

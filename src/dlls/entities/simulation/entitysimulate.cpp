@@ -176,7 +176,7 @@ void CBaseEntity::PhysicsCustom()
 		SetLocalAngularVelocity(QAngle(0, 0, 0));
 		return;
 	}
-	if (edict())
+	if (!edict() || !edict()->IsFree())
 		PhysicsWaterTransition();
 }
 

@@ -1,12 +1,11 @@
 #include "dlls/entities/util/sharedrandom.h"
 
+#include "dlls/entities/base/baseentity.h"
 #include "ostrum1/checksum/checksum_crc.h"
 #include "qstdlib/random.h"
 
 #include <cstdint>
 #include <cstring>
-
-int g_nCommandRandomSeed = 0;
 
 namespace
 {
@@ -23,7 +22,7 @@ int UTIL_SharedRandomInt(const char *pszName, int seed1, int minValue, int maxVa
 {
 	CRC32_t crc;
 	Crc32Begin(&crc);
-	AddLittleEndian(crc, g_nCommandRandomSeed);
+	AddLittleEndian(crc, CBaseEntity::GetSharedRandomSeed());
 	AddLittleEndian(crc, seed2);
 	if (pszName)
 		Crc32Update(&crc, pszName, static_cast<int>(strlen(pszName)));
