@@ -67,6 +67,21 @@ TEST_F(CollisionQueueTest, DamageInsideACallbackWaitsForTheEndOfTheStep)
 	EXPECT_EQ(pVictim->GetHealth(), 10) << "outside a step damage is applied at once";
 }
 
+TEST_F(CollisionQueueTest, DamageTheFilterRefusesInsideACallbackIsDroppedThere)
+{
+	CBaseEntity *pVictim = Victim(100);
+	CBaseEntity *pFilter = Create("filter_base");
+	pFilter->KeyValue("Negated", "1");
+	pVictim->m_hDamageFilter = pFilter;
+	{
+		CCollisionEvent::CCallbackScope scope(PhysCollisionEvents());
+		EXPECT_EQ(pVictim->TakeDamage(CTakeDamageInfo(nullptr, nullptr, 30.0f, 0)), 0);
+	}
+	pFilter->KeyValue("Negated", "0");
+	PhysCollisionEvents().RunQueuesAfterStep();
+	EXPECT_EQ(pVictim->GetHealth(), 100) << "refused when it came, whatever the filter says after the step";
+}
+
 TEST_F(CollisionQueueTest, AKillingBlowGivesTheInflictorBackItsSpeedByMass)
 {
 	const struct

@@ -59,15 +59,15 @@ Vector DirectionBetween(const Vector &from, const Vector &to)
 
 int CBaseEntity::TakeDamage(const CTakeDamageInfo &inputInfo)
 {
+	if (CarriesForce(inputInfo.GetDamageType()))
+		WarnOfMissingForce(inputInfo);
+	if (!PassesDamageFilter(inputInfo))
+		return 0;
 	if (PhysIsInCallback())
 	{
 		PhysCallbackDamage(this, inputInfo);
 		return 0;
 	}
-	if (CarriesForce(inputInfo.GetDamageType()))
-		WarnOfMissingForce(inputInfo);
-	if (!PassesDamageFilter(inputInfo))
-		return 0;
 
 	CTakeDamageInfo info = inputInfo;
 	CBaseEntity *pAttacker = info.GetAttacker();
