@@ -198,8 +198,6 @@ void CBaseEntity::FireBullets(const bulletsdesc_t &info)
 			float damage = static_cast<float>(info.damage);
 			if (playerDamage != 0 && HitsPlayer(trace.m_pEntity))
 				damage = static_cast<float>(playerDamage);
-			if (ammoFlags & AMMO_FORCE_DROP_IF_CARRIED)
-				ForcePlayerToDropObject(trace.m_pEntity);
 			int damageType = ammoDamageType;
 			if (damage == 0.0f)
 				damage = g_pGameRules ? g_pGameRules->GetAmmoDamage(pAttacker, trace.m_pEntity, info.ammoType) : 0.0f;
@@ -228,6 +226,8 @@ void CBaseEntity::FireBullets(const bulletsdesc_t &info)
 				{
 					DoImpactEffect(trace, damageType);
 				}
+				if (ammoFlags & AMMO_FORCE_DROP_IF_CARRIED)
+					ForcePlayerToDropObject(trace.m_pEntity);
 			}
 		}
 
