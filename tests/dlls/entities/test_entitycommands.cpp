@@ -117,6 +117,15 @@ TEST_F(EntityCommandTest, MessagesTraceInputsAndOutputs)
 	EXPECT_EQ(pRelay->m_debugOverlays, OVERLAY_MESSAGE_BIT | OVERLAY_TEXT_BIT);
 	Run("ent_text rel*");
 	EXPECT_EQ(pRelay->m_debugOverlays, OVERLAY_MESSAGE_BIT);
+	// A name and a class name both select, entity by entity.
+	Run("ent_text test_io*");
+	EXPECT_EQ(pRelay->m_debugOverlays, OVERLAY_MESSAGE_BIT | OVERLAY_TEXT_BIT);
+	CBaseEntity *pTestNamed = Create("info_landmark", "test_io_named");
+	ASSERT_NE(pTestNamed, nullptr);
+	Run("ent_text test_io*");
+	EXPECT_EQ(pTestNamed->m_debugOverlays, OVERLAY_TEXT_BIT);
+	EXPECT_EQ(pRelay->m_debugOverlays, OVERLAY_MESSAGE_BIT) << "chosen by its class beside a name that matches";
+	UTIL_RemoveImmediate(pTestNamed);
 
 	m_Globals.m_flCurTime = 12.34f;
 	variant_t value;

@@ -41,7 +41,7 @@ CBaseEntity *IssuerPickerEntity()
 // The entities a debug command's argument selects: none, the entity the issuing
 // player looks at; a non-zero leading number
 // the entity of that edict (the world's when the engine has no such edict); any
-// other text every entity whose name matches, or failing that whose class does.
+// other text every entity whose name or class name matches.
 std::vector<CBaseEntity *> DebugCommandTargets(const char *pszArg)
 {
 	std::vector<CBaseEntity *> targets;
@@ -61,14 +61,7 @@ std::vector<CBaseEntity *> DebugCommandTargets(const char *pszArg)
 	}
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
 	{
-		if (pEntity->NameMatches(pszArg))
-			targets.push_back(pEntity);
-	}
-	if (!targets.empty())
-		return targets;
-	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
-	{
-		if (pEntity->ClassMatches(pszArg))
+		if (pEntity->NameMatches(pszArg) || pEntity->ClassMatches(pszArg))
 			targets.push_back(pEntity);
 	}
 	return targets;
