@@ -443,7 +443,7 @@ void CBaseEntity::SUB_Remove()
 {
 	if (m_iHealth > 0)
 	{
-		m_iHealth = 0;
+		SetNetworked(m_iHealth, 0);
 		DevWarning(2, "SUB_Remove called on entity with health > 0\n");
 	}
 	UTIL_Remove(this);
