@@ -61,6 +61,11 @@ TEST_F(InputTest, AThirdKeyOnAButtonIsIgnoredWithAMessage)
 	Run({"+forward", "89"});
 	SetDeveloperLevel(0);
 	EXPECT_NE(spew.Text().find("Three keys down for a button 'W' 'X' 'Y'!\n"), std::string::npos) << spew.Text();
+	const size_t lines = spew.Text().size();
+	SetDeveloperLevel(1);
+	Run({"+forward"});
+	SetDeveloperLevel(0);
+	EXPECT_EQ(spew.Text().size(), lines) << "a console press names no key: " << spew.Text();
 	Run({"-forward", "87"});
 	Run({"-forward", "88"});
 	Next();

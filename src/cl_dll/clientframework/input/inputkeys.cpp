@@ -165,7 +165,10 @@ void KeyButtonDown(KeyButton *pButton, const char *pszKey)
 		pButton->m_nDownKey2 = k;
 	else
 	{
-		DevMsg(1, "Three keys down for a button '%c' '%c' '%c'!\n", pButton->m_nDownKey1, pButton->m_nDownKey2, k);
+		// A console press names no key: a third one is ignored without a word.
+		if (k != -1)
+			DevMsg(1, "Three keys down for a button '%c' '%c' '%c'!\n", pButton->m_nDownKey1, pButton->m_nDownKey2,
+				   k);
 		return;
 	}
 	if (pButton->m_nState & KEY_STATE_DOWN)
