@@ -283,6 +283,13 @@ TEST_F(PropDataTest, ASmallObjectOnlyUsesTheFirstModelOfItsChunkSet)
 	EXPECT_EQ(PropData().PickBreakableChunkModel("wood", -1), nullptr) << "the prefix is compared with its case";
 }
 
+TEST_F(PropDataTest, AnEmptyChunkSetGivesNoModelThoughALaterSetMatches)
+{
+	LoadPropData("BreakableModels { Glass { } GlassShards { models/g.mdl 1 } }\n");
+	EXPECT_EQ(PropData().PickBreakableChunkModel("Glass", -1), nullptr);
+	EXPECT_STREQ(PropData().PickBreakableChunkModel("GlassS", -1), "models/g.mdl");
+}
+
 TEST_F(PropDataTest, ABaseChainThatMeetsASectionAgainStopsWithAWarning)
 {
 	LoadPropData("A { base B health 1 }\nB { base C }\nC { base A }\n");

@@ -208,8 +208,11 @@ const char *CPropData::PickBreakableChunkModel(const char *pszPrefix, int maxInd
 	const size_t prefixLength = strlen(pszPrefix);
 	for (const ChunkSet_t &set : m_ChunkSets)
 	{
-		if (set.m_Models.empty() || strncmp(set.m_Name.c_str(), pszPrefix, prefixLength))
+		if (strncmp(set.m_Name.c_str(), pszPrefix, prefixLength))
 			continue;
+		// The first set named so decides, even when it lists no model.
+		if (set.m_Models.empty())
+			return nullptr;
 		int upper = static_cast<int>(set.m_Models.size()) - 1;
 		if (maxIndex != -1 && maxIndex < upper)
 			upper = std::max(maxIndex, 0);
