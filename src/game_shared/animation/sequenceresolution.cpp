@@ -82,11 +82,9 @@ void ResolveSequenceEvents(const StudioSequence_t &sequence)
 
 const StudioEvent_t *GetResolvedEvents(const StudioSequence_t &sequence)
 {
-	if (sequence.m_nEvents <= 0)
-		return nullptr;
 	if (!(sequence.m_nFlags & STUDIO_EVENTS_INDEXED))
 		ResolveSequenceEvents(sequence);
-	return &sequence.Event(0);
+	return sequence.m_nEvents > 0 ? &sequence.Event(0) : nullptr;
 }
 
 void ResolveAllEvents(StudioHeader_t *pStudioHdr)

@@ -108,6 +108,13 @@ TEST_F(WeightedSequenceTest, HeaviestAndLabels)
 	EXPECT_STREQ(GetSequenceActivityName(m_pModel, 1), "act_idle");
 }
 
+TEST_F(WeightedSequenceTest, AskingForAnEventIndexesASequenceWithoutEvents)
+{
+	ASSERT_EQ(GetSequenceFlags(m_pModel, 4) & STUDIO_EVENTS_INDEXED, 0);
+	EXPECT_FALSE(SequenceHasEvent(m_pModel, 4, 1));
+	EXPECT_NE(GetSequenceFlags(m_pModel, 4) & STUDIO_EVENTS_INDEXED, 0);
+}
+
 TEST_F(WeightedSequenceTest, ActivitiesResolveByNameAndAgainAfterALevelStart)
 {
 	int nWeight = 0;
