@@ -101,3 +101,10 @@ TEST_F(PlayerTest, CaptionFilterDropsPlayersWhoTurnedCaptionsOff)
 	EXPECT_EQ(filter.GetRecipientIndex(0), 2);
 	EXPECT_EQ(filter.GetRecipientIndex(1), 3);
 }
+
+TEST_F(PlayerTest, AMadePlayerIsSimulatedBeforeItSpawns)
+{
+	AddPlayers(1);
+	EXPECT_FALSE(m_Players[0]->IsEFlagSet(ENTFLAG_NO_GAME_SIMULATION)) << "its class is known once it is made";
+	EXPECT_TRUE(m_Players[0]->IsEFlagSet(ENTFLAG_NO_THINK)) << "nothing is scheduled yet";
+}

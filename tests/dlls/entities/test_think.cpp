@@ -229,6 +229,25 @@ TEST_F(ThinkTest, AThinkThatRemovesItsEntityEndsTheEntitysPass)
 	EXPECT_EQ(handle.Get(), nullptr);
 }
 
+TEST_F(ThinkTest, AnEntitySetToRemoveHidesStopsAndGoesATenthOfASecondLater)
+{
+	m_pEntity->SetMoveType(MOVETYPE_FLY);
+	m_pEntity->SetThink(&CThinkRecorder::ThinkA);
+	m_pEntity->SetToRemoveNextThink();
+	EXPECT_TRUE(m_pEntity->IsEffectActive(EF_HIDDEN));
+	EXPECT_TRUE(m_pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
+	EXPECT_EQ(m_pEntity->GetMoveType(), MOVETYPE_NONE);
+	EHANDLE handle(m_pEntity);
+	for (int i = 0; i < 6; ++i)
+		NextTick();
+	gEntList.CleanupDeleteList();
+	EXPECT_NE(handle.Get(), nullptr) << "six ticks are less than a tenth of a second";
+	NextTick();
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(handle.Get(), nullptr);
+	EXPECT_TRUE(Log().empty()) << "the earlier think is replaced";
+}
+
 TEST_F(ThinkTest, ANullThinkDueStillClearsAndRecordsItsTick)
 {
 	m_pEntity->SetNextThink(g_pFrameState->m_flCurTime);

@@ -291,6 +291,10 @@ void CBaseEntity::PostConstruct(const char *pszClassName)
 			edict()->m_NetworkSerialNumber = m_RefEHandle.GetSerialNumber() & 0x3FF;
 		}
 	}
+	// The constructors ran before the entity had its slot and its final class:
+	// the think and simulation lists see it as it now is.
+	RefreshThinkFlag(HasScheduledThink());
+	RefreshGamePhysicsFlag();
 }
 
 void CBaseEntity::Activate()
@@ -447,6 +451,15 @@ void CBaseEntity::SUB_Remove()
 		DevWarning(2, "SUB_Remove called on entity with health > 0\n");
 	}
 	UTIL_Remove(this);
+}
+
+void CBaseEntity::SetToRemoveNextThink()
+{
+	SetThink(&CBaseEntity::SUB_Remove);
+	SetNextThink(CurrentTime() + 0.1f);
+	AddEffects(EF_HIDDEN);
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	SetMoveType(MOVETYPE_NONE);
 }
 
 void CBaseEntity::RemoveSelf()

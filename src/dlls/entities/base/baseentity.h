@@ -204,6 +204,8 @@ public:
 	static void SetAllowPrecache(bool allow);
 	static bool IsPrecacheAllowed();
 	void SUB_Remove();
+	// Hidden, not solid and still, the entity removes itself a tenth of a second on.
+	void SetToRemoveNextThink();
 	void SUB_DoNothing() {}
 	void RemoveSelf();
 
