@@ -3,6 +3,7 @@
 // view's distance factor, the player-simulated list and the button masks.
 #include "cl_dll/simulation/clientsimfixture.h"
 
+#include "cl_dll/clientframework/baseentity/c_baseentitydebugboxes.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/interpolation/iinterpolatedvar.h"
@@ -15,6 +16,7 @@
 #include "game_shared/player/observermodes.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/convar/convar.h"
+#include "support/recordingdebugoverlay.h"
 #include "support/convarnamed.h"
 
 #include <algorithm>
@@ -358,6 +360,35 @@ TEST_F(ClientPlayerTest, TheLocalPlayerIsSeenOnlyFromOutsideWithADynamicShadowAn
 	EXPECT_FALSE(pLocal->ShouldDraw()) << "in first person";
 	pLocal->m_iObserverMode = SPECTATE_DEATH_VIEW;
 	EXPECT_TRUE(pLocal->ShouldDraw()) << "the death camera looks at it";
+}
+
+TEST_F(ClientPlayerTest, APlayerWatchedThroughItsEyesIsNotDrawn)
+{
+	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
+	C_BasePlayer *pOther = Player(2);
+	pOther->SetModelIndex(baseentitytest::kStudioModel);
+	for (C_BasePlayer *pPlayer : {pLocal, pOther})
+		pPlayer->PostDataUpdate(DATA_UPDATE_CREATED);
+	pLocal->m_hObserverTarget = pOther;
+	// A drawn model draws its debug box as well: the box tells whether it was drawn.
+	pOther->m_nDebugOverlayFlags = kDebugOverlayBBox;
+	CRecordingDebugOverlay overlay;
+	IQDebugOverlay *pOldOverlay = g_pDebugOverlay;
+	g_pDebugOverlay = &overlay;
+	const struct
+	{
+		int m_nMode;
+		bool m_bDrawn;
+	} cases[] = {{SPECTATE_OFF, true}, {SPECTATE_FOLLOW, true}, {SPECTATE_FIRST_PERSON, false}};
+	for (const auto &c : cases)
+	{
+		pLocal->m_iObserverMode = c.m_nMode;
+		overlay.m_BoxColours.clear();
+		pOther->DrawModel(1);
+		EXPECT_EQ(!overlay.m_BoxColours.empty(), c.m_bDrawn) << "observer mode " << c.m_nMode;
+	}
+	pLocal->m_iObserverMode = SPECTATE_OFF;
+	g_pDebugOverlay = pOldOverlay;
 }
 
 TEST_F(ClientPlayerTest, ARestoredPlayersAmmunitionIsTheBaseOfTheNextPickUps)

@@ -186,6 +186,16 @@ bool C_BasePlayer::ShouldDraw()
 	return BaseClass::ShouldDraw();
 }
 
+int C_BasePlayer::DrawModel(int flags)
+{
+	// A spectator looking through this player's eyes would see its insides.
+	C_BasePlayer *pLocal = GetLocalPlayer();
+	if (pLocal && !pLocal->IsAliveForView() && pLocal->GetObserverMode() == SPECTATE_FIRST_PERSON &&
+		pLocal->GetObserverTarget() == this)
+		return 0;
+	return BaseClass::DrawModel(flags);
+}
+
 void C_BasePlayer::OnRestore()
 {
 	BaseClass::OnRestore();

@@ -61,6 +61,7 @@ public:
 	// The local player is seen only from outside: in third person or as the
 	// death camera's subject.
 	bool ShouldDraw() override;
+	int DrawModel(int flags) override;
 	ShadowType_t ShadowCastType() override { return SHADOWS_RENDER_TO_TEXTURE_DYNAMIC; }
 	bool ShouldReceiveProjectedTextures(int) override { return false; }
 	// After a load the attack buttons held at the save are let go, and the ammo
