@@ -195,8 +195,8 @@ int CNPC_VehicleDriver::Classify()
 
 void CNPC_VehicleDriver::UpdateOnRemove()
 {
-	if (m_pVehicleInterface && GetVehicleEntity())
-		m_pVehicleInterface->NPC_SetDriver(nullptr);
+	if (IServerVehicle *pVehicle = VehicleInterface())
+		pVehicle->NPC_SetDriver(nullptr);
 	BaseClass::UpdateOnRemove();
 }
 
@@ -210,7 +210,8 @@ Disposition_t CNPC_VehicleDriver::IRelationType(CBaseEntity *pTarget)
 
 void CNPC_VehicleDriver::RecalculateSpeed()
 {
-	const physvehicledesc_t *pParams = m_pVehicleInterface ? m_pVehicleInterface->GetVehicleParams() : nullptr;
+	IServerVehicle *pVehicle = VehicleInterface();
+	const physvehicledesc_t *pParams = pVehicle ? pVehicle->GetVehicleParams() : nullptr;
 	if (!pParams)
 		return;
 	// The record's top speed is in miles per hour; the driver works in world
@@ -267,7 +268,8 @@ void CNPC_VehicleDriver::InputStartFiring(inputparams_t &)
 {
 	RemoveSpawnFlags(SF_VEHICLEDRIVER_INACTIVE);
 	SetCondition(COND_PROVOKED);
-	if (!m_pVehicleInterface)
+	IServerVehicle *pVehicle = VehicleInterface();
+	if (!pVehicle)
 		return;
 	const struct
 	{
@@ -275,8 +277,8 @@ void CNPC_VehicleDriver::InputStartFiring(inputparams_t &)
 		int capability;
 		void (IServerVehicle::*pfnRange)(float *, float *);
 	} weapons[] = {
-		{m_pVehicleInterface->NPC_HasPrimaryWeapon(), AI_CAP_INNATE_RANGE_ATTACK1, &IServerVehicle::NPC_GetPrimaryWeaponRange},
-		{m_pVehicleInterface->NPC_HasSecondaryWeapon(), AI_CAP_INNATE_RANGE_ATTACK2,
+		{pVehicle->NPC_HasPrimaryWeapon(), AI_CAP_INNATE_RANGE_ATTACK1, &IServerVehicle::NPC_GetPrimaryWeaponRange},
+		{pVehicle->NPC_HasSecondaryWeapon(), AI_CAP_INNATE_RANGE_ATTACK2,
 		 &IServerVehicle::NPC_GetSecondaryWeaponRange},
 	};
 	for (const auto &weapon : weapons)
@@ -286,7 +288,7 @@ void CNPC_VehicleDriver::InputStartFiring(inputparams_t &)
 		AddCapabilities(weapon.capability);
 		float minRange = 0.0f;
 		float maxRange = 0.0f;
-		(m_pVehicleInterface->*weapon.pfnRange)(&minRange, &maxRange);
+		(pVehicle->*weapon.pfnRange)(&minRange, &maxRange);
 		if (maxRange > GetDistTooFar() || maxRange > GetDistLook())
 		{
 			SetDistTooFar(maxRange);
@@ -326,8 +328,8 @@ void CNPC_VehicleDriver::PrescheduleThink()
 	SetAbsPlacementAlignedWith(pVehicle->WorldSpaceCenter(), *pVehicle);
 	if (GetState() == NPC_STATE_IDLE)
 	{
-		if (m_pVehicleInterface)
-			m_pVehicleInterface->NPC_Brake();
+		if (IServerVehicle *pServerVehicle = VehicleInterface())
+			pServerVehicle->NPC_Brake();
 		return;
 	}
 	if (pVehicle->GetMoveParent())
@@ -429,18 +431,19 @@ void CNPC_VehicleDriver::StartTask(const Task_t *pTask)
 bool CNPC_VehicleDriver::FireAtEnemy(bool bSecondary)
 {
 	CBaseEntity *pEnemy = GetEnemy();
-	if (!pEnemy || !m_pVehicleInterface)
+	IServerVehicle *pVehicle = VehicleInterface();
+	if (!pEnemy || !pVehicle)
 		return false;
 	const Vector target = pEnemy->BodyTarget(GetAbsOrigin(), false);
 	if (bSecondary)
 	{
-		m_pVehicleInterface->NPC_AimSecondaryWeapon(target);
-		m_pVehicleInterface->NPC_SecondaryFire();
+		pVehicle->NPC_AimSecondaryWeapon(target);
+		pVehicle->NPC_SecondaryFire();
 	}
 	else
 	{
-		m_pVehicleInterface->NPC_AimPrimaryWeapon(target);
-		m_pVehicleInterface->NPC_PrimaryFire();
+		pVehicle->NPC_AimPrimaryWeapon(target);
+		pVehicle->NPC_PrimaryFire();
 	}
 	return true;
 }
@@ -468,11 +471,12 @@ void CNPC_VehicleDriver::RunTask(const Task_t *pTask)
 
 int CNPC_VehicleDriver::RangeAttack1Conditions(float dot, float distance)
 {
-	if (!m_pVehicleInterface || m_pVehicleInterface->NPC_GetPrimaryNextFireTime() > CurrentTime())
+	IServerVehicle *pServerVehicle = VehicleInterface();
+	if (!pServerVehicle || pServerVehicle->NPC_GetPrimaryNextFireTime() > CurrentTime())
 		return COND_NONE;
 	float minRange = 0.0f;
 	float maxRange = 0.0f;
-	m_pVehicleInterface->NPC_GetPrimaryWeaponRange(&minRange, &maxRange);
+	pServerVehicle->NPC_GetPrimaryWeaponRange(&minRange, &maxRange);
 	if (distance < minRange)
 		return COND_TOO_CLOSE_TO_ATTACK;
 	if (distance > maxRange)
@@ -492,11 +496,12 @@ int CNPC_VehicleDriver::RangeAttack1Conditions(float dot, float distance)
 
 int CNPC_VehicleDriver::RangeAttack2Conditions(float, float distance)
 {
-	if (!m_pVehicleInterface || m_pVehicleInterface->NPC_GetSecondaryNextFireTime() > CurrentTime())
+	IServerVehicle *pServerVehicle = VehicleInterface();
+	if (!pServerVehicle || pServerVehicle->NPC_GetSecondaryNextFireTime() > CurrentTime())
 		return COND_NONE;
 	float minRange = 0.0f;
 	float maxRange = 0.0f;
-	m_pVehicleInterface->NPC_GetSecondaryWeaponRange(&minRange, &maxRange);
+	pServerVehicle->NPC_GetSecondaryWeaponRange(&minRange, &maxRange);
 	if (distance < minRange)
 		return COND_TOO_CLOSE_TO_ATTACK;
 	if (distance > maxRange)

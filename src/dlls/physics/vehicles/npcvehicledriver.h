@@ -102,6 +102,8 @@ public:
 	float m_flMaxSpeed = 0.0f;
 	float m_flGoalSpeed = 0.0f;
 	float m_flSteering = 45.0f;
+	// How deep the teleporting corners being passed now are nested.
+	int m_nTeleportChain = 0;
 
 private:
 	void StartDriving();
@@ -112,6 +114,8 @@ private:
 	void FinishRoute();
 	void DrawDrivingState(const Vector &point, const Vector &tangent) const;
 	CBaseEntity *GetVehicleEntity() const { return m_hVehicleEntity.Get(); }
+	// The vehicle's server side, which the vehicle owns: none once the vehicle is gone.
+	IServerVehicle *VehicleInterface() const { return GetVehicleEntity() ? m_pVehicleInterface : nullptr; }
 };
 
 // The cornering factor of the desired velocity: 1 straight ahead or behind,

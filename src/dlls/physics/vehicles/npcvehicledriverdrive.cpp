@@ -24,6 +24,9 @@ namespace
 constexpr float VEHICLEDRIVER_BRAKE_MARGIN = 200.0f;
 // The vehicle's bottom sits this far above a path track it is teleported onto.
 constexpr float VEHICLEDRIVER_TELEPORT_HEIGHT = 8.0f;
+// Teleporting corners passed one after another at one time; a loop of them
+// would otherwise pass on for ever.
+constexpr int VEHICLEDRIVER_MAX_TELEPORT_CHAIN = 16;
 constexpr float VEHICLEDRIVER_DEBUG_TIME = 0.1f;
 constexpr int VEHICLEDRIVER_DEBUG_STATE = 1;
 constexpr int VEHICLEDRIVER_DEBUG_SPLINE = 2;
@@ -110,7 +113,8 @@ void VehicleDriverRequestControls(IServerVehicle *pVehicle, const Vector &desire
 bool CNPC_VehicleDriver::OverrideMove(float interval)
 {
 	CBaseEntity *pVehicle = GetVehicleEntity();
-	if (!pVehicle || !m_pVehicleInterface)
+	IServerVehicle *pServerVehicle = VehicleInterface();
+	if (!pVehicle || !pServerVehicle)
 		return true;
 	if (m_flMaxSpeed != 0.0f && !pVehicle->GetMoveParent())
 	{
@@ -118,7 +122,7 @@ bool CNPC_VehicleDriver::OverrideMove(float interval)
 			UpdateDesiredVelocity(interval);
 	}
 	else
-		m_pVehicleInterface->NPC_Brake();
+		pServerVehicle->NPC_Brake();
 	return true;
 }
 
@@ -286,6 +290,12 @@ void CNPC_VehicleDriver::CheckForTeleport()
 	CBaseEntity *pVehicle = GetVehicleEntity();
 	if (!pTrack || !pTrack->HasSpawnFlags(CPathTrack::SF_PATH_TELEPORT) || !pVehicle)
 		return;
+	if (m_nTeleportChain >= VEHICLEDRIVER_MAX_TELEPORT_CHAIN)
+	{
+		Warning("npc_vehicledriver %s: more than %d teleporting path_tracks in a row; it stays at %s.\n",
+				STRING(GetEntityName()), VEHICLEDRIVER_MAX_TELEPORT_CHAIN, STRING(pTrack->GetEntityName()));
+		return;
+	}
 	AddEffects(EF_NO_INTERPOLATION);
 	QAngle angles = pTrack->GetAbsAngles();
 	if (CPathTrack *pNext = pTrack->GetNext())
@@ -309,20 +319,25 @@ void CNPC_VehicleDriver::CheckForTeleport()
 	SetAbsAngles(pVehicle->GetAbsAngles());
 	m_vecPrevPoint = trackOrigin;
 	if (GetNavigator()->GetCurWaypoint())
+	{
+		++m_nTeleportChain;
 		WaypointReached();
+		--m_nTeleportChain;
+	}
 	ClearWaypoints();
 }
 
 void CNPC_VehicleDriver::DriveVehicle(CBaseEntity *pVehicle)
 {
 	Vector velocity;
-	if (!m_pVehicleInterface || !VehicleDriverBodyVelocity(pVehicle, &velocity))
+	IServerVehicle *pServerVehicle = VehicleInterface();
+	if (!pServerVehicle || !VehicleDriverBodyVelocity(pVehicle, &velocity))
 		return;
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	if (m_flMaxSpeed == 0.0f || m_vecDesiredPosition == zero)
 	{
 		if (velocity.Length() > 1.0f)
-			m_pVehicleInterface->NPC_Brake();
+			pServerVehicle->NPC_Brake();
 		return;
 	}
 	if (g_debug_vehicledriver.GetInt() & VEHICLEDRIVER_DEBUG_STATE)
@@ -335,6 +350,6 @@ void CNPC_VehicleDriver::DriveVehicle(CBaseEntity *pVehicle)
 	Vector forward;
 	Vector right;
 	pVehicle->GetVectors(&forward, &right, nullptr);
-	VehicleDriverRequestControls(m_pVehicleInterface, m_vecDesiredVelocity, velocity, forward, right, m_flSteering);
+	VehicleDriverRequestControls(pServerVehicle, m_vecDesiredVelocity, velocity, forward, right, m_flSteering);
 	m_vecDesiredVelocity = VehicleDriverNormalised(m_vecDesiredVelocity);
 }

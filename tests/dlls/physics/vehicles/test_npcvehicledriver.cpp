@@ -288,6 +288,41 @@ TEST_F(NPCVehicleDriverTest, ALoopOfPathTracksIsDrivenRoundAndAChainToItsEnd)
 	EXPECT_FALSE(pDriver->GetNavigator()->IsGoalActive());
 }
 
+TEST_F(NPCVehicleDriverTest, ALoopOfTeleportingPathTracksStopsItsChainWithAWarning)
+{
+	MakeVehicle("car");
+	CNPC_VehicleDriver *pDriver = MakeDriver("car");
+	CPathTrack *pFirst = MakeTrack("t1", Vector(0, 500, 0), "t2", CPathTrack::SF_PATH_TELEPORT);
+	CPathTrack *pSecond = MakeTrack("t2", Vector(500, 500, 0), "t1", CPathTrack::SF_PATH_TELEPORT);
+	ActivateTracks({pFirst, pSecond});
+	ASSERT_TRUE(PlanRoute(pDriver, pFirst));
+	testsupport::CSpewCapture spew;
+	pDriver->CheckForTeleport();
+	EXPECT_NE(spew.Text().find("npc_vehicledriver driver: more than 16 teleporting path_tracks in a row; it stays at "),
+			  std::string::npos)
+		<< spew.Text();
+}
+
+TEST_F(NPCVehicleDriverTest, ADriverWhoseVehicleIsGoneLeavesItAlone)
+{
+	CDriverTestVehicle *pVehicle = MakeVehicle("car");
+	CNPC_VehicleDriver *pDriver = MakeDriver("car", 0.5f);
+	EXPECT_FLOAT_EQ(pDriver->m_flMaxSpeed, MPH(15.0f));
+	UTIL_Remove(pVehicle);
+	gEntList.CleanupDeleteList();
+	variant_t speed;
+	speed.SetFloat(1.0f);
+	pDriver->AcceptInput("SetDriversMaxSpeed", nullptr, nullptr, speed, 0);
+	EXPECT_FLOAT_EQ(pDriver->m_flMaxSpeed, MPH(15.0f)) << "no vehicle gives no new speed";
+	pDriver->AcceptInput("StartFiring", nullptr, nullptr, variant_t(), 0);
+	EXPECT_FALSE(pDriver->CapabilitiesGet() & CAI_BaseNPC::AI_CAP_INNATE_RANGE_ATTACK1);
+	EXPECT_EQ(pDriver->RangeAttack1Conditions(1.0f, 100.0f), COND_NONE);
+	EHANDLE driver = pDriver;
+	pDriver->PrescheduleThink();
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(driver.Get(), nullptr) << "the driver goes with its vehicle";
+}
+
 TEST_F(NPCVehicleDriverTest, SplineSegmentsRunFromTheSecondPointToTheThird)
 {
 	const struct
