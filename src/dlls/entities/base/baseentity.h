@@ -127,6 +127,16 @@ public:
 	};
 	NetworkVar_m_Collision m_Collision;
 	CServerNetworkProperty m_Network;
+	// What the simulation pass reads of every entity it visits, each tick,
+	// side by side after the edict: the player's hold, the predictable id,
+	// the last simulated tick and the thinks.
+	bool m_bIsPlayerSimulated = false;
+	PredictionKey m_PredictableID;
+	int m_nSimulationTick = -1;
+	int m_nNextThinkTick = 0;
+	int m_nLastThinkTick = 0;
+	BASEPTR m_pfnThink = nullptr;
+	std::vector<thinkfunc_t> m_aThinkFunctions;
 
 	// Prediction description (baseentitypredictiondesc.cpp): the server predicts
 	// nothing, so its entity's map holds one placeholder entry.
@@ -657,7 +667,6 @@ public:
 	// player's client predicted; null when creation fails or no command runs.
 	static CBaseEntity *CreateForPrediction(const char *pszClassName, const char *pszModuleName, int line);
 	const PredictionKey &GetPredictableID() const { return m_PredictableID; }
-	PredictionKey m_PredictableID;
 
 	// Use helpers of world entities (dlls/entities/base/entityuse.cpp).
 	// Whether a use of that type switches something in the given state.
@@ -827,7 +836,6 @@ protected:
 
 public:
 	BASEPTR m_pfnMoveDone = nullptr;
-	BASEPTR m_pfnThink = nullptr;
 	string_t m_iClassname;
 	string_t m_iGlobalname;
 	string_t m_iParent;
@@ -838,11 +846,9 @@ public:
 	float m_flPrevAnimTime = 0.0f;
 	float m_flAnimTime = 0.0f;
 	float m_flSimulationTime = 0.0f;
-	int m_nLastThinkTick = 0;
 	int m_nModelIndex = 0;
 	int touchStamp = 0;
 	string_t m_iszResponseContext;
-	int m_nNextThinkTick = 0;
 	int m_fEffects = 0;
 	ENTITYFUNCPTR m_pfnTouch = nullptr;
 	USEPTR m_pfnUse = nullptr;
@@ -856,7 +862,6 @@ public:
 	EHANDLE m_hDamageFilter;
 	int m_debugOverlays = 0;
 	int m_nTextOffset = 0;
-	int m_nSimulationTick = -1;
 	int m_spawnflags = 0;
 	int m_fFlags = 0;
 	string_t m_iName;
@@ -896,9 +901,7 @@ public:
 	COutputNoValue m_OnUser3;
 	COutputNoValue m_OnUser4;
 	Vector m_vecViewOffset{0.0f, 0.0f, 0.0f};
-	bool m_bIsPlayerSimulated = false;
 	EHANDLE m_hSimulatingPlayer;
-	std::vector<thinkfunc_t> m_aThinkFunctions;
 };
 
 // The entity of an edict (null edict: the world's edict 0); null without one.
