@@ -161,6 +161,8 @@ void CEntityParticleTrail::UpdateOnRemove()
 
 void CEntityParticleTrail::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
+	if (IsMarkedForTransmit(info))
+		return;
 	BaseClass::SetTransmit(info, bAlways);
 	if (CBaseEntity *pConstraint = m_hConstraintEntity.Get())
 		pConstraint->SetTransmit(info, bAlways);

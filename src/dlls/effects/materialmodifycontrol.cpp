@@ -3,6 +3,7 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/transmitanswers.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/edict.h"
 #include "ostrum1/network/sendpropbuilders.h"
@@ -75,7 +76,7 @@ int CMaterialModifyControl::UpdateTransmitState()
 int CMaterialModifyControl::ShouldTransmit(const CTransmitSelection &info)
 {
 	if (CBaseEntity *pParent = GetMoveParent())
-		return pParent->ShouldTransmit(info);
+		return TransmitAnswerOf(*pParent, info);
 	return EDICTSTATE_DONTSEND;
 }
 

@@ -3,6 +3,7 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/network/transmitanswers.h"
 #include "dlls/entities/saverestore/materialindex.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/precacheregistration.h"
@@ -152,7 +153,7 @@ int CQGuiScreen::ShouldTransmit(const CTransmitSelection &info)
 		return EDICTSTATE_ALWAYS;
 	if (parentState & EDICTSTATE_PVSCHECK)
 		return EDICTSTATE_PVSCHECK;
-	return pParent->ShouldTransmit(info);
+	return TransmitAnswerOf(*pParent, info);
 }
 
 void CQGuiScreen::SetPanelName(const char *pszName)

@@ -1,6 +1,7 @@
 #include "dlls/gameinterface/servergameents.h"
 
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/network/transmitanswers.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
@@ -89,6 +90,7 @@ void CServerGameEnts::CheckTransmit(CTransmitSelection *pInfo, const unsigned sh
 	CTransmitSelection &info = *pInfo;
 	const int skyArea = pRecipient->m_Local.m_skybox3d.area;
 	const bool bRelayTV = pRecipient->pl.relaytv;
+	CTransmitCheckAnswers answers;
 	for (int i = 0; i < nEdicts; ++i)
 	{
 		const int index = pEdictIndices[i];
@@ -108,7 +110,7 @@ void CServerGameEnts::CheckTransmit(CTransmitSelection *pInfo, const unsigned sh
 			continue;
 		if (!(state & EDICTSTATE_PVSCHECK))
 		{
-			const int answer = pEntity->ShouldTransmit(info);
+			const int answer = TransmitAnswerOf(*pEntity, info);
 			if (answer == EDICTSTATE_ALWAYS)
 				pEntity->SetTransmit(info, true);
 			if (answer != EDICTSTATE_PVSCHECK)

@@ -9,6 +9,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/network/entitysendprops.h"
+#include "dlls/entities/network/transmitanswers.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/utileffects.h"
@@ -222,7 +223,7 @@ int CBeam::ShouldTransmit(const CTransmitSelection &info)
 	if (IsEffectActive(EF_HIDDEN))
 		return EDICTSTATE_DONTSEND;
 	if (CBaseEntity *pParent = GetMoveParent())
-		return pParent->ShouldTransmit(info);
+		return TransmitAnswerOf(*pParent, info);
 	return BaseClass::ShouldTransmit(info);
 }
 
@@ -235,8 +236,7 @@ int CBeam::UpdateTransmitState()
 
 void CBeam::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
-	const int index = entindex();
-	if (index >= 0 && index < MAX_EDICTS && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index))
+	if (IsMarkedForTransmit(info))
 		return;
 	BaseClass::SetTransmit(info, bAlways);
 	for (const EHANDLE &hAttached : m_hAttachEntity)

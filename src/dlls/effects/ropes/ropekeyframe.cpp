@@ -262,8 +262,7 @@ int CRopeKeyframe::ShouldTransmit(const CTransmitSelection &)
 
 void CRopeKeyframe::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
-	const int index = entindex();
-	if (index >= 0 && index < MAX_EDICTS && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index))
+	if (IsMarkedForTransmit(info))
 		return;
 	BaseClass::SetTransmit(info, bAlways);
 	// The client draws the rope between its ends, so they go along.

@@ -201,6 +201,9 @@ void CAmbientGeneric::RestartSound()
 
 void CAmbientGeneric::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
+	// Two sounds may name each other as their source.
+	if (IsMarkedForTransmit(info))
+		return;
 	BaseClass::SetTransmit(info, bAlways);
 	CBaseEntity *pSource = m_hSoundSource.Get();
 	if (!m_fActive || HasSpawnFlags(SF_AMBIENT_SOUND_EVERYWHERE) || !pSource || pSource == this)

@@ -50,8 +50,7 @@ void CBaseAnimating::InputSetLightingOriginHack(inputparams_t &params)
 
 void CBaseAnimating::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
-	const int index = entindex();
-	if (index >= 0 && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index))
+	if (IsMarkedForTransmit(info))
 		return;
 	BaseClass::SetTransmit(info, bAlways);
 	if (CBaseEntity *pLightingOrigin = m_hLightingOrigin.Get())

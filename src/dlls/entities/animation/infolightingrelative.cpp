@@ -46,8 +46,7 @@ void CInfoLightingRelative::Activate()
 
 void CInfoLightingRelative::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
-	const int index = entindex();
-	if (index >= 0 && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index))
+	if (IsMarkedForTransmit(info))
 		return;
 	BaseClass::SetTransmit(info, bAlways);
 	if (CBaseEntity *pLandmark = m_hLightingLandmark.Get())

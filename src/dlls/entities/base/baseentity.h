@@ -663,6 +663,9 @@ public:
 	virtual int ShouldTransmit(const CTransmitSelection &info);
 	// Marks the entity, and its move parents, to be sent to the client of the record.
 	virtual void SetTransmit(CTransmitSelection &info, bool bAlways);
+	// Whether the entity is already marked to be sent to the client of the
+	// record; an entity marked once has sent what goes along with it.
+	bool IsMarkedForTransmit(const CTransmitSelection &info) const;
 	// Creates an entity whose predictable id pairs with the one the commanding
 	// player's client predicted; null when creation fails or no command runs.
 	static CBaseEntity *CreateForPrediction(const char *pszClassName, const char *pszModuleName, int line);

@@ -21,6 +21,12 @@ int CBaseEntity::ShouldTransmit(const CTransmitSelection &info)
 	return EDICTSTATE_PVSCHECK;
 }
 
+bool CBaseEntity::IsMarkedForTransmit(const CTransmitSelection &info) const
+{
+	const int index = entindex();
+	return index >= 0 && index < MAX_EDICTS && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index);
+}
+
 void CBaseEntity::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
 	int index = entindex();

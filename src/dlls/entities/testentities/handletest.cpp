@@ -78,8 +78,7 @@ int CHandleTest::UpdateTransmitState()
 
 void CHandleTest::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
-	const int index = entindex();
-	if (info.m_pTransmitEdict && index >= 0 && index < MAX_EDICTS && info.m_pTransmitEdict->IsBitSet(index))
+	if (IsMarkedForTransmit(info))
 		return;
 	BaseClass::SetTransmit(info, bAlways);
 	if (CBaseEntity *pHandled = m_bSendHandle ? m_Handle.Get() : nullptr)

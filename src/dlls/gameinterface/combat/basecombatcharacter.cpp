@@ -56,8 +56,7 @@ void CBaseCombatCharacter::Precache()
 
 void CBaseCombatCharacter::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
-	int index = entindex();
-	if (index >= 0 && index < MAX_EDICTS && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index))
+	if (IsMarkedForTransmit(info))
 		return;
 	BaseClass::SetTransmit(info, bAlways);
 

@@ -13,14 +13,18 @@
 #include "dlls/effects/screen/envmessage.h"
 #include "dlls/effects/screen/envscreenoverlay.h"
 #include "dlls/effects/screen/envzoom.h"
+#include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/util/screeneffects.h"
 #include "engine/services/sentmessagelog.h"
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/edict.h"
+#include "interfaces/iservergameents.h"
+#include "ostrum1/interface/interface.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -238,6 +242,52 @@ TEST_F(ScreenEffectsTest, TheMaterialValueKeepsAtMostItsBuffer)
 	DispatchSpawn(pControl);
 	CTransmitSelection selection{};
 	EXPECT_EQ(pControl->ShouldTransmit(selection), EDICTSTATE_DONTSEND) << "never sent without a parent";
+}
+
+namespace
+{
+// Sent to every client; counts how often it is asked.
+class CCountedTransmitRoot : public CPointEntity
+{
+public:
+	CLASS_ALIASES(CCountedTransmitRoot, CPointEntity);
+	int ShouldTransmit(const CTransmitSelection &) override
+	{
+		++m_nAsked;
+		return EDICTSTATE_ALWAYS;
+	}
+	int m_nAsked = 0;
+};
+ENTITY_FACTORY(test_counted_transmit_root, CCountedTransmitRoot);
+} // namespace
+
+TEST_F(ScreenEffectsTest, AChainOfControlsThatAnswerAsTheirParentsAsksTheRootOnce)
+{
+	AddPlayers(1);
+	auto *pRoot = static_cast<CCountedTransmitRoot *>(Create("test_counted_transmit_root"));
+	// Asked from the top down, each control would walk the whole chain above it.
+	std::vector<unsigned short> chain;
+	CBaseEntity *pParent = pRoot;
+	for (int i = 0; i < 64; ++i)
+	{
+		CBaseEntity *pControl = Create("material_modify_control");
+		DispatchSpawn(pControl);
+		pControl->SetParent(pParent);
+		chain.push_back(static_cast<unsigned short>(pControl->entindex()));
+		pParent = pControl;
+	}
+	CEdictBitVec send;
+	CEdictBitVec always;
+	CTransmitSelection selection{};
+	selection.m_pClientEnt = m_Players[0]->edict();
+	selection.m_pTransmitEdict = &send;
+	selection.m_pTransmitAlways = &always;
+	auto *pEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
+	pEnts->CheckTransmit(&selection, chain.data(), static_cast<int>(chain.size()));
+	EXPECT_EQ(pRoot->m_nAsked, 1);
+	for (unsigned short index : chain)
+		EXPECT_TRUE(send.IsBitSet(index)) << index;
+	EXPECT_TRUE(send.IsBitSet(pRoot->entindex())) << "the parent goes along";
 }
 
 TEST_F(ScreenEffectsTest, APointMessageDrawsOnlyWhenNearAndEnabled)

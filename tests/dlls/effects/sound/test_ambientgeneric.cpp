@@ -11,6 +11,7 @@
 #include "engine/services/sentencetable.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
+#include "interfaces/checktransmitinfo.h"
 #include "support/spawnwithkeys.h"
 #include "support/testsupport.h"
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -337,6 +339,38 @@ TEST_F(AmbientGenericTest, TheSourceEntitySendsTheSoundAndAMissingOneFallsBackTo
 	EXPECT_EQ(pFallback->SoundSource(), pFallback);
 	pFromSource->ToggleSound();
 	EXPECT_EQ(EngineSoundServer().Log().back().m_nEntityIndex, pSpeaker->entindex());
+}
+
+TEST_F(AmbientGenericTest, TwoAmbientsThatAreEachOthersSourceAreBothSentOnce)
+{
+	std::vector<CAmbientGeneric *> ambients;
+	for (const auto &[pszName, pszSource] : {std::pair{"first", "second"}, std::pair{"second", "first"}})
+	{
+		auto *pAmbient = dynamic_cast<CAmbientGeneric *>(CreateEntityByName("ambient_generic"));
+		ASSERT_NE(pAmbient, nullptr);
+		pAmbient->KeyValue("message", AMBIENT_TEST_WAVE);
+		pAmbient->KeyValue("targetname", pszName);
+		pAmbient->KeyValue("SourceEntityName", pszSource);
+		DispatchSpawn(pAmbient);
+		ambients.push_back(pAmbient);
+	}
+	CAmbientGeneric *pFirst = ambients[0];
+	CAmbientGeneric *pSecond = ambients[1];
+	pFirst->Activate();
+	pSecond->Activate();
+	ASSERT_EQ(pFirst->SoundSource(), pSecond);
+	ASSERT_EQ(pSecond->SoundSource(), pFirst);
+	for (CAmbientGeneric *pAmbient : {pFirst, pSecond})
+	{
+		pAmbient->m_fActive = true;
+		pAmbient->m_flMaxRadius = -1.0f;
+	}
+	CEdictBitVec send;
+	CTransmitSelection selection{};
+	selection.m_pTransmitEdict = &send;
+	pFirst->SetTransmit(selection, false);
+	EXPECT_TRUE(send.IsBitSet(pFirst->entindex()));
+	EXPECT_TRUE(send.IsBitSet(pSecond->entindex()));
 }
 
 TEST_F(AmbientGenericTest, ARestoredEnvelopeIsBroughtIntoTheKeysRanges)

@@ -166,8 +166,7 @@ int CBaseViewModel::ShouldTransmit(const CTransmitSelection &info)
 
 void CBaseViewModel::SetTransmit(CTransmitSelection &info, bool bAlways)
 {
-	const int index = entindex();
-	if (index >= 0 && index < MAX_EDICTS && info.m_pTransmitEdict && info.m_pTransmitEdict->IsBitSet(index))
+	if (IsMarkedForTransmit(info))
 		return;
 	BaseClass::SetTransmit(info, bAlways);
 	for (const EHANDLE &hScreen : m_hScreens)
