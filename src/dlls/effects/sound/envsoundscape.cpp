@@ -281,9 +281,11 @@ void CEnvSoundscapeProxy::CopyMainSoundscape()
 void CEnvSoundscapeProxy::LookupScriptIndex()
 {
 	BaseClass::LookupScriptIndex();
-	if (auto *pMain = dynamic_cast<CEnvSoundscape *>(m_hProxySoundscape.Get()))
-	{
-		pMain->LookupScriptIndex();
-		m_iScriptIndex = pMain->m_iScriptIndex;
-	}
+	auto *pMain = dynamic_cast<CEnvSoundscape *>(m_hProxySoundscape.Get());
+	if (!pMain || m_bLookingUp)
+		return;
+	m_bLookingUp = true;
+	pMain->LookupScriptIndex();
+	m_bLookingUp = false;
+	m_iScriptIndex = pMain->m_iScriptIndex;
 }

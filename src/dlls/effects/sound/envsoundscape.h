@@ -87,4 +87,7 @@ public:
 
 private:
 	void CopyMainSoundscape();
+
+	// Set while the proxy looks its main soundscape up: a ring of proxies ends there.
+	bool m_bLookingUp = false;
 };

@@ -310,6 +310,21 @@ TEST_F(SoundscapeTest, AProxyPlaysItsTargetsSoundscapeAndPositions)
 	EXPECT_EQ(pLost->m_iScriptIndex, -1);
 }
 
+TEST_F(SoundscapeTest, TwoProxiesOfEachOtherLookUpOnceEach)
+{
+	auto *pFirst = dynamic_cast<CEnvSoundscapeProxy *>(
+		Soundscape("env_soundscape_proxy", {{"targetname", "first"}, {"MainSoundscapeName", "second"}}));
+	auto *pSecond = dynamic_cast<CEnvSoundscapeProxy *>(
+		Soundscape("env_soundscape_proxy", {{"targetname", "second"}, {"MainSoundscapeName", "first"}}));
+	ASSERT_NE(pFirst, nullptr);
+	ASSERT_NE(pSecond, nullptr);
+	pFirst->Activate();
+	pSecond->Activate();
+	pFirst->LookupScriptIndex();
+	EXPECT_EQ(pFirst->m_iScriptIndex, -1);
+	EXPECT_EQ(pSecond->m_iScriptIndex, -1);
+}
+
 TEST_F(SoundscapeTest, AFlushReadsTheManifestAgainKeepingTheLiveSoundscapes)
 {
 	namespace fs = std::filesystem;
