@@ -156,6 +156,12 @@ void CSoundEnt::Spawn()
 {
 	SetSolid(SOLIDTYPE_NONE);
 	Initialize();
+	ReserveClientSounds();
+	SetNextThink(CurrentTime() + SOUNDENT_FIRST_THINK_DELAY);
+}
+
+void CSoundEnt::ReserveClientSounds()
+{
 	for (int client = 0; client < MaxClients(); ++client)
 	{
 		const int iSound = AllocSound();
@@ -166,7 +172,23 @@ void CSoundEnt::Spawn()
 		}
 		m_SoundPool[iSound].m_bNoExpirationTime = true;
 	}
-	SetNextThink(CurrentTime() + SOUNDENT_FIRST_THINK_DELAY);
+}
+
+bool CSoundEnt::SoundListsAreWhole() const
+{
+	bool seen[MAX_WORLD_SOUNDS] = {};
+	int held = 0;
+	for (int iSound : {m_iActiveSound, m_iFreeSound})
+	{
+		for (; iSound != -1; iSound = m_SoundPool[iSound].m_iNext)
+		{
+			if (iSound < 0 || iSound >= MAX_WORLD_SOUNDS || seen[iSound])
+				return false;
+			seen[iSound] = true;
+			++held;
+		}
+	}
+	return held == MAX_WORLD_SOUNDS;
 }
 
 void CSoundEnt::Initialize()
@@ -184,6 +206,12 @@ void CSoundEnt::Initialize()
 void CSoundEnt::OnRestore()
 {
 	BaseClass::OnRestore();
+	if (!SoundListsAreWhole())
+	{
+		Warning("CSoundEnt: the saved sound lists are damaged; the sounds start afresh\n");
+		Initialize();
+		ReserveClientSounds();
+	}
 	if (g_pSoundEntInstance && g_pSoundEntInstance != this)
 		UTIL_Remove(g_pSoundEntInstance);
 	g_pSoundEntInstance = this;

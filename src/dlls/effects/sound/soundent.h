@@ -128,6 +128,10 @@ public:
 
 private:
 	void Initialize();
+	// The records every client keeps for its own sounds, which never expire.
+	void ReserveClientSounds();
+	// Whether the active and free lists together hold each record of the pool once.
+	bool SoundListsAreWhole() const;
 	int AllocSound();
 	void FreeSound(int iSound, int iPrevious);
 	int FindOrAllocateOwnerSound(CBaseEntity *pOwner, int ownerChannelIndex);

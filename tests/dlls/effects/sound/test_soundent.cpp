@@ -300,6 +300,41 @@ TEST_F(SoundEntTest, TheWholePoolSurvivesASaveAsItsDescriptionSaysSo)
 	EXPECT_TRUE(bPoolSaved);
 }
 
+TEST_F(SoundEntTest, RestoredListsThatAreDamagedStartAfreshAndWholeOnesStay)
+{
+	CSoundEnt::InsertSound(SOUND_COMBAT, Vector(1, 2, 3), 400, 1.5f);
+	{
+		testsupport::CSpewCapture spew;
+		m_pSoundEnt->OnRestore();
+		EXPECT_EQ(spew.Text().find("damaged"), std::string::npos) << spew.Text();
+		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_ACTIVE), 2);
+	}
+	const struct
+	{
+		const char *m_pszWhat;
+		void (*m_pfnDamage)(CSoundEnt &);
+	} cases[] = {
+		{"an active record leading to itself", [](CSoundEnt &ent) { ent.m_SoundPool[1].m_iNext = 1; }},
+		{"an active head out of the pool", [](CSoundEnt &ent) { ent.m_iActiveSound = 99; }},
+		{"a free head below -1", [](CSoundEnt &ent) { ent.m_iFreeSound = -7; }},
+		{"a record on both lists", [](CSoundEnt &ent) { ent.m_iFreeSound = 0; }},
+		{"a record on neither list", [](CSoundEnt &ent) { ent.m_iFreeSound = -1; }},
+	};
+	for (const auto &c : cases)
+	{
+		CSoundEnt::InsertSound(SOUND_COMBAT, Vector(1, 2, 3), 400, 1.5f);
+		c.m_pfnDamage(*m_pSoundEnt);
+		testsupport::CSpewCapture spew;
+		m_pSoundEnt->OnRestore();
+		EXPECT_NE(spew.Text().find("CSoundEnt: the saved sound lists are damaged; the sounds start afresh\n"),
+				  std::string::npos)
+			<< c.m_pszWhat;
+		EXPECT_EQ(CSoundEnt::ActiveList(), 0) << c.m_pszWhat;
+		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_ACTIVE), 1) << c.m_pszWhat;
+		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_FREE), 63) << c.m_pszWhat;
+	}
+}
+
 TEST_F(SoundEntTest, AnAISoundInsertsItsTypeAtItsPlaceOrItsProxysAndSelfWhenNoProxyMatches)
 {
 	CBaseEntity *pProxy = SpawnWithKeys("info_landmark", {{"targetname", "proxy"}, {"origin", "30 0 0"}});
