@@ -24,6 +24,8 @@ Vector GetBiasedShotDirection(const Vector &forward, const Vector &right, const 
 	bias = std::clamp(bias, 0.0f, 1.0f);
 	float shotBiasMin = ai_shot_bias_min.GetFloat();
 	float shotBias = shotBiasMin + bias * (ai_shot_bias_max.GetFloat() - shotBiasMin);
+	// Beyond -1..1 hardly a draw lands in the circle and the loop below would spin.
+	shotBias = std::isfinite(shotBias) ? std::clamp(shotBias, -1.0f, 1.0f) : 0.0f;
 	float flatness = std::fabs(shotBias) * 0.5f;
 	float x, y;
 	do

@@ -12,6 +12,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
+#include "support/convarnamed.h"
 #include "engine/services/surfacetable.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/multidamage.h"
@@ -184,6 +185,20 @@ TEST_F(BulletsTest, ShotSpreadStaysInsideItsCone)
 		float x = -direction.y / 0.1f, y = direction.z / 0.05f;
 		EXPECT_LE(x * x + y * y, 1.0f + 1e-5f) << seed;
 	}
+}
+
+TEST_F(BulletsTest, AShotBiasOutsideItsRangeStillGivesADirectionInsideTheCone)
+{
+	const Vector forward(1, 0, 0), right(0, -1, 0), up(0, 0, 1);
+	for (const char *pszBias : {"1000000", "-1000000", "nan"})
+	{
+		ConVarNamed("ai_shot_bias_max").SetValue(pszBias);
+		RandomSeed(7);
+		const Vector direction = GetBiasedShotDirection(forward, right, up, Vector(0.1f, 0.05f, 0), 1.0f);
+		const float x = -direction.y / 0.1f, y = direction.z / 0.05f;
+		EXPECT_LE(x * x + y * y, 1.0f + 1e-5f) << pszBias;
+	}
+	ConVarNamed("ai_shot_bias_max").Revert();
 }
 
 TEST_F(BulletsTest, FirstShotAccurateLandsOnTheAimLine)
