@@ -270,14 +270,17 @@ void CBasePropDoor::LinkDoorsByName()
 
 CBasePropDoor *CBasePropDoor::GetMaster() const
 {
-	return static_cast<CBasePropDoor *>(m_hMaster.Get());
+	// Doors lead one deep: a master that has a master of its own (only a
+	// damaged save gives one, and with it a ring) leads nothing.
+	auto *pMaster = dynamic_cast<CBasePropDoor *>(m_hMaster.Get());
+	return pMaster && pMaster != this && !pMaster->m_hMaster.Get() ? pMaster : nullptr;
 }
 
 CBasePropDoor *CBasePropDoor::GetLinkedDoor(int index) const
 {
 	if (index < 0 || index >= LinkedDoorCount())
 		return nullptr;
-	return static_cast<CBasePropDoor *>(m_hLinkedDoors[index].Get());
+	return dynamic_cast<CBasePropDoor *>(m_hLinkedDoors[index].Get());
 }
 
 void CBasePropDoor::UpdateAreaPortals(bool isOpen)

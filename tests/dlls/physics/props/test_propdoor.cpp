@@ -227,6 +227,23 @@ TEST_F(PropDoorTest, DoorsOfOneNameOpenAndCloseTogetherLedByTheFirstActivated)
 	EXPECT_TRUE(pSecond->IsDoorClosing());
 }
 
+TEST_F(PropDoorTest, DoorsThatLeadEachOtherInADamagedSaveEachActAlone)
+{
+	CPropDoorRotating *pFirst = Door({{"targetname", "first"}});
+	CPropDoorRotating *pSecond = Door({{"targetname", "second"}}, "0 96 -990");
+	ASSERT_TRUE(pFirst && pSecond);
+	pFirst->m_hMaster = pSecond;
+	pSecond->m_hMaster = pFirst;
+	EXPECT_EQ(pFirst->GetMaster(), nullptr);
+	EXPECT_EQ(pSecond->GetMaster(), nullptr);
+	auto *pPerson = Place<CBaseEntity>("test_propdoor_person", Vector(-64, 24, -990));
+	pFirst->Use(pPerson, pPerson, USEMODE_ON, 0.0f);
+	EXPECT_TRUE(pFirst->IsDoorOpening());
+	EXPECT_FALSE(pSecond->IsDoorOpening());
+	pFirst->m_hMaster = pFirst;
+	EXPECT_EQ(pFirst->GetMaster(), nullptr) << "a door is not its own master";
+}
+
 TEST_F(PropDoorTest, OpenAndCloseFireTheirOutputsOnce)
 {
 	CPropDoorRotating *pDoor =
