@@ -14,6 +14,8 @@ namespace
 {
 // The damage bit that marks damage a ragdoll passes on.
 constexpr int RAGDOLLDAMAGE_FORWARDED = 0x00400000;
+// The longest chain of ragdolls one hit is handed along.
+constexpr int RAGDOLLDAMAGE_MOST_FORWARDS = 16;
 } // namespace
 
 bool CRagdollProp::TestCollision(const raydesc_t &ray, unsigned int, traceresult_t &trace)
@@ -56,12 +58,18 @@ void CRagdollProp::TraceAttack(const CTakeDamageInfo &info, const Vector &direct
 
 int CRagdollProp::OnTakeDamage(const CTakeDamageInfo &info)
 {
+	// Ragdolls may hand damage on along a chain; one that comes back round a
+	// ring, or goes on too long, is taken where it stands.
+	static int s_nForwards = 0;
 	CBaseEntity *pTarget = m_hDamageEntity.Get();
-	if (!pTarget)
+	if (!pTarget || pTarget == this || s_nForwards >= RAGDOLLDAMAGE_MOST_FORWARDS)
 		return BaseClass::OnTakeDamage(info);
 	CTakeDamageInfo forwarded = info;
 	forwarded.SetDamageType(info.GetDamageType() | RAGDOLLDAMAGE_FORWARDED);
-	return pTarget->OnTakeDamage(forwarded);
+	++s_nForwards;
+	const int result = pTarget->OnTakeDamage(forwarded);
+	--s_nForwards;
+	return result;
 }
 
 void CRagdollProp::SetDamageForwardTarget(CBaseEntity *pTarget)

@@ -5,6 +5,7 @@
 
 #include "dlls/entities/util/traces.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/tracerecords.h"
@@ -198,4 +199,17 @@ TEST_F(RagdollPropTest, BonesNoElementDrivesTakeTheirParentsTransformAndARootThe
 			EXPECT_FLOAT_EQ(bones[2][row][column], bones[1][row][column]) << "tail " << row << " " << column;
 		}
 	}
+}
+
+TEST_F(RagdollPropTest, RagdollsThatHandDamageToEachOtherTakeItWithoutEndlessHandingOn)
+{
+	CRagdollProp *pFirst = SpawnSample("0 0 100");
+	CRagdollProp *pSecond = SpawnSample("100 0 100");
+	CRagdollProp *pAlone = SpawnSample("200 0 100");
+	ASSERT_TRUE(pFirst && pSecond && pAlone);
+	const CTakeDamageInfo hit(pAlone, pAlone, 5.0f, DMG_GENERIC);
+	const int taken = pAlone->OnTakeDamage(hit);
+	pFirst->SetDamageForwardTarget(pSecond);
+	pSecond->SetDamageForwardTarget(pFirst);
+	EXPECT_EQ(pFirst->OnTakeDamage(hit), taken) << "the ring ends and one of them takes the hit";
 }
