@@ -4,21 +4,43 @@
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
+#include <cctype>
+#include <string>
+#include <unordered_map>
+
 namespace
 {
-// The merged entry among the first nBefore whose name (read by pName from its
-// group's model) matches, or -1.
-template <class Entry, class NameOf>
-int FindMergedByName(const StudioComposite_t &composite, const CUtlVector<Entry> &merged, int nBefore,
-					 const char *pszName, NameOf pName)
+// A name as the merge compares it: without regard to case.
+std::string FoldedName(const char *pszName)
 {
+	std::string folded(pszName ? pszName : "");
+	for (char &c : folded)
+		c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+	return folded;
+}
+
+// The first nBefore merged entries by name (read by pName from each one's
+// group's model): the first of each name. Looked up once per record merged,
+// so that large models merge in time that grows with their size.
+template <class Entry, class NameOf>
+std::unordered_map<std::string, int> MergedNames(const StudioComposite_t &composite, const CUtlVector<Entry> &merged,
+												 int nBefore, NameOf pName)
+{
+	std::unordered_map<std::string, int> names;
+	names.reserve(static_cast<size_t>(nBefore));
 	for (int i = 0; i < nBefore; ++i)
 	{
-		const StudioHeader_t *pGroup = composite.MemberHeader(merged[i].m_nGroup);
-		if (pGroup && !Q_stricmp(pName(*pGroup, merged[i].m_nIndex), pszName))
-			return i;
+		if (const StudioHeader_t *pGroup = composite.MemberHeader(merged[i].m_nGroup))
+			names.emplace(FoldedName(pName(*pGroup, merged[i].m_nIndex)), i);
 	}
-	return -1;
+	return names;
+}
+
+// The merged entry of the name, or -1.
+int FindMergedName(const std::unordered_map<std::string, int> &names, const char *pszName)
+{
+	const auto found = names.find(FoldedName(pszName));
+	return found == names.end() ? -1 : found->second;
 }
 
 // The root model's bone of the name, or -1.
@@ -90,11 +112,11 @@ template <class NameOf>
 void MergeByName(StudioComposite_t &composite, CUtlVector<StudioCompositeRef_t> &merged, CUtlVector<int> &map,
 				 int nGroup, const StudioHeader_t &model, int nCount, NameOf pName)
 {
-	const int nBefore = merged.Count();
+	const std::unordered_map<std::string, int> names = MergedNames(composite, merged, merged.Count(), pName);
 	map.RemoveAll();
 	for (int i = 0; i < nCount; ++i)
 	{
-		int nMerged = FindMergedByName(composite, merged, nBefore, pName(model, i), pName);
+		int nMerged = FindMergedName(names, pName(model, i));
 		if (nMerged < 0)
 			nMerged = merged.AddToTail(StudioCompositeRef_t{nGroup, i});
 		map.AddToTail(nMerged);
@@ -121,13 +143,14 @@ void StudioComposite_t::AppendModel(int nGroup, StudioHeader_t *pModel)
 		return;
 
 	// Sequences: a same-named one merged before stays, unless it is a placeholder.
-	const int nSequencesBefore = m_Sequences.Count();
+	const std::unordered_map<std::string, int> sequenceNames =
+		MergedNames(*this, m_Sequences, m_Sequences.Count(), SequenceLabel);
 	m_Groups[nGroup].m_MasterSequenceMap.RemoveAll();
 	for (int s = 0; s < pModel->m_nSequences; ++s)
 	{
 		const StudioSequence_t &sequence = pModel->OwnSequenceDesc(s);
 		const StudioCompositeSeq_t entry{sequence.m_nFlags, sequence.m_nActivity, nGroup, s};
-		int nMerged = FindMergedByName(*this, m_Sequences, nSequencesBefore, sequence.Label(), SequenceLabel);
+		int nMerged = FindMergedName(sequenceNames, sequence.Label());
 		if (nMerged < 0)
 			nMerged = m_Sequences.AddToTail(entry);
 		else if (m_Sequences[nMerged].m_nFlags & STUDIO_PLACEHOLDER)
@@ -176,7 +199,8 @@ void StudioComposite_t::AppendBones(int nGroup, StudioHeader_t &root, const Stud
 
 void StudioComposite_t::AppendAttachments(int nGroup, StudioHeader_t &root, const StudioHeader_t &model)
 {
-	const int nBefore = m_Attachments.Count();
+	const std::unordered_map<std::string, int> names =
+		MergedNames(*this, m_Attachments, m_Attachments.Count(), AttachmentName);
 	CUtlVector<int> &map = m_Groups[nGroup].m_MasterAttachmentMap;
 	map.RemoveAll();
 	for (int i = 0; i < model.m_nAttachments; ++i)
@@ -188,7 +212,7 @@ void StudioComposite_t::AppendAttachments(int nGroup, StudioHeader_t &root, cons
 			map.AddToTail(-1);
 			continue;
 		}
-		int nMerged = FindMergedByName(*this, m_Attachments, nBefore, attachment.Name(), AttachmentName);
+		int nMerged = FindMergedName(names, attachment.Name());
 		if (nMerged < 0)
 		{
 			nMerged = m_Attachments.AddToTail(StudioCompositeRef_t{nGroup, i});
