@@ -405,6 +405,19 @@ TEST_F(TrackTrainTest, WithoutControlATrainTakesTheSpeedOfEachNodeItReaches)
 	EXPECT_EQ(pFree->m_flSpeed, 100.0f) << "node speeds are ignored under control";
 }
 
+TEST_F(TrackTrainTest, TwoCloseNodesOfDifferentSpeedsThatLeadToEachOtherKeepTheTrainRunning)
+{
+	m_pA = Node("a", "0 0 0", {{"target", "b"}}, {{"speed", "100"}});
+	m_pB = Node("b", "9 0 0", {{"target", "a"}}, {{"speed", "200"}});
+	for (CPathTrack *pNode : {m_pA, m_pB})
+		pNode->Activate();
+	CFuncTrackTrain *pTrain = Train({{"speed", "100"}, {"spawnflags", "2"}});
+	Place(pTrain);
+	RunTo(Tick() + 10);
+	EXPECT_NE(pTrain->m_flSpeed, 0.0f);
+	EXPECT_TRUE(pTrain->m_ppath.Get() == m_pA || pTrain->m_ppath.Get() == m_pB);
+}
+
 TEST_F(TrackTrainTest, ANodeThatTakesControlAwayMakesTheTrainTakeNodeSpeeds)
 {
 	StraightTrack({{"speed", "40"}, {"spawnflags", "8"}});

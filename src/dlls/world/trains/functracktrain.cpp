@@ -37,6 +37,9 @@ constexpr float LOOK_AHEAD_TIME = 0.1f;
 // Without a fresh step the pusher stops the train after this long.
 constexpr float MOVE_DONE_GRACE = 0.5f;
 constexpr float RESTART_DELAY = 0.1f;
+// The most steps a speed change runs at once inside one another; a deeper one
+// waits for the train's next think.
+constexpr int MOST_NESTED_SPEED_STEPS = 8;
 constexpr int MAX_VOLUME_TENTHS = 10;
 // A rider standing on the train is lifted at most this fast when it blocks.
 constexpr float MAX_RIDER_LIFT = 50.0f;
@@ -435,8 +438,12 @@ void CFuncTrackTrain::ChangeSpeed(float speed)
 	{
 		if (m_flSpeed == 0.0f)
 			Halt();
-		else
+		else if (m_nSpeedSteps < MOST_NESTED_SPEED_STEPS)
+		{
+			++m_nSpeedSteps;
 			Next();
+			--m_nSpeedSteps;
+		}
 	}
 	DevMsg(2, "TRAIN(%s), speed to %.2f\n", GetDebugName(), m_flSpeed);
 }

@@ -132,4 +132,8 @@ private:
 	void RefuseNonFiniteKeys();
 	// The speed as a fraction of full speed (or of 1000), in [0, 1], for the sounds.
 	float SoundSpeedRatio() const;
+
+	// How many steps run at once by a speed change are under way, one inside
+	// another: nodes close together whose speeds differ would nest them for ever.
+	int m_nSpeedSteps = 0;
 };
