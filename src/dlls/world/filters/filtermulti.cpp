@@ -4,10 +4,12 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "ostrum0/dbg.h"
 
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 namespace
 {
-// Member chains longer than this count as leading back: no level needs them,
-// and the walk stays bounded whatever the names say.
 constexpr int FILTER_MULTI_MAX_DEPTH = 64;
 } // namespace
 
@@ -32,22 +34,30 @@ CBaseEntity *CFilterMultiple::MemberCandidate(int slot) const
 	return gEntList.FindEntityByName(nullptr, STRING(m_iFilterName[slot]));
 }
 
-bool CFilterMultiple::LeadsTo(const CBaseEntity *pTarget, int depth) const
+bool CFilterMultiple::LeadsTo(const CBaseEntity *pTarget) const
 {
-	if (depth > FILTER_MULTI_MAX_DEPTH)
-		return true;
-	for (int i = 0; i < MAX_FILTERS; ++i)
+	std::unordered_set<const CFilterMultiple *> looked{this};
+	std::vector<const CFilterMultiple *> pending{this};
+	while (!pending.empty())
 	{
-		CBaseEntity *pMember = MemberCandidate(i);
-		if (!pMember)
-			continue;
-		if (pMember == pTarget)
-			return true;
-		const auto *pMulti = dynamic_cast<const CFilterMultiple *>(pMember);
-		if (pMulti && pMulti->LeadsTo(pTarget, depth + 1))
-			return true;
+		const CFilterMultiple *pFilter = pending.back();
+		pending.pop_back();
+		for (int i = 0; i < MAX_FILTERS; ++i)
+		{
+			CBaseEntity *pMember = pFilter->MemberCandidate(i);
+			if (pMember && pMember == pTarget)
+				return true;
+			const auto *pMulti = dynamic_cast<const CFilterMultiple *>(pMember);
+			if (pMulti && looked.insert(pMulti).second)
+				pending.push_back(pMulti);
+		}
 	}
 	return false;
+}
+
+CBaseFilter *CFilterMultiple::Member(int slot) const
+{
+	return dynamic_cast<CBaseFilter *>(m_hFilter[slot].Get());
 }
 
 void CFilterMultiple::Activate()
@@ -56,10 +66,11 @@ void CFilterMultiple::Activate()
 	m_bMembersBound = false;
 	for (int i = 0; i < MAX_FILTERS; ++i)
 	{
+		// A slot without a name holds nothing, whatever a save says.
+		m_hFilter[i] = nullptr;
 		if (m_iFilterName[i] == STRING_NONE)
 			continue;
 		CBaseEntity *pMember = gEntList.FindEntityByName(nullptr, STRING(m_iFilterName[i]));
-		m_hFilter[i] = nullptr;
 		if (!pMember)
 			continue;
 		if (!dynamic_cast<CBaseFilter *>(pMember))
@@ -69,7 +80,7 @@ void CFilterMultiple::Activate()
 			continue;
 		}
 		const auto *pMulti = dynamic_cast<const CFilterMultiple *>(pMember);
-		if (pMember == this || (pMulti && pMulti->LeadsTo(this, 0)))
+		if (pMember == this || (pMulti && pMulti->LeadsTo(this)))
 		{
 			Warning("filter_multi %s: member %s leads back to it; it is left out\n", STRING(GetEntityName()),
 					STRING(m_iFilterName[i]));
@@ -80,26 +91,45 @@ void CFilterMultiple::Activate()
 	m_bMembersBound = true;
 }
 
+template <typename Ask> bool CFilterMultiple::CombineMembers(Ask ask) const
+{
+	// Members may share members: while one question runs, each filter's answer
+	// is kept, so that it is worked out once however many paths lead to it.
+	// Filters nested deeper than the limit (only a damaged save nests them once
+	// members are bound) answer as if they were absent.
+	static int s_nDepth = 0;
+	static std::unordered_map<const CBaseFilter *, bool> s_Answers;
+	const bool bAny = m_nFilterType != 0;
+	if (s_nDepth >= FILTER_MULTI_MAX_DEPTH)
+		return !bAny;
+	if (s_nDepth == 0)
+		s_Answers.clear();
+	++s_nDepth;
+	bool bPasses = !bAny;
+	for (int i = 0; i < MAX_FILTERS; ++i)
+	{
+		CBaseFilter *pMember = Member(i);
+		if (!pMember)
+			continue;
+		const auto known = s_Answers.find(pMember);
+		const bool bAnswer = known != s_Answers.end() ? known->second : ask(*pMember);
+		s_Answers.emplace(pMember, bAnswer);
+		if (bAnswer == bAny)
+		{
+			bPasses = bAny;
+			break;
+		}
+	}
+	--s_nDepth;
+	return bPasses;
+}
+
 bool CFilterMultiple::PassesFilterImpl(CBaseEntity *pEntity)
 {
-	const bool bAny = m_nFilterType != 0;
-	for (const EHANDLE &hMember : m_hFilter)
-	{
-		auto *pMember = static_cast<CBaseFilter *>(hMember.Get());
-		if (pMember && pMember->PassesFilter(pEntity) == bAny)
-			return bAny;
-	}
-	return !bAny;
+	return CombineMembers([pEntity](CBaseFilter &member) { return member.PassesFilter(pEntity); });
 }
 
 bool CFilterMultiple::PassesDamageFilterImpl(const CTakeDamageInfo &info)
 {
-	const bool bAny = m_nFilterType != 0;
-	for (const EHANDLE &hMember : m_hFilter)
-	{
-		auto *pMember = static_cast<CBaseFilter *>(hMember.Get());
-		if (pMember && pMember->PassesDamageFilter(info) == bAny)
-			return bAny;
-	}
-	return !bAny;
+	return CombineMembers([&info](CBaseFilter &member) { return member.PassesDamageFilter(info); });
 }

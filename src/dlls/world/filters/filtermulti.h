@@ -19,8 +19,9 @@ public:
 	bool PassesDamageFilterImpl(const CTakeDamageInfo &info) override;
 
 	// Whether the filter reaches pTarget through its members: the bound ones
-	// once it has been activated, else the ones its names give.
-	bool LeadsTo(const CBaseEntity *pTarget, int depth) const;
+	// once it has been activated, else the ones its names give. Each filter
+	// met on the way is looked into once.
+	bool LeadsTo(const CBaseEntity *pTarget) const;
 
 	int m_nFilterType = 0;
 	string_t m_iFilterName[MAX_FILTERS];
@@ -28,5 +29,9 @@ public:
 
 private:
 	CBaseEntity *MemberCandidate(int slot) const;
+	// The bound member of the slot when it is a filter, else null.
+	CBaseFilter *Member(int slot) const;
+	// The members' answers to ask, combined by the filter type.
+	template <typename Ask> bool CombineMembers(Ask ask) const;
 	bool m_bMembersBound = false;
 };

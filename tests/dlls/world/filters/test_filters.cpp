@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 class FilterTest : public WorldTest
@@ -195,4 +198,38 @@ TEST_F(FilterTest, MultiFilterRefusesMembersThatAreNoFilterOrLeadBackToIt)
 	EXPECT_FALSE(pSelf->PassesFilter(pAnyone)) << "an OR filter left without members fails";
 	EXPECT_FALSE(pB->PassesFilter(pAnyone));
 	EXPECT_TRUE(pA->PassesFilter(pAnyone));
+}
+
+TEST_F(FilterTest, ALongChainOfMultiFiltersNamingTheNextInEverySlotActivatesInTime)
+{
+	// Each filter names the next in all five slots: a walk that looked into a
+	// filter once per path to it would take 5^40 steps.
+	constexpr int LENGTH = 40;
+	std::vector<CFilterMultiple *> chain;
+	for (int i = 0; i < LENGTH; ++i)
+	{
+		const std::string name = "link" + std::to_string(i);
+		const std::string next = i + 1 < LENGTH ? "link" + std::to_string(i + 1) : "";
+		chain.push_back(Spawn<CFilterMultiple>("filter_multi", {{"targetname", name.c_str()},
+															   {"Filter01", next.c_str()},
+															   {"Filter02", next.c_str()},
+															   {"Filter03", next.c_str()},
+															   {"Filter04", next.c_str()},
+															   {"Filter05", next.c_str()}}));
+	}
+	for (CFilterMultiple *pMulti : chain)
+		pMulti->Activate();
+	EXPECT_EQ(chain[0]->m_hFilter[4].Get(), chain[1]);
+	EXPECT_TRUE(chain[0]->PassesFilter(Thing("anyone")));
+}
+
+TEST_F(FilterTest, ASavedMemberOfAnEmptySlotIsDroppedAtActivation)
+{
+	auto *pMulti = Spawn<CFilterMultiple>("filter_multi", {{"targetname", "alone"}});
+	pMulti->m_hFilter[2] = pMulti;
+	pMulti->m_hFilter[3] = Thing("not_a_filter");
+	pMulti->Activate();
+	for (const EHANDLE &hMember : pMulti->m_hFilter)
+		EXPECT_EQ(hMember.Get(), nullptr);
+	EXPECT_TRUE(pMulti->PassesFilter(Thing("anyone"))) << "an AND filter without members passes";
 }
