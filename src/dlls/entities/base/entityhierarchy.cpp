@@ -53,11 +53,11 @@ void AppendChildren(CBaseEntity *pParent, std::vector<CBaseEntity *> &list, size
 	}
 }
 
-// Whether the entity's parent chain comes back to the entity itself.
-bool ParentChainLoops(CBaseEntity *pEntity)
+// Whether the chain of links from the entity comes back to the entity itself.
+template <typename Link> bool ChainLoops(CBaseEntity *pEntity, Link next)
 {
 	std::unordered_set<CBaseEntity *> seen;
-	for (CBaseEntity *pParent = pEntity->GetMoveParent(); pParent; pParent = pParent->GetMoveParent())
+	for (CBaseEntity *pParent = next(pEntity); pParent; pParent = next(pParent))
 	{
 		if (pParent == pEntity)
 			return true;
@@ -105,10 +105,16 @@ void RepairRestoredHierarchy(const std::vector<CBaseEntity *> &entities)
 {
 	for (CBaseEntity *pEntity : entities)
 	{
-		if (ParentChainLoops(pEntity))
+		if (ChainLoops(pEntity, [](CBaseEntity *p) { return p->GetMoveParent(); }))
 		{
 			WarnCutLink(pEntity, "its parent chain loops");
 			pEntity->m_hMoveParent = nullptr;
+		}
+		// Touches, uses and capabilities pass along the use parent.
+		if (ChainLoops(pEntity, [](CBaseEntity *p) { return p->m_pParent.Get(); }))
+		{
+			WarnCutLink(pEntity, "its use parent chain loops");
+			pEntity->m_pParent = nullptr;
 		}
 	}
 	std::unordered_set<CBaseEntity *> claimed;

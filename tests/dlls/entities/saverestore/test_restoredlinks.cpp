@@ -108,6 +108,24 @@ TEST_F(RestoredLinksTest, DamagedHierarchyLinksAreCutToASoundHierarchy)
 	}
 }
 
+TEST_F(RestoredLinksTest, AUseParentRingIsCutAndAChainKept)
+{
+	CBaseEntity *pA = Create("info_landmark", "a");
+	CBaseEntity *pB = Create("info_landmark", "b");
+	CBaseEntity *pC = Create("info_landmark", "c");
+	pA->m_pParent = pB;
+	pB->m_pParent = pA;
+	pC->m_pParent = pA;
+	testsupport::CSpewCapture capture;
+	RepairRestoredHierarchy({pA, pB, pC});
+	EXPECT_NE(capture.Text().find("its use parent chain loops; the link is cut"), std::string::npos) << capture.Text();
+	EXPECT_EQ(pA->m_pParent.Get(), nullptr);
+	EXPECT_EQ(pB->m_pParent.Get(), pA);
+	EXPECT_EQ(pC->m_pParent.Get(), pA);
+	pC->ObjectCaps();
+	pC->Use(pC, pC, USEMODE_TOGGLE, 0.0f);
+}
+
 TEST_F(RestoredLinksTest, WalksOverALoopEnd)
 {
 	CBaseEntity *pLoop = Create("info_landmark", "loop");
