@@ -61,6 +61,35 @@ TEST_F(IoTest, DirectEventsPastTheBoundAreDroppedNewestFirst)
 	EXPECT_TRUE(iotest::Deliveries().empty());
 }
 
+TEST_F(IoTest, AnOutputFiredIntoAFullQueueStopsAtTheFirstDropAndKeepsItsConnections)
+{
+	CBaseEntity *pTarget = Create("test_io_recorder", "r");
+	CBaseEntity *pSource = Create("test_io_recorder", "source");
+	SetDeveloperLevel(0);
+	for (int i = 0; i < 1000; ++i)
+		pSource->KeyValue("OnUser1", "r,Record,,0,1");
+	for (int i = 0; i < CEventQueue::MAX_PENDING_EVENTS; ++i)
+		g_InputEventQueue.AddEventEntityValue(pTarget, "Record", iotest::Text("kept"), 1.0f, nullptr, nullptr);
+	testsupport::CSpewCapture capture;
+	pSource->m_OnUser1.FireOutput(pSource, pSource);
+	EXPECT_EQ(CountOccurrences(capture.Text(), "dropped the newest, from OnUser1 of source"), 1u);
+	EXPECT_EQ(pSource->m_OnUser1.CountConnections(), 1000) << "a dropped connection has not fired";
+}
+
+TEST_F(IoTest, AnOutputTakesAtMostItsBoundOfConnections)
+{
+	CBaseEntity *pSource = Create("test_io_recorder", "source");
+	for (int i = 0; i < CBaseEntityOutput::MAX_CONNECTIONS; ++i)
+		pSource->m_OnUser1.AddConnectionFromText("r,Record");
+	testsupport::CSpewCapture capture;
+	variant_t more = iotest::Text("OnUser1 r:Record::0:-1");
+	pSource->AcceptInput("AddOutput", pSource, pSource, more, 0);
+	EXPECT_NE(capture.Text().find("An output already has 4096 connections; \"r,Record,,0,-1\" is not added\n"),
+			  std::string::npos)
+		<< capture.Text();
+	EXPECT_EQ(pSource->m_OnUser1.CountConnections(), CBaseEntityOutput::MAX_CONNECTIONS);
+}
+
 TEST_F(IoTest, AnEventWhoseOwnTargetIsGoneIsDroppedSilently)
 {
 	CBaseEntity *pGone = Create("test_io_recorder", "gone");

@@ -167,11 +167,15 @@ void CBaseEntityOutput::FireConnections(const variant_t &value, CBaseEntity *pAc
 			sent.SetString(pAction->m_iParameter);
 			flEventDelay = pAction->m_flDelay;
 		}
-		if (g_InputEventQueue.HasRoom())
-			g_InputEventQueue.AddEvent(pAction->m_iTarget, pAction->m_iTargetInput, sent, flEventDelay, pActivator,
-									   pCaller, pAction->m_iIDStamp);
-		else
+		if (!g_InputEventQueue.HasRoom())
+		{
+			// This connection and the later ones would all be dropped: the walk
+			// stops, so that a full queue costs each firing nothing more.
 			g_InputEventQueue.WarnDropped(pCaller, OutputName(pCaller, this));
+			break;
+		}
+		g_InputEventQueue.AddEvent(pAction->m_iTarget, pAction->m_iTargetInput, sent, flEventDelay, pActivator,
+								   pCaller, pAction->m_iIDStamp);
 
 		if (pAction->m_flDelay == 0.0f)
 			DevMsg(2, "output: (%s,%s) -> (%s,%s)\n", pszCallerClass, pszCallerName, STRING(pAction->m_iTarget),
@@ -202,6 +206,14 @@ void CBaseEntityOutput::FireConnections(const variant_t &value, CBaseEntity *pAc
 
 void CBaseEntityOutput::AddConnectionFromText(const char *pszText)
 {
+	int count = 0;
+	for (const CEventAction *pAction = m_pConnections; pAction && count < MAX_CONNECTIONS; pAction = pAction->m_pNext)
+		++count;
+	if (count >= MAX_CONNECTIONS)
+	{
+		Warning("An output already has %d connections; \"%s\" is not added\n", MAX_CONNECTIONS, pszText);
+		return;
+	}
 	auto *pAction = new CEventAction(pszText);
 	pAction->m_pNext = m_pConnections;
 	m_pConnections = pAction;

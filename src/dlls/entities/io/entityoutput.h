@@ -50,7 +50,12 @@ public:
 		if (m_pConnections)
 			FireConnections(value, pActivator, pCaller, flDelay);
 	}
-	// Adds a connection from its text at the head of the list.
+	// The most connections one output keeps: connections that add connections
+	// (AddOutput) would otherwise grow without end.
+	static constexpr int MAX_CONNECTIONS = 4096;
+
+	// Adds a connection from its text at the head of the list; refused, with a
+	// warning, when the output already has MAX_CONNECTIONS.
 	void AddConnectionFromText(const char *pszText);
 	int CountConnections() const;
 	float LongestDelay() const;
