@@ -64,7 +64,7 @@ bool CBaseQPhysicsTrigger::PassesTriggerFilters(CBaseEntity *pOther)
 {
 	if (pOther->GetMoveType() != MOVETYPE_QPHYSICS && !pOther->IsPlayer())
 		return false;
-	return TriggerAdmits(GetSpawnFlags(), static_cast<CBaseFilter *>(m_hFilter.Get()), pOther);
+	return TriggerAdmits(GetSpawnFlags(), dynamic_cast<CBaseFilter *>(m_hFilter.Get()), pOther);
 }
 
 void CBaseQPhysicsTrigger::SetEnabled(bool bEnabled)

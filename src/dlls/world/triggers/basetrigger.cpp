@@ -112,7 +112,7 @@ bool TriggerAdmits(int spawnFlags, CBaseFilter *pFilter, CBaseEntity *pOther)
 
 bool CBaseTrigger::PassesTriggerFilters(CBaseEntity *pOther)
 {
-	return TriggerAdmits(GetSpawnFlags(), static_cast<CBaseFilter *>(m_hFilter.Get()), pOther);
+	return TriggerAdmits(GetSpawnFlags(), dynamic_cast<CBaseFilter *>(m_hFilter.Get()), pOther);
 }
 
 bool CBaseTrigger::IsTouching(CBaseEntity *pOther) const

@@ -172,6 +172,13 @@ TEST_F(TriggerTest, TheFilterHasTheLastWordAndAFilterNameThatIsNoFilterIsIgnored
 	EXPECT_TRUE(pNotAFilter->PassesTriggerFilters(Thing("window")));
 }
 
+TEST_F(TriggerTest, ASavedFilterThatIsNoFilterIsIgnored)
+{
+	CTriggerMultiple *pTrigger = Multiple("64", {});
+	pTrigger->m_hFilter = Thing("not_a_filter");
+	EXPECT_TRUE(pTrigger->PassesTriggerFilters(Thing("anyone")));
+}
+
 TEST_F(TriggerTest, EndTouchAllFiresWhenTheLastAdmittedEntityLeaves)
 {
 	CBaseTrigger *pTrigger = Multiple("64", {{"OnStartTouch", "log,In,,0,-1"},
