@@ -8,6 +8,8 @@
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
+
 namespace
 {
 // Set from spawn until the member list is built: the master stays closed.
@@ -42,6 +44,12 @@ void CMultiSource::Spawn()
 	SetThink(&CMultiSource::Register);
 	SetNextThink(CurrentTime() + MULTISOURCE_REGISTER_DELAY);
 	AddSpawnFlags(SF_MULTISOURCE_REGISTERING);
+}
+
+void CMultiSource::OnRestore()
+{
+	BaseClass::OnRestore();
+	m_iTotal = std::clamp(m_iTotal, 0, MAX_MEMBERS);
 }
 
 void CMultiSource::AddMember(CBaseEntity *pMember)

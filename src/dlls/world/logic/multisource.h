@@ -16,6 +16,8 @@ public:
 
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	void Spawn() override;
+	// A count beyond the member list (only a damaged save gives one) is cut to it.
+	void OnRestore() override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	bool IsTriggered(CBaseEntity *pActivator) override;
 	int ObjectCaps() override { return (BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS) | FCAP_GATEKEEPER; }

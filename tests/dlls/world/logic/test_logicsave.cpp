@@ -92,3 +92,14 @@ TEST_F(LogicSaveTest, AMultiFilterBindsItsMembersAgainAfterALoad)
 	EXPECT_EQ(pRestored->m_hFilter[2].Get(), nullptr) << "still refused";
 	EXPECT_TRUE(pRestored->PassesFilter(Named<CBaseEntity>("yes")));
 }
+
+TEST_F(LogicSaveTest, ARestoredMultisourceCountIsCutToItsMembers)
+{
+	auto *pSource = Make<CMultiSource>("multisource", "source");
+	pSource->m_iTotal = 2147483647;
+	pSource->OnRestore();
+	EXPECT_EQ(pSource->m_iTotal, CMultiSource::MAX_MEMBERS);
+	CBaseEntity *pStranger = Create("info_landmark", "stranger");
+	pSource->Use(pStranger, pStranger, USEMODE_TOGGLE, 0.0f);
+	EXPECT_FALSE(pSource->IsTriggered(pStranger));
+}
