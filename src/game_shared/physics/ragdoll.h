@@ -91,8 +91,13 @@ void RagdollFreeObjects(RagdollObjectList &ragdoll);
 // True when every element's object sleeps (and for an empty list).
 bool RagdollAllAsleep(const RagdollObjectList &ragdoll);
 // Writes the element's object into its bone; a child hangs exactly at its joint
-// on the parent bone already in the set. False when the element has no bone.
+// on the parent bone already in the set. False when the element has no bone,
+// no object or a bone outside the model's range.
 bool RagdollObjectToBoneMatrix(const RagdollObjectList &ragdoll, Matrix3x4 *pBoneToWorld, int element);
+// Makes a restored list whole: it ends before the first element without an
+// object or with a bone out of range, and a parent outside it becomes none.
+// False when anything had to go.
+bool RagdollKeepWholeElements(RagdollObjectList &ragdoll);
 // Puts back to their joints the elements that went through solid.
 void RagdollRepairSeparation(RagdollObjectList &ragdoll, CBaseEntity *pOwner);
 // Adds the velocity of the animation between the two bone sets to every element.

@@ -4,10 +4,21 @@
 
 #include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/physics/ragdollphysicsservices.h"
+#include "game_shared/studio/studiobone.h"
 #include "interfaces/iqphysicscollision.h"
 #include "ostrum1/mathlib/quaternion.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
 #include "ostrum1/mathlib/transform3x4.h"
+
+#include <algorithm>
+
+namespace
+{
+bool BoneInRange(int bone)
+{
+	return bone >= 0 && bone < MAXSTUDIOBONES;
+}
+} // namespace
 
 void RagdollStart(RagdollObjectList &ragdoll, const CPhysCollisionSet *pCollide, int modelIndex, bool forceWake)
 {
@@ -62,17 +73,38 @@ bool RagdollObjectToBoneMatrix(const RagdollObjectList &ragdoll, Matrix3x4 *pBon
 	if (element < 0 || element >= ragdoll.listCount)
 		return false;
 	const int bone = ragdoll.boneIndex[element];
-	if (bone < 0)
-		return false;
 	const RagdollElement &item = ragdoll.list[element];
+	if (!BoneInRange(bone) || !item.pObject)
+		return false;
 	item.pObject->GetPositionMatrix(&pBoneToWorld[bone]);
-	if (item.parentIndex >= 0)
+	if (item.parentIndex >= 0 && item.parentIndex < ragdoll.listCount &&
+		BoneInRange(ragdoll.boneIndex[item.parentIndex]))
 	{
 		Vector jointPosition;
 		TransformPoint(item.originParentSpace, pBoneToWorld[ragdoll.boneIndex[item.parentIndex]], jointPosition);
 		SetMatrixColumn(jointPosition, 3, pBoneToWorld[bone]);
 	}
 	return true;
+}
+
+bool RagdollKeepWholeElements(RagdollObjectList &ragdoll)
+{
+	const int count = std::clamp(ragdoll.listCount, 0, RAGDOLL_MAX_ELEMENTS);
+	int whole = 0;
+	while (whole < count && ragdoll.list[whole].pObject && BoneInRange(ragdoll.boneIndex[whole]))
+		++whole;
+	bool bKept = whole == ragdoll.listCount;
+	ragdoll.listCount = whole;
+	for (int i = 0; i < whole; ++i)
+	{
+		int &parent = ragdoll.list[i].parentIndex;
+		if (parent != -1 && (parent < 0 || parent >= whole || parent == i))
+		{
+			parent = -1;
+			bKept = false;
+		}
+	}
+	return bKept;
 }
 
 void RagdollAddDeltaVelocity(RagdollObjectList &ragdoll, const Matrix3x4 *pDeltaTransforms)

@@ -4,6 +4,7 @@
 #include "ragdollfixture.h"
 
 #include "game_shared/physics/physicsgameflags.h"
+#include "game_shared/studio/studiobone.h"
 #include "interfaces/iqphysicscollision.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,37 @@ TEST_F(RagdollSampleTest, EveryElementTakesTheVelocityTheAnimationHad)
 			ragdoll.list[i].pObject->GetVelocity(&velocity, &angular);
 			ExpectVectorNear(velocity, c.m_vecVelocity, "linear");
 			ExpectVectorNear(angular, Vector(0.0f, 0.0f, 0.0f), "angular");
+		}
+	}
+}
+
+TEST_F(RagdollSampleTest, ARestoredListIsCutBeforeItsFirstDamagedElement)
+{
+	const struct
+	{
+		const char *m_pszWhat;
+		void (*m_pfnDamage)(RagdollObjectList &);
+		int m_nKept;
+		bool m_bWhole;
+	} cases[] = {
+		{"whole", [](RagdollObjectList &) {}, 4, true},
+		{"a bone past the model's", [](RagdollObjectList &r) { r.boneIndex[2] = 100000; }, 2, false},
+		{"an element without an object", [](RagdollObjectList &r) { r.listCount = 5; }, 4, false},
+		{"a parent outside the list", [](RagdollObjectList &r) { r.list[2].parentIndex = 1000000; }, 4, false},
+		{"an element its own parent", [](RagdollObjectList &r) { r.list[3].parentIndex = 3; }, 4, false},
+	};
+	for (const auto &c : cases)
+	{
+		RagdollObjectList &ragdoll = BuildAndStart();
+		c.m_pfnDamage(ragdoll);
+		EXPECT_EQ(RagdollKeepWholeElements(ragdoll), c.m_bWhole) << c.m_pszWhat;
+		EXPECT_EQ(ragdoll.listCount, c.m_nKept) << c.m_pszWhat;
+		Matrix3x4 bones[MAXSTUDIOBONES];
+		for (int i = 0; i < ragdoll.listCount; ++i)
+		{
+			EXPECT_TRUE(RagdollObjectToBoneMatrix(ragdoll, bones, i)) << c.m_pszWhat << " " << i;
+			const int parent = ragdoll.list[i].parentIndex;
+			EXPECT_TRUE(parent == -1 || (parent >= 0 && parent < ragdoll.listCount && parent != i)) << c.m_pszWhat;
 		}
 	}
 }

@@ -346,6 +346,11 @@ void CRagdollProp::OnRestore()
 	m_ragdoll.list[0].pObject = GetPhysicsObject();
 	m_ragdoll.list[0].parentIndex = -1;
 	m_ragdoll.list[0].originParentSpace.Init(0.0f, 0.0f, 0.0f);
+	if (!RagdollKeepWholeElements(m_ragdoll))
+		Warning("%s: the saved ragdoll is damaged; it keeps its first %d elements\n", GetDebugName(),
+				m_ragdoll.listCount);
+	if (m_ragdoll.listCount == 0)
+		return;
 	RagdollApplyCollisionRules(m_ragdoll, PhysModelCollisionSet(GetModelIndex()), GetModelIndex());
 	m_lastUpdateTickCount = -1;
 	PhysicsObjectUpdate(GetPhysicsObject());
