@@ -144,6 +144,13 @@ int BreakableSurfacePanelCount(float length)
 					  CBreakableSurface::MAX_NUM_PANELS);
 }
 
+void CBreakableSurface::OnRestore()
+{
+	BaseClass::OnRestore();
+	m_nNumWide = std::clamp(m_nNumWide, 0, MAX_NUM_PANELS);
+	m_nNumHigh = std::clamp(m_nNumHigh, 0, MAX_NUM_PANELS);
+}
+
 void CBreakableSurface::Spawn()
 {
 	BaseClass::Spawn();

@@ -37,6 +37,9 @@ public:
 	};
 
 	void Spawn() override;
+	// A grid outside 0..MAX_NUM_PANELS a side (only a damaged save gives one)
+	// is cut to it.
+	void OnRestore() override;
 	void Precache() override;
 	void TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace) override;
 	int OnTakeDamage(const CTakeDamageInfo &info) override;

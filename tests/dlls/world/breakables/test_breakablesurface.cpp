@@ -103,6 +103,16 @@ TEST_F(BreakableSurfaceTest, TheFirstBreakLaysAGridOfTwelveUnitPanels)
 	}
 }
 
+TEST_F(BreakableSurfaceTest, ARestoredGridIsCutToSixteenPanelsASide)
+{
+	CBreakableSurface *pWindow = Window(64.0f, 48.0f);
+	pWindow->m_nNumWide = 100;
+	pWindow->m_nNumHigh = -3;
+	pWindow->OnRestore();
+	EXPECT_EQ(pWindow->m_nNumWide, CBreakableSurface::MAX_NUM_PANELS);
+	EXPECT_EQ(pWindow->m_nNumHigh, 0);
+}
+
 TEST_F(BreakableSurfaceTest, TheGridStartsAtTheLowerCornerOnTheRight)
 {
 	CBreakableSurface *pWindow = Window(64.0f, 48.0f);
