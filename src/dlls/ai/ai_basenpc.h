@@ -7,6 +7,7 @@
 
 #include "dlls/ai/ai_condition.h"
 #include "dlls/ai/ai_schedule.h"
+#include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 
 #include <memory>
@@ -99,7 +100,8 @@ public:
 	virtual CAI_Expresser *GetExpresser() { return nullptr; }
 	// Whether the navigator walks a route.
 	bool IsMoving() override;
-	int GetHullType() const { return m_eHull; }
+	// A hull outside the table (only a damaged save holds one) reads as the human hull.
+	int GetHullType() const { return m_eHull >= 0 && m_eHull < NUM_HULLS ? m_eHull : HULL_HUMAN; }
 	void SetHullType(int hull) { m_eHull = hull; }
 	Activity GetActivity() const { return m_Activity; }
 	void SetActivity(Activity activity);

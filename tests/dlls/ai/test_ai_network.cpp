@@ -24,6 +24,15 @@ TEST(AIHullTest, NamesAreFoundWithoutRegardToCaseAndUnknownNamesGiveTheFirstHull
 	EXPECT_EQ(AI_HullSmallMins(HULL_SMALL_CENTERED), Vector(-12, -12, -12));
 }
 
+TEST(AIHullTest, AHullIndexOutsideTheTableReadsAsTheHumanHull)
+{
+	for (const int hull : {-1, static_cast<int>(NUM_HULLS), 100000000})
+	{
+		EXPECT_EQ(AI_HullWidth(hull), AI_HullWidth(HULL_HUMAN)) << hull;
+		EXPECT_STREQ(AI_HullName(hull), "HUMAN_HULL") << hull;
+	}
+}
+
 TEST(AINodeTest, MoveTypeBitsHaveAnIndexOnlyOneAtATime)
 {
 	EXPECT_EQ(MoveTypeBitToIndex(LINK_MOVE_GROUND), 0);

@@ -27,51 +27,57 @@ const AI_HullInfo g_Hulls[NUM_HULLS] = {
 	{0x100, "LARGE_CENTERED_HULL", Vector(-38, -38, -38), Vector(38, 38, 38), Vector(-30, -30, -30),
 	 Vector(30, 30, 30)},
 };
+// The hull of the index; one outside the table (only a damaged save holds one)
+// reads as the human hull.
+const AI_HullInfo &HullAt(int hull)
+{
+	return g_Hulls[hull >= 0 && hull < NUM_HULLS ? hull : HULL_HUMAN];
+}
 } // namespace
 
 const Vector &AI_HullMins(int hull)
 {
-	return g_Hulls[hull].m_vecMins;
+	return HullAt(hull).m_vecMins;
 }
 
 const Vector &AI_HullMaxs(int hull)
 {
-	return g_Hulls[hull].m_vecMaxs;
+	return HullAt(hull).m_vecMaxs;
 }
 
 const Vector &AI_HullSmallMins(int hull)
 {
-	return g_Hulls[hull].m_vecSmallMins;
+	return HullAt(hull).m_vecSmallMins;
 }
 
 const Vector &AI_HullSmallMaxs(int hull)
 {
-	return g_Hulls[hull].m_vecSmallMaxs;
+	return HullAt(hull).m_vecSmallMaxs;
 }
 
 float AI_HullWidth(int hull)
 {
-	return g_Hulls[hull].m_vecMaxs.x - g_Hulls[hull].m_vecMins.x;
+	return HullAt(hull).m_vecMaxs.x - HullAt(hull).m_vecMins.x;
 }
 
 float AI_HullLength(int hull)
 {
-	return g_Hulls[hull].m_vecMaxs.y - g_Hulls[hull].m_vecMins.y;
+	return HullAt(hull).m_vecMaxs.y - HullAt(hull).m_vecMins.y;
 }
 
 float AI_HullHeight(int hull)
 {
-	return g_Hulls[hull].m_vecMaxs.z - g_Hulls[hull].m_vecMins.z;
+	return HullAt(hull).m_vecMaxs.z - HullAt(hull).m_vecMins.z;
 }
 
 int AI_HullBit(int hull)
 {
-	return g_Hulls[hull].m_nBit;
+	return HullAt(hull).m_nBit;
 }
 
 const char *AI_HullName(int hull)
 {
-	return g_Hulls[hull].m_pszName;
+	return HullAt(hull).m_pszName;
 }
 
 int AI_HullFromName(const char *pszName)
@@ -80,7 +86,7 @@ int AI_HullFromName(const char *pszName)
 		return 0;
 	for (int hull = 0; hull < NUM_HULLS; ++hull)
 	{
-		if (Q_stricmp(pszName, g_Hulls[hull].m_pszName) == 0)
+		if (Q_stricmp(pszName, HullAt(hull).m_pszName) == 0)
 			return hull;
 	}
 	return 0;

@@ -20,7 +20,7 @@ enum Hull_t
 	NO_HULL = 10,
 };
 
-// The accessors take a hull index 0..8 and do not check it.
+// The accessors take a hull index 0..8; another index reads as the human hull.
 const Vector &AI_HullMins(int hull);
 const Vector &AI_HullMaxs(int hull);
 const Vector &AI_HullSmallMins(int hull);
