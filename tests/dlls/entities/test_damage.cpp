@@ -100,6 +100,14 @@ TEST_F(DamageTest, StaleFilterHandleLetsDamageThrough)
 	EXPECT_EQ(pVictim->m_iHealth, 90);
 }
 
+TEST_F(DamageTest, AnEntityThatIsItsOwnDamageFilterTakesTheDamage)
+{
+	CDamageTarget *pVictim = Target();
+	pVictim->m_hDamageFilter = pVictim;
+	EXPECT_EQ(pVictim->TakeDamage(CTakeDamageInfo(nullptr, nullptr, 10.0f, DMG_GENERIC)), 1);
+	EXPECT_EQ(pVictim->m_iHealth, 90);
+}
+
 TEST_F(DamageTest, PushIsTheCharacterBoxRatioTimesFiveTimesDamageCappedAtAThousand)
 {
 	struct Case

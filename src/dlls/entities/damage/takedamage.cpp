@@ -26,6 +26,8 @@ namespace
 constexpr float CHARACTER_BOX_VOLUME = 73728.0f;
 constexpr float MAX_DAMAGE_PUSH = 1000.0f;
 constexpr int PHYSICS_OBJECT_LIST_SIZE = 32;
+// How often a damage-filter question is handed on from entity to entity at most.
+constexpr int MOST_DAMAGE_FILTER_STEPS = 16;
 
 int g_nZeroForceRecords = 0;
 
@@ -79,8 +81,16 @@ int CBaseEntity::TakeDamage(const CTakeDamageInfo &inputInfo)
 
 bool CBaseEntity::PassesDamageFilter(const CTakeDamageInfo &info)
 {
+	// An entity that is no filter hands the question on to its own filter; a
+	// ring of them (an entity named as its own filter, say) ends, passing.
+	static int s_nHandedOn = 0;
 	CBaseEntity *pFilter = m_hDamageFilter.Get();
-	return !pFilter || pFilter->PassesDamageFilter(info);
+	if (!pFilter || s_nHandedOn >= MOST_DAMAGE_FILTER_STEPS)
+		return true;
+	++s_nHandedOn;
+	const bool bPasses = pFilter->PassesDamageFilter(info);
+	--s_nHandedOn;
+	return bPasses;
 }
 
 int CBaseEntity::OnTakeDamage(const CTakeDamageInfo &info)
