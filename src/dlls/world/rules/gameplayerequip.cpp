@@ -3,6 +3,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/player/baseplayer.h"
+#include "ostrum0/dbg.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 namespace
 {
 constexpr int SF_EQUIP_USE_ONLY = 0x1;
+// The most items of one entry given at a time: each may be a new entity.
+constexpr int MOST_ITEMS_PER_ENTRY = 256;
 } // namespace
 
 ENTITY_FACTORY(game_player_equip, CGamePlayerEquip);
@@ -32,6 +35,12 @@ bool CGamePlayerEquip::KeyValue(const char *pszKeyName, const char *pszValue)
 		const std::string itemClass(pszKeyName, std::strcspn(pszKeyName, "#"));
 		m_weaponNames[i] = AllocPooledString(itemClass.c_str());
 		m_weaponCount[i] = std::max(1, std::atoi(pszValue));
+		if (m_weaponCount[i] > MOST_ITEMS_PER_ENTRY)
+		{
+			Warning("game_player_equip %s: %d of %s asked for; %d are given\n", GetDebugName(), m_weaponCount[i],
+					itemClass.c_str(), MOST_ITEMS_PER_ENTRY);
+			m_weaponCount[i] = MOST_ITEMS_PER_ENTRY;
+		}
 		return true;
 	}
 	return false;
@@ -55,7 +64,7 @@ void CGamePlayerEquip::EquipPlayer(CBaseEntity *pEntity)
 	CBasePlayer *pPlayer = static_cast<CBasePlayer *>(pEntity);
 	for (int i = 0; i < MAX_EQUIP && m_weaponNames[i] != STRING_NONE; ++i)
 	{
-		for (int j = 0; j < m_weaponCount[i]; ++j)
+		for (int j = 0; j < std::min(m_weaponCount[i], MOST_ITEMS_PER_ENTRY); ++j)
 			pPlayer->GiveNamedItem(STRING(m_weaponNames[i]));
 	}
 }

@@ -10,6 +10,7 @@
 #include "dlls/world/rules/gametext.h"
 #include "game_shared/usermessages.h"
 #include "interfaces/ienginetraceserver.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,15 @@ TEST_F(RuleEntityTest, EquipKeysNameItemClassesUpToTheirHashMark)
 	EXPECT_STREQ(STRING(pEquip->m_weaponNames[1]), "weapon_pistol");
 	EXPECT_EQ(pEquip->m_weaponCount[0] + pEquip->m_weaponCount[1], 5);
 	EXPECT_EQ(pEquip->m_weaponCount[2], 1) << "at least one";
+}
+
+TEST_F(RuleEntityTest, AnEquipCountIsCutTo256)
+{
+	testsupport::CSpewCapture spew;
+	CGamePlayerEquip *pEquip = Spawn<CGamePlayerEquip>("game_player_equip", {{"info_target", "2000000000"}});
+	EXPECT_EQ(pEquip->m_weaponCount[0], 256);
+	EXPECT_NE(spew.Text().find("2000000000 of info_target asked for; 256 are given"), std::string::npos)
+		<< spew.Text();
 }
 
 TEST_F(RuleEntityTest, ZoneCountTellsWhoStandsInsideItsBrush)
