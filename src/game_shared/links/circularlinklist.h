@@ -46,3 +46,14 @@ template <typename T, typename Matches> T *FindInCircle(T *pHead, const Matches 
 	}
 	return nullptr;
 }
+
+// The same search from the last link back: the oldest links come first.
+template <typename T, typename Matches> T *FindInCircleFromTail(T *pHead, const Matches &matches)
+{
+	for (T *pLink = pHead->pPrev; pLink != pHead; pLink = pLink->pPrev)
+	{
+		if (matches(*pLink))
+			return pLink;
+	}
+	return nullptr;
+}

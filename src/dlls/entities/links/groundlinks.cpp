@@ -15,14 +15,30 @@ groundlink_t *GroundListOf(const CBaseEntity *pEntity)
 
 // A listed entity's link holds its own handle, so comparing handles finds it
 // without resolving every link on the way: a ground with many standing on it
-// (the world) is searched at the cost of integer compares.
+// (the world) is searched at the cost of integer compares. New links go first
+// and the search starts from the oldest: entities that step every tick unlink
+// in the order they linked, each found at once.
 groundlink_t *FindGroundLink(groundlink_t *pHead, const CBaseEntity *pStanding)
 {
 	const CEntityHandleBase handle = pStanding ? pStanding->GetRefEHandle() : CEntityHandleBase();
 	if (!handle.IsValid())
-		return FindInCircle(pHead, [pStanding](const groundlink_t &link) { return link.entity.Get() == pStanding; });
-	return FindInCircle(pHead,
-						[&handle](const groundlink_t &link) { return static_cast<const CEntityHandleBase &>(link.entity) == handle; });
+		return FindInCircleFromTail(pHead,
+									[pStanding](const groundlink_t &link) { return link.entity.Get() == pStanding; });
+	return FindInCircleFromTail(
+		pHead, [&handle](const groundlink_t &link) { return static_cast<const CEntityHandleBase &>(link.entity) == handle; });
+}
+
+// A new link to the standing entity first in the ground's list, not looked for
+// first; null when none can be made.
+groundlink_t *AppendGroundLink(CBaseEntity *pGround, CBaseEntity *pStanding)
+{
+	groundlink_t *pLink = AddToLinkList<groundlink_t>(pGround, GROUNDLINK, AllocGroundLink);
+	if (!pLink)
+		return nullptr;
+	pLink->entity = pStanding;
+	if (pStanding && !pGround->IsMarkedForDeletion() && !pStanding->IsMarkedForDeletion())
+		pStanding->AddFlag(FL_GROUNDED);
+	return pLink;
 }
 
 void UnlinkAndFree(groundlink_t *pLink)
@@ -63,7 +79,10 @@ void CBaseEntity::SetGroundEntity(CBaseEntity *pGround)
 		NotifyGroundLinkRemoved(this, pOld);
 	if (pGround)
 	{
-		pGround->LinkGroundOccupant(this);
+		// Only this setter lists an entity on its ground, and it has just left
+		// its old one: it stands in no list, so none is searched.
+		if (pGround != this)
+			AppendGroundLink(pGround, this);
 		AddFlag(FL_GROUNDED);
 	}
 	else
@@ -79,14 +98,7 @@ groundlink_t *CBaseEntity::LinkGroundOccupant(CBaseEntity *pStanding)
 	groundlink_t *pHead = GroundListOf(this);
 	if (groundlink_t *pLink = pHead ? FindGroundLink(pHead, pStanding) : nullptr)
 		return pLink;
-
-	groundlink_t *pLink = AddToLinkList<groundlink_t>(this, GROUNDLINK, AllocGroundLink);
-	if (!pLink)
-		return nullptr;
-	pLink->entity = pStanding;
-	if (pStanding && !IsMarkedForDeletion() && !pStanding->IsMarkedForDeletion())
-		pStanding->AddFlag(FL_GROUNDED);
-	return pLink;
+	return AppendGroundLink(this, pStanding);
 }
 
 void CBaseEntity::PhysicsClearGroundList(CBaseEntity *pEntity)
