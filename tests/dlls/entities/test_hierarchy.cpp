@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 TEST_F(EntityTest, LocalToAbsoluteToLocalWithARotatedParent)
 {
@@ -220,6 +221,30 @@ TEST_F(EntityTest, ParentingRefusesLoopsAndSelfAndKeepsWorldPosition)
 	EXPECT_NE(capture.Text().find("Entity info_landmark(b) has bad parent nobody"), std::string::npos);
 	pB->SetParent(STRING_NONE, nullptr);
 	EXPECT_EQ(pB->GetMoveParent(), nullptr);
+}
+
+TEST_F(EntityTest, ParentingThatWouldNestDeeperThanSixtyFourLevelsIsRefused)
+{
+	// Two chains of 40: the second may not hang below the first, from either end.
+	std::vector<CBaseEntity *> first;
+	std::vector<CBaseEntity *> second;
+	for (std::vector<CBaseEntity *> *pChain : {&first, &second})
+	{
+		for (int i = 0; i < 40; ++i)
+		{
+			CBaseEntity *pLink = Create("info_landmark");
+			if (!pChain->empty())
+				pLink->SetParent(pChain->back());
+			pChain->push_back(pLink);
+		}
+	}
+	ASSERT_EQ(first.back()->GetRootMoveParent(), first.front());
+	testsupport::CSpewCapture capture;
+	second.front()->SetParent(first.back());
+	EXPECT_EQ(second.front()->GetMoveParent(), nullptr);
+	EXPECT_NE(capture.Text().find("would nest more than 64 deep under"), std::string::npos) << capture.Text();
+	second.front()->SetParent(first[20]);
+	EXPECT_EQ(second.front()->GetMoveParent(), first[20]) << "21 + 40 levels fit";
 }
 
 TEST_F(EntityTest, NonFiniteOriginIsRefused)

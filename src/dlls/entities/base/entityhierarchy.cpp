@@ -37,9 +37,34 @@ std::vector<CBaseEntity *> &TeleportList()
 }
 
 // No hierarchy holds more entities than the entity list, nor nests deeper than
-// this: a walk that goes further follows a damaged link and stops.
+// this (parenting that would is refused): a walk that goes further follows a
+// damaged link and stops. Work that climbs to the root for each member (bones
+// set up from attachments, transmit checks) stays within a bound per entity.
 constexpr int MAX_HIERARCHY_STEPS = NUM_ENT_ENTRIES;
-constexpr int MAX_HIERARCHY_DEPTH = 256;
+constexpr int MAX_HIERARCHY_DEPTH = 64;
+
+// Levels from the entity up to its root: 1 for an entity without a parent.
+int LevelsToRoot(CBaseEntity *pEntity)
+{
+	int levels = 1;
+	for (CBaseEntity *pParent = pEntity->GetMoveParent(); pParent && levels <= MAX_HIERARCHY_STEPS;
+		 pParent = pParent->GetMoveParent())
+		++levels;
+	return levels;
+}
+
+// Levels of the entity's own hierarchy: 1 for an entity without children.
+int SubtreeLevels(CBaseEntity *pEntity, int depth = 0)
+{
+	int levels = 1;
+	if (depth >= MAX_HIERARCHY_DEPTH)
+		return levels;
+	int children = 0;
+	for (CBaseEntity *pChild = pEntity->FirstMoveChild(); pChild && children++ < MAX_HIERARCHY_STEPS;
+		 pChild = pChild->NextMovePeer())
+		levels = std::max(levels, 1 + SubtreeLevels(pChild, depth + 1));
+	return levels;
+}
 
 void AppendChildren(CBaseEntity *pParent, std::vector<CBaseEntity *> &list, size_t limit, int depth)
 {
@@ -273,6 +298,12 @@ void CBaseEntity::SetParent(CBaseEntity *pNewParent, int attachment)
 	{
 		Warning("Entity %s(%s) cannot take its own descendant %s as parent\n", GetClassname(), GetDebugName(),
 				pNewParent->GetDebugName());
+		return;
+	}
+	if (pNewParent && LevelsToRoot(pNewParent) + SubtreeLevels(this) > MAX_HIERARCHY_DEPTH)
+	{
+		Warning("Entity %s(%s) would nest more than %d deep under %s; it keeps its parent\n", GetClassname(),
+				GetDebugName(), MAX_HIERARCHY_DEPTH, pNewParent->GetDebugName());
 		return;
 	}
 	int newAttachment = attachment == -1 ? m_iParentAttachment : attachment;

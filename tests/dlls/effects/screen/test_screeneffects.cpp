@@ -268,7 +268,7 @@ TEST_F(ScreenEffectsTest, AChainOfControlsThatAnswerAsTheirParentsAsksTheRootOnc
 	// Asked from the top down, each control would walk the whole chain above it.
 	std::vector<unsigned short> chain;
 	CBaseEntity *pParent = pRoot;
-	for (int i = 0; i < 64; ++i)
+	for (int i = 0; i < 48; ++i)
 	{
 		CBaseEntity *pControl = Create("material_modify_control");
 		DispatchSpawn(pControl);
