@@ -95,8 +95,9 @@ bool RagdollAllAsleep(const RagdollObjectList &ragdoll);
 // no object or a bone outside the model's range.
 bool RagdollObjectToBoneMatrix(const RagdollObjectList &ragdoll, Matrix3x4 *pBoneToWorld, int element);
 // Makes a restored list whole: it ends before the first element without an
-// object or with a bone out of range, and a parent outside it becomes none.
-// False when anything had to go.
+// object or with a bone out of range (the objects and joints restored past it
+// are destroyed, the root's object excepted), and a parent outside it becomes
+// none, its joint destroyed. False when anything had to go.
 bool RagdollKeepWholeElements(RagdollObjectList &ragdoll);
 // Puts back to their joints the elements that went through solid.
 void RagdollRepairSeparation(RagdollObjectList &ragdoll, CBaseEntity *pOwner);

@@ -95,12 +95,31 @@ bool RagdollKeepWholeElements(RagdollObjectList &ragdoll)
 		++whole;
 	bool bKept = whole == ragdoll.listCount;
 	ragdoll.listCount = whole;
+	// A restore brings back every element's object and joint the save holds:
+	// those past the kept list go now, as nothing else would free them. The
+	// root's object is its entity's own.
+	for (int i = whole; i < RAGDOLL_MAX_ELEMENTS; ++i)
+	{
+		RagdollElement &element = ragdoll.list[i];
+		if (element.pConstraint && physenv)
+			physenv->DestroyConstraint(element.pConstraint);
+		element.pConstraint = nullptr;
+		if (i > 0 && element.pObject && physenv)
+			PhysDestroyObject(element.pObject);
+		if (i > 0)
+			element.pObject = nullptr;
+	}
 	for (int i = 0; i < whole; ++i)
 	{
-		int &parent = ragdoll.list[i].parentIndex;
-		if (parent != -1 && (parent < 0 || parent >= whole || parent == i))
+		RagdollElement &element = ragdoll.list[i];
+		if (element.parentIndex != -1 &&
+			(element.parentIndex < 0 || element.parentIndex >= whole || element.parentIndex == i))
 		{
-			parent = -1;
+			// Its joint held it to an element that is gone or to itself.
+			if (element.pConstraint && physenv)
+				physenv->DestroyConstraint(element.pConstraint);
+			element.pConstraint = nullptr;
+			element.parentIndex = -1;
 			bKept = false;
 		}
 	}

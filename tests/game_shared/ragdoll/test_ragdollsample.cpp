@@ -192,10 +192,12 @@ TEST_F(RagdollSampleTest, ARestoredListIsCutBeforeItsFirstDamagedElement)
 	};
 	for (const auto &c : cases)
 	{
+		const int objectsBefore = physenv->GetObjectCount();
 		RagdollObjectList &ragdoll = BuildAndStart();
 		c.m_pfnDamage(ragdoll);
 		EXPECT_EQ(RagdollKeepWholeElements(ragdoll), c.m_bWhole) << c.m_pszWhat;
 		EXPECT_EQ(ragdoll.listCount, c.m_nKept) << c.m_pszWhat;
+		EXPECT_EQ(physenv->GetObjectCount(), objectsBefore + c.m_nKept) << c.m_pszWhat << ": the dropped objects go";
 		Matrix3x4 bones[MAXSTUDIOBONES];
 		for (int i = 0; i < ragdoll.listCount; ++i)
 		{

@@ -340,12 +340,13 @@ void CRagdollProp::OnSave(IEntitySaveUtils *pUtils)
 void CRagdollProp::OnRestore()
 {
 	BaseClass::OnRestore();
-	if (m_ragdoll.listCount <= 0)
-		return;
-	m_ragdoll.listCount = std::min(m_ragdoll.listCount, RAGDOLL_MAX_ELEMENTS);
-	m_ragdoll.list[0].pObject = GetPhysicsObject();
-	m_ragdoll.list[0].parentIndex = -1;
-	m_ragdoll.list[0].originParentSpace.Init(0.0f, 0.0f, 0.0f);
+	if (m_ragdoll.listCount > 0)
+	{
+		m_ragdoll.listCount = std::min(m_ragdoll.listCount, RAGDOLL_MAX_ELEMENTS);
+		m_ragdoll.list[0].pObject = GetPhysicsObject();
+		m_ragdoll.list[0].parentIndex = -1;
+		m_ragdoll.list[0].originParentSpace.Init(0.0f, 0.0f, 0.0f);
+	}
 	if (!RagdollKeepWholeElements(m_ragdoll))
 		Warning("%s: the saved ragdoll is damaged; it keeps its first %d elements\n", GetDebugName(),
 				m_ragdoll.listCount);
