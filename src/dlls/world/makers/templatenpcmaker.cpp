@@ -15,6 +15,7 @@
 #include "ostrum1/mathlib/angleconversion.h"
 #include "dlls/entities/util/engineservices.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -57,6 +58,22 @@ DATADESC_BEGIN(CTemplateNPCMaker)
 	DATADESC_INPUT_HANDLER(FIELD_STRING, "ChangeDestinationGroup", InputChangeDestinationGroup),
 DATADESC_END(CTemplateNPCMaker)
 
+namespace
+{
+// Precaches the template's entity unless that template is being precached
+// already, further up: a template that holds a maker of itself would make
+// maker after maker until no slot was left.
+void PrecacheTemplateOnce(string_t templateData)
+{
+	static std::vector<string_t> s_Precaching;
+	if (std::find(s_Precaching.begin(), s_Precaching.end(), templateData) != s_Precaching.end())
+		return;
+	s_Precaching.push_back(templateData);
+	MapEntity_PrecacheEntity(BlockBody(STRING(templateData)));
+	s_Precaching.pop_back();
+}
+} // namespace
+
 // The template text is fetched once (a restored maker has it already); its NPC
 // is precached each time, so a loaded game precaches it too.
 void CTemplateNPCMaker::Precache()
@@ -64,7 +81,7 @@ void CTemplateNPCMaker::Precache()
 	BaseClass::Precache();
 	if (m_iszTemplateData != STRING_NONE)
 	{
-		MapEntity_PrecacheEntity(BlockBody(STRING(m_iszTemplateData)));
+		PrecacheTemplateOnce(m_iszTemplateData);
 		return;
 	}
 	if (m_iszTemplateName == STRING_NONE)
@@ -81,7 +98,7 @@ void CTemplateNPCMaker::Precache()
 		UTIL_Remove(this);
 		return;
 	}
-	MapEntity_PrecacheEntity(BlockBody(STRING(m_iszTemplateData)));
+	PrecacheTemplateOnce(m_iszTemplateData);
 }
 
 CAI_BaseNPC *CTemplateNPCMaker::CreateFromTemplate()

@@ -8,6 +8,7 @@
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/makers/npcmaker.h"
 #include "dlls/world/makers/templatenpcmaker.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,19 @@ TEST_F(NPCMakerTest, ATemplateMakerPrecachesItsNPCAgainWhenRestored)
 	CPrecacheCountingNPC::s_nPrecaches = 0;
 	pMaker->Precache();
 	EXPECT_EQ(CPrecacheCountingNPC::s_nPrecaches, 1) << "the kept template text still precaches its NPC";
+}
+
+TEST_F(NPCMakerTest, ATemplateHoldingAMakerOfItselfIsPrecachedOnce)
+{
+	// A template keeping its names holds the maker "m", which makes from "m".
+	MapEntity_ParseAllEntities("{ \"classname\" \"point_template\" \"targetname\" \"pt\" \"Template01\" \"m\" "
+							   "\"spawnflags\" \"2\" }\n"
+							   "{ \"classname\" \"npc_template_maker\" \"targetname\" \"m\" \"TemplateName\" \"m\" }\n",
+							   true);
+	ASSERT_EQ(TemplateRegistry_Count(), 1);
+	testsupport::CSpewCapture spew;
+	Spawn<CTemplateNPCMaker>("npc_template_maker", {{"targetname", "user"}, {"TemplateName", "m"}});
+	EXPECT_EQ(spew.Text().find("no free slot"), std::string::npos) << "a chain of makers filled the entity list";
 }
 
 TEST_F(NPCMakerTest, ATemplateMakerWithoutItsTemplateRemovesItself)
