@@ -50,6 +50,22 @@ TEST_F(HostPlayerTest, TheDemoInputPlaysItsTicksAndMarks)
 	EXPECT_LT(played, out.find("after\n")) << out;
 }
 
+TEST_F(HostPlayerTest, AnInputFileThatPlaysItselfStopsEightDeep)
+{
+	std::filesystem::create_directories(m_Dir.Path() / "game" / "input");
+	std::filesystem::create_directories(m_Dir.Path() / "game" / "maps");
+	std::ofstream(m_Dir.Path() / "game" / "input" / "selfplay.txt") << "bind k input_play selfplay\nkey k down\n1\nkey k up\n1\n";
+	std::ofstream(m_Dir.Path() / "game" / "maps" / "t.map")
+		<< "{ \"classname\" \"worldspawn\"\n{ box ( -64 -64 -16 ) ( 64 64 0 ) } }\n"
+		   "{ \"classname\" \"info_player_start\" \"origin\" \"0 0 1\" }\n";
+	const testsupport::ProcessResult result = Host({"-game", "game", "+map", "t", "+input_play", "selfplay"});
+	const std::string &out = result.m_Output;
+	EXPECT_EQ(result.m_nExitCode, 0) << out;
+	EXPECT_NE(out.find("input_play: files play one another more than 8 deep; this one is not played\n"),
+			  std::string::npos)
+		<< out;
+}
+
 TEST_F(HostPlayerTest, InputPlayRefusalsAreOneLineEach)
 {
 	std::filesystem::create_directories(m_Dir.Path() / "game" / "input");

@@ -20,6 +20,8 @@ namespace
 constexpr int COMMAND_BUFFER_BYTES = 256;
 // A client frame covers at most this many ticks (a quarter of a second).
 constexpr int MOST_TICKS_PER_FRAME = 17;
+// Files that play one another nest at most this deep.
+constexpr int MOST_NESTED_PLAYS = 8;
 } // namespace
 
 void CInputPlayer::RegisterCommands(CHostConsole &console, IQFileSystem *pFileSystem, HostHooks hooks)
@@ -61,6 +63,14 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 		Warning("input_play: client slot %d has no player\n", slot);
 		return false;
 	}
+	// A file may play another (a key bound to "input_play"); files that play
+	// each other, or themselves, stop here.
+	if (m_nPlaying >= MOST_NESTED_PLAYS)
+	{
+		Warning("input_play: files play one another more than %d deep; this one is not played\n", MOST_NESTED_PLAYS);
+		return false;
+	}
+	++m_nPlaying;
 	QAngle view(0.0f, 0.0f, 0.0f);
 	int nDropped = 0;
 	int nTicks = 0;
@@ -99,6 +109,7 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 	// The file spoke for the local client: its client looks on where the file left the view.
 	if (slot == LOCAL_CLIENT_INDEX && bSentCommand)
 		EngineClient().SetViewAngles(view);
+	--m_nPlaying;
 	Msg("input_play: %d ticks played\n", nTicks);
 	return true;
 }

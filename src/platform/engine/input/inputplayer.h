@@ -60,4 +60,6 @@ private:
 	HostHooks m_Hooks;
 	// The number of the last command sent.
 	int m_iCommandNumber = 0;
+	// Files being played, one inside another (a key bound to "input_play").
+	int m_nPlaying = 0;
 };
