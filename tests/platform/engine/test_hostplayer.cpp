@@ -12,7 +12,21 @@
 
 namespace
 {
-using HostPlayerTest = HostProcessTest;
+class HostPlayerTest : public HostProcessTest
+{
+protected:
+	// A game directory "game" in the working directory with the input file and
+	// the level "t", a small floor with a start.
+	void WriteInputAndFloor(const char *pszInput, const char *pszText) const
+	{
+		std::filesystem::create_directories(m_Dir.Path() / "game" / "input");
+		std::filesystem::create_directories(m_Dir.Path() / "game" / "maps");
+		std::ofstream(m_Dir.Path() / "game" / "input" / (std::string(pszInput) + ".txt")) << pszText;
+		std::ofstream(m_Dir.Path() / "game" / "maps" / "t.map")
+			<< "{ \"classname\" \"worldspawn\"\n{ box ( -64 -64 -16 ) ( 64 64 0 ) } }\n"
+			   "{ \"classname\" \"info_player_start\" \"origin\" \"0 0 1\" }\n";
+	}
+};
 
 TEST_F(HostPlayerTest, EveryLevelHasTheLocalClientsPlayer)
 {
@@ -52,12 +66,7 @@ TEST_F(HostPlayerTest, TheDemoInputPlaysItsTicksAndMarks)
 
 TEST_F(HostPlayerTest, AnInputFileThatPlaysItselfStopsEightDeep)
 {
-	std::filesystem::create_directories(m_Dir.Path() / "game" / "input");
-	std::filesystem::create_directories(m_Dir.Path() / "game" / "maps");
-	std::ofstream(m_Dir.Path() / "game" / "input" / "selfplay.txt") << "bind k input_play selfplay\nkey k down\n1\nkey k up\n1\n";
-	std::ofstream(m_Dir.Path() / "game" / "maps" / "t.map")
-		<< "{ \"classname\" \"worldspawn\"\n{ box ( -64 -64 -16 ) ( 64 64 0 ) } }\n"
-		   "{ \"classname\" \"info_player_start\" \"origin\" \"0 0 1\" }\n";
+	WriteInputAndFloor("selfplay", "bind k input_play selfplay\nkey k down\n1\nkey k up\n1\n");
 	const testsupport::ProcessResult result = Host({"-game", "game", "+map", "t", "+input_play", "selfplay"});
 	const std::string &out = result.m_Output;
 	EXPECT_EQ(result.m_nExitCode, 0) << out;
@@ -68,12 +77,7 @@ TEST_F(HostPlayerTest, AnInputFileThatPlaysItselfStopsEightDeep)
 
 TEST_F(HostPlayerTest, InputPlayRefusalsAreOneLineEach)
 {
-	std::filesystem::create_directories(m_Dir.Path() / "game" / "input");
-	std::filesystem::create_directories(m_Dir.Path() / "game" / "maps");
-	std::ofstream(m_Dir.Path() / "game" / "input" / "bad.txt") << "3 move 450 0 0\n3 hop\nmark\n";
-	std::ofstream(m_Dir.Path() / "game" / "maps" / "t.map")
-		<< "{ \"classname\" \"worldspawn\"\n{ box ( -64 -64 -16 ) ( 64 64 0 ) } }\n"
-		   "{ \"classname\" \"info_player_start\" \"origin\" \"0 0 1\" }\n";
+	WriteInputAndFloor("bad", "3 move 450 0 0\n3 hop\nmark\n");
 	const testsupport::ProcessResult result =
 		Host({"-game", "game", "+input_play", "bad", "+map", "t", "+input_play", "bad", "+input_play", "missing",
 			  "+input_play", "bad", "2", "+input_play"});
