@@ -74,6 +74,12 @@ std::string CFileSystemStdio::FindExisting(const char *pszName, const char *pszP
 	return Resolve(pszName, relative) ? Confined(pszName, m_Paths.FindExisting(relative, pszPathID)) : "";
 }
 
+std::string CFileSystemStdio::WritePath(const char *pszName, const char *pszPathID) const
+{
+	std::string relative;
+	return Resolve(pszName, relative) ? Confined(pszName, m_Paths.WriteLocation(relative, pszPathID)) : "";
+}
+
 int CFileSystemStdio::Read(void *pOutput, int size, FileHandle_t file)
 {
 	if (!file || !pOutput || size <= 0)
@@ -292,6 +298,24 @@ bool CFileSystemStdio::String(FileNameHandle_t handle, char *pOutput, int maxCha
 		return false;
 	Q_strncpy(pOutput, pName->c_str(), maxChars);
 	return true;
+}
+
+bool CFileSystemStdio::IsOk(FileHandle_t file)
+{
+	return file && !ferror(AsFile(file));
+}
+
+bool CFileSystemStdio::RenameFile(const char *pOldPath, const char *pNewPath, const char *pPathID)
+{
+	const std::string from = WritePath(pOldPath, pPathID);
+	const std::string to = WritePath(pNewPath, pPathID);
+	struct stat info;
+	if (from.empty() || to.empty() || !StatPath(from, info) || !S_ISREG(info.st_mode))
+		return false;
+	// Only a file is replaced: a directory or device under the new name stays.
+	if (StatPath(to, info) && !S_ISREG(info.st_mode))
+		return false;
+	return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 PUBLISH_INTERFACE(CFileSystemStdio, IQFileSystem, QFILESYSTEM_INTERFACE_VERSION);

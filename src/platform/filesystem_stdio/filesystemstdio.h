@@ -50,6 +50,9 @@ public:
 	FileNameHandle_t FindOrAddFileName(const char *pFileName) override;
 	bool String(FileNameHandle_t handle, char *pOutput, int maxChars) override;
 
+	bool IsOk(FileHandle_t file) override;
+	bool RenameFile(const char *pOldPath, const char *pNewPath, const char *pPathID = nullptr) override;
+
 private:
 	// The checked relative form of a name; false, with a warning for a name that
 	// would leave the game directory, when it may not be used.
@@ -59,6 +62,9 @@ private:
 	std::string Confined(const char *pszName, const std::string &path) const;
 	// The local path of an existing file or directory under the path id, or "".
 	std::string FindExisting(const char *pszName, const char *pszPathID) const;
+	// The local path a file of that name is written to under the path id, or
+	// "" for a name that may not be used.
+	std::string WritePath(const char *pszName, const char *pszPathID) const;
 
 	CSearchPaths m_Paths;
 	CFileFinder m_Finder;

@@ -94,6 +94,14 @@ public:
 	// The name of a handle; false for an unknown handle.
 	virtual bool String(FileNameHandle_t handle, char *pOutput, int maxChars) = 0;
 
+	// Whether no read or write on the open file has failed; a write the stream
+	// still holds shows its failure once the file is flushed.
+	virtual bool IsOk(FileHandle_t file) = 0;
+	// Gives a file of the write location another name there, replacing in one
+	// step what that name held; false, with both names as they were, when it
+	// cannot.
+	virtual bool RenameFile(const char *pOldPath, const char *pNewPath, const char *pPathID = nullptr) = 0;
+
 protected:
 	~IQFileSystem() = default;
 };

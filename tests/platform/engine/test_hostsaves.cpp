@@ -3,7 +3,8 @@
 // world geometry; saves whose clock runs past any level or that restore no
 // world are refused with one line while the running level stays; a save whose
 // class table renames rows loads and runs; a level change to the running level
-// says why it is refused; negative option values are refused with one line each.
+// says why it is refused; a save whose write fails half-way leaves the save it
+// would have replaced; negative option values are refused with one line each.
 #include "engine/host/saveentitytable.h"
 #include "engine/host/savegamefile.h"
 #include "support/tempdir.h"
@@ -208,6 +209,28 @@ TEST_F(HostSavesTest, ALevelChangeToTheRunningLevelSaysSoAndTheLevelGoesOn)
 		<< result.m_Output;
 	EXPECT_EQ(result.m_Output.find("has no info_landmark"), std::string::npos) << result.m_Output;
 	EXPECT_NE(Section(result.m_Output, "STILL").find("gate"), std::string::npos) << result.m_Output;
+}
+
+TEST_F(HostSavesTest, ASaveThatCannotBeWrittenWholeLeavesTheSaveItWouldHaveReplaced)
+{
+	ASSERT_EQ(Host("+map io_demo +save slot").m_nExitCode, 0);
+	const fs::path save = Game() / "save" / "slot.sav";
+	auto bytesOf = [](const fs::path &path) {
+		std::ifstream in(path, std::ios::binary);
+		return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	};
+	const std::string before = bytesOf(save);
+	ASSERT_GT(before.size(), 4096u);
+	// The host again with files cut at two kilobytes, far below any save, and
+	// the limit's signal ignored: the save's write fails half-way.
+	const testsupport::ProcessResult result =
+		testsupport::RunProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"",
+								 testsupport::BinDir() + "/vantira", "-game", Game().string(), "+map", "io_demo",
+								 "-ticks", "7", "+save", "slot"});
+	EXPECT_EQ(testsupport::CountOf(result.m_Output, "save: cannot write save/slot.sav\n"), 1) << result.m_Output;
+	EXPECT_EQ(result.m_Output.find("Saved save/slot.sav"), std::string::npos) << result.m_Output;
+	EXPECT_TRUE(bytesOf(save) == before) << "the earlier save stays whole";
+	EXPECT_FALSE(fs::exists(Game() / "save" / "slot.sav.part"));
 }
 
 TEST_F(HostSavesTest, NegativeOptionValuesAreRefusedWithOneLineEach)

@@ -88,6 +88,54 @@ TEST_F(FileSystemTest, WritesAndReadsBackThroughHandles)
 	EXPECT_FALSE(m_pFileSystem->FileExists("logs/stats.txt", "MOD"));
 }
 
+TEST_F(FileSystemTest, ARenameReplacesAFileOfTheWritePathInOneStep)
+{
+	Put(m_Game / "save" / "a.sav.part", "new");
+	Put(m_Game / "save" / "a.sav", "old");
+	EXPECT_TRUE(m_pFileSystem->RenameFile("save/a.sav.part", "save/a.sav", FILESYSTEM_WRITE_PATH_ID));
+	EXPECT_EQ(Get(m_Game / "save" / "a.sav"), "new");
+	EXPECT_FALSE(fs::exists(m_Game / "save" / "a.sav.part"));
+
+	const fs::path outside = m_Dir.Path() / "outside";
+	Put(outside / "secret.txt", "secret");
+	fs::create_symlink(outside / "secret.txt", m_Game / "save" / "link.sav");
+	fs::create_directories(m_Game / "save" / "dir.sav");
+	Put(m_Game / "save" / "b.sav", "b");
+	struct Case
+	{
+		const char *m_pszFrom;
+		const char *m_pszTo;
+	};
+	const Case refused[] = {
+		{"save/missing.sav", "save/c.sav"}, {"save/dir.sav", "save/c.sav"}, {"save/b.sav", "save/dir.sav"},
+		{"save/b.sav", "save/link.sav"},	{"save/b.sav", "../b.sav"},		{"save/link.sav", "save/c.sav"},
+	};
+	for (const Case &c : refused)
+	{
+		SCOPED_TRACE(std::string(c.m_pszFrom) + " -> " + c.m_pszTo);
+		CSpewCapture capture;
+		EXPECT_FALSE(m_pFileSystem->RenameFile(c.m_pszFrom, c.m_pszTo, FILESYSTEM_WRITE_PATH_ID));
+	}
+	EXPECT_EQ(Get(m_Game / "save" / "b.sav"), "b");
+	EXPECT_EQ(Get(outside / "secret.txt"), "secret");
+	EXPECT_TRUE(fs::is_symlink(m_Game / "save" / "link.sav"));
+	EXPECT_TRUE(fs::is_directory(m_Game / "save" / "dir.sav"));
+	EXPECT_FALSE(fs::exists(m_Game / "save" / "c.sav"));
+	EXPECT_FALSE(fs::exists(m_Dir.Path() / "b.sav"));
+}
+
+TEST_F(FileSystemTest, AFailedWriteShowsOnItsHandle)
+{
+	Put(m_Game / "read.txt", "text");
+	FileHandle_t in = m_pFileSystem->Open("read.txt", "rb", "GAME");
+	ASSERT_NE(in, FILESYSTEM_INVALID_HANDLE);
+	EXPECT_TRUE(m_pFileSystem->IsOk(in));
+	EXPECT_EQ(m_pFileSystem->Write("x", 1, in), 0) << "a file opened for reading takes no bytes";
+	EXPECT_FALSE(m_pFileSystem->IsOk(in));
+	m_pFileSystem->Close(in);
+	EXPECT_FALSE(m_pFileSystem->IsOk(FILESYSTEM_INVALID_HANDLE));
+}
+
 TEST_F(FileSystemTest, PathIdsSearchTheirDirectoriesInOrder)
 {
 	Put(m_Game / "base" / "scripts" / "only_base.txt", "base");
