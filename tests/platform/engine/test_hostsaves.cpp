@@ -3,8 +3,8 @@
 // world geometry; saves whose clock runs past any level or that restore no
 // world are refused with one line while the running level stays; a save whose
 // class table renames rows loads and runs; a level change to the running level
-// says why it is refused; a save whose write fails half-way leaves the save it
-// would have replaced; negative option values are refused with one line each.
+// says why it is refused; a save whose write fails half-way, or of a level whose
+// name the file cannot hold, leaves the save it would have replaced; negative option values are refused with one line each.
 #include "engine/host/saveentitytable.h"
 #include "engine/host/savegamefile.h"
 #include "support/tempdir.h"
@@ -231,6 +231,26 @@ TEST_F(HostSavesTest, ASaveThatCannotBeWrittenWholeLeavesTheSaveItWouldHaveRepla
 	EXPECT_EQ(result.m_Output.find("Saved save/slot.sav"), std::string::npos) << result.m_Output;
 	EXPECT_TRUE(bytesOf(save) == before) << "the earlier save stays whole";
 	EXPECT_FALSE(fs::exists(Game() / "save" / "slot.sav.part"));
+}
+
+TEST_F(HostSavesTest, ALevelWhoseNameASaveCannotHoldIsNotSaved)
+{
+	// 31 characters fit the file's level name; 32 would load another level.
+	const std::string fits(31, 'f');
+	const std::string tooLong(32, 'l');
+	for (const std::string &level : {fits, tooLong})
+		fs::copy_file(Game() / "maps" / "io_demo.map", Game() / "maps" / (level + ".map"));
+	ASSERT_EQ(Host("+map " + tooLong + " +save slot").m_nExitCode, 0);
+	EXPECT_FALSE(fs::exists(Game() / "save" / "slot.sav"));
+	ASSERT_EQ(Host("+map " + fits + " +save slot").m_nExitCode, 0);
+	ASSERT_EQ(ReadSave(Game() / "save" / "slot.sav").m_LevelName, fits);
+
+	const testsupport::ProcessResult result = Host("+map " + tooLong + " +save slot +load slot");
+	const std::string line = "save: the level name \"" + tooLong +
+							 "\" is longer than a save holds (31 characters); save/slot.sav was not written\n";
+	EXPECT_EQ(testsupport::CountOf(result.m_Output, line), 1) << result.m_Output;
+	EXPECT_EQ(ReadSave(Game() / "save" / "slot.sav").m_LevelName, fits) << "the earlier save stays";
+	EXPECT_NE(result.m_Output.find("Loaded save/slot.sav (level " + fits), std::string::npos) << result.m_Output;
 }
 
 TEST_F(HostSavesTest, NegativeOptionValuesAreRefusedWithOneLineEach)

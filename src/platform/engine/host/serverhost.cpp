@@ -363,6 +363,15 @@ bool CServerHost::SaveGame(const std::string &name)
 	}
 	if (!CheckSaveName("save", name))
 		return false;
+	// The file keeps the level's name in a field of its own size: a longer
+	// name would load another level, or none.
+	if (m_LevelName.size() >= SAVEFILE_LEVEL_NAME_BYTES)
+	{
+		Warning("save: the level name \"%s\" is longer than a save holds (%d characters); save/%s.sav was not "
+				"written\n",
+				m_LevelName.c_str(), SAVEFILE_LEVEL_NAME_BYTES - 1, name.c_str());
+		return false;
+	}
 	SaveGameBuffer_t *pData = m_pServer->SaveInit(0);
 	if (!pData)
 	{

@@ -69,8 +69,9 @@ public:
 	double FrameSeconds() const { return m_flFrameSeconds; }
 
 	// Writes the running level to save/NAME.sav of the game directory; false,
-	// with one line, when there is no level, the name is refused or the server's
-	// data could not be encoded (then no file is written).
+	// with one line, when there is no level, the name is refused, the level's
+	// name is longer than the file holds or the server's data could not be
+	// encoded (then no file is written).
 	bool SaveGame(const std::string &name);
 	// Starts the level named in save/NAME.sav and restores its entities from
 	// the file in place of the level text; false, with one line, for a missing
