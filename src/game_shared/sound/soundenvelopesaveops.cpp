@@ -1,6 +1,7 @@
 // The save operations of members holding CSoundPatch pointers: each patch with
 // its queued commands. A patch whose saved values are damaged or out of range
-// is dropped with a message and its member left empty.
+// is dropped with a message and its member left empty; a member restored again
+// lets go of the patch it held.
 #include "game_shared/sound/soundenvelopecontroller.h"
 
 #include "game_shared/saverestore/isaverestore.h"
@@ -34,7 +35,12 @@ public:
 		CSoundPatch **ppSounds = static_cast<CSoundPatch **>(fieldInfo.m_pField);
 		pRestore->StartBlock();
 		for (int i = 0; i < fieldInfo.m_pTypeDesc->m_nCount; ++i)
+		{
+			// A member read again (a damaged save repeats its record) lets go of
+			// the patch it took first, which would otherwise play on unowned.
+			Controller().DestroyPatch(ppSounds[i]);
 			ppSounds[i] = RestorePatch(pRestore);
+		}
 		pRestore->EndBlock();
 	}
 

@@ -1,7 +1,8 @@
 // Saving and restoring members that hold sound patches: a patch comes back with
 // its values, its place in the active list and its queued commands, and plays
 // again after the restore; a patch with damaged or out-of-range values is
-// dropped with a message and the member left empty.
+// dropped with a message and the member left empty; a member read twice lets
+// go of its first patch.
 #include "soundenvelopefixture.h"
 
 #include "dlls/entities/scopedsavedata.h"
@@ -175,6 +176,30 @@ TEST_F(SoundEnvelopeSaveTest, APatchWithValuesOutOfRangeIsDroppedWithAMessage)
 		EXPECT_EQ(Controller().ActiveCount(), 0) << c.m_pszWhat;
 		EXPECT_EQ(Controller().QueuedCount(), 0) << c.m_pszWhat;
 	}
+}
+
+TEST_F(SoundEnvelopeSaveTest, AMemberRestoredTwiceKeepsOnlyTheSecondPatch)
+{
+	CSoundPatch *pSaved = MakePlayingPatch(0.5f, 100.0f);
+	Controller().QueueCommand(pSaved, 1.0f, SOUNDCTRL_CHANGE_VOLUME, 0.5f, 0.2f);
+	// A damaged save that repeats the member's record: the reader meets it twice.
+	{
+		CPatchHolder saved{pSaved};
+		const fielddesc_t repeated[2] = {m_Field, m_Field};
+		CSave save((*m_pRecord).Get());
+		save.WriteFields("CPatchHolder", &saved, nullptr, repeated, 2);
+		m_pRecord->Rewind();
+	}
+	Controller().DestroyPatch(pSaved);
+
+	CSoundPatch *pRestored = Restore();
+	ASSERT_NE(pRestored, nullptr);
+	EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore + 1);
+	EXPECT_EQ(Controller().ActiveCount(), 1);
+	EXPECT_EQ(Controller().QueuedCount(), 1);
+	Controller().DestroyPatch(pRestored);
+	EXPECT_EQ(Controller().PatchCount(), m_nPatchesBefore);
+	EXPECT_EQ(Controller().ActiveCount(), 0);
 }
 
 TEST_F(SoundEnvelopeSaveTest, CutShortOrDamagedSavesNeverCrashOrLeak)
