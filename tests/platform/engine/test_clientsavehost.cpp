@@ -1,7 +1,8 @@
 // The client's section of the host's save files, end to end: a client-only
 // entity that takes part in saves comes back with a load; a damaged client
-// section is refused with one message while the server's restore stands; and
-// a file without a client section still loads without complaint.
+// section is refused with one message while the server's restore stands; a
+// client section that cannot be encoded refuses the save and keeps the earlier
+// file; and a file without a client section still loads without complaint.
 #include "support/tempdir.h"
 #include "support/testsupport.h"
 
@@ -109,6 +110,21 @@ TEST_F(ClientSaveHostTest, ADamagedClientSectionIsRefusedAndTheServersRestoreSta
 	EXPECT_EQ(testsupport::CountOf(output, "Client restore abandoned"), 1) << output;
 	EXPECT_NE(output.find("save markers: 0"), std::string::npos) << output;
 	EXPECT_NE(output.find("relay_a"), std::string::npos) << output;
+}
+
+TEST_F(ClientSaveHostTest, AClientSectionThatCannotBeEncodedKeepsTheEarlierSave)
+{
+	ASSERT_NE(SaveWithMarker().find("Saved save/c1.sav"), std::string::npos);
+	const std::vector<char> earlier = ReadSave("c1");
+	// A marker whose label is longer than a save record's 16-bit size.
+	const std::string output =
+		Run("+map io_demo +sv_cheats 1 +cl_savemarker 1 2 3 " + std::string(70000, 'b') + " +save c1");
+	const std::string lines = output.size() > 4000 ? output.substr(output.size() - 4000) : output;
+	EXPECT_EQ(testsupport::CountOf(output, "save: the client's data could not be encoded; save/c1.sav was not written\n"),
+			  1)
+		<< lines;
+	EXPECT_EQ(output.find("Saved save/c1.sav"), std::string::npos) << lines;
+	EXPECT_TRUE(ReadSave("c1") == earlier) << "the earlier save, marker and all, stays";
 }
 
 TEST_F(ClientSaveHostTest, AFileWithoutAClientSectionStillLoads)

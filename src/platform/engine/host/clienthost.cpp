@@ -119,15 +119,15 @@ void CClientHost::AfterServerTick(const CServerFrameState &serverGlobals)
 		m_pFrame->AfterServerTick(serverGlobals);
 }
 
-bool CClientHost::SaveState(CSaveGameSection &section)
+ClientSaveResult CClientHost::SaveState(CSaveGameSection &section)
 {
 	if (!m_pClient || !m_bInLevel)
-		return false;
+		return ClientSaveResult::NONE;
 	SaveGameBuffer_t *pData = m_pClient->SaveInit(0);
 	if (!pData)
 	{
 		Warning("save: the client made no save data; the save holds no client section\n");
-		return false;
+		return ClientSaveResult::NONE;
 	}
 	m_pClient->PreSave(pData);
 	m_pClient->Save(pData);
@@ -136,10 +136,8 @@ bool CClientHost::SaveState(CSaveGameSection &section)
 	const bool bWritten = !pData->m_bWriteFailed;
 	if (bWritten)
 		CopySaveData(*pData, section);
-	else
-		Warning("save: the client's data could not be encoded; the save holds no client section\n");
 	FreeSaveData(pData);
-	return bWritten;
+	return bWritten ? ClientSaveResult::WRITTEN : ClientSaveResult::NOT_ENCODED;
 }
 
 void CClientHost::RestoreState(const CSaveGameSection &section)

@@ -15,6 +15,7 @@ class CClientFrame;
 class CGameModule;
 class CHostConsole;
 struct CSaveGameSection;
+enum class ClientSaveResult;
 struct SaveGameBuffer_t;
 class IBaseClientDLL;
 class ClassTableRegistration;
@@ -53,7 +54,7 @@ public:
 	// Client save and restore. Writes the client's save data into the section;
 	// false, with a warning, when no level runs on the client or its data could
 	// not be encoded whole.
-	bool SaveState(CSaveGameSection &section);
+	ClientSaveResult SaveState(CSaveGameSection &section);
 	// Restores the client's save data from a section once the loaded level runs
 	// on the client, then sends the client's restore notice. A section the
 	// client's records cannot hold is refused with one warning.

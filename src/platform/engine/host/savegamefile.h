@@ -43,6 +43,16 @@ struct CSaveGameSection
 	std::vector<char> m_Data;
 };
 
+// What became of the client library's part of a save: nothing to write (no
+// client, no level on it, or no save data made), written into the section, or
+// not encoded whole, when the save must not be written.
+enum class ClientSaveResult
+{
+	NONE,
+	WRITTEN,
+	NOT_ENCODED
+};
+
 struct CSaveGameFile
 {
 	std::string m_LevelName;

@@ -394,12 +394,20 @@ bool CServerHost::SaveGame(const std::string &name)
 		CopySaveData(*pData, file);
 	}
 	FreeSaveData(pData);
-	if (bWritten && m_ClientHooks.m_SaveClientState)
-		file.m_bHasClientSection = m_ClientHooks.m_SaveClientState(file.m_Client);
 	if (!bWritten)
 	{
 		Warning("save: the level's data could not be encoded; save/%s.sav was not written\n", name.c_str());
 		return false;
+	}
+	if (m_ClientHooks.m_SaveClientState)
+	{
+		const ClientSaveResult client = m_ClientHooks.m_SaveClientState(file.m_Client);
+		if (client == ClientSaveResult::NOT_ENCODED)
+		{
+			Warning("save: the client's data could not be encoded; save/%s.sav was not written\n", name.c_str());
+			return false;
+		}
+		file.m_bHasClientSection = client == ClientSaveResult::WRITTEN;
 	}
 	const std::vector<uint8_t> bytes = SerializeSaveGameFile(file);
 	m_pFileSystem->CreateDirHierarchy(SAVE_DIRECTORY, FILESYSTEM_WRITE_PATH_ID);

@@ -70,8 +70,8 @@ public:
 
 	// Writes the running level to save/NAME.sav of the game directory; false,
 	// with one line, when there is no level, the name is refused, the level's
-	// name is longer than the file holds or the server's data could not be
-	// encoded (then no file is written).
+	// name is longer than the file holds or the server's or the client's data
+	// could not be encoded (then no file is written).
 	bool SaveGame(const std::string &name);
 	// Starts the level named in save/NAME.sav and restores its entities from
 	// the file in place of the level text; false, with one line, for a missing
@@ -93,9 +93,8 @@ public:
 		std::function<void(const InputStep &)> m_ClientInput;
 		std::function<int()> m_ClientFrames;
 		// Client save and restore: the client's section of a save, written after
-		// the server's data (false when the client saved nothing), and restored
-		// once the loaded level runs on the client.
-		std::function<bool(CSaveGameSection &)> m_SaveClientState;
+		// the server's data, and restored once the loaded level runs on the client.
+		std::function<ClientSaveResult(CSaveGameSection &)> m_SaveClientState;
 		std::function<void(const CSaveGameSection &)> m_RestoreClientState;
 	};
 	void SetClientHooks(ClientHooks hooks) { m_ClientHooks = std::move(hooks); }
