@@ -23,7 +23,9 @@ bool WriteWholeFile(const std::string &path, const std::vector<unsigned char> &b
 {
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
 	out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-	if (out)
+	// Closed before the check: a small file reaches the disk only now.
+	out.close();
+	if (!out.fail())
 		return true;
 	std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
 	return false;

@@ -1,9 +1,11 @@
 // The compiler's expression mode: description texts to expression files that
 // the file check accepts and that read back as written, its refusals with file
-// and line, and the committed sample expression files.
+// and line, the committed sample expression files, and a run whose output cannot
+// be written whole failing.
 #include "modelcompiler/expressioncompile.h"
 
 #include "game_shared/studio/expressionfile.h"
+#include "support/testsupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,16 @@ TEST(ExpressionCompileTest, RecompilingTheSourcesGivesTheCommittedFiles)
 		bSawOverride = bSawOverride || fs::relative(compiled, fs::path(VANTIRA_GAME_DIR)) == "expressions/biped/test.qfe";
 	}
 	EXPECT_TRUE(bSawOverride) << "the biped's override of \"test\"";
+}
+
+TEST(ExpressionCompileTest, AnOutputThatCannotBeWrittenWholeFailsTheRun)
+{
+	// Every write to this device fails once it leaves the stream's buffer.
+	const testsupport::ProcessResult result =
+		testsupport::RunProcess({testsupport::BinDir() + "/modelcompiler", "-expression",
+								 (fs::path(VANTIRA_GAME_DIR) / "expressionsrc" / "random.txt").string(), "/dev/full"});
+	EXPECT_EQ(result.m_nExitCode, 1) << result.m_Output;
+	EXPECT_NE(result.m_Output.find("/dev/full: cannot be written"), std::string::npos) << result.m_Output;
 }
 
 TEST(ExpressionCompileTest, SettingsGroupsAndControllersReadBackAsWritten)
