@@ -306,7 +306,10 @@ void Studio_SampleAnimation(const StudioHeader_t &model, Vector *pos, Quaternion
 	const StudioAnimation_t &anim = model.AnimationDesc(nAnim);
 	const StudioHeader_t &animModel = anim.Header();
 	const int nFrames = std::max(anim.m_nFrames, 1);
-	const float flFrame = (nFrames - 1) * flCycle;
+	// A cycle that is no number samples the first frame; one far outside 0..1
+	// is held just past an end, where the frame it names is the end's.
+	const float flFrame =
+		std::isfinite(flCycle) ? std::clamp((nFrames - 1) * flCycle, -1.0f, static_cast<float>(nFrames)) : 0.0f;
 	const int k = static_cast<int>(flFrame);
 	const float s = flFrame - static_cast<float>(k);
 	const FramePair frames = FramesAt(k, nFrames);

@@ -271,7 +271,7 @@ float Studio_SampleCycle(const StudioHeader_t &model, int nSequence, float flCyc
 	if (sequence.m_nFlags & STUDIO_REALTIME)
 	{
 		const float c = Studio_SequenceCycleRate(model, nSequence, poseParameter) * flTime;
-		return c - std::floor(c);
+		return std::isfinite(c) ? c - std::floor(c) : 0.0f;
 	}
 	if (!std::isfinite(flCycle))
 		return 0.0f;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +82,7 @@ CStudioImage BuildPoseCycles()
 	const int nAnim = builder.AddAnimation("a", 10);
 	builder.AddSequence("once", {nAnim});
 	builder.AddSequence("loop", {nAnim}, 1, 1, STUDIO_LOOPING);
+	builder.AddSequence("clock", {nAnim}, 1, 1, STUDIO_REALTIME);
 	return builder.Build();
 }
 
@@ -101,6 +103,39 @@ TEST(StudioPose, SampleCyclesWrapForLoopingSequencesAndClampOtherwise)
 	for (const Case &c : cases)
 		EXPECT_FLOAT_EQ(Studio_SampleCycle(image.Header(), c.m_nSequence, c.m_flCycle, nullptr, 0.0f), c.m_flExpected)
 			<< c.m_nSequence << " " << c.m_flCycle;
+	// A real-time sequence takes its cycle from the clock; a clock too far on
+	// for a cycle starts it over.
+	EXPECT_NEAR(Studio_SampleCycle(image.Header(), 2, 0.5f, nullptr, 0.36f), 0.2f, 1e-5f);
+	EXPECT_EQ(Studio_SampleCycle(image.Header(), 2, 0.5f, nullptr, FLT_MAX), 0.0f);
+}
+
+TEST(StudioPose, ACycleThatIsNoNumberOrFarOutOfRangeSamplesAnEnd)
+{
+	// The root moves along x a unit a frame over ten frames.
+	CStudioImageBuilder builder("ends");
+	builder.AddBone("root", -1, BONE_USED);
+	const int nAnim = builder.AddAnimation("a", 10);
+	CStudioImageBuilder::BoneAnimInput input;
+	input.m_nFlags = STUDIO_ANIM_ANIMPOS;
+	input.m_PositionStreams[0] = {static_cast<std::int16_t>(10 | (10 << 8)), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+	builder.AddBoneAnim(nAnim, input);
+	builder.AddSequence("s", {nAnim});
+	CStudioImage image = builder.Build();
+	const_cast<StudioBone_t &>(image.Header().Bone(0)).m_vecPositionScale = Vector(1.0f, 1.0f, 1.0f);
+	const StudioHeader_t &model = image.Header();
+	const auto sampleX = [&](float flCycle) {
+		Vector pos[MAXSTUDIOBONES];
+		Quaternion q[MAXSTUDIOBONES];
+		Studio_SampleAnimation(model, pos, q, 0, 0, flCycle, BONE_USED);
+		return pos[0].x;
+	};
+	ASSERT_FLOAT_EQ(sampleX(0.5f), 4.5f);
+	const float first = sampleX(0.0f);
+	const float last = sampleX(1.0f);
+	ASSERT_NE(first, last);
+	for (float flCycle : {NAN, INFINITY, -INFINITY, -1.0e30f})
+		EXPECT_EQ(sampleX(flCycle), first) << flCycle;
+	EXPECT_EQ(sampleX(1.0e30f), last);
 }
 
 CStudioImage BuildPoseGrid(int nColumns)
