@@ -18,6 +18,13 @@ bool BoneInRange(int bone)
 {
 	return bone >= 0 && bone < MAXSTUDIOBONES;
 }
+
+void DestroyJoint(RagdollElement &element)
+{
+	if (element.pConstraint && physenv)
+		physenv->DestroyConstraint(element.pConstraint);
+	element.pConstraint = nullptr;
+}
 } // namespace
 
 void RagdollStart(RagdollObjectList &ragdoll, const CPhysCollisionSet *pCollide, int modelIndex, bool forceWake)
@@ -101,9 +108,7 @@ bool RagdollKeepWholeElements(RagdollObjectList &ragdoll)
 	for (int i = whole; i < RAGDOLL_MAX_ELEMENTS; ++i)
 	{
 		RagdollElement &element = ragdoll.list[i];
-		if (element.pConstraint && physenv)
-			physenv->DestroyConstraint(element.pConstraint);
-		element.pConstraint = nullptr;
+		DestroyJoint(element);
 		if (i > 0 && element.pObject && physenv)
 			PhysDestroyObject(element.pObject);
 		if (i > 0)
@@ -116,9 +121,7 @@ bool RagdollKeepWholeElements(RagdollObjectList &ragdoll)
 			(element.parentIndex < 0 || element.parentIndex >= whole || element.parentIndex == i))
 		{
 			// Its joint held it to an element that is gone or to itself.
-			if (element.pConstraint && physenv)
-				physenv->DestroyConstraint(element.pConstraint);
-			element.pConstraint = nullptr;
+			DestroyJoint(element);
 			element.parentIndex = -1;
 			bKept = false;
 		}

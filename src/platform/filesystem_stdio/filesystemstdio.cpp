@@ -103,13 +103,8 @@ FileHandle_t CFileSystemStdio::Open(const char *pFileName, const char *pOptions,
 				pFileName ? pFileName : "(null)");
 		return FILESYSTEM_INVALID_HANDLE;
 	}
-	std::string relative;
-	if (!Resolve(pFileName, relative))
-		return FILESYSTEM_INVALID_HANDLE;
-
-	bool bReading = mode[0] == 'r';
-	std::string path = Confined(pFileName, bReading ? m_Paths.FindExisting(relative, pPathID)
-												  : m_Paths.WriteLocation(relative, pPathID));
+	const bool bReading = mode[0] == 'r';
+	const std::string path = bReading ? FindExisting(pFileName, pPathID) : WritePath(pFileName, pPathID);
 	// Directories, pipes and devices are not files: a pipe would block the open.
 	struct stat info;
 	bool bExists = StatPath(path, info);

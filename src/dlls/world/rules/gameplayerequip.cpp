@@ -64,6 +64,7 @@ void CGamePlayerEquip::EquipPlayer(CBaseEntity *pEntity)
 	CBasePlayer *pPlayer = static_cast<CBasePlayer *>(pEntity);
 	for (int i = 0; i < MAX_EQUIP && m_weaponNames[i] != STRING_NONE; ++i)
 	{
+		// A restored count is held to the same limit as a level's.
 		for (int j = 0; j < std::min(m_weaponCount[i], MOST_ITEMS_PER_ENTRY); ++j)
 			pPlayer->GiveNamedItem(STRING(m_weaponNames[i]));
 	}

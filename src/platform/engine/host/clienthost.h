@@ -51,9 +51,9 @@ public:
 	// The server ran a tick: the client frames due by now.
 	void AfterServerTick(const CServerFrameState &serverGlobals);
 
-	// Client save and restore. Writes the client's save data into the section;
-	// false, with a warning, when no level runs on the client or its data could
-	// not be encoded whole.
+	// Client save and restore. Writes the client's save data into the section:
+	// none when no level runs on the client or it made no save data (that one
+	// with a warning), not encoded when its data could not be encoded whole.
 	ClientSaveResult SaveState(CSaveGameSection &section);
 	// Restores the client's save data from a section once the loaded level runs
 	// on the client, then sends the client's restore notice. A section the
