@@ -9,6 +9,8 @@
 #include "cl_dll/view/playerviewconvars.h"
 #include "cl_dll/clientframework/input/inputconvars.h"
 
+#include <climits>
+
 namespace
 {
 using namespace clientsimtest;
@@ -66,6 +68,23 @@ TEST_F(PlayerZoomSensitivityTest, TheHudsSensitivityFollowsTheZoom)
 		m_pPlayer->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
 		EXPECT_NEAR(gHUD.m_flMouseSensitivity, c.flExpected * MouseSensitivity(), 1e-5f);
 	}
+}
+
+// The wire carries any int as the field of view: the widest ends its change
+// there and scales the sensitivity by itself, not by a wrapped number.
+TEST_F(PlayerZoomSensitivityTest, TheWidestFieldOfViewTheWireCarriesStaysWhole)
+{
+	default_fov.SetValue("75");
+	gHUD.m_flMouseSensitivityFactor = 0.0f;
+	CPlayerLocalData &local = m_pPlayer->m_Local;
+	local.m_iFOV = INT_MAX;
+	local.m_iFOVFrom = 75;
+	local.m_flFOVRate = 1.0f;
+	local.m_flFOVChangeTime = m_Globals.m_flCurTime - 2.0f;
+	m_pPlayer->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
+	EXPECT_EQ(local.m_iFOVFrom, INT_MAX) << "the finished change ends at the new value";
+	const float expected = static_cast<float>(INT_MAX) / 75.0f * MouseSensitivity();
+	EXPECT_NEAR(gHUD.m_flMouseSensitivity, expected, expected * 1e-5f);
 }
 
 TEST_F(PlayerZoomSensitivityTest, TheHudHoldsItsStandInsByNameAfterItsStart)

@@ -18,6 +18,7 @@
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -224,7 +225,7 @@ float C_BasePlayer::GetMinFOV() const
 
 void C_BasePlayer::UpdateZoomSensitivity()
 {
-	const int fov = std::max(static_cast<int>(GetFOV()), static_cast<int>(GetMinFOV()));
+	const int fov = std::max(FloatToIntTruncated(GetFOV()), FloatToIntTruncated(GetMinFOV()));
 	const int defaultFOV = default_fov.GetInt();
 	const float mouseSensitivity = MouseSensitivity();
 	if (gHUD.m_flMouseSensitivityFactor != 0.0f)
@@ -333,10 +334,9 @@ C_BaseEntity *C_BasePlayer::GetObserverTarget() const
 
 float C_BasePlayer::GetFOV()
 {
-	float fov = static_cast<float>(m_Local.m_iFOV);
-	if (fov == 0.0f)
-		fov = static_cast<float>(default_fov.GetInt());
-	if (static_cast<float>(m_Local.m_iFOVFrom) == fov || m_Local.m_flFOVRate <= 0.0f)
+	const int target = m_Local.m_iFOV != 0 ? m_Local.m_iFOV : default_fov.GetInt();
+	const float fov = static_cast<float>(target);
+	if (m_Local.m_iFOVFrom == target || m_Local.m_flFOVRate <= 0.0f)
 		return fov;
 	const float now = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 	const float t = (now - m_Local.m_flFOVChangeTime) / m_Local.m_flFOVRate;
@@ -345,7 +345,7 @@ float C_BasePlayer::GetFOV()
 		const float from = static_cast<float>(m_Local.m_iFOVFrom);
 		return from + (3.0f * t * t - 2.0f * t * t * t) * (fov - from);
 	}
-	m_Local.m_iFOVFrom = static_cast<int>(fov);
+	m_Local.m_iFOVFrom = target;
 	return fov;
 }
 

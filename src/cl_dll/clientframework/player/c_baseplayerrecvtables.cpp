@@ -9,6 +9,7 @@
 #include "game_shared/player/observermodes.h"
 #include "interfaces/iqenginecvar.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <cstddef>
 
@@ -38,7 +39,7 @@ void RecvProxy_FOV(const RecvValue *pValue, void *pObject, void *)
 		return;
 	if (C_BasePlayer *pPlayer = C_BasePlayer::GetLocalPlayer())
 	{
-		pLocal->m_iFOVFrom = static_cast<int>(pPlayer->GetFOV());
+		pLocal->m_iFOVFrom = FloatToIntTruncated(pPlayer->GetFOV());
 	}
 	else if (pLocal->m_iFOV != 0)
 	{
