@@ -8,6 +8,8 @@
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 
+#include <algorithm>
+
 ConVar g_ragdoll_maxcount("g_ragdoll_maxcount", "8", FCVAR_SHARED_VALUE, "Maximum number of ragdolls kept in the level");
 ConVar g_debug_ragdoll_removal("g_debug_ragdoll_removal", "0", FCVAR_SHARED_VALUE | FCVAR_CHEAT,
 							   "Draws a line above each ragdoll considered for retirement");
@@ -86,7 +88,8 @@ void CRagdollLRURetirement::Retire(Index_t index, CBaseEntity *pRagdoll)
 void CRagdollLRURetirement::Update()
 {
 	PROFILE_SCOPE_IN_GROUP("CRagdollLRURetirement::Update", PROFILE_GROUP_UNACCOUNTED);
-	const int limit = EffectiveMaxRagdollCount();
+	// A limit below 0 keeps no ragdolls, as 0 does.
+	const int limit = std::max(0, EffectiveMaxRagdollCount());
 
 	Index_t next;
 	for (Index_t i = m_LRU.Head(); i != m_LRU.InvalidIndex(); i = next)

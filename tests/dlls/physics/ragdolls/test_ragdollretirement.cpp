@@ -123,6 +123,7 @@ TEST_F(RagdollRetirementTest, EachPassRemovesWhatTheLimitAndTheViewAllow)
 		 {"0234", "024", ""}},
 		{"within the limit nothing goes", 3, "hhh", {"012"}},
 		{"limit 0 with none listed", 0, "", {""}},
+		{"a limit below 0 keeps none, and the emptied list stays empty", -256, "vhv", {"02", "", ""}},
 	};
 	for (const Case &c : cases)
 	{
