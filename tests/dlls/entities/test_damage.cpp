@@ -9,6 +9,7 @@
 #include "game_shared/multidamage.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace
 {
@@ -215,6 +216,8 @@ TEST_F(DamageTest, TakeHealthIsCappedAtTheMaximum)
 		{95, TAKEDAMAGE_FULL, 10.0f, 1, 100},		{100, TAKEDAMAGE_FULL, 10.0f, 0, 100},
 		{50, TAKEDAMAGE_FULL, 10.7f, 1, 60},			{50, TAKEDAMAGE_EVENTS_ONLY, 10.0f, 0, 50},
 		{120, TAKEDAMAGE_FULL, 5.0f, 0, 120},
+		// Amounts no int holds: a huge one heals to the maximum, no number heals nothing.
+		{50, TAKEDAMAGE_FULL, 3e9f, 1, 100},			{50, TAKEDAMAGE_FULL, std::nanf(""), 1, 50},
 	};
 	for (const Case &c : cases)
 	{

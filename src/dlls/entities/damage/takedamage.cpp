@@ -15,8 +15,10 @@
 #include "dlls/entities/util/zerovector.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/mathroutines.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
+#include <climits>
 
 Vector g_LastAttackDir(1.0f, 0.0f, 0.0f);
 
@@ -138,7 +140,8 @@ int CBaseEntity::TakeHealth(float amount, int)
 {
 	if (!edict() || m_takedamage < TAKEDAMAGE_FULL || m_iHealth >= m_iMaxHealth)
 		return 0;
-	SetNetworked(m_iHealth, std::min(m_iMaxHealth, m_iHealth + static_cast<int>(amount)));
+	const long long healed = static_cast<long long>(m_iHealth) + FloatToIntTruncated(amount);
+	SetNetworked(m_iHealth, static_cast<int>(std::clamp<long long>(healed, INT_MIN, m_iMaxHealth)));
 	return 1;
 }
 

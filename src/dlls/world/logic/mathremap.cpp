@@ -4,15 +4,21 @@
 #include "dlls/entities/mapload/entityfactory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
 {
 constexpr int SF_MATH_IGNORE_OUT_OF_RANGE = 0x1;
 
+// The channel t / range of the way from one value to the other. An input that
+// is no number, or a range too wide for a float, leaves it at the first.
 unsigned char BlendChannel(unsigned char from, unsigned char to, float t, float range)
 {
-	return static_cast<unsigned char>(static_cast<int>((to - from) * t / range + from));
+	const float blended = (to - from) * t / range + from;
+	if (!std::isfinite(blended))
+		return from;
+	return static_cast<unsigned char>(static_cast<int>(blended));
 }
 } // namespace
 

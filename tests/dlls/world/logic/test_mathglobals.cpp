@@ -122,6 +122,16 @@ TEST_F(MathGlobalsTest, RemapExtrapolatesUnlessFlaggedAndColorBlendClamps)
 	EXPECT_EQ(pBlend->m_OutValue.Get().r, 100);
 	EXPECT_EQ(pBlend->m_OutValue.Get().b, 25);
 	EXPECT_EQ(pBlend->m_OutValue.Get().a, 127);
+
+	// No number, or a range too wide to divide by, blends nothing: the first colour.
+	CMathColorBlend *pWide = Spawn<CMathColorBlend>(
+		"math_colorblend", {{"inmin", "-3e38"}, {"inmax", "3e38"}, {"colormin", "10 20 30 40"}, {"colormax", "200 100 51 255"}});
+	for (const char *pszIn : {"0", "nan"})
+	{
+		Fire(pWide, "InValue", pszIn);
+		EXPECT_EQ(pWide->m_OutValue.Get().r, 10) << pszIn;
+		EXPECT_EQ(pWide->m_OutValue.Get().a, 40) << pszIn;
+	}
 }
 
 TEST_F(MathGlobalsTest, EnvGlobalSetsCreatesAndLeavesADeadStateAlone)
