@@ -176,6 +176,7 @@ TEST_F(PropDataTest, SightAndWalkFlagsAreSetOnlyWhenGiven)
 		{"prop_data { blockLOS 0 }", {false}, {}},
 		{"prop_data { blockLOS 1 AIWalkable 0.5 }", {true}, {false}},
 		{"prop_data { AIWalkable 2 }", {}, {true}},
+		{"prop_data { blockLOS 1e30 AIWalkable -1e30 }", {true}, {true}},
 		{"prop_data { health 5 }", {}, {}},
 	};
 	for (const FlagCase &c : cases)

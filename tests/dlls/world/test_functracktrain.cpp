@@ -385,6 +385,12 @@ TEST_F(TrackTrainTest, UseStepsTheSpeedInQuarters)
 	EXPECT_EQ(pForwardOnly->m_flSpeed, 0.0f);
 	EXPECT_TRUE(pForwardOnly->IsGoingForward());
 
+	CFuncTrackTrain *pBoundless = Train({{"speed", "1e30"}});
+	Place(pBoundless);
+	Fire(pBoundless, "SetSpeed", "1");
+	pBoundless->Use(nullptr, nullptr, USEMODE_SET, 1.0f);
+	EXPECT_FLOAT_EQ(pBoundless->m_flSpeed, 1e30f) << "a full speed no int holds stays full";
+
 	CFuncTrackTrain *pCrawler = Train({{"startspeed", "0.5"}});
 	Place(pCrawler);
 	pCrawler->Use(nullptr, nullptr, USEMODE_SET, 1.0f);

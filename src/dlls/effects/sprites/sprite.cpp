@@ -14,6 +14,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -272,7 +273,7 @@ void CSprite::SetScale(float flScale, float flTime)
 void CSprite::StartExpand(float flScaleSpeed, float flFadeSpeed)
 {
 	m_flSpeed = flScaleSpeed;
-	const int health = static_cast<int>(flFadeSpeed);
+	const int health = FloatToIntTruncated(flFadeSpeed);
 	if (health != m_iHealth)
 		SetHealth(health);
 	SetThink(&CSprite::ExpandThink);

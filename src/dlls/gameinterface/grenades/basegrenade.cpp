@@ -23,6 +23,7 @@
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
+#include "ostrum1/text/numberconvert.h"
 
 namespace
 {
@@ -163,7 +164,7 @@ void CBaseGrenade::Explode(traceresult_t *pTrace, int bitsDamageType)
 	CPASFilter filter(origin);
 	g_TempEnts->Explosion(filter, -1.0f, origin, bInWater ? g_sModelIndexWExplosion : g_sModelIndexFireball,
 				  m_DmgRadius * EXPLOSION_SCALE_PER_RADIUS, EXPLOSION_FRAME_RATE, EXPLOSION_CLIENT_FLAGS,
-				  static_cast<int>(m_DmgRadius), static_cast<int>(m_flDamage),
+				  FloatToIntTruncated(m_DmgRadius), FloatToIntTruncated(m_flDamage),
 				  bAgainstSurface ? &pTrace->m_Plane.m_vecNormal : nullptr,
 				  bAgainstSurface ? SurfaceGameMaterial(*pTrace) : MATERIAL_CONCRETE);
 
@@ -314,7 +315,7 @@ void CBaseGrenade::BounceTouch(CBaseEntity *pOther)
 	settling.z *= SETTLING_VERTICAL_SCALE;
 	if (!m_bHasWarnedAI && settling.Length() <= SETTLING_SPEED)
 	{
-		CSoundEnt::InsertSound(SOUND_DANGER, GetAbsOrigin(), static_cast<int>(m_flDamage * SETTLING_VOLUME_PER_DAMAGE),
+		CSoundEnt::InsertSound(SOUND_DANGER, GetAbsOrigin(), FloatToIntTruncated(m_flDamage * SETTLING_VOLUME_PER_DAMAGE),
 							   SETTLING_SOUND_DURATION, this);
 		m_bHasWarnedAI = true;
 	}

@@ -438,8 +438,8 @@ void CBreakableProp::BreakApart(CBaseEntity *pBreaker, const CTakeDamageInfo &in
 	const bool burstsIntoFire = HasInteraction(INTERACTION_BREAK_EXPLODE_FIRE);
 	if (explodes)
 	{
-		ExplosionCreate(WorldSpaceCenter(), angles, pAttacker, static_cast<int>(m_explodeDamage),
-						static_cast<int>(m_explodeRadius), true, 0.0f, true, burstsIntoFire);
+		ExplosionCreate(WorldSpaceCenter(), angles, pAttacker, FloatToIntTruncated(m_explodeDamage),
+						FloatToIntTruncated(m_explodeRadius), true, 0.0f, true, burstsIntoFire);
 		if (burstsIntoFire)
 			EmitSound("PropaneTank.Burst");
 	}
@@ -470,7 +470,7 @@ void CBreakableProp::BreakApart(CBaseEntity *pBreaker, const CTakeDamageInfo &in
 	if (burstsIntoFire)
 	{
 		if (!explodes)
-			ExplosionCreate(origin, angles, pAttacker, 1, static_cast<int>(m_explodeRadius), true, 0.0f);
+			ExplosionCreate(origin, angles, pAttacker, 1, FloatToIntTruncated(m_explodeRadius), true, 0.0f);
 		for (CEntitySphereQuery query(origin, m_explodeRadius); CBaseEntity *pEntity = query.GetCurrentEntity();
 			 query.NextEntity())
 		{

@@ -479,9 +479,9 @@ void CFuncTrackTrain::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float
 	if (useType != USEMODE_SET)
 		return;
 	// A full speed below one unit per second counts as one: the quarter steps
-	// divide by its whole part.
-	const int fullSpeed = std::max(1, static_cast<int>(std::fabs(m_maxSpeed)));
-	const int quarters = static_cast<int>(m_flSpeed * 4.0f) / fullSpeed;
+	// divide whole parts, as integers would, in doubles that hold any speed.
+	const double fullSpeed = std::max(1.0, std::trunc(std::fabs(static_cast<double>(m_maxSpeed))));
+	const double quarters = std::trunc(std::trunc(static_cast<double>(m_flSpeed) * 4.0) / fullSpeed);
 	float step = (static_cast<float>(quarters) + FiniteOrZero(value)) * 0.25f;
 	step = std::clamp(step, -0.25f, 1.0f);
 	bool bForward = step >= 0.0f;

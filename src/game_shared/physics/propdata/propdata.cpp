@@ -8,6 +8,7 @@
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,7 @@ int PropDataMaxPieceSize(const Vector &size)
 	}
 	Vector scaled = size;
 	scaled[smallest] = 1.0f;
-	return static_cast<int>(std::floor(scaled.x * scaled.y * scaled.z / 1024.0f));
+	return FloatToIntTruncated(std::floor(scaled.x * scaled.y * scaled.z / 1024.0f));
 }
 
 bool PropDataKeepsMapHealth(const CBaseEntity *pEntity)
@@ -55,10 +56,10 @@ void ApplyPropDataHealth(CBaseEntity *pEntity, IBreakableWithPropData *pBreakabl
 
 void ApplyPropDataFlags(IBreakableWithPropData *pBreakable, KeyValues *pSection)
 {
-	const int blocksLOS = static_cast<int>(pSection->GetFloat("blockLOS", -1.0f));
+	const int blocksLOS = FloatToIntTruncated(pSection->GetFloat("blockLOS", -1.0f));
 	if (blocksLOS != -1)
 		pBreakable->SetBlocksLOSFromPropData(blocksLOS != 0);
-	const int walkable = static_cast<int>(pSection->GetFloat("AIWalkable", -1.0f));
+	const int walkable = FloatToIntTruncated(pSection->GetFloat("AIWalkable", -1.0f));
 	if (walkable != -1)
 		pBreakable->SetAIWalkableFromPropData(walkable != 0);
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 ENTITY_FACTORY(test_effects_breakable_prop, CTestBreakableProp);
@@ -152,6 +153,20 @@ TEST_F(BreakablePropEffectsTest, AnExplodingPropMakesItsExplosion)
 	EXPECT_EQ(pExplosion->DamageRadius(), 120);
 	EXPECT_EQ(pExplosion->GetSpawnFlags(), 0x428 | 0x2000 | 0x40);
 	EXPECT_EQ(pExplosion->GetOwnerEntity(), pBarrel) << "the prop broke itself: it is the attacker";
+}
+
+TEST_F(BreakablePropEffectsTest, AnExplosionTooStrongForAnIntIsAsStrongAsOneGets)
+{
+	WriteBoxModel("bomb.mdl", "prop_data { health 10 explosive_damage 1e30 explosive_radius 1e30 } "
+						   "physgun_interactions { onbreak explode_fire }");
+	CTestBreakableProp *pBomb = SpawnProp("test_effects_breakable_prop", "bomb.mdl");
+	ASSERT_NE(pBomb, nullptr);
+	NextTick();
+	pBomb->TakeDamage(CTakeDamageInfo(pBomb, pBomb, 50.0f, DMG_GENERIC));
+	CEnvExplosion *pExplosion = LatestExplosion();
+	ASSERT_NE(pExplosion, nullptr);
+	EXPECT_EQ(pExplosion->m_iMagnitude, INT_MAX);
+	EXPECT_EQ(pExplosion->DamageRadius(), INT_MAX);
 }
 
 TEST_F(BreakablePropEffectsTest, MultiplayerBreaksAreSentToTheClients)
