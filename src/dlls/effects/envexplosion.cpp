@@ -18,6 +18,7 @@
 #include "interfaces/icollideable.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/tracerecords.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,7 +96,7 @@ void CEnvExplosion::Spawn()
 
 int CEnvExplosion::DamageRadius() const
 {
-	return m_iRadiusOverride >= 1 ? m_iRadiusOverride : static_cast<int>(static_cast<float>(m_iMagnitude) * 2.5f);
+	return m_iRadiusOverride >= 1 ? m_iRadiusOverride : FloatToIntTruncated(static_cast<float>(m_iMagnitude) * 2.5f);
 }
 
 int CEnvExplosion::ExplosionFlags() const

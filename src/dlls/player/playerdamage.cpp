@@ -248,7 +248,7 @@ void CBasePlayer::DamageEffect(float, int damageType)
 
 void CBasePlayer::InputSetHealth(inputparams_t &inputdata)
 {
-	const int difference = inputdata.value.Int() - GetHealth();
+	const long long difference = static_cast<long long>(inputdata.value.Int()) - GetHealth();
 	if (difference > 0)
 	{
 		TakeHealth(static_cast<float>(difference), DMG_GENERIC);

@@ -184,6 +184,10 @@ TEST_F(PlayerDamageTest, SetHealthHealsOrHurtsPastTheArmour)
 	m_pPlayer->InputSetHealth(input);
 	EXPECT_EQ(m_pPlayer->m_iHealth, 20);
 	EXPECT_EQ(m_pPlayer->ArmorValue(), 80) << "the armour is kept, not used";
+
+	input.value.SetInt(INT_MIN);
+	m_pPlayer->InputSetHealth(input);
+	EXPECT_LE(m_pPlayer->m_iHealth, 0) << "the least health there is kills";
 }
 
 TEST_F(PlayerDamageTest, TakingHealthClearsTheNonTimedDamageBits)

@@ -7,6 +7,7 @@
 #include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
 #include "support/convarnamed.h"
 
+#include <climits>
 #include <vector>
 
 namespace
@@ -121,7 +122,8 @@ TEST_P(WeaponManagerTest, AManagerRemovesTheSurplusOfRemovableWeaponsNoPlayerSee
 INSTANTIATE_TEST_SUITE_P(Surplus, WeaponManagerTest,
 						 ::testing::Values(ManagerCase{"KeepsTwoOfFive", 2, 5, 0, 2},
 										   ManagerCase{"CarriedAreNotCounted", 2, 2, 3, 5},
-										   ManagerCase{"ZeroRemovesEveryRemovable", 0, 4, 1, 1}),
+										   ManagerCase{"ZeroRemovesEveryRemovable", 0, 4, 1, 1},
+										   ManagerCase{"TheLeastIntRemovesEveryRemovable", INT_MIN, 4, 1, 1}),
 						 [](const ::testing::TestParamInfo<ManagerCase> &info) { return std::string(info.param.name); });
 
 TEST_F(WeaponTest, AManagerKeepsWeaponsInThePlayersViewWhateverItsAiTargetingFlags)

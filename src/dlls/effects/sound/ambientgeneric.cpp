@@ -10,6 +10,7 @@
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/ienginesoundserver.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,8 +53,8 @@ int ComputeSoundlevel(float radius, bool bPlayEverywhere)
 {
 	if (radius <= 0.0f || bPlayEverywhere)
 		return 0;
-	return static_cast<int>(20.0f * std::log10(radius / AMBIENT_REFERENCE_RADIUS) +
-							static_cast<float>(AMBIENT_REFERENCE_LEVEL));
+	return FloatToIntTruncated(20.0f * std::log10(radius / AMBIENT_REFERENCE_RADIUS) +
+							   static_cast<float>(AMBIENT_REFERENCE_LEVEL));
 }
 
 float CAmbientGeneric::ComputeMaxAudibleDistance(int soundLevel, float radius, AmbientGainFn pfnGain)

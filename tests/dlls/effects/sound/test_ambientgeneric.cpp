@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,7 +160,8 @@ TEST_F(AmbientGenericTest, SoundLevelFromRadius)
 		int m_nLevel;
 	};
 	const Case cases[] = {{36.0f, false, 40}, {360.0f, false, 60}, {360.0f, true, 0}, {0.0f, false, 0},
-						  {-10.0f, false, 0}, {3600.0f, false, 80}};
+						  {-10.0f, false, 0}, {3600.0f, false, 80},
+						  {std::numeric_limits<float>::infinity(), false, INT_MAX}};
 	for (const Case &c : cases)
 		EXPECT_EQ(ComputeSoundlevel(c.m_flRadius, c.m_bEverywhere), c.m_nLevel) << c.m_flRadius;
 }

@@ -157,16 +157,21 @@ TEST_F(BreakablePropEffectsTest, AnExplodingPropMakesItsExplosion)
 
 TEST_F(BreakablePropEffectsTest, AnExplosionTooStrongForAnIntIsAsStrongAsOneGets)
 {
-	WriteBoxModel("bomb.mdl", "prop_data { health 10 explosive_damage 1e30 explosive_radius 1e30 } "
-						   "physgun_interactions { onbreak explode_fire }");
-	CTestBreakableProp *pBomb = SpawnProp("test_effects_breakable_prop", "bomb.mdl");
-	ASSERT_NE(pBomb, nullptr);
-	NextTick();
-	pBomb->TakeDamage(CTakeDamageInfo(pBomb, pBomb, 50.0f, DMG_GENERIC));
-	CEnvExplosion *pExplosion = LatestExplosion();
-	ASSERT_NE(pExplosion, nullptr);
-	EXPECT_EQ(pExplosion->m_iMagnitude, INT_MAX);
-	EXPECT_EQ(pExplosion->DamageRadius(), INT_MAX);
+	// The radius is the prop's, or without one two and a half times the strength.
+	for (const char *pszRadius : {"1e30", "0"})
+	{
+		WriteBoxModel("bomb.mdl", std::string("prop_data { health 10 explosive_damage 1e30 explosive_radius ") +
+									  pszRadius + " } physgun_interactions { onbreak explode_fire }");
+		CTestBreakableProp *pBomb = SpawnProp("test_effects_breakable_prop", "bomb.mdl");
+		ASSERT_NE(pBomb, nullptr);
+		NextTick();
+		pBomb->TakeDamage(CTakeDamageInfo(pBomb, pBomb, 50.0f, DMG_GENERIC));
+		CEnvExplosion *pExplosion = LatestExplosion();
+		ASSERT_NE(pExplosion, nullptr);
+		EXPECT_EQ(pExplosion->m_iMagnitude, INT_MAX) << pszRadius;
+		EXPECT_EQ(pExplosion->DamageRadius(), INT_MAX) << pszRadius;
+		gEntList.Clear();
+	}
 }
 
 TEST_F(BreakablePropEffectsTest, MultiplayerBreaksAreSentToTheClients)

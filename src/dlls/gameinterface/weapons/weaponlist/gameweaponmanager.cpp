@@ -60,7 +60,7 @@ void CGameWeaponManager::Think()
 	const char *pszClass = STRING(m_iszWeaponName);
 	if (!pszClass[0])
 		return;
-	int surplus = -m_iMaxPieces;
+	long long surplus = -static_cast<long long>(m_iMaxPieces);
 	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, pszClass); pEntity;
 		 pEntity = gEntList.FindEntityByClassname(pEntity, pszClass))
 		surplus += IsRemovableWeapon(pEntity) ? 1 : 0;
