@@ -16,6 +16,7 @@
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 
@@ -32,6 +33,13 @@ constexpr int CLIENT_RAGDOLL_FADE_RENDER_MODE = 4;
 // The most flexes a ragdoll stills, and how far ahead its eyes look.
 constexpr int RAGDOLL_STILL_FLEXES = 128;
 constexpr float RAGDOLL_EYE_TARGET_DISTANCE = 1000.0f;
+
+// The friction the fraction of the way from the least to the most, in whole
+// units however far apart the model puts them.
+int FrictionBetween(int least, int most, float fraction)
+{
+	return DoubleToIntTruncated(least + (static_cast<double>(most) - least) * fraction);
+}
 
 float ClientRagdollNow()
 {
@@ -209,7 +217,7 @@ void C_ClientRagdoll::AnimateFriction()
 		const float rise =
 			m_flFrictionModTime != 0.0f ? std::clamp((remaining - m_flFrictionModTime) / -m_flFrictionModTime, 0.0f, 1.0f)
 										: 1.0f;
-		m_iCurrentFriction = m_iMinFriction + static_cast<int>((m_iMaxFriction - m_iMinFriction) * rise);
+		m_iCurrentFriction = FrictionBetween(m_iMinFriction, m_iMaxFriction, rise);
 		if (remaining <= 0.0f)
 		{
 			m_flFrictionModTime = ramp.timeHold;
@@ -230,7 +238,7 @@ void C_ClientRagdoll::AnimateFriction()
 	{
 		const float fall =
 			m_flFrictionModTime != 0.0f ? std::clamp(remaining / m_flFrictionModTime, 0.0f, 1.0f) : 0.0f;
-		m_iCurrentFriction = m_iMinFriction + static_cast<int>((m_iMaxFriction - m_iMinFriction) * fall);
+		m_iCurrentFriction = FrictionBetween(m_iMinFriction, m_iMaxFriction, fall);
 		if (remaining <= 0.0f)
 			m_iFrictionAnimState = FRICTION_ANIM_OFF;
 		break;
@@ -253,7 +261,7 @@ void C_ClientRagdoll::FadeOut()
 		return;
 	SetRenderMode(CLIENT_RAGDOLL_FADE_RENDER_MODE);
 	const float frameTime = g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
-	const int alpha = std::max(0, static_cast<int>(m_clrRender.a() - g_ragdoll_fadespeed.GetFloat() * frameTime));
+	const int alpha = std::max(0, FloatToIntTruncated(m_clrRender.a() - g_ragdoll_fadespeed.GetFloat() * frameTime));
 	SetRenderColorA(alpha);
 	if (alpha == 0)
 		m_bReleaseRagdoll = true;

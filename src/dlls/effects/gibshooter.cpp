@@ -67,7 +67,7 @@ int GibModelFrameCount(int modelIndex)
 
 void CGibShooter::Precache()
 {
-	const bool lowViolence = static_cast<int>(ConVarValueOrZero("g_Language")) == LANGUAGE_GERMAN;
+	const bool lowViolence = ConVarIntOrZero("g_Language") == LANGUAGE_GERMAN;
 	m_iGibModelIndex = PrecacheModel(lowViolence ? LOW_VIOLENCE_GIB_MODEL : GIB_MODEL);
 }
 

@@ -74,7 +74,7 @@ constexpr GibModel STICKY_GIBS{"models/stickygib.mdl", 0, 2};
 
 bool GibLowViolence()
 {
-	return static_cast<int>(ConVarValueOrZero("g_Language")) == LANGUAGE_GERMAN;
+	return ConVarIntOrZero("g_Language") == LANGUAGE_GERMAN;
 }
 
 const GibModel &RandomGibModel(int kind)

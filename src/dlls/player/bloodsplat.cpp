@@ -31,7 +31,7 @@ void CBloodSplat::Start(CBasePlayer *pOwner)
 
 void CBloodSplat::SplatThink()
 {
-	if (static_cast<int>(ConVarValueOrZero("g_Language")) != LANGUAGE_GERMAN)
+	if (ConVarIntOrZero("g_Language") != LANGUAGE_GERMAN)
 	{
 		traceresult_t trace;
 		TraceSprayReach(this, GetOwnerEntity(), trace);

@@ -9,6 +9,7 @@
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/takedamageinfo.h"
 #include "qstdlib/strtools.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,10 +316,10 @@ RotatingSoundParams_t CFuncRotating::RunningSoundParams() const
 	const float fraction = m_flMaxSpeed > 0.0f ? std::fabs(m_flSpeed) / m_flMaxSpeed : 0.0f;
 	RotatingSoundParams_t params;
 	params.m_flVolume = std::clamp(fraction * m_flVolume, 0.0f, 1.0f);
-	params.m_nPitch = static_cast<int>(std::clamp(30.0f + 70.0f * fraction, 0.0f, 255.0f));
+	params.m_nPitch = FloatToIntTruncated(std::clamp(30.0f + 70.0f * fraction, 0.0f, 255.0f));
 	if (params.m_nPitch == 100)
 		params.m_nPitch = 99;
-	params.m_nSoundLevel = m_flAttenuation != 0.0f ? static_cast<int>(20.0f / m_flAttenuation + 50.0f) : 0;
+	params.m_nSoundLevel = m_flAttenuation != 0.0f ? FloatToIntTruncated(20.0f / m_flAttenuation + 50.0f) : 0;
 	return params;
 }
 

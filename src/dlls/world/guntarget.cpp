@@ -6,6 +6,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/finitekeys.h"
 #include "game_shared/takedamageinfo.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 
 namespace
 {
@@ -147,9 +148,8 @@ int CGunTarget::OnTakeDamage(const CTakeDamageInfo &info)
 {
 	if (m_iHealth <= 0)
 		return 0;
-	const int damage = static_cast<int>(info.GetDamage());
-	if (damage != 0)
-		SetHealth(m_iHealth - damage);
+	if (FloatToIntTruncated(info.GetDamage()) != 0)
+		SetHealth(HealthAfterLoss(m_iHealth, info.GetDamage()));
 	if (m_iHealth >= 1)
 		return 0;
 	SetHealth(0);

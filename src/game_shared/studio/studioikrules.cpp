@@ -4,6 +4,7 @@
 
 #include "game_shared/studio/studiopose.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +152,7 @@ void Studio_IKRuleError(const StudioIKRule_t &rule, const StudioAnimation_t &ani
 	rotation = Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
 	const int nFrames = std::max(anim.m_nFrames, 1);
 	const float flFrame = (nFrames - 1) * flCycle;
-	int k = static_cast<int>(flFrame);
+	int k = FloatToIntTruncated(flFrame);
 	const float s = flFrame - static_cast<float>(k);
 	if (rule.m_flEnd > 1.0f && flCycle < rule.m_flStart)
 		k += nFrames - 1;

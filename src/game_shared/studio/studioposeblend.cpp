@@ -4,6 +4,7 @@
 
 #include "game_shared/studio/studiosequencebones.h"
 #include "game_shared/studio/studiosequencetiming.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,7 @@ void AxisFromRange(const StudioPoseParam_t &param, const StudioSequence_t &seque
 		flFraction = s;
 		return;
 	}
-	nIndex = static_cast<int>((n - 1) * s);
+	nIndex = std::clamp(FloatToIntTruncated((n - 1) * s), 0, n - 1);
 	if (nIndex == n - 1)
 		nIndex = n - 2;
 	flFraction = (n - 1) * s - static_cast<float>(nIndex);

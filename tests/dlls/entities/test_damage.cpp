@@ -9,6 +9,7 @@
 #include "game_shared/multidamage.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <cmath>
 
 namespace
@@ -189,6 +190,8 @@ TEST_F(DamageTest, HealthDropsByWholePointsAndDamageEqualToHealthKills)
 	};
 	const Case cases[] = {
 		{0.9f, 1, 10, false}, {9.9f, 1, 1, false}, {10.0f, 0, 0, true}, {25.0f, 0, -15, true},
+		// More whole points than an int holds take the most an int holds.
+		{1e30f, 0, 10 - INT_MAX, true},
 	};
 	for (const Case &c : cases)
 	{

@@ -12,6 +12,7 @@
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -57,6 +58,9 @@ TEST(PhysCannisterJet, TheJetSpeedAndRateFollowTheThrust)
 	};
 	const Case cases[] = {{5000.0f, 228.0f, 72.0f}, {9000.0f, 228.0f, 72.0f}, {1000.0f, 148.0f, 52.0f},
 						  {4999.0f, 227.98f, 52.0f}, {0.0f, 128.0f, 52.0f}};
+	const CannisterJetLook none = CannisterJetLookForThrust(std::nanf(""));
+	EXPECT_FLOAT_EQ(none.m_flSpeed, 128.0f) << "a thrust that is no number looks like none";
+	EXPECT_FLOAT_EQ(none.m_flRate, 52.0f);
 	for (const Case &c : cases)
 	{
 		const CannisterJetLook look = CannisterJetLookForThrust(c.thrust);
@@ -149,6 +153,7 @@ TEST_F(PhysCannisterTest, DamageLowersHealthExplodesBelowZeroAndABlastStartsTheT
 		{10.0f, DMG_BLAST, false, 15, true},
 		{10.0f, DMG_BULLET, false, 15, false},
 		{25.0f, 0, false, 0, false},
+		{1e30f, DMG_BULLET, true, 25 - INT_MAX, false},
 	};
 	for (const Case &c : cases)
 	{

@@ -23,6 +23,7 @@
 #include "ostrum1/checksum/checksum_crc.h"
 #include "ostrum1/convar/convar.h"
 #include "qstdlib/strtools.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -149,7 +150,7 @@ void CSceneEntity::SendCaption(CBaseFlex *, CChoreoEvent *pEvent, const CUtlVect
 		return;
 	const float duration =
 		std::max(pEvent->GetDuration(), pEvent->GetGroupEndTime() - pEvent->GetStartTime());
-	const int tenths = std::min(SCENE_MAX_CAPTION_TENTHS, static_cast<int>(duration * 10.0f));
+	const int tenths = std::min(SCENE_MAX_CAPTION_TENTHS, FloatToIntTruncated(duration * 10.0f));
 	UserMessageBegin(filter, "CloseCaption");
 	WriteLong(static_cast<int>(hash));
 	WRITE_BYTE(tenths);

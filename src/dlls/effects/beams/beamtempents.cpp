@@ -2,6 +2,7 @@
 
 #include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/gameinterface/recipientfilter.h"
+#include "ostrum1/text/numberconvert.h"
 
 void TempEntBeamEntPoint(CRecipientFilter &filter, int nStartEntity, const Vector *pStart, int nEndEntity,
 						 const Vector *pEnd, const BeamTempEntParams_t &params)
@@ -26,7 +27,7 @@ void TempEntBeamRing(CRecipientFilter &filter, int nStartEntity, int nEndEntity,
 {
 	g_TempEnts->BeamRing(filter, 0.0f, nStartEntity, nEndEntity, params.m_nModelIndex, params.m_nHaloIndex,
 						 params.m_nStartFrame, params.m_nFrameRate, params.m_fLife, params.m_fWidth,
-						 static_cast<int>(params.m_fEndWidth), params.m_fAmplitude, params.r, params.g, params.b,
+						 FloatToIntTruncated(params.m_fEndWidth), params.m_fAmplitude, params.r, params.g, params.b,
 						 params.a, params.m_nSpeed, flags);
 }
 

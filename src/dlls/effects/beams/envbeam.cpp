@@ -16,6 +16,7 @@
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "qstdlib/strtools.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -247,7 +248,7 @@ void CEnvBeam::StrikeBetweenTargets()
 	m_speed = std::clamp(m_speed, 0, ENVBEAM_MAX_SCROLL);
 	const bool bStartPoint = IsStaticPointTarget(pStart);
 	const bool bEndPoint = IsStaticPointTarget(pEnd);
-	const BeamTempEntParams_t params = StrikeParams(static_cast<int>(m_flFrameRate));
+	const BeamTempEntParams_t params = StrikeParams(FloatToIntTruncated(m_flFrameRate));
 	CBroadcastRecipientFilter filter;
 	if (bStartPoint || bEndPoint)
 	{
@@ -332,7 +333,7 @@ void CEnvBeam::StrikeRandomPoint(const Vector &source)
 void CEnvBeam::SendBoltBetween(const Vector &start, const Vector &end)
 {
 	CBroadcastRecipientFilter filter;
-	TempEntBeamBetweenPoints(filter, start, end, StrikeParams(static_cast<int>(m_flFrameRate)));
+	TempEntBeamBetweenPoints(filter, start, end, StrikeParams(FloatToIntTruncated(m_flFrameRate)));
 	EmitEndSparks(start, end);
 }
 

@@ -8,6 +8,7 @@
 #include "dlls/entities/util/util.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 
@@ -92,7 +93,7 @@ void CTestEffect::TestThink()
 		const float span = m_flStartTime + SHOW_SECONDS - m_flBeamTime[i];
 		const float brightness = span > 0.0f ? 255.0f * (now - m_flBeamTime[i]) / span : 255.0f;
 		if (auto *pBeam = static_cast<CBeam *>(m_hBeam[i].Get()))
-			pBeam->SetBrightness(static_cast<int>(std::clamp(brightness, 0.0f, 255.0f)));
+			pBeam->SetBrightness(FloatToIntTruncated(std::clamp(brightness, 0.0f, 255.0f)));
 	}
 	SetNextThink(now + TEST_EFFECT_INTERVAL);
 }

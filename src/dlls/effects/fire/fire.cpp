@@ -18,6 +18,7 @@
 #include "ostrum0/vprof.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "ostrum1/mathlib/overlap.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -309,7 +310,7 @@ void CFire::BurnSurroundings(float outputHeat, float simTime)
 	{
 		const float interval = fire_dmginterval.GetFloat();
 		m_flDamageTime = CurrentTime() + interval;
-		damage = static_cast<int>(
+		damage = FloatToIntTruncated(
 			(fire_dmgscale.GetFloat() * m_flDamageScale * outputHeat + fire_dmgbase.GetFloat()) * interval);
 	}
 	const int damageType = IsPlasma() ? DMG_PLASMA : DMG_BURN;

@@ -9,6 +9,7 @@
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/emitsoundparams.h"
+#include "ostrum1/text/numberconvert.h"
 
 ENTITY_FACTORY(env_message, CMessage);
 
@@ -56,7 +57,7 @@ void CMessage::Spawn()
 
 int CMessage::SoundLevel() const
 {
-	return m_Radius == 0.0f ? 0 : static_cast<int>(50.0f + 20.0f / m_Radius);
+	return m_Radius == 0.0f ? 0 : FloatToIntTruncated(50.0f + 20.0f / m_Radius);
 }
 
 void CMessage::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t, float)

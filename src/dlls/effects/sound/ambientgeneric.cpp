@@ -462,13 +462,13 @@ void CAmbientGeneric::InputToggleSound(inputparams_t &)
 
 void CAmbientGeneric::InputPitch(inputparams_t &params)
 {
-	m_dpv.currentPitch = static_cast<int>(std::clamp(params.value.Float(), 0.0f, 255.0f));
+	m_dpv.currentPitch = FloatToIntTruncated(std::clamp(params.value.Float(), 0.0f, 255.0f));
 	SendSound(SND_CHANGE_PITCH);
 }
 
 void CAmbientGeneric::InputVolume(inputparams_t &params)
 {
 	const float value = std::clamp(params.value.Float(), 0.0f, 10.0f);
-	m_dpv.currentVolume = static_cast<int>(value * 10.0f);
+	m_dpv.currentVolume = FloatToIntTruncated(value * 10.0f);
 	SendSound(SND_CHANGE_VOL);
 }

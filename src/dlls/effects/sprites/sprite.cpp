@@ -367,7 +367,7 @@ void CSprite::ExpandThink()
 {
 	const float flElapsed = CurrentTime() - m_flLastTime;
 	SetSpriteScale(m_flSpriteScale + m_flSpeed * flElapsed);
-	const int sub = static_cast<int>(static_cast<float>(m_iHealth) * flElapsed);
+	const int sub = FloatToIntTruncated(static_cast<float>(m_iHealth) * flElapsed);
 	if (sub > m_clrRender.a())
 	{
 		SetRenderAlpha(0);

@@ -8,6 +8,7 @@
 #include "interfaces/globalvars.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <cstdio>
 
@@ -34,8 +35,9 @@ void CBaseEntity::AddTimedOverlayText(const char *pszText, int duration)
 {
 	const float flNow = CurrentTime();
 	m_TimedOverlayList.insert(m_TimedOverlayList.begin(),
-							  TimedOverlayLine{pszText ? pszText : "", static_cast<int>(flNow + duration),
-											   static_cast<int>(flNow)});
+							  TimedOverlayLine{pszText ? pszText : "",
+											   DoubleToIntTruncated(static_cast<double>(flNow) + duration),
+											   FloatToIntTruncated(flNow)});
 	if (m_TimedOverlayList.size() > MAX_TIMED_OVERLAY_LINES)
 		m_TimedOverlayList.resize(MAX_TIMED_OVERLAY_LINES);
 }

@@ -16,6 +16,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/text/numberconvert.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <algorithm>
 #include <climits>
@@ -127,7 +128,7 @@ int CBaseEntity::OnTakeDamage(const CTakeDamageInfo &info)
 
 	if (m_takedamage == TAKEDAMAGE_EVENTS_ONLY)
 		return 1;
-	SetNetworked(m_iHealth, m_iHealth - static_cast<int>(info.GetDamage()));
+	SetNetworked(m_iHealth, HealthAfterLoss(m_iHealth, info.GetDamage()));
 	if (m_iHealth <= 0)
 	{
 		Event_Killed(info);

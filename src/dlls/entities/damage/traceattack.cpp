@@ -8,6 +8,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/utileffects.h"
 #include "game_shared/multidamage.h"
+#include "ostrum1/text/numberconvert.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ bleedspread_t BleedSpreadForDamage(float damage)
 
 void SpawnBlood(const Vector &position, const Vector &direction, int bloodColor, float damage)
 {
-	UTIL_BloodDrips(position, direction, bloodColor, static_cast<int>(damage));
+	UTIL_BloodDrips(position, direction, bloodColor, FloatToIntTruncated(damage));
 }
 
 void CBaseEntity::TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace)

@@ -14,6 +14,7 @@
 #include "ostrum1/convar/convar.h"
 
 #include <algorithm>
+#include <cmath>
 
 int g_sModelIndexSmoke = 0;
 int g_sModelIndexBubbles = 0;
@@ -176,7 +177,9 @@ void UTIL_BubbleTrail(const Vector &from, const Vector &to, int count)
 	if (fromDepth == 0.0f || toDepth == 0.0f)
 	{
 		float rise = to.z - from.z;
+		// The crossing lies on the segment: a fraction outside it, or no number, counts as its end.
 		float t = rise != 0.0f ? (height - from.z) / rise : 0.0f;
+		t = std::isnan(t) ? 0.0f : std::clamp(t, 0.0f, 1.0f);
 		Vector crossing = from + (to - from) * t;
 		if (fromDepth != 0.0f)
 		{

@@ -104,9 +104,8 @@ int CBaseCombatCharacter::OnTakeDamage_Dead(const CTakeDamageInfo &info)
 {
 	if (m_takedamage == TAKEDAMAGE_EVENTS_ONLY)
 		return 1;
-	int damage = static_cast<int>(info.GetDamage());
-	if (damage != 0)
-		SetNetworked(m_iHealth, m_iHealth - damage);
+	if (FloatToIntTruncated(info.GetDamage()) != 0)
+		SetNetworked(m_iHealth, HealthAfterLoss(m_iHealth, info.GetDamage()));
 	return 1;
 }
 

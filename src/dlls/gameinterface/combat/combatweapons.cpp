@@ -18,6 +18,7 @@
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "qstdlib/random.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -322,7 +323,7 @@ void CBaseCombatCharacter::Weapon_Drop(CBaseCombatWeapon *pWeapon, const Vector 
 			// damage keeps the default clip.
 			float damage = g_pGameRules->GetAmmoDamage(UTIL_PlayerByIndex(1), this, pWeapon->m_iPrimaryAmmoType);
 			if (damage > 0.0f)
-				pWeapon->m_iClip1 = static_cast<int>(static_cast<float>(GetMaxHealth()) / damage * 2.0f);
+				pWeapon->m_iClip1 = DoubleToIntTruncated(static_cast<double>(GetMaxHealth()) / damage * 2.0);
 		}
 	}
 

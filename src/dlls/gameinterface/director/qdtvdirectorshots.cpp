@@ -11,6 +11,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -258,10 +259,10 @@ void CQDTVDirector::MakeFixedShot(int nCameraIndex, int nTarget)
 	QAngle angles;
 	VectorToAngles(pLookAt->GetAbsOrigin() - m_vecViewOrigin, angles);
 	KeyValues *pShot = new KeyValues("qdtv_fixed");
-	pShot->SetInt("posx", static_cast<int>(m_vecViewOrigin.x));
-	pShot->SetInt("posy", static_cast<int>(m_vecViewOrigin.y));
-	pShot->SetInt("posz", static_cast<int>(m_vecViewOrigin.z));
-	pShot->SetInt("anglea", static_cast<int>(angles.x));
+	pShot->SetInt("posx", FloatToIntTruncated(m_vecViewOrigin.x));
+	pShot->SetInt("posy", FloatToIntTruncated(m_vecViewOrigin.y));
+	pShot->SetInt("posz", FloatToIntTruncated(m_vecViewOrigin.z));
+	pShot->SetInt("anglea", FloatToIntTruncated(angles.x));
 	pShot->SetInt("angleb", static_cast<int>(angles.y));
 	pShot->SetInt("target", nTarget > 0 ? nTarget : 0);
 	Broadcast(pShot);

@@ -17,6 +17,7 @@
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/vectormath.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -181,5 +182,5 @@ void ApplyRadiusDamage(const CTakeDamageInfo &info, const Vector &source, float 
 	// A blast warns AI characters for a second, loud in proportion to its reach.
 	if (info.GetDamageType() & DMG_BLAST)
 		CSoundEnt::InsertSound(SOUND_COMBAT | SOUND_CONTEXT_DANGER_APPROACH, source,
-							   static_cast<int>(std::max(128.0f, radius * 1.5f)), 1.0f, info.GetInflictor());
+							   FloatToIntTruncated(std::max(128.0f, radius * 1.5f)), 1.0f, info.GetInflictor());
 }

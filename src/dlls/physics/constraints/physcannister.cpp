@@ -23,8 +23,10 @@
 #include "ostrum1/mathlib/rayintersection.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "qstdlib/random.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -77,7 +79,7 @@ DATADESC_END(CPhysicsCannister)
 
 CannisterJetLook CannisterJetLookForThrust(float thrust)
 {
-	const float balance = std::clamp(thrust * 0.0002f, 0.0f, 1.0f);
+	const float balance = std::isnan(thrust) ? 0.0f : std::clamp(thrust * 0.0002f, 0.0f, 1.0f);
 	return {balance * 100.0f + 128.0f, 52.0f + 20.0f * static_cast<float>(static_cast<int>(balance)),
 			thrust * 15.0f * 0.001f};
 }
@@ -309,7 +311,7 @@ void CPhysicsCannister::Explode(CBaseEntity *pAttacker)
 	BreakParams_t params{origin, angles, velocity, angularVelocity, 1.0f, CANNISTER_BREAK_BURST_SCALE,
 						 CANNISTER_BREAK_COLLISION_GROUP};
 	PropBreakableCreateAll(GetModelIndex(), pObject, params, nullptr, -1, false);
-	ExplosionCreate(origin, angles, pAttacker, static_cast<int>(m_damage), 0, true);
+	ExplosionCreate(origin, angles, pAttacker, FloatToIntTruncated(m_damage), 0, true);
 	UTIL_Remove(this);
 }
 
@@ -344,7 +346,7 @@ int CPhysicsCannister::OnTakeDamage(const CTakeDamageInfo &info)
 			Explode(info.GetAttacker());
 		return 0;
 	}
-	SetHealth(GetHealth() - static_cast<int>(info.GetDamage()));
+	SetHealth(HealthAfterLoss(GetHealth(), info.GetDamage()));
 	if (GetHealth() < 0)
 	{
 		Explode(info.GetAttacker());

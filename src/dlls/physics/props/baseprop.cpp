@@ -113,7 +113,7 @@ void CBaseProp::PropDebugColour(int takeDamage, int health, int &r, int &g, int 
 	else if (takeDamage == TAKEDAMAGE_EVENTS_ONLY)
 		r = g = b = 255;
 	else
-		g = std::clamp(static_cast<int>(static_cast<float>(health) * 1.91f + 64.0f), 0, 255);
+		g = static_cast<int>(std::clamp(static_cast<float>(health) * 1.91f + 64.0f, 0.0f, 255.0f));
 }
 
 void CBaseProp::DrawDebugGeometryOverlays()

@@ -13,6 +13,7 @@
 #include "game_shared/animation/activity.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/angleconversion.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,7 +241,7 @@ void CPropDoorRotating::StartOpenMotion(CBaseEntity *pOpenAwayFrom)
 	m_hDoorBlocker = CEntityBlocker::Create(GetAbsOrigin(), mins, maxs, pOpenAwayFrom, false);
 	const float volume = std::max({std::fabs(mins.x), std::fabs(mins.y), std::fabs(maxs.x), std::fabs(maxs.y)});
 	CSoundEnt::InsertSound(PROPDOOR_AI_SOUND_MOVE_AWAY, GetAbsOrigin() + (mins + maxs) * 0.5f,
-						   static_cast<int>(volume), PROPDOOR_SWING_SOUND_DURATION, this);
+						   FloatToIntTruncated(volume), PROPDOOR_SWING_SOUND_DURATION, this);
 	if (CBaseEntity *pBlocker = m_hDoorBlocker.Get())
 		pBlocker->SetCollisionGroup(PROPDOOR_BLOCKER_COLLISION_GROUP);
 	if (!clear)

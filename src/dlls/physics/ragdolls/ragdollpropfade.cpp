@@ -7,6 +7,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/takedamageinfo.h"
+#include "ostrum1/text/numberconvert.h"
 
 namespace
 {
@@ -49,6 +50,6 @@ void CRagdollProp::FadeOutThink()
 		return;
 	}
 	m_nRenderMode = RAGDOLLFADE_RENDER_TRANS_TEXTURE;
-	SetRenderAlpha(static_cast<int>((1.0f - elapsed / m_flFadeTime) * 255.0f));
+	SetRenderAlpha(FloatToIntTruncated((1.0f - elapsed / m_flFadeTime) * 255.0f));
 	SetThink(&CRagdollProp::FadeOutThink, now + RAGDOLLFADE_STEP_SECONDS, FADE_OUT_CONTEXT);
 }

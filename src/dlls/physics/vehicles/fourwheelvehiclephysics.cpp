@@ -25,6 +25,7 @@
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/transform3x4.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <bit>
@@ -674,9 +675,9 @@ bool CFourWheelVehiclePhysics::Think()
 		return false;
 	const vehicleoperating_t &operating = m_pVehicle->GetOperatingState();
 	m_nLastSpeed = m_nSpeed;
-	m_nSpeed = static_cast<int>(std::fabs(operating.speed * VEHICLE_MPH_PER_INCH_PER_SECOND));
-	m_nRPM = static_cast<int>(operating.engineRPM);
-	m_nHasBoost = static_cast<int>(m_vehicleParams.engine.boostCount);
+	m_nSpeed = FloatToIntTruncated(std::fabs(operating.speed * VEHICLE_MPH_PER_INCH_PER_SECOND));
+	m_nRPM = FloatToIntTruncated(operating.engineRPM);
+	m_nHasBoost = FloatToIntTruncated(m_vehicleParams.engine.boostCount);
 
 	const float frameTime = FrameTime();
 	m_pVehicle->Step(frameTime, m_controls);
@@ -1045,7 +1046,7 @@ int CFourWheelVehiclePhysics::DrawDebugTextOverlays(int line)
 				  m_controls.steering, m_controls.brake);
 	DebugDrawEntityText(m_pOuter->entindex(), line++, text, 0.0f, 255, 255, 255, 255);
 	Msg("%s", text);
-	std::snprintf(text, sizeof(text), "Gear: %d, RPM %4d", operating.gear, static_cast<int>(operating.engineRPM));
+	std::snprintf(text, sizeof(text), "Gear: %d, RPM %4d", operating.gear, FloatToIntTruncated(operating.engineRPM));
 	DebugDrawEntityText(m_pOuter->entindex(), line++, text, 0.0f, 255, 255, 255, 255);
 	Msg(" %s\n", text);
 	return line;

@@ -8,6 +8,7 @@
 #include "dlls/world/trains/functracktrain.h"
 #include "game_shared/soundchannels.h"
 #include "interfaces/ienginesoundserver.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,8 +68,8 @@ void CFuncTrackTrain::UpdateMotionSounds()
 	if (!HasText(m_iszSoundMove) && !HasText(m_iszSoundStart) && !HasText(m_iszSoundMovePing))
 		return;
 	const float ratio = SoundSpeedRatio();
-	const int pitch = static_cast<int>(static_cast<float>(m_nMoveSoundMinPitch) +
-									   static_cast<float>(m_nMoveSoundMaxPitch - m_nMoveSoundMinPitch) * ratio);
+	const int pitch = DoubleToIntTruncated(
+		m_nMoveSoundMinPitch + (static_cast<double>(m_nMoveSoundMaxPitch) - m_nMoveSoundMinPitch) * ratio);
 	const float nextPing = CurrentTime() + m_flMoveSoundMaxTime + (m_flMoveSoundMinTime - m_flMoveSoundMaxTime) * ratio;
 
 	CPASAttenuationFilter filter(this, TRAIN_ATTENUATION);

@@ -8,6 +8,7 @@
 #include "dlls/physics/save/physobjsaveops.h"
 #include "interfaces/iqphysics.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <cmath>
 #include <cstdio>
@@ -43,7 +44,8 @@ DATADESC_END(CTriggerWind)
 void CTriggerWind::Spawn()
 {
 	m_bSwitch = true;
-	m_nDirBase = static_cast<int>(GetLocalAngles().y);
+	// Whole degrees of the yaw, within one turn.
+	m_nDirBase = FloatToIntTruncated(std::fmod(GetLocalAngles().y, 360.0f));
 	BaseClass::Spawn();
 	m_nDirCurrent = m_nDirBase;
 	m_nSpeedCurrent = m_nSpeedBase;

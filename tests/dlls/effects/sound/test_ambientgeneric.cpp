@@ -16,6 +16,7 @@
 #include "support/testsupport.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -255,6 +256,10 @@ TEST_F(AmbientGenericTest, SpinUpFromNormalPitchStartsAtOneAboveAndThePitchInput
 	Fire(pAmbient, &CAmbientGeneric::InputVolume, 25.0f);
 	EXPECT_FLOAT_EQ(EngineSoundServer().Log().back().m_flVolume, 1.0f);
 	EXPECT_EQ(EngineSoundServer().Log().back().m_nFlags, SND_CHANGE_VOL);
+	Fire(pAmbient, &CAmbientGeneric::InputPitch, std::nanf(""));
+	EXPECT_EQ(EngineSoundServer().Log().back().m_nPitch, 0) << "no number: the lowest pitch";
+	Fire(pAmbient, &CAmbientGeneric::InputVolume, std::nanf(""));
+	EXPECT_FLOAT_EQ(EngineSoundServer().Log().back().m_flVolume, 0.0f) << "no number: silence";
 }
 
 TEST_F(AmbientGenericTest, FadeOutStopsTheSoundBelowItsStartVolume)

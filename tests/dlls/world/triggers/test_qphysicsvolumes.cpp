@@ -73,6 +73,14 @@ TEST_F(QPhysicsVolumesTest, TheWindBlowsAlongItsYawAndLiftsWhatIsInside)
 	EXPECT_EQ(Velocity(pOutside), Vector(0, 0, 0));
 }
 
+TEST_F(QPhysicsVolumesTest, AWindYawOfManyTurnsBlowsWithinOneTurn)
+{
+	auto *pWind = Volume<CTriggerWind>("trigger_wind", {{"speed", "100"}, {"angles", "0 1e20 0"}});
+	RunWith(pWind, 3);
+	EXPECT_GT(pWind->m_WindCallback.m_nWindYaw, -360);
+	EXPECT_LT(pWind->m_WindCallback.m_nWindYaw, 360);
+}
+
 TEST_F(QPhysicsVolumesTest, ObjectsSwayAtRatesOfTheirCreationOrder)
 {
 	CPhysBox *pFirst = Crate("0 0 0");
