@@ -222,7 +222,7 @@ void CAmbientGeneric::SetTransmit(CTransmitSelection &info, bool bAlways)
 void CAmbientGeneric::InitModulationParms()
 {
 	DynamicPitchVolume &dpv = m_dpv;
-	dpv.volume = std::clamp(m_iHealth * 10, 0, AMBIENT_MAX_VOLUME);
+	dpv.volume = static_cast<int>(std::clamp<long long>(m_iHealth * 10LL, 0, AMBIENT_MAX_VOLUME));
 	if (dpv.preset >= 1 && dpv.preset <= AMBIENT_PRESET_COUNT)
 	{
 		dpv = AmbientPreset(dpv.preset);

@@ -100,6 +100,7 @@ TEST_F(AmbientGenericTest, KeysBecomeTheEnvelope)
 		{"health", "10", &DynamicPitchVolume::volume, 100},
 		{"health", "11", &DynamicPitchVolume::volume, 100},
 		{"health", "-3", &DynamicPitchVolume::volume, 0},
+		{"health", "1215752191", &DynamicPitchVolume::volume, 100},
 		{"spinup", "100", &DynamicPitchVolume::spinupSaved, 64},
 		{"spinup", "1", &DynamicPitchVolume::spinupSaved, 6400},
 		{"spinup", "0", &DynamicPitchVolume::spinupSaved, 0},
