@@ -28,17 +28,19 @@ int PickFlexGroupEntry(const CExpressionFileView &file, const ExpressionSetting 
 
 // Follows the picked entries of groups to the first setting that is not a
 // group, or to the group where the chain stops (an entry picked outside the
-// group, an entry naming no setting, or as many steps as the file has settings).
+// group, an entry naming no setting of the file, or as many steps as the file
+// has settings). The picks are written into the file, so a file whose records
+// overlap may have changed an entry since it was checked.
 ExpressionSetting *ResolveFlexGroupChain(const CExpressionFileView &file, ExpressionSetting *pSetting)
 {
 	for (int step = 0; step < file.SettingCount() && pSetting->IsGroup(); ++step)
 	{
 		if (pSetting->m_nPicked < 0 || pSetting->m_nPicked >= pSetting->m_nCount)
 			break;
-		const int next = file.Entries(*pSetting)[pSetting->m_nPicked].m_nSetting;
-		if (next == EXPRESSION_NO_SETTING)
+		ExpressionSetting *pNext = file.Setting(file.Entries(*pSetting)[pSetting->m_nPicked].m_nSetting);
+		if (!pNext)
 			break;
-		pSetting = file.Setting(next);
+		pSetting = pNext;
 	}
 	return pSetting;
 }
