@@ -19,6 +19,7 @@
 #include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -38,7 +39,9 @@ constexpr float RAGDOLL_EYE_TARGET_DISTANCE = 1000.0f;
 // units however far apart the model puts them.
 int FrictionBetween(int least, int most, float fraction)
 {
-	return DoubleToIntTruncated(least + (static_cast<double>(most) - least) * fraction);
+	const float span = static_cast<float>(static_cast<long long>(most) - least);
+	const long long friction = least + static_cast<long long>(FloatToIntTruncated(span * fraction));
+	return static_cast<int>(std::clamp<long long>(friction, INT_MIN, INT_MAX));
 }
 
 float ClientRagdollNow()

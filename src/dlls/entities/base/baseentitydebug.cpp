@@ -36,7 +36,7 @@ void CBaseEntity::AddTimedOverlayText(const char *pszText, int duration)
 	const float flNow = CurrentTime();
 	m_TimedOverlayList.insert(m_TimedOverlayList.begin(),
 							  TimedOverlayLine{pszText ? pszText : "",
-											   DoubleToIntTruncated(static_cast<double>(flNow) + duration),
+											   FloatToIntTruncated(flNow + static_cast<float>(duration)),
 											   FloatToIntTruncated(flNow)});
 	if (m_TimedOverlayList.size() > MAX_TIMED_OVERLAY_LINES)
 		m_TimedOverlayList.resize(MAX_TIMED_OVERLAY_LINES);

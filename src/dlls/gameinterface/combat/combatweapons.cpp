@@ -323,7 +323,7 @@ void CBaseCombatCharacter::Weapon_Drop(CBaseCombatWeapon *pWeapon, const Vector 
 			// damage keeps the default clip.
 			float damage = g_pGameRules->GetAmmoDamage(UTIL_PlayerByIndex(1), this, pWeapon->m_iPrimaryAmmoType);
 			if (damage > 0.0f)
-				pWeapon->m_iClip1 = DoubleToIntTruncated(static_cast<double>(GetMaxHealth()) / damage * 2.0);
+				pWeapon->m_iClip1 = FloatToIntTruncated(static_cast<float>(GetMaxHealth()) / damage * 2.0f);
 		}
 	}
 

@@ -68,8 +68,9 @@ void CFuncTrackTrain::UpdateMotionSounds()
 	if (!HasText(m_iszSoundMove) && !HasText(m_iszSoundStart) && !HasText(m_iszSoundMovePing))
 		return;
 	const float ratio = SoundSpeedRatio();
-	const int pitch = DoubleToIntTruncated(
-		m_nMoveSoundMinPitch + (static_cast<double>(m_nMoveSoundMaxPitch) - m_nMoveSoundMinPitch) * ratio);
+	const int pitch = FloatToIntTruncated(
+		static_cast<float>(m_nMoveSoundMinPitch) +
+		static_cast<float>(static_cast<long long>(m_nMoveSoundMaxPitch) - m_nMoveSoundMinPitch) * ratio);
 	const float nextPing = CurrentTime() + m_flMoveSoundMaxTime + (m_flMoveSoundMinTime - m_flMoveSoundMaxTime) * ratio;
 
 	CPASAttenuationFilter filter(this, TRAIN_ATTENUATION);
