@@ -5,9 +5,9 @@
 #include "leveltracefixture.h"
 
 #include "dlls/entities/tempentcapture.h"
-#include "dlls/entities/tempentcapture.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/utileffects.h"
+#include "dlls/gameinterface/gamerules/multiplayrules.h"
 #include "engine/services/cvarservice.h"
 #include "engine/services/engineserver.h"
 #include "interfaces/contents.h"
@@ -122,6 +122,18 @@ TEST_F(UtilEffectsTest, BloodFollowsTheViolenceSettings)
 		EXPECT_EQ(SentTempEnts()[0].m_rgba[0], 247) << "streams are always red";
 		EXPECT_EQ(SentTempEnts()[0].m_nCount, 255);
 	}
+}
+
+TEST_F(UtilEffectsTest, MultiplayerBloodFiveTimesAsMuchIsCappedHoweverMuchItIs)
+{
+	SetVariable("violence_hblood", "1");
+	g_pCVar = &m_Console;
+	new CMultiplayRules();
+	UTIL_BloodDrips(Vector(1, 2, 3), Vector(0, 0, 1), BLOOD_COLOR_RED, 500000000);
+	delete g_pGameRules;
+	g_pGameRules = nullptr;
+	ASSERT_EQ(DispatchedEffects().size(), 1u);
+	EXPECT_EQ(DispatchedEffects()[0].m_data.m_flScale, 255.0f);
 }
 
 TEST_F(UtilEffectsTest, MechanicalBleedersSparkAndSometimesSmoke)

@@ -14,6 +14,7 @@
 #include "ostrum1/convar/convar.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 int g_sModelIndexSmoke = 0;
@@ -102,9 +103,8 @@ void UTIL_BloodDrips(const Vector &origin, const Vector &direction, int bloodCol
 		return;
 	if (NamedVariable("g_Language") == 1 && bloodColor == BLOOD_COLOR_RED)
 		bloodColor = 0;
-	if (g_pGameRules && g_pGameRules->IsMultiplayer())
-		amount *= 5;
-	amount = std::min(amount, MAX_BLOOD_AMOUNT);
+	const long long scaled = g_pGameRules && g_pGameRules->IsMultiplayer() ? amount * 5LL : amount;
+	amount = static_cast<int>(std::clamp<long long>(scaled, INT_MIN, MAX_BLOOD_AMOUNT));
 
 	if (bloodColor == BLOOD_COLOR_MECH)
 	{
