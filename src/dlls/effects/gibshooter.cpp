@@ -19,6 +19,7 @@
 #include "ostrum1/mathlib/mathroutines.h"
 
 #include <algorithm>
+#include <climits>
 
 ENTITY_FACTORY(gibshooter, CGibShooter);
 
@@ -126,7 +127,8 @@ void CGibShooter::ShootThink()
 
 void CGibShooter::CountDownGib()
 {
-	--m_iGibs;
+	// The least int stays where it is: it is at or below zero either way.
+	m_iGibs = std::max(m_iGibs, INT_MIN + 1) - 1;
 	// A round ends at zero or below: a shooter given no gibs ("m_iGibs" 0)
 	// throws one and ends rather than throwing for ever.
 	if (m_iGibs > 0)

@@ -86,6 +86,7 @@ TEST_F(GibShooterTest, AShooterThrowsItsRoundDelayApartThenEndsOrWaits)
 		{"a round of five", "0", "5", "0", 1, 5u, true},
 		{"repeatable, shot twice", "1", "5", "0", 2, 10u, false},
 		{"no gibs given", "0", "0", "0", 1, 1u, true},
+		{"the least int of gibs", "0", "-2147483648", "0", 1, 1u, true},
 		{"a simulation that throws nothing", "0", "5", "3", 1, 0u, true},
 	};
 	for (const Case &c : cases)
