@@ -10,6 +10,8 @@
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "ostrum1/text/numberconvert.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,21 @@ namespace
 constexpr float WIND_THINK_INTERVAL = 0.1f;
 // The largest change of speed and of direction in one think.
 constexpr int WIND_STEP = 5;
+
+// The base moved by a random amount within the noise either way, held within
+// the int range (a level may give either as any int).
+int NoiseAround(int base, int noise)
+{
+	const int bound = std::max(noise, -INT_MAX);
+	const long long moved = static_cast<long long>(base) + EngineRandomInt(-bound, bound);
+	return static_cast<int>(std::clamp<long long>(moved, INT_MIN, INT_MAX));
+}
+
+// How far apart two ints lie, however far that is.
+long long Gap(int a, int b)
+{
+	return std::llabs(static_cast<long long>(a) - b);
+}
 } // namespace
 
 ENTITY_FACTORY(trigger_wind, CTriggerWind);
@@ -104,19 +121,19 @@ void CTriggerWind::InputSetSpeed(inputparams_t &params)
 
 void CTriggerWind::PickTargets()
 {
-	m_nSpeedTarget = m_nSpeedBase + EngineRandomInt(-m_nSpeedNoise, m_nSpeedNoise);
-	m_nDirTarget = static_cast<int>(AngleMod(static_cast<float>(m_nDirBase + EngineRandomInt(-m_nDirNoise, m_nDirNoise))));
+	m_nSpeedTarget = NoiseAround(m_nSpeedBase, m_nSpeedNoise);
+	m_nDirTarget = static_cast<int>(AngleMod(static_cast<float>(NoiseAround(m_nDirBase, m_nDirNoise))));
 }
 
 bool CTriggerWind::ApproachTargets()
 {
 	bool bSpeedSettled = true;
-	if (std::abs(m_nSpeedTarget - m_nSpeedCurrent) > WIND_STEP)
+	if (Gap(m_nSpeedTarget, m_nSpeedCurrent) > WIND_STEP)
 	{
 		m_nSpeedCurrent += m_nSpeedTarget > m_nSpeedCurrent ? WIND_STEP : -WIND_STEP;
 		bSpeedSettled = false;
 	}
-	if (std::abs(m_nDirTarget - m_nDirCurrent) > WIND_STEP)
+	if (Gap(m_nDirTarget, m_nDirCurrent) > WIND_STEP)
 	{
 		m_nDirCurrent = static_cast<int>(ApproachAngle(static_cast<float>(m_nDirTarget),
 													   static_cast<float>(m_nDirCurrent), static_cast<float>(WIND_STEP)));

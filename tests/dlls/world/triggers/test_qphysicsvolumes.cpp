@@ -15,6 +15,7 @@
 #include "engine/console/hostconsole.h"
 
 #include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace
@@ -113,6 +114,20 @@ TEST_F(QPhysicsVolumesTest, AWindTurnedOrSpedUpWithinATickPushesByItsNewYawAndSp
 	wind.m_flWindSpeed = 20.0f;
 	wind.Simulate(nullptr, pObject, 0.015f, faster, angular);
 	EXPECT_EQ(faster, turned * 2.0f);
+}
+
+TEST_F(QPhysicsVolumesTest, AWindStepsTowardsItsSpeedHoweverFarApartTheIntsLie)
+{
+	auto *pWind = Volume<CTriggerWind>("trigger_wind", {{"Speed", "2147483647"}});
+	pWind->WindThink();
+	pWind->WindThink();
+	ASSERT_EQ(pWind->m_nSpeedCurrent, INT_MAX);
+	inputparams_t params;
+	params.value.SetInt(INT_MIN);
+	pWind->InputSetSpeed(params);
+	pWind->WindThink();
+	pWind->WindThink();
+	EXPECT_EQ(pWind->m_nSpeedCurrent, INT_MAX - 5) << "one step of five a think";
 }
 
 TEST_F(QPhysicsVolumesTest, AReachedWindHoldsForHoldTimeBeforeNewTargets)
