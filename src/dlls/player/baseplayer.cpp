@@ -7,6 +7,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/iqengineserver.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,7 +66,7 @@ void CBasePlayer::ResetFragCount()
 
 void CBasePlayer::IncrementFragCount(int count)
 {
-	m_iFrags += count;
+	m_iFrags = SaturatedSum(m_iFrags, count);
 	pl.fragcount = m_iFrags;
 }
 
@@ -77,7 +78,7 @@ void CBasePlayer::ResetDeathCount()
 
 void CBasePlayer::IncrementDeathCount(int count)
 {
-	m_iDeaths += count;
+	m_iDeaths = SaturatedSum(m_iDeaths, count);
 	pl.deathcount = m_iDeaths;
 }
 

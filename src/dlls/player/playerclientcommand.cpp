@@ -15,6 +15,7 @@
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <cmath>
 #include <cstdio>
@@ -84,7 +85,7 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 		// (dying or waiting to respawn) loses none and gains none.
 		if (m_lifeState != LIFESTATE_DEAD && CommitSuicide())
 		{
-			++m_iFrags;
+			m_iFrags = SaturatedSum(m_iFrags, 1);
 			pl.fragcount = m_iFrags;
 		}
 		RemoveAllItems(true);

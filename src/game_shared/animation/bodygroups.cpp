@@ -3,6 +3,9 @@
 #include "game_shared/studio/studioheader.h"
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace
 {
 // The body part of a group inside the model, null otherwise.
@@ -28,7 +31,8 @@ void SetBodygroup(const StudioHeader_t *pStudioHdr, int &nBody, int nGroup, int 
 	const StudioBodyPart_t *pPart = BodyPartOf(pStudioHdr, nGroup);
 	if (!pPart || nValue < 0 || nValue >= pPart->m_nModels || pPart->m_nBase <= 0)
 		return;
-	nBody += pPart->m_nBase * (nValue - BodyPartChoice(*pPart, nBody));
+	const long long body = nBody + static_cast<long long>(pPart->m_nBase) * (nValue - BodyPartChoice(*pPart, nBody));
+	nBody = static_cast<int>(std::clamp<long long>(body, INT_MIN, INT_MAX));
 }
 
 int GetBodygroup(const StudioHeader_t *pStudioHdr, int nBody, int nGroup)

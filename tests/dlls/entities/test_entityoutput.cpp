@@ -93,6 +93,13 @@ TEST_F(IoTest, UseCountsRemoveConnections)
 	EXPECT_EQ(pSource->m_OnUser1.CountConnections(), 0);
 	pSource->m_OnUser1.FireOutput(nullptr, pSource);
 	EXPECT_EQ(g_InputEventQueue.Count(), 3);
+
+	// A count below zero fires for ever, as -1 does, however low it is.
+	pSource->KeyValue("OnUser2", "ever,Record,,0,-2147483648");
+	for (int i = 0; i < 2; ++i)
+		pSource->m_OnUser2.FireOutput(nullptr, pSource);
+	ASSERT_EQ(pSource->m_OnUser2.CountConnections(), 1);
+	EXPECT_LT(pSource->m_OnUser2.GetFirstAction()->m_nTimesToFire, 0);
 }
 
 TEST_F(IoTest, ParameterConnectionsIgnoreTheFiringDelay)

@@ -10,6 +10,8 @@
 #include "interfaces/checktransmitinfo.h"
 #include "support/testsupport.h"
 
+#include <climits>
+
 extern SendPropTable DT_BasePlayer;
 extern SendPropTable DT_LocalPlayerExclusive;
 extern SendPropTable DT_PlayerState;
@@ -270,6 +272,8 @@ TEST_F(PlayerEntityTest, PointsNeverTakeAScoreBelowZeroUnlessAllowed)
 	} cases[] = {
 		{5, 3, false, 8}, {5, -3, false, 2}, {5, -9, false, 0}, {-4, -2, false, -4},
 		{-4, 3, false, -1}, {5, -9, true, -4},
+		// Scores hold at the ends of the int range.
+		{INT_MAX, 5, false, INT_MAX}, {INT_MIN + 2, -5, true, INT_MIN},
 	};
 	CBasePlayer *pPlayer = AddPlayers(1)[0];
 	for (const Case &c : cases)

@@ -6,6 +6,7 @@
 #include "game_shared/animation/bodygroups.h"
 #include "game_shared/animation/hitboxsets.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace
@@ -39,6 +40,15 @@ TEST(BodygroupTest, BodyFourReadsOneAndOneAndSettingTheTorsoToZeroGivesOne)
 	SetBodygroup(pModel, nBody, 0, 2);
 	EXPECT_EQ(nBody, 2);
 	EXPECT_EQ(GetBodygroup(pModel, 5, 0), 2);
+}
+
+TEST(BodygroupTest, ABodyPastTheIntRangeHoldsAtItsEnd)
+{
+	CStudioImage image = BodyModel();
+	studioimagepatches::SetBodyPartBase(image.Header(), 1, INT_MAX);
+	int nBody = 1;
+	SetBodygroup(&image.Header(), nBody, 1, 1);
+	EXPECT_EQ(nBody, INT_MAX);
 }
 
 TEST(BodygroupTest, NumbersOutsideTheModelLeaveTheBodyAlone)

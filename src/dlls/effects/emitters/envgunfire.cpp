@@ -15,6 +15,8 @@
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr unsigned int GUNFIRE_SHOT_MASK = 0x4600400B;
@@ -149,7 +151,8 @@ void CEnvGunfire::ShootThink()
 	UpdateTarget();
 	FireShot();
 	// A burst ends at 0 or below, so bursts of size 0 pause as well.
-	if (--m_iShotsRemaining <= 0)
+	m_iShotsRemaining = std::max(m_iShotsRemaining, 1) - 1;
+	if (m_iShotsRemaining <= 0)
 	{
 		m_iShotsRemaining = EngineRandomInt(m_iMinBurstSize, m_iMaxBurstSize);
 		SetNextThink(CurrentTime() + EngineRandomFloat(m_flMinBurstDelay, m_flMaxBurstDelay));

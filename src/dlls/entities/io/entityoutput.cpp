@@ -190,7 +190,7 @@ void CBaseEntityOutput::FireConnections(const variant_t &value, CBaseEntity *pAc
 		CEventAction *pNext = pAction->m_pNext;
 		if (pAction->m_nTimesToFire == 0)
 			pAction->m_nTimesToFire = -1;
-		else if (pAction->m_nTimesToFire != -1 && --pAction->m_nTimesToFire == 0)
+		else if (pAction->m_nTimesToFire > 0 && --pAction->m_nTimesToFire == 0)
 		{
 			DevMsg(2, "Removing from action list: (%s,%s) -> (%s,%s)\n", pszCallerClass, pszCallerName,
 				   STRING(pAction->m_iTarget), STRING(pAction->m_iTargetInput));

@@ -20,6 +20,7 @@
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qstdlib/strtools.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <string>
 
@@ -163,17 +164,17 @@ CBasePlayer *CMultiplayRules::GetDeathScorer(CBaseEntity *pKiller, CBaseEntity *
 void CMultiplayRules::PlayerKilled(CBasePlayer *pVictim, const CTakeDamageInfo &info)
 {
 	DeathNotice(pVictim, info);
-	pVictim->m_iDeaths += 1;
+	pVictim->m_iDeaths = SaturatedSum(pVictim->m_iDeaths, 1);
 	FireTargets("game_playerdie", pVictim, pVictim, USEMODE_TOGGLE, 0.0f);
 	CBasePlayer *pScorer = GetDeathScorer(info.GetAttacker(), info.GetInflictor());
 	if (pScorer && pScorer != pVictim)
 	{
-		pScorer->m_iFrags += PointsForKill(pScorer, pVictim);
+		pScorer->m_iFrags = SaturatedSum(pScorer->m_iFrags, PointsForKill(pScorer, pVictim));
 		pScorer->m_flNextDecalTime = CurrentTime();
 		FireTargets("game_playerkill", pScorer, pScorer, USEMODE_TOGGLE, 0.0f);
 	}
 	else
-		pVictim->m_iFrags -= 1;
+		pVictim->m_iFrags = SaturatedSum(pVictim->m_iFrags, -1);
 }
 
 void CMultiplayRules::DeathNotice(CBasePlayer *pVictim, const CTakeDamageInfo &info)

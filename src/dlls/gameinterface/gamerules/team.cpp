@@ -7,6 +7,7 @@
 #include "interfaces/edict.h"
 #include "ostrum1/network/sendtable.h"
 #include "qstdlib/strtools.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -156,7 +157,7 @@ void CTeam::AddScore(int points)
 	if (points == 0)
 		return;
 	NetworkStateChanged();
-	m_iScore += points;
+	m_iScore = SaturatedSum(m_iScore, points);
 }
 
 void CTeam::SetScore(int score)

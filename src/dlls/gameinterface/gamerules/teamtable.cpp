@@ -1,6 +1,7 @@
 #include "dlls/gameinterface/gamerules/teamtable.h"
 
 #include "qstdlib/strtools.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <string>
 
@@ -61,6 +62,6 @@ void CTeamTable::Recount(const char *pszTeamList, bool &bTeamLimit,
 		if (team < 0 && !bTeamLimit)
 			team = Add(member.m_pszTeamName);
 		if (team >= 0)
-			m_Teams[team].m_iScore += member.m_iFrags;
+			m_Teams[team].m_iScore = SaturatedSum(m_Teams[team].m_iScore, member.m_iFrags);
 	}
 }

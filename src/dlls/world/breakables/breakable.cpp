@@ -527,7 +527,7 @@ void CBreakable::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 	int damageType = DMG_CRUSH;
 	if (HasSpawnFlags(SF_BREAK_PHYSICS_BREAK_IMMEDIATELY))
 	{
-		damage = static_cast<float>(m_iHealth + 1);
+		damage = static_cast<float>(m_iHealth) + 1.0f;
 		m_bTookPhysicsDamage = true;
 	}
 	else

@@ -10,6 +10,7 @@
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/physics/props/baseprop.h"
 #include "interfaces/globalvars.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 
 
 namespace
@@ -194,7 +195,7 @@ void CBaseNPCMaker::InputSetMaxChildren(inputparams_t &params)
 
 void CBaseNPCMaker::InputAddMaxChildren(inputparams_t &params)
 {
-	m_nMaxNumNPCs += params.value.Int();
+	m_nMaxNumNPCs = SaturatedSum(m_nMaxNumNPCs, params.value.Int());
 }
 
 void CBaseNPCMaker::InputSetMaxLiveChildren(inputparams_t &params)

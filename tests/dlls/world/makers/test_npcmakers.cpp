@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,16 @@ TEST_F(NPCMakerTest, ThreeAtOneASecondThenAllSpawnedAndNoMore)
 	KillAll("child");
 	EXPECT_EQ(pMaker->m_nLiveChildren, 0);
 	EXPECT_EQ(Count(PendingEvents(), "log.AllSpawnedDead"), 1);
+}
+
+TEST_F(NPCMakerTest, AddingChildrenHoldsAtTheEndsOfTheIntRange)
+{
+	CNPCMaker *pMaker = Maker({{"MaxNPCCount", "2147483647"}});
+	Fire(pMaker, "AddMaxChildren", "1");
+	EXPECT_EQ(pMaker->m_nMaxNumNPCs, INT_MAX);
+	Fire(pMaker, "SetMaxChildren", "-2147483648");
+	Fire(pMaker, "AddMaxChildren", "-1");
+	EXPECT_EQ(pMaker->m_nMaxNumNPCs, INT_MIN);
 }
 
 TEST_F(NPCMakerTest, ALiveLimitOfOneWaitsForADeath)
