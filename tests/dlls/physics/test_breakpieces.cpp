@@ -231,6 +231,7 @@ TEST(BreakLimitTest, PiecesNeedRoomBesideSixtyFourSpareEntities)
 	};
 	const RoomCase cases[] = {
 		{1960, 30, false}, {1900, 30, true}, {1953, 30, true}, {1954, 30, false}, {2047, 0, true},
+		{100, 2147483647, false},
 	};
 	for (const RoomCase &c : cases)
 		EXPECT_EQ(PropBreakableHasRoom(c.m_nEntities, c.m_nPieces), c.m_bRoom) << c.m_nEntities << " " << c.m_nPieces;

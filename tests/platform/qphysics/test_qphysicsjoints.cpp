@@ -5,8 +5,10 @@
 #include "qphysicsscene.h"
 
 #include "interfaces/iqphysicskeys.h"
+#include "qphysics/constraints/physicsconstraintgroup.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace
@@ -355,6 +357,22 @@ TEST_F(QPhysicsJointsTest, AJointOfAGroupHoldsOnceTheGroupIsActive)
 	Run(m_pEnvironment, 30);
 	EXPECT_NEAR(Origin(pBlock).z, 180.0f, 0.5f);
 	EXPECT_FALSE(pGroup->IsInErrorState());
+}
+
+TEST(QPhysicsConstraintGroupTest, AGroupAddsItsPassesUpToAFixedMost)
+{
+	struct Case
+	{
+		int m_nAdditional;
+		int m_nPasses;
+	};
+	const Case cases[] = {{0, 10}, {5, 15}, {-3, 10}, {250, 260}, {INT_MAX, 260}};
+	for (const Case &c : cases)
+	{
+		jointgroupdesc_t params;
+		params.additionalIterations = c.m_nAdditional;
+		EXPECT_EQ(CPhysicsConstraintGroup(params).SolverIterations(), c.m_nPasses) << c.m_nAdditional;
+	}
 }
 
 TEST_F(QPhysicsJointsTest, AGroupFallsIntoItsErrorStateWhenAJointStaysTornApart)

@@ -252,7 +252,8 @@ int PropBreakableMaxPieces(int requestedMax, int consoleLimit, bool ignoreLimit)
 
 bool PropBreakableHasRoom(int entityCount, int pieceCount)
 {
-	return pieceCount == 0 || entityCount + pieceCount + BREAK_PIECE_SPARE_ENTITIES < MAX_EDICTS;
+	return pieceCount == 0 ||
+		   static_cast<long long>(entityCount) + pieceCount + BREAK_PIECE_SPARE_ENTITIES < MAX_EDICTS;
 }
 
 void PropBreakableCreateAll(int modelIndex, IPhysicsObject *pPhysics, const BreakParams_t &params,

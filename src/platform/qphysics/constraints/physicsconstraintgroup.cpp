@@ -8,6 +8,8 @@ namespace
 {
 // Bullet's own solver passes, to which a group adds its own.
 constexpr int CONSTRAINTGROUP_BASE_ITERATIONS = 10;
+// The most a group adds: a level may ask any number, and every pass costs each step.
+constexpr int CONSTRAINTGROUP_MAX_ADDITIONAL_ITERATIONS = 250;
 } // namespace
 
 CPhysicsConstraintGroup::CPhysicsConstraintGroup(const jointgroupdesc_t &params) : m_Params(params)
@@ -37,7 +39,8 @@ void CPhysicsConstraintGroup::ClearErrorState()
 
 int CPhysicsConstraintGroup::SolverIterations() const
 {
-	return CONSTRAINTGROUP_BASE_ITERATIONS + std::max(m_Params.additionalIterations, 0);
+	return CONSTRAINTGROUP_BASE_ITERATIONS +
+		   std::clamp(m_Params.additionalIterations, 0, CONSTRAINTGROUP_MAX_ADDITIONAL_ITERATIONS);
 }
 
 void CPhysicsConstraintGroup::Add(CPhysicsConstraint *pConstraint)
