@@ -1,9 +1,11 @@
 #include "game_shared/weaponparse.h"
 
 #include "game_shared/ammodef.h"
+#include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -47,6 +49,21 @@ int ReadAmmo(KeyValues *pData, const char *pszKey, char (&name)[MAX_WEAPON_AMMO_
 	CopyText(name, strcmp(pszAmmo, "None") == 0 ? "" : pszAmmo);
 	return GetGameAmmoDef()->Index(name);
 }
+
+// The most rounds a script's clip may name: clip arithmetic stays within an int.
+constexpr int WEAPON_MAX_CLIP_ROUNDS = 1000000;
+
+// A count of rounds of a clip key: -1 (none) up to the most a clip holds; a
+// value outside is cut to the nearest end with a warning.
+int ReadClipRounds(KeyValues *pData, const char *pszWeapon, const char *pszKey, int defaultValue)
+{
+	const int value = pData->GetInt(pszKey, defaultValue);
+	const int rounds = std::clamp(value, -1, WEAPON_MAX_CLIP_ROUNDS);
+	if (rounds != value)
+		Warning("Weapon script %s: \"%s\" %d is outside -1 to %d; using %d\n", pszWeapon, pszKey, value,
+				WEAPON_MAX_CLIP_ROUNDS, rounds);
+	return rounds;
+}
 } // namespace
 
 FileWeaponInfo_t::FileWeaponInfo_t() = default;
@@ -61,10 +78,10 @@ void FileWeaponInfo_t::Parse(KeyValues *pKeyValuesData, const char *szWeaponName
 	CopyText(szAnimationPrefix, pKeyValuesData->GetString("anim_prefix"));
 	iSlot = pKeyValuesData->GetInt("bucket", 0);
 	iPosition = pKeyValuesData->GetInt("bucket_position", 0);
-	iMaxClip1 = pKeyValuesData->GetInt("clip_size", -1);
-	iMaxClip2 = pKeyValuesData->GetInt("clip2_size", -1);
-	iDefaultClip1 = pKeyValuesData->GetInt("default_clip", iMaxClip1);
-	iDefaultClip2 = pKeyValuesData->GetInt("default_clip2", iMaxClip2);
+	iMaxClip1 = ReadClipRounds(pKeyValuesData, szClassName, "clip_size", -1);
+	iMaxClip2 = ReadClipRounds(pKeyValuesData, szClassName, "clip2_size", -1);
+	iDefaultClip1 = ReadClipRounds(pKeyValuesData, szClassName, "default_clip", iMaxClip1);
+	iDefaultClip2 = ReadClipRounds(pKeyValuesData, szClassName, "default_clip2", iMaxClip2);
 	iWeight = pKeyValuesData->GetInt("weight", 0);
 
 	iFlags = pKeyValuesData->GetInt("item_flags", ITEM_FLAG_LIMITINWORLD);

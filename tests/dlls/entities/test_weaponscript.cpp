@@ -56,6 +56,8 @@ TEST(WeaponScriptTest, ClipsDefaultToTheSizesReadBefore)
 		{"", -1, -1, -1, -1},
 		{R"("clip_size" "-1" "default_clip" "50")", -1, 50, -1, -1},
 		{R"("clip_size" "12" "default_clip" "24" "clip2_size" "2")", 12, 24, 2, 2},
+		// Counts outside -1 to a million are cut to the nearest end.
+		{R"("clip_size" "2147483647" "default_clip" "-2147483647" "clip2_size" "-5")", 1000000, -1, -1, -1},
 	};
 	for (const Case &c : cases)
 	{
