@@ -60,10 +60,11 @@ int GibModelFrameCount(int modelIndex)
 	const StudioHeader_t *pHeader = g_pModelInfo->GetStudioModelHeader(pModel);
 	if (!pHeader)
 		return 1;
-	int frames = 1;
+	// The product holds at the int range's end, whatever counts the model gives.
+	long long frames = 1;
 	for (int part = 0; part < pHeader->m_nBodyParts; ++part)
-		frames *= std::max(pHeader->BodyPart(part).m_nModels, 1);
-	return frames;
+		frames = std::min<long long>(frames * std::max(pHeader->BodyPart(part).m_nModels, 1), INT_MAX);
+	return static_cast<int>(frames);
 }
 
 void CGibShooter::Precache()

@@ -6,6 +6,7 @@
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace
@@ -78,7 +79,7 @@ int PickHeaviestSequence(StudioHeader_t *pStudioHdr, int nActivity)
 	for (int s = 0; s < pStudioHdr->SequenceCount(); ++s)
 	{
 		const StudioSequence_t &sequence = pStudioHdr->SequenceDesc(s);
-		const int nWeight = std::abs(sequence.m_nActivityWeight);
+		const int nWeight = sequence.m_nActivityWeight == INT_MIN ? INT_MAX : std::abs(sequence.m_nActivityWeight);
 		if (sequence.m_nActivity == nActivity && nWeight > nBestWeight)
 		{
 			nBest = s;

@@ -4,6 +4,8 @@
 #include "game_shared/animation/sequenceresolution.h"
 #include "game_shared/studio/studioheader.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 int PickWeightedSequence(StudioHeader_t *pStudioHdr, int nActivity, int nKeepSequence)
@@ -21,8 +23,10 @@ int PickWeightedSequence(StudioHeader_t *pStudioHdr, int nActivity, int nKeepSeq
 		const int nWeight = sequence.m_nActivityWeight;
 		if (s == nKeepSequence && nWeight < 0)
 			return s;
-		const int nMagnitude = std::abs(nWeight);
-		nTotal += nMagnitude;
+		// A model file may hold any weight: the least int counts as the greatest,
+		// and the running total holds at the int range's end.
+		const int nMagnitude = nWeight == INT_MIN ? INT_MAX : std::abs(nWeight);
+		nTotal = static_cast<int>(std::min<long long>(static_cast<long long>(nTotal) + nMagnitude, INT_MAX));
 		if (nTotal == 0 || SequenceDraw(nTotal) < nMagnitude)
 			nResult = s;
 	}

@@ -270,7 +270,7 @@ bool CStudioImageChecker::CheckIKRules(int a, const StudioAnimation_t &animation
 			return false;
 		// The error covers the frames from its first frame to the animation's last.
 		const int nFrames = std::max(animation.m_nFrames, 1);
-		if (!InRange(rule.m_nErrorStartFrame, 0, nFrames + 1, what + ": first error frame"))
+		if (!InRange(rule.m_nErrorStartFrame, 0, nFrames + 1LL, what + ": first error frame"))
 			return false;
 		const int nErrorFrames = std::max(nFrames - rule.m_nErrorStartFrame, 1);
 		if (rule.m_nCompressedErrorOffset)
@@ -407,8 +407,8 @@ bool CStudioImageChecker::CheckSequenceLinks(int s, const StudioSequence_t &sequ
 			  "the automatic layers of " + what) ||
 		!Span(&sequence, sequence.m_nIKLockOffset, sequence.m_nIKLocks, sizeof(StudioIKLock_t), RECORD_ALIGN,
 			  "the IK locks of " + what) ||
-		!InRange(sequence.m_nEntryNode, 0, h.m_nNodes + 1, what + ": entry node") ||
-		!InRange(sequence.m_nExitNode, 0, h.m_nNodes + 1, what + ": exit node"))
+		!InRange(sequence.m_nEntryNode, 0, h.m_nNodes + 1LL, what + ": entry node") ||
+		!InRange(sequence.m_nExitNode, 0, h.m_nNodes + 1LL, what + ": exit node"))
 		return false;
 	for (int e = 0; e < sequence.m_nEvents; ++e)
 	{

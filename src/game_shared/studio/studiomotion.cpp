@@ -9,9 +9,16 @@
 
 namespace
 {
+// The frames from one piece's end to the next one's, however far apart a
+// model file puts them.
+float FrameSpan(int nPrevious, int nEnd)
+{
+	return static_cast<float>(static_cast<long long>(nEnd) - nPrevious);
+}
+
 float PieceFraction(float flFrame, int nPrevious, int nEnd)
 {
-	return nEnd != nPrevious ? (flFrame - static_cast<float>(nPrevious)) / static_cast<float>(nEnd - nPrevious) : 1.0f;
+	return nEnd != nPrevious ? (flFrame - static_cast<float>(nPrevious)) / FrameSpan(nPrevious, nEnd) : 1.0f;
 }
 
 int WholeLoops(float flCycle)
@@ -86,9 +93,9 @@ bool Studio_AnimVelocityAt(const StudioAnimation_t &anim, float flCycle, Vector 
 		if (piece.m_nEndFrame >= flFrame)
 		{
 			const float f = PieceFraction(flFrame, nPrevious, piece.m_nEndFrame);
-			const int nLength = std::max(piece.m_nEndFrame - nPrevious, 1);
+			const float flLength = std::max(FrameSpan(nPrevious, piece.m_nEndFrame), 1.0f);
 			const float flSpeed = (piece.m_flStartVelocity * (1.0f - f) + piece.m_flEndVelocity * f) *
-								  anim.m_flFramesPerSecond / static_cast<float>(nLength);
+								  anim.m_flFramesPerSecond / flLength;
 			velocity = piece.m_vecDirection * flSpeed;
 			return true;
 		}
@@ -130,7 +137,7 @@ float Studio_AnimCycleAtDistance(const StudioAnimation_t &anim, float flDistance
 			if (!SolveQuadratic((piece.m_flEndVelocity - piece.m_flStartVelocity) / 2.0f, piece.m_flStartVelocity,
 								-flDistance, t1, t2))
 				return 0.0f;
-			return (static_cast<float>(nPrevious) + static_cast<float>(piece.m_nEndFrame - nPrevious) * t1) /
+			return (static_cast<float>(nPrevious) + FrameSpan(nPrevious, piece.m_nEndFrame) * t1) /
 				   static_cast<float>(nSpan);
 		}
 		flDistance -= m;

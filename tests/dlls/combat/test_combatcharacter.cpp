@@ -54,7 +54,9 @@ TEST_P(GiveAmmoTest, GivesUpToTheCarryLimitAndPlaysThePickupSoundOnce)
 INSTANTIATE_TEST_SUITE_P(CarryLimit, GiveAmmoTest,
 						 ::testing::Values(GiveAmmoCase{80, 50, false, 20, 1}, GiveAmmoCase{80, 50, true, 20, 0},
 										   GiveAmmoCase{100, 5, false, 0, 0}, GiveAmmoCase{0, 0, false, 0, 0},
-										   GiveAmmoCase{0, -3, false, 0, 0}));
+										   GiveAmmoCase{0, -3, false, 0, 0},
+										   // A restored count far below zero still has room below the limit.
+										   GiveAmmoCase{-2147483647, 5, true, 5, 0}));
 
 TEST_F(CombatTest, AmmunitionOutsideTheTableIsNeitherGivenNorCounted)
 {

@@ -10,6 +10,8 @@
 #include "game_shared/animation/sequenceresolution.h"
 #include "game_shared/animation/weightedsequence.h"
 
+#include <climits>
+
 namespace
 {
 // idle_a (ACT_IDLE, 1), idle_b (ACT_IDLE, 3), walk (ACT_WALK, 1), walk_kept
@@ -65,6 +67,19 @@ TEST_F(WeightedSequenceTest, ASequenceToKeepWithNegativeWeightIsReturnedAtOnce)
 		bSeen[PickWeightedSequence(m_pModel, ACT_WALK, 3) - 2] = true;
 	EXPECT_TRUE(bSeen[0]);
 	EXPECT_TRUE(bSeen[1]);
+}
+
+TEST_F(WeightedSequenceTest, WeightsAtTheEndsOfTheIntRangeCountAsTheGreatest)
+{
+	studioimagepatches::SetActivityWeight(m_Image.Header(), 0, INT_MIN);
+	EXPECT_EQ(PickHeaviestSequence(m_pModel, ACT_IDLE), 0);
+	studioimagepatches::SetActivityWeight(m_Image.Header(), 0, INT_MAX);
+	studioimagepatches::SetActivityWeight(m_Image.Header(), 1, INT_MAX);
+	for (int i = 0; i < 20; ++i)
+	{
+		const int nSequence = PickWeightedSequence(m_pModel, ACT_IDLE, -1);
+		EXPECT_TRUE(nSequence == 0 || nSequence == 1) << nSequence;
+	}
 }
 
 TEST_F(WeightedSequenceTest, NeutralAnswers)

@@ -14,7 +14,8 @@ int CBaseCombatCharacter::GiveAmmo(int count, int ammoIndex, bool bSuppressSound
 		return 0;
 	if (g_pGameRules && !g_pGameRules->CanHaveAmmo(this, ammoIndex))
 		return 0;
-	int given = std::min(count, GetGameAmmoDef()->MaxCarry(ammoIndex) - m_iAmmo[ammoIndex]);
+	const long long room = static_cast<long long>(GetGameAmmoDef()->MaxCarry(ammoIndex)) - m_iAmmo[ammoIndex];
+	int given = static_cast<int>(std::min<long long>(count, room));
 	if (given <= 0)
 		return 0;
 	if (!bSuppressSound)
@@ -39,7 +40,7 @@ void CBaseCombatCharacter::RemoveAmmo(int count, int ammoIndex)
 {
 	if (count <= 0 || !IsAmmoSlot(ammoIndex) || IsUnlimitedAmmo(ammoIndex))
 		return;
-	int remaining = std::max(0, m_iAmmo[ammoIndex] - count);
+	int remaining = static_cast<int>(std::max<long long>(0, static_cast<long long>(m_iAmmo[ammoIndex]) - count));
 	if (remaining == m_iAmmo[ammoIndex])
 		return;
 	NetworkVarChanged_m_iAmmo();
