@@ -149,7 +149,7 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 		else
 		{
 			m_DmgSave = armor;
-			SetArmorValue(m_ArmorValue - FloatToIntTruncated(armor));
+			SetArmorValue(HealthAfterLoss(m_ArmorValue, armor));
 		}
 		info.SetDamage(newDamage);
 	}

@@ -3,6 +3,7 @@
 #include "ostrum1/mathlib/angleconversion.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace
@@ -34,7 +35,8 @@ DATADESC_END(CEnvWindShared)
 
 int WindDirectionWrap(int direction)
 {
-	const int angle16 = static_cast<int>(static_cast<float>(direction) * WIND_DEGREES_TO_ANGLE16) & 0xFFFF;
+	// Whole turns go first, so that the conversion stays within an int.
+	const int angle16 = static_cast<int>(static_cast<float>(direction % 360) * WIND_DEGREES_TO_ANGLE16) & 0xFFFF;
 	// Rounded back, so every whole degree comes back as itself (modulo 360).
 	return static_cast<int>(std::lround(static_cast<float>(angle16) * WIND_ANGLE16_TO_DEGREES)) % 360;
 }
@@ -103,9 +105,10 @@ void CEnvWindShared::RunWindEvent()
 		return;
 	}
 	m_flTargetSpeed = static_cast<float>(m_WindStream.RandomInt(m_iMinGust, m_iMaxGust));
-	const int change = m_WindStream.RandomInt(-m_iGustDirChange, m_iGustDirChange);
+	const int bound = std::max(m_iGustDirChange, -INT_MAX);
+	const int change = m_WindStream.RandomInt(-bound, bound);
 	m_bInGust = true;
-	m_iWindDir = WindDirectionWrap(m_iWindDir + change);
+	m_iWindDir = WindDirectionWrap(static_cast<int>((static_cast<long long>(m_iWindDir) + change) % 360));
 	m_flNextEventTime += GUST_DURATION;
 }
 

@@ -8,6 +8,7 @@
 #include "game_shared/effects/envwindshared.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -92,7 +93,8 @@ TEST_F(WindTest, DirectionsWrapIntoWholeDegrees)
 		int m_iDirection;
 		int m_iExpected;
 	};
-	const Case cases[] = {{5 - 10, 355}, {1, 1}, {90, 90}, {359, 359}, {360, 0}, {350 + 20, 10}, {-360, 0}};
+	const Case cases[] = {{5 - 10, 355}, {1, 1}, {90, 90}, {359, 359}, {360, 0}, {350 + 20, 10}, {-360, 0},
+						  {INT_MAX, INT_MAX % 360}, {INT_MIN, 360 + INT_MIN % 360}};
 	for (const Case &c : cases)
 		EXPECT_EQ(WindDirectionWrap(c.m_iDirection), c.m_iExpected) << c.m_iDirection;
 }

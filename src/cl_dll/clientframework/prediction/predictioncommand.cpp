@@ -143,7 +143,8 @@ void CPrediction::RunCommand(C_BasePlayer *pPlayer, CUserCmd *pCommand, IMoveHel
 
 	RunPostThink(pPlayer);
 	FinishCommand(pPlayer);
-	++pPlayer->m_nTickBase;
+	// The tick base comes from the network: it wraps rather than overflow.
+	pPlayer->m_nTickBase = static_cast<int>(static_cast<unsigned int>(pPlayer->m_nTickBase) + 1u);
 }
 
 void CPrediction::SetupMove(C_BasePlayer *pPlayer, CUserCmd *pCommand, IMoveHelper *pMoveHelper,

@@ -196,7 +196,7 @@ void CMomentaryRotButton::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t,
 	bool playSound = false;
 	if (m_lastUsed == 0)
 	{
-		m_direction = -m_direction;
+		m_direction = m_direction > 0 ? -1 : 1;
 		m_OnPressed.FireOutput(m_hActivator, this);
 		playSound = true;
 	}
