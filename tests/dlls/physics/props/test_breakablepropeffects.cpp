@@ -79,7 +79,24 @@ protected:
 		return SpawnProp("test_effects_breakable_prop", "crate.mdl", pszOrigin);
 	}
 
+	// Breaks a prop of ten health with the explosive prop data that bursts
+	// into fire when it breaks; the explosion it made, or null.
+	CEnvExplosion *BreakExplosive(const std::string &explosive, CTestBreakableProp *&pProp)
+	{
+		// A model of its own each time: models are read once by name.
+		const std::string model = "explosive" + std::to_string(++m_nExplosiveModels) + ".mdl";
+		WriteBoxModel(model.c_str(),
+					  "prop_data { health 10 " + explosive + " } physgun_interactions { onbreak explode_fire }");
+		pProp = SpawnProp("test_effects_breakable_prop", model);
+		if (!pProp)
+			return nullptr;
+		NextTick();
+		pProp->TakeDamage(CTakeDamageInfo(pProp, pProp, 50.0f, DMG_GENERIC));
+		return LatestExplosion();
+	}
+
 	CSingleplayRules m_Rules;
+	int m_nExplosiveModels = 0;
 };
 } // namespace
 
@@ -141,13 +158,8 @@ TEST_F(BreakablePropEffectsTest, AnExplosionWithoutDamageHurtsNobody)
 
 TEST_F(BreakablePropEffectsTest, AnExplodingPropMakesItsExplosion)
 {
-	WriteBoxModel("barrel.mdl", "prop_data { health 10 explosive_damage 40 explosive_radius 120 } "
-								"physgun_interactions { onbreak explode_fire }");
-	CTestBreakableProp *pBarrel = SpawnProp("test_effects_breakable_prop", "barrel.mdl");
-	ASSERT_NE(pBarrel, nullptr);
-	NextTick();
-	pBarrel->TakeDamage(CTakeDamageInfo(pBarrel, pBarrel, 50.0f, DMG_GENERIC));
-	CEnvExplosion *pExplosion = LatestExplosion();
+	CTestBreakableProp *pBarrel = nullptr;
+	CEnvExplosion *pExplosion = BreakExplosive("explosive_damage 40 explosive_radius 120", pBarrel);
 	ASSERT_NE(pExplosion, nullptr);
 	EXPECT_EQ(pExplosion->m_iMagnitude, 40);
 	EXPECT_EQ(pExplosion->DamageRadius(), 120);
@@ -160,13 +172,9 @@ TEST_F(BreakablePropEffectsTest, AnExplosionTooStrongForAnIntIsAsStrongAsOneGets
 	// The radius is the prop's, or without one two and a half times the strength.
 	for (const char *pszRadius : {"1e30", "0"})
 	{
-		WriteBoxModel("bomb.mdl", std::string("prop_data { health 10 explosive_damage 1e30 explosive_radius ") +
-									  pszRadius + " } physgun_interactions { onbreak explode_fire }");
-		CTestBreakableProp *pBomb = SpawnProp("test_effects_breakable_prop", "bomb.mdl");
-		ASSERT_NE(pBomb, nullptr);
-		NextTick();
-		pBomb->TakeDamage(CTakeDamageInfo(pBomb, pBomb, 50.0f, DMG_GENERIC));
-		CEnvExplosion *pExplosion = LatestExplosion();
+		CTestBreakableProp *pBomb = nullptr;
+		CEnvExplosion *pExplosion =
+			BreakExplosive(std::string("explosive_damage 1e30 explosive_radius ") + pszRadius, pBomb);
 		ASSERT_NE(pExplosion, nullptr);
 		EXPECT_EQ(pExplosion->m_iMagnitude, INT_MAX) << pszRadius;
 		EXPECT_EQ(pExplosion->DamageRadius(), INT_MAX) << pszRadius;
