@@ -15,6 +15,7 @@
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 
@@ -279,7 +280,7 @@ void CPointSpotlight::UpdateEndFade()
 	const float flMax = m_flSpotlightMaxLength;
 	if (flCur > flMax)
 	{
-		pEnd->SetRenderAlpha(flCur > 2.0f * flMax ? 0 : static_cast<int>(1.0f - (flCur - flMax) / flMax));
+		pEnd->SetRenderAlpha(flCur > 2.0f * flMax ? 0 : FloatToIntTruncated(1.0f - (flCur - flMax) / flMax));
 		pBeam->SetFadeLength(flMax);
 	}
 	else

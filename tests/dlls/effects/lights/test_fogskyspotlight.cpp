@@ -126,6 +126,18 @@ TEST_F(FogSkyTest, ASpotlightWidthAboveTheBeamsRangeIsCutWithItsMessage)
 	EXPECT_NE(output.Text().find("invalid spotlight length <= 0, setting to 500"), std::string::npos);
 }
 
+TEST_F(FogSkyTest, ASpotlightLongerThanAFloatCanDoubleStillMakesItsBeam)
+{
+	auto *pSpot = static_cast<CPointSpotlight *>(Create("point_spotlight"));
+	pSpot->KeyValue("spawnflags", "3");
+	pSpot->KeyValue("SpotlightLength", "3.4e38");
+	DispatchSpawn(pSpot);
+	pSpot->Activate();
+	ASSERT_NE(pSpot->Beam(), nullptr);
+	ASSERT_NE(pSpot->BeamEnd(), nullptr);
+	EXPECT_EQ(pSpot->BeamEnd()->GetRenderColor().a(), 0) << "an end farther than the length is not drawn";
+}
+
 TEST_F(FogSkyTest, AnUnparentedSpotlightMakesItsBeamAtActivateAndNeverThinks)
 {
 	auto *pSpot = static_cast<CPointSpotlight *>(Create("point_spotlight"));
