@@ -19,7 +19,6 @@
 #include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace
 {
@@ -40,8 +39,7 @@ constexpr float RAGDOLL_EYE_TARGET_DISTANCE = 1000.0f;
 int FrictionBetween(int least, int most, float fraction)
 {
 	const float span = static_cast<float>(static_cast<long long>(most) - least);
-	const long long friction = least + static_cast<long long>(FloatToIntTruncated(span * fraction));
-	return static_cast<int>(std::clamp<long long>(friction, INT_MIN, INT_MAX));
+	return SaturatedSum(least, FloatToIntTruncated(span * fraction));
 }
 
 float ClientRagdollNow()

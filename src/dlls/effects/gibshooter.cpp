@@ -17,6 +17,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <climits>
@@ -129,7 +130,7 @@ void CGibShooter::ShootThink()
 void CGibShooter::CountDownGib()
 {
 	// The least int stays where it is: it is at or below zero either way.
-	m_iGibs = std::max(m_iGibs, INT_MIN + 1) - 1;
+	m_iGibs = SaturatedSum(m_iGibs, -1);
 	// A round ends at zero or below: a shooter given no gibs ("m_iGibs" 0)
 	// throws one and ends rather than throwing for ever.
 	if (m_iGibs > 0)

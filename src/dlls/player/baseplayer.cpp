@@ -7,7 +7,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/iqengineserver.h"
-#include "dlls/gameinterface/combat/damageamount.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -15,7 +15,7 @@
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
-#include "dlls/gameinterface/combat/damageamount.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,8 +8,8 @@
 #include "game_shared/soundchannels.h"
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/takedamageinfo.h"
-#include "qstdlib/strtools.h"
 #include "ostrum1/text/numberconvert.h"
+#include "qstdlib/strtools.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/finitekeys.h"
-#include "game_shared/takedamageinfo.h"
 #include "dlls/gameinterface/combat/damageamount.h"
+#include "game_shared/takedamageinfo.h"
 
 namespace
 {

@@ -1,10 +1,8 @@
 #include "game_shared/animation/bodygroups.h"
 
 #include "game_shared/studio/studioheader.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/strtools.h"
-
-#include <algorithm>
-#include <climits>
 
 namespace
 {
@@ -32,7 +30,7 @@ void SetBodygroup(const StudioHeader_t *pStudioHdr, int &nBody, int nGroup, int 
 	if (!pPart || nValue < 0 || nValue >= pPart->m_nModels || pPart->m_nBase <= 0)
 		return;
 	const long long body = nBody + static_cast<long long>(pPart->m_nBase) * (nValue - BodyPartChoice(*pPart, nBody));
-	nBody = static_cast<int>(std::clamp<long long>(body, INT_MIN, INT_MAX));
+	nBody = ClampToInt(body);
 }
 
 int GetBodygroup(const StudioHeader_t *pStudioHdr, int nBody, int nGroup)

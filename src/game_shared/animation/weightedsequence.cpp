@@ -3,8 +3,8 @@
 #include "game_shared/animation/sequencedraw.h"
 #include "game_shared/animation/sequenceresolution.h"
 #include "game_shared/studio/studioheader.h"
+#include "ostrum1/text/numberconvert.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -26,7 +26,7 @@ int PickWeightedSequence(StudioHeader_t *pStudioHdr, int nActivity, int nKeepSeq
 		// A model file may hold any weight: the least int counts as the greatest,
 		// and the running total holds at the int range's end.
 		const int nMagnitude = nWeight == INT_MIN ? INT_MAX : std::abs(nWeight);
-		nTotal = static_cast<int>(std::min<long long>(static_cast<long long>(nTotal) + nMagnitude, INT_MAX));
+		nTotal = SaturatedSum(nTotal, nMagnitude);
 		if (nTotal == 0 || SequenceDraw(nTotal) < nMagnitude)
 			nResult = s;
 	}

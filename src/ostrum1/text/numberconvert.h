@@ -1,5 +1,5 @@
-// Narrowing conversions of parsed numbers that saturate instead of leaving the
-// result undefined: text read from files may hold any magnitude.
+// Narrowing conversions of parsed numbers, and int sums, that saturate instead
+// of leaving the result undefined: text read from files may hold any magnitude.
 #pragma once
 
 #include <cfloat>
@@ -14,6 +14,12 @@ inline int ClampToInt(long value)
 	if (value < INT_MIN)
 		return INT_MIN;
 	return static_cast<int>(value);
+}
+
+// a + b, held within the int range.
+inline int SaturatedSum(int a, int b)
+{
+	return ClampToInt(static_cast<long>(a) + b);
 }
 
 // A double narrowed to float; magnitudes beyond the float range become infinity.

@@ -22,8 +22,8 @@
 #include "interfaces/iqengineserver.h"
 #include "ostrum1/checksum/checksum_crc.h"
 #include "ostrum1/convar/convar.h"
-#include "qstdlib/strtools.h"
 #include "ostrum1/text/numberconvert.h"
+#include "qstdlib/strtools.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -15,8 +15,8 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
-#include "qstdlib/strtools.h"
 #include "ostrum1/text/numberconvert.h"
+#include "qstdlib/strtools.h"
 
 #include <algorithm>
 #include <cstdio>

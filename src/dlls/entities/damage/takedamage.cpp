@@ -6,6 +6,7 @@
 #include "dlls/entities/damage/lastattackdir.h"
 #include "dlls/entities/util/players.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/environment/physicsqueries.h"
 #include "dlls/player/baseplayer.h"
@@ -16,10 +17,8 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/text/numberconvert.h"
-#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <algorithm>
-#include <climits>
 
 Vector g_LastAttackDir(1.0f, 0.0f, 0.0f);
 
@@ -141,8 +140,7 @@ int CBaseEntity::TakeHealth(float amount, int)
 {
 	if (!edict() || m_takedamage < TAKEDAMAGE_FULL || m_iHealth >= m_iMaxHealth)
 		return 0;
-	const long long healed = static_cast<long long>(m_iHealth) + FloatToIntTruncated(amount);
-	SetNetworked(m_iHealth, static_cast<int>(std::clamp<long long>(healed, INT_MIN, m_iMaxHealth)));
+	SetNetworked(m_iHealth, std::min(m_iMaxHealth, SaturatedSum(m_iHealth, FloatToIntTruncated(amount))));
 	return 1;
 }
 

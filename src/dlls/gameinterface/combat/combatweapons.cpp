@@ -17,8 +17,8 @@
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
-#include "qstdlib/random.h"
 #include "ostrum1/text/numberconvert.h"
+#include "qstdlib/random.h"
 
 #include <algorithm>
 #include <cmath>

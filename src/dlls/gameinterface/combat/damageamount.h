@@ -25,9 +25,3 @@ inline int HealthAfterLoss(int health, float wholeDamage)
 	return static_cast<int>(std::clamp<long long>(left, INT_MIN, INT_MAX));
 }
 
-// a + b, held within the int range.
-inline int SaturatedSum(int a, int b)
-{
-	const long long sum = static_cast<long long>(a) + b;
-	return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}

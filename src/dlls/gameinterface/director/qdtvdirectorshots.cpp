@@ -263,7 +263,7 @@ void CQDTVDirector::MakeFixedShot(int nCameraIndex, int nTarget)
 	pShot->SetInt("posy", FloatToIntTruncated(m_vecViewOrigin.y));
 	pShot->SetInt("posz", FloatToIntTruncated(m_vecViewOrigin.z));
 	pShot->SetInt("anglea", FloatToIntTruncated(angles.x));
-	pShot->SetInt("angleb", static_cast<int>(angles.y));
+	pShot->SetInt("angleb", FloatToIntTruncated(angles.y));
 	pShot->SetInt("target", nTarget > 0 ? nTarget : 0);
 	Broadcast(pShot);
 }

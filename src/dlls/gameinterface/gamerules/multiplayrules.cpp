@@ -19,8 +19,8 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/strtools.h"
-#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 #include "dlls/player/baseplayer.h"
 #include "interfaces/edict.h"
 #include "ostrum1/network/sendtable.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/strtools.h"
-#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "dlls/gameinterface/gamerules/teamtable.h"
 
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/strtools.h"
-#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <string>
 

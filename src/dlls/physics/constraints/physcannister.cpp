@@ -7,6 +7,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "dlls/gameinterface/combat/damageamount.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/physicssupport.h"
@@ -23,7 +24,6 @@
 #include "ostrum1/mathlib/rayintersection.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "qstdlib/random.h"
-#include "dlls/gameinterface/combat/damageamount.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/physics/props/baseprop.h"
 #include "interfaces/globalvars.h"
-#include "dlls/gameinterface/combat/damageamount.h"
+#include "ostrum1/text/numberconvert.h"
 
 
 namespace

@@ -27,8 +27,7 @@ constexpr int WIND_STEP = 5;
 int NoiseAround(int base, int noise)
 {
 	const int bound = std::max(noise, -INT_MAX);
-	const long long moved = static_cast<long long>(base) + EngineRandomInt(-bound, bound);
-	return static_cast<int>(std::clamp<long long>(moved, INT_MIN, INT_MAX));
+	return SaturatedSum(base, EngineRandomInt(-bound, bound));
 }
 
 // How far apart two ints lie, however far that is.
