@@ -42,6 +42,16 @@ public:
 		}
 		m_vecLow[3] = m_vecHigh[3] = m_vecInverse[3] = 0.0f;
 		m_vecFixedSpan[3] = FIXED_SPAN;
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			const float end = start[axis] + delta[axis];
+			const float margin =
+				REACH_MARGIN + (std::fabs(start[axis]) + std::fabs(delta[axis]) + std::fabs(grow[axis])) * REACH_SCALE;
+			m_vecReachMins[axis] = std::fmin(start[axis], end) - grow[axis] - margin;
+			m_vecReachMaxs[axis] = std::fmax(start[axis], end) + grow[axis] + margin;
+		}
+		m_vecReachMins[3] = -FIXED_SPAN;
+		m_vecReachMaxs[3] = FIXED_SPAN;
 	}
 
 	// True when the segment meets the grown box mins..maxs (touching counts)
@@ -73,13 +83,17 @@ public:
 	}
 
 	// The answer of Touches for one of many boxes a walk meets: maxFraction (a
-	// callable) is asked only for a box the fixed axes hold, and the lanes are
-	// paired as Touches pairs them, with minps and maxps, which pick as Min,
-	// Max and the selects in Touches do (a lane that is not a number included).
+	// callable) is asked once, and the lanes are paired as Touches pairs them,
+	// with minps and maxps, which pick as Min, Max and the selects in Touches do
+	// (a lane that is not a number included). Most boxes a walk meets lie
+	// beside the segment: up to the segment's end, those clear of the box it
+	// sweeps are turned away first, by a test whose answer comes sooner than
+	// the slab test's.
 	template <typename MaxFraction>
 	bool TouchesInWalk(const SlabVector &mins, const SlabVector &maxs, const MaxFraction &maxFraction) const
 	{
-		if (m_nFixedAxes && !HoldsFixedAxes(mins, maxs))
+		const float limit = maxFraction();
+		if ((limit <= 1.0f && Outreaches(mins, maxs)) || (m_nFixedAxes && !HoldsFixedAxes(mins, maxs)))
 			return false;
 		Float4 t1 = (mins - m_vecLow) * m_vecInverse;
 		Float4 t2 = (maxs - m_vecHigh) * m_vecInverse;
@@ -88,7 +102,7 @@ public:
 		// Lane 0 pairs axis 0 with axis 1, lane 2 axis 2 with the bound.
 		const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
 		Float4 nearPairs = _mm_max_ps(near, _mm_shuffle_ps(near, zero, _MM_SHUFFLE(0, 0, 1, 1)));
-		Float4 farPairs = _mm_min_ps(far, _mm_shuffle_ps(far, _mm_set_ss(maxFraction()), _MM_SHUFFLE(0, 0, 1, 1)));
+		Float4 farPairs = _mm_min_ps(far, _mm_shuffle_ps(far, _mm_set_ss(limit), _MM_SHUFFLE(0, 0, 1, 1)));
 		return Max(nearPairs[0], nearPairs[2]) <= Min(farPairs[0], farPairs[2]);
 	}
 
@@ -97,6 +111,17 @@ private:
 
 	static float Min(float a, float b) { return a < b ? a : b; }
 	static float Max(float a, float b) { return a > b ? a : b; }
+
+	// Whether both corners of the box lie on one side clear of the box the whole
+	// segment sweeps, a margin wider (an inside-out box included; a box that is
+	// no number on an axis is left to the slab test).
+	bool Outreaches(const SlabVector &mins, const SlabVector &maxs) const
+	{
+		using Int4 = int __attribute__((vector_size(16)));
+		const Int4 clear = ((mins > m_vecReachMaxs) & (maxs > m_vecReachMaxs)) |
+						   ((mins < m_vecReachMins) & (maxs < m_vecReachMins));
+		return _mm_movemask_ps(reinterpret_cast<__m128>(clear)) != 0;
+	}
 
 	bool HoldsFixedAxes(const SlabVector &mins, const SlabVector &maxs) const
 	{
@@ -113,11 +138,18 @@ private:
 	static constexpr float MIN_DELTA = 1e-20f;
 	// Widens the slab of a fixed axis past every fraction a query asks about.
 	static constexpr float FIXED_SPAN = 1e30f;
+	// The margin of the swept box: a unit, and a share of the coordinates'
+	// size far above the slab test's rounding.
+	static constexpr float REACH_MARGIN = 1.0f;
+	static constexpr float REACH_SCALE = 1e-5f;
 
 	// start + grow and start - grow: where the grown box's faces are measured from.
 	Float4 m_vecLow;
 	Float4 m_vecHigh;
 	Float4 m_vecInverse;
 	Float4 m_vecFixedSpan;
+	// The box the segment sweeps from start to end, grown and a margin wider.
+	Float4 m_vecReachMins;
+	Float4 m_vecReachMaxs;
 	int m_nFixedAxes = 0;
 };
