@@ -236,6 +236,50 @@ TEST_F(SpatialPartitionTest, QueriesMatchBruteForceOnRandomBoxes)
 	EXPECT_GT(reported, 300u) << "the queries should find a fair number of elements";
 }
 
+// More boxes than a walk weighs at a time in one column, in two lists: rays
+// down, across and aslant, thin and swept, find exactly the boxes they meet,
+// before and after half of the boxes move within the column.
+TEST_F(SpatialPartitionTest, RaysThroughACrowdedColumnMatchBruteForce)
+{
+	std::mt19937 random(99);
+	std::uniform_real_distribution<float> across(16.0f, 232.0f);
+	std::uniform_real_distribution<float> size(0.0f, 24.0f);
+	std::vector<TestElement *> elements;
+	for (int i = 0; i < 150; ++i)
+	{
+		const Vector mins(across(random), across(random), i * 20.0f);
+		elements.push_back(&Add(mins, mins + Vector(size(random), size(random), 16.0f),
+								 i % 3 ? PARTLIST_SOLID : PARTLIST_TRIGGER));
+	}
+	auto checkRays = [&] {
+		size_t found = 0;
+		for (int i = 0; i < 40; ++i)
+		{
+			const Vector from(across(random), across(random), 3100.0f);
+			raydesc_t ray;
+			if (i % 4 == 0)
+				ray.Init(from, Vector(from.x, from.y, -100.0f));
+			else if (i % 4 == 1)
+				ray.Init(Vector(-300.0f, from.y, i * 70.0f), Vector(600.0f, from.y, i * 70.0f + 30.0f));
+			else if (i % 4 == 2)
+				ray.Init(from, Vector(across(random), across(random), -100.0f), Vector(-8, -8, -8), Vector(8, 8, 8));
+			else
+				ray.Init(from, Vector(across(random), across(random), 1500.0f));
+			found += CheckRayQuery(PARTLIST_SOLID, ray) + CheckRayQuery(PARTLIST_SOLID | PARTLIST_TRIGGER, ray);
+		}
+		return found;
+	};
+	EXPECT_GT(checkRays(), 40u) << "the rays should meet a fair number of the boxes";
+	for (size_t i = 0; i < elements.size(); i += 2)
+	{
+		TestElement &element = *elements[i];
+		element.m_vecMins = Vector(across(random), across(random), element.m_vecMins.z + 5.0f);
+		element.m_vecMaxs = element.m_vecMins + Vector(size(random), size(random), 16.0f);
+		m_pPartition->ElementMoved(element.m_Handle, element.m_vecMins, element.m_vecMaxs);
+	}
+	EXPECT_GT(checkRays(), 40u);
+}
+
 TEST_F(SpatialPartitionTest, QueriesMatchBruteForceWhileElementsMoveComeAndGo)
 {
 	std::mt19937 random(99);

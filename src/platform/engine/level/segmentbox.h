@@ -106,15 +106,10 @@ public:
 		return Max(nearPairs[0], nearPairs[2]) <= Min(farPairs[0], farPairs[2]);
 	}
 
-private:
-	using Float4 = SlabVector;
-
-	static float Min(float a, float b) { return a < b ? a : b; }
-	static float Max(float a, float b) { return a > b ? a : b; }
-
 	// Whether both corners of the box lie on one side clear of the box the whole
 	// segment sweeps, a margin wider (an inside-out box included; a box that is
-	// no number on an axis is left to the slab test).
+	// no number on an axis is left to the slab test): such a box meets none of
+	// the segment's fractions from 0 to 1. Without a branch on the box.
 	bool Outreaches(const SlabVector &mins, const SlabVector &maxs) const
 	{
 		using Int4 = int __attribute__((vector_size(16)));
@@ -122,6 +117,12 @@ private:
 						   ((mins < m_vecReachMins) & (maxs < m_vecReachMins));
 		return _mm_movemask_ps(reinterpret_cast<__m128>(clear)) != 0;
 	}
+
+private:
+	using Float4 = SlabVector;
+
+	static float Min(float a, float b) { return a < b ? a : b; }
+	static float Max(float a, float b) { return a > b ? a : b; }
 
 	bool HoldsFixedAxes(const SlabVector &mins, const SlabVector &maxs) const
 	{

@@ -12,6 +12,8 @@
 #include "engine/level/segmentbox.h"
 #include "ostrum1/mathlib/vector.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -56,6 +58,10 @@ public:
 	// passes touches(mins, maxs) in the columns the box mins..maxs reaches (an
 	// element may be offered more than once). A visit that adds, moves or
 	// removes elements must return CHANGED: the walk then ends at once.
+	// touches may offer MayTouch(mins, maxs), a test without branches that
+	// lets by every box touches passes: the walk then runs it over a bucket's
+	// boxes side by side and asks touches only of those it lets by, so which
+	// of a row of boxes a query meets decides no branch before its answer.
 	template <typename Touches, typename Visit>
 	Walk WalkBox(int lists, const Vector &mins, const Vector &maxs, const Touches &touches, const Visit &visit) const;
 	// The same for the columns the segment start..start+delta passes, grown by
@@ -197,6 +203,11 @@ private:
 					 const Visit &visit) const;
 	template <typename Touches, typename Visit>
 	Walk WalkCell(int lists, const Cell &cell, const Touches &touches, const Visit &visit) const;
+	// The entries' visits of WalkCell, for a touches with MayTouch or without.
+	template <typename Touches, typename Visit>
+	static Walk WalkEntries(const std::vector<Entry> &entries, const Touches &touches, const Visit &visit);
+	template <typename Touches, typename Visit>
+	static Walk WalkEntriesMayTouch(const std::vector<Entry> &entries, const Touches &touches, const Visit &visit);
 
 	std::vector<Cell> m_Columns;
 	Cell m_Wide;
@@ -215,8 +226,50 @@ CPartitionGrid::Walk CPartitionGrid::WalkCell(int lists, const Cell &cell, const
 	{
 		if (!WalksBucket(lists, bucket))
 			continue;
-		for (const Entry &entry : bucket.m_Entries)
+		Walk result;
+		if constexpr (requires(const SlabVector &box) { touches.MayTouch(box, box); })
+			result = WalkEntriesMayTouch(bucket.m_Entries, touches, visit);
+		else
+			result = WalkEntries(bucket.m_Entries, touches, visit);
+		if (result != Walk::CONTINUE)
+			return result;
+	}
+	return Walk::CONTINUE;
+}
+
+template <typename Touches, typename Visit>
+CPartitionGrid::Walk CPartitionGrid::WalkEntries(const std::vector<Entry> &entries, const Touches &touches,
+												 const Visit &visit)
+{
+	for (const Entry &entry : entries)
+	{
+		if (!touches(entry.m_vecMins, entry.m_vecMaxs))
+			continue;
+		Walk result = visit(entry.m_nElement);
+		if (result != Walk::CONTINUE)
+			return result;
+	}
+	return Walk::CONTINUE;
+}
+
+// MayTouch's answers for up to 64 entries at a time, as bits; then touches and
+// visit for each entry let by, in order. A visit that changes the grid ends
+// the walk, so the bits never outlive the entries they were taken from.
+template <typename Touches, typename Visit>
+CPartitionGrid::Walk CPartitionGrid::WalkEntriesMayTouch(const std::vector<Entry> &entries, const Touches &touches,
+														 const Visit &visit)
+{
+	constexpr size_t BATCH = 64;
+	for (size_t first = 0; first < entries.size(); first += BATCH)
+	{
+		const Entry *pBatch = entries.data() + first;
+		const size_t count = std::min(BATCH, entries.size() - first);
+		uint64_t letBy = 0;
+		for (size_t i = 0; i < count; ++i)
+			letBy |= uint64_t{touches.MayTouch(pBatch[i].m_vecMins, pBatch[i].m_vecMaxs)} << i;
+		for (; letBy; letBy &= letBy - 1)
 		{
+			const Entry &entry = pBatch[std::countr_zero(letBy)];
 			if (!touches(entry.m_vecMins, entry.m_vecMaxs))
 				continue;
 			Walk result = visit(entry.m_nElement);

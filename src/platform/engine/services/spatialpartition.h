@@ -45,10 +45,10 @@ public:
 	SpatialPartitionListMask_t GetSuppressedLists() const override { return m_nSuppressedLists; }
 
 	// The segment start..start+delta grown by extents, as the trace service sweeps
-	// it, nearer elements first. With pMaxFraction, the walk reads it before each
-	// step and leaves out what lies beyond it: the enumerator may lower it as it
-	// finds what the segment hits. An enumerator of a final class is called
-	// directly, its visit inlined into the walk.
+	// it, nearer elements first. With pMaxFraction (at most 1), the walk reads it
+	// before each step and leaves out what lies beyond it: the enumerator may
+	// lower it as it finds what the segment hits. An enumerator of a final class
+	// is called directly, its visit inlined into the walk.
 	template <typename Enumerator>
 	void EnumerateElementsAlongSegment(SpatialPartitionListMask_t listMask, const Vector &start, const Vector &delta,
 									   const Vector &extents, bool coarseTest, Enumerator *pEnumerator,
@@ -114,6 +114,32 @@ private:
 // The host's partition, the object behind "SpatialPartition001".
 extern CSpatialPartition g_SpatialPartition;
 
+// A segment query's test of the boxes a walk meets: MayTouch turns away, without
+// a branch, the boxes clear of all the segment sweeps (the walk's fractions
+// never pass 1); the call gives the slab test's answer (every box, when coarse).
+template <typename MaxFraction> class CSegmentWalkTest
+{
+public:
+	CSegmentWalkTest(const CSegmentSlabs &slabs, const MaxFraction &maxFraction, bool bCoarse)
+		: m_Slabs(slabs), m_MaxFraction(maxFraction), m_bCoarse(bCoarse)
+	{
+	}
+
+	bool MayTouch(const SlabVector &mins, const SlabVector &maxs) const
+	{
+		return m_bCoarse | !m_Slabs.Outreaches(mins, maxs);
+	}
+	bool operator()(const SlabVector &mins, const SlabVector &maxs) const
+	{
+		return m_bCoarse || m_Slabs.TouchesInWalk(mins, maxs, m_MaxFraction);
+	}
+
+private:
+	const CSegmentSlabs &m_Slabs;
+	const MaxFraction &m_MaxFraction;
+	bool m_bCoarse;
+};
+
 template <typename Enumerator>
 void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t listMask, const Vector &start,
 													  const Vector &delta, const Vector &extents, bool coarseTest,
@@ -126,9 +152,7 @@ void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t
 		[&](const auto &visit) {
 			return m_Grid.WalkSegment(
 				listMask, start, delta, extents, maxFraction,
-				[&](const SlabVector &boxMins, const SlabVector &boxMaxs) {
-					return coarseTest || slabs.TouchesInWalk(boxMins, boxMaxs, maxFraction);
-				},
+				CSegmentWalkTest(slabs, maxFraction, coarseTest),
 				visit);
 		},
 		pEnumerator);
