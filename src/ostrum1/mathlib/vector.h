@@ -26,7 +26,9 @@ public:
 	float *Base() { return &x; }
 	const float *Base() const { return &x; }
 
-	bool operator==(const Vector &v) const { return x == v.x && y == v.y && z == v.z; }
+	// All three coordinates compared, without a branch on each: which of them
+	// differs is hard to foretell.
+	bool operator==(const Vector &v) const { return (x == v.x) & (y == v.y) & (z == v.z); }
 	bool operator!=(const Vector &v) const { return !(*this == v); }
 
 	Vector operator+(const Vector &v) const { return Vector(x + v.x, y + v.y, z + v.z); }
@@ -155,7 +157,8 @@ public:
 	float *Base() { return &x; }
 	const float *Base() const { return &x; }
 
-	bool operator==(const QAngle &a) const { return x == a.x && y == a.y && z == a.z; }
+	// As Vector's, all three compared without a branch on each.
+	bool operator==(const QAngle &a) const { return (x == a.x) & (y == a.y) & (z == a.z); }
 	bool operator!=(const QAngle &a) const { return !(*this == a); }
 	QAngle operator+(const QAngle &a) const { return QAngle(x + a.x, y + a.y, z + a.z); }
 	QAngle operator-(const QAngle &a) const { return QAngle(x - a.x, y - a.y, z - a.z); }
