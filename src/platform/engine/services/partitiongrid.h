@@ -203,11 +203,9 @@ private:
 					 const Visit &visit) const;
 	template <typename Touches, typename Visit>
 	Walk WalkCell(int lists, const Cell &cell, const Touches &touches, const Visit &visit) const;
-	// The entries' visits of WalkCell, for a touches with MayTouch or without.
+	// The visits of a bucket's entries whose boxes pass touches, in order.
 	template <typename Touches, typename Visit>
 	static Walk WalkEntries(const std::vector<Entry> &entries, const Touches &touches, const Visit &visit);
-	template <typename Touches, typename Visit>
-	static Walk WalkEntriesMayTouch(const std::vector<Entry> &entries, const Touches &touches, const Visit &visit);
 
 	std::vector<Cell> m_Columns;
 	Cell m_Wide;
@@ -226,47 +224,33 @@ CPartitionGrid::Walk CPartitionGrid::WalkCell(int lists, const Cell &cell, const
 	{
 		if (!WalksBucket(lists, bucket))
 			continue;
-		Walk result;
-		if constexpr (requires(const SlabVector &box) { touches.MayTouch(box, box); })
-			result = WalkEntriesMayTouch(bucket.m_Entries, touches, visit);
-		else
-			result = WalkEntries(bucket.m_Entries, touches, visit);
+		Walk result = WalkEntries(bucket.m_Entries, touches, visit);
 		if (result != Walk::CONTINUE)
 			return result;
 	}
 	return Walk::CONTINUE;
 }
 
+// Up to 64 entries at a time: the bits of those MayTouch lets by (all of them
+// without it), then touches and visit for each, in order. A visit that changes
+// the grid ends the walk, so the bits never outlive the entries they were taken
+// from.
 template <typename Touches, typename Visit>
 CPartitionGrid::Walk CPartitionGrid::WalkEntries(const std::vector<Entry> &entries, const Touches &touches,
 												 const Visit &visit)
-{
-	for (const Entry &entry : entries)
-	{
-		if (!touches(entry.m_vecMins, entry.m_vecMaxs))
-			continue;
-		Walk result = visit(entry.m_nElement);
-		if (result != Walk::CONTINUE)
-			return result;
-	}
-	return Walk::CONTINUE;
-}
-
-// MayTouch's answers for up to 64 entries at a time, as bits; then touches and
-// visit for each entry let by, in order. A visit that changes the grid ends
-// the walk, so the bits never outlive the entries they were taken from.
-template <typename Touches, typename Visit>
-CPartitionGrid::Walk CPartitionGrid::WalkEntriesMayTouch(const std::vector<Entry> &entries, const Touches &touches,
-														 const Visit &visit)
 {
 	constexpr size_t BATCH = 64;
 	for (size_t first = 0; first < entries.size(); first += BATCH)
 	{
 		const Entry *pBatch = entries.data() + first;
 		const size_t count = std::min(BATCH, entries.size() - first);
-		uint64_t letBy = 0;
-		for (size_t i = 0; i < count; ++i)
-			letBy |= uint64_t{touches.MayTouch(pBatch[i].m_vecMins, pBatch[i].m_vecMaxs)} << i;
+		uint64_t letBy = count == BATCH ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+		if constexpr (requires(const SlabVector &box) { touches.MayTouch(box, box); })
+		{
+			letBy = 0;
+			for (size_t i = 0; i < count; ++i)
+				letBy |= uint64_t{touches.MayTouch(pBatch[i].m_vecMins, pBatch[i].m_vecMaxs)} << i;
+		}
 		for (; letBy; letBy &= letBy - 1)
 		{
 			const Entry &entry = pBatch[std::countr_zero(letBy)];
