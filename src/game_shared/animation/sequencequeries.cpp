@@ -4,10 +4,8 @@
 #include "game_shared/animation/weightedsequence.h"
 #include "game_shared/studio/studioheader.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/strtools.h"
-
-#include <climits>
-#include <cstdlib>
 
 namespace
 {
@@ -79,7 +77,7 @@ int PickHeaviestSequence(StudioHeader_t *pStudioHdr, int nActivity)
 	for (int s = 0; s < pStudioHdr->SequenceCount(); ++s)
 	{
 		const StudioSequence_t &sequence = pStudioHdr->SequenceDesc(s);
-		const int nWeight = sequence.m_nActivityWeight == INT_MIN ? INT_MAX : std::abs(sequence.m_nActivityWeight);
+		const int nWeight = SaturatedAbs(sequence.m_nActivityWeight);
 		if (sequence.m_nActivity == nActivity && nWeight > nBestWeight)
 		{
 			nBest = s;

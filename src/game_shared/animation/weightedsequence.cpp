@@ -5,9 +5,6 @@
 #include "game_shared/studio/studioheader.h"
 #include "ostrum1/text/numberconvert.h"
 
-#include <climits>
-#include <cstdlib>
-
 int PickWeightedSequence(StudioHeader_t *pStudioHdr, int nActivity, int nKeepSequence)
 {
 	if (!pStudioHdr)
@@ -25,7 +22,7 @@ int PickWeightedSequence(StudioHeader_t *pStudioHdr, int nActivity, int nKeepSeq
 			return s;
 		// A model file may hold any weight: the least int counts as the greatest,
 		// and the running total holds at the int range's end.
-		const int nMagnitude = nWeight == INT_MIN ? INT_MAX : std::abs(nWeight);
+		const int nMagnitude = SaturatedAbs(nWeight);
 		nTotal = SaturatedSum(nTotal, nMagnitude);
 		if (nTotal == 0 || SequenceDraw(nTotal) < nMagnitude)
 			nResult = s;

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 // A long from strtol, saturated to the int range as a 32-bit strtol would give it.
 inline int ClampToInt(long value)
@@ -20,6 +21,12 @@ inline int ClampToInt(long value)
 inline int SaturatedSum(int a, int b)
 {
 	return ClampToInt(static_cast<long>(a) + b);
+}
+
+// |value|, the least int counting as the greatest.
+inline int SaturatedAbs(int value)
+{
+	return ClampToInt(std::labs(static_cast<long>(value)));
 }
 
 // A double narrowed to float; magnitudes beyond the float range become infinity.

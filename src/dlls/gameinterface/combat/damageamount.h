@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <climits>
 #include <cmath>
 
 // NaN counts as no damage, infinity as the largest finite amount.
@@ -21,7 +20,6 @@ inline float FiniteDamage(float damage)
 // The health left after losing the whole points of damage, never below INT_MIN.
 inline int HealthAfterLoss(int health, float wholeDamage)
 {
-	const long long left = static_cast<long long>(health) - FloatToIntTruncated(wholeDamage);
-	return static_cast<int>(std::clamp<long long>(left, INT_MIN, INT_MAX));
+	return ClampToInt(static_cast<long>(health) - FloatToIntTruncated(wholeDamage));
 }
 

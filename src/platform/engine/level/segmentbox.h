@@ -83,17 +83,13 @@ public:
 	}
 
 	// The answer of Touches for one of many boxes a walk meets: maxFraction (a
-	// callable) is asked once, and the lanes are paired as Touches pairs them,
-	// with minps and maxps, which pick as Min, Max and the selects in Touches do
-	// (a lane that is not a number included). Most boxes a walk meets lie
-	// beside the segment: up to the segment's end, those clear of the box it
-	// sweeps are turned away first, by a test whose answer comes sooner than
-	// the slab test's.
+	// callable) is asked only for a box the fixed axes hold, and the lanes are
+	// paired as Touches pairs them, with minps and maxps, which pick as Min,
+	// Max and the selects in Touches do (a lane that is not a number included).
 	template <typename MaxFraction>
 	bool TouchesInWalk(const SlabVector &mins, const SlabVector &maxs, const MaxFraction &maxFraction) const
 	{
-		const float limit = maxFraction();
-		if ((limit <= 1.0f && Outreaches(mins, maxs)) || (m_nFixedAxes && !HoldsFixedAxes(mins, maxs)))
+		if (m_nFixedAxes && !HoldsFixedAxes(mins, maxs))
 			return false;
 		Float4 t1 = (mins - m_vecLow) * m_vecInverse;
 		Float4 t2 = (maxs - m_vecHigh) * m_vecInverse;
@@ -102,14 +98,15 @@ public:
 		// Lane 0 pairs axis 0 with axis 1, lane 2 axis 2 with the bound.
 		const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
 		Float4 nearPairs = _mm_max_ps(near, _mm_shuffle_ps(near, zero, _MM_SHUFFLE(0, 0, 1, 1)));
-		Float4 farPairs = _mm_min_ps(far, _mm_shuffle_ps(far, _mm_set_ss(limit), _MM_SHUFFLE(0, 0, 1, 1)));
+		Float4 farPairs = _mm_min_ps(far, _mm_shuffle_ps(far, _mm_set_ss(maxFraction()), _MM_SHUFFLE(0, 0, 1, 1)));
 		return Max(nearPairs[0], nearPairs[2]) <= Min(farPairs[0], farPairs[2]);
 	}
 
 	// Whether both corners of the box lie on one side clear of the box the whole
 	// segment sweeps, a margin wider (an inside-out box included; a box that is
 	// no number on an axis is left to the slab test): such a box meets none of
-	// the segment's fractions from 0 to 1. Without a branch on the box.
+	// the segment's fractions from 0 to 1, so a walk whose fractions never pass
+	// 1 may turn it away before the slab test. Without a branch on the box.
 	bool Outreaches(const SlabVector &mins, const SlabVector &maxs) const
 	{
 		using Int4 = int __attribute__((vector_size(16)));

@@ -1,7 +1,8 @@
 // The slab test a partition walk runs on each box it meets gives the answer of
 // the segment's general test, on the cases where the lanes' order shows:
 // fixed axes, touching faces, boxes reaching to infinity or holding no number,
-// and the fraction the walk is limited to.
+// and the fraction the walk is limited to; and the walk's first test never
+// turns away a box the slab test meets up to the segment's end.
 #include "engine/level/segmentbox.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@ void ExpectSameAnswers(const Segment_t &segment, const Box_t &box, float maxFrac
 		<< box.m_vecMins.x << " " << box.m_vecMins.y << " " << box.m_vecMins.z << ") - (" << box.m_vecMaxs.x << " "
 		<< box.m_vecMaxs.y << " " << box.m_vecMaxs.z << "), limit " << maxFraction;
 	EXPECT_LE(asked, 1);
+	if (maxFraction <= 1.0f && inWalk)
+		EXPECT_FALSE(slabs.Outreaches(mins, maxs)) << "a box the walk meets is never turned away before its test";
 }
 } // namespace
 
