@@ -12,10 +12,10 @@ namespace
 // The nine rotation elements of angles, m[row][column] as the angles' frame.
 void AnglesToRotation(const QAngle &angles, float rotation[3][3])
 {
-	float sp, cp, sy, cy, sr, cr;
-	SinCos(angles.x * DEG2RAD_F, sp, cp);
-	SinCos(angles.y * DEG2RAD_F, sy, cy);
-	SinCos(angles.z * DEG2RAD_F, sr, cr);
+	const float radians[3] = {angles.x * DEG2RAD_F, angles.y * DEG2RAD_F, angles.z * DEG2RAD_F};
+	float sines[3], cosines[3];
+	SinCosThree(radians, sines, cosines);
+	const float sp = sines[0], cp = cosines[0], sy = sines[1], cy = cosines[1], sr = sines[2], cr = cosines[2];
 
 	rotation[0][0] = cp * cy;
 	rotation[1][0] = cp * sy;

@@ -1,6 +1,8 @@
 // Arctangents four at a time: close to atan2f's in every quadrant and at the
-// edges, each lane on its own.
+// edges, each lane on its own. Sines and cosines three at a time: the very
+// floats SinCos gives, over a sweep of every kind of float and at the edges.
 #include "ostrum1/mathlib/batchtrig.h"
+#include "ostrum1/mathlib/scalarmath.h"
 
 #include <gtest/gtest.h>
 
@@ -53,5 +55,70 @@ TEST(BatchTrigTest, ArctangentsFollowAtan2fInEveryQuadrantAndAtTheEdges)
 	EXPECT_TRUE(std::isnan(angles[1]));
 	EXPECT_LE(UlpsApart(angles[2], std::atan2(1.0f, 1.0f)), 4) << "a lane beside no number keeps its own";
 	EXPECT_TRUE(std::isnan(angles[3]));
+}
+
+// The same bits, or both no number.
+bool SameFloat(float a, float b)
+{
+	return std::memcmp(&a, &b, sizeof(a)) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+// SinCosThree on the angle in each lane (the others hold their own angles)
+// gives what SinCos gives.
+void ExpectSinCosThreeAsSinCos(float angle)
+{
+	const float others[3] = {0.5f, -2.75f, 1000.0f};
+	for (int lane = 0; lane < 3; ++lane)
+	{
+		float radians[3] = {others[0], others[1], others[2]};
+		radians[lane] = angle;
+		float sines[3], cosines[3];
+		SinCosThree(radians, sines, cosines);
+		for (int i = 0; i < 3; ++i)
+		{
+			float sine, cosine;
+			SinCos(radians[i], sine, cosine);
+			ASSERT_TRUE(SameFloat(sines[i], sine)) << std::hexfloat << radians[i] << " in lane " << i << ": "
+												   << sines[i] << " against " << sine;
+			ASSERT_TRUE(SameFloat(cosines[i], cosine)) << std::hexfloat << radians[i] << " in lane " << i << ": "
+													   << cosines[i] << " against " << cosine;
+		}
+	}
+}
+
+TEST(BatchTrigTest, SinesAndCosinesAreSinCosToTheBit)
+{
+	// Every 9973rd float of either sign: subnormals, the small angles, the
+	// reduced ones and those past the lanes' limit, infinities and no numbers.
+	for (uint64_t bits = 0; bits <= UINT32_MAX; bits += 9973)
+	{
+		const uint32_t pattern = static_cast<uint32_t>(bits);
+		float angle;
+		std::memcpy(&angle, &pattern, sizeof(angle));
+		ExpectSinCosThreeAsSinCos(angle);
+	}
+	// Signed zeros, the smallest floats, the floats beside multiples of a 64th
+	// of a turn and of a quarter turn (where the reduction cancels most), and
+	// the lanes' limit.
+	const float edges[] = {0.0f,
+						   -0.0f,
+						   std::numeric_limits<float>::denorm_min(),
+						   -std::numeric_limits<float>::min(),
+						   1024.0f,
+						   std::nextafter(1024.0f, 2048.0f),
+						   -1024.0f,
+						   std::numeric_limits<float>::max(),
+						   std::numeric_limits<float>::infinity()};
+	for (float edge : edges)
+		ExpectSinCosThreeAsSinCos(edge);
+	for (int step = -652 * 16; step <= 652 * 16; step += 7)
+	{
+		const float near = static_cast<float>(step * (M_PI / 32.0));
+		ExpectSinCosThreeAsSinCos(near);
+		ExpectSinCosThreeAsSinCos(std::nextafter(near, 0.0f));
+		ExpectSinCosThreeAsSinCos(std::nextafter(near, 2.0f * near));
+	}
+	for (int quarter = -40; quarter <= 40; ++quarter)
+		ExpectSinCosThreeAsSinCos(static_cast<float>(quarter * M_PI_2));
 }
 } // namespace
