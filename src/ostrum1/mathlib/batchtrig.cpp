@@ -20,7 +20,7 @@ namespace
 using Double2 = double __attribute__((vector_size(16)));
 
 // The angle is split into a whole number of 64ths of a turn (pi/32) and the
-// rest, at most pi/64: the sine and cosine of the first come from the tables,
+// rest, at most pi/64: the sine and cosine of the first come from the table,
 // those of the rest from short series, and the sum formulas join them.
 constexpr int TURN_STEPS = 64;
 constexpr double STEPS_PER_RADIAN = 0x1.45f306dc9c883p+3;
@@ -119,16 +119,16 @@ void SinCosThree(const float radians[3], float sines[3], float cosines[3])
 {
 	const SinCosPair pairs[2] = {SinCosLanes(Double2{radians[0], radians[1]}),
 								 SinCosLanes(Double2{radians[2], 0.0})};
+	float values[2][4];
+	_mm_storeu_ps(values[0], pairs[0].m_Values);
+	_mm_storeu_ps(values[1], pairs[1].m_Values);
 	for (int i = 0; i < 3; ++i)
 	{
-		const SinCosPair &pair = pairs[i / 2];
 		const int lane = i % 2;
-		float values[4];
-		_mm_storeu_ps(values, pair.m_Values);
-		if ((pair.m_nSure >> lane & 5) == 5)
+		if ((pairs[i / 2].m_nSure >> lane & 5) == 5)
 		{
-			sines[i] = values[lane];
-			cosines[i] = values[lane + 2];
+			sines[i] = values[i / 2][lane];
+			cosines[i] = values[i / 2][lane + 2];
 		}
 		else
 		{

@@ -2,7 +2,6 @@
 
 #include "ostrum1/mathlib/batchtrig.h"
 #include "ostrum1/mathlib/mathroutines.h"
-#include "ostrum1/mathlib/scalarmath.h"
 #include "ostrum1/mathlib/vectormath.h"
 
 #include <cmath>
