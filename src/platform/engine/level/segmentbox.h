@@ -1,6 +1,8 @@
 // CSegmentSlabs: a segment made ready for many slab tests against axis-aligned
 // boxes, as a trace or a partition query walks its tree: 1 / delta is worked
 // out once, and each test multiplies, inline, on all three axes at once.
+// CSegmentReach: the box the segment sweeps, for a walk's first test of many
+// boxes without a branch.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -42,16 +44,6 @@ public:
 		}
 		m_vecLow[3] = m_vecHigh[3] = m_vecInverse[3] = 0.0f;
 		m_vecFixedSpan[3] = FIXED_SPAN;
-		for (int axis = 0; axis < 3; ++axis)
-		{
-			const float end = start[axis] + delta[axis];
-			const float margin =
-				REACH_MARGIN + (std::fabs(start[axis]) + std::fabs(delta[axis]) + std::fabs(grow[axis])) * REACH_SCALE;
-			m_vecReachMins[axis] = std::fmin(start[axis], end) - grow[axis] - margin;
-			m_vecReachMaxs[axis] = std::fmax(start[axis], end) + grow[axis] + margin;
-		}
-		m_vecReachMins[3] = -FIXED_SPAN;
-		m_vecReachMaxs[3] = FIXED_SPAN;
 	}
 
 	// True when the segment meets the grown box mins..maxs (touching counts)
@@ -102,19 +94,6 @@ public:
 		return Max(nearPairs[0], nearPairs[2]) <= Min(farPairs[0], farPairs[2]);
 	}
 
-	// Whether both corners of the box lie on one side clear of the box the whole
-	// segment sweeps, a margin wider (an inside-out box included; a box that is
-	// no number on an axis is left to the slab test): such a box meets none of
-	// the segment's fractions from 0 to 1, so a walk whose fractions never pass
-	// 1 may turn it away before the slab test. Without a branch on the box.
-	bool Outreaches(const SlabVector &mins, const SlabVector &maxs) const
-	{
-		using Int4 = int __attribute__((vector_size(16)));
-		const Int4 clear = ((mins > m_vecReachMaxs) & (maxs > m_vecReachMaxs)) |
-						   ((mins < m_vecReachMins) & (maxs < m_vecReachMins));
-		return _mm_movemask_ps(reinterpret_cast<__m128>(clear)) != 0;
-	}
-
 private:
 	using Float4 = SlabVector;
 
@@ -136,18 +115,53 @@ private:
 	static constexpr float MIN_DELTA = 1e-20f;
 	// Widens the slab of a fixed axis past every fraction a query asks about.
 	static constexpr float FIXED_SPAN = 1e30f;
-	// The margin of the swept box: a unit, and a share of the coordinates'
-	// size far above the slab test's rounding.
-	static constexpr float REACH_MARGIN = 1.0f;
-	static constexpr float REACH_SCALE = 1e-5f;
 
 	// start + grow and start - grow: where the grown box's faces are measured from.
 	Float4 m_vecLow;
 	Float4 m_vecHigh;
 	Float4 m_vecInverse;
 	Float4 m_vecFixedSpan;
-	// The box the segment sweeps from start to end, grown and a margin wider.
-	Float4 m_vecReachMins;
-	Float4 m_vecReachMaxs;
 	int m_nFixedAxes = 0;
+};
+
+// The box a segment start..start+delta sweeps from start to end, grown by grow
+// and a margin wider (a unit, and a share of the coordinates' size far above
+// the slab test's rounding): a walk whose fractions never pass 1 may turn away
+// the boxes clear of it before CSegmentSlabs' test of the same segment.
+class CSegmentReach
+{
+public:
+	CSegmentReach(const Vector &start, const Vector &delta, const Vector &grow)
+	{
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			const float end = start[axis] + delta[axis];
+			const float margin =
+				REACH_MARGIN + (std::fabs(start[axis]) + std::fabs(delta[axis]) + std::fabs(grow[axis])) * REACH_SCALE;
+			m_vecMins[axis] = std::fmin(start[axis], end) - grow[axis] - margin;
+			m_vecMaxs[axis] = std::fmax(start[axis], end) + grow[axis] + margin;
+		}
+		m_vecMins[3] = -SPARE_LANE_SPAN;
+		m_vecMaxs[3] = SPARE_LANE_SPAN;
+	}
+
+	// Whether both corners of the box lie on one side clear of the swept box
+	// (an inside-out box included; a box that is no number on an axis is left
+	// to the slab test): such a box meets none of the segment's fractions from
+	// 0 to 1. Without a branch on the box.
+	bool Outreaches(const SlabVector &mins, const SlabVector &maxs) const
+	{
+		using Int4 = int __attribute__((vector_size(16)));
+		const Int4 clear = ((mins > m_vecMaxs) & (maxs > m_vecMaxs)) | ((mins < m_vecMins) & (maxs < m_vecMins));
+		return _mm_movemask_ps(reinterpret_cast<__m128>(clear)) != 0;
+	}
+
+private:
+	static constexpr float REACH_MARGIN = 1.0f;
+	static constexpr float REACH_SCALE = 1e-5f;
+	// The spare lane reaches past every box's.
+	static constexpr float SPARE_LANE_SPAN = 1e30f;
+
+	SlabVector m_vecMins;
+	SlabVector m_vecMaxs;
 };

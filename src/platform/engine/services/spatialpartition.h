@@ -120,14 +120,15 @@ extern CSpatialPartition g_SpatialPartition;
 template <typename MaxFraction> class CSegmentWalkTest
 {
 public:
-	CSegmentWalkTest(const CSegmentSlabs &slabs, const MaxFraction &maxFraction, bool bCoarse)
-		: m_Slabs(slabs), m_MaxFraction(maxFraction), m_bCoarse(bCoarse)
+	CSegmentWalkTest(const CSegmentSlabs &slabs, const CSegmentReach &reach, const MaxFraction &maxFraction,
+					 bool bCoarse)
+		: m_Slabs(slabs), m_Reach(reach), m_MaxFraction(maxFraction), m_bCoarse(bCoarse)
 	{
 	}
 
 	bool MayTouch(const SlabVector &mins, const SlabVector &maxs) const
 	{
-		return m_bCoarse | !m_Slabs.Outreaches(mins, maxs);
+		return m_bCoarse | !m_Reach.Outreaches(mins, maxs);
 	}
 	bool operator()(const SlabVector &mins, const SlabVector &maxs) const
 	{
@@ -136,6 +137,7 @@ public:
 
 private:
 	const CSegmentSlabs &m_Slabs;
+	const CSegmentReach &m_Reach;
 	const MaxFraction &m_MaxFraction;
 	bool m_bCoarse;
 };
@@ -146,13 +148,14 @@ void CSpatialPartition::EnumerateElementsAlongSegment(SpatialPartitionListMask_t
 													  Enumerator *pEnumerator, const float *pMaxFraction)
 {
 	const CSegmentSlabs slabs(start, delta, extents);
+	const CSegmentReach reach(start, delta, extents);
 	auto maxFraction = [pMaxFraction] { return pMaxFraction ? *pMaxFraction : 1.0f; };
 	RunQuery(
 		listMask,
 		[&](const auto &visit) {
 			return m_Grid.WalkSegment(
 				listMask, start, delta, extents, maxFraction,
-				CSegmentWalkTest(slabs, maxFraction, coarseTest),
+				CSegmentWalkTest(slabs, reach, maxFraction, coarseTest),
 				visit);
 		},
 		pEnumerator);
