@@ -12,8 +12,8 @@ void Atan2Four(const float y[4], const float x[4], float angles[4]);
 
 // The sines and cosines of three angles in radians, each exactly the float
 // SinCos gives (the double-precision sine and cosine rounded to float), in
-// about the time of one SinCos. The three are worked out side by side in
-// double precision, far more exactly than a float needs; a value whose
+// about half the time of three SinCos calls. The three are worked out side by
+// side in double precision, far more exactly than a float needs; a value whose
 // rounding to float that error could change, or an angle beyond a thousand
 // radians or no number, is handed to SinCos instead.
 void SinCosThree(const float radians[3], float sines[3], float cosines[3]);
