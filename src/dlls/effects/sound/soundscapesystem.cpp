@@ -97,6 +97,7 @@ void CSoundscapeSystem::LoadManifest(const char *pszManifestPath, KeyValues *pMa
 void CSoundscapeSystem::Shutdown()
 {
 	m_nScriptCount = 0;
+	m_nLastScriptEntry = CStringIndexRegistry::INVALID_ENTRY;
 	m_ScriptNames.RemoveAllEntries();
 	m_Entities.clear();
 	m_iNextEntity = -1;
@@ -132,17 +133,21 @@ void CSoundscapeSystem::RegisterScriptText(const char *pszFilePath, const char *
 
 void CSoundscapeSystem::RegisterScriptBlocks(const char *pszFilePath, KeyValues *pRoot)
 {
+	const bool bDeveloper = SoundscapeDeveloperMode();
 	for (KeyValues *pBlock = pRoot; pBlock; pBlock = pBlock->GetNextKey())
 	{
 		if (!pBlock->GetFirstSubKey())
 			continue;
-		if (SoundscapeDeveloperMode() && std::strchr(pBlock->GetName(), '{'))
+		if (bDeveloper && std::strchr(pBlock->GetName(), '{'))
 		{
-			const char *pszPrevious = m_ScriptNames.GetStringForValue(m_nScriptCount - 1);
+			// The name registered last, kept by its entry: a search of the
+			// names by number would make a file of such blocks cost the square
+			// of its length.
+			const char *pszPrevious = m_ScriptNames.GetStringByIndex(m_nLastScriptEntry);
 			Msg("Error parsing soundscape file %s after %s\n", pszFilePath,
 				m_nScriptCount > 0 && pszPrevious ? pszPrevious : "FIRST");
 		}
-		m_ScriptNames.Add(pBlock->GetName(), m_nScriptCount);
+		m_nLastScriptEntry = m_ScriptNames.Add(pBlock->GetName(), m_nScriptCount);
 		++m_nScriptCount;
 	}
 }

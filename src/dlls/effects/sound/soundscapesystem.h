@@ -52,6 +52,8 @@ private:
 
 	CStringIndexRegistry m_ScriptNames;
 	int m_nScriptCount = 0;
+	// The entry of the name registered last (none when it was not added).
+	unsigned short m_nLastScriptEntry = CStringIndexRegistry::INVALID_ENTRY;
 	std::vector<CEnvSoundscape *> m_Entities;
 	int m_iNextEntity = -1;
 };

@@ -7,6 +7,7 @@
 #include "dlls/effects/sound/soundscapesystem.h"
 #include "dlls/effects/sound/triggersoundscape.h"
 #include "dlls/entities/util/engineservices.h"
+#include "engine/services/cvarservice.h"
 #include "support/pendinginputevents.h"
 #include "support/spawnwithkeys.h"
 #include "support/tempgamefilesystem.h"
@@ -112,6 +113,37 @@ TEST_F(SoundscapeTest, BlocksWithKeysAreNumberedInFileOrderAndLookedUpWithoutCas
 	EXPECT_NE(capture.Text().find("\n------- SERVER SOUNDSCAPES -------\n"), std::string::npos);
 	EXPECT_NE(capture.Text().find("- 1: Cave.Drips\n"), std::string::npos) << capture.Text();
 	EXPECT_NE(capture.Text().find("- 3: Second.File\n"), std::string::npos);
+}
+
+TEST_F(SoundscapeTest, InDeveloperModeABlockNamedWithABraceReportsTheBlockRegisteredBeforeIt)
+{
+	CCvarService console;
+	IQEngineCvar *pSavedCvar = g_pCVar;
+	g_pCVar = &console;
+	console.FindVar("developer")->SetValue("1");
+	SoundscapeSystem().Shutdown();
+	{
+		testsupport::CSpewCapture capture;
+		SoundscapeSystem().RegisterScriptText(
+			"a.txt", "\"Open{\" { \"dsp\" \"1\" } \"Plain\" { \"dsp\" \"1\" } \"Again{\" { \"dsp\" \"1\" }");
+		SoundscapeSystem().RegisterScriptText("b.txt", "\"Next{\" { \"dsp\" \"1\" }");
+		EXPECT_EQ(capture.Text(), "Error parsing soundscape file a.txt after FIRST\n"
+								  "Error parsing soundscape file a.txt after Plain\n"
+								  "Error parsing soundscape file b.txt after Again{\n");
+	}
+	// A long file of such blocks: each report names the block before it.
+	constexpr int BLOCKS = 20000;
+	std::string text;
+	for (int i = 0; i < BLOCKS; ++i)
+		text += "\"S{" + std::to_string(i) + "\" { \"dsp\" \"1\" }\n";
+	SoundscapeSystem().Shutdown();
+	testsupport::CSpewCapture capture;
+	SoundscapeSystem().RegisterScriptText("long.txt", text.c_str());
+	g_pCVar = pSavedCvar;
+	EXPECT_EQ(SoundscapeSystem().ScriptCount(), BLOCKS);
+	const std::string &spew = capture.Text();
+	EXPECT_EQ(std::count(spew.begin(), spew.end(), '\n'), BLOCKS);
+	EXPECT_EQ(spew.substr(spew.rfind("Error")), "Error parsing soundscape file long.txt after S{19998\n");
 }
 
 TEST_F(SoundscapeTest, AManifestKeyOtherThanFileIsReported)
