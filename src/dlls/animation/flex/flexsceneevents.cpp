@@ -165,16 +165,8 @@ bool CBaseFlex::IsSceneEventComplete(ActorSceneEvent *pInfo, float currentTime, 
 
 void CBaseFlex::RemoveSceneEvent(ChoreoScene *pScene, CChoreoEvent *pEvent, bool bFastKill)
 {
-	for (size_t i = 0; i < m_ActiveEvents.size(); ++i)
-	{
-		ActorSceneEvent &info = m_ActiveEvents[i];
-		if (info.m_pScene != pScene || info.m_pEvent != pEvent)
-			continue;
-		if (!StopSceneEvent(&info, bFastKill, false))
-			continue;
-		m_ActiveEvents.erase(m_ActiveEvents.begin() + static_cast<std::ptrdiff_t>(i));
-		return;
-	}
+	m_ActiveEvents.RemoveFirstStopped(
+		pScene, pEvent, [&](ActorSceneEvent &info) { return StopSceneEvent(&info, bFastKill, false); });
 }
 
 void CBaseFlex::RemoveAllSceneEvents(ChoreoScene *pScene, bool bCanceled)
@@ -184,24 +176,13 @@ void CBaseFlex::RemoveAllSceneEvents(ChoreoScene *pScene, bool bCanceled)
 		m_ActiveEvents.clear();
 		return;
 	}
-	for (size_t i = m_ActiveEvents.size(); i-- > 0;)
-	{
-		if (i >= m_ActiveEvents.size() || m_ActiveEvents[i].m_pScene != pScene)
-			continue;
-		StopSceneEvent(&m_ActiveEvents[i], false, bCanceled);
-		if (i < m_ActiveEvents.size())
-			m_ActiveEvents.erase(m_ActiveEvents.begin() + static_cast<std::ptrdiff_t>(i));
-	}
+	m_ActiveEvents.RemoveScene(pScene, [&](ActorSceneEvent &info) { StopSceneEvent(&info, false, bCanceled); });
 }
 
 bool CBaseFlex::CheckSceneEvent(float currentTime, ChoreoScene *pScene, CChoreoEvent *pEvent)
 {
-	for (ActorSceneEvent &info : m_ActiveEvents)
-	{
-		if (info.m_pScene == pScene && info.m_pEvent == pEvent)
-			return IsSceneEventComplete(&info, currentTime, pScene, pEvent);
-	}
-	return true;
+	ActorSceneEvent *pInfo = m_ActiveEvents.Find(pScene, pEvent);
+	return !pInfo || IsSceneEventComplete(pInfo, currentTime, pScene, pEvent);
 }
 
 void CBaseFlex::AddActiveScene(ChoreoScene *pScene)

@@ -7,11 +7,10 @@
 #pragma once
 
 #include "dlls/entities/animation/baseanimatingoverlay.h"
-#include "dlls/animation/flex/actorsceneevent.h"
+#include "dlls/animation/flex/actorsceneeventlist.h"
 #include "dlls/entities/animation/flexcontrollermap.h"
 
 #include <map>
-#include <deque>
 #include <vector>
 
 class CAI_BaseNPC;
@@ -125,10 +124,9 @@ public:
 	Vector m_viewtarget{0.0f, 0.0f, 0.0f};
 	// Every change of the value is one blink on the client.
 	int m_blinktoggle = 0;
-	// The scene events running on the actor, oldest first; not saved. Events
-	// mostly end in the order they began: the oldest goes from the front at no
-	// cost to the rest.
-	std::deque<ActorSceneEvent> m_ActiveEvents;
+	// The scene events running on the actor, oldest first, found by scene and
+	// event; not saved.
+	CActorSceneEventList m_ActiveEvents;
 	// One map per expression file this actor used, by the file's image.
 	std::map<const void *, FlexControllerMap> m_ControllerMaps;
 	// Saved times of the scene events played on the actor.
