@@ -1,4 +1,5 @@
 #include "engine/services/gameeventmanager.h"
+#include "engine/services/gameeventkeys.h"
 
 #include "engine/host/gamefiles.h"
 #include "interfaces/iqfilesystem.h"
@@ -128,14 +129,15 @@ IGameEvent *CGameEventManager::CreateEvent(const char *pszName)
 	if (!pDescriptor)
 		return nullptr;
 	KeyValues *pEvent = new KeyValues(pDescriptor->m_Name.c_str());
+	CEventKeys keys(pEvent);
 	for (const GameEventKey_t &key : pDescriptor->m_Keys)
 	{
 		if (key.m_nType == EVENT_KEY_STRING)
-			pEvent->SetString(key.m_Name.c_str(), "");
+			keys.SetString(key.m_Name.c_str(), "");
 		else if (key.m_nType == EVENT_KEY_FLOAT)
-			pEvent->SetFloat(key.m_Name.c_str(), 0.0f);
+			keys.SetFloat(key.m_Name.c_str(), 0.0f);
 		else if (key.m_nType != EVENT_KEY_LOCAL)
-			pEvent->SetInt(key.m_Name.c_str(), 0);
+			keys.SetInt(key.m_Name.c_str(), 0);
 	}
 	return pEvent;
 }
@@ -173,9 +175,11 @@ bool CGameEventManager::Fire(IGameEvent *pEvent, bool bServerOnly)
 
 void CGameEventManager::RecordFired(const GameEventDescriptor_t &descriptor, IGameEvent *pEvent)
 {
+	// The listeners may have changed the event's keys: they are looked up anew.
+	CEventKeys keys(pEvent);
 	std::string line = descriptor.m_Name;
 	for (const GameEventKey_t &key : descriptor.m_Keys)
-		line += " " + key.m_Name + "=" + pEvent->GetString(key.m_Name.c_str());
+		line += " " + key.m_Name + "=" + keys.GetString(key.m_Name.c_str(), "");
 	m_FiredLog.Push(std::move(line));
 }
 
@@ -222,6 +226,7 @@ bool CGameEventManager::DeliverToClient(const QueuedGameEvent_t &queued)
 		return false;
 	}
 	char text[MAX_EVENT_BYTES];
+	CEventKeys keys(pEvent);
 	for (const GameEventKey_t &key : pDescriptor->m_Keys)
 	{
 		const char *pszKey = key.m_Name.c_str();
@@ -229,22 +234,22 @@ bool CGameEventManager::DeliverToClient(const QueuedGameEvent_t &queued)
 		{
 		case EVENT_KEY_STRING:
 			reader.ReadString(text, sizeof(text));
-			pEvent->SetString(pszKey, text);
+			keys.SetString(pszKey, text);
 			break;
 		case EVENT_KEY_FLOAT:
-			pEvent->SetFloat(pszKey, reader.ReadFloat());
+			keys.SetFloat(pszKey, reader.ReadFloat());
 			break;
 		case EVENT_KEY_LONG:
-			pEvent->SetInt(pszKey, reader.ReadInt32());
+			keys.SetInt(pszKey, reader.ReadInt32());
 			break;
 		case EVENT_KEY_SHORT:
-			pEvent->SetInt(pszKey, reader.ReadShort());
+			keys.SetInt(pszKey, reader.ReadShort());
 			break;
 		case EVENT_KEY_BYTE:
-			pEvent->SetInt(pszKey, static_cast<int>(reader.ReadUInt8()));
+			keys.SetInt(pszKey, static_cast<int>(reader.ReadUInt8()));
 			break;
 		case EVENT_KEY_BOOL:
-			pEvent->SetInt(pszKey, reader.ReadBit());
+			keys.SetInt(pszKey, reader.ReadBit());
 			break;
 		case EVENT_KEY_LOCAL:
 			break;
@@ -266,28 +271,29 @@ void CGameEventManager::QueueForClients(const GameEventDescriptor_t &descriptor,
 	uint8_t buffer[MAX_EVENT_BYTES];
 	CBitWriter writer(buffer, sizeof(buffer));
 	writer.WriteUnsignedBits(descriptor.m_nEventId, EVENT_ID_BITS);
+	CEventKeys keys(pEvent);
 	for (const GameEventKey_t &key : descriptor.m_Keys)
 	{
 		const char *pszKey = key.m_Name.c_str();
 		switch (key.m_nType)
 		{
 		case EVENT_KEY_STRING:
-			writer.WriteString(pEvent->GetString(pszKey, ""));
+			writer.WriteString(keys.GetString(pszKey, ""));
 			break;
 		case EVENT_KEY_FLOAT:
-			writer.WriteFloat(pEvent->GetFloat(pszKey, 0.0f));
+			writer.WriteFloat(keys.GetFloat(pszKey, 0.0f));
 			break;
 		case EVENT_KEY_LONG:
-			writer.WriteInt32(pEvent->GetInt(pszKey, 0));
+			writer.WriteInt32(keys.GetInt(pszKey, 0));
 			break;
 		case EVENT_KEY_SHORT:
-			writer.WriteShort(pEvent->GetInt(pszKey, 0));
+			writer.WriteShort(keys.GetInt(pszKey, 0));
 			break;
 		case EVENT_KEY_BYTE:
-			writer.WriteUInt8(pEvent->GetInt(pszKey, 0) & 0xFF);
+			writer.WriteUInt8(keys.GetInt(pszKey, 0) & 0xFF);
 			break;
 		case EVENT_KEY_BOOL:
-			writer.WriteBit(pEvent->GetInt(pszKey, 0) != 0);
+			writer.WriteBit(keys.GetInt(pszKey, 0) != 0);
 			break;
 		case EVENT_KEY_LOCAL:
 			break;
