@@ -1,6 +1,7 @@
 // The environment's side of a restore: reading each kind's record, making the
-// thing or keeping it until what it refers to is restored, and at the end
-// putting everything in its saved order and starting from empty caches.
+// thing or keeping it until what it refers to is restored (tried again only
+// when a body or group it lacked arrives), and at the end putting everything
+// in its saved order and starting from empty caches.
 #include "ostrum0/dbg.h"
 #include "qphysics/collision/physcollide.h"
 #include "qphysics/constraints/physicsconstraint.h"
@@ -60,19 +61,72 @@ bool EnvironmentRestorePairUsable(const CPhysicsObject *pFirst, const CPhysicsOb
 	return false;
 }
 
+// The first body or group the thing lacks, looked for in the order its making
+// looks for them; false when it lacks none.
+class CEnvironmentRestoreLack
+{
+public:
+	explicit CEnvironmentRestoreLack(const CRestoreContext &restore) : m_Restore(restore) {}
+
+	bool operator()(const ConstraintSaveState_t &state)
+	{
+		if (state.groupId != PHYSSAVE_NO_ID && !m_Restore.m_Groups.contains(state.groupId))
+			return Lacks(EWaitingFor::Group, state.groupId);
+		return LacksBody(state.referenceId) || LacksBody(state.attachedId);
+	}
+	bool operator()(const SpringSaveState_t &state) { return LacksBody(state.startId) || LacksBody(state.endId); }
+	bool operator()(const FluidSaveState_t &state) { return LacksBody(state.objectId); }
+	bool operator()(const ShadowSaveState_t &state) { return LacksBody(state.objectId); }
+	bool operator()(const PlayerSaveState_t &state) { return LacksBody(state.objectId); }
+	bool operator()(const VehicleSaveState_t &state) { return LacksBody(state.bodyId); }
+
+	EWaitingFor m_eWhat = EWaitingFor::Body;
+	unsigned int m_nId = PHYSSAVE_NO_ID;
+
+private:
+	bool LacksBody(unsigned int id) { return !m_Restore.m_Objects.contains(id) && Lacks(EWaitingFor::Body, id); }
+	bool Lacks(EWaitingFor what, unsigned int id)
+	{
+		m_eWhat = what;
+		m_nId = id;
+		return true;
+	}
+
+	const CRestoreContext &m_Restore;
+};
+
+// Keeps a thing that waits at its place, filed under what it lacks (one that
+// lacks nothing known is tried again at every arrival).
+void EnvironmentRestoreKeep(CRestoreContext &restore, size_t place, WaitingThing_t &&thing)
+{
+	CEnvironmentRestoreLack lack(restore);
+	if (std::visit(lack, thing.state))
+		restore.m_Waiting.Keep(place, std::move(thing), lack.m_eWhat, lack.m_nId);
+	else
+		restore.m_Waiting.KeepReady(place, std::move(thing));
+}
+
 // Sorts the list: what the restore did not make first, in its order; then the
-// restored things in their saved order.
+// restored things in their saved order. Each thing's key is looked up once.
 template <typename Thing, typename SerialOf>
 void EnvironmentRestoreSort(std::vector<std::unique_ptr<Thing>> &things,
 							const std::map<const void *, unsigned int> &savedOrder, SerialOf serialOf)
 {
-	auto keyOf = [&savedOrder, &serialOf](const std::unique_ptr<Thing> &thing) {
-		auto it = savedOrder.find(thing.get());
-		return it == savedOrder.end() ? std::pair<int, long long>(0, serialOf(*thing))
-									  : std::pair<int, long long>(1, it->second);
-	};
-	std::stable_sort(things.begin(), things.end(),
-					 [&keyOf](const auto &first, const auto &second) { return keyOf(first) < keyOf(second); });
+	using Key_t = std::pair<int, long long>;
+	std::vector<std::pair<Key_t, size_t>> keys;
+	keys.reserve(things.size());
+	for (size_t i = 0; i < things.size(); ++i)
+	{
+		auto it = savedOrder.find(things[i].get());
+		keys.emplace_back(it == savedOrder.end() ? Key_t(0, serialOf(*things[i])) : Key_t(1, it->second), i);
+	}
+	std::stable_sort(keys.begin(), keys.end(),
+					 [](const auto &first, const auto &second) { return first.first < second.first; });
+	std::vector<std::unique_ptr<Thing>> sorted;
+	sorted.reserve(things.size());
+	for (const auto &[key, i] : keys)
+		sorted.push_back(std::move(things[i]));
+	things = std::move(sorted);
 }
 
 template <typename Thing>
@@ -108,6 +162,7 @@ void CPhysicsEnvironment::PreRestore(const physprerestoreparams_t &params)
 	// The world object keeps its place among the bodies the restore did not
 	// make (the level's, made in the same order as in the saved run).
 	m_pRestore->m_Objects[params.oldWorldObjectId] = pWorld;
+	m_pRestore->m_Waiting.Arrived(EWaitingFor::Body, params.oldWorldObjectId);
 }
 
 CPhysicsObject *CPhysicsEnvironment::RestoredObject(unsigned int id) const
@@ -187,6 +242,7 @@ bool CPhysicsEnvironment::RestoreBody(CSaveRecordReader &reader, const physresto
 	m_Objects.push_back(std::move(pObject));
 	m_pRestore->m_flUnsimulatedTime = state.stamp.unsimulatedTime;
 	m_pRestore->m_Objects[state.stamp.id] = pBody;
+	m_pRestore->m_Waiting.Arrived(EWaitingFor::Body, state.stamp.id);
 	m_pRestore->m_SavedOrder[pBody] = state.stamp.id;
 	KeepContactCache(state);
 	m_pRestore->m_ObjectStates[state.stamp.id] = std::move(state);
@@ -210,6 +266,7 @@ bool CPhysicsEnvironment::RestoreGroup(CSaveRecordReader &reader, const physrest
 	pGroup->SetSaveSerial(m_nNextThingSerial++);
 	m_pRestore->m_flUnsimulatedTime = state.stamp.unsimulatedTime;
 	m_pRestore->m_Groups[state.stamp.id] = pGroup;
+	m_pRestore->m_Waiting.Arrived(EWaitingFor::Group, state.stamp.id);
 	m_pRestore->m_SavedOrder[pGroup] = state.stamp.id;
 	*params.ppObject = static_cast<IPhysicsConstraintGroup *>(pGroup);
 	RetryWaiting(false);
@@ -228,7 +285,7 @@ bool CPhysicsEnvironment::RestoreMotionController(CSaveRecordReader &reader, con
 	pMotion->SetPriority(state.priority);
 	m_pRestore->m_flUnsimulatedTime = state.stamp.unsimulatedTime;
 	m_pRestore->m_SavedOrder[pMotion] = state.stamp.id;
-	m_pRestore->m_MotionBodies.emplace_back(pMotion, state.objectIds);
+	m_pRestore->m_MotionBodies.Add(pMotion, state.objectIds);
 	SettleMotionBodies();
 	*params.ppObject = static_cast<IPhysicsMotionController *>(pMotion);
 	return true;
@@ -311,7 +368,7 @@ bool CPhysicsEnvironment::RestoreReferringThing(CSaveRecordReader &reader, const
 	if (!TryMakeWaiting(waiting, refusal))
 	{
 		waiting.pCallback = params.pCallback;
-		m_pRestore->m_Waiting.push_back(std::move(waiting));
+		EnvironmentRestoreKeep(*m_pRestore, m_pRestore->m_Waiting.NewPlace(), std::move(waiting));
 		return true;
 	}
 	return refusal.empty() || EnvironmentRestoreRefuse(params.kind, refusal);
@@ -427,7 +484,7 @@ void *CPhysicsEnvironment::MakePlayerController(const PlayerSaveState_t &state, 
 	CPhysicsPlayerController *pPlayer = m_PlayerControllers.back().get();
 	pPlayer->ApplySaveState(state, pObject, nullptr);
 	pPlayer->SetSaveSerial(m_nNextThingSerial++);
-	m_pRestore->m_PlayerGrounds.emplace_back(pPlayer, state);
+	m_pRestore->m_PlayerGrounds.Add(pPlayer, state);
 	m_pRestore->m_SavedOrder[pPlayer] = state.stamp.id;
 	return static_cast<IPhysicsPlayerController *>(pPlayer);
 }
@@ -458,25 +515,38 @@ void *CPhysicsEnvironment::MakeVehicleController(const VehicleSaveState_t &state
 
 void CPhysicsEnvironment::RetryWaiting(bool isFinal)
 {
-	std::vector<WaitingThing_t> waiting = std::move(m_pRestore->m_Waiting);
-	m_pRestore->m_Waiting.clear();
-	for (WaitingThing_t &thing : waiting)
-	{
+	// Makes the thing, or refuses it for what it refers to; false while it waits.
+	auto makeOrRefuse = [this](WaitingThing_t &thing) {
 		std::string refusal;
-		if (TryMakeWaiting(thing, refusal))
+		if (!TryMakeWaiting(thing, refusal))
+			return false;
+		if (!refusal.empty())
+			EnvironmentRestoreRefuse(thing.kind, refusal);
+		return true;
+	};
+	if (isFinal)
+	{
+		for (WaitingThing_t &thing : m_pRestore->m_Waiting.TakeAll())
 		{
-			if (!refusal.empty())
-				EnvironmentRestoreRefuse(thing.kind, refusal);
-			continue;
+			if (makeOrRefuse(thing))
+				continue;
+			EnvironmentRestoreRefuse(thing.kind, "it refers to a body or group that was not restored");
+			if (thing.pCallback)
+				thing.pCallback->ThingRestored(thing.kind, thing.pGameData, nullptr);
 		}
-		if (!isFinal)
-		{
-			m_pRestore->m_Waiting.push_back(std::move(thing));
-			continue;
-		}
-		EnvironmentRestoreRefuse(thing.kind, "it refers to a body or group that was not restored");
-		if (thing.pCallback)
-			thing.pCallback->ThingRestored(thing.kind, thing.pGameData, nullptr);
+		return;
+	}
+	// Only the things whose lacking body or group has arrived are tried, in
+	// the order they came to wait: the others still lack what they are filed
+	// under. One that still waits keeps its place, filed under what it lacks now.
+	size_t from = 0;
+	size_t place = 0;
+	WaitingThing_t thing;
+	while (m_pRestore->m_Waiting.TakeReady(from, place, thing))
+	{
+		from = place + 1;
+		if (!makeOrRefuse(thing))
+			EnvironmentRestoreKeep(*m_pRestore, place, std::move(thing));
 	}
 }
 
@@ -485,18 +555,24 @@ void CPhysicsEnvironment::ForgetInRestore(const void *pThing)
 	if (!m_pRestore)
 		return;
 	CRestoreContext &restore = *m_pRestore;
+	// A restored body or group is kept under the saved id its saved order names.
 	auto saved = restore.m_SavedOrder.find(pThing);
-	if (saved != restore.m_SavedOrder.end() && restore.m_Objects.contains(saved->second) &&
-		restore.m_Objects[saved->second] == pThing)
-	{
-		restore.m_Objects.erase(saved->second);
-		restore.m_ObjectStates.erase(saved->second);
-	}
 	if (saved != restore.m_SavedOrder.end())
+	{
+		const unsigned int id = saved->second;
+		auto object = restore.m_Objects.find(id);
+		if (object != restore.m_Objects.end() && object->second == pThing)
+		{
+			restore.m_Objects.erase(object);
+			restore.m_ObjectStates.erase(id);
+		}
+		auto group = restore.m_Groups.find(id);
+		if (group != restore.m_Groups.end() && group->second == pThing)
+			restore.m_Groups.erase(group);
 		restore.m_SavedOrder.erase(saved);
-	std::erase_if(restore.m_Groups, [pThing](const auto &group) { return group.second == pThing; });
-	std::erase_if(restore.m_MotionBodies, [pThing](const auto &motion) { return motion.first == pThing; });
-	std::erase_if(restore.m_PlayerGrounds, [pThing](const auto &player) { return player.first == pThing; });
+	}
+	restore.m_MotionBodies.Forget(pThing);
+	restore.m_PlayerGrounds.Forget(pThing);
 }
 
 void CPhysicsEnvironment::PostRestore()
