@@ -180,6 +180,34 @@ TEST_F(GameEventTest, FiredEventsReachServerListenersAndArePackedForTheClients)
 											  "player_hurt userid=-2 health=300 dead=5 scale=0.500000 total=-100000"}));
 }
 
+// Fills the stack below the caller with the byte, where the next call's locals will lie.
+[[gnu::noinline]] void FillStackBelow(uint8_t value)
+{
+	volatile uint8_t filler[16384];
+	for (volatile uint8_t &byte : filler)
+		byte = value;
+}
+
+TEST_F(GameEventTest, APacketsBitsPastTheEventsEndAreZeros)
+{
+	ASSERT_EQ(Load("\"e\" { \"flag\" { \"on\" \"bool\" } }"), 1);
+	std::vector<std::vector<uint8_t>> packets;
+	for (uint8_t dirt : {uint8_t{0xFF}, uint8_t{0x00}, uint8_t{0xA5}})
+	{
+		KeyValues *pEvent = m_Events.CreateEvent("flag");
+		ASSERT_NE(pEvent, nullptr);
+		pEvent->SetInt("on", 1);
+		FillStackBelow(dirt);
+		ASSERT_TRUE(m_Events.FireEvent(pEvent));
+		std::deque<QueuedGameEvent_t> queue = m_Manager.TakeClientQueue();
+		ASSERT_EQ(queue.size(), 1u);
+		ASSERT_EQ(queue[0].m_nBits, CGameEventManager::EVENT_ID_BITS + 1);
+		packets.push_back(queue[0].m_Data);
+	}
+	EXPECT_EQ(packets[0], packets[1]) << "the stack's bytes do not reach the wire";
+	EXPECT_EQ(packets[1], packets[2]);
+}
+
 TEST_F(GameEventTest, EveryKeyTypeTravelsInItsOwnWidth)
 {
 	ASSERT_EQ(Load("\"e\" { \"typed\" { \"s\" \"short\" \"b\" \"byte\" \"t\" \"bool\" \"f\" \"float\" \"l\" \"long\" } }"), 1);

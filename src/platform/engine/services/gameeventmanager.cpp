@@ -268,7 +268,9 @@ bool CGameEventManager::DeliverToClient(const QueuedGameEvent_t &queued)
 
 void CGameEventManager::QueueForClients(const GameEventDescriptor_t &descriptor, IGameEvent *pEvent)
 {
-	uint8_t buffer[MAX_EVENT_BYTES];
+	// Cleared, so that the bits of the last byte past the event's end go out as
+	// zeros rather than whatever the stack held.
+	uint8_t buffer[MAX_EVENT_BYTES] = {};
 	CBitWriter writer(buffer, sizeof(buffer));
 	writer.WriteUnsignedBits(descriptor.m_nEventId, EVENT_ID_BITS);
 	CEventKeys keys(pEvent);
