@@ -113,6 +113,21 @@ unsigned int RestoreWaitingSavedId(IPhysicsEnvironment *pEnvironment, void *pThi
 	return id;
 }
 
+// The thing's saved record read back into its state.
+template <typename State, typename Visit>
+State RestoreWaitingSavedState(IPhysicsEnvironment *pEnvironment, void *pThing, int kind, Visit visit)
+{
+	State state;
+	CQPhysicsSaveMemory memory;
+	EXPECT_TRUE(pEnvironment->SaveObject({&memory, pThing, kind, nullptr}));
+	if (memory.Bytes().size() < 8)
+		return state;
+	CSaveRecordReader reader({memory.Bytes().begin() + 8, memory.Bytes().end()});
+	visit(reader, state);
+	EXPECT_TRUE(reader.Finished()) << reader.Reason();
+	return state;
+}
+
 // What the game is told of things that waited, each with the step of the
 // restore at which it was told.
 class CRestoreWaitingCallback final : public IPhysicsRestoreCallback
@@ -383,19 +398,13 @@ TEST_F(QPhysicsRestoreWaiting, ThingsDestroyedWhileTheRestoreRunsAreForgottenByI
 	for (size_t k = 0; k < COUNT; k += 10)
 	{
 		ASSERT_NE(joints[k], nullptr) << k;
-		ConstraintSaveState_t joint;
-		CQPhysicsSaveMemory jointBytes;
-		ASSERT_TRUE(pRestored->SaveObject({&jointBytes, joints[k], PHYSSAVE_CONSTRAINT, nullptr}));
-		CSaveRecordReader jointReader({jointBytes.Bytes().begin() + 8, jointBytes.Bytes().end()});
-		VisitConstraintSaveState(jointReader, joint);
-		ASSERT_TRUE(jointReader.Finished()) << jointReader.Reason();
+		const auto joint = RestoreWaitingSavedState<ConstraintSaveState_t>(
+			pRestored, joints[k], PHYSSAVE_CONSTRAINT,
+			[](CSaveRecordReader &reader, ConstraintSaveState_t &state) { VisitConstraintSaveState(reader, state); });
 		EXPECT_EQ(joint.groupId, RestoreWaitingSavedId(pRestored, groups[k], PHYSSAVE_CONSTRAINT_GROUP)) << k;
-		PlayerSaveState_t player;
-		CQPhysicsSaveMemory playerBytes;
-		ASSERT_TRUE(pRestored->SaveObject({&playerBytes, players[k], PHYSSAVE_PLAYER_CONTROLLER, nullptr}));
-		CSaveRecordReader playerReader({playerBytes.Bytes().begin() + 8, playerBytes.Bytes().end()});
-		VisitPlayerSaveState(playerReader, player);
-		ASSERT_TRUE(playerReader.Finished()) << playerReader.Reason();
+		const auto player = RestoreWaitingSavedState<PlayerSaveState_t>(
+			pRestored, players[k], PHYSSAVE_PLAYER_CONTROLLER,
+			[](CSaveRecordReader &reader, PlayerSaveState_t &state) { VisitPlayerSaveState(reader, state); });
 		EXPECT_EQ(player.groundId, groundId) << k;
 	}
 	EXPECT_EQ(static_cast<IPhysicsMotionController *>(motions[1])->CountObjects(), 2);
