@@ -21,8 +21,6 @@ IKeyValuesSystem &System()
 	return s_System;
 }
 
-// A path component handed to the symbol lookup is cut to this many characters.
-constexpr int MAX_PATH_COMPONENT = 255;
 // Conversion buffers of the converting getters.
 constexpr int NUMBER_TEXT_SIZE = 64;
 constexpr int CONVERTED_TEXT_SIZE = 512;

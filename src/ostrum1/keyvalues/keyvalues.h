@@ -68,6 +68,8 @@ public:
 	void SetChain(KeyValues *pChain) { m_pChain = pChain; }
 	void SetEscapesEnabled(bool bEnabled) { m_bHasEscapeSequences = bEnabled; }
 
+	// A component of a path FindKey follows is cut to this many characters.
+	static constexpr int MAX_PATH_COMPONENT = 255;
 	// The key at a "/"-separated path below this node; a null or empty name is the
 	// node itself. With bCreate, missing keys are appended as children.
 	KeyValues *FindKey(const char *keyName, bool bCreate = false);

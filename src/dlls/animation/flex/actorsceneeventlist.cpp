@@ -21,10 +21,9 @@ ActorSceneEvent &CActorSceneEventList::operator[](size_t index)
 
 void CActorSceneEventList::push_back(const ActorSceneEvent &info)
 {
-	const Key key(info.m_pScene, info.m_pEvent);
 	const uint64_t serial = m_nNextSerial++;
-	m_Entries.push_back(Entry{info, key, serial, false});
-	m_Serials[key].push_back(serial);
+	m_Entries.push_back(Entry{info, serial, false});
+	m_Serials[KeyOf(info)].push_back(serial);
 }
 
 void CActorSceneEventList::clear()
@@ -64,7 +63,7 @@ std::vector<uint64_t> CActorSceneEventList::SerialsOfScene(const ChoreoScene *pS
 	std::vector<uint64_t> serials;
 	for (auto it = m_Entries.rbegin(); it != m_Entries.rend(); ++it)
 	{
-		if (!it->m_bStopped && it->m_Key.first == pScene)
+		if (!it->m_bStopped && it->m_Info.m_pScene == pScene)
 			serials.push_back(it->m_nSerial);
 	}
 	return serials;
@@ -75,7 +74,7 @@ void CActorSceneEventList::Remove(uint64_t serial)
 	auto it = EntryOf(serial);
 	if (it == m_Entries.end() || it->m_bStopped)
 		return;
-	auto found = m_Serials.find(it->m_Key);
+	auto found = m_Serials.find(KeyOf(it->m_Info));
 	std::vector<uint64_t> &serials = found->second;
 	serials.erase(std::find(serials.begin(), serials.end(), serial));
 	if (serials.empty())

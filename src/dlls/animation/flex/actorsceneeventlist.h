@@ -25,8 +25,8 @@ public:
 	ActorSceneEvent &operator[](size_t index);
 	// The newest record; the list must not be empty.
 	ActorSceneEvent &back() { return m_Entries.back().m_Info; }
-	// Appends a record of its scene and event, which stay those of the record
-	// while it runs. The other records stay where they are.
+	// Appends a record, found by its scene and event, which stay those of the
+	// record while it runs. The other records stay where they are.
 	void push_back(const ActorSceneEvent &info);
 	void clear();
 
@@ -47,8 +47,6 @@ private:
 	struct Entry
 	{
 		ActorSceneEvent m_Info;
-		// The record's scene and event as added.
-		Key m_Key;
 		// Grows with every record added: the entries are in its order.
 		uint64_t m_nSerial = 0;
 		bool m_bStopped = false;
@@ -62,6 +60,7 @@ private:
 	std::vector<uint64_t> SerialsOf(const ChoreoScene *pScene, const CChoreoEvent *pEvent) const;
 	// The serials of the scene's running records, newest first.
 	std::vector<uint64_t> SerialsOfScene(const ChoreoScene *pScene) const;
+	static Key KeyOf(const ActorSceneEvent &info) { return Key(info.m_pScene, info.m_pEvent); }
 	// Takes a running record out of the order; nothing for one already removed.
 	void Remove(uint64_t serial);
 	// Drops stopped entries at either end, which leaves the others in place.

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-// KeyValues::FindKey cuts a component of a "/"-separated path to this many characters.
-constexpr size_t MAX_KEY_PATH_COMPONENT = 255;
-} // namespace
-
 KeyValues *CEventKeys::Find(const char *pszPath, bool bCreate)
 {
 	KeyValues *pNode = m_pEvent;
@@ -16,10 +10,12 @@ KeyValues *CEventKeys::Find(const char *pszPath, bool bCreate)
 	while (pPath[0])
 	{
 		const char *pSlash = strchr(pPath, '/');
-		char component[MAX_KEY_PATH_COMPONENT + 1];
+		// Cut as the event's own lookup cuts a path's components.
+		constexpr size_t MAX_COMPONENT = KeyValues::MAX_PATH_COMPONENT;
+		char component[MAX_COMPONENT + 1];
 		if (pSlash)
 		{
-			size_t nLength = std::min(static_cast<size_t>(pSlash - pPath), MAX_KEY_PATH_COMPONENT);
+			size_t nLength = std::min(static_cast<size_t>(pSlash - pPath), MAX_COMPONENT);
 			memcpy(component, pPath, nLength);
 			component[nLength] = '\0';
 		}
