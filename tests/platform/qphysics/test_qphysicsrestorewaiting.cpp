@@ -3,7 +3,8 @@
 // bodies, in the order their last body or group came; a small save shows the
 // order in which waiting things are made, refused on arrival and refused at
 // the end; groups and controllers destroyed while the restore runs are
-// forgotten by it.
+// forgotten by it; motion controllers, thirty thousand of them or a few, are
+// each given their bodies at their own restore and all of them at the end.
 #include "qphysicsscene.h"
 #include "qphysicssavememory.h"
 
@@ -16,6 +17,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -100,6 +102,15 @@ std::vector<unsigned char> RestoreWaitingMotion(std::vector<unsigned int> bodies
 	MotionSaveState_t state;
 	state.objectIds = std::move(bodies);
 	return RestoreWaitingRecord(PHYSSAVE_MOTION_CONTROLLER, state, VisitMotionSaveState<CSaveRecordWriter>);
+}
+
+// The bodies the motion controller holds, in its order.
+std::vector<IPhysicsObject *> RestoreWaitingHeld(void *pMotion)
+{
+	const auto *pController = static_cast<const IPhysicsMotionController *>(pMotion);
+	std::vector<IPhysicsObject *> held(static_cast<size_t>(pController->CountObjects()));
+	pController->GetObjects(held.data());
+	return held;
 }
 
 // The saved id a thing's record carries (the stamp's, after the header and the clock).
@@ -408,4 +419,85 @@ TEST_F(QPhysicsRestoreWaiting, ThingsDestroyedWhileTheRestoreRunsAreForgottenByI
 		EXPECT_EQ(player.groundId, groundId) << k;
 	}
 	EXPECT_EQ(static_cast<IPhysicsMotionController *>(motions[1])->CountObjects(), 2);
+}
+
+// Thirty thousand motion controllers on five thousand bodies: controller i
+// names body i + 1 and then body i (counted round the bodies). A fifth of the
+// bodies come before the controllers, one after every eighth controller and
+// the rest after them all, in a scrambled order. The end gives each
+// controller both its bodies in the order it names them.
+TEST_F(QPhysicsRestoreWaiting, ThirtyThousandMotionControllersEachHoldTheirOwnBodiesAfterTheRestore)
+{
+	constexpr unsigned int MOTIONS = 30000;
+	constexpr unsigned int BODIES = 5001;
+	constexpr unsigned int BODIES_BEFORE = 1000;
+	constexpr unsigned int SCRAMBLE = 7919;
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	std::vector<void *> motions(MOTIONS, nullptr);
+	std::vector<void *> bodies(BODIES, nullptr);
+	unsigned int arrived = 0;
+	auto restoreNextBody = [&] {
+		const auto id = static_cast<unsigned int>((static_cast<unsigned long long>(arrived++) * SCRAMBLE) % BODIES);
+		return Restore(pRestored, PHYSSAVE_OBJECT, RestoreWaitingBody(id), &bodies[id]);
+	};
+	pRestored->PreRestore(physprerestoreparams_t{});
+	while (arrived < BODIES_BEFORE)
+		ASSERT_TRUE(restoreNextBody());
+	for (unsigned int i = 0; i < MOTIONS; ++i)
+	{
+		ASSERT_TRUE(Restore(pRestored, PHYSSAVE_MOTION_CONTROLLER,
+							RestoreWaitingMotion({(i + 1) % BODIES, i % BODIES}), &motions[i]));
+		if (i % 8 == 7)
+		{
+			ASSERT_TRUE(restoreNextBody());
+		}
+	}
+	while (arrived < BODIES)
+		ASSERT_TRUE(restoreNextBody());
+	testsupport::CSpewCapture spew;
+	pRestored->PostRestore();
+	EXPECT_EQ(spew.Text(), "");
+
+	auto body = [&bodies](unsigned int id) { return static_cast<IPhysicsObject *>(bodies[id % BODIES]); };
+	for (unsigned int i = 0; i < MOTIONS; ++i)
+	{
+		ASSERT_NE(motions[i], nullptr) << i;
+		ASSERT_EQ(RestoreWaitingHeld(motions[i]), (std::vector<IPhysicsObject *>{body(i + 1), body(i)})) << i;
+	}
+}
+
+// Three motion controllers: one listed before its bodies, one between them
+// (naming also a body never restored), one after them. Each holds, from its
+// own restore on, the bodies restored before it in the order it names them,
+// and keeps just those while later bodies and controllers come; the end gives
+// each all its restored bodies in that order and warns of the one lost.
+TEST_F(QPhysicsRestoreWaiting, EachMotionControllerHoldsTheBodiesBeforeItUntilTheEndGivesItAll)
+{
+	constexpr unsigned int A = 1, B = 2, C = 3, D = 4, NEVER = 99;
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	void *bodies[5] = {};
+	auto body = [&bodies](unsigned int id) { return static_cast<IPhysicsObject *>(bodies[id]); };
+	using Held_t = std::vector<IPhysicsObject *>;
+	void *pEarly = nullptr, *pMiddle = nullptr, *pLate = nullptr;
+	pRestored->PreRestore(physprerestoreparams_t{});
+	ASSERT_TRUE(Restore(pRestored, PHYSSAVE_MOTION_CONTROLLER, RestoreWaitingMotion({B, A}), &pEarly));
+	EXPECT_EQ(RestoreWaitingHeld(pEarly), Held_t{});
+	ASSERT_TRUE(Restore(pRestored, PHYSSAVE_OBJECT, RestoreWaitingBody(A), &bodies[A]));
+	ASSERT_TRUE(Restore(pRestored, PHYSSAVE_OBJECT, RestoreWaitingBody(C), &bodies[C]));
+	ASSERT_TRUE(
+		Restore(pRestored, PHYSSAVE_MOTION_CONTROLLER, RestoreWaitingMotion({D, A, NEVER, B, C}), &pMiddle));
+	EXPECT_EQ(RestoreWaitingHeld(pMiddle), (Held_t{body(A), body(C)}));
+	ASSERT_TRUE(Restore(pRestored, PHYSSAVE_OBJECT, RestoreWaitingBody(D), &bodies[D]));
+	ASSERT_TRUE(Restore(pRestored, PHYSSAVE_OBJECT, RestoreWaitingBody(B), &bodies[B]));
+	ASSERT_TRUE(Restore(pRestored, PHYSSAVE_MOTION_CONTROLLER, RestoreWaitingMotion({C, D}), &pLate));
+	EXPECT_EQ(RestoreWaitingHeld(pEarly), Held_t{}) << "kept until the end";
+	EXPECT_EQ(RestoreWaitingHeld(pMiddle), (Held_t{body(A), body(C)})) << "kept until the end";
+	EXPECT_EQ(RestoreWaitingHeld(pLate), (Held_t{body(C), body(D)}));
+	testsupport::CSpewCapture spew;
+	pRestored->PostRestore();
+
+	EXPECT_EQ(RestoreWaitingHeld(pEarly), (Held_t{body(B), body(A)}));
+	EXPECT_EQ(RestoreWaitingHeld(pMiddle), (Held_t{body(D), body(A), body(B), body(C)}));
+	EXPECT_EQ(RestoreWaitingHeld(pLate), (Held_t{body(C), body(D)}));
+	EXPECT_EQ(spew.Text(), "qphysics: a restored motion controller lost 1 bodies that were not restored\n");
 }

@@ -294,6 +294,9 @@ private:
 	CPhysicsObject *RestoredObject(unsigned int id) const;
 	// Makes what waits and can be made now; at the end refuses the rest.
 	void RetryWaiting(bool isFinal);
+	// Gives the motion controller those of its saved bodies restored so far,
+	// in the order its record names them.
+	void SettleMotionBodies(CPhysicsMotionController &motion, const std::vector<unsigned int> &ids);
 	void SettleMotionBodies();
 	// Puts every list in its saved order and numbers it again.
 	void RestoreSavedOrder();

@@ -285,24 +285,29 @@ bool CPhysicsEnvironment::RestoreMotionController(CSaveRecordReader &reader, con
 	pMotion->SetPriority(state.priority);
 	m_pRestore->m_flUnsimulatedTime = state.stamp.unsimulatedTime;
 	m_pRestore->m_SavedOrder[pMotion] = state.stamp.id;
-	m_pRestore->m_MotionBodies.Add(pMotion, state.objectIds);
-	SettleMotionBodies();
+	// Only this controller is settled now: those restored before it keep
+	// their bodies until the end settles every one of them again.
+	SettleMotionBodies(*pMotion, state.objectIds);
+	m_pRestore->m_MotionBodies.Add(pMotion, std::move(state.objectIds));
 	*params.ppObject = static_cast<IPhysicsMotionController *>(pMotion);
 	return true;
+}
+
+void CPhysicsEnvironment::SettleMotionBodies(CPhysicsMotionController &motion, const std::vector<unsigned int> &ids)
+{
+	std::vector<IPhysicsObject *> objects;
+	for (unsigned int id : ids)
+	{
+		if (CPhysicsObject *pObject = RestoredObject(id))
+			objects.push_back(pObject);
+	}
+	motion.SetObjects(std::move(objects));
 }
 
 void CPhysicsEnvironment::SettleMotionBodies()
 {
 	for (auto &[pMotion, ids] : m_pRestore->m_MotionBodies)
-	{
-		std::vector<IPhysicsObject *> objects;
-		for (unsigned int id : ids)
-		{
-			if (CPhysicsObject *pObject = RestoredObject(id))
-				objects.push_back(pObject);
-		}
-		pMotion->SetObjects(std::move(objects));
-	}
+		SettleMotionBodies(*pMotion, ids);
 }
 
 bool CPhysicsEnvironment::RestoreReferringThing(CSaveRecordReader &reader, const physrestoreparams_t &params)
