@@ -97,10 +97,16 @@ int CBaseAnimatingOverlay::AllocateLayer(int priority)
 	newOrder = std::min(newOrder, static_cast<int>(CAnimationLayer::ORDER_NONE));
 	if (freeLayer == -1)
 	{
+		if (m_AnimOverlay.Count() >= MAX_LAYER_COUNT)
+		{
+			DevWarning("%s (%s): all %d overlay layers in use; no layer started\n", GetClassname(),
+					   STRING(GetModelName()), MAX_LAYER_COUNT);
+			return -1;
+		}
 		freeLayer = m_AnimOverlay.AddToTail();
 		m_AnimOverlay[freeLayer].Init();
 	}
-	if (spares == 0)
+	if (spares == 0 && m_AnimOverlay.Count() < MAX_LAYER_COUNT)
 		m_AnimOverlay[m_AnimOverlay.AddToTail()].Init();
 
 	for (CAnimationLayer &layer : m_AnimOverlay)
@@ -120,6 +126,8 @@ int CBaseAnimatingOverlay::AllocateLayer(int priority)
 int CBaseAnimatingOverlay::AddLayerForSequence(int sequence, int priority)
 {
 	const int i = AllocateLayer(priority);
+	if (i == -1)
+		return -1;
 	CAnimationLayer &layer = m_AnimOverlay[i];
 	layer.m_flCycle = 0.0f;
 	layer.m_flPrevCycle = 0.0f;
@@ -166,7 +174,8 @@ int CBaseAnimatingOverlay::AddGesture(Activity activity, bool bAutoKill)
 		return -1;
 	}
 	const int i = AddGestureSequence(sequence, bAutoKill);
-	m_AnimOverlay[i].m_nActivity = activity;
+	if (CAnimationLayer *pLayer = ActiveLayer(i))
+		pLayer->m_nActivity = activity;
 	return i;
 }
 

@@ -24,6 +24,12 @@ public:
 	// The main sequence's pose with every weighted layer blended over it in layer order.
 	void ComputeLocalPose(Vector *pos, Quaternion *q, int boneMask) override;
 
+	// The most layers the list holds: far above what any entity plays at once
+	// (only MAX_OVERLAYS of them reach the client), it keeps a scene that
+	// starts gestures without end from growing the list and the cost of each
+	// allocation and frame with it.
+	static constexpr int MAX_LAYER_COUNT = 256;
+
 	// Grows the list with initialised layers or drops layers from its end.
 	void SetLayerCount(int count);
 	int GetNumAnimOverlays() const { return m_AnimOverlay.Count(); }
@@ -34,8 +40,10 @@ public:
 	static void EnsureLayerCapacity(void *pEntity, int nMemberOffset, int count);
 
 	// Starting layers; each answers the layer's number, -1 when none started.
-	// A free layer (a free one always remains after it), ordered after every
-	// active layer of the same or a lower priority; active with nothing else set.
+	// A free layer (a free one remains after it while the list is below
+	// MAX_LAYER_COUNT), ordered after every active layer of the same or a lower
+	// priority; active with nothing else set. -1, with nothing changed, when
+	// no layer is free and the list is full.
 	int AllocateLayer(int priority);
 	// A layer playing the sequence from its start at full weight.
 	int AddLayerForSequence(int sequence, int priority);
