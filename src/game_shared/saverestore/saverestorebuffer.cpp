@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
 
 uint32_t SaveNameHash(const char *pszText)
 {
@@ -25,6 +26,32 @@ unsigned short CSaveRestoreBuffer::TokenHash(const char *pszName)
 {
 	if (!m_pData || !m_pData->m_pTokens || m_pData->m_nTokenCount <= 0)
 		return 0;
+	if (m_ppSlotTable != m_pData->m_pTokens || m_nSlotTableCount != m_pData->m_nTokenCount)
+	{
+		m_TokenSlots.clear();
+		m_ppSlotTable = m_pData->m_pTokens;
+		m_nSlotTableCount = m_pData->m_nTokenCount;
+	}
+	auto known = m_TokenSlots.find(std::string_view(pszName));
+	const bool bFirst = known == m_TokenSlots.end();
+	if (bFirst)
+		known = m_TokenSlots.emplace(pszName, FindTokenSlot(pszName)).first;
+	if (known->second == NO_TOKEN_SLOT)
+	{
+		if (bFirst)
+		{
+			Warning("CSaveRestoreBuffer::TokenHash() is COMPLETELY FULL!");
+			Warning("Save failed: no token left for the name \"%s\"\n", pszName);
+		}
+		FailWrite();
+		return 0;
+	}
+	m_pData->m_pTokens[known->second] = pszName;
+	return static_cast<unsigned short>(known->second);
+}
+
+int CSaveRestoreBuffer::FindTokenSlot(const char *pszName) const
+{
 	// Tokens are 16 bits: slots beyond them could never be named in a record.
 	const uint32_t count = static_cast<uint32_t>(std::min(m_pData->m_nTokenCount, 0x10000));
 	const uint32_t start = static_cast<uint16_t>(SaveNameHash(pszName) % count);
@@ -35,15 +62,9 @@ unsigned short CSaveRestoreBuffer::TokenHash(const char *pszName)
 			slot -= count;
 		const char *pszToken = m_pData->m_pTokens[slot];
 		if (!pszToken || strcmp(pszToken, pszName) == 0)
-		{
-			m_pData->m_pTokens[slot] = pszName;
-			return static_cast<unsigned short>(slot);
-		}
+			return static_cast<int>(slot);
 	}
-	Warning("CSaveRestoreBuffer::TokenHash() is COMPLETELY FULL!");
-	Warning("Save failed: no token left for the name \"%s\"\n", pszName);
-	FailWrite();
-	return 0;
+	return NO_TOKEN_SLOT;
 }
 
 bool CSaveRestoreBuffer::MoveTo(int position)

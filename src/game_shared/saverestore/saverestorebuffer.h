@@ -8,6 +8,9 @@
 struct fielddesc_t;
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 // The hash behind the token table: each byte, sign-extended, XORed into the
@@ -57,6 +60,8 @@ public:
 
 	// The token of a name: its slot in the record's token table, found by
 	// open addressing from its hash; the name is stored in an empty slot.
+	// Each name walks the table once: a slot that holds a name keeps it, so
+	// the slot found first stays the answer.
 	unsigned short TokenHash(const char *pszName);
 
 	CSaveGameData *GetSaveData() const { return m_pData; }
@@ -82,4 +87,16 @@ protected:
 	std::vector<int> m_BlockEnds;
 	CSaveGameData *m_pData;
 	CSaveGameInfo *m_pGameInfo;
+
+private:
+	// A name the full table has no slot for.
+	static constexpr int NO_TOKEN_SLOT = -1;
+
+	// The slot open addressing finds for the name, or NO_TOKEN_SLOT.
+	int FindTokenSlot(const char *pszName) const;
+
+	// The slots found so far, by name, and the table they were found in.
+	std::map<std::string, int, std::less<>> m_TokenSlots;
+	const char **m_ppSlotTable = nullptr;
+	int m_nSlotTableCount = 0;
 };

@@ -18,6 +18,7 @@
 #include <cfloat>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -172,6 +173,66 @@ TEST_F(SaveFieldsTest, AFullTokenTableAnswersSlotZero)
 	EXPECT_EQ(save.TokenHash("abc"), 0);
 	EXPECT_NE(output.Text().find("CSaveRestoreBuffer::TokenHash() is COMPLETELY FULL!"), std::string::npos);
 	EXPECT_FALSE(save.WriteSucceeded()) << "a name without a token would read back as another name";
+}
+
+// A loaded save's table is the file's: it may hold a name twice, leave slots
+// empty or put a name far from its hash's slot. Asked again and again, in any
+// order, each name keeps the slot the first walk from its hash found, and a
+// name the full table lacks is warned of once and fails every time.
+TEST_F(SaveFieldsTest, TokensOfALoadedTableStayWhereTheFirstWalkFoundThem)
+{
+	const int count = m_pData->m_nTokenCount;
+	auto startOf = [count](const char *pszName) { return static_cast<int>(SaveNameHash(pszName) % count); };
+	std::vector<std::string> fillers(static_cast<size_t>(count));
+	for (int i = 0; i < count; ++i)
+	{
+		fillers[static_cast<size_t>(i)] = "filler" + std::to_string(i);
+		m_pData->m_pTokens[i] = fillers[static_cast<size_t>(i)].c_str();
+	}
+	// "twice" stands three slots and again seven slots on from its start;
+	// "far" one slot before its start, so its walk crosses the whole table.
+	const int twice = (startOf("twice") + 3) % count;
+	m_pData->m_pTokens[twice] = "twice";
+	m_pData->m_pTokens[(twice + 4) % count] = "twice";
+	m_pData->m_pTokens[(startOf("far") + count - 1) % count] = "far";
+	CRestore restore(m_pData);
+	testsupport::CSpewCapture output;
+	for (int round = 0; round < 3; ++round)
+	{
+		EXPECT_EQ(restore.TokenHash("twice"), twice);
+		EXPECT_EQ(restore.TokenHash("far"), (startOf("far") + count - 1) % count);
+		EXPECT_EQ(restore.TokenHash("filler5"), 5);
+		EXPECT_EQ(restore.TokenHash("missing"), 0);
+	}
+	EXPECT_EQ(testsupport::CountOf(output.Text(), "CSaveRestoreBuffer::TokenHash() is COMPLETELY FULL!"), 1)
+		<< output.Text();
+	EXPECT_FALSE(restore.WriteSucceeded());
+
+	// Two hundred thousand records naming "far" walk the table once.
+	for (int i = 0; i < 200000; ++i)
+		ASSERT_EQ(restore.TokenHash("far"), (startOf("far") + count - 1) % count) << i;
+}
+
+// A name given an empty slot keeps it; a later name whose walk from its
+// start meets that slot passes on to the next empty one.
+TEST_F(SaveFieldsTest, ANameGivenAnEmptySlotKeepsItAndLaterNamesPassIt)
+{
+	CSave save(m_pData);
+	const int first = save.TokenHash("abc");
+	std::string other;
+	for (char a = 'a'; a <= 'z' && other.empty(); ++a)
+		for (char b = 'a'; b <= 'z' && other.empty(); ++b)
+		{
+			const std::string name{a, b, 'y'};
+			if (static_cast<int>(SaveNameHash(name.c_str()) % SAVEGAME_TOKEN_COUNT) == first)
+				other = name;
+		}
+	ASSERT_FALSE(other.empty());
+	EXPECT_EQ(save.TokenHash(other.c_str()), first + 1);
+	EXPECT_EQ(save.TokenHash("abc"), first);
+	EXPECT_EQ(save.TokenHash(other.c_str()), first + 1);
+	EXPECT_STREQ(m_pData->m_pTokens[first], "abc");
+	EXPECT_STREQ(m_pData->m_pTokens[first + 1], other.c_str());
 }
 
 TEST_F(SaveFieldsTest, RecordsAndBlocksBeyondSixteenBitsFailTheSave)
