@@ -58,7 +58,12 @@ const char *CPhysicsCollision::CollisionSetText(const CPhysCollisionSet *pSet)
 
 IQPhysicsKeyParser *CPhysicsCollision::CreateKeyParser(const char *pText, const char *pName)
 {
-	return new CQPhysicsKeyParser(pText ? pText : "", pName ? pName : "collision text", &PhysicsSurfaceProps());
+	std::string name = pName ? pName : "collision text";
+	// A model is parsed for each of its objects: the parsers over a kept set's
+	// text read the words split when the set was made.
+	if (const CPhysCollisionSet *pSet = m_ModelSets.FindByText(pText))
+		return new CQPhysicsKeyParser(pSet->Words(), std::move(name), &PhysicsSurfaceProps());
+	return new CQPhysicsKeyParser(pText ? pText : "", std::move(name), &PhysicsSurfaceProps());
 }
 
 void CPhysicsCollision::DestroyKeyParser(IQPhysicsKeyParser *pParser)

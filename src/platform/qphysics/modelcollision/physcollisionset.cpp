@@ -7,7 +7,8 @@
 std::unique_ptr<CPhysCollisionSet> CPhysCollisionSet::FromText(std::string_view text, const std::string &name)
 {
 	CCollisionTextReport report(name);
-	const CollisionModelData_t data = ReadCollisionModelText(text, report);
+	auto pWords = std::make_shared<const CCollisionTextTokens>(text, report);
+	const CollisionModelData_t data = ReadCollisionModelText(text, *pWords, report);
 	auto pSet = std::make_unique<CPhysCollisionSet>();
 	for (const CollisionSolid_t &solid : data.m_Solids)
 	{
@@ -28,6 +29,7 @@ std::unique_ptr<CPhysCollisionSet> CPhysCollisionSet::FromText(std::string_view 
 		return nullptr;
 	}
 	pSet->m_Text = data.m_KeyText;
+	pSet->m_pWords = std::move(pWords);
 	return pSet;
 }
 

@@ -1,8 +1,10 @@
 // CPhysCollisionSet: the solids of one collision text as collision models,
-// each with its solid index, and the text itself for the key parser.
+// each with its solid index, and the text itself with its words for the key
+// parser.
 #pragma once
 
 #include "qphysics/collision/physcollide.h"
+#include "qphysics/text/collisiontexttokens.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +24,9 @@ public:
 	int SolidIndex(int solid) const;
 	const CPhysCollide *FindSolid(int index) const;
 	const std::string &Text() const { return m_Text; }
+	// The text split into words and blocks when the set was made; never changed,
+	// so key parsers over the text may share them.
+	const std::shared_ptr<const CCollisionTextTokens> &Words() const { return m_pWords; }
 
 private:
 	struct SetSolid
@@ -31,4 +36,5 @@ private:
 	};
 	std::vector<SetSolid> m_Solids;
 	std::string m_Text;
+	std::shared_ptr<const CCollisionTextTokens> m_pWords;
 };

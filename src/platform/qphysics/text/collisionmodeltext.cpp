@@ -30,8 +30,13 @@ const CollisionSolid_t *CollisionModelData_t::FindSolid(int index) const
 
 CollisionModelData_t ReadCollisionModelText(std::string_view text, CCollisionTextReport &report)
 {
+	return ReadCollisionModelText(text, CCollisionTextTokens(text, report), report);
+}
+
+CollisionModelData_t ReadCollisionModelText(std::string_view text, const CCollisionTextTokens &tokens,
+											CCollisionTextReport &report)
+{
 	CollisionModelData_t data;
-	CCollisionTextTokens tokens(text, report);
 	if (!tokens.Tokens().empty())
 		data.m_KeyText.assign(text);
 	std::unordered_set<int> indices;

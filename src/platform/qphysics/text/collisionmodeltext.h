@@ -9,6 +9,7 @@
 #include <vector>
 
 class CCollisionTextReport;
+class CCollisionTextTokens;
 
 struct CollisionSolid_t
 {
@@ -35,6 +36,9 @@ struct CollisionModelData_t
 // Reads the solids of a collision text. A solid that is refused, holds no
 // piece or repeats an index is reported and left out; the rest is kept.
 CollisionModelData_t ReadCollisionModelText(std::string_view text, CCollisionTextReport &report);
+// The same over the words already split from the text (their faults reported then).
+CollisionModelData_t ReadCollisionModelText(std::string_view text, const CCollisionTextTokens &tokens,
+											CCollisionTextReport &report);
 
 // Gives every solid the index of its bone among the names (compared without
 // regard to case; the first of equal names counts), -1 for an unknown one.

@@ -42,19 +42,26 @@ void ApplySolidBlock(const SolidBlock_t &block, physsoliddesc_t &solid)
 
 CQPhysicsKeyParser::CQPhysicsKeyParser(std::string_view text, std::string fileName,
 									   const IQPhysicsSurfaceProps *pSurfaceProps)
-	: m_Report(std::move(fileName)), m_Tokens(text, m_Report), m_pSurfaceProps(pSurfaceProps)
+	: m_Report(std::move(fileName)), m_pTokens(std::make_shared<const CCollisionTextTokens>(text, m_Report)),
+	  m_pSurfaceProps(pSurfaceProps)
+{
+}
+
+CQPhysicsKeyParser::CQPhysicsKeyParser(std::shared_ptr<const CCollisionTextTokens> pTokens, std::string fileName,
+									   const IQPhysicsSurfaceProps *pSurfaceProps)
+	: m_Report(std::move(fileName)), m_pTokens(std::move(pTokens)), m_pSurfaceProps(pSurfaceProps)
 {
 }
 
 const CollisionTextBlock_t *CQPhysicsKeyParser::CurrentBlock() const
 {
-	return m_nBlock < m_Tokens.Blocks().size() ? &m_Tokens.Blocks()[m_nBlock] : nullptr;
+	return m_nBlock < m_pTokens->Blocks().size() ? &m_pTokens->Blocks()[m_nBlock] : nullptr;
 }
 
 const char *CQPhysicsKeyParser::GetCurrentBlockName() const
 {
 	const CollisionTextBlock_t *pBlock = CurrentBlock();
-	return pBlock ? m_Tokens.BlockName(*pBlock).c_str() : "";
+	return pBlock ? m_pTokens->BlockName(*pBlock).c_str() : "";
 }
 
 bool CQPhysicsKeyParser::IsFinished() const
@@ -72,7 +79,7 @@ CCollisionBlockCursor CQPhysicsKeyParser::TakeBlock()
 {
 	const CollisionTextBlock_t &block = *CurrentBlock();
 	++m_nBlock;
-	return CCollisionBlockCursor(m_Tokens, block.m_nFirst, block.m_nEnd);
+	return CCollisionBlockCursor(*m_pTokens, block.m_nFirst, block.m_nEnd);
 }
 
 bool CQPhysicsKeyParser::ReadSolid(physsoliddesc_t *pSolid, IQPhysicsKeyHandler *pHandler)
@@ -82,7 +89,7 @@ bool CQPhysicsKeyParser::ReadSolid(physsoliddesc_t *pSolid, IQPhysicsKeyHandler 
 		return false;
 	++m_nBlock;
 	SolidBlock_t block;
-	if (!ReadSolidBlock(m_Tokens, *pBlock, m_Report, block))
+	if (!ReadSolidBlock(*m_pTokens, *pBlock, m_Report, block))
 		return false;
 	if (pHandler)
 		pHandler->SetDefaults(pSolid);
@@ -171,11 +178,11 @@ const std::unordered_map<std::string, int> &CQPhysicsKeyParser::SolidsByName()
 	m_bSolidsIndexed = true;
 	// Read quietly: each solid reports its own faults when it is read.
 	CCollisionTextReport quiet(m_Report.FileName(), false);
-	for (const CollisionTextBlock_t &block : m_Tokens.Blocks())
+	for (const CollisionTextBlock_t &block : m_pTokens->Blocks())
 	{
 		SolidBlock_t solid;
-		if (strcasecmp(m_Tokens.BlockName(block).c_str(), "solid") || !ReadSolidBlock(m_Tokens, block, quiet, solid) ||
-			!solid.m_Name || solid.m_nIndex < 0)
+		if (strcasecmp(m_pTokens->BlockName(block).c_str(), "solid") ||
+			!ReadSolidBlock(*m_pTokens, block, quiet, solid) || !solid.m_Name || solid.m_nIndex < 0)
 			continue;
 		std::string key = *solid.m_Name;
 		for (char &c : key)

@@ -8,6 +8,7 @@
 
 #include "interfaces/iqphysicskeys.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,10 @@ public:
 	// The name is the text's for messages; surface names are looked up in the
 	// surface properties when given.
 	CQPhysicsKeyParser(std::string_view text, std::string fileName,
+					   const IQPhysicsSurfaceProps *pSurfaceProps = nullptr);
+	// Over words split before and shared with others (the faults of the words
+	// were reported when they were split, so its messages start empty).
+	CQPhysicsKeyParser(std::shared_ptr<const CCollisionTextTokens> pTokens, std::string fileName,
 					   const IQPhysicsSurfaceProps *pSurfaceProps = nullptr);
 	virtual ~CQPhysicsKeyParser() = default;
 
@@ -47,7 +52,8 @@ private:
 	bool ReadRecord(Record *pRecord, IQPhysicsKeyHandler *pHandler, Reader reader);
 
 	CCollisionTextReport m_Report;
-	CCollisionTextTokens m_Tokens;
+	// Never null; only read, so that parsers over one collision set's text share them.
+	std::shared_ptr<const CCollisionTextTokens> m_pTokens;
 	const IQPhysicsSurfaceProps *m_pSurfaceProps;
 	size_t m_nBlock = 0;
 	// Lower-case solid names to indices, made when a joint first asks.
