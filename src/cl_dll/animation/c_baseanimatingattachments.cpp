@@ -4,6 +4,7 @@
 #include "cl_dll/animation/c_baseanimating.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "game_shared/animation/attachmentframes.h"
 #include "game_shared/studio/studiomodelqueries.h"
 #include "ostrum0/vprof.h"
 
@@ -27,8 +28,7 @@ void C_BaseAnimating::BuildAttachments()
 		Studio_AttachmentToWorld(pStudioHdr->AttachmentDesc(i), m_CachedBones[bone], world);
 		Vector origin;
 		QAngle angles;
-		GetMatrixColumn(world, 3, origin);
-		Matrix3x4ToAngles(world, angles);
+		FrameOriginAngles(world, origin, angles);
 		RestoreViewModelAttachment(i, origin, angles);
 		StoreAttachment(i + 1, origin, angles);
 	}
@@ -55,36 +55,15 @@ bool C_BaseAnimating::GetAttachmentMatrix(int attachment, Matrix3x4 &out)
 
 bool C_BaseAnimating::GetAttachment(int number, Vector &origin, QAngle &angles)
 {
-	Matrix3x4 world;
-	if (!GetAttachmentMatrix(number, world))
-	{
-		origin = GetAbsOrigin();
-		angles = GetAbsAngles();
-		return false;
-	}
-	GetMatrixColumn(world, 3, origin);
-	Matrix3x4ToAngles(world, angles);
-	return true;
+	return AttachmentOriginAngles(*this, number, origin, angles);
 }
 
 bool C_BaseAnimating::GetAttachmentInEntitySpace(int attachment, Matrix3x4 &out)
 {
-	Matrix3x4 world;
-	if (!GetAttachmentMatrix(attachment, world))
-		return false;
-	CalcAbsolutePosition();
-	Matrix3x4 worldToEntity;
-	InvertMatrix3x4(EntityToWorldTransform(), worldToEntity);
-	ConcatMatrices3x4(worldToEntity, world, out);
-	return true;
+	return AttachmentInEntitySpace(*this, attachment, out);
 }
 
 bool C_BaseAnimating::GetAttachmentInEntitySpace(int attachment, Vector &origin, QAngle &angles)
 {
-	Matrix3x4 local;
-	if (!GetAttachmentInEntitySpace(attachment, local))
-		return false;
-	GetMatrixColumn(local, 3, origin);
-	Matrix3x4ToAngles(local, angles);
-	return true;
+	return AttachmentOriginAnglesInEntitySpace(*this, attachment, origin, angles);
 }

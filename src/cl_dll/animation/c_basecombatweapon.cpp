@@ -4,9 +4,8 @@
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/gamerules/c_gamerules.h"
-#include "game_shared/ammodef.h"
 #include "game_shared/weapons/weaponaccess.h"
-#include "ostrum0/dbg.h"
+#include "game_shared/weapons/weaponsetup.h"
 #include "qstdlib/strtools.h"
 
 #include <cstring>
@@ -19,17 +18,6 @@ constexpr float CLIENT_WEAPON_TRIGGER_BLOAT = 36.0f;
 constexpr int CLIENT_WEAPON_FOLLOW_PARENT_CULL = 0x80;
 // Solid flag: the weapon in hand is not solid.
 constexpr int CLIENT_WEAPON_NOT_SOLID = 0x8;
-
-// The ammunition index of a script's type name; -1, with the message, for an unknown one.
-int LookUpWeaponAmmoType(const char *pszWeapon, const char *pszAmmo, const char *pszMessage)
-{
-	if (!pszAmmo[0])
-		return -1;
-	const int index = GetGameAmmoDef()->Index(pszAmmo);
-	if (index == -1)
-		Msg(pszMessage, pszWeapon, pszAmmo);
-	return index;
-}
 } // namespace
 
 C_BaseCombatWeapon::C_BaseCombatWeapon() : m_hWeaponFileInfo(GetInvalidWeaponInfoHandle()) {}
@@ -44,16 +32,9 @@ void C_BaseCombatWeapon::Precache()
 	// own) has no script to read; its values come from the network.
 	if (!std::strcmp(GetClassname(), GetClientClassName()))
 		return;
-	if (!ReadWeaponDataFromFileForSlot(g_pFileSystem, GetClassname(), &m_hWeaponFileInfo, GetEncryptionKey()))
-	{
-		Msg("Error reading weapon data file for: %s\n", GetClassname());
+	if (!ReadWeaponScriptAmmo(g_pFileSystem, GetClassname(), &m_hWeaponFileInfo, GetEncryptionKey(), m_iPrimaryAmmoType,
+							  m_iSecondaryAmmoType))
 		return;
-	}
-	const FileWeaponInfo_t &data = GetWpnData();
-	m_iPrimaryAmmoType = LookUpWeaponAmmoType(GetClassname(), data.szAmmo1,
-											  "ERROR: Weapon (%s) using undefined primary ammo type (%s)\n");
-	m_iSecondaryAmmoType = LookUpWeaponAmmoType(GetClassname(), data.szAmmo2,
-												"ERROR: Weapon (%s) using undefined secondary ammo type (%s)\n");
 	m_iViewModelIndex = PrecacheModel(GetViewModel(0));
 	m_iWorldModelIndex = PrecacheModel(GetWorldModel());
 }
@@ -63,23 +44,7 @@ void C_BaseCombatWeapon::Spawn()
 	Precache();
 	CollisionProp()->SetSolid(SOLIDTYPE_BOX);
 	RemoveEFlags(ENTFLAG_PARTITION_WHEN_NOT_SOLID);
-	m_flNextEmptySoundTime = 0.0f;
-	m_iState = WEAPON_NOT_CARRIED;
-	m_nViewModelIndex = 0;
-	if (UsesClipsForAmmo1())
-		m_iClip1 = GetDefaultClip1();
-	else
-	{
-		m_iPrimaryAmmoCount = GetDefaultClip1();
-		m_iClip1 = -1;
-	}
-	if (UsesClipsForAmmo2())
-		m_iClip2 = GetDefaultClip2();
-	else
-	{
-		m_iSecondaryAmmoCount = GetDefaultClip2();
-		m_iClip2 = -1;
-	}
+	EnterSpawnState(*this);
 	SetModel(GetWorldModel());
 	CollisionProp()->UseTriggerBounds(true, CLIENT_WEAPON_TRIGGER_BLOAT);
 	AddEffects(CLIENT_WEAPON_FOLLOW_PARENT_CULL);

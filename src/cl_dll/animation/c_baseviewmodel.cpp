@@ -11,6 +11,8 @@
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "game_shared/animation/sequencequeries.h"
 #include "game_shared/studio/studioheader.h"
+#include "game_shared/weapons/viewmodelparity.h"
+#include "game_shared/weapons/viewmodelweaponmodel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +22,6 @@ ENTITY_FACTORY(viewmodel, C_BaseViewModel);
 
 namespace
 {
-constexpr int VIEWMODEL_PARITY_MASK = 7;
 // The render group of view models, drawn over the world.
 constexpr int VIEWMODEL_RENDER_GROUP = 3;
 // A normal render, which shows the view model to the player.
@@ -126,7 +127,7 @@ int C_BaseViewModel::ComputeRenderGroup()
 void C_BaseViewModel::PlaySequence(int sequence)
 {
 	SetSequence(sequence);
-	m_nAnimationParity = (m_nAnimationParity + 1) & VIEWMODEL_PARITY_MASK;
+	m_nAnimationParity = NextAnimationParity(m_nAnimationParity);
 	m_nDrawnParity = m_nAnimationParity;
 	m_flAnimTime = ViewModelClientTime();
 	SetCycle(0.0f);
@@ -136,15 +137,7 @@ void C_BaseViewModel::PlaySequence(int sequence)
 void C_BaseViewModel::AssignWeaponModel(const char *pszModelName, C_BaseCombatWeapon *pWeapon)
 {
 	m_hWeapon = pWeapon;
-	if (pszModelName && !pszModelName[0])
-		pszModelName = nullptr;
-	if (pszModelName == m_pszWeaponModel)
-		return;
-	m_pszWeaponModel = pszModelName;
-	if (pszModelName)
-		SetModel(pszModelName);
-	else
-		SetModelIndex(0);
+	ShowWeaponModel(*this, m_pszWeaponModel, pszModelName);
 }
 
 bool C_BaseViewModel::Interpolate(float currentTime)

@@ -2,13 +2,10 @@
 
 #include "cl_dll/animation/globalflexcontrollers.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "game_shared/animation/expressionfileloading.h"
 #include "game_shared/studio/expressionfile.h"
-#include "interfaces/iqfilesystem.h"
-#include "ostrum0/dbg.h"
 
-#include <climits>
 #include <cstdio>
-#include <new>
 #include <strings.h>
 
 namespace
@@ -75,24 +72,7 @@ VisemeFile_t CFlexSceneFileManager::FindVisemeFile(const char *pszName)
 
 std::unique_ptr<unsigned char[]> CFlexSceneFileManager::LoadImage(const char *pszName, bool &bRefused)
 {
-	bRefused = false;
-	if (!g_pFileSystem)
-		return nullptr;
 	char szPath[MAX_EXPRESSION_FILE_NAME + 32];
 	std::snprintf(szPath, sizeof(szPath), "expressions/%s.qfe", pszName);
-	FileHandle_t file = g_pFileSystem->Open(szPath, "rb", nullptr);
-	if (file == FILESYSTEM_INVALID_HANDLE)
-		return nullptr;
-	const int64_t size = g_pFileSystem->Size(file);
-	std::unique_ptr<unsigned char[]> pImage;
-	if (size >= 0 && size < INT_MAX)
-		pImage.reset(new (std::nothrow) unsigned char[static_cast<size_t>(size)]);
-	const int nRead = pImage ? g_pFileSystem->Read(pImage.get(), static_cast<int>(size), file) : 0;
-	g_pFileSystem->Close(file);
-	std::string reason = "it could not be read whole";
-	if (pImage && nRead == size && ValidateExpressionFile(pImage.get(), static_cast<size_t>(size), reason))
-		return pImage;
-	Warning("Expression file %s refused: %s\n", szPath, reason.c_str());
-	bRefused = true;
-	return nullptr;
+	return LoadExpressionFileImage(g_pFileSystem, szPath, bRefused);
 }

@@ -36,6 +36,14 @@ template <typename T> void UnlinkFromCircle(T *pLink)
 	pLink->pNext->pPrev = pLink->pPrev;
 }
 
+// Visits every link after the head in order. The next link is taken before
+// each visit, so that visit(pLink) may unlink and free the link it is given.
+template <typename T, typename Visit> void ForEachInCircle(T *pHead, const Visit &visit)
+{
+	for (T *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead; pLink = pNext, pNext = pLink->pNext)
+		visit(pLink);
+}
+
 // The first link after the head that passes matches(link), or null.
 template <typename T, typename Matches> T *FindInCircle(T *pHead, const Matches &matches)
 {

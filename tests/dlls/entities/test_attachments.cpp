@@ -1,7 +1,7 @@
 // Attachments of animated entities, read from their models' descriptions: lookup
-// by name, world placement, entities snapped onto an attachment by input that
-// follow it as the animated parent moves and turns, and a save game that keeps
-// the attachment a child follows.
+// by name, placement in the world and in the entity's own space, entities
+// snapped onto an attachment by input that follow it as the animated parent
+// moves and turns, and a save game that keeps the attachment a child follows.
 #include "iotestfixture.h"
 #include "saverestore/saverestoretestfixture.h"
 #include "support/tempgamefilesystem.h"
@@ -127,6 +127,36 @@ TEST_F(AttachmentTest, AnAttachmentIsPlacedByTheEntitysFrame)
 		EXPECT_EQ(origin, Vector(100, 0, 0)) << attachment;
 		ExpectYaw(angles, 90.0f);
 	}
+}
+
+TEST_F(AttachmentTest, AnAttachmentInTheEntitysOwnSpaceIgnoresWhereItStands)
+{
+	CBaseAnimating *pArm = Arm();
+	const struct
+	{
+		Vector m_vecOrigin;
+		QAngle m_angAngles;
+	} placements[] = {{Vector(0, 0, 0), QAngle(0, 0, 0)},
+					  {Vector(100, 50, 0), QAngle(0, 90, 0)},
+					  {Vector(-30, 7, 12), QAngle(30, -45, 10)}};
+	for (const auto &placement : placements)
+	{
+		pArm->SetAbsOrigin(placement.m_vecOrigin);
+		pArm->SetAbsAngles(placement.m_angAngles);
+		Vector local;
+		QAngle localAngles;
+		ASSERT_TRUE(pArm->GetLocalAttachment(1, local, localAngles));
+		EXPECT_NEAR(local.DistTo(Vector(16, 0, 32)), 0.0f, 1e-3f) << "arm turned " << placement.m_angAngles.y;
+		ExpectYaw(localAngles, 90.0f);
+		Matrix3x4 frame;
+		ASSERT_TRUE(pArm->GetAttachmentInEntitySpace(1, frame));
+		EXPECT_NEAR(frame[0][3], 16.0f, 1e-3f);
+		EXPECT_NEAR(frame[2][3], 32.0f, 1e-3f);
+	}
+	Vector untouched(9, 9, 9);
+	QAngle angles;
+	EXPECT_FALSE(pArm->GetLocalAttachment(3, untouched, angles)) << "a number the model lacks";
+	EXPECT_EQ(untouched, Vector(9, 9, 9));
 }
 
 TEST_F(AttachmentTest, AChildSnappedOntoAnAttachmentFollowsItsParent)

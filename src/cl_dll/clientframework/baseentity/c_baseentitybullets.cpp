@@ -17,6 +17,7 @@
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "cl_dll/clientframework/util/entityutil.h"
 #include "game_shared/ammodef.h"
+#include "game_shared/bullets/bulleteffects.h"
 #include "game_shared/decals/decalemittersystem.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/bullets/shotspread.h"
@@ -276,17 +277,7 @@ void C_BaseEntity::DoImpactEffect(traceresult_t &trace, int damageType)
 
 void C_BaseEntity::MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType)
 {
-	if (tracerType != TRACER_LINE && tracerType != TRACER_LINE_AND_WHIZ)
-		return;
-	Vector start = tracerStart;
-	int attachment = -1;
-	if (IsMultiplayerGame())
-	{
-		attachment = 0;
-		start.x = 1.0f;
-	}
-	UTIL_Tracer(start, trace.m_vecEndPos, entindex(), attachment, 0.0f, tracerType == TRACER_LINE_AND_WHIZ,
-				GetTracerType());
+	MakeLineTracer(*this, tracerStart, trace.m_vecEndPos, tracerType, IsMultiplayerGame(), UTIL_Tracer);
 }
 
 void C_BaseEntity::ImpactTrace(traceresult_t *pTrace, int damageType, const char *pszCustomImpactName)
@@ -294,14 +285,7 @@ void C_BaseEntity::ImpactTrace(traceresult_t *pTrace, int damageType, const char
 	if (!pTrace)
 		return;
 	const C_BaseEntity *pHit = TraceHitEntity(*pTrace);
-	CEffectData data;
-	data.m_vOrigin = pTrace->m_vecEndPos;
-	data.m_vStart = pTrace->m_vecStartPos;
-	data.m_nSurfaceProp = pTrace->m_nSurfaceProps;
-	data.m_nDamageType = damageType;
-	data.m_nHitBox = pTrace->m_nHitbox;
-	data.m_nEntIndex = pHit ? pHit->entindex() : 0;
-	DispatchEffect(pszCustomImpactName ? pszCustomImpactName : "Impact", data);
+	DispatchBulletImpact(*pTrace, damageType, pHit ? pHit->entindex() : 0, pszCustomImpactName);
 }
 
 void C_BaseEntity::DecalTrace(traceresult_t *pTrace, const char *pszDecalName)

@@ -5,6 +5,7 @@
 
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
+#include "game_shared/hierarchy/moveparentplacement.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "ostrum1/mathlib/transform3x4.h"
@@ -102,15 +103,7 @@ void C_BaseEntity::RemoveFromPendingTransformList()
 
 C_BaseEntity *C_BaseEntity::GetRootMoveParent()
 {
-	C_BaseEntity *pRoot = this;
-	int steps = NUM_ENT_ENTRIES;
-	while (C_BaseEntity *pParent = pRoot->GetMoveParent())
-	{
-		if (steps-- <= 0)
-			break;
-		pRoot = pParent;
-	}
-	return pRoot;
+	return RootMoveParentOf(this);
 }
 
 bool C_BaseEntity::IsFollowingEntity()
@@ -309,34 +302,14 @@ void C_BaseEntity::CalcAbsolutePosition()
 		return;
 	}
 
-	Matrix3x4 parentToWorld, localTransform;
-	GetParentToWorldTransform(parentToWorld);
-	AnglesOriginToMatrix3x4(m_angRotation, m_vecOrigin, localTransform);
-	ConcatMatrices3x4(parentToWorld, localTransform, m_rgflCoordinateFrame);
-	GetMatrixColumn(m_rgflCoordinateFrame, 3, m_vecAbsOrigin);
-	if (m_angRotation == QAngle(0, 0, 0) && m_iParentAttachment == 0)
-		m_angAbsRotation = pParent->GetAbsAngles();
-	else
-		Matrix3x4ToAngles(m_rgflCoordinateFrame, m_angAbsRotation);
-
+	PlaceInParentFrame(*this, *pParent);
 	if (m_iParentAttachment != 0 && (pParent->GetFlags() & kFlagAttachmentsMoveFreely))
 		AddEFlags(ENTFLAG_STALE_ABS_TRANSFORM);
 }
 
 void C_BaseEntity::CalcAbsoluteVelocity()
 {
-	if (!IsEFlagSet(ENTFLAG_STALE_ABS_VELOCITY))
-		return;
-	RemoveEFlags(ENTFLAG_STALE_ABS_VELOCITY);
-	C_BaseEntity *pParent = GetMoveParent();
-	if (!pParent)
-	{
-		m_vecAbsVelocity = m_vecVelocity;
-		return;
-	}
-	Vector rotated;
-	RotateVector(m_vecVelocity, pParent->EntityToWorldTransform(), rotated);
-	m_vecAbsVelocity = rotated + pParent->GetAbsVelocity();
+	CalcAbsVelocityUnderParent(*this);
 }
 
 const Vector &C_BaseEntity::GetAbsOrigin() const
@@ -463,14 +436,7 @@ void C_BaseEntity::SetAbsVelocity(const Vector &velocity)
 	InvalidatePhysicsRecursive(VELOCITY_CHANGED);
 	RemoveEFlags(ENTFLAG_STALE_ABS_VELOCITY);
 	m_vecAbsVelocity = velocity;
-	C_BaseEntity *pParent = GetMoveParent();
-	if (!pParent)
-	{
-		m_vecVelocity = velocity;
-		return;
-	}
-	Vector relative = velocity - pParent->GetAbsVelocity();
-	InverseRotateVector(relative, pParent->EntityToWorldTransform(), m_vecVelocity);
+	m_vecVelocity = LocalVelocityUnder(GetMoveParent(), velocity);
 }
 
 void C_BaseEntity::ParentSpaceToWorld(const Vector &point, Vector &out) const

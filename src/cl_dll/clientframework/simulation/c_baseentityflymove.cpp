@@ -4,6 +4,7 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/simulation/simulationservices.h"
 #include "game_shared/simulation/flymath.h"
+#include "game_shared/simulation/gravitymove.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
@@ -110,20 +111,7 @@ void C_BaseEntity::CheckVelocity()
 
 void C_BaseEntity::AddGravityMove(Vector &move)
 {
-	const float frameTime = SimulationFrameTime();
-	const Vector velocity = GetAbsVelocity();
-	move.x = (velocity.x + m_vecBaseVelocity.x) * frameTime;
-	move.y = (velocity.y + m_vecBaseVelocity.y) * frameTime;
-	if (m_fFlags & FL_GROUNDED)
-	{
-		move.z = m_vecBaseVelocity.z * frameTime;
-		return;
-	}
-	const float newZ = velocity.z - EntityGravity(this) * frameTime;
-	move.z = frameTime * (m_vecBaseVelocity.z + (newZ + velocity.z) * 0.5f);
-	m_vecBaseVelocity.z = 0.0f;
-	SetAbsVelocity(Vector(velocity.x, velocity.y, newZ));
-	CheckVelocity();
+	GravityFlyMove(*this, move, EntityGravity(this), SimulationFrameTime(), [this] { CheckVelocity(); });
 }
 
 int C_BaseEntity::ClipVelocity(const Vector &in, const Vector &normal, Vector &out, float overbounce)

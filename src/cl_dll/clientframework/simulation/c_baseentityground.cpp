@@ -37,12 +37,10 @@ void DropGroundLink(clientgroundlink_t *pLink)
 // handle no longer resolves, so such links are found this way.
 void DropGoneStandingLinks(clientgroundlink_t *pHead)
 {
-	for (clientgroundlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
-		 pLink = pNext, pNext = pLink->pNext)
-	{
+	ForEachInCircle(pHead, [](clientgroundlink_t *pLink) {
 		if (!pLink->entity.Get())
 			DropGroundLink(pLink);
-	}
+	});
 }
 } // namespace
 
@@ -100,9 +98,7 @@ void C_BaseEntity::RemoveGroundList()
 	clientgroundlink_t *pHead = GroundListOf(this);
 	if (!pHead)
 		return;
-	for (clientgroundlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
-		 pLink = pNext, pNext = pLink->pNext)
-		DropGroundLink(pLink);
+	ForEachInCircle(pHead, DropGroundLink);
 	DestroyDataObject(GROUNDLINK);
 }
 

@@ -5,66 +5,32 @@
 #include "cl_dll/clientframework/simulation/clientlinks.h"
 #include "cl_dll/clientframework/simulation/linklists.h"
 #include "dlls/entities/dataobjects/dataobjectkinds.h"
+#include "game_shared/links/touchlinking.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 namespace
 {
 traceresult_t g_TouchTrace;
-// While false, emptying another entity's touch list keeps its head: the untouch
-// pass walks lists it must not see freed under it.
-bool g_bDestroyEmptyTouchLists = true;
 
-clienttouchlink_t *TouchListOf(const C_BaseEntity *pEntity)
+// How the client keeps its touch links, for the shared touch-link bookkeeping.
+struct CClientTouchLinks
 {
-	return LinkListOf<clienttouchlink_t>(pEntity, TOUCHLINK);
-}
+	using Entity = C_BaseEntity;
+	using Link = clienttouchlink_t;
+	static constexpr int STARTED = CLIENT_TOUCHLINK_STARTED;
+	static constexpr int EVENT_DRIVEN = CLIENT_TOUCHSTAMP_EVENT_DRIVEN;
 
-clienttouchlink_t *FindTouchLink(clienttouchlink_t *pHead, const C_BaseEntity *pOther)
-{
-	return FindInCircle(pHead, [pOther](const clienttouchlink_t &link) { return link.pTouched == pOther; });
-}
-
-void UnlinkAndFree(clienttouchlink_t *pLink)
-{
-	UnlinkFromCircle(pLink);
-	FreeTouchLink(pLink);
-}
-
-bool IsTrigger(const C_BaseEntity *pEntity)
-{
-	return pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_TRIGGER);
-}
-
-bool IsSolid(const C_BaseEntity *pEntity)
-{
-	return pEntity->CollisionProp()->IsSolid();
-}
-
-bool EitherMarkedForRemoval(const C_BaseEntity *pEntity, const C_BaseEntity *pOther)
-{
-	return pEntity->IsMarkedForDeletion() || pOther->IsMarkedForDeletion();
-}
-
-// Ends the entity's side of a link: EndTouch when that side had started
-// touching; then unlinks and frees it.
-void EndTouchLink(C_BaseEntity *pEntity, clienttouchlink_t *pLink)
-{
-	if ((pLink->flags & CLIENT_TOUCHLINK_STARTED) && pLink->pTouched)
-		pEntity->EndTouch(pLink->pTouched);
-	UnlinkAndFree(pLink);
-}
-
-// Walks the entity's touch list with the switch cleared, so that lists of the
-// entities it names stay while they are touched; restores the switch after.
-template <typename Visit> void WalkTouchList(clienttouchlink_t *pHead, const Visit &visit)
-{
-	const bool wasDestroying = g_bDestroyEmptyTouchLists;
-	g_bDestroyEmptyTouchLists = false;
-	for (clienttouchlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
-		 pLink = pNext, pNext = pLink->pNext)
-		visit(pLink);
-	g_bDestroyEmptyTouchLists = wasDestroying;
-}
+	static Link *ListOf(const Entity *pEntity) { return LinkListOf<Link>(pEntity, TOUCHLINK); }
+	static Link *AddLink(Entity *pEntity) { return AddToLinkList<Link>(pEntity, TOUCHLINK, AllocTouchLink); }
+	static void FreeLink(Link *pLink) { FreeTouchLink(pLink); }
+	static void FreeListWhenEmpty(Entity *pEntity) { DestroyLinkListWhenEmpty<Link>(pEntity, TOUCHLINK); }
+	static void FreeList(Entity *pEntity) { pEntity->DestroyDataObject(TOUCHLINK); }
+	// The client's links name the other entity directly.
+	static Entity *Touched(const Link &link) { return link.pTouched; }
+	static void SetTouched(Link &link, Entity *pOther) { link.pTouched = pOther; }
+	static int Stamp(const Entity &entity) { return entity.m_nTouchStamp; }
+	static traceresult_t &TouchTrace() { return g_TouchTrace; }
+};
 } // namespace
 
 const traceresult_t &C_BaseEntity::GetTouchTrace()
@@ -85,104 +51,37 @@ bool C_BaseEntity::IsTouchingSomething() const
 
 clienttouchlink_t *C_BaseEntity::MarkTouching(C_BaseEntity *pOther)
 {
-	if (!pOther || pOther == this || GetMoveParent() == pOther || pOther->GetMoveParent() == this)
-		return nullptr;
-	if ((GetFlags() | pOther->GetFlags()) & FL_NO_TOUCH)
-		return nullptr;
-	if (IsTrigger(this) && IsTrigger(pOther) && !IsSolid(this) && !IsSolid(pOther))
-		return nullptr;
-	if (EitherMarkedForRemoval(this, pOther))
-		return nullptr;
-
-	clienttouchlink_t *pHead = TouchListOf(this);
-	if (clienttouchlink_t *pLink = pHead ? FindTouchLink(pHead, pOther) : nullptr)
-	{
-		pLink->touchStamp = m_nTouchStamp;
-		DoTouch(pOther);
-		return pLink;
-	}
-
-	clienttouchlink_t *pLink = AddToLinkList<clienttouchlink_t>(this, TOUCHLINK, AllocTouchLink);
-	if (!pLink)
-		return nullptr;
-	pLink->pTouched = pOther;
-	pLink->touchStamp = m_nTouchStamp;
-	pLink->flags = 0;
-	const bool solidSide = IsSolid(this) && !m_Collision.IsSolidFlagSet(SOLIDFLAG_VOLUME_CONTENTS);
-	if ((IsTrigger(this) || solidSide) && !IsTrigger(pOther))
-	{
-		pLink->flags |= CLIENT_TOUCHLINK_STARTED;
-		DoStartTouch(pOther);
-	}
-	return pLink;
+	return LinkTouching<CClientTouchLinks>(this, pOther);
 }
 
 void C_BaseEntity::MarkTouchingPair(C_BaseEntity *pOther, const traceresult_t &trace)
 {
-	if (!pOther)
-		return;
-	g_TouchTrace = trace;
-	MarkTouching(pOther);
-	pOther->MarkTouching(this);
+	LinkTouchingPair<CClientTouchLinks>(this, pOther, trace);
 }
 
 void C_BaseEntity::MarkTouchingPairFromEvent(C_BaseEntity *pOther, const traceresult_t &trace)
 {
-	if (!pOther)
-		return;
-	g_TouchTrace = trace;
-	clienttouchlink_t *pLink = MarkTouching(pOther);
-	clienttouchlink_t *pOtherLink = pOther->MarkTouching(this);
-	if (pLink)
-		pLink->touchStamp = CLIENT_TOUCHSTAMP_EVENT_DRIVEN;
-	if (pOtherLink)
-		pOtherLink->touchStamp = CLIENT_TOUCHSTAMP_EVENT_DRIVEN;
+	LinkTouchingPairFromEvent<CClientTouchLinks>(this, pOther, trace);
 }
 
 void C_BaseEntity::DoTouch(C_BaseEntity *pOther)
 {
-	if (!EitherMarkedForRemoval(this, pOther))
-		Touch(pOther);
+	DeliverTouch(this, pOther);
 }
 
 void C_BaseEntity::DoStartTouch(C_BaseEntity *pOther)
 {
-	if (EitherMarkedForRemoval(this, pOther))
-		return;
-	StartTouch(pOther);
-	Touch(pOther);
+	DeliverStartTouch(this, pOther);
 }
 
 void C_BaseEntity::RemoveToucher(C_BaseEntity *pOther)
 {
-	clienttouchlink_t *pHead = pOther ? TouchListOf(pOther) : nullptr;
-	if (!pHead)
-		return;
-	if (clienttouchlink_t *pLink = FindTouchLink(pHead, this))
-		EndTouchLink(pOther, pLink);
-	if (g_bDestroyEmptyTouchLists)
-		DestroyLinkListWhenEmpty<clienttouchlink_t>(pOther, TOUCHLINK);
+	RemoveFromTouchList<CClientTouchLinks>(this, pOther);
 }
 
 void C_BaseEntity::CheckUntouch()
 {
-	if (clienttouchlink_t *pHead = TouchListOf(this))
-	{
-		WalkTouchList(pHead, [this](clienttouchlink_t *pLink) {
-			C_BaseEntity *pOther = pLink->pTouched;
-			if (pLink->touchStamp == CLIENT_TOUCHSTAMP_EVENT_DRIVEN)
-			{
-				if (pOther && !EitherMarkedForRemoval(this, pOther))
-					DoTouch(pOther);
-			}
-			else if (pLink->touchStamp != m_nTouchStamp)
-			{
-				RemoveToucher(pOther);
-				EndTouchLink(this, pLink);
-			}
-		});
-		DestroyLinkListWhenEmpty<clienttouchlink_t>(this, TOUCHLINK);
-	}
+	CheckTouchLinks<CClientTouchLinks>(this);
 	RequestUntouchCheck(false);
 }
 
@@ -199,14 +98,5 @@ void C_BaseEntity::RequestUntouchCheck(bool bCheck)
 
 void C_BaseEntity::RemoveAllTouches()
 {
-	clienttouchlink_t *pHead = TouchListOf(this);
-	if (!pHead)
-		return;
-	for (clienttouchlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
-		 pLink = pNext, pNext = pLink->pNext)
-	{
-		RemoveToucher(pLink->pTouched);
-		UnlinkAndFree(pLink);
-	}
-	DestroyDataObject(TOUCHLINK);
+	ClearTouchLinks<CClientTouchLinks>(this);
 }

@@ -2,6 +2,7 @@
 // from 1 (0 is none), placed in the world from the bone cache.
 #include "dlls/entities/animation/baseanimating.h"
 
+#include "game_shared/animation/attachmentframes.h"
 #include "game_shared/studio/studioattachment.h"
 #include "game_shared/studio/studiomodelqueries.h"
 #include "ostrum0/dbg.h"
@@ -36,16 +37,7 @@ bool CBaseAnimating::GetAttachmentMatrix(int attachment, Matrix3x4 &out)
 
 bool CBaseAnimating::GetAttachment(int attachment, Vector &origin, QAngle &angles)
 {
-	Matrix3x4 world;
-	if (!GetAttachmentMatrix(attachment, world))
-	{
-		origin = GetAbsOrigin();
-		angles = GetAbsAngles();
-		return false;
-	}
-	GetMatrixColumn(world, 3, origin);
-	Matrix3x4ToAngles(world, angles);
-	return true;
+	return AttachmentOriginAngles(*this, attachment, origin, angles);
 }
 
 bool CBaseAnimating::GetAttachmentByName(const char *pszName, Vector &origin, QAngle &angles)
@@ -78,23 +70,12 @@ bool CBaseAnimating::GetAttachmentVectorsByName(const char *pszName, Vector &ori
 
 bool CBaseAnimating::GetAttachmentInEntitySpace(int attachment, Matrix3x4 &out)
 {
-	Matrix3x4 world;
-	if (!GetAttachmentMatrix(attachment, world))
-		return false;
-	Matrix3x4 worldToEntity;
-	InvertMatrix3x4(EntityToWorldTransform(), worldToEntity);
-	ConcatMatrices3x4(worldToEntity, world, out);
-	return true;
+	return AttachmentInEntitySpace(*this, attachment, out);
 }
 
 bool CBaseAnimating::GetLocalAttachment(int attachment, Vector &origin, QAngle &angles)
 {
-	Matrix3x4 local;
-	if (!GetAttachmentInEntitySpace(attachment, local))
-		return false;
-	GetMatrixColumn(local, 3, origin);
-	Matrix3x4ToAngles(local, angles);
-	return true;
+	return AttachmentOriginAnglesInEntitySpace(*this, attachment, origin, angles);
 }
 
 bool CBaseAnimating::GetLocalAttachmentByName(const char *pszName, Vector &origin, QAngle &angles)

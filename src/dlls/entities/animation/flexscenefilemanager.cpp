@@ -3,13 +3,10 @@
 #include "dlls/entities/animation/baseflex.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "game_shared/animation/expressionfileloading.h"
 #include "game_shared/studio/expressionfile.h"
-#include "interfaces/iqfilesystem.h"
-#include "ostrum0/dbg.h"
 
-#include <climits>
 #include <cstring>
-#include <new>
 #include <strings.h>
 
 namespace
@@ -77,25 +74,8 @@ void *CFlexSceneFileManager::FindSceneFile(CBaseFlex *pActor, const char *pszNam
 
 std::unique_ptr<unsigned char[]> CFlexSceneFileManager::LoadImage(const char *pszName, bool &bRefused)
 {
-	bRefused = false;
-	if (!g_pFileSystem)
-		return nullptr;
 	const std::string path = UTIL_VarArgs("expressions/%s.qfe", pszName);
-	FileHandle_t file = g_pFileSystem->Open(path.c_str(), "rb", nullptr);
-	if (file == FILESYSTEM_INVALID_HANDLE)
-		return nullptr;
-	const int64_t size = g_pFileSystem->Size(file);
-	std::unique_ptr<unsigned char[]> pImage;
-	if (size >= 0 && size < INT_MAX)
-		pImage.reset(new (std::nothrow) unsigned char[static_cast<size_t>(size)]);
-	const int nRead = pImage ? g_pFileSystem->Read(pImage.get(), static_cast<int>(size), file) : 0;
-	g_pFileSystem->Close(file);
-	std::string reason = "it could not be read whole";
-	if (pImage && nRead == size && ValidateExpressionFile(pImage.get(), static_cast<size_t>(size), reason))
-		return pImage;
-	Warning("Expression file %s refused: %s\n", path.c_str(), reason.c_str());
-	bRefused = true;
-	return nullptr;
+	return LoadExpressionFileImage(g_pFileSystem, path.c_str(), bRefused);
 }
 
 ExpressionSetting *CFlexSceneFileManager::FileSetting(void *pFile, int setting)

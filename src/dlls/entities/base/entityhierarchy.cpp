@@ -8,6 +8,7 @@
 #include "dlls/entities/listservices/notifylist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
+#include "game_shared/hierarchy/moveparentplacement.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
@@ -345,15 +346,7 @@ void CBaseEntity::SetParent(CBaseEntity *pNewParent, int attachment)
 
 CBaseEntity *CBaseEntity::GetRootMoveParent()
 {
-	CBaseEntity *pRoot = this;
-	int steps = NUM_ENT_ENTRIES;
-	while (CBaseEntity *pParent = pRoot->GetMoveParent())
-	{
-		if (steps-- <= 0)
-			break;
-		pRoot = pParent;
-	}
-	return pRoot;
+	return RootMoveParentOf(this);
 }
 
 Matrix3x4 &CBaseEntity::GetParentToWorldTransform(Matrix3x4 &out)
@@ -394,33 +387,14 @@ void CBaseEntity::RebuildAbsolutePosition()
 		return;
 	}
 	m_bFrameFromAbsAngles = false;
-	AnglesOriginToMatrix3x4(m_angRotation, m_vecOrigin, m_rgflCoordinateFrame);
-	Matrix3x4 parentToWorld, localTransform;
-	GetParentToWorldTransform(parentToWorld);
-	CopyMatrix3x4(m_rgflCoordinateFrame, localTransform);
-	ConcatMatrices3x4(parentToWorld, localTransform, m_rgflCoordinateFrame);
-	GetMatrixColumn(m_rgflCoordinateFrame, 3, m_vecAbsOrigin);
-	if (m_angRotation == QAngle(0, 0, 0) && m_iParentAttachment == 0)
-		m_angAbsRotation = pParent->GetAbsAngles();
-	else
-		Matrix3x4ToAngles(m_rgflCoordinateFrame, m_angAbsRotation);
+	PlaceInParentFrame(*this, *pParent);
 	if (HasDataObjectKind(POSITIONWATCHER))
 		BroadcastPositionChange(this);
 }
 
 void CBaseEntity::CalcAbsoluteVelocity()
 {
-	if (!IsEFlagSet(ENTFLAG_STALE_ABS_VELOCITY))
-		return;
-	RemoveEFlags(ENTFLAG_STALE_ABS_VELOCITY);
-	CBaseEntity *pParent = GetMoveParent();
-	if (!pParent)
-	{
-		m_vecAbsVelocity = m_vecVelocity;
-		return;
-	}
-	RotateVector(m_vecVelocity, pParent->EntityToWorldTransform(), m_vecAbsVelocity);
-	m_vecAbsVelocity += pParent->GetAbsVelocity();
+	CalcAbsVelocityUnderParent(*this);
 }
 
 namespace
@@ -677,12 +651,7 @@ void CBaseEntity::SetAbsVelocity(const Vector &velocity)
 	RemoveEFlags(ENTFLAG_STALE_ABS_VELOCITY);
 	m_vecAbsVelocity = velocity;
 
-	Vector localVelocity = velocity;
-	if (CBaseEntity *pParent = GetMoveParent())
-	{
-		Vector relative = velocity - pParent->GetAbsVelocity();
-		InverseRotateVector(relative, pParent->EntityToWorldTransform(), localVelocity);
-	}
+	const Vector localVelocity = LocalVelocityUnder(GetMoveParent(), velocity);
 	if (localVelocity != m_vecVelocity)
 		m_vecVelocity = localVelocity;
 }

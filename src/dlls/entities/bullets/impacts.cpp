@@ -1,6 +1,5 @@
 // What a bullet leaves where it lands: the tracer drawn to it, the impact
 // effect, the decal and the decal a kind of damage chooses.
-#include "game_shared/effectdispatch.h"
 #include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/utileffects.h"
@@ -8,6 +7,7 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/ammodef.h"
+#include "game_shared/bullets/bulleteffects.h"
 #include "game_shared/decals/decalemittersystem.h"
 #include "game_shared/rendermodes.h"
 #include "game_shared/takedamageinfo.h"
@@ -19,17 +19,7 @@ constexpr int GAME_MATERIAL_GLASS = 'G';
 
 void CBaseEntity::MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType)
 {
-	if (tracerType != TRACER_LINE && tracerType != TRACER_LINE_AND_WHIZ)
-		return;
-	Vector start = tracerStart;
-	int attachment = -1;
-	if (IsMultiplayer())
-	{
-		attachment = 0;
-		start.x = 1.0f;
-	}
-	UTIL_Tracer(start, trace.m_vecEndPos, entindex(), attachment, 0.0f, tracerType == TRACER_LINE_AND_WHIZ,
-				GetTracerType());
+	MakeLineTracer(*this, tracerStart, trace.m_vecEndPos, tracerType, IsMultiplayer(), UTIL_Tracer);
 }
 
 void CBaseEntity::DoImpactEffect(traceresult_t &trace, int damageType)
@@ -39,14 +29,8 @@ void CBaseEntity::DoImpactEffect(traceresult_t &trace, int damageType)
 
 void CBaseEntity::ImpactTrace(traceresult_t *pTrace, int damageType, const char *pszCustomImpactName)
 {
-	CEffectData data;
-	data.m_vOrigin = pTrace->m_vecEndPos;
-	data.m_vStart = pTrace->m_vecStartPos;
-	data.m_nSurfaceProp = pTrace->m_nSurfaceProps;
-	data.m_nDamageType = damageType;
-	data.m_nHitBox = pTrace->m_nHitbox;
-	data.m_nEntIndex = pTrace->m_pEntity ? pTrace->m_pEntity->entindex() : 0;
-	DispatchEffect(pszCustomImpactName ? pszCustomImpactName : "Impact", data);
+	DispatchBulletImpact(*pTrace, damageType, pTrace->m_pEntity ? pTrace->m_pEntity->entindex() : 0,
+						 pszCustomImpactName);
 }
 
 void CBaseEntity::DecalTrace(traceresult_t *pTrace, const char *pszDecalName)

@@ -106,8 +106,6 @@ void CBaseEntity::PhysicsClearGroundList(CBaseEntity *pEntity)
 	groundlink_t *pHead = pEntity ? GroundListOf(pEntity) : nullptr;
 	if (!pHead)
 		return;
-	for (groundlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
-		 pLink = pNext, pNext = pLink->pNext)
-		UnlinkAndFree(pLink);
+	ForEachInCircle(pHead, UnlinkAndFree);
 	pEntity->FreeDataObject(GROUNDLINK);
 }

@@ -8,18 +8,12 @@
 #include "dlls/entities/links/entitylinklist.h"
 #include "dlls/entities/listservices/entitytouchmanager.h"
 #include "dlls/entities/util/util.h"
+#include "game_shared/links/touchlinking.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 namespace
 {
 traceresult_t g_TouchTrace;
-// While false, emptying another entity's touch list keeps its head.
-bool g_bFreeingDataObjects = true;
-
-touchlink_t *TouchListOf(const CBaseEntity *pEntity)
-{
-	return LinkListOf<touchlink_t>(pEntity, TOUCHLINK);
-}
 
 // While links are made or walked, touch callbacks that remove an entity at once
 // only queue it, so that no entity or link still to be used is freed under it.
@@ -32,36 +26,26 @@ public:
 	CDeferDeletes &operator=(const CDeferDeletes &) = delete;
 };
 
-touchlink_t *FindTouchLink(touchlink_t *pHead, const CBaseEntity *pOther)
+// How the server keeps its touch links, for the shared touch-link bookkeeping.
+struct CServerTouchLinks
 {
-	return FindInCircle(pHead, [pOther](const touchlink_t &link) { return link.hTouched.Get() == pOther; });
-}
+	using Entity = CBaseEntity;
+	using Link = touchlink_t;
+	static constexpr int STARTED = TOUCHLINK_STARTED;
+	static constexpr int EVENT_DRIVEN = TOUCHSTAMP_EVENT_DRIVEN;
 
-void UnlinkAndFree(touchlink_t *pLink)
-{
-	UnlinkFromCircle(pLink);
-	FreeTouchLink(pLink);
-}
-
-bool IsTrigger(const CBaseEntity *pEntity)
-{
-	return pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_TRIGGER);
-}
-
-bool IsSolid(const CBaseEntity *pEntity)
-{
-	return pEntity->CollisionProp()->IsSolid();
-}
-
-bool EitherMarkedForDeletion(const CBaseEntity *pEntity, const CBaseEntity *pOther)
-{
-	return pEntity->IsMarkedForDeletion() || pOther->IsMarkedForDeletion();
-}
-
-void FreeTouchListWhenEmpty(CBaseEntity *pEntity)
-{
-	FreeLinkListWhenEmpty<touchlink_t>(pEntity, TOUCHLINK);
-}
+	static Link *ListOf(const Entity *pEntity) { return LinkListOf<Link>(pEntity, TOUCHLINK); }
+	static Link *AddLink(Entity *pEntity) { return AddToLinkList<Link>(pEntity, TOUCHLINK, AllocTouchLink); }
+	static void FreeLink(Link *pLink) { FreeTouchLink(pLink); }
+	static void FreeListWhenEmpty(Entity *pEntity) { FreeLinkListWhenEmpty<Link>(pEntity, TOUCHLINK); }
+	static void FreeList(Entity *pEntity) { pEntity->FreeDataObject(TOUCHLINK); }
+	// The server's links hold a handle, which no longer resolves once the other
+	// entity is gone.
+	static Entity *Touched(const Link &link) { return link.hTouched.Get(); }
+	static void SetTouched(Link &link, Entity *pOther) { link.hTouched = pOther; }
+	static int Stamp(const Entity &entity) { return entity.touchStamp; }
+	static traceresult_t &TouchTrace() { return g_TouchTrace; }
+};
 } // namespace
 
 const traceresult_t &CurrentTouchTrace()
@@ -71,49 +55,25 @@ const traceresult_t &CurrentTouchTrace()
 
 void NotifyTouchLinkRemoved(CBaseEntity *pEntity, touchlink_t *pLink)
 {
-	if (!pLink)
-		return;
-	CBaseEntity *pOther = pLink->hTouched.Get();
-	if ((pLink->flags & TOUCHLINK_STARTED) && pOther && pEntity)
-		pEntity->EndTouch(pOther);
-	UnlinkAndFree(pLink);
+	if (pLink)
+		EndTouchLink<CServerTouchLinks>(pEntity, pLink);
 }
 
 void UnlinkToucher(CBaseEntity *pEntity, CBaseEntity *pOther)
 {
-	if (!pOther)
-		return;
-	touchlink_t *pHead = TouchListOf(pOther);
-	if (!pHead)
-		return;
-	if (touchlink_t *pLink = FindTouchLink(pHead, pEntity))
-		NotifyTouchLinkRemoved(pOther, pLink);
-	if (g_bFreeingDataObjects)
-		FreeTouchListWhenEmpty(pOther);
+	RemoveFromTouchList<CServerTouchLinks>(pEntity, pOther);
 }
 
 void CBaseEntity::PhysicsLinkTouching(CBaseEntity *pOther, const traceresult_t &trace)
 {
-	if (!pOther)
-		return;
 	CDeferDeletes deferDeletes;
-	g_TouchTrace = trace;
-	PhysicsAddTouchLink(pOther);
-	pOther->PhysicsAddTouchLink(this);
+	LinkTouchingPair<CServerTouchLinks>(this, pOther, trace);
 }
 
 void CBaseEntity::PhysicsLinkTouchingFromEvent(CBaseEntity *pOther, const traceresult_t &trace)
 {
-	if (!pOther)
-		return;
 	CDeferDeletes deferDeletes;
-	g_TouchTrace = trace;
-	touchlink_t *pLink = PhysicsAddTouchLink(pOther);
-	touchlink_t *pOtherLink = pOther->PhysicsAddTouchLink(this);
-	if (pLink)
-		pLink->touchStamp = TOUCHSTAMP_EVENT_DRIVEN;
-	if (pOtherLink)
-		pOtherLink->touchStamp = TOUCHSTAMP_EVENT_DRIVEN;
+	LinkTouchingPairFromEvent<CServerTouchLinks>(this, pOther, trace);
 }
 
 void CBaseEntity::PhysicsMutualTouch(CBaseEntity *pOther, const traceresult_t &trace)
@@ -125,51 +85,17 @@ void CBaseEntity::PhysicsMutualTouch(CBaseEntity *pOther, const traceresult_t &t
 
 touchlink_t *CBaseEntity::PhysicsAddTouchLink(CBaseEntity *pOther)
 {
-	if (!pOther || pOther == this || GetMoveParent() == pOther || pOther->GetMoveParent() == this)
-		return nullptr;
-	if ((GetFlags() | pOther->GetFlags()) & FL_NO_TOUCH)
-		return nullptr;
-	if (IsTrigger(this) && IsTrigger(pOther) && !IsSolid(this) && !IsSolid(pOther))
-		return nullptr;
-	if (EitherMarkedForDeletion(this, pOther))
-		return nullptr;
-
-	touchlink_t *pHead = TouchListOf(this);
-	if (touchlink_t *pLink = pHead ? FindTouchLink(pHead, pOther) : nullptr)
-	{
-		pLink->touchStamp = touchStamp;
-		PhysicsDeliverTouch(pOther);
-		return pLink;
-	}
-
-	touchlink_t *pLink = AddToLinkList<touchlink_t>(this, TOUCHLINK, AllocTouchLink);
-	if (!pLink)
-		return nullptr;
-	pLink->touchStamp = touchStamp;
-	pLink->hTouched = pOther;
-	pLink->flags = 0;
-
-	const bool solidSide = IsSolid(this) && !CollisionProp()->IsSolidFlagSet(SOLIDFLAG_VOLUME_CONTENTS);
-	if ((solidSide || IsTrigger(this)) && !IsTrigger(pOther))
-	{
-		pLink->flags |= TOUCHLINK_STARTED;
-		PhysicsBeginTouch(pOther);
-	}
-	return pLink;
+	return LinkTouching<CServerTouchLinks>(this, pOther);
 }
 
 void CBaseEntity::PhysicsBeginTouch(CBaseEntity *pOther)
 {
-	if (EitherMarkedForDeletion(this, pOther))
-		return;
-	StartTouch(pOther);
-	Touch(pOther);
+	DeliverStartTouch(this, pOther);
 }
 
 void CBaseEntity::PhysicsDeliverTouch(CBaseEntity *pOther)
 {
-	if (!EitherMarkedForDeletion(this, pOther))
-		Touch(pOther);
+	DeliverTouch(this, pOther);
 }
 
 void CBaseEntity::QueueUntouchCheck(bool check)
@@ -188,49 +114,18 @@ void CBaseEntity::QueueUntouchCheck(bool check)
 
 void CBaseEntity::PhysicsRecheckUntouch()
 {
-	if (touchlink_t *pHead = TouchListOf(this))
-	{
-		CDeferDeletes deferDeletes;
-		const bool wasFreeing = g_bFreeingDataObjects;
-		g_bFreeingDataObjects = false;
-		for (touchlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
-			 pLink = pNext, pNext = pLink->pNext)
-		{
-			CBaseEntity *pOther = pLink->hTouched.Get();
-			if (pLink->touchStamp == TOUCHSTAMP_EVENT_DRIVEN)
-			{
-				if (pOther && !EitherMarkedForDeletion(this, pOther))
-					Touch(pOther);
-			}
-			else if (pLink->touchStamp != touchStamp)
-			{
-				UnlinkToucher(this, pOther);
-				NotifyTouchLinkRemoved(this, pLink);
-			}
-		}
-		g_bFreeingDataObjects = wasFreeing;
-		FreeTouchListWhenEmpty(this);
-	}
+	CDeferDeletes deferDeletes;
+	CheckTouchLinks<CServerTouchLinks>(this);
 	QueueUntouchCheck(false);
 }
 
+// The entities it leaves keep the heads of the lists this empties.
 void CBaseEntity::PhysicsClearTouchList(CBaseEntity *pEntity)
 {
 	if (!pEntity)
 		return;
-	if (touchlink_t *pHead = TouchListOf(pEntity))
-	{
-		CDeferDeletes deferDeletes;
-		const bool wasFreeing = g_bFreeingDataObjects;
-		g_bFreeingDataObjects = false;
-		for (touchlink_t *pLink = pHead->pNext, *pNext = pLink->pNext; pLink != pHead;
-			 pLink = pNext, pNext = pLink->pNext)
-		{
-			UnlinkToucher(pEntity, pLink->hTouched.Get());
-			UnlinkAndFree(pLink);
-		}
-		g_bFreeingDataObjects = wasFreeing;
-		pEntity->FreeDataObject(TOUCHLINK);
-	}
+	CDeferDeletes deferDeletes;
+	CKeepEmptiedTouchLists<CServerTouchLinks> keepEmptied;
+	ClearTouchLinks<CServerTouchLinks>(pEntity);
 	pEntity->touchStamp = 0;
 }

@@ -4,6 +4,7 @@
 #include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/util/engineservices.h"
 #include "game_shared/simulation/flymath.h"
+#include "game_shared/simulation/gravitymove.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 
@@ -41,18 +42,5 @@ void CBaseEntity::PhysicsAddHalfGravity(float dt)
 
 void CBaseEntity::PhysicsGravityMove(Vector &move)
 {
-	const float frameTime = FrameTime();
-	const Vector velocity = GetAbsVelocity();
-	move.x = (velocity.x + m_vecBaseVelocity.x) * frameTime;
-	move.y = (velocity.y + m_vecBaseVelocity.y) * frameTime;
-	if (m_fFlags & FL_GROUNDED)
-	{
-		move.z = m_vecBaseVelocity.z * frameTime;
-		return;
-	}
-	const float newZ = velocity.z - EffectiveGravityScale() * frameTime;
-	move.z = ((velocity.z + newZ) * 0.5f + m_vecBaseVelocity.z) * frameTime;
-	SetBaseVelocity(Vector(m_vecBaseVelocity.x, m_vecBaseVelocity.y, 0.0f));
-	SetAbsVelocity(Vector(velocity.x, velocity.y, newZ));
-	PhysicsClampVelocity();
+	GravityFlyMove(*this, move, EffectiveGravityScale(), FrameTime(), [this] { PhysicsClampVelocity(); });
 }

@@ -10,9 +10,8 @@
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
 #include "dlls/physics/save/physobjsaveops.h"
-#include "game_shared/ammodef.h"
 #include "game_shared/collision/collisiongroups.h"
-#include "ostrum0/dbg.h"
+#include "game_shared/weapons/weaponsetup.h"
 
 DATADESC_BEGIN(CBaseCombatWeapon)
 	DATADESC_MEMBER(m_hOwner, FIELD_EHANDLE),
@@ -79,24 +78,10 @@ void CBaseCombatWeapon::Precache()
 {
 	m_iSecondaryAmmoType = -1;
 	m_iPrimaryAmmoType = m_iSecondaryAmmoType;
-	if (!ReadWeaponDataFromFileForSlot(g_pFileSystem, GetClassname(), &m_hWeaponFileInfo, GetEncryptionKey()))
-	{
-		Msg("Error reading weapon data file for: %s\n", GetClassname());
+	if (!ReadWeaponScriptAmmo(g_pFileSystem, GetClassname(), &m_hWeaponFileInfo, GetEncryptionKey(), m_iPrimaryAmmoType,
+							  m_iSecondaryAmmoType))
 		return;
-	}
 	const FileWeaponInfo_t &data = GetWpnData();
-	if (data.szAmmo1[0])
-	{
-		m_iPrimaryAmmoType = GetGameAmmoDef()->Index(data.szAmmo1);
-		if (m_iPrimaryAmmoType == -1)
-			Msg("ERROR: Weapon (%s) using undefined primary ammo type (%s)\n", GetClassname(), data.szAmmo1);
-	}
-	if (data.szAmmo2[0])
-	{
-		m_iSecondaryAmmoType = GetGameAmmoDef()->Index(data.szAmmo2);
-		if (m_iSecondaryAmmoType == -1)
-			Msg("ERROR: Weapon (%s) using undefined secondary ammo type (%s)\n", GetClassname(), data.szAmmo2);
-	}
 	if (data.szViewModel[0])
 		m_iViewModelIndex = PrecacheModel(data.szViewModel);
 	if (data.szWorldModel[0])
@@ -113,24 +98,7 @@ void CBaseCombatWeapon::Spawn()
 	Precache();
 	SetSolid(SOLIDTYPE_BOX);
 	RemoveEFlags(ENTFLAG_PARTITION_WHEN_NOT_SOLID);
-	m_flNextEmptySoundTime = 0.0f;
-	m_iState = WEAPON_NOT_CARRIED;
-	m_nViewModelIndex = 0;
-
-	if (UsesClipsForAmmo1())
-		m_iClip1 = GetDefaultClip1();
-	else
-	{
-		m_iPrimaryAmmoCount = GetDefaultClip1();
-		m_iClip1 = -1;
-	}
-	if (UsesClipsForAmmo2())
-		m_iClip2 = GetDefaultClip2();
-	else
-	{
-		m_iSecondaryAmmoCount = GetDefaultClip2();
-		m_iClip2 = -1;
-	}
+	EnterSpawnState(*this);
 
 	if (GetWorldModel()[0])
 		SetModel(GetWorldModel());

@@ -6,6 +6,8 @@
 #include "game_shared/player/observermodes.h"
 #include "game_shared/saverestore/saverestoreops.h"
 #include "game_shared/saverestore/isaverestore.h"
+#include "game_shared/weapons/viewmodelparity.h"
+#include "game_shared/weapons/viewmodelweaponmodel.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
@@ -99,11 +101,6 @@ DATADESC_BEGIN(CBaseViewModel)
 	DATADESC_CUSTOM(m_hScreens, &g_ScreenHandlesSaveOps),
 DATADESC_END(CBaseViewModel)
 
-namespace
-{
-constexpr int ANIMATION_PARITY_MASK = 7;
-} // namespace
-
 CBaseViewModel::CBaseViewModel()
 {
 	SetRenderColorRGB(255, 255, 255);
@@ -122,7 +119,7 @@ void CBaseViewModel::Spawn()
 void CBaseViewModel::PlaySequence(int sequence)
 {
 	SetSequence(sequence);
-	SetNetworked(m_nAnimationParity, (m_nAnimationParity + 1) & ANIMATION_PARITY_MASK);
+	SetNetworked(m_nAnimationParity, NextAnimationParity(m_nAnimationParity));
 	SetCycle(0.0f);
 	ResetSequenceInfo();
 }
@@ -130,18 +127,8 @@ void CBaseViewModel::PlaySequence(int sequence)
 void CBaseViewModel::AssignWeaponModel(const char *pszModelName, CBaseCombatWeapon *pWeapon)
 {
 	SetNetworked(m_hWeapon, static_cast<CBaseEntity *>(pWeapon));
-	if (pszModelName && !pszModelName[0])
-		pszModelName = nullptr;
-	if (pszModelName == m_pszWeaponModel)
-		return;
-	m_pszWeaponModel = pszModelName;
-	if (pszModelName)
-		SetModel(pszModelName);
-	else
-	{
-		SetModelIndex(0);
+	if (ShowWeaponModel(*this, m_pszWeaponModel, pszModelName) && !m_pszWeaponModel)
 		m_ModelName = STRING_NONE;
-	}
 }
 
 int CBaseViewModel::UpdateTransmitState()
