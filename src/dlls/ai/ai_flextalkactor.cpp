@@ -1,6 +1,6 @@
 #include "dlls/ai/ai_flextalkactor.h"
 
-#include "dlls/animation/flex/flexcyclerexpressions.h"
+#include "dlls/animation/flex/flexfacetargets.h"
 #include "dlls/animation/flex/sentencelookup.h"
 #include "dlls/entities/animation/flexconvars.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -26,7 +26,6 @@ constexpr int FLEXTALK_VOICE_CHANNEL = 2;
 constexpr int FLEXTALK_SENTENCE_LEVEL = 80;
 constexpr float FLEXTALK_SENTENCE_ATTENUATION = 0.8f;
 constexpr float FLEXTALK_PLAYER_LOOK_IMPORTANCE = 0.5f;
-constexpr int FLEXTALK_WORD_BYTES = 32;
 } // namespace
 
 ConVar flex_looktime("flex_looktime", "5", 0, "Seconds a face-test actor looks at the player when told to.");
@@ -96,16 +95,8 @@ void CFlextalkActor::SetFlexTarget(int index, float weight)
 
 void CFlextalkActor::ApplyBuiltInExpression(int expression)
 {
-	if (expression < 0 || expression >= FLEX_CYCLER_EXPRESSIONS)
-		return;
-	std::fill(std::begin(m_flextarget), std::end(m_flextarget), 0.0f);
-	for (int row = 0; row < FLEX_CYCLER_EXPRESSION_NAMES; ++row)
-	{
-		const FlexCyclerExpressionRow &entry = FlexCyclerExpressionTable()[row];
-		const int index = FindFlexByName(entry.m_pszName);
-		if (index != -1)
-			m_flextarget[index] = entry.m_flWeights[expression];
-	}
+	SetBuiltInExpressionTargets(m_flextarget, expression,
+								[this](const char *pszName) { return FindFlexByName(pszName); });
 }
 
 bool CFlextalkActor::ApplyExpressionText(int controllers)
@@ -120,27 +111,8 @@ bool CFlextalkActor::ApplyExpressionText(int controllers)
 		return true;
 	if (strcmp(pszText, "+") == 0)
 		return false;
-	char szText[128];
-	snprintf(szText, sizeof(szText), "%s", pszText);
-	std::replace(szText, szText + strlen(szText), '+', ' ');
-	const char *pszCursor = szText;
-	char szWord[FLEXTALK_WORD_BYTES];
-	int consumed = 0;
-	while (sscanf(pszCursor, "%31s%n", szWord, &consumed) == 1)
-	{
-		pszCursor += consumed;
-		if (strcmp(szWord, "-") == 0)
-			std::fill(std::begin(m_flextarget), std::end(m_flextarget), 0.0f);
-		else if (strcmp(szWord, "?") == 0)
-		{
-			for (int i = 0; i < controllers; ++i)
-				Msg("\"%s\" ", FlexControllerName(i));
-			Msg("\n");
-			flex_expression.SetValue("");
-		}
-		else if (const int index = FindFlexByName(szWord); index != -1)
-			m_flextarget[index] = 1.0f;
-	}
+	ApplyExpressionWords(*this, m_flextarget, controllers, pszText,
+						 [this](const char *pszName) { return FindFlexByName(pszName); });
 	return false;
 }
 
@@ -165,13 +137,7 @@ void CFlextalkActor::RandomFace(int controllers)
 
 void CFlextalkActor::MoveTowardTargets(int controllers)
 {
-	for (int i = 0; i < controllers; ++i)
-	{
-		float weight = GetFlexWeight(i);
-		if (weight != m_flextarget[i])
-			weight += (m_flextarget[i] - weight) / RandomFloat(2.0f, 4.0f);
-		SetFlexWeight(i, std::clamp(weight, 0.0f, 1.0f));
-	}
+	MoveFlexWeightsTowardTargets(*this, m_flextarget, controllers);
 }
 
 void CFlextalkActor::Talk()

@@ -6,6 +6,7 @@
 
 #include "ostrum0/dbg.h"
 
+#include <memory>
 #include <type_traits>
 
 namespace utlindexlinks
@@ -34,6 +35,25 @@ template <class Memory, class I> I AllocSlot(Memory &slots, I &firstFree, I &num
 	slots[elem].m_Previous = elem;
 	slots[elem].m_Next = elem;
 	return elem;
+}
+
+// Whether the slot holds an element: it is one of the numUsed used so far and
+// not free (a free slot's previous index is its own, its next another).
+template <class Slots, class I> bool IsAllocated(const Slots &slots, I numUsed, I i)
+{
+	if (i >= numUsed)
+		return false;
+	return slots[i].m_Previous != i || slots[i].m_Next == i;
+}
+
+// Destroys the element of each of the first numUsed slots that holds one.
+template <class Slots, class I> void DestroyElements(Slots &slots, I numUsed)
+{
+	for (I i = 0; i < numUsed; ++i)
+	{
+		if (IsAllocated(slots, numUsed, i))
+			std::destroy_at(&slots[i].m_Element);
+	}
 }
 
 // Takes the slot out of the list and leaves it unlinked; false when it was in none.

@@ -115,9 +115,7 @@ template <class T, template <class> class Storage> CUtlLinkedList<T, Storage>::~
 
 template <class T, template <class> class Storage> bool CUtlLinkedList<T, Storage>::IsValidIndex(IndexType_t i) const
 {
-	if (i >= m_NumAllocated)
-		return false;
-	return m_Memory[i].m_Previous != i || m_Memory[i].m_Next == i;
+	return utlindexlinks::IsAllocated(m_Memory, m_NumAllocated, i);
 }
 
 template <class T, template <class> class Storage>
@@ -211,11 +209,7 @@ typename CUtlLinkedList<T, Storage>::IndexType_t CUtlLinkedList<T, Storage>::Fin
 
 template <class T, template <class> class Storage> void CUtlLinkedList<T, Storage>::RemoveAll()
 {
-	for (IndexType_t i = 0; i < m_NumAllocated; ++i)
-	{
-		if (IsValidIndex(i))
-			m_Memory[i].m_Element.~T();
-	}
+	utlindexlinks::DestroyElements(m_Memory, m_NumAllocated);
 	m_FirstFree = utlindexlinks::ChainFree(m_Memory, m_NumAllocated);
 	m_Head = InvalidIndex();
 	m_Tail = InvalidIndex();

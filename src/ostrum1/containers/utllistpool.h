@@ -81,7 +81,6 @@ private:
 
 	void UnlinkFromCurrent(ListHandle_t list, IndexType_t elem);
 	void Attach(ListHandle_t list, IndexType_t elem);
-	void DestroyElements();
 
 	CUtlMemory<ListElem_t> m_Memory;
 	CUtlLinkedList<List_t> m_List;
@@ -116,9 +115,7 @@ template <class T> typename CUtlListPool<T>::ListHandle_t CUtlListPool<T>::Creat
 
 template <class T> bool CUtlListPool<T>::IsValidIndex(IndexType_t i) const
 {
-	if (i >= m_MaxElementIndex)
-		return false;
-	return m_Memory[i].m_Previous != i || m_Memory[i].m_Next == i;
+	return utlindexlinks::IsAllocated(m_Memory, m_MaxElementIndex, i);
 }
 
 template <class T> typename CUtlListPool<T>::IndexType_t CUtlListPool<T>::Alloc()
@@ -172,18 +169,9 @@ template <class T> void CUtlListPool<T>::LinkAfter(ListHandle_t list, IndexType_
 	Attach(list, elem);
 }
 
-template <class T> void CUtlListPool<T>::DestroyElements()
-{
-	for (IndexType_t i = 0; i < m_MaxElementIndex; ++i)
-	{
-		if (IsValidIndex(i))
-			m_Memory[i].m_Element.~T();
-	}
-}
-
 template <class T> void CUtlListPool<T>::RemoveAll()
 {
-	DestroyElements();
+	utlindexlinks::DestroyElements(m_Memory, m_MaxElementIndex);
 	m_FirstFree = utlindexlinks::ChainFree(m_Memory, m_MaxElementIndex);
 	if (m_bTrackElementLists)
 	{
@@ -202,7 +190,7 @@ template <class T> void CUtlListPool<T>::RemoveAll()
 
 template <class T> void CUtlListPool<T>::Purge()
 {
-	DestroyElements();
+	utlindexlinks::DestroyElements(m_Memory, m_MaxElementIndex);
 	m_Memory.Purge();
 	m_ElementList.Purge();
 	m_List.Purge();

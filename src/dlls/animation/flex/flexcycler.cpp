@@ -1,6 +1,6 @@
 #include "dlls/animation/flex/flexcycler.h"
 
-#include "dlls/animation/flex/flexcyclerexpressions.h"
+#include "dlls/animation/flex/flexfacetargets.h"
 #include "dlls/animation/flex/sentencelookup.h"
 #include "dlls/entities/animation/flexconvars.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -15,7 +15,6 @@
 #include "ostrum1/convar/convar.h"
 #include "qstdlib/random.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,17 +154,11 @@ void CFlexCycler::Think()
 
 void CFlexCycler::ApplyBuiltInExpression(int expression)
 {
-	if (expression < 0 || expression >= FLEX_CYCLER_EXPRESSIONS)
-		return;
-	std::fill(std::begin(m_flextarget), std::end(m_flextarget), 0.0f);
-	for (int row = 0; row < FLEX_CYCLER_EXPRESSION_NAMES; ++row)
-	{
-		const FlexCyclerExpressionRow &entry = FlexCyclerExpressionTable()[row];
-		const int index = LookupFlexController(entry.m_pszName);
-		m_flexnum = index;
-		if (index != -1)
-			m_flextarget[index] = entry.m_flWeights[expression];
-	}
+	// The cycler keeps the last controller it looked up as its current one.
+	SetBuiltInExpressionTargets(m_flextarget, expression, [this](const char *pszName) {
+		m_flexnum = LookupFlexController(pszName);
+		return m_flexnum;
+	});
 }
 
 bool CFlexCycler::ApplyExpressionText(int controllers)
@@ -178,32 +171,10 @@ bool CFlexCycler::ApplyExpressionText(int controllers)
 	}
 	if (pszText[0] == '\0' || strcmp(pszText, "+") == 0)
 		return true;
-	char szText[128];
-	snprintf(szText, sizeof(szText), "%s", pszText);
-	std::replace(szText, szText + strlen(szText), '+', ' ');
-	const char *pszCursor = szText;
-	char szWord[32];
-	int consumed = 0;
-	while (sscanf(pszCursor, "%31s%n", szWord, &consumed) == 1)
-	{
-		pszCursor += consumed;
-		if (strcmp(szWord, "-") == 0)
-			std::fill(std::begin(m_flextarget), std::end(m_flextarget), 0.0f);
-		else if (strcmp(szWord, "?") == 0)
-		{
-			for (int i = 0; i < controllers; ++i)
-				Msg("\"%s\" ", FlexControllerName(i));
-			Msg("\n");
-			flex_expression.SetValue("");
-		}
-		else
-		{
-			const int index = LookupFlexController(szWord);
-			m_flexnum = index;
-			if (index != -1)
-				m_flextarget[index] = 1.0f;
-		}
-	}
+	ApplyExpressionWords(*this, m_flextarget, controllers, pszText, [this](const char *pszName) {
+		m_flexnum = LookupFlexController(pszName);
+		return m_flexnum;
+	});
 	return false;
 }
 
@@ -228,13 +199,7 @@ void CFlexCycler::RandomFlex(int controllers)
 
 void CFlexCycler::MoveTowardTargets(int controllers)
 {
-	for (int i = 0; i < controllers; ++i)
-	{
-		float weight = GetFlexWeight(i);
-		if (weight != m_flextarget[i])
-			weight += (m_flextarget[i] - weight) / RandomFloat(2.0f, 4.0f);
-		SetFlexWeight(i, std::clamp(weight, 0.0f, 1.0f));
-	}
+	MoveFlexWeightsTowardTargets(*this, m_flextarget, controllers);
 }
 
 void CFlexCycler::Talk()

@@ -28,6 +28,49 @@ int AmbientKeyInt(const char *pszValue)
 {
 	return pszValue ? atoi(pszValue) : 0;
 }
+
+// One ramp of the envelope: the pitch spinning up or down, or the volume
+// fading in or out, in 1/256 steps between its bottom and top.
+struct AmbientRamp
+{
+	int32_t &m_nRise;
+	int32_t &m_nFall;
+	int32_t &m_nFraction;
+	int32_t &m_nCurrent;
+	int m_nTop;
+	int m_nBottom;
+	int m_nMax;
+	int m_nChangeFlag;
+};
+
+// Moves value one step along the ramp, if it runs, and ends a rise at the
+// top; false when a fall took it below the bottom, where the sound stops.
+bool StepAmbientRamp(const AmbientRamp &ramp, int &value, int &nFlags, bool &bChanged)
+{
+	if (!ramp.m_nRise && !ramp.m_nFall)
+		return true;
+	const int previous = ramp.m_nCurrent;
+	if (ramp.m_nRise >= 1)
+		ramp.m_nFraction += ramp.m_nRise;
+	else
+		ramp.m_nFraction -= ramp.m_nFall;
+	value = ramp.m_nFraction / 256;
+	if (value > ramp.m_nTop)
+	{
+		ramp.m_nRise = 0;
+		value = ramp.m_nTop;
+	}
+	if (value < ramp.m_nBottom)
+	{
+		ramp.m_nFall = 0;
+		return false;
+	}
+	value = std::clamp(value, 1, ramp.m_nMax);
+	ramp.m_nCurrent = value;
+	nFlags |= ramp.m_nChangeFlag;
+	bChanged |= value != previous;
+	return true;
+}
 } // namespace
 
 ENTITY_FACTORY(ambient_generic, CAmbientGeneric);
@@ -251,59 +294,23 @@ void CAmbientGeneric::InitModulationParms()
 bool CAmbientGeneric::StepPitch(int &pitch, int &nFlags, bool &bChanged)
 {
 	DynamicPitchVolume &dpv = m_dpv;
-	if (!dpv.spinup && !dpv.spindown)
+	const AmbientRamp spin{dpv.spinup, dpv.spindown, dpv.pitchFraction, dpv.currentPitch,
+						   dpv.pitch, dpv.pitchstart, AMBIENT_MAX_PITCH, SND_CHANGE_PITCH};
+	if (StepAmbientRamp(spin, pitch, nFlags, bChanged))
 		return true;
-	const int previous = dpv.currentPitch;
-	if (dpv.spinup >= 1)
-		dpv.pitchFraction += dpv.spinup;
-	else
-		dpv.pitchFraction -= dpv.spindown;
-	pitch = dpv.pitchFraction / 256;
-	if (pitch > dpv.pitch)
-	{
-		dpv.spinup = 0;
-		pitch = dpv.pitch;
-	}
-	if (pitch < dpv.pitchstart)
-	{
-		dpv.spindown = 0;
-		SendSound(SND_AMBIENT_STOP);
-		return false;
-	}
-	pitch = std::clamp(pitch, 1, AMBIENT_MAX_PITCH);
-	dpv.currentPitch = pitch;
-	nFlags |= SND_CHANGE_PITCH;
-	bChanged |= pitch != previous;
-	return true;
+	SendSound(SND_AMBIENT_STOP);
+	return false;
 }
 
 bool CAmbientGeneric::StepVolume(int &volume, int &nFlags, bool &bChanged)
 {
 	DynamicPitchVolume &dpv = m_dpv;
-	if (!dpv.fadein && !dpv.fadeout)
+	const AmbientRamp fade{dpv.fadein, dpv.fadeout, dpv.volumeFraction, dpv.currentVolume,
+						   dpv.volume, dpv.volstart, AMBIENT_MAX_VOLUME, SND_CHANGE_VOL};
+	if (StepAmbientRamp(fade, volume, nFlags, bChanged))
 		return true;
-	const int previous = dpv.currentVolume;
-	if (dpv.fadein >= 1)
-		dpv.volumeFraction += dpv.fadein;
-	else
-		dpv.volumeFraction -= dpv.fadeout;
-	volume = dpv.volumeFraction / 256;
-	if (volume > dpv.volume)
-	{
-		dpv.fadein = 0;
-		volume = dpv.volume;
-	}
-	if (volume < dpv.volstart)
-	{
-		dpv.fadeout = 0;
-		SendSound(SND_AMBIENT_STOP);
-		return false;
-	}
-	volume = std::clamp(volume, 1, AMBIENT_MAX_VOLUME);
-	dpv.currentVolume = volume;
-	nFlags |= SND_CHANGE_VOL;
-	bChanged |= volume != previous;
-	return true;
+	SendSound(SND_AMBIENT_STOP);
+	return false;
 }
 
 void CAmbientGeneric::StepOscillator(int &pitch, int &volume, int &nFlags, bool &bChanged)

@@ -36,6 +36,16 @@ bool SuitSpeechVolume(CBaseEntity *pPlayer, float &flVolume, int &nPitch)
 		flVolume *= SUIT_SPEECH_BUSY_SCALE;
 	return flVolume > SUIT_SPEECH_MIN_VOLUME;
 }
+
+// The player's entity with the suit's volume and pitch for it; null when there
+// is none or the suit stays silent.
+CBaseEntity *SuitListener(entityslot_t *pPlayer, float &flVolume, int &nPitch)
+{
+	CBaseEntity *pEntity = pPlayer ? EntityFromEdict(pPlayer) : nullptr;
+	if (!pEntity || !SuitSpeechVolume(pEntity, flVolume, nPitch))
+		return nullptr;
+	return pEntity;
+}
 } // namespace
 
 void UTIL_LoadSentences()
@@ -145,28 +155,28 @@ int UTIL_PlaySequentialSentenceFromGroup(CBaseEntity *pEntity, const char *pszGr
 
 void UTIL_SuitSpeakSentenceGroup(entityslot_t *pPlayer, int nGroupIndex)
 {
-	CBaseEntity *pEntity = pPlayer ? EntityFromEdict(pPlayer) : nullptr;
 	float flVolume = 0.0f;
 	int nPitch = PITCH_NORM;
-	if (pEntity && SuitSpeechVolume(pEntity, flVolume, nPitch))
+	if (CBaseEntity *pEntity = SuitListener(pPlayer, flVolume, nPitch))
 		UTIL_PlayRandomSentenceFromGroupIndex(pEntity, nGroupIndex, flVolume, SUIT_SPEECH_SOUNDLEVEL, 0, nPitch);
 }
 
 void UTIL_SuitSpeakSentenceGroupByName(entityslot_t *pPlayer, const char *pszGroup)
 {
-	CBaseEntity *pEntity = pPlayer ? EntityFromEdict(pPlayer) : nullptr;
 	float flVolume = 0.0f;
 	int nPitch = PITCH_NORM;
-	if (pEntity && SuitSpeechVolume(pEntity, flVolume, nPitch))
+	if (CBaseEntity *pEntity = SuitListener(pPlayer, flVolume, nPitch))
 		UTIL_PlayRandomSentenceFromGroup(pEntity, pszGroup, flVolume, SUIT_SPEECH_SOUNDLEVEL, 0, nPitch);
 }
 
 void UTIL_SuitSpeakSound(entityslot_t *pPlayer, const char *pszSound)
 {
-	CBaseEntity *pEntity = pPlayer ? EntityFromEdict(pPlayer) : nullptr;
+	if (!pszSound)
+		return;
 	float flVolume = 0.0f;
 	int nPitch = PITCH_NORM;
-	if (!pEntity || !pszSound || !SuitSpeechVolume(pEntity, flVolume, nPitch))
+	CBaseEntity *pEntity = SuitListener(pPlayer, flVolume, nPitch);
+	if (!pEntity)
 		return;
 	EmitSoundParams params;
 	params.m_nChannel = CHAN_STATIC;

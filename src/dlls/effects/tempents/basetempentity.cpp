@@ -1,5 +1,6 @@
 #include "dlls/effects/tempents/basetempentity.h"
 
+#include "dlls/effects/tempents/tempenttestsend.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "interfaces/iqengineserver.h"
@@ -27,8 +28,7 @@ const char *CBaseTempEntity::GetName() const
 void CBaseTempEntity::Test(const Vector &, const QAngle &)
 {
 	Msg("%s\n", GetName());
-	CBroadcastRecipientFilter filter;
-	Create(filter, 0.0f);
+	SendTestSampleToAll(*this);
 }
 
 void CBaseTempEntity::Create(IRecipientFilter &filter, float delay)

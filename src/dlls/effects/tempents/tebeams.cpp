@@ -3,6 +3,7 @@
 #include "dlls/effects/tempents/tempentcreators.h"
 #include "dlls/effects/tempents/tempentsendprops.h"
 #include "dlls/effects/tempents/tempenttestplacement.h"
+#include "dlls/effects/tempents/tempenttestsend.h"
 #include "dlls/entities/util/utileffects.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "ostrum0/dbg.h"
@@ -114,12 +115,6 @@ int PackBeamEntity(int entity)
 	return (entity & BEAM_ENTITY_MASK) | BEAM_ATTACHMENT_ONE;
 }
 
-void SendBeamToAll(CBaseTempEntity &kind)
-{
-	CBroadcastRecipientFilter filter;
-	kind.Create(filter, 0.0f);
-}
-
 struct BeamLook_t
 {
 	int m_nFrameRate;
@@ -184,7 +179,7 @@ void CTEBeamEntPoint::Test(const Vector &origin, const QAngle &angles)
 	SetTestLook(*this, BLUE_LINE_LOOK);
 	m_nStartEntity = 1;
 	m_vecEndPoint = TempEntTestPlacement_t(origin, angles).At(50.0f);
-	SendBeamToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEBeamEnts::Test(const Vector &, const QAngle &)
@@ -192,7 +187,7 @@ void CTEBeamEnts::Test(const Vector &, const QAngle &)
 	SetTestLook(*this, AMBER_LINE_LOOK);
 	m_nStartEntity = 1;
 	m_nEndEntity = 0;
-	SendBeamToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEBeamPoints::Test(const Vector &origin, const QAngle &angles)
@@ -201,7 +196,7 @@ void CTEBeamPoints::Test(const Vector &origin, const QAngle &angles)
 	const TempEntTestPlacement_t placement(origin, angles);
 	m_vecStartPoint = Vector(0.0f, 0.0f, 6.0f) + placement.At(75.0f, -25.0f);
 	m_vecEndPoint = Vector(0.0f, 0.0f, 6.0f) + placement.At(75.0f, 25.0f);
-	SendBeamToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEBeamRing::Test(const Vector &, const QAngle &)
@@ -209,7 +204,7 @@ void CTEBeamRing::Test(const Vector &, const QAngle &)
 	SetTestLook(*this, RING_LOOK);
 	m_nStartEntity = 1;
 	m_nEndEntity = 0;
-	SendBeamToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEBeamRingPoint::Test(const Vector &origin, const QAngle &)
@@ -218,7 +213,7 @@ void CTEBeamRingPoint::Test(const Vector &origin, const QAngle &)
 	m_vecCenter = origin;
 	m_flStartRadius = 16.0f;
 	m_flEndRadius = 256.0f;
-	SendBeamToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEBeamFollow::Test(const Vector &, const QAngle &)
@@ -236,7 +231,7 @@ void CTEBeamSpline::Test(const Vector &origin, const QAngle &angles)
 	m_vecPoints[0] = placement.At(100.0f, -128.0f);
 	for (int point = 1; point < TEST_POINTS; ++point)
 		m_vecPoints[point] = m_vecPoints[point - 1] + step;
-	SendBeamToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void TempEntBeamEntPoint(IRecipientFilter &filter, float delay, int startEntity, const Vector *pStart, int endEntity,

@@ -3,6 +3,7 @@
 #include "dlls/effects/tempents/tempentcreators.h"
 #include "dlls/effects/tempents/tempentsendprops.h"
 #include "dlls/effects/tempents/tempenttestplacement.h"
+#include "dlls/effects/tempents/tempenttestsend.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
@@ -127,12 +128,6 @@ CTEKillPlayerAttachments g_TEKillPlayerAttachments("KillPlayerAttachments");
 CTEPhysicsProp g_TEPhysicsProp("physicsprop");
 
 constexpr const char *PHYSICSPROP_TEST_MODEL = "models/gibs/hgibs.mdl";
-
-void SendKindToAll(CBaseTempEntity &kind)
-{
-	CBroadcastRecipientFilter filter;
-	kind.Create(filter, 0.0f);
-}
 } // namespace
 
 void CTEPlayerDecal::Test(const Vector &origin, const QAngle &angles)
@@ -140,7 +135,7 @@ void CTEPlayerDecal::Test(const Vector &origin, const QAngle &angles)
 	m_nPlayer = 1;
 	m_nEntity = 0;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).TracedAhead();
-	SendKindToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEProjectedDecal::Test(const Vector &origin, const QAngle &angles)
@@ -149,26 +144,26 @@ void CTEProjectedDecal::Test(const Vector &origin, const QAngle &angles)
 	m_nIndex = 0;
 	m_angRotation = angles;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(24.0f);
-	SendKindToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEWorldDecal::Test(const Vector &origin, const QAngle &angles)
 {
 	m_nIndex = 0;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).TracedAhead();
-	SendKindToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEShatterSurface::Test(const Vector &origin, const QAngle &angles)
 {
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).TracedAhead();
-	SendKindToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEKillPlayerAttachments::Test(const Vector &, const QAngle &)
 {
 	m_nPlayer = 1;
-	SendKindToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEPhysicsProp::Precache()
@@ -185,7 +180,7 @@ void CTEPhysicsProp::Test(const Vector &origin, const QAngle &angles)
 	m_vecVelocity.x = EngineRandomFloat(-10.0f, 10.0f);
 	m_nFlags = 0;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(50.0f, 25.0f);
-	SendKindToAll(*this);
+	SendTestSampleToAll(*this);
 }
 
 void TempEntFootprintDecal(IRecipientFilter &filter, float delay, const Vector &origin, const Vector &direction,

@@ -3,6 +3,7 @@
 #include "dlls/effects/tempents/tempentcreators.h"
 #include "dlls/effects/tempents/tempentsendprops.h"
 #include "dlls/effects/tempents/tempenttestplacement.h"
+#include "dlls/effects/tempents/tempenttestsend.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/utileffects.h"
@@ -142,12 +143,6 @@ CTEFizz g_TEFizz("Fizz");
 
 constexpr const char *GUNSMOKE_SPRITE = "sprites/gunsmoke.qmt";
 constexpr const char *BUBBLE_SPRITE = "sprites/bubble.qmt";
-
-void SendToEveryone(CBaseTempEntity &kind)
-{
-	CBroadcastRecipientFilter filter;
-	kind.Create(filter, 0.0f);
-}
 } // namespace
 
 void CTEExplosion::Test(const Vector &origin, const QAngle &angles)
@@ -157,7 +152,7 @@ void CTEExplosion::Test(const Vector &origin, const QAngle &angles)
 	m_nFrameRate = 15;
 	m_nFlags = 0;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(50.0f);
-	SendToEveryone(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTELargeFunnel::Test(const Vector &origin, const QAngle &angles)
@@ -165,7 +160,7 @@ void CTELargeFunnel::Test(const Vector &origin, const QAngle &angles)
 	m_nModelIndex = g_sModelIndexSmoke;
 	m_nReversed = 0;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(50.0f, 25.0f);
-	SendToEveryone(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEShowLine::Test(const Vector &origin, const QAngle &angles)
@@ -174,13 +169,13 @@ void CTEShowLine::Test(const Vector &origin, const QAngle &angles)
 	const Vector ahead = placement.At(100.0f);
 	m_vecOrigin = ahead - placement.m_vecRight * 128.0f;
 	m_vecEnd = ahead + placement.m_vecRight * 128.0f;
-	SendToEveryone(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTESparks::Test(const Vector &origin, const QAngle &angles)
 {
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(100.0f);
-	SendToEveryone(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTESmoke::Test(const Vector &origin, const QAngle &angles)
@@ -189,7 +184,7 @@ void CTESmoke::Test(const Vector &origin, const QAngle &angles)
 	m_fScale = 5.0f;
 	m_nFrameRate = 12;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(50.0f, 25.0f);
-	SendToEveryone(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTESprite::Precache()
@@ -203,7 +198,7 @@ void CTESprite::Test(const Vector &origin, const QAngle &angles)
 	m_fScale = 0.8f;
 	m_nBrightness = 200;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(50.0f, -25.0f);
-	SendToEveryone(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEGlowSprite::Test(const Vector &origin, const QAngle &angles)
@@ -213,7 +208,7 @@ void CTEGlowSprite::Test(const Vector &origin, const QAngle &angles)
 	m_nBrightness = 200;
 	m_fLife = 2.0f;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(50.0f, -25.0f);
-	SendToEveryone(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTESpriteSpray::Test(const Vector &origin, const QAngle &angles)
@@ -226,7 +221,7 @@ void CTESpriteSpray::Test(const Vector &origin, const QAngle &angles)
 	m_vecDirection.y = static_cast<float>(EngineRandomInt(-100, 100));
 	m_vecDirection.x = static_cast<float>(EngineRandomInt(-100, 100));
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(50.0f, -25.0f);
-	SendToEveryone(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEFizz::Precache()
@@ -240,7 +235,7 @@ void CTEFizz::Test(const Vector &, const QAngle &)
 	m_nDensity = 200;
 	m_nEntity = 1;
 	m_nCurrent = 100;
-	SendToEveryone(*this);
+	SendTestSampleToAll(*this);
 }
 
 void TempEntExplosion(IRecipientFilter &filter, float delay, const Vector &origin, int modelIndex, float scale,

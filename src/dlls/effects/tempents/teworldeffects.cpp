@@ -3,6 +3,7 @@
 #include "dlls/effects/tempents/tempentcreators.h"
 #include "dlls/effects/tempents/tempentsendprops.h"
 #include "dlls/effects/tempents/tempenttestplacement.h"
+#include "dlls/effects/tempents/tempenttestsend.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/utileffects.h"
@@ -153,25 +154,43 @@ CTEEnergySplash g_TEEnergySplash("Energy Splash");
 constexpr const char *GIBS_MODEL = "models/gibs/hgibs.mdl";
 constexpr int MAX_BUBBLE_TRAIL_COUNT = 255;
 
-void BroadcastKind(CBaseTempEntity &kind)
-{
-	CBroadcastRecipientFilter filter;
-	kind.Create(filter, 0.0f);
-}
-
 Vector ForwardOf(const QAngle &angles)
 {
 	Vector forward;
 	AnglesToVectors(angles, &forward, nullptr, nullptr);
 	return forward;
 }
+
+// The test of a kind sent from a position along a direction: 100 units ahead
+// of the tester, along its view.
+template <typename Kind> void TestAheadAlongView(Kind &kind, const Vector &origin, const QAngle &angles)
+{
+	kind.m_vecDir = ForwardOf(angles);
+	kind.m_vecPos = TempEntTestPlacement_t(origin, angles).At(100.0f);
+	SendTestSampleToAll(kind);
+}
+
+// The test of a decal kind: decal 0 on the world where the tester looks.
+template <typename Decal> void TestDecalAhead(Decal &decal, const Vector &origin, const QAngle &angles)
+{
+	decal.m_nEntity = 0;
+	decal.m_nIndex = 0;
+	decal.m_vecOrigin = TempEntTestPlacement_t(origin, angles).TracedAhead();
+	SendTestSampleToAll(decal);
+}
+
+void SendSparks(CTEMetalSparks &kind, IRecipientFilter &filter, float delay, const Vector &origin,
+				const Vector &direction)
+{
+	kind.m_vecPos = origin;
+	kind.m_vecDir = direction;
+	kind.Create(filter, delay);
+}
 } // namespace
 
 void CTEMetalSparks::Test(const Vector &origin, const QAngle &angles)
 {
-	m_vecDir = ForwardOf(angles);
-	m_vecPos = TempEntTestPlacement_t(origin, angles).At(100.0f);
-	BroadcastKind(*this);
+	TestAheadAlongView(*this, origin, angles);
 }
 
 void CTEBloodSprite::Test(const Vector &origin, const QAngle &angles)
@@ -184,7 +203,7 @@ void CTEBloodSprite::Test(const Vector &origin, const QAngle &angles)
 	m_nSprayModel = g_sModelIndexBloodSpray;
 	m_nDropModel = g_sModelIndexBloodDrop;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(50.0f);
-	BroadcastKind(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEBloodStream::Test(const Vector &origin, const QAngle &angles)
@@ -198,7 +217,7 @@ void CTEBloodStream::Test(const Vector &origin, const QAngle &angles)
 	m_vecDirection.x = EngineRandomFloat(-1.0f, 1.0f);
 	m_vecDirection.y = EngineRandomFloat(-1.0f, 1.0f);
 	m_vecDirection.z = EngineRandomFloat(0.0f, 1.0f);
-	BroadcastKind(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEBreakModel::Precache()
@@ -219,15 +238,12 @@ void CTEBreakModel::Test(const Vector &origin, const QAngle &angles)
 	m_fTime = 5.0f;
 	m_nFlags = 0;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(50.0f, 25.0f);
-	BroadcastKind(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEBSPDecal::Test(const Vector &origin, const QAngle &angles)
 {
-	m_nEntity = 0;
-	m_nIndex = 0;
-	m_vecOrigin = TempEntTestPlacement_t(origin, angles).TracedAhead();
-	BroadcastKind(*this);
+	TestDecalAhead(*this, origin, angles);
 }
 
 void CTEBubbles::Test(const Vector &origin, const QAngle &angles)
@@ -238,7 +254,7 @@ void CTEBubbles::Test(const Vector &origin, const QAngle &angles)
 	m_nCount = 50;
 	m_fSpeed = 2.0f;
 	m_nModelIndex = g_sModelIndexBubbles;
-	BroadcastKind(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEBubbleTrail::Test(const Vector &origin, const QAngle &angles)
@@ -249,15 +265,12 @@ void CTEBubbleTrail::Test(const Vector &origin, const QAngle &angles)
 	m_nCount = 20;
 	m_fSpeed = 8.0f;
 	m_nModelIndex = g_sModelIndexBubbles;
-	BroadcastKind(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEDecal::Test(const Vector &origin, const QAngle &angles)
 {
-	m_nEntity = 0;
-	m_nIndex = 0;
-	m_vecOrigin = TempEntTestPlacement_t(origin, angles).TracedAhead();
-	BroadcastKind(*this);
+	TestDecalAhead(*this, origin, angles);
 }
 
 void CTEDynamicLight::Test(const Vector &origin, const QAngle &angles)
@@ -269,28 +282,22 @@ void CTEDynamicLight::Test(const Vector &origin, const QAngle &angles)
 	m_fTime = 2.0f;
 	m_fDecay = 0.0f;
 	m_vecOrigin = TempEntTestPlacement_t(origin, angles).At(50.0f);
-	BroadcastKind(*this);
+	SendTestSampleToAll(*this);
 }
 
 void CTEEnergySplash::Test(const Vector &origin, const QAngle &angles)
 {
-	m_vecDir = ForwardOf(angles);
-	m_vecPos = TempEntTestPlacement_t(origin, angles).At(100.0f);
-	BroadcastKind(*this);
+	TestAheadAlongView(*this, origin, angles);
 }
 
 void TempEntMetalSparks(IRecipientFilter &filter, float delay, const Vector &origin, const Vector &direction)
 {
-	g_TEMetalSparks.m_vecPos = origin;
-	g_TEMetalSparks.m_vecDir = direction;
-	g_TEMetalSparks.Create(filter, delay);
+	SendSparks(g_TEMetalSparks, filter, delay, origin, direction);
 }
 
 void TempEntArmorRicochet(IRecipientFilter &filter, float delay, const Vector &origin, const Vector &direction)
 {
-	g_TEArmorRicochet.m_vecPos = origin;
-	g_TEArmorRicochet.m_vecDir = direction;
-	g_TEArmorRicochet.Create(filter, delay);
+	SendSparks(g_TEArmorRicochet, filter, delay, origin, direction);
 }
 
 void TempEntBloodSprite(IRecipientFilter &filter, float delay, const Vector &origin, const Vector &direction, int r,

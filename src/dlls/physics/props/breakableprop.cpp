@@ -4,6 +4,7 @@
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/effects/tempents/itempentssystem.h"
+#include "dlls/entities/io/healthinputs.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
@@ -509,23 +510,20 @@ bool CBreakableProp::ChangeHealth(int health, CBaseEntity *pActivator)
 
 void CBreakableProp::InputSetHealth(inputparams_t &params)
 {
-	int health = 0;
-	if (VariantStrictInteger(params.value, health))
-		ChangeHealth(health, params.pActivator);
+	if (const std::optional<int> health = HealthAskedByInput(params.value, m_iHealth, EHealthInput::Set))
+		ChangeHealth(*health, params.pActivator);
 }
 
 void CBreakableProp::InputAddHealth(inputparams_t &params)
 {
-	int amount = 0;
-	if (VariantStrictInteger(params.value, amount))
-		ChangeHealth(ClampToInt(static_cast<long>(m_iHealth) + amount), params.pActivator);
+	if (const std::optional<int> health = HealthAskedByInput(params.value, m_iHealth, EHealthInput::Add))
+		ChangeHealth(*health, params.pActivator);
 }
 
 void CBreakableProp::InputRemoveHealth(inputparams_t &params)
 {
-	int amount = 0;
-	if (VariantStrictInteger(params.value, amount))
-		ChangeHealth(ClampToInt(static_cast<long>(m_iHealth) - amount), params.pActivator);
+	if (const std::optional<int> health = HealthAskedByInput(params.value, m_iHealth, EHealthInput::Remove))
+		ChangeHealth(*health, params.pActivator);
 }
 
 void CBreakableProp::InputBreak(inputparams_t &params)

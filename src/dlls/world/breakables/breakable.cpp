@@ -22,7 +22,7 @@
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/debug/debugoverlay.h"
-#include "dlls/entities/io/variant.h"
+#include "dlls/entities/io/healthinputs.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/collision/entitycollisionhooks.h"
@@ -589,21 +589,18 @@ void CBreakable::InputBreak(inputparams_t &params)
 
 void CBreakable::InputSetHealth(inputparams_t &params)
 {
-	int health = 0;
-	if (VariantStrictInteger(params.value, health))
-		ApplyHealth(health, params.pActivator);
+	if (const std::optional<int> health = HealthAskedByInput(params.value, m_iHealth, EHealthInput::Set))
+		ApplyHealth(*health, params.pActivator);
 }
 
 void CBreakable::InputAddHealth(inputparams_t &params)
 {
-	int amount = 0;
-	if (VariantStrictInteger(params.value, amount))
-		ApplyHealth(ClampToInt(static_cast<long>(m_iHealth) + amount), params.pActivator);
+	if (const std::optional<int> health = HealthAskedByInput(params.value, m_iHealth, EHealthInput::Add))
+		ApplyHealth(*health, params.pActivator);
 }
 
 void CBreakable::InputRemoveHealth(inputparams_t &params)
 {
-	int amount = 0;
-	if (VariantStrictInteger(params.value, amount))
-		ApplyHealth(ClampToInt(static_cast<long>(m_iHealth) - amount), params.pActivator);
+	if (const std::optional<int> health = HealthAskedByInput(params.value, m_iHealth, EHealthInput::Remove))
+		ApplyHealth(*health, params.pActivator);
 }

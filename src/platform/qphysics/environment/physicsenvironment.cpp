@@ -52,6 +52,32 @@ bool ManifoldTouches(const btPersistentManifold &manifold)
 	}
 	return false;
 }
+
+// Whether the axis a joint turns or slides along is a direction; a warning
+// naming the joint refuses it when not.
+bool IsJointAxis(const Vector &axis, const char *pszJoint)
+{
+	if (IsFiniteVector(axis) && axis.LengthSqr() != 0.0f)
+		return true;
+	Warning("qphysics: a %s without an axis is refused\n", pszJoint);
+	return false;
+}
+
+std::unique_ptr<CPhysicsConstraint> MakeHingeAlongAxis(CPhysicsObject *pReference, CPhysicsObject *pAttached,
+													   const hingejointdesc_t &params)
+{
+	if (!IsJointAxis(params.worldAxisDirection, "hinge"))
+		return nullptr;
+	return CPhysicsConstraint::MakeHinge(pReference, pAttached, params);
+}
+
+std::unique_ptr<CPhysicsConstraint> MakeSlidingAlongAxis(CPhysicsObject *pReference, CPhysicsObject *pAttached,
+														 const slidejointdesc_t &params)
+{
+	if (!IsJointAxis(params.slideAxisRef, "sliding joint"))
+		return nullptr;
+	return CPhysicsConstraint::MakeSliding(pReference, pAttached, params);
+}
 } // namespace
 
 CPhysicsEnvironment::CPhysicsEnvironment()
@@ -342,26 +368,32 @@ IPhysicsConstraint *CPhysicsEnvironment::AddConstraint(std::unique_ptr<CPhysicsC
 	return m_Constraints.back().get();
 }
 
+template <typename Desc>
+IPhysicsConstraint *CPhysicsEnvironment::CreateJoint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+													 IPhysicsConstraintGroup *pGroup, const char *pszKind,
+													 const Desc &params, JointMaker<Desc> pfnMake)
+{
+	CPhysicsObject *pReference = nullptr;
+	CPhysicsObject *pAttached = nullptr;
+	if (!FindJoinedPair(pReferenceObject, pAttachedObject, pszKind, pReference, pAttached))
+		return nullptr;
+	std::unique_ptr<CPhysicsConstraint> pConstraint = pfnMake(pReference, pAttached, params);
+	return pConstraint ? AddConstraint(std::move(pConstraint), pGroup) : nullptr;
+}
+
 IPhysicsConstraint *CPhysicsEnvironment::CreateFixedConstraint(IPhysicsObject *pReferenceObject,
 															   IPhysicsObject *pAttachedObject,
 															   const weldjointdesc_t &params)
 {
-	CPhysicsObject *pReference = nullptr;
-	CPhysicsObject *pAttached = nullptr;
-	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "fixed", pReference, pAttached))
-		return nullptr;
-	return AddConstraint(CPhysicsConstraint::MakeFixed(pReference, pAttached, params));
+	return CreateJoint(pReferenceObject, pAttachedObject, nullptr, "fixed", params, &CPhysicsConstraint::MakeFixed);
 }
 
 IPhysicsConstraint *CPhysicsEnvironment::CreateBallsocketConstraint(IPhysicsObject *pReferenceObject,
 																	IPhysicsObject *pAttachedObject,
 																	const balljointdesc_t &params)
 {
-	CPhysicsObject *pReference = nullptr;
-	CPhysicsObject *pAttached = nullptr;
-	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "ball-and-socket", pReference, pAttached))
-		return nullptr;
-	return AddConstraint(CPhysicsConstraint::MakeBallSocket(pReference, pAttached, params));
+	return CreateJoint(pReferenceObject, pAttachedObject, nullptr, "ball-and-socket", params,
+					   &CPhysicsConstraint::MakeBallSocket);
 }
 
 void CPhysicsEnvironment::DestroyConstraint(IPhysicsConstraint *pConstraint)
@@ -412,16 +444,7 @@ IPhysicsConstraint *CPhysicsEnvironment::CreateHingeConstraint(IPhysicsObject *p
 															   IPhysicsConstraintGroup *pGroup,
 															   const hingejointdesc_t &params)
 {
-	CPhysicsObject *pReference = nullptr;
-	CPhysicsObject *pAttached = nullptr;
-	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "hinge", pReference, pAttached))
-		return nullptr;
-	if (!IsFiniteVector(params.worldAxisDirection) || params.worldAxisDirection.LengthSqr() == 0.0f)
-	{
-		Warning("qphysics: a hinge without an axis is refused\n");
-		return nullptr;
-	}
-	return AddConstraint(CPhysicsConstraint::MakeHinge(pReference, pAttached, params), pGroup);
+	return CreateJoint(pReferenceObject, pAttachedObject, pGroup, "hinge", params, &MakeHingeAlongAxis);
 }
 
 IPhysicsConstraint *CPhysicsEnvironment::CreateSlidingConstraint(IPhysicsObject *pReferenceObject,
@@ -429,16 +452,7 @@ IPhysicsConstraint *CPhysicsEnvironment::CreateSlidingConstraint(IPhysicsObject 
 																 IPhysicsConstraintGroup *pGroup,
 																 const slidejointdesc_t &params)
 {
-	CPhysicsObject *pReference = nullptr;
-	CPhysicsObject *pAttached = nullptr;
-	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "sliding", pReference, pAttached))
-		return nullptr;
-	if (!IsFiniteVector(params.slideAxisRef) || params.slideAxisRef.LengthSqr() == 0.0f)
-	{
-		Warning("qphysics: a sliding joint without an axis is refused\n");
-		return nullptr;
-	}
-	return AddConstraint(CPhysicsConstraint::MakeSliding(pReference, pAttached, params), pGroup);
+	return CreateJoint(pReferenceObject, pAttachedObject, pGroup, "sliding", params, &MakeSlidingAlongAxis);
 }
 
 IPhysicsConstraint *CPhysicsEnvironment::CreatePulleyConstraint(IPhysicsObject *pReferenceObject,
@@ -446,11 +460,7 @@ IPhysicsConstraint *CPhysicsEnvironment::CreatePulleyConstraint(IPhysicsObject *
 																IPhysicsConstraintGroup *pGroup,
 																const pulleyjointdesc_t &params)
 {
-	CPhysicsObject *pReference = nullptr;
-	CPhysicsObject *pAttached = nullptr;
-	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "pulley", pReference, pAttached))
-		return nullptr;
-	return AddConstraint(CPhysicsConstraint::MakePulley(pReference, pAttached, params), pGroup);
+	return CreateJoint(pReferenceObject, pAttachedObject, pGroup, "pulley", params, &CPhysicsConstraint::MakePulley);
 }
 
 IPhysicsConstraint *CPhysicsEnvironment::CreateLengthConstraint(IPhysicsObject *pReferenceObject,
@@ -458,11 +468,7 @@ IPhysicsConstraint *CPhysicsEnvironment::CreateLengthConstraint(IPhysicsObject *
 																IPhysicsConstraintGroup *pGroup,
 																const lengthjointdesc_t &params)
 {
-	CPhysicsObject *pReference = nullptr;
-	CPhysicsObject *pAttached = nullptr;
-	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "length", pReference, pAttached))
-		return nullptr;
-	return AddConstraint(CPhysicsConstraint::MakeLength(pReference, pAttached, params), pGroup);
+	return CreateJoint(pReferenceObject, pAttachedObject, pGroup, "length", params, &CPhysicsConstraint::MakeLength);
 }
 
 IPhysicsConstraint *CPhysicsEnvironment::CreateRagdollConstraint(IPhysicsObject *pReferenceObject,
@@ -470,11 +476,7 @@ IPhysicsConstraint *CPhysicsEnvironment::CreateRagdollConstraint(IPhysicsObject 
 																 IPhysicsConstraintGroup *pGroup,
 																 const ragdolljointdesc_t &params)
 {
-	CPhysicsObject *pReference = nullptr;
-	CPhysicsObject *pAttached = nullptr;
-	if (!FindJoinedPair(pReferenceObject, pAttachedObject, "ragdoll", pReference, pAttached))
-		return nullptr;
-	return AddConstraint(CPhysicsConstraint::MakeRagdoll(pReference, pAttached, params), pGroup);
+	return CreateJoint(pReferenceObject, pAttachedObject, pGroup, "ragdoll", params, &CPhysicsConstraint::MakeRagdoll);
 }
 
 IPhysicsConstraintGroup *CPhysicsEnvironment::CreateConstraintGroup(const jointgroupdesc_t &params)

@@ -151,6 +151,14 @@ private:
 	// the kind) for a missing body, one body twice or two static bodies.
 	bool FindJoinedPair(IPhysicsObject *pFirst, IPhysicsObject *pSecond, const char *pszKind, CPhysicsObject *&pOutFirst,
 						CPhysicsObject *&pOutSecond) const;
+	template <typename Desc>
+	using JointMaker = std::unique_ptr<CPhysicsConstraint> (*)(CPhysicsObject *, CPhysicsObject *, const Desc &);
+	// The joint of the kind named that pfnMake builds from its description,
+	// once FindJoinedPair accepts the two bodies; null when either refuses it.
+	template <typename Desc>
+	IPhysicsConstraint *CreateJoint(IPhysicsObject *pReferenceObject, IPhysicsObject *pAttachedObject,
+									IPhysicsConstraintGroup *pGroup, const char *pszKind, const Desc &params,
+									JointMaker<Desc> pfnMake);
 	CPhysicsConstraintGroup *FindGroup(IPhysicsConstraintGroup *pGroup) const;
 	// Springs push and motors are set before each substep; groups check their
 	// joints after it.

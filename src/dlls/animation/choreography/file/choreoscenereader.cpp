@@ -55,6 +55,16 @@ void CChoreoSceneReader::ExpectOpenBrace(const char *pszMessage)
 		m_Tokens.ReportError("%s", pszMessage);
 }
 
+bool CChoreoSceneReader::NextBlockEntry(const char *pszEndError)
+{
+	if (NextIsEnd(true))
+	{
+		m_Tokens.ReportError("%s", pszEndError);
+		return false;
+	}
+	return !TokenIs("}");
+}
+
 void CChoreoSceneReader::ReadScene()
 {
 	while (!NextIsEnd(true))
@@ -298,15 +308,8 @@ void CChoreoSceneReader::ReadEventKey(CChoreoEvent *pEvent, float oldRamp[3], bo
 void CChoreoSceneReader::ReadRelativeTags(CChoreoEvent *pEvent)
 {
 	ExpectOpenBrace("expecting {\n");
-	for (;;)
+	while (NextBlockEntry("expecting relative tag\n"))
 	{
-		if (NextIsEnd(true))
-		{
-			m_Tokens.ReportError("expecting relative tag\n");
-			return;
-		}
-		if (TokenIs("}"))
-			return;
 		const std::string name = m_Tokens.Token();
 		pEvent->AddRelativeTag(name.c_str(), NextFloat());
 	}
@@ -321,15 +324,8 @@ void CChoreoSceneReader::ReadTimingTags(CChoreoEvent *pEvent)
 void CChoreoSceneReader::ReadTimingTagBlock(CChoreoEvent *pEvent)
 {
 	ExpectOpenBrace("expecting {\n");
-	for (;;)
+	while (NextBlockEntry("expecting relative tag\n"))
 	{
-		if (NextIsEnd(true))
-		{
-			m_Tokens.ReportError("expecting relative tag\n");
-			return;
-		}
-		if (TokenIs("}"))
-			return;
 		const std::string name = m_Tokens.Token();
 		const float fraction = NextFloat();
 		pEvent->AddTimingTag(name.c_str(), fraction, NextInt() != 0, false);
@@ -349,15 +345,8 @@ void CChoreoSceneReader::ReadAbsoluteTags(CChoreoEvent *pEvent)
 void CChoreoSceneReader::ReadAbsoluteTagBlock(CChoreoEvent *pEvent, int list)
 {
 	ExpectOpenBrace("expecting {\n");
-	for (;;)
+	while (NextBlockEntry("expecting relative tag\n"))
 	{
-		if (NextIsEnd(true))
-		{
-			m_Tokens.ReportError("expecting relative tag\n");
-			return;
-		}
-		if (TokenIs("}"))
-			return;
 		const std::string name = m_Tokens.Token();
 		const float fraction = NextFloat();
 		if (list >= 0)
@@ -368,18 +357,17 @@ void CChoreoSceneReader::ReadAbsoluteTagBlock(CChoreoEvent *pEvent, int list)
 void CChoreoSceneReader::ReadSamples(ChoreoSampleList &samples)
 {
 	ExpectOpenBrace("expecting {\n");
-	for (;;)
+	ReadSampleEntries(samples, "expecting ramp data\n");
+}
+
+bool CChoreoSceneReader::ReadSampleEntries(ChoreoSampleList &samples, const char *pszEndError)
+{
+	while (NextBlockEntry(pszEndError))
 	{
-		if (NextIsEnd(true))
-		{
-			m_Tokens.ReportError("expecting ramp data\n");
-			return;
-		}
-		if (TokenIs("}"))
-			return;
 		const float time = static_cast<float>(atof(m_Tokens.Token()));
 		samples.push_back(ChoreoSample{NextFloat(), time});
 	}
+	return TokenIs("}");
 }
 
 void CChoreoSceneReader::ReadFlexAnimations(CChoreoEvent *pEvent)
@@ -392,15 +380,8 @@ void CChoreoSceneReader::ReadFlexAnimations(CChoreoEvent *pEvent)
 		m_Tokens.NextToken(true);
 	if (!TokenIs("{"))
 		m_Tokens.ReportError("expecting {\n");
-	for (;;)
+	while (NextBlockEntry("expecting flex animation data\n"))
 	{
-		if (NextIsEnd(true))
-		{
-			m_Tokens.ReportError("expecting flex animation data\n");
-			return;
-		}
-		if (TokenIs("}"))
-			return;
 		if (!ReadFlexTrack(pEvent, bSamplesUseTime))
 			return;
 	}
@@ -461,32 +442,14 @@ bool CChoreoSceneReader::ReadFlexTrack(CChoreoEvent *pEvent, bool bSamplesUseTim
 
 bool CChoreoSceneReader::ReadFlexCurve(ChoreoSampleList &samples)
 {
-	for (;;)
-	{
-		if (NextIsEnd(true))
-		{
-			m_Tokens.ReportError("expecting flex animation data\n");
-			return false;
-		}
-		if (TokenIs("}"))
-			return true;
-		const float time = static_cast<float>(atof(m_Tokens.Token()));
-		samples.push_back(ChoreoSample{NextFloat(), time});
-	}
+	return ReadSampleEntries(samples, "expecting flex animation data\n");
 }
 
 void CChoreoSceneReader::ReadScaleSettings()
 {
 	ExpectOpenBrace("expecting {\n");
-	for (;;)
+	while (NextBlockEntry("expecting scalesettings data\n"))
 	{
-		if (NextIsEnd(true))
-		{
-			m_Tokens.ReportError("expecting scalesettings data\n");
-			return;
-		}
-		if (TokenIs("}"))
-			return;
 		std::string tool = m_Tokens.Token();
 		if (tool.size() > CHOREO_TOOL_NAME_SIZE - 1)
 			tool.resize(CHOREO_TOOL_NAME_SIZE - 1);

@@ -30,6 +30,9 @@ private:
 	int NextInt();
 	// Reads "{"; reports the message when it is something else.
 	void ExpectOpenBrace(const char *pszMessage);
+	// Moves to the next entry of a block whose "{" is read: false at its
+	// closing "}" or, reporting pszEndError, at the end of the input.
+	bool NextBlockEntry(const char *pszEndError);
 
 	// False when the input ended inside the block.
 	bool ReadActor();
@@ -42,6 +45,8 @@ private:
 	void ReadAbsoluteTags(CChoreoEvent *pEvent);
 	void ReadAbsoluteTagBlock(CChoreoEvent *pEvent, int list);
 	void ReadSamples(ChoreoSampleList &samples);
+	// Time and value pairs up to the block's "}"; false when the input ended first.
+	bool ReadSampleEntries(ChoreoSampleList &samples, const char *pszEndError);
 	void ReadFlexAnimations(CChoreoEvent *pEvent);
 	// False when the input ended inside the track.
 	bool ReadFlexTrack(CChoreoEvent *pEvent, bool bSamplesUseTime);
