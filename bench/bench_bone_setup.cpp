@@ -7,9 +7,11 @@
 // bone cache answers. The fixture compiles the model from its description and
 // checks that both ways give the same matrices and weights; the benchmarks
 // refuse to run otherwise. Counter: us_per_frame for each.
+#include "benchclientmodel.h"
+#include "benchframes.h"
+
 #include "cl_dll/animation/c_baseflex.h"
 #include "cl_dll/animation/flexrenderoutput.h"
-#include "cl_dll/baseentity/baseentityfixture.h"
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
@@ -20,9 +22,6 @@
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiopose.h"
 #include "interfaces/globalvars.h"
-#include "modelcompiler/modeldescreader.h"
-#include "modelcompiler/modeldesctree.h"
-#include "modelcompiler/studioimagewriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,18 +49,7 @@ const int STUDIO_MODEL = baseentitytest::kStudioModel;
 // way; ten controllers and thirty rules that mix them and earlier results.
 std::string BoneSetupModelText()
 {
-	std::string text = "{ \"name\" \"bench/character.mdl\"\n";
-	for (int b = 0; b < BONES; ++b)
-	{
-		text += "\"bone\" { \"name\" \"b" + std::to_string(b) + "\"";
-		if (b > 0)
-			text += " \"parent\" \"b" + std::to_string((b - 1) / 2) + "\" \"position\" \"2 0 1\"";
-		text += " }\n";
-	}
-	text += "\"hitboxset\" { \"name\" \"default\"\n";
-	for (int b = 0; b < BONES; ++b)
-		text += "\"hitbox\" { \"bone\" \"b" + std::to_string(b) + "\" \"mins\" \"-1 -1 -1\" \"maxs\" \"1 1 1\" }\n";
-	text += "}\n";
+	std::string text = benchclientmodel::BoneTreeText("bench/character.mdl", BONES);
 	const char *const animations[] = {"base", "wave_a", "wave_b"};
 	for (int a = 0; a < 3; ++a)
 	{
@@ -92,17 +80,6 @@ std::string BoneSetupModelText()
 	}
 	return text + "}\n";
 }
-
-class CBenchModelInfo final : public baseentitytest::CFakeModelInfo
-{
-public:
-	StudioHeader_t *GetStudioModelHeader(const modeldata_t *pModel) override
-	{
-		return pModel == GetModel(STUDIO_MODEL) && !m_Image.empty() ? reinterpret_cast<StudioHeader_t *>(m_Image.data())
-																	: nullptr;
-	}
-	std::vector<unsigned char> m_Image;
-};
 
 // Keeps the newest weights a character handed over, for the fixture's check.
 class CKeptFlexWeights final : public IFlexRenderOutput
@@ -198,16 +175,8 @@ private:
 
 	bool CompileModel()
 	{
-		ModelDescNode_t root;
-		ModelDesc_t desc;
-		int nLine = 0;
-		std::string error;
-		if (!ReadModelDescTree(BoneSetupModelText(), root, nLine, error) || !ReadModelDesc(root, desc, nLine, error))
-		{
-			m_Problem = "the model does not compile: line " + std::to_string(nLine) + ": " + error;
+		if (!m_ModelInfo.Compile(BoneSetupModelText(), m_Problem))
 			return false;
-		}
-		m_ModelInfo.m_Image = WriteStudioImage(desc).m_Bytes;
 		const StudioHeader_t &model = Model();
 		if (model.m_nBones != BONES || model.m_nFlexRules != FLEX_RULES || model.SequenceCount() != LAYERS + 1)
 		{
@@ -217,7 +186,7 @@ private:
 		return true;
 	}
 
-	const StudioHeader_t &Model() const { return *reinterpret_cast<const StudioHeader_t *>(m_ModelInfo.m_Image.data()); }
+	const StudioHeader_t &Model() const { return m_ModelInfo.Model(); }
 
 	static float Cycle(int i, int layer) { return std::fmod(0.13f * static_cast<float>(i) + 0.3f * layer, 1.0f); }
 	static float ControllerWeight(int i, int c) { return std::fmod(0.07f * static_cast<float>(i + c * 3), 1.0f); }
@@ -333,7 +302,7 @@ private:
 	}
 
 	CSharedFrameState m_Globals;
-	CBenchModelInfo m_ModelInfo;
+	benchclientmodel::CCompiledModelInfo m_ModelInfo;
 	CKeptFlexWeights m_KeptWeights;
 	std::vector<C_BaseFlex *> m_Characters;
 	Matrix3x4 m_BoneToWorld[MAXSTUDIOBONES];
@@ -347,39 +316,21 @@ CBoneSetupFixture &BoneSetupFixture()
 	return s_Fixture;
 }
 
-template <class Frame> void RunFrames(benchmark::State &state, Frame frame)
-{
-	CBoneSetupFixture &fixture = BoneSetupFixture();
-	if (!fixture.Ready())
-	{
-		state.SkipWithError(fixture.Problem());
-		return;
-	}
-	for (auto _ : state)
-	{
-		frame(fixture);
-		benchmark::ClobberMemory();
-	}
-	state.counters["us_per_frame"] =
-		benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-						   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 void BM_CharactersSetUpForDrawing(benchmark::State &state)
 {
-	RunFrames(state, [](CBoneSetupFixture &fixture) { fixture.DrawFrame(); });
+	benchframes::RunFrames(state, BoneSetupFixture(), [](CBoneSetupFixture &fixture) { fixture.DrawFrame(); });
 }
 BENCHMARK(BM_CharactersSetUpForDrawing)->Unit(benchmark::kMicrosecond);
 
 void BM_SamePosesByDirectStudioCalls(benchmark::State &state)
 {
-	RunFrames(state, [](CBoneSetupFixture &fixture) { fixture.DirectFrame(); });
+	benchframes::RunFrames(state, BoneSetupFixture(), [](CBoneSetupFixture &fixture) { fixture.DirectFrame(); });
 }
 BENCHMARK(BM_SamePosesByDirectStudioCalls)->Unit(benchmark::kMicrosecond);
 
 void BM_RepeatRequestInTheSameFrame(benchmark::State &state)
 {
-	RunFrames(state, [](CBoneSetupFixture &fixture) { fixture.RepeatFrame(); });
+	benchframes::RunFrames(state, BoneSetupFixture(), [](CBoneSetupFixture &fixture) { fixture.RepeatFrame(); });
 }
 BENCHMARK(BM_RepeatRequestInTheSameFrame)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -7,22 +7,17 @@
 // that every door and mover came out and that a door opens its portal and
 // comes back, and the benchmarks refuse to run otherwise. Counter: us_per_tick.
 #include "benchlevel.h"
+#include "benchtextlevel.h"
 
 #include "dlls/entities/io/eventqueue.h"
-#include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/world/doors/basedoor.h"
 #include "dlls/world/funcmovelinear.h"
-#include "engine/level/levelloader.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/soundemitter.h"
 #include "game_shared/sound/soundemittersystem.h"
-#include "interfaces/iqmodelinfoserver.h"
-#include "interfaces/iservergameents.h"
-#include "interfaces/ispatialpartition.h"
-#include "ostrum1/interface/interface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +26,8 @@
 
 namespace
 {
+using benchtextlevel::SpawnEntity;
+
 constexpr int MOVERS = 500;
 constexpr int TICKS = 300;
 constexpr int COLUMNS = 25;
@@ -58,16 +55,6 @@ std::string OriginText(int i)
 		   std::to_string(static_cast<float>(i / COLUMNS) * SPACING) + " 0";
 }
 
-CBaseEntity *SpawnEntity(const char *pszClassName, std::initializer_list<std::pair<const char *, std::string>> keys)
-{
-	CBaseEntity *pEntity = CreateEntityByName(pszClassName);
-	if (!pEntity)
-		return nullptr;
-	for (const auto &[pszKey, value] : keys)
-		pEntity->KeyValue(pszKey, value.c_str());
-	return DispatchSpawn(pEntity) == 0 ? pEntity : nullptr;
-}
-
 void Send(CBaseEntity *pEntity, const char *pszInput)
 {
 	variant_t none;
@@ -75,16 +62,13 @@ void Send(CBaseEntity *pEntity, const char *pszInput)
 }
 
 // The level of doors (with their portals and sounds) or of plain movers.
-class CMoverLevel
+class CMoverLevel : public benchtextlevel::CTextLevelState
 {
 public:
 	explicit CMoverLevel(bool bDoors) : m_bDoors(bDoors) { m_bReady = Start(); }
 	~CMoverLevel() { Stop(); }
 	CMoverLevel(const CMoverLevel &) = delete;
 	CMoverLevel &operator=(const CMoverLevel &) = delete;
-
-	const std::string &Problem() const { return m_Problem; }
-	bool Ready() const { return m_bReady; }
 
 	// One tick: closed doors are opened (open ones come back by themselves);
 	// movers at an end are sent to the other; then the pushers, thinks and
@@ -115,29 +99,15 @@ public:
 	}
 
 private:
-	bool Fail(const char *pszProblem)
-	{
-		m_Problem = pszProblem;
-		return false;
-	}
-
 	bool Start()
 	{
-		g_pEngineServer = &EngineServer();
-		g_pSpatialPartition =
-			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-		g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
-		auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
-		if (!g_pSpatialPartition || !g_pModelInfo || !pServerEnts)
+		if (!benchtextlevel::BindServerServices())
 			return Fail("the engine's services or the server's entity interface are missing");
-		EngineServer().SetServerEnts(pServerEnts);
 		benchlevel::BeginLevel();
 		g_pSoundEmitter = &SoundEmitter();
 		g_pEngineSound = &EngineSoundServer();
 		SoundEmitter().AddScriptText("bench_door_sounds.txt", DOOR_SOUNDS);
-		std::string error;
-		HostLevel().SetLevel(LoadLevelText("bench_movers", MoverWorldText(), error));
-		if (!error.empty())
+		if (!benchtextlevel::LoadTextLevel("bench_movers", MoverWorldText()))
 			return Fail("the level of movers does not load");
 		for (int i = 0; i < MOVERS; ++i)
 		{
@@ -204,9 +174,6 @@ private:
 	}
 
 	bool m_bDoors;
-	bool m_bReady = false;
-	int m_nTick = 1;
-	std::string m_Problem;
 	std::vector<CBaseDoor *> m_Doors;
 	std::vector<CFuncMoveLinear *> m_Movers;
 };

@@ -8,6 +8,9 @@
 // and that the bones are built, and the benchmarks refuse to run otherwise.
 // Counter: us_per_frame for each; the animated frame should stay within 1.5
 // times the bone setup alone.
+#include "benchclientmodel.h"
+#include "benchframes.h"
+
 #include "cl_dll/baseentity/baseentityfixture.h"
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -18,9 +21,6 @@
 #include "game_shared/animstate/playeranimstate.h"
 #include "game_shared/studio/studioheader.h"
 #include "interfaces/globalvars.h"
-#include "modelcompiler/modeldescreader.h"
-#include "modelcompiler/modeldesctree.h"
-#include "modelcompiler/studioimagewriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,18 +45,7 @@ const int STUDIO_MODEL = baseentitytest::kStudioModel;
 // the bones its own way, and the pose parameters of the animation state.
 std::string PlayerModelText()
 {
-	std::string text = "{ \"name\" \"bench/player.mdl\"\n";
-	for (int b = 0; b < BONES; ++b)
-	{
-		text += "\"bone\" { \"name\" \"b" + std::to_string(b) + "\"";
-		if (b > 0)
-			text += " \"parent\" \"b" + std::to_string((b - 1) / 2) + "\" \"position\" \"2 0 1\"";
-		text += " }\n";
-	}
-	text += "\"hitboxset\" { \"name\" \"default\"\n";
-	for (int b = 0; b < BONES; ++b)
-		text += "\"hitbox\" { \"bone\" \"b" + std::to_string(b) + "\" \"mins\" \"-1 -1 -1\" \"maxs\" \"1 1 1\" }\n";
-	text += "}\n";
+	std::string text = benchclientmodel::BoneTreeText("bench/player.mdl", BONES);
 	const char *const poses[][3] = {
 		{"body_yaw", "-90", "90"}, {"body_pitch", "-90", "90"}, {"move_x", "-1", "1"}, {"move_y", "-1", "1"}};
 	for (const auto &pose : poses)
@@ -94,17 +83,6 @@ std::string PlayerModelText()
 	}
 	return text + "}\n";
 }
-
-class CPlayerModelInfo final : public baseentitytest::CFakeModelInfo
-{
-public:
-	StudioHeader_t *GetStudioModelHeader(const modeldata_t *pModel) override
-	{
-		return pModel == GetModel(STUDIO_MODEL) && !m_Image.empty() ? reinterpret_cast<StudioHeader_t *>(m_Image.data())
-																	: nullptr;
-	}
-	std::vector<unsigned char> m_Image;
-};
 
 class CPlayerAnimationFixture
 {
@@ -179,17 +157,9 @@ private:
 
 	bool CompileModel()
 	{
-		ModelDescNode_t root;
-		ModelDesc_t desc;
-		int nLine = 0;
-		std::string error;
-		if (!ReadModelDescTree(PlayerModelText(), root, nLine, error) || !ReadModelDesc(root, desc, nLine, error))
-		{
-			m_Problem = "the model does not compile: line " + std::to_string(nLine) + ": " + error;
+		if (!m_ModelInfo.Compile(PlayerModelText(), m_Problem))
 			return false;
-		}
-		m_ModelInfo.m_Image = WriteStudioImage(desc).m_Bytes;
-		const auto &model = *reinterpret_cast<const StudioHeader_t *>(m_ModelInfo.m_Image.data());
+		const StudioHeader_t &model = m_ModelInfo.Model();
 		if (model.m_nBones != BONES || model.SequenceCount() != 5)
 		{
 			m_Problem = "the model lacks bones or sequences";
@@ -215,7 +185,7 @@ private:
 	}
 
 	CSharedFrameState m_Globals;
-	CPlayerModelInfo m_ModelInfo;
+	benchclientmodel::CCompiledModelInfo m_ModelInfo;
 	std::vector<C_BasePlayer *> m_Players;
 	Matrix3x4 m_BoneToWorld[MAXSTUDIOBONES];
 	int m_nFrame = 0;
@@ -228,33 +198,17 @@ CPlayerAnimationFixture &PlayerAnimationFixture()
 	return s_Fixture;
 }
 
-template <class Frame> void RunFrames(benchmark::State &state, Frame frame)
-{
-	CPlayerAnimationFixture &fixture = PlayerAnimationFixture();
-	if (!fixture.Ready())
-	{
-		state.SkipWithError(fixture.Problem());
-		return;
-	}
-	for (auto _ : state)
-	{
-		frame(fixture);
-		benchmark::ClobberMemory();
-	}
-	state.counters["us_per_frame"] =
-		benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-						   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 void BM_PlayersAnimatedAndSetUp(benchmark::State &state)
 {
-	RunFrames(state, [](CPlayerAnimationFixture &fixture) { fixture.AnimatedFrame(); });
+	benchframes::RunFrames(state, PlayerAnimationFixture(),
+						   [](CPlayerAnimationFixture &fixture) { fixture.AnimatedFrame(); });
 }
 BENCHMARK(BM_PlayersAnimatedAndSetUp)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayersBoneSetupAlone(benchmark::State &state)
 {
-	RunFrames(state, [](CPlayerAnimationFixture &fixture) { fixture.BonesFrame(); });
+	benchframes::RunFrames(state, PlayerAnimationFixture(),
+						   [](CPlayerAnimationFixture &fixture) { fixture.BonesFrame(); });
 }
 BENCHMARK(BM_PlayersBoneSetupAlone)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -298,7 +298,9 @@ void SetPerBatch(benchmark::State &state)
 														benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ScriptEmissionsThroughTheEmitter(benchmark::State &state)
+// A batch of emissions an iteration, one road or the other; refuses to run
+// when the two roads started different sounds.
+template <class Emit> void RunEmissionBatches(benchmark::State &state, Emit emit)
 {
 	BenchSoundFixture &fixture = Fixture();
 	if (!fixture.m_bSame)
@@ -309,56 +311,48 @@ void BM_ScriptEmissionsThroughTheEmitter(benchmark::State &state)
 	for (auto _ : state)
 	{
 		for (int emission = 0; emission < EMISSIONS; ++emission)
-			fixture.EmitThroughSystem(emission);
+			emit(fixture, emission);
 	}
 	SetPerBatch(state);
+}
+
+// A frame of ramps an iteration, by the patches or the plain loop; refuses to
+// run when the two sent different changes.
+template <class Frame> void RunRampFrames(benchmark::State &state, Frame frame)
+{
+	BenchSoundFixture &fixture = Fixture();
+	if (!fixture.m_bSameRamps)
+	{
+		state.SkipWithError("the patches and the plain loop sent different changes");
+		return;
+	}
+	for (auto _ : state)
+		frame(fixture);
+	state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+														benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ScriptEmissionsThroughTheEmitter(benchmark::State &state)
+{
+	RunEmissionBatches(state, [](BenchSoundFixture &fixture, int emission) { fixture.EmitThroughSystem(emission); });
 }
 BENCHMARK(BM_ScriptEmissionsThroughTheEmitter)->Unit(benchmark::kMillisecond);
 
 void BM_ResolvedEmissionsOnTheEngine(benchmark::State &state)
 {
-	BenchSoundFixture &fixture = Fixture();
-	if (!fixture.m_bSame)
-	{
-		state.SkipWithError("the emitter and the direct road started different sounds");
-		return;
-	}
-	for (auto _ : state)
-	{
-		for (int emission = 0; emission < EMISSIONS; ++emission)
-			fixture.EmitDirectly(emission);
-	}
-	SetPerBatch(state);
+	RunEmissionBatches(state, [](BenchSoundFixture &fixture, int emission) { fixture.EmitDirectly(emission); });
 }
 BENCHMARK(BM_ResolvedEmissionsOnTheEngine)->Unit(benchmark::kMillisecond);
 
 void BM_PlayingPatchesThroughTheController(benchmark::State &state)
 {
-	BenchSoundFixture &fixture = Fixture();
-	if (!fixture.m_bSameRamps)
-	{
-		state.SkipWithError("the patches and the plain loop sent different changes");
-		return;
-	}
-	for (auto _ : state)
-		fixture.PatchFrame();
-	state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-														benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	RunRampFrames(state, [](BenchSoundFixture &fixture) { fixture.PatchFrame(); });
 }
 BENCHMARK(BM_PlayingPatchesThroughTheController)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainLoopOfTheSameRamps(benchmark::State &state)
 {
-	BenchSoundFixture &fixture = Fixture();
-	if (!fixture.m_bSameRamps)
-	{
-		state.SkipWithError("the patches and the plain loop sent different changes");
-		return;
-	}
-	for (auto _ : state)
-		fixture.PlainFrame();
-	state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-														benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	RunRampFrames(state, [](BenchSoundFixture &fixture) { fixture.PlainFrame(); });
 }
 BENCHMARK(BM_PlainLoopOfTheSameRamps)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -90,16 +90,7 @@ struct BenchTempEntFixture
 		for (int i = 0; i < SENDS; ++i)
 		{
 			m_Explosion.m_vecOrigin = ExplosionOrigin(i);
-			m_Explosion.m_nModelIndex = 7;
-			m_Explosion.m_fScale = 3.0f;
-			m_Explosion.m_nFrameRate = 15;
-			m_Explosion.m_nFlags = 1;
-			m_Explosion.m_nRadius = 250;
-			m_Explosion.m_nMagnitude = 100;
-			m_Explosion.m_vecNormal = Vector(0, 0, 1);
-			m_Explosion.m_chMaterialType = 'C';
-			EngineServer().PlaybackTempEntity(m_Filter, 0.0f, &m_Explosion, m_pExplosionClass->m_pTable,
-											  m_pExplosionClass->m_ClassID);
+			SendOneExplosionDirectly();
 		}
 	}
 
@@ -118,10 +109,7 @@ struct BenchTempEntFixture
 		for (int i = 0; i < SENDS; ++i)
 		{
 			m_Effect.m_nEntIndex = i & 1023;
-			m_Dispatch.m_EffectData = m_Effect;
-			m_Dispatch.m_EffectData.m_iEffectName = nameIndex;
-			EngineServer().PlaybackTempEntity(m_Filter, 0.0f, &m_Dispatch, m_pDispatchClass->m_pTable,
-											  m_pDispatchClass->m_ClassID);
+			SendOneDispatchDirectly(nameIndex);
 		}
 	}
 
@@ -138,10 +126,7 @@ struct BenchTempEntFixture
 			return false;
 		g_TempEnts->DispatchEffect(m_Filter, 0.0f, m_Effect.m_vOrigin, EFFECT_NAME, m_Effect);
 		const TempEntityLogEntry_t dispatched = log.back();
-		m_Dispatch.m_EffectData = m_Effect;
-		m_Dispatch.m_EffectData.m_iEffectName = g_pEffectDispatchTable->AddString(EFFECT_NAME);
-		EngineServer().PlaybackTempEntity(m_Filter, 0.0f, &m_Dispatch, m_pDispatchClass->m_pTable,
-										  m_pDispatchClass->m_ClassID);
+		SendOneDispatchDirectly(g_pEffectDispatchTable->AddString(EFFECT_NAME));
 		return log.back().m_Values == dispatched.m_Values && log.back().m_Table == "DT_TEEffectDispatch";
 	}
 
@@ -157,6 +142,15 @@ struct BenchTempEntFixture
 		m_Explosion.m_chMaterialType = 'C';
 		EngineServer().PlaybackTempEntity(m_Filter, 0.0f, &m_Explosion, m_pExplosionClass->m_pTable,
 										  m_pExplosionClass->m_ClassID);
+	}
+
+	// The effect, under the name's index in the dispatch table, straight to the engine.
+	void SendOneDispatchDirectly(int nameIndex)
+	{
+		m_Dispatch.m_EffectData = m_Effect;
+		m_Dispatch.m_EffectData.m_iEffectName = nameIndex;
+		EngineServer().PlaybackTempEntity(m_Filter, 0.0f, &m_Dispatch, m_pDispatchClass->m_pTable,
+										  m_pDispatchClass->m_ClassID);
 	}
 
 	int m_nTick = 0;

@@ -9,6 +9,7 @@
 // every volume and box came out and that the volumes are touched, by admitted
 // boxes only; the benchmarks refuse to run otherwise. Counter: us_per_tick.
 #include "benchlevel.h"
+#include "benchtextlevel.h"
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/io/eventqueue.h"
@@ -17,11 +18,6 @@
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/world/triggers/basetrigger.h"
-#include "engine/level/levelloader.h"
-#include "interfaces/iqmodelinfoserver.h"
-#include "interfaces/iservergameents.h"
-#include "interfaces/ispatialpartition.h"
-#include "ostrum1/interface/interface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +27,8 @@
 
 namespace
 {
+using benchtextlevel::SpawnEntity;
+
 constexpr int VOLUME_COLUMNS = 20;
 constexpr int VOLUME_ROWS = 10;
 constexpr int VOLUMES = VOLUME_COLUMNS * VOLUME_ROWS;
@@ -85,16 +83,13 @@ Vector WandererOrigin(int b, int tick)
 }
 
 // The level, loaded and spawned once per run for each kind of volume.
-class CTriggerFieldLevel
+class CTriggerFieldLevel : public benchtextlevel::CTextLevelState
 {
 public:
 	explicit CTriggerFieldLevel(bool bFiltered) { m_bReady = Start(bFiltered); }
 	~CTriggerFieldLevel() { Stop(); }
 	CTriggerFieldLevel(const CTriggerFieldLevel &) = delete;
 	CTriggerFieldLevel &operator=(const CTriggerFieldLevel &) = delete;
-
-	const std::string &Problem() const { return m_Problem; }
-	bool Ready() const { return m_bReady; }
 
 	// One tick: every box moves, then the thinks, queued outputs and untouch check run.
 	void RunTick()
@@ -109,26 +104,12 @@ public:
 	}
 
 private:
-	bool Fail(const char *pszProblem)
-	{
-		m_Problem = pszProblem;
-		return false;
-	}
-
 	bool Start(bool bFiltered)
 	{
-		g_pEngineServer = &EngineServer();
-		g_pSpatialPartition =
-			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-		g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
-		auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
-		if (!g_pSpatialPartition || !g_pModelInfo || !pServerEnts)
+		if (!benchtextlevel::BindServerServices())
 			return Fail("the engine's services or the server's touch report are missing");
-		EngineServer().SetServerEnts(pServerEnts);
 		benchlevel::BeginLevel();
-		std::string error;
-		HostLevel().SetLevel(LoadLevelText("bench_triggers", BenchTriggerWorldText(), error));
-		if (!error.empty())
+		if (!benchtextlevel::LoadTextLevel("bench_triggers", BenchTriggerWorldText()))
 			return Fail("the level of volumes does not load");
 		if (bFiltered && !SpawnEntity("filter_activator_name", {{"targetname", "even_boxes"}, {"filtername", "even*"}}))
 			return Fail("the filter could not be made");
@@ -193,17 +174,6 @@ private:
 		return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
 	}
 
-	static CBaseEntity *SpawnEntity(const char *pszClassName,
-									std::initializer_list<std::pair<const char *, std::string>> keys)
-	{
-		CBaseEntity *pEntity = CreateEntityByName(pszClassName);
-		if (!pEntity)
-			return nullptr;
-		for (const auto &[pszKey, value] : keys)
-			pEntity->KeyValue(pszKey, value.c_str());
-		return DispatchSpawn(pEntity) == 0 ? pEntity : nullptr;
-	}
-
 	void Stop()
 	{
 		g_InputEventQueue.Clear();
@@ -212,9 +182,6 @@ private:
 		benchlevel::EndHostLevel();
 	}
 
-	bool m_bReady = false;
-	int m_nTick = 1;
-	std::string m_Problem;
 	std::vector<CBaseTrigger *> m_Volumes;
 	std::vector<CBaseEntity *> m_Wanderers;
 };

@@ -1,9 +1,12 @@
 // What the entity framework's benchmarks share: a quiet console, the level's
-// clock in whole ticks, level end, and the microseconds-per-tick counter.
+// clock in whole ticks, entities created with their keys, level end, and the
+// microseconds-per-tick counter.
 #pragma once
 
+#include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "engine/level/hostlevel.h"
@@ -13,6 +16,10 @@
 #include "ostrum0/dbg.h"
 
 #include <benchmark/benchmark.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 namespace benchlevel
 {
@@ -43,6 +50,20 @@ inline void BeginLevel()
 	static const bool s_bSystemsListed = GameSystems_InitAll();
 	static_cast<void>(s_bSystemsListed);
 	GameSystems_LevelInitPreEntity();
+}
+
+// An entity created by class name and given its keys in order, not yet
+// spawned; null when the class is unknown.
+inline CBaseEntity *CreateWithKeys(const char *pszClassName,
+								   std::initializer_list<std::pair<const char *, std::string>> keys)
+{
+	CBaseEntity *pEntity = CreateEntityByName(pszClassName);
+	if (pEntity)
+	{
+		for (const auto &[pszKey, value] : keys)
+			pEntity->KeyValue(pszKey, value.c_str());
+	}
+	return pEntity;
 }
 
 inline void EndLevel()

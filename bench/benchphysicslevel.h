@@ -125,12 +125,9 @@ inline void StopBenchPhysicsLevel()
 inline CBaseEntity *SpawnBenchEntity(const char *pszClassname,
 									 std::initializer_list<std::pair<const char *, std::string>> keys)
 {
-	CBaseEntity *pEntity = CreateEntityByName(pszClassname);
-	if (!pEntity)
-		return nullptr;
-	for (const auto &[pszKey, value] : keys)
-		pEntity->KeyValue(pszKey, value.c_str());
-	DispatchSpawn(pEntity);
+	CBaseEntity *pEntity = CreateWithKeys(pszClassname, keys);
+	if (pEntity)
+		DispatchSpawn(pEntity);
 	return pEntity;
 }
 

@@ -15,6 +15,7 @@
 #include "modelcompiler/modeldesctree.h"
 #include "modelcompiler/studioimagewriter.h"
 #include "ostrum0/dbg.h"
+#include "support/qmodelinfoclientstub.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -45,7 +46,7 @@ SpewRetval_t QuietFlexRulesSpew(SpewType_t, const char *)
 }
 
 // The one model the face shows: its image, rebuilt for every input.
-class CFlexRulesModelInfo final : public IQModelInfoClient
+class CFlexRulesModelInfo final : public testsupport::CQModelInfoClientStub
 {
 public:
 	const modeldata_t *GetModel(int) override { return Model(); }
@@ -56,29 +57,10 @@ public:
 	{
 		mins = maxs = Vector(0.0f, 0.0f, 0.0f);
 	}
-	int GetDrawnMaterialCount(const modeldata_t *) const override { return 0; }
-	IQMaterial *GetDrawnMaterial(const modeldata_t *, int) override { return nullptr; }
-	int GetAttachmentCount(const modeldata_t *) const override { return 0; }
-	const char *GetAttachmentName(const modeldata_t *, int) const override { return nullptr; }
-	bool GetAttachmentLocalMatrix(const modeldata_t *, int, Matrix3x4 &) const override { return false; }
 	StudioHeader_t *GetStudioModelHeader(const modeldata_t *) override
 	{
 		return reinterpret_cast<StudioHeader_t *>(m_Image.data());
 	}
-	StudioHeader_t *GetMemberStudioHeader(std::uint32_t) override { return nullptr; }
-	StudioHeader_t *FindIncludedStudioModel(const StudioHeader_t *, const char *, std::uint32_t &) override
-	{
-		return nullptr;
-	}
-	const StudioComposite_t *GetStudioComposite(const StudioHeader_t *) override { return nullptr; }
-	const unsigned char *GetAnimationBlockData(const StudioHeader_t *, int) override { return nullptr; }
-	int GetAutoplaySequenceList(const StudioHeader_t *, const unsigned short **ppList) override
-	{
-		*ppList = nullptr;
-		return 0;
-	}
-	const char *GetModelKeyValueText(const modeldata_t *) const override { return nullptr; }
-	const char *GetCollisionText(const modeldata_t *) const override { return nullptr; }
 	const void *GetStudioModelImage(const modeldata_t *, size_t *pnBytes) override
 	{
 		*pnBytes = m_Image.size();

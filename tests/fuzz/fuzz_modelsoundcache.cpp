@@ -5,50 +5,23 @@
 #include "dlls/entities/modelsounds/cachedfileformat.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "interfaces/iqsoundemitter.h"
-#include "support/qsoundemitterstub.h"
+#include "support/namedsoundemitter.h"
 #include "ostrum0/dbg.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace
 {
-// Knows a few sound names, so that restored lists hold entries.
-class CFuzzSoundEmitter final : public testsupport::CQSoundEmitterStub
-{
-public:
-	bool Init(InterfaceFactory) override { return true; }
-	void Shutdown() override {}
-	unsigned int GetSoundScriptsChecksum() override { return 0; }
-	int GetSoundIndex(const char *pszName) override
-	{
-		for (int i = 0; i < COUNT; ++i)
-		{
-			if (std::string(pszName) == NAMES[i])
-				return i;
-		}
-		return -1;
-	}
-	bool IsValidIndex(int nIndex) override { return nIndex >= 0 && nIndex < COUNT; }
-	const char *GetSoundName(int nIndex) override { return IsValidIndex(nIndex) ? NAMES[nIndex] : nullptr; }
-	bool GetParametersForSound(const char *, SoundScriptParameters_t &) override { return false; }
-	int GetWaveCount(int) override { return 0; }
-	const char *GetWaveName(int, int) override { return nullptr; }
-
-private:
-	static constexpr int COUNT = 3;
-	static constexpr const char *NAMES[COUNT] = {"Door.Open", "Door.Close", "NPC_LegionS.FootstepLeft"};
-};
-
 SpewRetval_t QuietSpew(SpewType_t, const char *)
 {
 	return SPEW_CONTINUE;
 }
 
-CFuzzSoundEmitter g_SoundEmitter;
+// Knows a few sound names, so that restored lists hold entries.
+testsupport::CNamedSoundEmitter g_SoundEmitter({"Door.Open", "Door.Close", "NPC_LegionS.FootstepLeft"}, 0);
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)

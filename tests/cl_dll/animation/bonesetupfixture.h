@@ -71,29 +71,16 @@ class BoneSetupTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_Globals.m_nTickCount = 1000;
-		m_Globals.m_flCurTime = 15.0f;
 		m_Globals.m_flRealTime = 100.0f;
 		m_Globals.m_flFrameTime = 0.015f;
-		g_pFrameState = &m_Globals;
-		g_pModelInfo = &m_ModelInfo;
-		g_pSpatialPartition =
-			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-		ASSERT_NE(g_pSpatialPartition, nullptr);
-		C_BaseEntity::SetAbsQueriesValid(true);
+		baseentitytest::BeginClientEntities(m_Globals, m_ModelInfo);
 		CBoneAccess::SetBoneAccessAllowed(true, true);
 		CBoneAccess::InvalidateBoneCaches();
 	}
 	void TearDown() override
 	{
-		ClientEntityList().Release();
-		ClientLeafSystem().Reset();
-		ClientShadowMgr().Reset();
+		baseentitytest::EndClientEntities();
 		CBoneAccess::SetBoneAccessAllowed(false, false);
-		C_BaseEntity::SetAbsQueriesValid(true);
-		g_pSpatialPartition = nullptr;
-		g_pModelInfo = nullptr;
-		g_pFrameState = nullptr;
 	}
 
 	// A networked animated entity at that index with the model, playing sequence 0.

@@ -11,6 +11,7 @@
 #include "interfaces/iqmodelinfoclient.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/interface/interface.h"
+#include "support/qmodelinfoclientstub.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ constexpr int kWorldModel = 1;
 constexpr int kStudioModel = 2;
 constexpr int kSpriteModel = 3;
 
-class CFakeModelInfo : public IQModelInfoClient
+class CFakeModelInfo : public testsupport::CQModelInfoClientStub
 {
 public:
 	const modeldata_t *GetModel(int modelIndex) override
@@ -60,23 +61,7 @@ public:
 		mins = m_vecMins;
 		maxs = m_vecMaxs;
 	}
-	int GetDrawnMaterialCount(const modeldata_t *) const override { return 0; }
-	IQMaterial *GetDrawnMaterial(const modeldata_t *, int) override { return nullptr; }
 	StudioHeader_t *GetStudioModelHeader(const modeldata_t *) override { return nullptr; }
-	StudioHeader_t *GetMemberStudioHeader(std::uint32_t) override { return nullptr; }
-	StudioHeader_t *FindIncludedStudioModel(const StudioHeader_t *, const char *, std::uint32_t &) override
-	{
-		return nullptr;
-	}
-	const StudioComposite_t *GetStudioComposite(const StudioHeader_t *) override { return nullptr; }
-	const unsigned char *GetAnimationBlockData(const StudioHeader_t *, int) override { return nullptr; }
-	int GetAutoplaySequenceList(const StudioHeader_t *, const unsigned short **ppList) override
-	{
-		*ppList = nullptr;
-		return 0;
-	}
-	const char *GetModelKeyValueText(const modeldata_t *) const override { return nullptr; }
-	const char *GetCollisionText(const modeldata_t *) const override { return nullptr; }
 	const void *GetStudioModelImage(const modeldata_t *, size_t *pnBytes) override
 	{
 		*pnBytes = 0;
@@ -114,11 +99,6 @@ public:
 	float m_flMaxScreenFadeSize = 0.0f;
 	int m_nScreenFadeRangesSet = 0;
 
-	// Model attachments: the fake models have none.
-	int GetAttachmentCount(const modeldata_t *) const override { return 0; }
-	const char *GetAttachmentName(const modeldata_t *, int) const override { return nullptr; }
-	bool GetAttachmentLocalMatrix(const modeldata_t *, int, Matrix3x4 &) const override { return false; }
-
 private:
 	static constexpr const char *kNames[] = {"", "*0", "models/box.mdl", "sprites/glow.spr"};
 	const modeldata_t *Model(int index) const { return reinterpret_cast<const modeldata_t *>(&m_Storage[index]); }
@@ -129,30 +109,37 @@ private:
 	char m_Storage[4] = {};
 };
 
+// The client's services as its entity fixtures set them: the frame state at
+// tick 1000 and 15 s, the model table and the host's spatial partition.
+inline void BeginClientEntities(CSharedFrameState &globals, IQModelInfoClient &modelInfo)
+{
+	globals.m_nTickCount = 1000;
+	globals.m_flCurTime = 15.0f;
+	g_pFrameState = &globals;
+	g_pModelInfo = &modelInfo;
+	g_pSpatialPartition =
+		static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
+	ASSERT_NE(g_pSpatialPartition, nullptr);
+	C_BaseEntity::SetAbsQueriesValid(true);
+}
+
+// The client's entities, leaves and shadows released and its services forgotten.
+inline void EndClientEntities()
+{
+	ClientEntityList().Release();
+	ClientLeafSystem().Reset();
+	ClientShadowMgr().Reset();
+	C_BaseEntity::SetAbsQueriesValid(true);
+	g_pSpatialPartition = nullptr;
+	g_pModelInfo = nullptr;
+	g_pFrameState = nullptr;
+}
+
 class BaseEntityTest : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		m_Globals.m_nTickCount = 1000;
-		m_Globals.m_flCurTime = 15.0f;
-		g_pFrameState = &m_Globals;
-		g_pModelInfo = &m_ModelInfo;
-		g_pSpatialPartition =
-			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-		ASSERT_NE(g_pSpatialPartition, nullptr);
-		C_BaseEntity::SetAbsQueriesValid(true);
-	}
-	void TearDown() override
-	{
-		ClientEntityList().Release();
-		ClientLeafSystem().Reset();
-		ClientShadowMgr().Reset();
-		C_BaseEntity::SetAbsQueriesValid(true);
-		g_pSpatialPartition = nullptr;
-		g_pModelInfo = nullptr;
-		g_pFrameState = nullptr;
-	}
+	void SetUp() override { BeginClientEntities(m_Globals, m_ModelInfo); }
+	void TearDown() override { EndClientEntities(); }
 
 	// A networked entity at that index, made as the engine makes it.
 	template <class T = C_BaseEntity> T *Networked(int index, int serial = 1)

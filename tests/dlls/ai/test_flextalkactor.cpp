@@ -2,7 +2,7 @@
 // runs (built-in expressions, controller lists, pair partners, numbered
 // sentences, a look at the player) and the scenes' face while one does; and
 // the NPC's activity names.
-#include "dlls/animation/flex/flexscenefixture.h"
+#include "dlls/animation/flex/flexfacefixture.h"
 
 #include "dlls/ai/ai_flextalkactor.h"
 #include "dlls/animation/flex/sentencelookup.h"
@@ -21,22 +21,12 @@ int FlextalkTestSentence(const char *pszName)
 	return std::string(pszName) == "T3" ? 7 : -1;
 }
 
-class FlextalkActorTest : public FlexSceneTest
+class FlextalkActorTest : public FlexFaceTest
 {
 protected:
-	void TearDown() override
-	{
-		flex_expression.SetValue("-");
-		flex_talk.SetValue("0");
-		SetSentenceLookup(nullptr);
-		FlexSceneTest::TearDown();
-	}
 	CFlextalkActor *Talker(const char *pszModel = FLEXTEST)
 	{
-		auto *pActor = static_cast<CFlextalkActor *>(Create("cycler_actor", "talker"));
-		pActor->KeyValue("model", pszModel);
-		pActor->Spawn();
-		return pActor;
+		return SpawnFace<CFlextalkActor>("cycler_actor", "talker", pszModel);
 	}
 	static float Target(CFlextalkActor *pActor, const char *pszName)
 	{

@@ -2,6 +2,7 @@
 // fire, the smoke grenade cloud and the plasma, with their tables, defaults,
 // the cloud's expansion, the plasma's flags and what a save game keeps.
 #include "dlls/entities/entitytestfixture.h"
+#include "networkclasscase.h"
 
 #include "dlls/effects/movieexplosion.h"
 #include "dlls/effects/particlefire.h"
@@ -42,13 +43,7 @@ protected:
 
 TEST_F(ParticleEffectEntityTest, EachClassHasItsNetworkClassAndTable)
 {
-	struct Case
-	{
-		const char *m_pszClass;
-		const char *m_pszNetworkClass;
-		const char *m_pszTable;
-		std::vector<std::string> m_Props;
-	} cases[] = {
+	const NetworkClassCase_t cases[] = {
 		{"env_movieexplosion", "MovieExplosion", "DT_MovieExplosion", {"baseclass"}},
 		{"env_particlefire", "CParticleFire", "DT_ParticleFire", {"m_vOrigin", "m_vDirection"}},
 		{"env_particlesmokegrenade", "ParticleSmokeGrenade", "DT_ParticleSmokeGrenade",
@@ -57,14 +52,11 @@ TEST_F(ParticleEffectEntityTest, EachClassHasItsNetworkClassAndTable)
 		 {"baseclass", "m_flScale", "m_flScaleTime", "m_nFlags", "m_nPlasmaModelIndex", "m_nPlasmaModelIndex2",
 		  "m_nGlowModelIndex"}},
 	};
-	for (const Case &c : cases)
+	for (const NetworkClassCase_t &c : cases)
 	{
 		CBaseEntity *pEntity = Create(c.m_pszClass);
 		ASSERT_NE(pEntity, nullptr) << c.m_pszClass;
-		const ClassTableRegistration *pClass = pEntity->GetServerClass();
-		EXPECT_STREQ(pClass->m_pNetworkName, c.m_pszNetworkClass);
-		EXPECT_STREQ(pClass->m_pTable->m_pszName, c.m_pszTable);
-		EXPECT_EQ(SendPropNames(*pClass->m_pTable), c.m_Props) << c.m_pszClass;
+		ExpectNetworkClass(pEntity, c);
 	}
 }
 

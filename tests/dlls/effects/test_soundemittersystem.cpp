@@ -10,6 +10,7 @@
 #include "game_shared/sound/captiontoken.h"
 #include "game_shared/usermessages.h"
 #include "ostrum1/convar/convar.h"
+#include "support/closecaptions.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,14 +20,6 @@
 
 namespace
 {
-struct EmitterCaption
-{
-	uint32_t m_nCrc;
-	int m_nTenths;
-	int m_nFlags;
-	std::vector<int> m_Recipients;
-};
-
 class SoundEmitterSystemTest : public SoundEnvelopeTest
 {
 protected:
@@ -69,21 +62,6 @@ protected:
 		CSingleUserRecipientFilter filter(m_pPlayers[0]);
 		SoundEmitterSystem().EmitSound(filter, m_pSource->entindex(), params);
 		return LogSize() > before ? &Newest() : nullptr;
-	}
-
-	std::vector<EmitterCaption> TakeCaptions()
-	{
-		const int type = UserMessages().LookupUserMessage("CloseCaption");
-		std::vector<EmitterCaption> captions;
-		for (const ServerMessage_t &message : EngineServer().Messages().TakeQueue())
-		{
-			if (message.m_bEntityMessage || message.m_nTarget != type || message.m_Data.size() < 6)
-				continue;
-			const auto &data = message.m_Data;
-			const uint32_t crc = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24);
-			captions.push_back({crc, data[4], data[5], message.m_Recipients});
-		}
-		return captions;
 	}
 };
 
@@ -248,7 +226,7 @@ TEST_F(SoundEmitterSystemTest, TokensDifferingInCaseShareOneCrcAndTheFirstTextIs
 		SoundEmitterSystem().SendCloseCaption(filter, m_pSource->entindex(), false, token.c_str(),
 											  CUtlVector<Vector>(), 1.0f, false);
 	}
-	const std::vector<EmitterCaption> captions = TakeCaptions();
+	const std::vector<CloseCaption_t> captions = TakeCloseCaptions();
 	ASSERT_EQ(captions.size(), 2u);
 	EXPECT_EQ(captions[0].m_nCrc, captions[1].m_nCrc);
 	EXPECT_EQ(captions[0].m_nCrc, CaptionTokenCrc("emitter.casetoken" + run));
@@ -266,7 +244,7 @@ TEST_F(SoundEmitterSystemTest, ALongTokenIsCutTo255CharactersBeforeItsCrc)
 	CSingleUserRecipientFilter filter(m_pPlayers[0]);
 	SoundEmitterSystem().SendCloseCaption(filter, m_pSource->entindex(), false, token.c_str(), CUtlVector<Vector>(),
 										  1.0f, false);
-	const std::vector<EmitterCaption> captions = TakeCaptions();
+	const std::vector<CloseCaption_t> captions = TakeCloseCaptions();
 	ASSERT_EQ(captions.size(), 1u);
 	const std::string kept = ("emitter.longtoken" + run + "." + std::string(300, 'x')).substr(0, 255);
 	EXPECT_EQ(captions[0].m_nCrc, CaptionTokenCrc(kept));
@@ -304,7 +282,7 @@ TEST_F(SoundEmitterSystemTest, CaptionsReachOnlyPlayersInRangeAndNoneInMultiplay
 		CSingleUserRecipientFilter filter(m_pPlayers[0]);
 		SoundEmitterSystem().SendCloseCaption(filter, m_pSource->entindex(), false, "Emitter.Range",
 											  c.m_pOrigins ? *c.m_pOrigins : none, 1.0f, false);
-		EXPECT_EQ(TakeCaptions().size(), c.m_nCaptions) << c.m_nMaxClients;
+		EXPECT_EQ(TakeCloseCaptions().size(), c.m_nCaptions) << c.m_nMaxClients;
 	}
 	m_Globals.m_nMaxClients = 1;
 	pRadius->SetValue("1200");
@@ -316,14 +294,14 @@ TEST_F(SoundEmitterSystemTest, APlayedScriptSoundIsCaptionedButNotItsUpdates)
 	params.m_pSoundName = "Test.Engine";
 	CSingleUserRecipientFilter filter(m_pPlayers[0]);
 	SoundEmitterSystem().EmitSound(filter, m_pSource->entindex(), params);
-	const std::vector<EmitterCaption> captions = TakeCaptions();
+	const std::vector<CloseCaption_t> captions = TakeCloseCaptions();
 	ASSERT_EQ(captions.size(), 1u);
 	EXPECT_EQ(captions[0].m_nCrc, CaptionTokenCrc("test.engine")) << "the script name, not the wave";
 	for (int flags : {SND_CHANGE_VOL, SND_CHANGE_PITCH})
 	{
 		params.m_nFlags = flags;
 		SoundEmitterSystem().EmitSound(filter, m_pSource->entindex(), params);
-		EXPECT_TRUE(TakeCaptions().empty()) << flags;
+		EXPECT_TRUE(TakeCloseCaptions().empty()) << flags;
 	}
 }
 

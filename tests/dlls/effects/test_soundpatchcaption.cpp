@@ -6,6 +6,7 @@
 #include "game_shared/usermessages.h"
 #include "ostrum1/checksum/checksum_crc.h"
 #include "ostrum1/convar/convar.h"
+#include "support/closecaptions.h"
 
 #include <cstring>
 #include <deque>
@@ -14,14 +15,6 @@
 
 namespace
 {
-struct CaptionMessage
-{
-	uint32_t m_nCrc;
-	int m_nTenths;
-	int m_nFlags;
-	std::vector<int> m_Recipients;
-};
-
 uint32_t CrcOf(const std::string &text)
 {
 	CRC32_t crc;
@@ -48,22 +41,6 @@ protected:
 
 	void SetMultiplayer(bool bMultiplayer) { m_Globals.m_nMaxClients = bMultiplayer ? 2 : 1; }
 
-	// The "CloseCaption" messages sent since the last call.
-	std::vector<CaptionMessage> TakeCaptions()
-	{
-		const int type = UserMessages().LookupUserMessage("CloseCaption");
-		std::vector<CaptionMessage> captions;
-		for (const ServerMessage_t &message : EngineServer().Messages().TakeQueue())
-		{
-			if (message.m_bEntityMessage || message.m_nTarget != type || message.m_Data.size() < 6)
-				continue;
-			const auto &data = message.m_Data;
-			const uint32_t crc = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24);
-			captions.push_back({crc, data[4], data[5], message.m_Recipients});
-		}
-		return captions;
-	}
-
 	CSoundPatch *MakeScriptPatch(CBaseEntity *pSource)
 	{
 		CSingleUserRecipientFilter filter(m_pPlayers[0]);
@@ -75,7 +52,7 @@ TEST_F(SoundPatchCaptionTest, ANewStartSendsOneCaptionOfTheScriptNameAndUpdatesS
 {
 	CSoundPatch *pSound = MakeScriptPatch(m_pSource);
 	Controller().Play(pSound, 1.0f, 100.0f);
-	std::vector<CaptionMessage> captions = TakeCaptions();
+	std::vector<CloseCaption_t> captions = TakeCloseCaptions();
 	ASSERT_EQ(captions.size(), 1u);
 	EXPECT_EQ(captions[0].m_nCrc, CrcOf("test.engine")) << "the script name, lower-cased, not the wave";
 	EXPECT_EQ(captions[0].m_nTenths, 20) << "soundpatch_captionlength";
@@ -86,11 +63,11 @@ TEST_F(SoundPatchCaptionTest, ANewStartSendsOneCaptionOfTheScriptNameAndUpdatesS
 	Run(FRAME * 2);
 	Controller().Play(pSound, 0.5f, 110.0f);
 	Run(FRAME);
-	EXPECT_TRUE(TakeCaptions().empty()) << "updates and a replay of a playing patch";
+	EXPECT_TRUE(TakeCloseCaptions().empty()) << "updates and a replay of a playing patch";
 
 	Controller().StopPatch(pSound);
 	Controller().Play(pSound, 1.0f, 100.0f);
-	EXPECT_EQ(TakeCaptions().size(), 1u) << "a new start";
+	EXPECT_EQ(TakeCloseCaptions().size(), 1u) << "a new start";
 	Controller().DestroyPatch(pSound);
 }
 
@@ -102,7 +79,7 @@ TEST_F(SoundPatchCaptionTest, TheCaptionHonoursLengthSettingMultiplayerAndThePla
 	CSoundPatch *pLong = MakeScriptPatch(m_pSource);
 	Controller().Play(pLong, 1.0f, 100.0f);
 	pLength->SetValue("2.0");
-	std::vector<CaptionMessage> captions = TakeCaptions();
+	std::vector<CloseCaption_t> captions = TakeCloseCaptions();
 	ASSERT_EQ(captions.size(), 1u);
 	EXPECT_EQ(captions[0].m_nTenths, 255) << "longer than 25.5 seconds";
 
@@ -110,18 +87,18 @@ TEST_F(SoundPatchCaptionTest, TheCaptionHonoursLengthSettingMultiplayerAndThePla
 	CSoundPatch *pUnwanted = MakeScriptPatch(m_pSource);
 	Controller().Play(pUnwanted, 1.0f, 100.0f);
 	EngineServer().Clients().SetConVarValue(1, "closecaption", "1");
-	EXPECT_TRUE(TakeCaptions().empty()) << "the player switched captions off";
+	EXPECT_TRUE(TakeCloseCaptions().empty()) << "the player switched captions off";
 
 	SetMultiplayer(true);
 	CSoundPatch *pMultiplayer = MakeScriptPatch(m_pSource);
 	Controller().Play(pMultiplayer, 1.0f, 100.0f);
 	SetMultiplayer(false);
-	EXPECT_TRUE(TakeCaptions().empty()) << "no captions in multiplayer";
+	EXPECT_TRUE(TakeCloseCaptions().empty()) << "no captions in multiplayer";
 
 	m_pSource->SetOwnerEntity(m_pPlayers[0]);
 	CSoundPatch *pOwn = MakeScriptPatch(m_pSource);
 	Controller().Play(pOwn, 1.0f, 100.0f);
-	captions = TakeCaptions();
+	captions = TakeCloseCaptions();
 	ASSERT_EQ(captions.size(), 1u);
 	EXPECT_EQ(captions[0].m_nFlags, 0x3) << "the source's owner is the player";
 

@@ -2,12 +2,13 @@
 // start-up, discarded (deleted and rebuilt) when its versions or the sound
 // scripts changed or the file is cut short or foreign, elements rebuilt when
 // their model file changes, and the sounds a model's animation events name.
+#include "cachefilebytes.h"
 #include "entitytestfixture.h"
 
 #include "dlls/entities/modelsounds/modelevents.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "interfaces/iqsoundemitter.h"
-#include "support/qsoundemitterstub.h"
+#include "support/namedsoundemitter.h"
 #include "support/tempgamefilesystem.h"
 
 #include <chrono>
@@ -21,52 +22,7 @@
 
 namespace
 {
-// Sound-script entries by name, numbered in list order.
-class CFakeSoundEmitter final : public testsupport::CQSoundEmitterStub
-{
-public:
-	bool Init(InterfaceFactory) override { return true; }
-	void Shutdown() override {}
-	unsigned int GetSoundScriptsChecksum() override { return m_nChecksum; }
-	int GetSoundIndex(const char *pszName) override
-	{
-		for (size_t i = 0; i < m_Names.size(); ++i)
-		{
-			if (m_Names[i] == pszName)
-				return static_cast<int>(i);
-		}
-		return -1;
-	}
-	bool IsValidIndex(int nIndex) override { return nIndex >= 0 && static_cast<size_t>(nIndex) < m_Names.size(); }
-	const char *GetSoundName(int nIndex) override { return IsValidIndex(nIndex) ? m_Names[nIndex].c_str() : nullptr; }
-	bool GetParametersForSound(const char *, SoundScriptParameters_t &) override { return false; }
-	int GetWaveCount(int) override { return 0; }
-	const char *GetWaveName(int, int) override { return nullptr; }
-
-	std::vector<std::string> m_Names{"Door.Open", "Door.Close", "NPC_LegionS.FootstepLeft",
-									 "NPC_LegionS.FootstepRight", "Crate.Creak"};
-	unsigned int m_nChecksum = 0x5EED;
-};
-
 constexpr const char *MODEL = "models/door.mdl";
-
-std::vector<uint8_t> FileBytes(const std::filesystem::path &path)
-{
-	std::ifstream file(path, std::ios::binary);
-	return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::filesystem::path &path, const std::vector<uint8_t> &bytes)
-{
-	std::ofstream file(path, std::ios::binary | std::ios::trunc);
-	file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void PutInt32(std::vector<uint8_t> &bytes, size_t position, int32_t value)
-{
-	for (size_t i = 0; i < 4; ++i)
-		bytes[position + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-}
 
 std::vector<int> SoundsOf(const CModelSoundCache *pElement)
 {
@@ -109,21 +65,22 @@ protected:
 
 	testsupport::CTempGameFileSystem m_FileSystem{"MOD", "GAME"};
 	IQFileSystem *m_pPreviousFileSystem = nullptr;
-	CFakeSoundEmitter m_SoundEmitter;
+	testsupport::CNamedSoundEmitter m_SoundEmitter{
+		{"Door.Open", "Door.Close", "NPC_LegionS.FootstepLeft", "NPC_LegionS.FootstepRight", "Crate.Creak"}, 0x5EED};
 };
 } // namespace
 
 TEST_F(ModelSoundCacheTest, IsWrittenAtShutdownAndReadBackUnchanged)
 {
 	WriteCache();
-	const std::vector<uint8_t> written = FileBytes(CacheFile());
+	const std::vector<uint8_t> written = cachefiletest::FileBytes(CacheFile());
 	ModelSoundsCache().Init();
 	EXPECT_FALSE(ModelSoundsCache().IsDirty());
 	EXPECT_EQ(ModelSoundsCache().Count(), 1);
 	EXPECT_EQ(SoundsOf(ModelSoundsCache().Get(MODEL)), (std::vector<int>{0, 1}));
 	EXPECT_FALSE(ModelSoundsCache().IsDirty());
 	ModelSoundsCache().Shutdown();
-	EXPECT_EQ(FileBytes(CacheFile()), written);
+	EXPECT_EQ(cachefiletest::FileBytes(CacheFile()), written);
 }
 
 TEST_F(ModelSoundCacheTest, SoundsTheScriptsNoLongerKnowAreDropped)
@@ -150,7 +107,7 @@ TEST_F(ModelSoundCacheTest, ATouchedModelIsRebuiltAndMakesTheCacheDirty)
 struct DiscardCase_t
 {
 	const char *m_pszCase;
-	std::function<void(std::vector<uint8_t> &bytes, CFakeSoundEmitter &emitter)> m_Change;
+	std::function<void(std::vector<uint8_t> &bytes, testsupport::CNamedSoundEmitter &emitter)> m_Change;
 	const char *m_pszMessage;
 };
 
@@ -161,9 +118,9 @@ class ModelSoundCacheDiscardTest : public ModelSoundCacheTest, public ::testing:
 TEST_P(ModelSoundCacheDiscardTest, TheFileIsDeletedAndTheCacheRebuilt)
 {
 	WriteCache();
-	std::vector<uint8_t> bytes = FileBytes(CacheFile());
+	std::vector<uint8_t> bytes = cachefiletest::FileBytes(CacheFile());
 	GetParam().m_Change(bytes, m_SoundEmitter);
-	WriteFileBytes(CacheFile(), bytes);
+	cachefiletest::WriteFileBytes(CacheFile(), bytes);
 
 	const int developer = GetDeveloperLevel();
 	SetDeveloperLevel(1);
@@ -184,19 +141,23 @@ constexpr const char *CORRUPT = "Discarding repository 'modelsounds.cache': it i
 INSTANTIATE_TEST_SUITE_P(
 	Cases, ModelSoundCacheDiscardTest,
 	::testing::Values(
-		DiscardCase_t{"RepositoryVersion1", [](auto &bytes, auto &) { PutInt32(bytes, 4, 1); },
+		DiscardCase_t{"RepositoryVersion1", [](auto &bytes, auto &) { cachefiletest::PutInt32(bytes, 4, 1); },
 					  "Discarding repository 'modelsounds.cache' due to version change\n"},
-		DiscardCase_t{"CacheSystemVersion3", [](auto &bytes, auto &) { PutInt32(bytes, 0, 3); },
+		DiscardCase_t{"CacheSystemVersion3", [](auto &bytes, auto &) { cachefiletest::PutInt32(bytes, 0, 3); },
 					  "Discarding repository 'modelsounds.cache' due to cache system version change\n"},
 		DiscardCase_t{"SoundScriptsChanged", [](auto &, auto &emitter) { emitter.m_nChecksum = 1; },
 					  "Discarding repository 'modelsounds.cache' due to meta checksum change\n"},
 		DiscardCase_t{"CutInTheLastRecord", [](auto &bytes, auto &) { bytes.erase(bytes.end() - 3, bytes.end()); }, CORRUPT},
 		DiscardCase_t{"CutInTheHeader", [](auto &bytes, auto &) { bytes.erase(bytes.begin() + 10, bytes.end()); }, CORRUPT},
 		DiscardCase_t{"Empty", [](auto &bytes, auto &) { bytes.clear(); }, CORRUPT},
-		DiscardCase_t{"MoreRecordsThanTheFileHolds", [](auto &bytes, auto &) { PutInt32(bytes, 12, 2); }, CORRUPT},
-		DiscardCase_t{"HugeRecordCount", [](auto &bytes, auto &) { PutInt32(bytes, 12, 0x7FFFFFFF); }, CORRUPT},
-		DiscardCase_t{"NegativeRecordLength", [](auto &bytes, auto &) { PutInt32(bytes, 16, -5); }, CORRUPT},
-		DiscardCase_t{"RecordLengthPastTheEnd", [](auto &bytes, auto &) { PutInt32(bytes, 16, 100000); }, CORRUPT},
+		DiscardCase_t{"MoreRecordsThanTheFileHolds",
+					  [](auto &bytes, auto &) { cachefiletest::PutInt32(bytes, 12, 2); }, CORRUPT},
+		DiscardCase_t{"HugeRecordCount",
+					  [](auto &bytes, auto &) { cachefiletest::PutInt32(bytes, 12, 0x7FFFFFFF); }, CORRUPT},
+		DiscardCase_t{"NegativeRecordLength",
+					  [](auto &bytes, auto &) { cachefiletest::PutInt32(bytes, 16, -5); }, CORRUPT},
+		DiscardCase_t{"RecordLengthPastTheEnd",
+					  [](auto &bytes, auto &) { cachefiletest::PutInt32(bytes, 16, 100000); }, CORRUPT},
 		DiscardCase_t{"SoundCountPastTheRecord", [](auto &bytes, auto &) { bytes[16 + 4 + 16 + 4] = 9; }, CORRUPT},
 		DiscardCase_t{"TrailingBytes", [](auto &bytes, auto &) { bytes.push_back(0); }, CORRUPT},
 		DiscardCase_t{"ForeignText",

@@ -1,37 +1,15 @@
 // The host runs a level's physics world: the physics sample level's props fall
 // from where the level puts them and come to rest on the floor or on each
 // other, without a warning or an error on the way.
+#include "proporigins.h"
 #include "samplegamehost.h"
 
-#include "ostrum1/mathlib/vector.h"
+#include "support/outputlines.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace
-{
-// The origins of the "prop_physics" lines of an entity listing, in list order.
-std::vector<Vector> PropOrigins(const std::string &output)
-{
-	std::vector<Vector> origins;
-	std::istringstream lines(output);
-	for (std::string line; std::getline(lines, line);)
-	{
-		const size_t at = line.find(" prop_physics ");
-		const size_t open = line.find('(', at == std::string::npos ? line.size() : at);
-		if (open == std::string::npos)
-			continue;
-		std::istringstream words(line.substr(open + 1));
-		Vector origin;
-		if (words >> origin.x >> origin.y >> origin.z)
-			origins.push_back(origin);
-	}
-	return origins;
-}
-} // namespace
 
 TEST(PhysicsDemoHostTest, ThePropsFallAndComeToRest)
 {
@@ -40,7 +18,7 @@ TEST(PhysicsDemoHostTest, ThePropsFallAndComeToRest)
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	EXPECT_EQ(result.m_Output.find("ERROR"), std::string::npos) << result.m_Output;
 	EXPECT_EQ(result.m_Output.find("Dangling pointer"), std::string::npos) << result.m_Output;
-	const std::vector<Vector> origins = PropOrigins(result.m_Output);
+	const std::vector<Vector> origins = PropOrigins(testsupport::LinesWith(result.m_Output, " prop_physics "));
 	ASSERT_EQ(origins.size(), 5u) << result.m_Output;
 	// The first crate, dropped from 64 units, stands on the floor (z = 0).
 	EXPECT_NEAR(origins[0].z, 0.0f, 0.5f) << result.m_Output;

@@ -6,6 +6,7 @@
 // was. Each tick in which a crate lands has one knock of the wood surface,
 // however many bodies hit.
 #include "gamecopytest.h"
+#include "proporigins.h"
 
 #include "ostrum1/mathlib/vector.h"
 
@@ -21,24 +22,6 @@ namespace
 // The sound-script entry of the wood surface's hard impact.
 constexpr const char *DEMO_WOOD_KNOCK = "(PhysWood.Knock)";
 constexpr float DEMO_REST_TOLERANCE = 0.1f;
-
-// The origins of the "prop_physics" lines of an entity listing, in list order.
-std::vector<Vector> DemoPropOrigins(const std::vector<std::string> &lines)
-{
-	std::vector<Vector> origins;
-	for (const std::string &line : lines)
-	{
-		const size_t at = line.find(" prop_physics ");
-		const size_t open = at == std::string::npos ? std::string::npos : line.find('(', at);
-		if (open == std::string::npos)
-			continue;
-		std::istringstream words(line.substr(open + 1));
-		Vector origin;
-		if (words >> origin.x >> origin.y >> origin.z)
-			origins.push_back(origin);
-	}
-	return origins;
-}
 
 // The places "physics_check" prints for the level's entities, in entity order.
 std::vector<Vector> DemoCheckOrigins(const std::string &output)
@@ -111,7 +94,7 @@ TEST_F(PhysicsDemoLevelTest, TheConfigRunsThePropsToRestAndALoadKeepsThem)
 	EXPECT_EQ(sections["ACTIVE_AT_END"], std::vector<std::string>{}) << m_Output;
 
 	// The server's props rest where the level's physics alone puts them.
-	const std::vector<Vector> resting = DemoPropOrigins(sections["AT_REST"]);
+	const std::vector<Vector> resting = PropOrigins(sections["AT_REST"]);
 	ExpectSamePlaces(resting, reference, "at rest");
 	if (resting.size() == reference.size())
 	{
@@ -123,7 +106,7 @@ TEST_F(PhysicsDemoLevelTest, TheConfigRunsThePropsToRestAndALoadKeepsThem)
 
 	// The save loaded again puts every prop back where it was, the floating
 	// crate included.
-	const std::vector<Vector> loaded = DemoPropOrigins(sections["LOADED"]);
+	const std::vector<Vector> loaded = PropOrigins(sections["LOADED"]);
 	ExpectSamePlaces(loaded, resting, "after the load");
 	if (loaded.size() == resting.size())
 	{
@@ -153,7 +136,7 @@ TEST_F(PhysicsDemoLevelTest, ACrateLandsWithOneWoodKnockInItsTick)
 		knocksBefore += knocks;
 		// However many bodies of wood hit in a tick, they knock once.
 		EXPECT_LE(knocks, 1) << "tick " << tick << "\n" << m_Output;
-		const std::vector<Vector> props = DemoPropOrigins(lines);
+		const std::vector<Vector> props = PropOrigins(lines);
 		ASSERT_EQ(props.size(), 5u) << "tick " << tick << "\n" << m_Output;
 		// The first crate, dropped from 64 units, falls until the step in which
 		// the floor stops it: that tick knocks.

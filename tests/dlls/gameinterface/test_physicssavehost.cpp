@@ -4,42 +4,19 @@
 // block on the way. (That bodies move on exactly as the saved level's do is
 // shown in-process, where the saving run can reset its contact caches.)
 #include "gamecopytest.h"
+#include "proporigins.h"
 
-#include "ostrum1/mathlib/vector.h"
-
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace
-{
-// The origins of the "prop_physics" lines of an entity listing, in list order.
-std::vector<Vector> SavedPropOrigins(const std::vector<std::string> &lines)
-{
-	std::vector<Vector> origins;
-	for (const std::string &line : lines)
-	{
-		const size_t at = line.find(" prop_physics ");
-		const size_t open = line.find('(', at == std::string::npos ? line.size() : at);
-		if (open == std::string::npos)
-			continue;
-		std::istringstream words(line.substr(open + 1));
-		Vector origin;
-		if (words >> origin.x >> origin.y >> origin.z)
-			origins.push_back(origin);
-	}
-	return origins;
-}
-} // namespace
 
 TEST_F(GameCopyTest, ALoadedPhysicsLevelsPropsStartWhereTheSaveLeftThemAndFallToRest)
 {
 	std::map<std::string, Lines> sections =
 		Run("+map physics_demo +run_ticks 10 +save falling +echo ==SAVED +entities +echo ==LOAD +load falling "
 			"+echo ==LOADED +entities +run_ticks 390 +echo ==RESTED +entities +echo ==END");
-	const std::vector<Vector> saved = SavedPropOrigins(sections["SAVED"]);
-	const std::vector<Vector> loaded = SavedPropOrigins(sections["LOADED"]);
-	const std::vector<Vector> rested = SavedPropOrigins(sections["RESTED"]);
+	const std::vector<Vector> saved = PropOrigins(sections["SAVED"]);
+	const std::vector<Vector> loaded = PropOrigins(sections["LOADED"]);
+	const std::vector<Vector> rested = PropOrigins(sections["RESTED"]);
 	ASSERT_EQ(saved.size(), 5u) << m_Output;
 	ASSERT_EQ(loaded.size(), saved.size()) << m_Output;
 	ASSERT_EQ(rested.size(), saved.size()) << m_Output;

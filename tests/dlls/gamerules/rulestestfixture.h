@@ -3,6 +3,7 @@
 // they take.
 #pragma once
 
+#include "../entities/connectedplayers.h"
 #include "../entities/leveltracefixture.h"
 
 #include "dlls/entities/damage/damagemodes.h"
@@ -50,21 +51,7 @@ protected:
 	}
 
 	// Connects count clients, named "player1" and on, with a player in each slot.
-	std::vector<CBasePlayer *> AddPlayers(int count)
-	{
-		m_Globals.m_nMaxClients = count;
-		EngineServer().SetMaxClients(count);
-		std::vector<CBasePlayer *> players;
-		for (int index = 1; index <= count; ++index)
-		{
-			std::string name = "player" + std::to_string(index);
-			EngineServer().Clients().Connect(name.c_str(), false);
-			auto *pPlayer = static_cast<CBasePlayer *>(CreateEntityByName("test_rules_player", index));
-			pPlayer->SetPlayerName(name.c_str());
-			players.push_back(pPlayer);
-		}
-		return players;
-	}
+	std::vector<CBasePlayer *> AddPlayers(int count) { return ConnectPlayers(m_Globals, count, "test_rules_player"); }
 
 	// A solid target box of 16 units at the point.
 	CRulesDamageTarget *Target(const Vector &origin)

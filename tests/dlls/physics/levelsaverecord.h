@@ -1,11 +1,14 @@
 // A level written into a save record with every registered block and read
-// back, as a save and a load of the game do, for the physics save tests.
+// back, as a save and a load of the game do, for the physics save tests; and
+// a record with the entity and physics blocks registered while it lives.
 #pragma once
 
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/scopedsavedata.h"
 #include "dlls/physics/physicshook.h"
+#include "dlls/physics/save/physsaverestoremanager.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 #include "game_shared/saverestore/saverestoreblockset.h"
@@ -49,4 +52,35 @@ inline void LoadLevel(CScopedSaveData &record, int headerStart, const std::funct
 	EndRestoreEntities();
 	PhysicsGameSystem().LevelInitPostEntity();
 }
+
+// A save record with the entity and physics blocks registered while it lives,
+// the level saved into it and loaded back as above.
+class CLevelSaveRecord
+{
+public:
+	explicit CLevelSaveRecord(int nBufferSize) : m_Record(nBufferSize)
+	{
+		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
+		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetPhysSaveRestoreBlockHandler());
+	}
+	~CLevelSaveRecord()
+	{
+		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetPhysSaveRestoreBlockHandler());
+		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
+	}
+	CLevelSaveRecord(const CLevelSaveRecord &) = delete;
+	CLevelSaveRecord &operator=(const CLevelSaveRecord &) = delete;
+
+	// False when the record is too small.
+	bool Save() { return SaveLevel(m_Record, m_nHeaderStart); }
+	void Load(const std::function<void()> &betweenLevels = {}) { LoadLevel(m_Record, m_nHeaderStart, betweenLevels); }
+
+	CSaveGameData *Get() const { return m_Record.Get(); }
+	// Where the last save's block headers begin.
+	int HeaderStart() const { return m_nHeaderStart; }
+
+private:
+	CScopedSaveData m_Record;
+	int m_nHeaderStart = 0;
+};
 } // namespace levelsaverecord

@@ -104,15 +104,11 @@ protected:
 	{
 		PhysicsHookTest::SetUp();
 		PhysicsGameSystem().LevelInitPostEntity();
-		m_pRecord = std::make_unique<CScopedSaveData>(BUFFER_SIZE);
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetPhysSaveRestoreBlockHandler());
+		m_pRecord = std::make_unique<levelsaverecord::CLevelSaveRecord>(BUFFER_SIZE);
 		g_nPhysSaveProbeRebuilds = 0;
 	}
 	void TearDown() override
 	{
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetPhysSaveRestoreBlockHandler());
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
 		gEntList.Clear();
 		m_pRecord.reset();
 		PhysicsHookTest::TearDown();
@@ -132,12 +128,12 @@ protected:
 	}
 
 	// Writes every entity and its physics into the record.
-	void SaveLevel() { ASSERT_TRUE(levelsaverecord::SaveLevel(*m_pRecord, m_nHeaderStart)); }
+	void SaveLevel() { ASSERT_TRUE(m_pRecord->Save()); }
 	// Removes every entity, starts the level's physics anew at the saved tick
 	// and loads the record.
 	void LoadLevel(int tick)
 	{
-		levelsaverecord::LoadLevel(*m_pRecord, m_nHeaderStart, [this, tick]() { SetTick(tick); });
+		m_pRecord->Load([this, tick]() { SetTick(tick); });
 	}
 	// Changes the first place the text stands in the written record.
 	void ReplaceInRecord(const char *pszFrom, const char *pszTo)
@@ -161,7 +157,7 @@ protected:
 				token = i;
 		}
 		ASSERT_GE(token, 0);
-		for (int at = m_nHeaderStart; at + 6 <= pData->m_nUsedBytes; ++at)
+		for (int at = m_pRecord->HeaderStart(); at + 6 <= pData->m_nUsedBytes; ++at)
 		{
 			short stored = 0;
 			unsigned short recordToken = 0;
@@ -192,8 +188,7 @@ protected:
 	}
 
 	static constexpr int BUFFER_SIZE = 1 << 18;
-	std::unique_ptr<CScopedSaveData> m_pRecord;
-	int m_nHeaderStart = 0;
+	std::unique_ptr<levelsaverecord::CLevelSaveRecord> m_pRecord;
 };
 } // namespace
 

@@ -35,14 +35,10 @@ protected:
 		g_pPhysicsSurfaceProps = &PhysicsSurfaceProps();
 		PhysicsSurfaceProps().ParseSurfaceData("test", "\"metal\" { \"gamematerial\" \"M\" }");
 		m_iMetal = PhysicsSurfaceProps().GetSurfaceIndex("metal");
-		m_pRecord = std::make_unique<CScopedSaveData>(RECORD_SIZE);
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetPhysSaveRestoreBlockHandler());
+		m_pRecord = std::make_unique<levelsaverecord::CLevelSaveRecord>(RECORD_SIZE);
 	}
 	void TearDown() override
 	{
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetPhysSaveRestoreBlockHandler());
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
 		gEntList.Clear();
 		m_pRecord.reset();
 		g_pPhysicsSurfaceProps = nullptr;
@@ -72,16 +68,15 @@ protected:
 		pMagnet->PhysicsCollision(0, &contact);
 	}
 
-	void SaveLevel() { ASSERT_TRUE(levelsaverecord::SaveLevel(*m_pRecord, m_nHeaderStart)); }
-	void LoadLevel() { levelsaverecord::LoadLevel(*m_pRecord, m_nHeaderStart); }
+	void SaveLevel() { ASSERT_TRUE(m_pRecord->Save()); }
+	void LoadLevel() { m_pRecord->Load(); }
 	template <typename T = CBaseEntity> static T *Find(const char *pszName)
 	{
 		return static_cast<T *>(gEntList.FindEntityByName(nullptr, pszName));
 	}
 
 	int m_iMetal = -1;
-	std::unique_ptr<CScopedSaveData> m_pRecord;
-	int m_nHeaderStart = 0;
+	std::unique_ptr<levelsaverecord::CLevelSaveRecord> m_pRecord;
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 // level of the host's, with rules installed by class name when a test asks.
 #pragma once
 
+#include "../entities/connectedplayers.h"
 #include "../entities/leveltracefixture.h"
 
 #include "dlls/entities/damage/damagemodes.h"
@@ -27,20 +28,12 @@ protected:
 	// Connects count clients with a living, damageable player of 100 health in each slot.
 	std::vector<CBasePlayer *> AddPlayers(int count)
 	{
-		m_Globals.m_nMaxClients = count;
-		EngineServer().SetMaxClients(count);
-		std::vector<CBasePlayer *> players;
-		for (int index = 1; index <= count; ++index)
+		std::vector<CBasePlayer *> players = ConnectPlayers(m_Globals, count, "player");
+		for (CBasePlayer *pPlayer : players)
 		{
-			std::string name = "player" + std::to_string(index);
-			EngineServer().Clients().Connect(name.c_str(), false);
-			CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", index));
-			EXPECT_NE(pPlayer, nullptr);
-			pPlayer->SetPlayerName(name.c_str());
 			pPlayer->m_takedamage = TAKEDAMAGE_FULL;
 			pPlayer->m_iMaxHealth = 100;
 			pPlayer->m_iHealth = 100;
-			players.push_back(pPlayer);
 		}
 		return players;
 	}

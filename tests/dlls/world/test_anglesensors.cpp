@@ -28,12 +28,6 @@ protected:
 	{
 		return Spawn<CFuncBrush>("func_brush", {{"model", "*1"}, {"targetname", pszName}, {"origin", pszOrigin}});
 	}
-	static Events TakeEvents()
-	{
-		Events events = PendingEvents();
-		g_InputEventQueue.Clear();
-		return events;
-	}
 	// Ticks of the simulation step; the "log" outputs of each tick are gathered.
 	Events Run(int ticks)
 	{

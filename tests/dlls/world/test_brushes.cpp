@@ -2,7 +2,7 @@
 // hidden, trigger_brush's input filter and what it passes to its parent, the
 // conveyor's speed and network table, the vehicle clip, and the physics clip's
 // answer without a filter.
-#include "dlls/world/worldtestfixture.h"
+#include "dlls/world/worldplayerfixture.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/world/brushes/funcbrush.h"
@@ -27,30 +27,11 @@ namespace
 {
 using Events = std::vector<std::string>;
 
-class BrushTest : public WorldTest
+class BrushTest : public WorldPlayerTest
 {
 protected:
-	CBasePlayer *Player()
-	{
-		if (!m_pPlayer)
-		{
-			m_Globals.m_nMaxClients = 1;
-			EngineServer().SetMaxClients(1);
-			EngineServer().Clients().Connect("toucher", false);
-			m_pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
-		}
-		return m_pPlayer;
-	}
-	static Events TakeEvents()
-	{
-		Events events = PendingEvents();
-		g_InputEventQueue.Clear();
-		return events;
-	}
 	static bool Hidden(CBaseEntity *pEntity) { return pEntity->IsEffectActive(EF_HIDDEN); }
 	static bool NotSolid(CBaseEntity *pEntity) { return pEntity->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID); }
-
-	CBasePlayer *m_pPlayer = nullptr;
 };
 
 // An entity that records the touches and uses passed on to it.

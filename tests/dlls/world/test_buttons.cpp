@@ -2,7 +2,7 @@
 // press, the way in and back out through the real simulation step, buttons
 // that stay in, locked buttons and their rate-limited sounds, damage presses,
 // and the rotating button's axis.
-#include "dlls/world/worldtestfixture.h"
+#include "dlls/world/worldplayerfixture.h"
 #include "worldsoundscripts.h"
 
 #include "dlls/player/baseplayer.h"
@@ -21,13 +21,13 @@ namespace
 {
 using Events = std::vector<std::string>;
 
-class ButtonTest : public WorldTest
+class ButtonTest : public WorldPlayerTest
 {
 protected:
 	void TearDown() override
 	{
 		m_Sounds.Stop();
-		WorldTest::TearDown();
+		WorldPlayerTest::TearDown();
 	}
 
 	// A slab button at (0 0 0) sliding along +x at 58 units a second.
@@ -45,23 +45,6 @@ protected:
 								   {"OnDamaged", "log,Damaged,,0,-1"}},
 								  extra);
 	}
-	CBasePlayer *Player()
-	{
-		if (!m_pPlayer)
-		{
-			m_Globals.m_nMaxClients = 1;
-			EngineServer().SetMaxClients(1);
-			EngineServer().Clients().Connect("presser", false);
-			m_pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
-		}
-		return m_pPlayer;
-	}
-	static Events TakeEvents()
-	{
-		Events events = PendingEvents();
-		g_InputEventQueue.Clear();
-		return events;
-	}
 	// The names of the sounds played since the mark that are not the press sound.
 	static std::vector<std::string> LockSoundsSince(size_t mark)
 	{
@@ -75,7 +58,6 @@ protected:
 	}
 
 	WorldSoundScripts m_Sounds;
-	CBasePlayer *m_pPlayer = nullptr;
 };
 } // namespace
 

@@ -1,7 +1,7 @@
 // game_ui: a player takes control and is let go (by input, by looking away, by
 // the release buttons), presses become events in a fixed order, and the held
 // keys become axis values sent when they change, all four once on activation.
-#include "dlls/world/worldtestfixture.h"
+#include "dlls/world/worldplayerfixture.h"
 
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -28,24 +28,14 @@ public:
 };
 ENTITY_FACTORY(test_gameui_weapon, CGameUITestWeapon);
 
-class GameUITest : public WorldTest
+class GameUITest : public WorldPlayerTest
 {
 protected:
 	void SetUp() override
 	{
-		WorldTest::SetUp();
-		m_Globals.m_nMaxClients = 1;
-		EngineServer().SetMaxClients(1);
-		EngineServer().Clients().Connect("driver", false);
-		m_pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
-		ASSERT_NE(m_pPlayer, nullptr);
+		WorldPlayerTest::SetUp();
+		ASSERT_NE(Player("driver"), nullptr);
 	}
-	void TearDown() override
-	{
-		WorldTest::TearDown();
-		EngineServer().SetMaxClients(1);
-	}
-
 	CGameUI *GameUI(const char *pszSpawnFlags, const char *pszFieldOfView = "-1")
 	{
 		return Spawn<CGameUI>("game_ui",
@@ -67,15 +57,6 @@ protected:
 		m_pPlayer->m_nButtons = held;
 		m_pPlayer->m_afButtonPressed = pressed;
 	}
-	// The events queued since the last call.
-	static std::vector<std::string> TakeEvents()
-	{
-		std::vector<std::string> events = PendingEvents();
-		g_InputEventQueue.Clear();
-		return events;
-	}
-
-	CBasePlayer *m_pPlayer = nullptr;
 };
 
 using Events = std::vector<std::string>;

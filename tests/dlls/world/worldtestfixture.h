@@ -101,6 +101,13 @@ protected:
 
 	// "target.input" of every pending event, in firing order.
 	static std::vector<std::string> PendingEvents() { return PendingInputEvents(); }
+	// The pending events, taken off the queue.
+	static std::vector<std::string> TakeEvents()
+	{
+		std::vector<std::string> events = PendingEvents();
+		g_InputEventQueue.Clear();
+		return events;
+	}
 
 	// One tick of a pusher's own clock: its local time and its turning advance,
 	// and its move-done function runs once the move-done time has come.

@@ -84,9 +84,10 @@ std::pair<int, size_t> FillServerMessages(int count)
 	return {messages.Queue().front().m_nTarget, messages.Queue().size()};
 }
 
-std::pair<int, size_t> FillClientEvents(int count)
+// Fires count "tick" events (each carrying its number as "n") through the
+// manager, each handed over by fire.
+template <class Fire> void FireTicks(CGameEventManager &manager, int count, Fire fire)
 {
-	CGameEventManager manager;
 	KeyValues *pRoot = new KeyValues("gameevents");
 	pRoot->LoadFromBuffer("test.res", "\"gameevents\" { \"tick\" { \"n\" \"long\" } }");
 	manager.AddDefinitions(pRoot, "test.res");
@@ -95,8 +96,14 @@ std::pair<int, size_t> FillClientEvents(int count)
 	{
 		IGameEvent *pEvent = manager.CreateEvent("tick");
 		pEvent->SetInt("n", i);
-		manager.FireEvent(pEvent);
+		fire(pEvent);
 	}
+}
+
+std::pair<int, size_t> FillClientEvents(int count)
+{
+	CGameEventManager manager;
+	FireTicks(manager, count, [&manager](IGameEvent *pEvent) { manager.FireEvent(pEvent); });
 	const QueuedGameEvent_t &oldest = manager.ClientQueue().front();
 	CBitReader reader(oldest.m_Data.data(), static_cast<int>(oldest.m_Data.size()), oldest.m_nBits);
 	reader.ReadUnsignedBits(CGameEventManager::EVENT_ID_BITS);
@@ -106,16 +113,7 @@ std::pair<int, size_t> FillClientEvents(int count)
 std::pair<int, size_t> FillFiredEvents(int count)
 {
 	CGameEventManager manager;
-	KeyValues *pRoot = new KeyValues("gameevents");
-	pRoot->LoadFromBuffer("test.res", "\"gameevents\" { \"tick\" { \"n\" \"long\" } }");
-	manager.AddDefinitions(pRoot, "test.res");
-	pRoot->Destroy();
-	for (int i = 0; i < count; ++i)
-	{
-		IGameEvent *pEvent = manager.CreateEvent("tick");
-		pEvent->SetInt("n", i);
-		manager.FireEventServerOnly(pEvent);
-	}
+	FireTicks(manager, count, [&manager](IGameEvent *pEvent) { manager.FireEventServerOnly(pEvent); });
 	return {std::stoi(manager.FiredLog().front().substr(std::string("tick n=").size())), manager.FiredLog().size()};
 }
 

@@ -2,6 +2,7 @@
 // library's own copy of a model's image, and the model service over those
 // copies (member headers, included models, composite models, animation blocks,
 // autoplay lists), with the sample biped and the gestures it includes.
+#include "roomlevel.h"
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
@@ -52,18 +53,9 @@ protected:
 		std::ofstream(models / "pulse.mdl") << "{ \"animation\" { \"name\" \"a\" }\n"
 											   "\"sequence\" { \"name\" \"still\" \"animation\" \"a\" }\n"
 											   "\"sequence\" { \"name\" \"pulse\" \"autoplay\" \"1\" \"animation\" \"a\" } }\n";
-		std::string error;
-		std::unique_ptr<CLevel> pLevel =
-			LoadLevelText("room", "{ \"classname\" \"worldspawn\" { box ( -64 -64 -8 ) ( 64 64 0 ) } }\n", error);
-		ASSERT_NE(pLevel, nullptr) << error;
-		HostLevel().SetFileSystem(m_FileSystem.Get());
-		HostLevel().SetLevel(std::move(pLevel));
+		StartRoomLevel(m_FileSystem.Get());
 	}
-	void TearDown() override
-	{
-		HostLevel().SetLevel(nullptr);
-		HostLevel().SetFileSystem(nullptr);
-	}
+	void TearDown() override { EndRoomLevel(); }
 
 	const modeldata_t *Precached(const char *pszName)
 	{

@@ -1,6 +1,7 @@
 // Compiled studio model files through the host's loader: the sample biped with
 // its attachments from bones, key values and collision part, and a refusal for
 // each way a file can be broken, which leaves the model without an image.
+#include "roomlevel.h"
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
@@ -232,18 +233,9 @@ protected:
 		fs::copy_file(BIPED_BLOCKS, models / "characters" / "biped.ani");
 		fs::copy_file(BIPED_GESTURES, models / "characters" / "biped_gestures.mdl");
 		std::ofstream(models / "cut.mdl", std::ios::binary) << ReadWholeFile(BIPED).substr(0, 600);
-		std::string error;
-		std::unique_ptr<CLevel> pLevel =
-			LoadLevelText("room", "{ \"classname\" \"worldspawn\" { box ( -64 -64 -8 ) ( 64 64 0 ) } }\n", error);
-		ASSERT_NE(pLevel, nullptr) << error;
-		HostLevel().SetFileSystem(m_FileSystem.Get());
-		HostLevel().SetLevel(std::move(pLevel));
+		StartRoomLevel(m_FileSystem.Get());
 	}
-	void TearDown() override
-	{
-		HostLevel().SetLevel(nullptr);
-		HostLevel().SetFileSystem(nullptr);
-	}
+	void TearDown() override { EndRoomLevel(); }
 
 	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
 };

@@ -281,6 +281,29 @@ protected:
 		}
 		return restored;
 	}
+	// The built scene run to the save tick and saved, each record changed by
+	// the step when there is one, restored (backwards when asked) into a new
+	// environment and run on to the end: it must end as the reference run.
+	void ExpectRestoredRunEndsAs(Builder build, Driver drive, bool backwards,
+								 std::vector<unsigned char> (*pfnChangeRecord)(const std::vector<unsigned char> &),
+								 IPhysicsEnvironment *pReference, const SaveTestScene_t &reference)
+	{
+		IPhysicsEnvironment *pSaving = NewEnvironment();
+		const SaveTestScene_t saving = BuildScene(build, pSaving);
+		RunScene(pSaving, saving, drive, SAVETEST_SAVE_TICK);
+		std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+		for (std::vector<unsigned char> &record : records)
+		{
+			if (pfnChangeRecord)
+				record = pfnChangeRecord(record);
+		}
+		IPhysicsEnvironment *pRestored = NewEnvironment();
+		const SaveTestScene_t restored = RestoreScene(pRestored, saving, records, backwards);
+		RunScene(pRestored, restored, drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+		EXPECT_EQ(SaveTestFingerprint(restored), SaveTestFingerprint(reference));
+		EXPECT_EQ(pRestored->GetObjectCount(), pReference->GetObjectCount());
+		EXPECT_EQ(pRestored->GetConstraintCount(), pReference->GetConstraintCount());
+	}
 };
 using QPhysicsSaveScene = CQPhysicsSaveScene;
 
@@ -538,17 +561,7 @@ TEST_F(QPhysicsSaveScene, EachKindRestoredGoesOnBitIdenticalToTheRunThatWasNever
 			IPhysicsEnvironment *pUnsaved = NewEnvironment();
 			const SaveTestScene_t unsaved = BuildScene(row.m_Build, pUnsaved);
 			RunScene(pUnsaved, unsaved, row.m_Drive, SAVETEST_END_TICK);
-
-			IPhysicsEnvironment *pSaving = NewEnvironment();
-			const SaveTestScene_t saving = BuildScene(row.m_Build, pSaving);
-			RunScene(pSaving, saving, row.m_Drive, SAVETEST_SAVE_TICK);
-			const std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
-			IPhysicsEnvironment *pRestored = NewEnvironment();
-			const SaveTestScene_t restored = RestoreScene(pRestored, saving, records, backwards);
-			RunScene(pRestored, restored, row.m_Drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
-			EXPECT_EQ(SaveTestFingerprint(restored), SaveTestFingerprint(unsaved));
-			EXPECT_EQ(pRestored->GetObjectCount(), pUnsaved->GetObjectCount());
-			EXPECT_EQ(pRestored->GetConstraintCount(), pUnsaved->GetConstraintCount());
+			ExpectRestoredRunEndsAs(row.m_Build, row.m_Drive, backwards, nullptr, pUnsaved, unsaved);
 		}
 	}
 }
@@ -590,19 +603,7 @@ TEST_F(QPhysicsSaveScene, EachKindRestoredFromFirstVersionRecordsGoesOnAsARunTha
 			RunScene(pReference, reference, row.m_Drive, SAVETEST_SAVE_TICK);
 			pReference->ResetContactCaches();
 			RunScene(pReference, reference, row.m_Drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
-
-			IPhysicsEnvironment *pSaving = NewEnvironment();
-			const SaveTestScene_t saving = BuildScene(row.m_Build, pSaving);
-			RunScene(pSaving, saving, row.m_Drive, SAVETEST_SAVE_TICK);
-			std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
-			for (std::vector<unsigned char> &record : records)
-				record = SaveTestFirstVersion(record);
-			IPhysicsEnvironment *pRestored = NewEnvironment();
-			const SaveTestScene_t restored = RestoreScene(pRestored, saving, records, backwards);
-			RunScene(pRestored, restored, row.m_Drive, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
-			EXPECT_EQ(SaveTestFingerprint(restored), SaveTestFingerprint(reference));
-			EXPECT_EQ(pRestored->GetObjectCount(), pReference->GetObjectCount());
-			EXPECT_EQ(pRestored->GetConstraintCount(), pReference->GetConstraintCount());
+			ExpectRestoredRunEndsAs(row.m_Build, row.m_Drive, backwards, SaveTestFirstVersion, pReference, reference);
 		}
 	}
 }

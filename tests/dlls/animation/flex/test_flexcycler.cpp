@@ -1,6 +1,6 @@
 // The flex test cycler: built-in expressions, controller lists, numbered
 // sentences, pair partners and the sequence step of a shot.
-#include "flexscenefixture.h"
+#include "flexfacefixture.h"
 
 #include "dlls/animation/flex/flexcycler.h"
 #include "dlls/animation/flex/sentencelookup.h"
@@ -23,22 +23,12 @@ int FlexCyclerTestSentence(const char *pszName)
 	return std::string(pszName) == "T3" ? 7 : -1;
 }
 
-class FlexCyclerTest : public FlexSceneTest
+class FlexCyclerTest : public FlexFaceTest
 {
 protected:
-	void TearDown() override
-	{
-		flex_expression.SetValue("-");
-		flex_talk.SetValue("0");
-		SetSentenceLookup(nullptr);
-		FlexSceneTest::TearDown();
-	}
 	CFlexCycler *Cycler(const char *pszModel = FLEXTEST)
 	{
-		auto *pCycler = static_cast<CFlexCycler *>(Create("cycler_flex", "bust"));
-		pCycler->KeyValue("model", pszModel);
-		pCycler->Spawn();
-		return pCycler;
+		return SpawnFace<CFlexCycler>("cycler_flex", "bust", pszModel);
 	}
 };
 

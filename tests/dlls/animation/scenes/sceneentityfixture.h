@@ -19,6 +19,7 @@
 #include "engine/services/soundemitter.h"
 #include "game_shared/usermessages.h"
 #include "ostrum1/interface/interface.h"
+#include "support/closecaptions.h"
 #include "support/pendinginputevents.h"
 
 #include <algorithm>
@@ -49,13 +50,6 @@ inline std::string SilentWave(float seconds)
 	wave += "data" + le32(dataBytes) + std::string(dataBytes, '\x80');
 	return wave;
 }
-
-struct CaptionMessage
-{
-	uint32_t m_nCrc;
-	int m_nTenths;
-	int m_nFlags;
-};
 
 class SceneEntityTest : public FlexSceneTest
 {
@@ -158,20 +152,6 @@ protected:
 	{
 		const std::vector<std::string> events = PendingInputEvents();
 		return static_cast<int>(std::count(events.begin(), events.end(), pszEvent));
-	}
-	std::vector<CaptionMessage> TakeCaptions()
-	{
-		const int type = UserMessages().LookupUserMessage("CloseCaption");
-		std::vector<CaptionMessage> captions;
-		for (const ServerMessage_t &message : EngineServer().Messages().TakeQueue())
-		{
-			if (message.m_bEntityMessage || message.m_nTarget != type || message.m_Data.size() < 6)
-				continue;
-			const auto &data = message.m_Data;
-			const uint32_t crc = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24);
-			captions.push_back({crc, data[4], data[5]});
-		}
-		return captions;
 	}
 	// The sounds the server started since the mark, oldest first.
 	static std::vector<SoundLogEntry_t> SoundsSince(size_t mark)

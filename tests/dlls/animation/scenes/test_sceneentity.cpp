@@ -259,10 +259,10 @@ TEST_F(SceneEntityTest, ACaptionLastsItsLineInTenthsUpTo255)
 		WriteScene(name, GuideLineScene("test/line.wav", c.seconds,
 										"   cctype \"cc_master\"\n   cctoken \"Guide.Long\"\n"));
 		CSceneEntity *pScene = PlacedScene(name, {{"target1", "guide"}});
-		TakeCaptions();
+		TakeCloseCaptions();
 		Fire(pScene, "Start");
 		RunFor(0.6f);
-		const std::vector<CaptionMessage> captions = TakeCaptions();
+		const std::vector<CloseCaption_t> captions = TakeCloseCaptions();
 		ASSERT_EQ(captions.size(), 1u) << c.seconds << " s";
 		EXPECT_EQ(captions[0].m_nCrc, CrcOf("guide.long"));
 		EXPECT_EQ(captions[0].m_nTenths, c.tenths) << c.seconds << " s";
@@ -273,7 +273,7 @@ TEST_F(SceneEntityTest, ACaptionLastsItsLineInTenthsUpTo255)
 	WriteScene("nocaption", GuideLineScene("test/line.wav", 1.0f, "   cctype \"cc_master\"\n"));
 	Fire(PlacedScene("nocaption", {{"target1", "guide"}}), "Start");
 	RunFor(0.6f);
-	EXPECT_TRUE(TakeCaptions().empty()) << "a listener with captions off";
+	EXPECT_TRUE(TakeCloseCaptions().empty()) << "a listener with captions off";
 }
 
 TEST_F(SceneEntityTest, ASceneCaptionCanBeNamedByItsCrc)

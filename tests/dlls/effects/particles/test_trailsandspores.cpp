@@ -1,5 +1,6 @@
 // The trail and spore entities: their classes and tables, the smoke trail's
 // colour and time keys, code-made trails and following an entity.
+#include "../networkclasscase.h"
 #include "dlls/entities/entitytestfixture.h"
 
 #include "dlls/effects/particles/firetrail.h"
@@ -24,13 +25,7 @@ class TrailEntityTest : public EntityTest
 
 TEST_F(TrailEntityTest, EachClassHasItsNetworkClassAndTable)
 {
-	struct Case
-	{
-		const char *m_pszClass;
-		const char *m_pszNetworkClass;
-		const char *m_pszTable;
-		std::vector<std::string> m_Props;
-	} cases[] = {
+	const NetworkClassCase_t cases[] = {
 		{"env_smoketrail", "SmokeTrail", "DT_SmokeTrail",
 		 {"baseclass", "m_SpawnRate", "m_StartColor", "m_EndColor", "m_ParticleLifetime", "m_StopEmitTime",
 		  "m_MinSpeed", "m_MaxSpeed", "m_MinDirectedSpeed", "m_MaxDirectedSpeed", "m_StartSize", "m_EndSize",
@@ -46,14 +41,11 @@ TEST_F(TrailEntityTest, EachClassHasItsNetworkClassAndTable)
 		 {"baseclass", "m_flSpawnRate", "m_flParticleLifetime", "m_flStartSize", "m_flEndSize", "m_flSpawnRadius"}},
 		{"env_fire_trail", "CFireTrail", "DT_FireTrail", {"baseclass", "m_nAttachment", "m_flLifetime"}},
 	};
-	for (const Case &c : cases)
+	for (const NetworkClassCase_t &c : cases)
 	{
 		CBaseEntity *pEntity = Create(c.m_pszClass);
 		ASSERT_NE(pEntity, nullptr) << c.m_pszClass;
-		const ClassTableRegistration *pClass = pEntity->GetServerClass();
-		EXPECT_STREQ(pClass->m_pNetworkName, c.m_pszNetworkClass);
-		EXPECT_STREQ(pClass->m_pTable->m_pszName, c.m_pszTable);
-		EXPECT_EQ(SendPropNames(*pClass->m_pTable), c.m_Props) << c.m_pszClass;
+		const ClassTableRegistration *pClass = ExpectNetworkClass(pEntity, c);
 		EXPECT_STREQ(pClass->m_pTable->m_pProps[0].m_pChildTable->m_pszName, "DT_BaseParticleEntity");
 	}
 }

@@ -1,6 +1,7 @@
 // The scene cache: the scene-file text cache and its 2 MiB budget, the scene
 // tokenizer over the engine's token reader, the "scene.cache" repository with
 // its per-file rebuilds and discards, and the missing-scene warning.
+#include "../cachefilebytes.h"
 #include "../entitytestfixture.h"
 
 #include "dlls/animation/scenes/scenecache.h"
@@ -10,7 +11,7 @@
 #include "dlls/animation/choreography/scene/choreoscene.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "interfaces/iqsoundemitter.h"
-#include "support/qsoundemitterstub.h"
+#include "support/namedsoundemitter.h"
 #include "ostrum1/convar/convar.h"
 #include "support/tempgamefilesystem.h"
 
@@ -25,32 +26,6 @@
 
 namespace
 {
-// Sound-script entries by name, numbered in list order.
-class CSceneCacheSoundEmitter final : public testsupport::CQSoundEmitterStub
-{
-public:
-	bool Init(InterfaceFactory) override { return true; }
-	void Shutdown() override {}
-	unsigned int GetSoundScriptsChecksum() override { return m_nChecksum; }
-	int GetSoundIndex(const char *pszName) override
-	{
-		for (size_t i = 0; i < m_Names.size(); ++i)
-		{
-			if (m_Names[i] == pszName)
-				return static_cast<int>(i);
-		}
-		return -1;
-	}
-	bool IsValidIndex(int nIndex) override { return nIndex >= 0 && static_cast<size_t>(nIndex) < m_Names.size(); }
-	const char *GetSoundName(int nIndex) override { return IsValidIndex(nIndex) ? m_Names[nIndex].c_str() : nullptr; }
-	bool GetParametersForSound(const char *, SoundScriptParameters_t &) override { return false; }
-	int GetWaveCount(int) override { return 0; }
-	const char *GetWaveName(int, int) override { return nullptr; }
-
-	std::vector<std::string> m_Names{"Ana.Hello", "Ana.Bye", "Bo.Shout"};
-	unsigned int m_nChecksum = 0x5CE7E;
-};
-
 // Two captioned lines, the second ending the scene at 4.25 s.
 std::string SceneCacheTwoLineScene(const char *pszSecondLine = "Ana.Bye", const char *pszSecondEnd = "4.25")
 {
@@ -59,24 +34,6 @@ std::string SceneCacheTwoLineScene(const char *pszSecondLine = "Ana.Bye", const 
 					   "    event speak \"hello\"\n    {\n      time 0.5 2.5\n      param \"Ana.Hello\"\n    }\n"
 					   "    event speak \"bye\"\n    {\n      time 3 ") +
 		   pszSecondEnd + "\n      param \"" + pszSecondLine + "\"\n    }\n  }\n}\n";
-}
-
-std::vector<uint8_t> SceneCacheFileBytes(const std::filesystem::path &path)
-{
-	std::ifstream file(path, std::ios::binary);
-	return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void SceneCacheWriteFileBytes(const std::filesystem::path &path, const std::vector<uint8_t> &bytes)
-{
-	std::ofstream file(path, std::ios::binary | std::ios::trunc);
-	file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void SceneCachePutInt32(std::vector<uint8_t> &bytes, size_t position, int32_t value)
-{
-	for (size_t i = 0; i < 4; ++i)
-		bytes[position + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
 std::vector<int> SceneCacheSoundsOf(const CSceneCache *pData)
@@ -148,7 +105,7 @@ protected:
 
 	testsupport::CTempGameFileSystem m_FileSystem{"MOD", "GAME"};
 	IQFileSystem *m_pPreviousFileSystem = nullptr;
-	CSceneCacheSoundEmitter m_SoundEmitter;
+	testsupport::CNamedSoundEmitter m_SoundEmitter{{"Ana.Hello", "Ana.Bye", "Bo.Shout"}, 0x5CE7E};
 };
 } // namespace
 
@@ -167,7 +124,7 @@ TEST_F(SceneCacheTest, AnEntryHoldsTheSceneLengthAndItsCaptionedSpeech)
 TEST_F(SceneCacheTest, TheRepositoryIsWrittenAtCloseAndReadBackUntouched)
 {
 	WriteRepository();
-	const std::vector<uint8_t> written = SceneCacheFileBytes(CacheFile());
+	const std::vector<uint8_t> written = cachefiletest::FileBytes(CacheFile());
 	ASSERT_GE(written.size(), 16u);
 	// Cache system version 2, repository version 3, the sound scripts' checksum, one entry.
 	EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 16),
@@ -179,7 +136,7 @@ TEST_F(SceneCacheTest, TheRepositoryIsWrittenAtCloseAndReadBackUntouched)
 	EXPECT_FLOAT_EQ(GetSceneDuration("scenes/a.qcd"), 4.25f);
 	EXPECT_FALSE(SceneRepository().IsDirty());
 	SceneRepository().CloseRepository();
-	EXPECT_EQ(SceneCacheFileBytes(CacheFile()), written);
+	EXPECT_EQ(cachefiletest::FileBytes(CacheFile()), written);
 }
 
 TEST_F(SceneCacheTest, ATouchedFileRebuildsItsEntryOnly)
@@ -262,7 +219,7 @@ struct SceneCacheReloadCase_t
 {
 	const char *m_pszCase;
 	// What changes on the disk or in the sound scripts while the server runs.
-	void (*m_pfnChange)(SceneCacheReloadTest &test, CSceneCacheSoundEmitter &emitter);
+	void (*m_pfnChange)(SceneCacheReloadTest &test, testsupport::CNamedSoundEmitter &emitter);
 	float m_flDuration;
 	std::vector<int> m_Sounds;
 	// A message the reload gives, or null.
@@ -304,13 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
 	Cases, SceneCacheReloadTest,
 	::testing::Values(
 		SceneCacheReloadCase_t{"SceneFileChanged",
-							   [](SceneCacheReloadTest &test, CSceneCacheSoundEmitter &) {
+							   [](SceneCacheReloadTest &test, testsupport::CNamedSoundEmitter &) {
 								   test.WriteScene("scenes/a.qcd", SceneCacheTwoLineScene("Bo.Shout", "8"));
 								   test.Touch("scenes/a.qcd");
 							   },
 							   8.0f, {0, 2}, nullptr},
 		SceneCacheReloadCase_t{"SoundScriptsChanged",
-							   [](SceneCacheReloadTest &, CSceneCacheSoundEmitter &emitter) {
+							   [](SceneCacheReloadTest &, testsupport::CNamedSoundEmitter &emitter) {
 								   emitter.m_Names = {"Ana.Hello", "Bo.Shout"};
 								   emitter.m_nChecksum = 11;
 							   },
@@ -363,7 +320,7 @@ TEST_F(SceneCacheTest, AnEmptyOrMissingFileHasNoText)
 struct SceneCacheDiscardCase_t
 {
 	const char *m_pszCase;
-	void (*m_pfnChange)(std::vector<uint8_t> &bytes, CSceneCacheSoundEmitter &emitter);
+	void (*m_pfnChange)(std::vector<uint8_t> &bytes, testsupport::CNamedSoundEmitter &emitter);
 	const char *m_pszMessage;
 };
 
@@ -374,9 +331,9 @@ class SceneCacheDiscardTest : public SceneCacheTest, public ::testing::WithParam
 TEST_P(SceneCacheDiscardTest, TheFileIsDeletedAndRebuilt)
 {
 	WriteRepository();
-	std::vector<uint8_t> bytes = SceneCacheFileBytes(CacheFile());
+	std::vector<uint8_t> bytes = cachefiletest::FileBytes(CacheFile());
 	GetParam().m_pfnChange(bytes, m_SoundEmitter);
-	SceneCacheWriteFileBytes(CacheFile(), bytes);
+	cachefiletest::WriteFileBytes(CacheFile(), bytes);
 
 	testsupport::CSpewCapture capture;
 	ASSERT_TRUE(SceneRepository().OpenRepository());
@@ -392,15 +349,17 @@ TEST_P(SceneCacheDiscardTest, TheFileIsDeletedAndRebuilt)
 INSTANTIATE_TEST_SUITE_P(
 	Cases, SceneCacheDiscardTest,
 	::testing::Values(
-		SceneCacheDiscardCase_t{"Version2", [](auto &bytes, auto &) { SceneCachePutInt32(bytes, 4, 2); },
+		SceneCacheDiscardCase_t{"Version2", [](auto &bytes, auto &) { cachefiletest::PutInt32(bytes, 4, 2); },
 								"Discarding repository 'scene.cache' due to version change\n"},
 		SceneCacheDiscardCase_t{"SoundScriptsChanged", [](auto &, auto &emitter) { emitter.m_nChecksum = 7; },
 								"Discarding repository 'scene.cache' due to meta checksum change\n"},
 		SceneCacheDiscardCase_t{"CutInTheEntry", [](auto &bytes, auto &) { bytes.resize(bytes.size() - 5); },
 								"Discarding repository 'scene.cache': it is cut short or not a cache of this kind\n"},
-		SceneCacheDiscardCase_t{"MoreEntriesThanTheFileHolds", [](auto &bytes, auto &) { SceneCachePutInt32(bytes, 12, 3); },
+		SceneCacheDiscardCase_t{"MoreEntriesThanTheFileHolds",
+								[](auto &bytes, auto &) { cachefiletest::PutInt32(bytes, 12, 3); },
 								"Discarding repository 'scene.cache': it is cut short or not a cache of this kind\n"},
-		SceneCacheDiscardCase_t{"EntrySizePastTheEnd", [](auto &bytes, auto &) { SceneCachePutInt32(bytes, 16, 1 << 30); },
+		SceneCacheDiscardCase_t{"EntrySizePastTheEnd",
+								[](auto &bytes, auto &) { cachefiletest::PutInt32(bytes, 16, 1 << 30); },
 								"Discarding repository 'scene.cache': it is cut short or not a cache of this kind\n"},
 		SceneCacheDiscardCase_t{"SoundCountPastTheEntry",
 								[](auto &bytes, auto &) {

@@ -4,6 +4,7 @@
 // listener would inside a step, with the step's queues run afterwards.
 #pragma once
 
+#include "../hitcontact.h"
 #include "../physicsmotionfixture.h"
 
 #include "dlls/physics/props/physicsprop.h"
@@ -63,22 +64,8 @@ protected:
 	static gamephyscontact_t Hit(CBaseEntity *pProp, IPhysicsObject *pOther, CBaseEntity *pOtherEntity,
 								 const Vector &velocity, const Vector &normal, int otherSurface)
 	{
-		gamephyscontact_t event;
-		event.pObjects[0] = pProp->GetPhysicsObject();
-		event.pObjects[1] = pOther;
+		gamephyscontact_t event = HitContact(pProp, pOther, pOtherEntity, velocity, normal);
 		event.surfaceProps[1] = otherSurface;
-		event.collisionSpeed = velocity.Length();
-		const Vector still(0.0f, 0.0f, 0.0f);
-		event.preVelocity[0] = velocity;
-		event.preVelocity[1] = still;
-		event.postVelocity[0] = velocity * 0.5f;
-		event.postVelocity[1] = still;
-		event.preAngularVelocity[0] = still;
-		event.preAngularVelocity[1] = still;
-		event.contactPoint = pProp->GetAbsOrigin() + normal * 4.0f;
-		event.contactNormal = normal;
-		event.pEntities[0] = pProp;
-		event.pEntities[1] = pOtherEntity;
 		return event;
 	}
 	// The prop hears of the collision inside a listener callback; the step's

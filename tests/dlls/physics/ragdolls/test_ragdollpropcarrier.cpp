@@ -6,6 +6,7 @@
 // and may spin it about the upright axis.
 #include "ragdollpropfixture.h"
 
+#include "../hitcontact.h"
 #include "../props/pickupcarrier.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/collisionevent.h"
@@ -114,21 +115,8 @@ protected:
 	// the speed, inside a step, and the step's queues run afterwards.
 	static void Collide(CRagdollProp *pRagdoll, CRagdollProp *pOther, const Vector &velocity)
 	{
-		gamephyscontact_t event;
-		event.pObjects[0] = pRagdoll->GetPhysicsObject();
-		event.pObjects[1] = pOther->GetPhysicsObject();
-		event.pEntities[0] = pRagdoll;
-		event.pEntities[1] = pOther;
-		event.collisionSpeed = velocity.Length();
-		const Vector still(0, 0, 0);
-		event.preVelocity[0] = velocity;
-		event.preVelocity[1] = still;
-		event.postVelocity[0] = velocity * 0.5f;
-		event.postVelocity[1] = still;
-		event.preAngularVelocity[0] = still;
-		event.preAngularVelocity[1] = still;
-		event.contactPoint = pRagdoll->GetAbsOrigin() + Vector(4, 0, 0);
-		event.contactNormal = Vector(1, 0, 0);
+		const gamephyscontact_t event =
+			HitContact(pRagdoll, pOther->GetPhysicsObject(), pOther, velocity, Vector(1, 0, 0));
 		{
 			CCollisionEvent::CCallbackScope scope(PhysCollisionEvents());
 			pRagdoll->PhysicsCollision(0, &event);

@@ -33,23 +33,18 @@ protected:
 	void SetUp() override
 	{
 		RagdollPropTest::SetUp();
-		m_pRecord = std::make_unique<CScopedSaveData>(RECORD_SIZE);
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetPhysSaveRestoreBlockHandler());
+		m_pRecord = std::make_unique<levelsaverecord::CLevelSaveRecord>(RECORD_SIZE);
 	}
 	void TearDown() override
 	{
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetPhysSaveRestoreBlockHandler());
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
 		gEntList.Clear();
 		m_pRecord.reset();
 		RagdollPropTest::TearDown();
 	}
-	void SaveLevel() { ASSERT_TRUE(levelsaverecord::SaveLevel(*m_pRecord, m_nHeaderStart)); }
-	void LoadLevel() { levelsaverecord::LoadLevel(*m_pRecord, m_nHeaderStart); }
+	void SaveLevel() { ASSERT_TRUE(m_pRecord->Save()); }
+	void LoadLevel() { m_pRecord->Load(); }
 
-	std::unique_ptr<CScopedSaveData> m_pRecord;
-	int m_nHeaderStart = 0;
+	std::unique_ptr<levelsaverecord::CLevelSaveRecord> m_pRecord;
 };
 } // namespace
 

@@ -30,14 +30,10 @@ protected:
 	void SetUp() override
 	{
 		VehicleEntityTest::SetUp();
-		m_pRecord = std::make_unique<CScopedSaveData>(RECORD_SIZE);
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
-		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetPhysSaveRestoreBlockHandler());
+		m_pRecord = std::make_unique<levelsaverecord::CLevelSaveRecord>(RECORD_SIZE);
 	}
 	void TearDown() override
 	{
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetPhysSaveRestoreBlockHandler());
-		g_pGameSaveRestoreBlockSet->RemoveBlockHandler(GetEntitySaveRestoreBlockHandler());
 		m_pRecord.reset();
 		// A loaded level's environment (with its pair hash) was made by the
 		// physics game system: it ends the same way.
@@ -73,19 +69,18 @@ protected:
 	// level's environment); the restored world is the level's world again.
 	CPropVehicleDriveable *SaveAndLoad()
 	{
-		int headerStart = 0;
-		if (!levelsaverecord::SaveLevel(*m_pRecord, headerStart))
+		if (!m_pRecord->Save())
 			return nullptr;
 		HostLevel().SetWorldEntity(nullptr);
 		g_pPhysics = m_pPhysics;
-		levelsaverecord::LoadLevel(*m_pRecord, headerStart);
+		m_pRecord->Load();
 		g_pPhysics = nullptr;
 		m_pWorld = gEntList.FindEntityByClassname(nullptr, "worldspawn");
 		HostLevel().SetWorldEntity(m_pWorld);
 		return dynamic_cast<CPropVehicleDriveable *>(gEntList.FindEntityByName(nullptr, "car"));
 	}
 
-	std::unique_ptr<CScopedSaveData> m_pRecord;
+	std::unique_ptr<levelsaverecord::CLevelSaveRecord> m_pRecord;
 };
 } // namespace
 

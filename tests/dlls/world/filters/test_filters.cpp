@@ -1,7 +1,7 @@
 // Filter entities: the name, class, team and damage-type tests, "Negated",
 // "TestActivator", the AND and OR of "filter_multi", and the members
 // "filter_multi" refuses at activation.
-#include "dlls/world/worldtestfixture.h"
+#include "dlls/world/worldplayerfixture.h"
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/player/baseplayer.h"
@@ -16,24 +16,14 @@
 
 namespace
 {
-class FilterTest : public WorldTest
+class FilterTest : public WorldPlayerTest
 {
 protected:
 	void SetUp() override
 	{
-		WorldTest::SetUp();
-		m_Globals.m_nMaxClients = 1;
-		EngineServer().SetMaxClients(1);
-		EngineServer().Clients().Connect("tester", false);
-		m_pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
-		ASSERT_NE(m_pPlayer, nullptr);
+		WorldPlayerTest::SetUp();
+		ASSERT_NE(Player(), nullptr);
 	}
-	void TearDown() override
-	{
-		WorldTest::TearDown();
-		EngineServer().SetMaxClients(1);
-	}
-
 	CBaseEntity *Thing(const char *pszName)
 	{
 		return Spawn<CBaseEntity>("info_landmark", pszName ? Keys{{"targetname", pszName}} : Keys{});
@@ -43,8 +33,6 @@ protected:
 	{
 		return CTakeDamageInfo(pAttacker, pAttacker, 10.0f, damageType);
 	}
-
-	CBasePlayer *m_pPlayer = nullptr;
 };
 } // namespace
 

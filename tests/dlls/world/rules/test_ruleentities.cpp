@@ -1,6 +1,6 @@
 // Map rule entities: scores, the master that blocks them, the HUD text and who
 // it goes to, the zone count, the equipment list and the end of the game.
-#include "dlls/world/worldtestfixture.h"
+#include "dlls/world/worldplayerfixture.h"
 
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/logic/multisource.h"
@@ -16,17 +16,13 @@
 
 namespace
 {
-class RuleEntityTest : public WorldTest
+class RuleEntityTest : public WorldPlayerTest
 {
 protected:
 	void SetUp() override
 	{
-		WorldTest::SetUp();
-		m_Globals.m_nMaxClients = 1;
-		EngineServer().SetMaxClients(1);
-		EngineServer().Clients().Connect("tester", false);
-		m_pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
-		ASSERT_NE(m_pPlayer, nullptr);
+		WorldPlayerTest::SetUp();
+		ASSERT_NE(Player(), nullptr);
 		EngineServer().Messages().TakeQueue();
 		g_pEngineTrace = static_cast<IEngineTraceServer *>(CreateInterface(ENGINETRACESERVER_INTERFACE_VERSION, nullptr));
 		ASSERT_NE(g_pEngineTrace, nullptr);
@@ -35,8 +31,7 @@ protected:
 	{
 		g_pEngineTrace = nullptr;
 		EngineServer().Messages().TakeQueue();
-		WorldTest::TearDown();
-		EngineServer().SetMaxClients(1);
+		WorldPlayerTest::TearDown();
 	}
 
 	// How many "HudMsg" messages went out since the last call.
@@ -58,8 +53,6 @@ protected:
 		Spawn<CBaseEntity>("info_landmark", {{"target", "lock"}});
 		RunTo(Tick() + 7);
 	}
-
-	CBasePlayer *m_pPlayer = nullptr;
 };
 } // namespace
 

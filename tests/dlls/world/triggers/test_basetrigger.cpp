@@ -1,7 +1,7 @@
 // Trigger volumes: who a trigger admits by its spawn flags and filter, the
 // touch outputs of its touching list, its switches, and how often a
 // "trigger_multiple" fires while touched every tick.
-#include "dlls/world/worldtestfixture.h"
+#include "dlls/world/worldplayerfixture.h"
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/base/entityflags.h"
@@ -25,26 +25,16 @@ public:
 };
 ENTITY_FACTORY(test_trigger_npc, CTestTriggerNPC);
 
-class TriggerTest : public WorldTest
+class TriggerTest : public WorldPlayerTest
 {
 protected:
 	void SetUp() override
 	{
-		WorldTest::SetUp();
-		m_Globals.m_nMaxClients = 1;
-		EngineServer().SetMaxClients(1);
-		EngineServer().Clients().Connect("tester", false);
-		m_pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
-		ASSERT_NE(m_pPlayer, nullptr);
+		WorldPlayerTest::SetUp();
+		ASSERT_NE(Player(), nullptr);
 		m_pPlayer->AddFlag(FL_PLAYER_CLIENT);
 		m_pCar = Thing("car");
 	}
-	void TearDown() override
-	{
-		WorldTest::TearDown();
-		EngineServer().SetMaxClients(1);
-	}
-
 	CBaseEntity *Thing(const char *pszName)
 	{
 		return Spawn<CBaseEntity>("info_landmark", {{"targetname", pszName}});
@@ -79,7 +69,6 @@ protected:
 		return static_cast<int>(std::count(events.begin(), events.end(), pszEvent));
 	}
 
-	CBasePlayer *m_pPlayer = nullptr;
 	CBaseEntity *m_pCar = nullptr;
 };
 } // namespace

@@ -1,6 +1,6 @@
 // The small input entities: CD tracks sent to the player's client (and the
 // range warning), and the retargeting of named entities.
-#include "dlls/world/worldtestfixture.h"
+#include "dlls/world/worldplayerfixture.h"
 
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/triggers/aichangetarget.h"
@@ -12,17 +12,13 @@
 
 namespace
 {
-class RetargetCDAudioTest : public WorldTest
+class RetargetCDAudioTest : public WorldPlayerTest
 {
 protected:
 	void SetUp() override
 	{
-		WorldTest::SetUp();
-		m_Globals.m_nMaxClients = 1;
-		EngineServer().SetMaxClients(1);
-		EngineServer().Clients().Connect("tester", false);
-		m_pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
-		ASSERT_NE(m_pPlayer, nullptr);
+		WorldPlayerTest::SetUp();
+		ASSERT_NE(Player(), nullptr);
 		EngineServer().SentLog().Clear();
 	}
 	static std::string LastSent()
@@ -30,7 +26,6 @@ protected:
 		const std::vector<std::string> lines = EngineServer().SentLog().Lines();
 		return lines.empty() ? std::string() : lines.back();
 	}
-	CBasePlayer *m_pPlayer = nullptr;
 };
 } // namespace
 

@@ -2,7 +2,7 @@
 // (freezing, non-solid, sent only while on), the hold time, "Disable", use,
 // the button interrupt, targets and their attachments, turning towards the
 // target and riding path corners with their speeds and stops.
-#include "dlls/world/worldtestfixture.h"
+#include "dlls/world/worldplayerfixture.h"
 
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
@@ -23,25 +23,15 @@
 
 namespace
 {
-class TriggerCameraTest : public WorldTest
+class TriggerCameraTest : public WorldPlayerTest
 {
 protected:
 	void SetUp() override
 	{
-		WorldTest::SetUp();
-		m_Globals.m_nMaxClients = 1;
-		EngineServer().SetMaxClients(1);
-		EngineServer().Clients().Connect("viewer", false);
-		m_pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
-		ASSERT_NE(m_pPlayer, nullptr);
+		WorldPlayerTest::SetUp();
+		ASSERT_NE(Player("viewer"), nullptr);
 		m_pPlayer->SetAbsOrigin(Vector(0, 0, 0));
 	}
-	void TearDown() override
-	{
-		WorldTest::TearDown();
-		EngineServer().SetMaxClients(1);
-	}
-
 	CTriggerCamera *Camera(Keys keys)
 	{
 		return Spawn<CTriggerCamera>("point_viewcontrol", {{"origin", "0 -100 64"}, {"OnEndFollow", "log,End,,0,-1"}},
@@ -56,13 +46,6 @@ protected:
 	{
 		return (pCamera->UpdateTransmitState() & EDICTSTATE_ALWAYS) != 0;
 	}
-	// The events queued since the last call.
-	static std::vector<std::string> TakeEvents()
-	{
-		std::vector<std::string> events = PendingEvents();
-		g_InputEventQueue.Clear();
-		return events;
-	}
 	// Runs tick by tick until the camera is off or the tick is reached; the tick it stopped at.
 	int RunUntilOff(CTriggerCamera *pCamera, int lastTick)
 	{
@@ -71,7 +54,6 @@ protected:
 		return Tick();
 	}
 
-	CBasePlayer *m_pPlayer = nullptr;
 };
 
 using Events = std::vector<std::string>;
