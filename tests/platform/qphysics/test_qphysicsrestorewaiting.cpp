@@ -501,3 +501,38 @@ TEST_F(QPhysicsRestoreWaiting, EachMotionControllerHoldsTheBodiesBeforeItUntilTh
 	EXPECT_EQ(RestoreWaitingHeld(pLate), (Held_t{body(C), body(D)}));
 	EXPECT_EQ(spew.Text(), "qphysics: a restored motion controller lost 1 bodies that were not restored\n");
 }
+
+// The world object mapped under the old one's id and destroyed before the
+// restore ends: the joints that refer to it from then on wait for it like for
+// any body never restored, and the end refuses them; one made before it went
+// keeps the world object it was made with until then.
+TEST_F(QPhysicsRestoreWaiting, AWorldObjectDestroyedWhileTheRestoreRunsNoLongerServesIt)
+{
+	constexpr unsigned int A = 1, OLD_WORLD = 50;
+	IPhysicsEnvironment *pRestored = NewEnvironment();
+	IPhysicsObject *pWorld =
+		pRestored->CreateSphereObject(16.0f, Vector(0, 0, -400), QAngle(0, 0, 0), nullptr, true);
+	pRestored->PreRestore(physprerestoreparams_t{});
+	void *pBody = nullptr;
+	ASSERT_TRUE(Restore(pRestored, PHYSSAVE_OBJECT, RestoreWaitingBody(A), &pBody));
+	physprerestoreparams_t mapping;
+	mapping.mode = PHYSRESTORE_MAP_WORLD;
+	mapping.oldWorldObjectId = OLD_WORLD;
+	mapping.pWorldObject = pWorld;
+	pRestored->PreRestore(mapping);
+	void *pBefore = nullptr;
+	ASSERT_TRUE(Restore(pRestored, PHYSSAVE_CONSTRAINT, RestoreWaitingJoint(OLD_WORLD, A), &pBefore));
+	ASSERT_NE(pBefore, nullptr);
+	EXPECT_EQ(static_cast<IPhysicsConstraint *>(pBefore)->GetReferenceObject(), pWorld);
+	pRestored->DestroyConstraint(static_cast<IPhysicsConstraint *>(pBefore));
+	pRestored->DestroyObject(pWorld);
+
+	void *pAfter = nullptr;
+	EXPECT_TRUE(Restore(pRestored, PHYSSAVE_CONSTRAINT, RestoreWaitingJoint(OLD_WORLD, A), &pAfter));
+	EXPECT_EQ(pAfter, nullptr) << "waits for a world object that is gone";
+	testsupport::CSpewCapture spew;
+	pRestored->PostRestore();
+	EXPECT_EQ(pAfter, nullptr);
+	EXPECT_EQ(spew.Text(),
+			  "qphysics: a saved constraint is refused: it refers to a body or group that was not restored\n");
+}

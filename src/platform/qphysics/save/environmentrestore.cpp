@@ -162,6 +162,8 @@ void CPhysicsEnvironment::PreRestore(const physprerestoreparams_t &params)
 	// The world object keeps its place among the bodies the restore did not
 	// make (the level's, made in the same order as in the saved run).
 	m_pRestore->m_Objects[params.oldWorldObjectId] = pWorld;
+	m_pRestore->m_pMappedWorld = pWorld;
+	m_pRestore->m_nMappedWorldId = params.oldWorldObjectId;
 	m_pRestore->m_Waiting.Arrived(EWaitingFor::Body, params.oldWorldObjectId);
 }
 
@@ -575,6 +577,14 @@ void CPhysicsEnvironment::ForgetInRestore(const void *pThing)
 		if (group != restore.m_Groups.end() && group->second == pThing)
 			restore.m_Groups.erase(group);
 		restore.m_SavedOrder.erase(saved);
+	}
+	// The world object has no saved order: it is kept under the old one's id.
+	if (pThing == restore.m_pMappedWorld)
+	{
+		auto world = restore.m_Objects.find(restore.m_nMappedWorldId);
+		if (world != restore.m_Objects.end() && world->second == pThing)
+			restore.m_Objects.erase(world);
+		restore.m_pMappedWorld = nullptr;
 	}
 	restore.m_MotionBodies.Forget(pThing);
 	restore.m_PlayerGrounds.Forget(pThing);

@@ -30,8 +30,11 @@ struct CRestoreContext
 	// The usable contact caches of the restored bodies, by saved id.
 	std::map<unsigned int, ContactCacheState_t> m_ContactCaches;
 	std::map<unsigned int, CPhysicsConstraintGroup *> m_Groups;
-	// Each restored thing (and the mapped world object) by its saved id.
+	// Each restored thing by its saved id.
 	std::map<const void *, unsigned int> m_SavedOrder;
+	// The current world object, kept in m_Objects under the old one's id.
+	const CPhysicsObject *m_pMappedWorld = nullptr;
+	unsigned int m_nMappedWorldId = 0;
 	CWaitingThings m_Waiting;
 	CThingList<CPhysicsMotionController, std::vector<unsigned int>> m_MotionBodies;
 	CThingList<CPhysicsPlayerController, PlayerSaveState_t> m_PlayerGrounds;
