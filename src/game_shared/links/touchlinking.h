@@ -73,6 +73,14 @@ template <typename Entity> void DeliverStartTouch(Entity *pEntity, Entity *pOthe
 	pEntity->Touch(pOther);
 }
 
+// The entity's next touch stamp: it counts round at the end of the int range
+// (a save may hold any stamp) and passes over the stamp of event-driven links.
+template <typename Links> int NextTouchStamp(int stamp)
+{
+	const int next = static_cast<int>(static_cast<unsigned int>(stamp) + 1u);
+	return next == Links::EVENT_DRIVEN ? next + 1 : next;
+}
+
 // While one lives, a touch list that RemoveFromTouchList empties keeps its
 // head: the walks of touch lists must not see a list they walk freed under them.
 template <typename Links> class CKeepEmptiedTouchLists

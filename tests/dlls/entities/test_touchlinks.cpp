@@ -9,6 +9,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,36 @@ TEST_F(TouchTest, TwoSolidsTouchingTwiceStartOnceAndBothEnd)
 	EXPECT_EQ(pA->TakeEvents(), (TouchEvents{{"EndTouch", pB}}));
 	EXPECT_EQ(TouchLinksInUse(), 0);
 	EXPECT_FALSE(pA->HasDataObjectKind(TOUCHLINK));
+}
+
+// A save may hold any touch stamp: the stamp counts round at the end of the
+// int range and passes over the event-driven links' stamp, so a touch made at
+// the stamp that follows still ends at the next check (a link refreshed to the
+// event-driven stamp would touch again at every check instead).
+TEST_F(TouchTest, TouchStampsCountRoundAndPassOverTheEventDrivenStamp)
+{
+	const struct
+	{
+		int m_nSaved;
+		int m_nNext;
+	} cases[] = {{INT_MAX, INT_MIN}, {TOUCHSTAMP_EVENT_DRIVEN - 1, TOUCHSTAMP_EVENT_DRIVEN + 1}, {41, 42}};
+	for (const auto &c : cases)
+	{
+		CTouchRecorder *pA = Box(Vector(0, 0, 0), 8);
+		CTouchRecorder *pB = Box(Vector(0, 0, 0), 8);
+		pA->touchStamp = c.m_nSaved;
+		pA->QueueUntouchCheck(true);
+		EXPECT_EQ(pA->touchStamp, c.m_nNext) << c.m_nSaved;
+		CheckUntouch();
+		pA->PhysicsMutualTouch(pB, NoTrace());
+		pA->TakeEvents();
+		pB->TakeEvents();
+		pA->QueueUntouchCheck(true);
+		CheckUntouch();
+		EXPECT_EQ(pA->TakeEvents(), (TouchEvents{{"EndTouch", pB}})) << c.m_nSaved;
+		EXPECT_EQ(pB->TakeEvents(), (TouchEvents{{"EndTouch", pA}})) << c.m_nSaved;
+	}
+	EXPECT_EQ(TouchLinksInUse(), 0);
 }
 
 TEST_F(TouchTest, LosingSolidityEndsTouchesButATriggerChangingTypeKeepsThem)

@@ -92,7 +92,7 @@ void C_BaseEntity::RequestUntouchCheck(bool bCheck)
 		RemoveEFlags(ENTFLAG_UNTOUCH_CHECK_QUEUED);
 		return;
 	}
-	++m_nTouchStamp;
+	m_nTouchStamp = NextTouchStamp<CClientTouchLinks>(m_nTouchStamp);
 	AddEFlags(ENTFLAG_UNTOUCH_CHECK_QUEUED);
 }
 

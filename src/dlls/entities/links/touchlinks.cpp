@@ -105,7 +105,7 @@ void CBaseEntity::QueueUntouchCheck(bool check)
 		RemoveEFlags(ENTFLAG_UNTOUCH_CHECK_QUEUED);
 		return;
 	}
-	++touchStamp;
+	touchStamp = NextTouchStamp<CServerTouchLinks>(touchStamp);
 	if (IsEFlagSet(ENTFLAG_UNTOUCH_CHECK_QUEUED))
 		return;
 	AddEFlags(ENTFLAG_UNTOUCH_CHECK_QUEUED);
