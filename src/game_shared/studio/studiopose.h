@@ -17,6 +17,9 @@ class CIKState;
 // How deep automatic layers may nest: a sequence that names itself as its own
 // layer stops there instead of recursing without end.
 constexpr int STUDIO_MAX_LAYER_DEPTH = 8;
+// How many automatic layers one layering plays in all, at every depth: a model
+// whose sequences each name several layers would otherwise play their product.
+constexpr int STUDIO_MAX_NESTED_LAYERS = 32;
 
 // The four encoded bone-controller inputs of an entity.
 constexpr int STUDIO_CONTROLLER_INPUTS = 4;

@@ -48,12 +48,14 @@ bool LayerState(const StudioAutoLayer_t &layer, float c, float w, float &flCycle
 }
 
 // Layers nest through automatic layers; the depth bounds a sequence that
-// names itself.
+// names itself, and nLayersLeft the automatic layers one layering plays in all.
 void LayerAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence, float flCycle,
-				  const float *poseParameter, int nBoneMask, float flWeight, float flTime, bool bReplace, int nDepth);
+				  const float *poseParameter, int nBoneMask, float flWeight, float flTime, bool bReplace, int nDepth,
+				  int &nLayersLeft);
 
 void AutoLayersAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence, float flCycle,
-					   const float *poseParameter, int nBoneMask, float flWeight, float flTime, int nDepth)
+					   const float *poseParameter, int nBoneMask, float flWeight, float flTime, int nDepth,
+					   int &nLayersLeft)
 {
 	if (nDepth >= STUDIO_MAX_LAYER_DEPTH)
 		return;
@@ -65,14 +67,18 @@ void AutoLayersAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, 
 		float flLayerWeight = 0.0f;
 		if (!LayerState(layer, flCycle, flWeight, flLayerCycle, flLayerWeight))
 			continue;
+		if (nLayersLeft <= 0)
+			return;
+		--nLayersLeft;
 		const int nLayer = model.RelativeSequence(nSequence, layer.m_nSequence);
 		LayerAtDepth(model, pIK, pos, q, nLayer, flLayerCycle, poseParameter, nBoneMask, flLayerWeight, flTime, false,
-					 nDepth + 1);
+					 nDepth + 1, nLayersLeft);
 	}
 }
 
 void LayerAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence, float flCycle,
-				  const float *poseParameter, int nBoneMask, float flWeight, float flTime, bool bReplace, int nDepth)
+				  const float *poseParameter, int nBoneMask, float flWeight, float flTime, bool bReplace, int nDepth,
+				  int &nLayersLeft)
 {
 	if (nSequence < 0 || model.SequenceCount() == 0)
 		return;
@@ -98,7 +104,8 @@ void LayerAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quate
 	}
 	if (pIK)
 		pIK->AddSequenceRules(nSequence, flCycle, poseParameter, flWeight);
-	AutoLayersAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, nDepth);
+	AutoLayersAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, nDepth,
+					  nLayersLeft);
 	if (bLocks)
 		locks.RestoreSequenceLocks(sequence, pos, q);
 }
@@ -161,25 +168,33 @@ void Studio_FadeBones(const StudioHeader_t &model, Vector *pos, Quaternion *q, i
 void Studio_LayerSequence(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence,
 						  float flCycle, const float *poseParameter, int nBoneMask, float flWeight, float flTime)
 {
-	LayerAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, false, 0);
+	int nLayersLeft = STUDIO_MAX_NESTED_LAYERS;
+	LayerAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, false, 0,
+				 nLayersLeft);
 }
 
 void Studio_LayerSequence(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, float flCycle,
 						  const float *poseParameter, int nBoneMask, float flWeight, float flTime)
 {
-	LayerAtDepth(model, nullptr, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, false, 0);
+	int nLayersLeft = STUDIO_MAX_NESTED_LAYERS;
+	LayerAtDepth(model, nullptr, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, false, 0,
+				 nLayersLeft);
 }
 
 void Studio_PoseSequence(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence,
 						 float flCycle, const float *poseParameter, int nBoneMask, float flWeight, float flTime)
 {
-	LayerAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, true, 0);
+	int nLayersLeft = STUDIO_MAX_NESTED_LAYERS;
+	LayerAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, true, 0,
+				 nLayersLeft);
 }
 
 void Studio_ApplyAutoLayers(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q, int nSequence,
 							float flCycle, const float *poseParameter, int nBoneMask, float flWeight, float flTime)
 {
-	AutoLayersAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, 0);
+	int nLayersLeft = STUDIO_MAX_NESTED_LAYERS;
+	AutoLayersAtDepth(model, pIK, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flWeight, flTime, 0,
+					  nLayersLeft);
 }
 
 void Studio_ApplyAutoplaySequences(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quaternion *q,

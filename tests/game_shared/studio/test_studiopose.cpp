@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -284,6 +285,39 @@ TEST(StudioPose, ASequenceLayeredOnItselfStopsAtTheDepthLimit)
 	Studio_ResetPose(image.Header(), pos, q);
 	Studio_LayerSequence(image.Header(), pos, q, nSequence, 0.5f, nullptr, BONE_USED, 1.0f, 0.0f);
 	EXPECT_EQ(pos[0], Vector(0.0f, 0.0f, 0.0f));
+}
+
+// An additive sequence naming itself as each of its automatic layers: every
+// layering played adds bone 1's offset of (1, -2, 0) once more. Nested to the
+// depth limit, three layers a sequence would play 9,841 layerings and twelve
+// about 470 million; one layering plays its own and at most the bound of
+// nested layers.
+TEST(StudioPose, NestedAutomaticLayersStopAtTheirBoundInAll)
+{
+	for (int nLayers : {1, 3, 12})
+	{
+		CStudioImageBuilder builder("multiplying");
+		builder.AddBone("root", -1, BONE_USED);
+		builder.AddBone("arm", 0, BONE_USED);
+		const int nAnim = builder.AddAnimation("nudge", 2, 30.0f, STUDIO_ANIM_DELTA);
+		CStudioImageBuilder::BoneAnimInput offset;
+		offset.m_nBone = 1;
+		offset.m_nFlags = STUDIO_ANIM_RAWPOS | STUDIO_ANIM_BONEDELTA;
+		offset.m_RawPosition = {{0x3C00}, {0xC000}, {0x0000}};
+		builder.AddBoneAnim(nAnim, offset);
+		const int nSequence = builder.AddSequence("nudge", {nAnim}, 1, 1, STUDIO_DELTA);
+		for (int i = 0; i < nLayers; ++i)
+			builder.AddAutoLayer(nSequence, nSequence);
+		CStudioImage image = builder.Build();
+		Vector pos[MAXSTUDIOBONES];
+		Quaternion q[MAXSTUDIOBONES];
+		Studio_ResetPose(image.Header(), pos, q);
+		Studio_LayerSequence(image.Header(), pos, q, nSequence, 0.0f, nullptr, BONE_USED, 1.0f, 0.0f);
+		// One layer a sequence nests to the depth limit; more reach the bound.
+		const int nPlayed = 1 + std::min(nLayers == 1 ? STUDIO_MAX_LAYER_DEPTH : STUDIO_MAX_NESTED_LAYERS,
+										 STUDIO_MAX_NESTED_LAYERS);
+		EXPECT_EQ(pos[1], Vector(static_cast<float>(nPlayed), -2.0f * static_cast<float>(nPlayed), 0.0f)) << nLayers;
+	}
 }
 
 StudioController_t PoseController(int nBone, int nType, float flStart, float flEnd, int nInput)
