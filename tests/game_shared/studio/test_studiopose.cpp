@@ -198,10 +198,10 @@ TEST(StudioPose, AOneByOneGridBlendsOnlyItsOnlyEntry)
 	}
 }
 
-// Bone 1 carries a raw offset of (1, -2, 0) in an additive animation.
-CStudioImage BuildPoseAdditive(int nSequenceFlags)
+// Bones "root" and "arm" and the additive animation "nudge", which carries a
+// raw offset of (1, -2, 0) on the arm; answers the animation.
+int AddNudgedArm(CStudioImageBuilder &builder)
 {
-	CStudioImageBuilder builder("additive");
 	builder.AddBone("root", -1, BONE_USED);
 	builder.AddBone("arm", 0, BONE_USED);
 	const int nAnim = builder.AddAnimation("nudge", 2, 30.0f, STUDIO_ANIM_DELTA);
@@ -210,6 +210,14 @@ CStudioImage BuildPoseAdditive(int nSequenceFlags)
 	offset.m_nFlags = STUDIO_ANIM_RAWPOS | STUDIO_ANIM_BONEDELTA;
 	offset.m_RawPosition = {{0x3C00}, {0xC000}, {0x0000}};
 	builder.AddBoneAnim(nAnim, offset);
+	return nAnim;
+}
+
+// Bone 1 carries a raw offset of (1, -2, 0) in an additive animation.
+CStudioImage BuildPoseAdditive(int nSequenceFlags)
+{
+	CStudioImageBuilder builder("additive");
+	const int nAnim = AddNudgedArm(builder);
 	builder.AddSequence("nudge", {nAnim}, 1, 1, nSequenceFlags);
 	CStudioImage image = builder.Build();
 	Writable(image.Header().Bone(1)).m_vecPosition = Vector(10.0f, 0.0f, 0.0f);
@@ -297,14 +305,7 @@ TEST(StudioPose, NestedAutomaticLayersStopAtTheirBoundInAll)
 	for (int nLayers : {1, 3, 12})
 	{
 		CStudioImageBuilder builder("multiplying");
-		builder.AddBone("root", -1, BONE_USED);
-		builder.AddBone("arm", 0, BONE_USED);
-		const int nAnim = builder.AddAnimation("nudge", 2, 30.0f, STUDIO_ANIM_DELTA);
-		CStudioImageBuilder::BoneAnimInput offset;
-		offset.m_nBone = 1;
-		offset.m_nFlags = STUDIO_ANIM_RAWPOS | STUDIO_ANIM_BONEDELTA;
-		offset.m_RawPosition = {{0x3C00}, {0xC000}, {0x0000}};
-		builder.AddBoneAnim(nAnim, offset);
+		const int nAnim = AddNudgedArm(builder);
 		const int nSequence = builder.AddSequence("nudge", {nAnim}, 1, 1, STUDIO_DELTA);
 		for (int i = 0; i < nLayers; ++i)
 			builder.AddAutoLayer(nSequence, nSequence);
@@ -512,14 +513,7 @@ namespace
 CStudioImage BuildPoseLayered(const StudioAutoLayer_t &ramp)
 {
 	CStudioImageBuilder builder("layered");
-	builder.AddBone("root", -1, BONE_USED);
-	builder.AddBone("arm", 0, BONE_USED);
-	const int nNudge = builder.AddAnimation("nudge", 2, 30.0f, STUDIO_ANIM_DELTA);
-	CStudioImageBuilder::BoneAnimInput offset;
-	offset.m_nBone = 1;
-	offset.m_nFlags = STUDIO_ANIM_RAWPOS | STUDIO_ANIM_BONEDELTA;
-	offset.m_RawPosition = {{0x3C00}, {0xC000}, {0x0000}};
-	builder.AddBoneAnim(nNudge, offset);
+	const int nNudge = AddNudgedArm(builder);
 	const int nLayer = builder.AddSequence("nudge", {nNudge}, 1, 1, STUDIO_DELTA);
 	const int nStill = builder.AddAnimation("still", 2);
 	const int nParent = builder.AddSequence("still", {nStill});
