@@ -209,6 +209,24 @@ TEST_F(TouchTest, TouchStampsCountRoundAndPassOverTheEventDrivenStamp)
 	EXPECT_EQ(TouchLinksInUse(), 0);
 }
 
+// A save holding the event-driven links' stamp as an entity's stamp: the
+// restored entity starts again from 0, so its touches still end.
+TEST_F(TouchTest, ARestoredEventDrivenStampStartsAgainFromZero)
+{
+	CTouchRecorder *pA = Box(Vector(0, 0, 0), 8);
+	CTouchRecorder *pB = Box(Vector(0, 0, 0), 8);
+	pA->touchStamp = TOUCHSTAMP_EVENT_DRIVEN;
+	pA->OnRestore();
+	EXPECT_EQ(pA->touchStamp, 0);
+	pA->PhysicsMutualTouch(pB, NoTrace());
+	pA->TakeEvents();
+	pB->TakeEvents();
+	pA->QueueUntouchCheck(true);
+	CheckUntouch();
+	EXPECT_EQ(pA->TakeEvents(), (TouchEvents{{"EndTouch", pB}}));
+	EXPECT_EQ(pB->TakeEvents(), (TouchEvents{{"EndTouch", pA}}));
+}
+
 TEST_F(TouchTest, LosingSolidityEndsTouchesButATriggerChangingTypeKeepsThem)
 {
 	auto [pA, pB, pTrigger] = TouchingTrio();

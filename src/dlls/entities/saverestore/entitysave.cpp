@@ -1,5 +1,6 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/links/touchlink.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/simthinkmanager.h"
 #include "game_shared/saverestore/isaverestore.h"
@@ -71,6 +72,10 @@ void CBaseEntity::OnSave(IEntitySaveUtils *)
 void CBaseEntity::OnRestore()
 {
 	SimThink_EntityChanged(this);
+	// The stamp of event-driven links is none of an entity's: a link made at it
+	// would touch again at every check instead of ending.
+	if (touchStamp == TOUCHSTAMP_EVENT_DRIVEN)
+		touchStamp = 0;
 	if (IsEFlagSet(ENTFLAG_UNTOUCH_CHECK_QUEUED))
 	{
 		RemoveEFlags(ENTFLAG_UNTOUCH_CHECK_QUEUED);
