@@ -48,6 +48,7 @@ public:
 	CAI_BaseNPC();
 	~CAI_BaseNPC() override;
 
+	void OnRestore() override;
 	bool IsNPC() const override { return true; }
 	bool IsTemplate() const override { return HasSpawnFlags(SF_NPC_TEMPLATE); }
 	// Whether game code may set the NPC on fire; the level designer's "Ignite"

@@ -184,8 +184,11 @@ int CAI_BaseNPC::TaskGlobalToLocal(int globalId)
 
 void CAI_BaseNPC::RunSchedule()
 {
+	// Without a schedule (a restored NPC's is not saved) one is chosen afresh.
 	if (!m_pSchedule)
-		SetScheduleType(SCHED_IDLE_STAND);
+		ChooseNextSchedule();
+	if (!m_pSchedule)
+		return;
 	if (m_pSchedule->m_iScheduleId == SCHED_SCENE_GENERIC)
 	{
 		if (CurrentTime() > m_flSceneTime && !IsMoving())

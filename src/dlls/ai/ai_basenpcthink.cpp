@@ -19,11 +19,23 @@ constexpr float NPC_DEFAULT_RUN_SPEED = 150.0f;
 } // namespace
 
 DATADESC_BEGIN(CAI_BaseNPC)
+	DATADESC_MEMBER(m_NPCState, FIELD_INTEGER),
+	DATADESC_MEMBER(m_hEnemy, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_hTargetEnt, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_afCapability, FIELD_INTEGER),
+	DATADESC_MEMBER(m_hOpeningDoor, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_hCine, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_flSceneTime, FIELD_TIME),
 	DATADESC_MEMBER(m_iszSceneCustomMoveSeq, FIELD_STRING),
-	DATADESC_MEMBER(m_hCine, FIELD_EHANDLE),
+	DATADESC_KEY(m_SquadName, FIELD_STRING, "squadname"),
+	DATADESC_KEY(m_strHintGroup, FIELD_STRING, "hintgroup"),
+	DATADESC_KEY(m_bHintGroupNavLimiting, FIELD_BOOLEAN, "hintlimiting"),
+	DATADESC_MEMBER(m_flWaitFinished, FIELD_TIME),
+	DATADESC_MEMBER(m_flDistLook, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flDistTooFar, FIELD_FLOAT),
+	DATADESC_MEMBER(m_hGoalEnt, FIELD_EHANDLE),
+	DATADESC_KEY(m_spawnEquipment, FIELD_STRING, "additionalequipment"),
 	DATADESC_MEMBER(m_eHull, FIELD_INTEGER),
-	DATADESC_MEMBER(m_hTargetEnt, FIELD_EHANDLE),
 	DATADESC_FUNCTION(NPCThink),
 DATADESC_END(CAI_BaseNPC)
 
@@ -44,6 +56,18 @@ void CAI_BaseNPC::InitNPC()
 	// The default think takes its function alone; its time is set apart.
 	SetThink(&CAI_BaseNPC::NPCThink);
 	SetNextThink(CurrentTime() + NPC_THINK_INTERVAL);
+}
+
+void CAI_BaseNPC::OnRestore()
+{
+	BaseClass::OnRestore();
+	// The running schedule is not saved: the next think chooses one afresh
+	// from the restored state, goal and enemy.
+	if (m_NPCState < NPC_STATE_NONE || m_NPCState > NPC_STATE_DEAD)
+	{
+		Warning("%s: restored NPC state %d is no state; none taken\n", GetDebugName(), static_cast<int>(m_NPCState));
+		m_NPCState = NPC_STATE_NONE;
+	}
 }
 
 void CAI_BaseNPC::NPCThink()

@@ -245,6 +245,28 @@ TEST_F(AIScheduleTest, ASelectedScheduleRunsItsTasksInOrderUntilInterrupted)
 	EXPECT_EQ(pNPC->GetCurSchedule(), SCHED_IDLE_STAND);
 }
 
+// A restored NPC comes back without its schedule (it is not saved) and
+// chooses one at its next think, as selection asks, instead of standing idle
+// until something provokes it; a saved state that is no state is dropped.
+TEST_F(AIScheduleTest, ARestoredNPCChoosesItsScheduleAfreshAndDropsAStateThatIsNone)
+{
+	auto *pNPC = static_cast<CScheduleTestNPC *>(Create("test_schedule_npc", "npc"));
+	pNPC->m_iWanted = SCHED_TESTNPC_PATROL;
+	pNPC->SetNPCState(NPC_STATE_ALERT);
+	pNPC->OnRestore();
+	EXPECT_EQ(pNPC->GetState(), NPC_STATE_ALERT);
+	Think(pNPC, 0.1f);
+	EXPECT_EQ(pNPC->GetCurSchedule(), TestNPCIdSpaces().m_Schedules.LocalToGlobal(SCHED_TESTNPC_PATROL));
+	EXPECT_EQ(pNPC->m_Started.front(), TASK_TESTNPC_LOOK);
+
+	for (int state : {-2, NPC_STATE_DEAD + 1, 1 << 30})
+	{
+		pNPC->SetNPCState(static_cast<NPC_STATE>(state));
+		pNPC->OnRestore();
+		EXPECT_EQ(pNPC->GetState(), NPC_STATE_NONE) << state;
+	}
+}
+
 TEST_F(AIScheduleTest, AFailedTaskLeadsToTheFailSchedule)
 {
 	CScheduleTestNPC *pNPC = MakeNPC();

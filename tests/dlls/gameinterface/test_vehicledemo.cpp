@@ -203,3 +203,30 @@ TEST_F(VehicleDemoTest, TheNPCDrivesThroughTheThreeTracksAndStopsJustPastTheLast
 	for (int axis = 0; axis < 3; ++axis)
 		EXPECT_NEAR(settled[axis], atEnd[axis], 0.5f) << "at rest, axis " << axis;
 }
+
+// A save made while the NPC drives its route and loaded at once: the driver
+// keeps its goal track and chooses its schedule again, so it drives on
+// through the rest of the route and stops past the last track as before.
+TEST_F(VehicleDemoTest, TheNPCDrivesOnToTheEndOfItsRouteAfterALoad)
+{
+	auto sections = Run("+developer 2 +map vehicle_demo +sv_cheats 1 +ent_fire driver GotoPathCorner track1 +run_ticks 150 "
+						"+save onroute +load onroute +ent_messages track* +echo ==LOADED +run_ticks 800 "
+						"+echo ==END +entities");
+	ASSERT_TRUE(sections.count("END")) << m_Output;
+	ASSERT_NE(m_Output.find("Loaded save/onroute.sav"), std::string::npos) << m_Output;
+	std::vector<std::string> passes;
+	for (const std::string &line : sections["LOADED"])
+	{
+		const size_t at = line.find(" output: (path_track,");
+		if (at != std::string::npos && line.find("(driver,FireUser1)") != std::string::npos)
+			passes.push_back(line.substr(at + 21, line.find(')', at) - at - 21));
+	}
+	const std::vector<std::string> expected = {"track2", "track3"};
+	EXPECT_EQ(passes, expected) << m_Output;
+	constexpr float TRACK3_Y = 600.0f;
+	constexpr float BRAKING_DISTANCE = 352.0f;
+	float settled[3] = {};
+	ASSERT_TRUE(VehicleDemoOrigin(sections["END"], "prop_vehicle_driveable", "npccar", settled)) << m_Output;
+	EXPECT_GT(settled[1], TRACK3_Y) << m_Output;
+	EXPECT_LT(settled[1], TRACK3_Y + BRAKING_DISTANCE) << m_Output;
+}
