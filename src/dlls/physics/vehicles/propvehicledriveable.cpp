@@ -157,6 +157,15 @@ void CPropVehicleDriveable::OnRestore()
 	m_flNextCollisionDamageTime = CurrentTime() + RESTORE_DAMAGE_GRACE;
 }
 
+void CPropVehicleDriveable::UpdateOnRemove()
+{
+	// A seated player is the car's child and would be removed with it: the
+	// player gets out first, at the exit the car finds for them.
+	if (CBasePlayer *pPlayer = ToBasePlayer(m_hPlayer.Get()); pPlayer && pPlayer->GetVehicle() == GetServerVehicle())
+		pPlayer->LeaveVehicle(Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
+	CPropVehicle::UpdateOnRemove();
+}
+
 IServerVehicle *CPropVehicleDriveable::GetServerVehicle()
 {
 	return m_pServerVehicle.get();

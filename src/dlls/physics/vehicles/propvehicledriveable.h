@@ -44,6 +44,7 @@ public:
 	int ObjectCaps() override;
 	int Restore(IRestore &restore) override;
 	void OnRestore() override;
+	void UpdateOnRemove() override;
 	void Think() override;
 	void TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace) override;
 	IServerVehicle *GetServerVehicle() override;

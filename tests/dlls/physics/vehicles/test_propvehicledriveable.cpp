@@ -281,3 +281,27 @@ TEST_F(DriveableVehicleTest, ASeatedPlayerSeesFromTheCarsEyesAndMovesWithIt)
 	EXPECT_NEAR(pPlayer->GetSmoothedVelocity().DistTo(pCar->GetSmoothedVelocity()), 0.0f, 1e-4f);
 	EXPECT_GT(pPlayer->GetSmoothedVelocity().Length(), 1.0f);
 }
+
+// The seated player is the car's child: removing the car lets the player out
+// (standing, at the car's exit) instead of removing the player with it.
+TEST_F(DriveableVehicleTest, RemovingAnOccupiedCarLetsItsDriverOutFirst)
+{
+	CPropVehicleDriveable *pCar = SpawnCar();
+	ASSERT_NE(pCar, nullptr);
+	m_Globals.m_nMaxClients = 1;
+	EngineServer().Clients().Connect("driver", false);
+	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+	ASSERT_NE(pPlayer, nullptr);
+	DispatchSpawn(pPlayer);
+	ASSERT_TRUE(pPlayer->GetInVehicle(pCar->GetServerVehicle(), VEHICLE_ROLE_DRIVER));
+	ASSERT_EQ(pPlayer->GetMoveParent(), pCar);
+	const EHANDLE player(pPlayer);
+
+	UTIL_Remove(pCar);
+	gEntList.CleanupDeleteList();
+	ASSERT_EQ(player.Get(), pPlayer) << "the player was removed with the car";
+	EXPECT_FALSE(pPlayer->IsMarkedForDeletion());
+	EXPECT_EQ(pPlayer->GetMoveParent(), nullptr);
+	EXPECT_EQ(pPlayer->GetVehicle(), nullptr);
+	EXPECT_EQ(pPlayer->GetMoveType(), MOVETYPE_WALKING);
+}
