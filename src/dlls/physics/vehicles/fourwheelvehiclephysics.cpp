@@ -307,10 +307,22 @@ bool CFourWheelVehiclePhysics::Initialize(const char *pszScriptName, unsigned in
 	ApplyEngineParameters();
 
 	IPhysicsObject *pBody = m_pOuter->PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, false, &solid);
-	if (!pBody || !physenv)
+	if (!physenv)
 		return true;
-	pBody->SetGameFlags(pBody->GetGameFlags() | FOURWHEEL_PHYSICS_GAME_FLAGS);
-	AttachController(physenv->CreateVehicleController(pBody, m_vehicleParams, vehicleType, &PhysGameTrace()));
+	if (pBody)
+	{
+		pBody->SetGameFlags(pBody->GetGameFlags() | FOURWHEEL_PHYSICS_GAME_FLAGS);
+		AttachController(physenv->CreateVehicleController(pBody, m_vehicleParams, vehicleType, &PhysGameTrace()));
+	}
+	// A car that could never move (no collision model, or wheels the library
+	// refuses) goes, as one whose script cannot be read does.
+	if (!m_pVehicle)
+	{
+		Warning("%s: model \"%s\" and vehicle script \"%s\" give no physics vehicle; removed\n",
+				m_pOuter->GetDebugName(), STRING(m_pOuter->GetModelName()), pszScriptName ? pszScriptName : "");
+		UTIL_Remove(m_pOuter);
+		return false;
+	}
 	return true;
 }
 
@@ -548,7 +560,9 @@ void CFourWheelVehiclePhysics::SteerToRest()
 	}
 	m_nTurnLeftCount = FOURWHEEL_STEER_COUNT_MIN;
 	m_nTurnRightCount = FOURWHEEL_STEER_COUNT_MIN;
-	m_controls.steering *= 0.5f * m_vehicleParams.steering.restFactor;
+	// A rest factor of 2 or more would turn the wheels further at each command
+	// without end: the steering stays within full lock.
+	m_controls.steering = std::clamp(m_controls.steering * 0.5f * m_vehicleParams.steering.restFactor, -1.0f, 1.0f);
 }
 
 void CFourWheelVehiclePhysics::UpdateDriverControls(const CUserCmd *pCmd, float flFrameTime)
@@ -639,7 +653,7 @@ void CFourWheelVehiclePhysics::UpdateDriverControls(const CUserCmd *pCmd, float 
 		m_controls.handbrake = true;
 		bThrottleActive = false;
 	}
-	else if (bThrottleActive && m_nSpeed < m_nLastSpeed - FOURWHEEL_THROTTLE_SPEED_DROP)
+	else if (bThrottleActive && m_nSpeed < SaturatedSum(m_nLastSpeed, -FOURWHEEL_THROTTLE_SPEED_DROP))
 	{
 		m_bLastThrottle = false;
 	}

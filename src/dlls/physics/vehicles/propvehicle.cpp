@@ -10,6 +10,8 @@
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 
+#include <cmath>
+
 ENTITY_FACTORY(prop_vehicle, CPropVehicle);
 
 namespace
@@ -42,7 +44,7 @@ DATADESC_END(CPropVehicle)
 float VehicleInputFloat(const inputparams_t &params)
 {
 	variant_t value = params.value;
-	if (value.FieldType() == FIELD_VOID || !value.ConvertTo(FIELD_FLOAT))
+	if (value.FieldType() == FIELD_VOID || !value.ConvertTo(FIELD_FLOAT) || !std::isfinite(value.Float()))
 		return 0.0f;
 	return value.Float();
 }

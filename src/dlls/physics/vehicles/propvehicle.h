@@ -56,5 +56,5 @@ protected:
 	float m_flLastPhysicsInfluenceTime = 0.0f;
 };
 
-// The input's number, 0 when its value reads as no number.
+// The input's number, 0 when its value reads as no number or as no finite one.
 float VehicleInputFloat(const inputparams_t &params);

@@ -15,6 +15,7 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/transform3x4.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +89,7 @@ void CBaseServerVehicle::ParseEntryExitAnimsFromText(const char *pszText, const 
 		{
 			VehicleEntryAnim anim;
 			CopyAnimName(anim.animName, pKey->GetName());
-			anim.hitboxGroup = std::atoi(pKey->GetString());
+			anim.hitboxGroup = ClampToInt(std::strtol(pKey->GetString(), nullptr, 10));
 			m_EntryAnims.push_back(anim);
 		}
 	}

@@ -2,6 +2,7 @@
 
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/physics/vehicles/vehiclesounds.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <cstdlib>
 #include <strings.h>
@@ -15,7 +16,7 @@ bool VehicleKeyIs(const char *pKey, const char *pszName)
 
 float VehicleKeyFloat(const char *pValue)
 {
-	return static_cast<float>(std::atof(pValue));
+	return DoubleToFloat(std::atof(pValue));
 }
 } // namespace
 
@@ -119,7 +120,7 @@ void CVehicleSoundsParser::ParseKeyValue(void *pData, const char *pKey, const ch
 		}
 		if (VehicleKeyIs(pKey, "gear_limit"))
 		{
-			current.gearLimit = std::atoi(pValue);
+			current.gearLimit = ClampToInt(std::strtol(pValue, nullptr, 10));
 			return;
 		}
 	}

@@ -150,6 +150,32 @@ TEST_F(FourWheelControlsTest, SideMovesSteerAtTheirRateAndSmallOnesHold)
 	}
 }
 
+// With no steering asked the steering is scaled by half the rest factor each
+// command; a factor of 2 or more would turn the wheels further each time
+// (without end, until the controls were no numbers), so it stops at full lock.
+TEST_F(FourWheelControlsTest, SteeringLeftAloneStaysWithinFullLockWhateverTheRestFactor)
+{
+	const struct
+	{
+		float restFactor;
+		float start;
+		float afterOne;
+		float afterMany;
+	} rows[] = {{1.0f, 0.6f, 0.3f, 0.0f}, {2.0f, 0.6f, 0.6f, 0.6f}, {4.0f, 0.6f, 1.0f, 1.0f}, {4.0f, -0.3f, -0.6f, -1.0f}};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.restFactor);
+		m_Controller.m_Parameters.steering.restFactor = row.restFactor;
+		m_Physics.AttachController(&m_Controller);
+		m_Physics.MutableControls().steering = row.start;
+		Drive(0);
+		EXPECT_NEAR(m_Physics.Controls().steering, row.afterOne, 1e-6f);
+		for (int i = 0; i < 200; ++i)
+			Drive(0);
+		EXPECT_NEAR(m_Physics.Controls().steering, row.afterMany, 1e-6f);
+	}
+}
+
 TEST_F(FourWheelControlsTest, WheelDustNeedsMoreThanFiveMilesPerHourUnlessSkidding)
 {
 	CBaseAnimating *pOwner = SpawnCar();

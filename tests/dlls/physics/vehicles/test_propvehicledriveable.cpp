@@ -181,6 +181,17 @@ TEST_F(DriveableVehicleTest, ThrottleSteerAndActionInputsReadNonNumbersAsZero)
 	text.SetString(AllocPooledString("0.5"));
 	Fire(pCar, "Throttle", text);
 	EXPECT_FLOAT_EQ(pCar->VehiclePhysics().GetThrottle(), 0.5f);
+	// Numbers that are no finite number count as 0 too: a steering that is no
+	// number would never come back, and the controller refuses such controls.
+	for (const char *pszValue : {"nan", "inf", "-1e999"})
+	{
+		variant_t odd;
+		odd.SetString(AllocPooledString(pszValue));
+		Fire(pCar, "Throttle", odd);
+		EXPECT_EQ(pCar->VehiclePhysics().GetThrottle(), 0.0f) << pszValue;
+		Fire(pCar, "Steer", odd);
+		EXPECT_EQ(pCar->VehiclePhysics().Controls().steering, 0.0f) << pszValue;
+	}
 	Fire(pCar, "HandBrakeOn");
 	EXPECT_TRUE(pCar->VehiclePhysics().Controls().handbrake);
 	Fire(pCar, "HandBrakeOff");
@@ -304,4 +315,21 @@ TEST_F(DriveableVehicleTest, RemovingAnOccupiedCarLetsItsDriverOutFirst)
 	EXPECT_EQ(pPlayer->GetMoveParent(), nullptr);
 	EXPECT_EQ(pPlayer->GetVehicle(), nullptr);
 	EXPECT_EQ(pPlayer->GetMoveType(), MOVETYPE_WALKING);
+}
+
+// A car whose model gives the library no wheels it accepts could never move:
+// it is removed with a warning, as one whose script cannot be read is.
+TEST_F(DriveableVehicleTest, ACarWithoutAPhysicsVehicleIsRemovedWithAWarning)
+{
+	testsupport::CSpewCapture spew;
+	CBaseEntity *pCar = Spawn("prop_vehicle_driveable", {{"model", "models/roller_vehicledriver.mdl"},
+														 {"VehicleScript", "scripts/vehicles/car.txt"},
+														 {"origin", "0 0 -1000"}});
+	ASSERT_NE(pCar, nullptr);
+	EXPECT_TRUE(pCar->IsMarkedForDeletion());
+	EXPECT_NE(spew.Text().find("give no physics vehicle; removed"), std::string::npos) << spew.Text();
+	CPropVehicleDriveable *pGood = SpawnCar();
+	ASSERT_NE(pGood, nullptr);
+	EXPECT_FALSE(pGood->IsMarkedForDeletion());
+	EXPECT_NE(pGood->VehiclePhysics().GetVehicle(), nullptr);
 }
