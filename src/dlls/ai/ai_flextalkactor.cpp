@@ -12,6 +12,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "qstdlib/random.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -164,7 +165,9 @@ void CFlextalkActor::SpeakNextSentence()
 {
 	m_istalking = 1;
 	char szName[256];
-	snprintf(szName, sizeof(szName), "%s%d", STRING(m_iszSentence), m_sentence++);
+	snprintf(szName, sizeof(szName), "%s%d", STRING(m_iszSentence), m_sentence);
+	// A restored number may be the last int: it has no next and starts again.
+	m_sentence = SaturatedSum(m_sentence, 1);
 	const int sentence = LookupSentenceIndex(szName);
 	if (sentence < 0)
 	{

@@ -10,6 +10,7 @@
 #include "game_shared/animation/activityregistry.h"
 #include "ostrum1/convar/convar.h"
 
+#include <climits>
 #include <string>
 
 namespace
@@ -93,7 +94,8 @@ TEST_F(FlextalkActorTest, TalkSpeaksTheNumberedSentenceAndLooksAtThePlayer)
 		int m_nNumber;
 		int m_nNext;
 	};
-	const Case cases[] = {{3, 4}, {5, 0}};
+	// The last int (as a save may hold it) names no sentence and starts again.
+	const Case cases[] = {{3, 4}, {5, 0}, {INT_MAX, 0}};
 	for (const Case &c : cases)
 	{
 		pActor->m_sentence = c.m_nNumber;
