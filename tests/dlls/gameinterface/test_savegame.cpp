@@ -155,3 +155,29 @@ TEST_F(SaveGameTest, ALoadActivatesTheLevelOnceWhenItsClientEntersIt)
 	ASSERT_NE(load, std::string::npos);
 	EXPECT_EQ(testsupport::CountOf(m_Output.substr(load), activated), 1) << m_Output;
 }
+
+// "reload" (what "player_loadsaved" asks the engine for) loads the game saved
+// or loaded last; with none it starts the running level again; with no level
+// either it says so.
+TEST_F(SaveGameTest, ReloadLoadsTheLastSaveOrStartsTheLevelAgain)
+{
+	std::map<std::string, Lines> sections = Run(
+		"+map io_demo +run_ticks 5 +echo ==FRESH +reload +echo ==SAVED +save first +load first +save second "
+		"+run_ticks 5 +reload +echo ==END");
+	auto has = [&sections](const char *pszSection, const std::string &text) {
+		for (const std::string &line : sections[pszSection])
+		{
+			if (line.find(text) != std::string::npos)
+				return true;
+		}
+		return false;
+	};
+	EXPECT_TRUE(has("FRESH", "reload: level io_demo starts again")) << m_Output;
+	EXPECT_TRUE(has("FRESH", "Level io_demo started")) << m_Output;
+	EXPECT_TRUE(has("SAVED", "Loaded save/second.sav")) << "the save written last\n" << m_Output;
+	EXPECT_FALSE(has("SAVED", "starts again")) << m_Output;
+
+	Run("+reload +echo ==END");
+	EXPECT_NE(m_Output.find("reload: no game was saved or loaded, and no level is running"), std::string::npos)
+		<< m_Output;
+}

@@ -198,6 +198,9 @@ void CServerHost::PrepareServices(CHostConsole &console)
 		else
 			LoadGame(args.Arg(1));
 	});
+	console.RegisterCommand("reload",
+							"Load the game saved or loaded last; without one, start the running level again.",
+							[this, &console](const CCommandArgs &) { ReloadGame(console); });
 	console.RegisterCommand("lightstyle_log", "Prints the light-style changes the server made: tick, style, pattern.",
 							[&engine](const CCommandArgs &) { engine.LightStyleLog().Print(); });
 	console.RegisterCommand("usermsg_log", "Prints the newest user messages, entity messages and client commands "
@@ -418,6 +421,7 @@ bool CServerHost::SaveGame(const std::string &name)
 		return false;
 	}
 	Msg("Saved %s (%zu bytes)\n", path.c_str(), bytes.size());
+	m_ReloadSave = name;
 	return true;
 }
 
@@ -464,7 +468,21 @@ bool CServerHost::LoadGame(const std::string &name)
 		m_ClientHooks.m_RestoreClientState(m_pLoadingSave->m_Client);
 	m_pLoadingSave.reset();
 	Msg("Loaded %s (level %s, tick %d)\n", path.c_str(), m_LevelName.c_str(), m_Globals.m_nTickCount);
+	m_ReloadSave = name;
 	return true;
+}
+
+void CServerHost::ReloadGame(CHostConsole &console)
+{
+	if (!m_ReloadSave.empty() && LoadGame(m_ReloadSave))
+		return;
+	if (!m_bLevelRunning)
+	{
+		Warning("reload: no game was saved or loaded, and no level is running\n");
+		return;
+	}
+	Msg("reload: level %s starts again\n", m_LevelName.c_str());
+	console.ExecuteCommand("map " + m_LevelName);
 }
 
 bool CServerHost::LoadSavedState(bool bCreatePlayers)

@@ -77,6 +77,9 @@ public:
 	// the file in place of the level text; false, with one line, for a missing
 	// or broken file (the running level then stays).
 	bool LoadGame(const std::string &name);
+	// "reload": loads the game saved or loaded last; without one (or when it
+	// no longer loads) starts the running level again from its level file.
+	void ReloadGame(CHostConsole &console);
 
 	// The client side's part in levels and ticks: a level has started (the
 	// local client is in it), a level is about to end, a tick has run.
@@ -136,6 +139,8 @@ private:
 	IQFileSystem *m_pFileSystem = nullptr;
 	IServerGameDLL *m_pServer = nullptr;
 	std::string m_LevelName;
+	// The save written or loaded last, which "reload" loads.
+	std::string m_ReloadSave;
 	bool m_bLevelRunning = false;
 	int m_nTicksRun = 0;
 	double m_flFrameSeconds = 0.0;
