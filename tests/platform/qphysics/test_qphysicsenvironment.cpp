@@ -139,6 +139,46 @@ TEST_F(QPhysicsEnvironmentTest, AListenerIsToldOfANewContactOnceAndMayDestroyIts
 	m_pEnvironment->SetCollisionEventHandler(nullptr);
 }
 
+// Handles the step's deferred events as the game does: the first destroys a
+// body another event still names, and the later one reads that body.
+class CDeferredEventsListener final : public IPhysicsCollisionEvent
+{
+public:
+	explicit CDeferredEventsListener(IPhysicsEnvironment *pEnvironment) : m_pEnvironment(pEnvironment) {}
+	void PostCollision(physcontact_t *) override {}
+	void PostSimulationFrame() override
+	{
+		if (!m_pBroken)
+			return;
+		m_pEnvironment->DestroyObject(m_pBroken);
+		m_flMassRead = m_pBroken->GetMass();
+		m_nObjectsDuring = m_pEnvironment->GetObjectCount();
+		m_pBroken = nullptr;
+	}
+	IPhysicsEnvironment *m_pEnvironment;
+	IPhysicsObject *m_pBroken = nullptr;
+	float m_flMassRead = 0.0f;
+	int m_nObjectsDuring = -1;
+};
+
+// A body destroyed while the game handles the step's deferred events is gone
+// from the environment at once, but its memory stays until the step ends, so
+// a later event of the same step may still read it.
+TEST_F(QPhysicsEnvironmentTest, ABodyDestroyedAfterTheSubstepsStaysReadableUntilTheStepEnds)
+{
+	CDeferredEventsListener listener(m_pEnvironment);
+	m_pEnvironment->SetCollisionEventHandler(&listener);
+	IPhysicsObject *pKept = Cube(m_pEnvironment, 4, Vector(0, 0, 100), QAngle(0, 0, 0));
+	listener.m_pBroken = Cube(m_pEnvironment, 4, Vector(50, 0, 100), QAngle(0, 0, 0));
+	const float mass = listener.m_pBroken->GetMass();
+	Run(m_pEnvironment, 1);
+	EXPECT_EQ(listener.m_nObjectsDuring, 1);
+	EXPECT_EQ(listener.m_flMassRead, mass);
+	EXPECT_EQ(m_pEnvironment->GetObjectCount(), 1);
+	EXPECT_GT(pKept->GetMass(), 0.0f);
+	m_pEnvironment->SetCollisionEventHandler(nullptr);
+}
+
 class CBreakListener final : public IPhysicsConstraintEvent
 {
 public:

@@ -43,7 +43,7 @@ void CPhysicsEnvironment::DestroyMotionController(IPhysicsMotionController *pCon
 		if (controller.get() == pController)
 			ForgetInRestore(controller.get());
 	}
-	EnvironmentRemoveController(m_MotionControllers, m_DestroyedMotionControllers, pController, m_bSimulating);
+	EnvironmentRemoveController(m_MotionControllers, m_DestroyedMotionControllers, pController, DefersDestruction());
 }
 
 IPhysicsShadowController *CPhysicsEnvironment::CreateShadowController(IPhysicsObject *pObject, bool allowTranslation,
@@ -65,7 +65,7 @@ void CPhysicsEnvironment::DestroyShadowController(IPhysicsShadowController *pCon
 	auto *pBody = bHeld ? static_cast<CPhysicsObject *>(pController->GetObject()) : nullptr;
 	if (pBody && pBody->GetShadowController() == pController)
 		pBody->SetShadowController(nullptr);
-	EnvironmentRemoveController(m_ShadowControllers, m_DestroyedShadowControllers, pController, m_bSimulating);
+	EnvironmentRemoveController(m_ShadowControllers, m_DestroyedShadowControllers, pController, DefersDestruction());
 }
 
 IPhysicsFluidController *CPhysicsEnvironment::CreateFluidController(IPhysicsObject *pFluidObject,
@@ -88,7 +88,7 @@ void CPhysicsEnvironment::DestroyFluidController(IPhysicsFluidController *pContr
 	WakeBodiesInFluid(static_cast<CPhysicsFluidController *>(pController));
 	std::erase_if(m_InFluid, [pController](const auto &entry) { return entry.first == pController; });
 	m_CheckedFluids.erase(static_cast<CPhysicsFluidController *>(pController));
-	EnvironmentRemoveController(m_FluidControllers, m_DestroyedFluidControllers, pController, m_bSimulating);
+	EnvironmentRemoveController(m_FluidControllers, m_DestroyedFluidControllers, pController, DefersDestruction());
 }
 
 void CPhysicsEnvironment::RunControllers()

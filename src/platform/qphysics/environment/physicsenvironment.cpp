@@ -244,7 +244,7 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	std::erase_if(m_InFluid, [pBody](const auto &entry) { return entry.second == pBody->Serial(); });
 	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
 						   [pBody](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pBody; });
-	if (m_bSimulating)
+	if (DefersDestruction())
 		m_DestroyedObjects.push_back(std::move(*it));
 	m_Objects.erase(it);
 }
@@ -285,7 +285,7 @@ void CPhysicsEnvironment::DestroyPlayerController(IPhysicsPlayerController *pCon
 	if (it == m_PlayerControllers.end())
 		return;
 	ForgetInRestore(it->get());
-	if (m_bSimulating)
+	if (DefersDestruction())
 		m_DestroyedControllers.push_back(std::move(*it));
 	m_PlayerControllers.erase(it);
 }
@@ -404,7 +404,7 @@ void CPhysicsEnvironment::DestroyConstraint(IPhysicsConstraint *pConstraint)
 		return;
 	if ((*it)->GetReferenceObject() && (*it)->GetAttachedObject())
 		m_pWorld->removeConstraint((*it)->BulletConstraint());
-	if (m_bSimulating)
+	if (DefersDestruction())
 		m_DestroyedConstraints.push_back(std::move(*it));
 	m_Constraints.erase(it);
 }
@@ -510,7 +510,7 @@ void CPhysicsEnvironment::DestroySpring(IPhysicsSpring *pSpring)
 						   [pSpring](const auto &spring) { return spring.get() == pSpring; });
 	if (it == m_Springs.end())
 		return;
-	if (m_bSimulating)
+	if (DefersDestruction())
 		m_DestroyedSprings.push_back(std::move(*it));
 	m_Springs.erase(it);
 }
@@ -541,7 +541,14 @@ void CPhysicsEnvironment::Simulate(float deltaTime)
 		RunSubstep();
 	m_bSimulating = false;
 	if (substeps > 0 && m_pCollisionEvents)
+	{
+		// What the game destroys while it handles the step's deferred events
+		// stays in memory until all are handled: a later event may name it.
+		m_bFinishingStep = true;
 		m_pCollisionEvents->PostSimulationFrame();
+		m_bFinishingStep = false;
+		FinishDestruction();
+	}
 }
 
 void CPhysicsEnvironment::RunSubstep()
@@ -1040,7 +1047,7 @@ void CPhysicsEnvironment::DestroyVehicleController(IPhysicsVehicleController *pC
 	if (it == m_Vehicles.end())
 		return;
 	m_pWorld->removeAction(it->get());
-	if (m_bSimulating)
+	if (DefersDestruction())
 		m_DestroyedVehicles.push_back(std::move(*it));
 	m_Vehicles.erase(it);
 }

@@ -272,6 +272,9 @@ private:
 	// again; those that were touching are added to the parted pairs.
 	void ForgetReleasedTouches(const std::vector<SerialPair> &examined, std::vector<SerialPair> &parted);
 	void ReportSleepChanges();
+	// Whether what is destroyed now is kept until the step ends (the substeps
+	// and the game's handling of their events) instead of freed at once.
+	bool DefersDestruction() const { return m_bSimulating || m_bFinishingStep; }
 	void FinishDestruction();
 	// The controllers' pushes for the coming substep: motion controllers by
 	// priority (higher first), then shadows, then fluids.
@@ -399,4 +402,6 @@ private:
 	int m_nNextThingSerial = 0;
 	std::unique_ptr<CRestoreContext> m_pRestore;
 	bool m_bSimulating = false;
+	// The game handles the step's deferred events (after the substeps).
+	bool m_bFinishingStep = false;
 };
