@@ -294,6 +294,10 @@ void Noclip()
 	CBasePlayer *pPlayer = CommandPlayer(true);
 	if (!pPlayer)
 		return;
+	// A seated player (its seat holds it in noclip) gets out first and flies
+	// from where the vehicle lets it out.
+	if (pPlayer->IsInAVehicle())
+		pPlayer->LeaveVehicle(Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
 	if (pPlayer->GetMoveType() != MOVETYPE_NOCLIP)
 	{
 		pPlayer->SetParent(nullptr);

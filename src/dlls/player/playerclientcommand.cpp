@@ -81,6 +81,9 @@ bool CBasePlayer::ClientCommand(const char *pszCommand)
 	{
 		if (GetTeamNumber() == TEAM_SPECTATOR)
 			return true;
+		// A seated player gets out first, where the vehicle lets it out: a
+		// suicide refused would leave the spectator riding it.
+		LeaveVehicle(Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
 		// The frag the suicide cost is given back; a player already down
 		// (dying or waiting to respawn) loses none and gains none.
 		if (m_lifeState != LIFESTATE_DEAD && CommitSuicide())

@@ -2,6 +2,7 @@
 // once-per-tick simulation of every queued batch (with stand-ins for the
 // commands of lost packets), the per-command entry point and the choice of the
 // other players lag compensation rewinds for a command.
+#include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
@@ -68,8 +69,11 @@ int NextTickCount(int tickCount)
 	return static_cast<int>(static_cast<unsigned int>(tickCount) + 1u);
 }
 
+// A player who is not alive is never held: its jump is what respawns it.
 bool IsHeldStill(const CBasePlayer *pPlayer)
 {
+	if (pPlayer->m_lifeState != LIFESTATE_ALIVE)
+		return false;
 	if (pPlayer->GetFlags() & PLAYER_FL_FROZEN)
 		return true;
 	return ConVarValueOrZero("developer") == 0.0f && g_pFrameState->m_nLoadType == MapLoad_NewGame &&

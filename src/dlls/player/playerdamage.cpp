@@ -17,6 +17,8 @@
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/playerthinkbits.h"
@@ -78,7 +80,20 @@ float HitGroupScale(int hitGroup)
 }
 } // namespace
 
-ConVar hellstorm_ratio("hellstorm_ratio", "0.1");
+ConVar hellstorm_ratio("hellstorm_ratio", "0.1", FCVAR_NONE,
+					   "The share of the damage and push of their own blasts that players take.", true, 0.0f, true,
+					   1.0f);
+
+namespace
+{
+// The share of their own blasts players take; a value that is no number, which
+// the bounds let through, counts as the default.
+float OwnBlastRatio()
+{
+	const float ratio = hellstorm_ratio.GetFloat();
+	return std::isnan(ratio) ? static_cast<float>(std::atof(hellstorm_ratio.GetDefault())) : ratio;
+}
+} // namespace
 
 void CBasePlayer::TraceAttack(const CTakeDamageInfo &inputInfo, const Vector &direction, traceresult_t *pTrace)
 {
@@ -155,7 +170,7 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 	}
 
 	if ((damageType & DMG_BLAST) && info.GetAttacker() == this)
-		info.ScaleDamage(hellstorm_ratio.GetFloat());
+		info.ScaleDamage(OwnBlastRatio());
 
 	if (!BaseClass::OnTakeDamage(info))
 		return 0;
@@ -229,7 +244,7 @@ Vector CBasePlayer::KnockBack(const CTakeDamageInfo &info, CBaseEntity *pInflict
 	Vector impulse = direction * -force;
 	impulse.z = std::min(impulse.z, MAX_KNOCKBACK_UP);
 	if (bOwnAttack)
-		impulse *= hellstorm_ratio.GetFloat();
+		impulse *= OwnBlastRatio();
 	return impulse;
 }
 

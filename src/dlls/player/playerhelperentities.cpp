@@ -12,6 +12,8 @@
 #include "interfaces/iqengineserver.h"
 #include "interfaces/screenfade.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 CBasePlayer *HelperTargetPlayer(CBaseEntity *pActivator)
@@ -80,6 +82,12 @@ void CRevertSaved::LoadThink()
 		g_pEngineServer->ServerCommand("reload\n");
 }
 
+namespace
+{
+// The fastest a player's movement time may run at "ModifySpeed".
+constexpr float MAX_MOVEMENT_SCALE = 10.0f;
+} // namespace
+
 ENTITY_FACTORY(player_speedmod, CMovementSpeedMod);
 
 DATADESC_BEGIN(CMovementSpeedMod)
@@ -92,7 +100,9 @@ void CMovementSpeedMod::InputSpeedMod(inputparams_t &params)
 	if (!pPlayer)
 		return;
 	const float scale = params.value.FieldType() == FIELD_FLOAT ? params.value.Float() : 0.0f;
-	pPlayer->SetLaggedMovementValue(scale);
+	// A scale that is no finite number changes nothing; a negative one stops the player.
+	if (std::isfinite(scale))
+		pPlayer->SetLaggedMovementValue(std::clamp(scale, 0.0f, MAX_MOVEMENT_SCALE));
 }
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")

@@ -6,6 +6,7 @@
 #include "dlls/player/playerthinkbits.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/globalvars.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,8 @@ void RecoverDamage(CBasePlayer *pPlayer, int damage, int &restored)
 {
 	if (damage <= restored)
 		return;
-	const int amount = std::min(damage - restored, RECOVERY_PER_STEP);
+	// Both come from saved games: their difference may lie beyond the int range.
+	const int amount = std::min(ClampToInt(static_cast<long>(damage) - restored), RECOVERY_PER_STEP);
 	pPlayer->TakeHealth(static_cast<float>(amount), DMG_GENERIC);
 	restored += amount;
 }

@@ -9,6 +9,7 @@
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/contents.h"
 #include "interfaces/globalvars.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 
@@ -43,11 +44,11 @@ void CBasePlayer::WaterMove()
 		{
 			if (m_PainFinished < now)
 			{
-				m_nDrownDmgRate = std::min(m_nDrownDmgRate + 1, DROWN_DAMAGE_RATE);
+				m_nDrownDmgRate = std::min(SaturatedSum(m_nDrownDmgRate, 1), DROWN_DAMAGE_RATE);
 				CBaseEntity *pWorld = GetWorldEntity();
 				OnTakeDamage(CTakeDamageInfo(pWorld, pWorld, static_cast<float>(m_nDrownDmgRate), PlayerThinkBits::DMG_DROWNING));
 				m_PainFinished = now + 1.0f;
-				m_idrowndmg += m_nDrownDmgRate;
+				m_idrowndmg = SaturatedSum(m_idrowndmg, m_nDrownDmgRate);
 			}
 		}
 		else

@@ -106,6 +106,13 @@ void CGameUI::Deactivate(CBaseEntity *pActivator)
 	SetNextThink(-1.0f);
 }
 
+void CGameUI::UpdateOnRemove()
+{
+	if (CBasePlayer *pPlayer = m_player)
+		Deactivate(pPlayer);
+	BaseClass::UpdateOnRemove();
+}
+
 void CGameUI::UpdateAxis(COutputFloat &axis, float flValue, CBasePlayer *pPlayer)
 {
 	if (m_bForceUpdate || axis.Get() != flValue)

@@ -24,6 +24,8 @@ public:
 	static constexpr int SF_GAMEUI_JUMP_DEACTIVATES = 256;
 
 	void Think() override;
+	// A game_ui removed while a player is in control lets that player go first.
+	void UpdateOnRemove() override;
 	// Ends control; nothing unless that player is the one in control.
 	void Deactivate(CBaseEntity *pPlayer);
 

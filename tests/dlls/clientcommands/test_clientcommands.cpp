@@ -3,8 +3,10 @@
 // commands that give, move and turn the player.
 #include "clientcommandfixture.h"
 
+#include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/hostsay.h"
+#include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "dlls/player/baseplayer.h"
 #include "engine/console/hostconsole.h"
 #include "support/testsupport.h"
@@ -278,6 +280,22 @@ TEST_F(CheatCommandTest, GodAndNotargetToggle)
 	Send(m_pPlayer, "god");
 	EXPECT_EQ(m_pPlayer->GetFlags() & PLAYER_FL_GODMODE, 0);
 	EXPECT_EQ(TakeConsole(m_pPlayer), (Lines{"godmode ON\n", "notarget ON\n", "godmode OFF\n"}));
+}
+
+ENTITY_FACTORY(test_noclip_vehicle, CDrivableTestVehicle);
+
+// noclip in a vehicle gets the player out first, then flies it.
+TEST_F(CheatCommandTest, NoclipInAVehicleGetsThePlayerOutAndFlies)
+{
+	auto *pVehicle = static_cast<CDrivableTestVehicle *>(CreateEntityByName("test_noclip_vehicle"));
+	ASSERT_NE(pVehicle, nullptr);
+	ASSERT_TRUE(m_pPlayer->GetInVehicle(pVehicle->GetServerVehicle(), VEHICLE_ROLE_DRIVER));
+	Send(m_pPlayer, "noclip");
+	EXPECT_FALSE(m_pPlayer->IsInAVehicle());
+	EXPECT_EQ(m_pPlayer->GetMoveParent(), nullptr);
+	EXPECT_EQ(pVehicle->GetServerVehicle()->GetPassenger(VEHICLE_ROLE_DRIVER), nullptr);
+	EXPECT_EQ(m_pPlayer->GetMoveType(), MOVETYPE_NOCLIP);
+	EXPECT_EQ(TakeConsole(m_pPlayer), (Lines{"noclip ON\n"}));
 }
 
 TEST_F(CheatCommandTest, NoclipOffInsideAWallFindsTheWayOutOrGoesBack)

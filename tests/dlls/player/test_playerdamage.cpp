@@ -2,6 +2,7 @@
 // vehicle's shelter, the input "SetHealth", and death, the think while dead,
 // respawn and suicide.
 #include "playerentitytestfixture.h"
+#include "commandplayerfixture.h"
 #include "../entities/soundscriptfixture.h"
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/effects/sound/soundent.h"
@@ -9,9 +10,11 @@
 #include "dlls/gameinterface/gamerules/rulesevents.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/vehicles/drivabletestvehicle.h"
+#include "dlls/player/movehelperserver.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/gameeventmanager.h"
 #include "game_shared/multidamage.h"
+#include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "interfaces/usercmdcoding.h"
 #include "ostrum1/keyvalues/keyvalues.h"
@@ -141,6 +144,23 @@ TEST_F(PlayerDamageTest, TheOwnBlastHitsForATenth)
 	EXPECT_EQ(m_pPlayer->m_iHealth, 40);
 }
 
+TEST_F(PlayerDamageTest, TheOwnBlastRatioStaysBetweenNoneAndWhole)
+{
+	const struct
+	{
+		const char *m_pszRatio;
+		int m_nHealth;
+	} cases[] = {{"0.5", 75}, {"5", 50}, {"-1", 100}, {"nan", 95}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszRatio);
+		CScopedConVar ratio("hellstorm_ratio", c.m_pszRatio);
+		m_pPlayer->m_iHealth = 100;
+		Hit(50.0f, DMG_BLAST, m_pPlayer);
+		EXPECT_EQ(m_pPlayer->m_iHealth, c.m_nHealth);
+	}
+}
+
 ENTITY_FACTORY(test_damage_vehicle, CDrivableTestVehicle);
 ENTITY_FACTORY(test_heldcontrols, CHeldControls);
 ENTITY_FACTORY(test_damage_npc, CDamageTestNPC);
@@ -221,6 +241,24 @@ TEST_F(PlayerDamageTest, DeathThinkWaitsForReleasedButtonsThenJumpRespawns)
 	EXPECT_EQ(m_pPlayer->m_iRespawnFrames, 0.0f);
 	EXPECT_EQ(m_pPlayer->m_nButtons, 0);
 	EXPECT_EQ(m_pPlayer->GetNextThinkTick(), -1);
+}
+
+TEST_F(PlayerDamageTest, AFrozenPlayerWhoDiesRespawnsOnATappedJump)
+{
+	InitGameRules("CSingleplayRules");
+	m_pPlayer->SetTickBaseFromTime(CurrentTime());
+	m_pPlayer->AddFlag(PLAYER_FL_FROZEN);
+	ASSERT_TRUE(m_pPlayer->CommitSuicide());
+	// Commands run the death think, every tenth of a second; a released jump
+	// lets the player wait for the respawn, a jump pressed at a think respawns.
+	for (int tick = 0; tick < 200 && m_pPlayer->m_lifeState != LIFESTATE_ALIVE; ++tick)
+	{
+		CUserCmd command;
+		command.m_iButtons = tick >= 20 && tick % 2 == 0 ? BUTTON_JUMP : 0;
+		m_pPlayer->PlayerRunCommand(&command, GetServerMoveHelper());
+	}
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_ALIVE);
+	EXPECT_FALSE(m_pPlayer->GetFlags() & PLAYER_FL_FROZEN);
 }
 
 TEST_F(PlayerDamageTest, ADeadPlayerOnTheGroundSlowsByTwentyPerThink)
@@ -471,4 +509,15 @@ TEST_F(PlayerHurtTest, TheOwnBlastPushesForATenth)
 	EXPECT_EQ(m_pPlayer->m_iHealth, 90);
 	EXPECT_NEAR(m_pPlayer->GetAbsVelocity().x, -5.0f, 1e-3f) << "the push of the tenth that hit, then a tenth of that";
 	EXPECT_EQ(m_Listener.m_Events.back().m_nAttacker, m_pPlayer->GetUserID());
+}
+
+TEST_F(PlayerHurtTest, AnOwnBlastRatioThatIsNoNumberPushesAsTheDefault)
+{
+	CScopedConVar ratio("hellstorm_ratio", "nan");
+	m_pPlayer->SetMoveType(MOVETYPE_WALKING);
+	m_pPlayer->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
+	CBaseEntity *pGrenade = Box();
+	pGrenade->SetAbsOrigin(Vector(100, 0, 46));
+	m_pPlayer->TakeDamage(CTakeDamageInfo(pGrenade, m_pPlayer, 100.0f, DMG_BLAST));
+	EXPECT_NEAR(m_pPlayer->GetAbsVelocity().x, -5.0f, 1e-3f);
 }

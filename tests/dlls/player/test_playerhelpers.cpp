@@ -7,6 +7,8 @@
 #include "dlls/gameinterface/gamerules/rulesregistry.h"
 #include "dlls/player/playerhelperentities.h"
 
+#include <cmath>
+
 namespace
 {
 class PlayerHelperTest : public FeaturePlayerTest
@@ -66,6 +68,31 @@ TEST_F(PlayerHelperTest, ModifySpeedScalesMovementTimeUntilTheNextSpawn)
 	Fire("player_speedmod", "ModifySpeed", m_pPlayer, half);
 	m_pPlayer->Spawn();
 	EXPECT_EQ(m_pPlayer->m_flLaggedMovementValue, 1.0f);
+}
+
+TEST_F(PlayerHelperTest, ModifySpeedTakesFiniteScalesFromZeroToTen)
+{
+	const struct
+	{
+		float m_flScale;
+		float m_flLagged;
+	} cases[] = {
+		{std::nanf(""), 1.0f},  // ignored
+		{HUGE_VALF, 1.0f},      // ignored
+		{-HUGE_VALF, 1.0f},     // ignored
+		{-5.0f, 0.0f},          // stops the player
+		{2.5f, 2.5f},
+		{20.0f, 10.0f},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.m_flScale);
+		m_pPlayer->SetLaggedMovementValue(1.0f);
+		variant_t scale;
+		scale.SetFloat(c.m_flScale);
+		EXPECT_TRUE(Fire("player_speedmod", "ModifySpeed", m_pPlayer, scale));
+		EXPECT_EQ(m_pPlayer->m_flLaggedMovementValue, c.m_flLagged);
+	}
 }
 
 TEST_F(PlayerHelperTest, ReloadFadesOutMarksThePlayerAndAsksForTheReloadAfterTheLoadTime)

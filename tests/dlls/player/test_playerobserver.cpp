@@ -5,13 +5,17 @@
 #include "commandplayerfixture.h"
 
 #include "dlls/entities/damage/damagemodes.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "game_shared/usermessages.h"
 #include "interfaces/icollideable.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "support/testsupport.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -235,6 +239,37 @@ TEST_F(ObserverPlayerTest, SpectateKillsAndMakesARoamingSpectator)
 	EXPECT_EQ(pPlayer->GetObserverMode(), SPECTATE_OFF);
 	EXPECT_EQ(pPlayer->m_iObserverLastMode, SPECTATE_FIXED_SPOT);
 	EXPECT_FALSE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING);
+}
+
+ENTITY_FACTORY(test_observer_vehicle, CDrivableTestVehicle);
+
+TEST_F(ObserverPlayerTest, SpectateGetsASeatedPlayerOutOfTheVehicleFirst)
+{
+	const struct
+	{
+		const char *m_pszWhat;
+		float m_flNextSuicide;
+	} cases[] = {
+		{"the suicide is allowed", 0.0f},
+		{"the suicide is refused", 100.0f},
+	};
+	const std::vector<CBasePlayer *> players = AddPlayers(2);
+	for (size_t i = 0; i < std::size(cases); ++i)
+	{
+		const auto &c = cases[i];
+		SCOPED_TRACE(c.m_pszWhat);
+		CBasePlayer *pPlayer = players[i];
+		pPlayer->ChangeTeam(2);
+		pPlayer->m_fNextSuicideTime = c.m_flNextSuicide;
+		auto *pVehicle = static_cast<CDrivableTestVehicle *>(Create("test_observer_vehicle"));
+		ASSERT_TRUE(pPlayer->GetInVehicle(pVehicle->GetServerVehicle(), VEHICLE_ROLE_DRIVER));
+
+		EXPECT_TRUE(Command(pPlayer, "spectate"));
+		EXPECT_EQ(pPlayer->GetObserverMode(), SPECTATE_FREE);
+		EXPECT_FALSE(pPlayer->IsInAVehicle());
+		EXPECT_EQ(pPlayer->GetMoveParent(), nullptr);
+		EXPECT_EQ(pVehicle->GetServerVehicle()->GetPassenger(VEHICLE_ROLE_DRIVER), nullptr);
+	}
 }
 
 TEST_F(ObserverPlayerTest, SpectateAfterDeathGivesNoFrag)

@@ -25,6 +25,7 @@
 #include "interfaces/contents.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,47 @@ TEST_F(PlayerThinkTest, TimedDamageCountsDownEachTypeAndClearsItsBit)
 	m_Globals.m_flCurTime = 21.0f;
 	m_pPlayer->CheckTimeBasedDamage();
 	EXPECT_EQ(m_pPlayer->m_rgbTimeBasedDamage[TIMED_POISON_RECOVERY], 4) << "less than two seconds later";
+}
+
+TEST_F(PlayerThinkTest, RecoveryOfSavedCountsFarApartGivesBackTenAStep)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		int m_nBit;
+		int CBasePlayer::*m_pDamage;
+		int CBasePlayer::*m_pRestored;
+		int m_nRestored;
+	};
+	const Case cases[] = {
+		{"poison", DMG_POISON_RECOVERY, &CBasePlayer::m_nPoisonDmg, &CBasePlayer::m_nPoisonRestored, -20},
+		{"drowning", DMG_DROWNING_RECOVERY, &CBasePlayer::m_idrowndmg, &CBasePlayer::m_idrownrestored, INT_MIN},
+	};
+	float time = 10.0f;
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		m_pPlayer->m_bitsDamageType = c.m_nBit;
+		m_pPlayer->*c.m_pDamage = INT_MAX;
+		m_pPlayer->*c.m_pRestored = c.m_nRestored;
+		m_pPlayer->SetHealth(50);
+		time += 2.0f;
+		m_Globals.m_flCurTime = time;
+		m_pPlayer->CheckTimeBasedDamage();
+		EXPECT_EQ(m_pPlayer->GetHealth(), 60);
+		EXPECT_EQ(m_pPlayer->*c.m_pRestored, c.m_nRestored + 10);
+	}
+}
+
+TEST_F(PlayerThinkTest, DrowningAddsToASavedCountWithoutPassingTheIntLimit)
+{
+	m_pPlayer->m_idrowndmg = INT_MAX - 3;
+	m_pPlayer->m_AirFinished = 100.0f;
+	int tick = 1000;
+	PreThinkAt(TickTime(tick));
+	m_pPlayer->m_nWaterLevel = 3;
+	RunTicksFor(tick, 8.5f);
+	EXPECT_EQ(m_pPlayer->m_idrowndmg, INT_MAX);
 }
 
 TEST_F(PlayerThinkTest, WaterSoundsAndTheInWaterFlag)

@@ -80,7 +80,19 @@ void CPointPlayerMoveConstraint::ConstraintThink()
 		SetNextThink(CurrentTime() + CONSTRAINT_THINK_INTERVAL);
 }
 
+void CPointPlayerMoveConstraint::UpdateOnRemove()
+{
+	if (!m_hConstrainedPlayers.empty())
+		TurnOff();
+	BaseClass::UpdateOnRemove();
+}
+
 void CPointPlayerMoveConstraint::InputTurnOff(inputparams_t &)
+{
+	TurnOff();
+}
+
+void CPointPlayerMoveConstraint::TurnOff()
 {
 	for (const EHANDLE &handle : m_hConstrainedPlayers)
 	{

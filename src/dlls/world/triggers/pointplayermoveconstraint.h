@@ -20,10 +20,14 @@ public:
 	// Always sent.
 	int UpdateTransmitState() override;
 	void Activate() override;
+	// A constraint removed while on lets its players go first.
+	void UpdateOnRemove() override;
 
 	void InputTurnOn(inputparams_t &params);
 	void InputTurnOff(inputparams_t &params);
 	void ConstraintThink();
+	// Lets every held player go.
+	void TurnOff();
 
 	float m_flRadius = 0.0f;
 	float m_flConstraintWidth = 0.0f;

@@ -128,6 +128,13 @@ void CTriggerCamera::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t useTy
 	Enable();
 }
 
+void CTriggerCamera::UpdateOnRemove()
+{
+	if (m_state != 0)
+		Disable();
+	BaseClass::UpdateOnRemove();
+}
+
 void CTriggerCamera::InputEnable(inputparams_t &params)
 {
 	m_hPlayer = params.pActivator;
@@ -230,10 +237,11 @@ void CTriggerCamera::StartPath(CBasePlayer *pPlayer)
 
 void CTriggerCamera::Disable()
 {
-	CBasePlayer *pPlayer = ViewPlayer();
-	if (pPlayer && pPlayer->m_lifeState == LIFESTATE_ALIVE)
+	// A dead player gets its view and its freedom back too, or it could never
+	// press the jump that respawns it; its body stays non-solid.
+	if (CBasePlayer *pPlayer = ViewPlayer())
 	{
-		if (HasSpawnFlags(SF_CAMERA_PLAYER_NOT_SOLID))
+		if (HasSpawnFlags(SF_CAMERA_PLAYER_NOT_SOLID) && pPlayer->m_lifeState == LIFESTATE_ALIVE)
 			pPlayer->CollisionProp()->RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
 		pPlayer->SetViewEntity(pPlayer);
 		pPlayer->RemoveFlag(PLAYER_FL_FROZEN);

@@ -34,6 +34,8 @@ public:
 	// Always sent while on, never while off.
 	int UpdateTransmitState() override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
+	// A camera removed while on gives the player's view back first.
+	void UpdateOnRemove() override;
 
 	void Enable();
 	void Disable();

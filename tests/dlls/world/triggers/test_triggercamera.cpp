@@ -125,6 +125,19 @@ TEST_F(TriggerCameraTest, DisableUnfreezesWhateverTheFlagsAndUseToggles)
 	EXPECT_FALSE(m_pPlayer->GetFlags() & PLAYER_FL_FROZEN);
 }
 
+TEST_F(TriggerCameraTest, DisableGivesADeadPlayerItsViewAndFreedomButNotItsSolidity)
+{
+	CTriggerCamera *pCamera = Camera({{"spawnflags", "36"}});
+	ASSERT_NE(pCamera, nullptr);
+	m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+	Enable(pCamera);
+	m_pPlayer->m_lifeState = LIFESTATE_DEAD;
+	Fire(pCamera, "Disable");
+	EXPECT_EQ(m_pPlayer->GetViewEntity(), m_pPlayer);
+	EXPECT_FALSE(m_pPlayer->GetFlags() & PLAYER_FL_FROZEN) << "else no jump would reach the death think";
+	EXPECT_TRUE(m_pPlayer->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID)) << "a body stays non-solid";
+}
+
 TEST_F(TriggerCameraTest, TheHoldTimeEndsTheCameraUnlessItIsEndless)
 {
 	Spawn<CBaseEntity>("info_target", {{"targetname", "subject"}, {"origin", "100 0 0"}});
