@@ -9,6 +9,7 @@
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/environment/masscenteroverride.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/propmassscale.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/qd2player.h"
@@ -173,8 +174,7 @@ bool CPhysBox::CreatePhysics()
 {
 	physsoliddesc_t solid;
 	PhysModelParseSolid(solid, this, GetModelIndex());
-	if (m_massScale > 0.0f)
-		solid.params.mass *= m_massScale;
+	solid.params.mass = PropScaledMass(solid.params.mass, m_massScale);
 	const CPhysCollisionSet *pSet = PhysModelCollisionSet(GetModelIndex());
 	PhysApplyMassCenterOverride(this, pSet ? physcollision->CollisionSetFindSolid(pSet, solid.index) : nullptr, solid);
 	PhysSolidOverride(solid, m_iszOverrideScript);
@@ -186,9 +186,9 @@ bool CPhysBox::CreatePhysics()
 	IPhysicsObject *pPhysics =
 		PhysicsInitNormal(CollisionProp()->GetSolid(), CollisionProp()->GetSolidFlags(), true, &solid);
 	if (!pPhysics)
-		return true;
+		return false;
 	if (m_massScale > 0.0f && bWeighedByLibrary)
-		pPhysics->SetMass(pPhysics->GetMass() * m_massScale);
+		pPhysics->SetMass(PropScaledMass(pPhysics->GetMass(), m_massScale));
 	if (m_damageType == 1)
 		pPhysics->SetGameFlags(pPhysics->GetGameFlags() | PHYSGAME_ANGULAR_DAMAGE);
 	if (!HasSpawnFlags(SF_PHYSBOX_ASLEEP))

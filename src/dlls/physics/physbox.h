@@ -30,6 +30,7 @@ public:
 	int OnTakeDamage(const CTakeDamageInfo &info) override;
 	// A player's use: reported with its flag, then a pick-up unless the box refuses use.
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
+	// The body from the brush's solid; false when none could be made.
 	bool CreatePhysics() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
 	// The breakable's impact handling; then a hit by a body whose mass times

@@ -53,6 +53,16 @@ CBaseEntity *CreateSimplePhysicsObject(CBaseEntity *pEntity, bool createAsleep)
 	return pNew;
 }
 
+// A player's body is its movement's: handed to a prop, it would leave the
+// player removed.
+bool CPhysConvert::IsConvertible(CBaseEntity *pTarget) const
+{
+	if (!pTarget->IsPlayer())
+		return true;
+	DevWarning("phys_convert %s cannot convert the player\n", GetDebugName());
+	return false;
+}
+
 void CPhysConvert::InputConvertTarget(inputparams_t &params)
 {
 	ConvertTarget(params.pActivator);
@@ -70,7 +80,10 @@ void CPhysConvert::ConvertTarget(CBaseEntity *pActivator)
 	for (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, STRING(m_target), pActivator);
 		 pTarget && static_cast<int>(targets.size()) < MAX_CONVERT_TARGETS;
 		 pTarget = gEntList.FindEntityByName(pTarget, STRING(m_target), pActivator))
-		targets.push_back(pTarget);
+	{
+		if (IsConvertible(pTarget))
+			targets.push_back(pTarget);
+	}
 	if (pSwap && targets.size() > 1)
 		targets.erase(targets.begin() + 1, targets.end());
 

@@ -1,7 +1,7 @@
 // CPhysConvert ("phys_convert"): on "ConvertTarget" turns the entities its
 // target names into free physics entities: each is replaced by a simple
 // physics brush or prop that takes over its body (or gets a new one), its name
-// and its children.
+// and its children. Players are left as they are.
 #pragma once
 
 #include "dlls/entities/base/pointentities.h"
@@ -20,6 +20,10 @@ public:
 
 	COutputNoValue m_OnConvert;
 	string_t m_swapModel = STRING_NONE;
+
+private:
+	// False, with a developer warning, for a player: players are never converted.
+	bool IsConvertible(CBaseEntity *pTarget) const;
 };
 
 // The simple physics entity that replaces the entity, placed where it is and

@@ -9,6 +9,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/propmassscale.h"
 #include "dlls/physics/save/physobjsaveops.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/saverestore/utlvectordataops.h"
@@ -122,8 +123,7 @@ void CPhysMagnet::CreateMagnetPhysics()
 	const bool bScaleSolid = bParsed && solid.params.mass > 0.0f;
 	if (bParsed)
 	{
-		if (bScaleSolid && m_massScale > 0.0f)
-			solid.params.mass *= m_massScale;
+		solid.params.mass = PropScaledMass(solid.params.mass, m_massScale);
 		PhysSolidOverride(solid, m_iszOverrideScript);
 	}
 	IPhysicsObject *pPhysics =
@@ -131,7 +131,7 @@ void CPhysMagnet::CreateMagnetPhysics()
 	if (!pPhysics)
 		return;
 	if (!bScaleSolid && m_massScale > 0.0f)
-		pPhysics->SetMass(pPhysics->GetMass() * m_massScale);
+		pPhysics->SetMass(PropScaledMass(pPhysics->GetMass(), m_massScale));
 	if (!HasSpawnFlags(SF_MAGNET_ASLEEP))
 		pPhysics->Wake();
 	if (HasSpawnFlags(SF_MAGNET_MOTIONDISABLED))
@@ -239,6 +239,7 @@ void CPhysMagnet::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 	DoMagnetSuck(pOther);
 	if (!m_bActive)
 		return;
+	ForgetRemovedEntities();
 	if (m_iMaxObjectsAttached != 0 && GetNumAttachedObjects() + GetNumPendingWelds() >= m_iMaxObjectsAttached)
 		return;
 
@@ -347,6 +348,30 @@ void CPhysMagnet::ForgetWeld(IPhysicsConstraint *pConstraint)
 	if (pEntity && pEntity->GetPhysicsObject())
 		m_flTotalMass -= pEntity->GetPhysicsObject()->GetMass();
 	m_MagnettedEntities.erase(it);
+}
+
+// An entity removed while held takes its body along, and the library tells of
+// no broken weld then: its entry would hold a place of the object limit for
+// good. Its mass is gone with its body, so the held mass is summed anew.
+void CPhysMagnet::ForgetRemovedEntities()
+{
+	const auto removed =
+		std::stable_partition(m_MagnettedEntities.begin(), m_MagnettedEntities.end(),
+							  [](const magnetted_objects_t &entry) { return entry.hEntity.Get() != nullptr; });
+	if (removed == m_MagnettedEntities.end())
+		return;
+	for (auto it = removed; it != m_MagnettedEntities.end(); ++it)
+	{
+		if (physenv)
+			physenv->DestroyConstraint(it->pConstraint);
+	}
+	m_MagnettedEntities.erase(removed, m_MagnettedEntities.end());
+	m_flTotalMass = 0.0f;
+	for (const magnetted_objects_t &entry : m_MagnettedEntities)
+	{
+		if (IPhysicsObject *pObject = entry.hEntity.Get()->GetPhysicsObject())
+			m_flTotalMass += pObject->GetMass();
+	}
 }
 
 void CPhysMagnet::ConstraintBroken(IPhysicsConstraint *pConstraint)

@@ -88,6 +88,9 @@ private:
 	void DoMagnetSuck(CBaseEntity *pSkip);
 	// Removes the entry of the weld, if any, and lowers the held mass by its entity's.
 	void ForgetWeld(IPhysicsConstraint *pConstraint);
+	// Drops the entries of entities removed while held, with their welds, and
+	// sums the held mass again from the entities that are left.
+	void ForgetRemovedEntities();
 	// A body the collision callback chose, welded once the step is over.
 	struct pendingweld_t
 	{

@@ -1,19 +1,31 @@
 // The conversion of named entities into free physics entities: its
 // description, the replacement of each target by a simple physics entity with
 // its name, place and children, the swap of a model and the refusal of what
-// physics already moves.
+// physics already moves or of a player.
 #include "dlls/world/worldtestfixture.h"
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/physics/physconvert.h"
+#include "ostrum0/dbg.h"
 #include "support/datadesclayout.h"
+#include "support/testsupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace
 {
+// Someone the convert counts as a player; of the slab's model, it would be
+// converted as any brush is.
+class CPhysConvertTestPlayer : public CBaseEntity
+{
+public:
+	CLASS_ALIASES(CPhysConvertTestPlayer, CBaseEntity);
+	bool IsPlayer() const override { return true; }
+};
+ENTITY_FACTORY(test_physconvert_player, CPhysConvertTestPlayer);
+
 class PhysConvertTest : public WorldTest
 {
 protected:
@@ -110,4 +122,39 @@ TEST_F(PhysConvertTest, ATargetAlreadyMovedByPhysicsIsRefusedAndTheOthersStillCo
 	EXPECT_FALSE(pMoving->IsMarkedForDeletion());
 	EXPECT_TRUE(pStill->IsMarkedForDeletion());
 	EXPECT_EQ(CountNamed("slabs"), 2) << "the refused target and the other's replacement";
+}
+
+TEST_F(PhysConvertTest, APlayerAmongTheTargetsIsLeftInPlaceWithAWarningAndTheOthersStillConverted)
+{
+	struct PlayerCase
+	{
+		const char *m_pszTarget;
+		int m_nConverted;
+	};
+	const PlayerCase cases[] = {{"!activator", 0}, {"hero", 1}};
+	const int developer = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	for (const PlayerCase &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszTarget);
+		CBaseEntity *pPlayer =
+			Spawn<CBaseEntity>("test_physconvert_player", {{"targetname", "hero"}, {"model", "*1"}});
+		CBaseEntity *pSlab = Brush("hero", "*1", Vector(0.0f, 100.0f, 32.0f));
+		CPhysConvert *pConvert = Converter({{"targetname", "converter"}, {"target", c.m_pszTarget}});
+		testsupport::CSpewCapture capture;
+		pConvert->AcceptInput("ConvertTarget", pPlayer, pPlayer, variant_t(), 0);
+
+		EXPECT_FALSE(pPlayer->IsMarkedForDeletion());
+		EXPECT_FALSE(pPlayer->IsEffectActive(EF_HIDDEN));
+		EXPECT_NE(capture.Text().find("phys_convert converter"), std::string::npos) << capture.Text();
+		EXPECT_EQ(pSlab->IsMarkedForDeletion(), c.m_nConverted == 1);
+		EXPECT_EQ(gEntList.FindEntityByClassname(nullptr, "simple_physics_prop"), nullptr) << "nothing of the player";
+		int converted = 0;
+		for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "simple_physics_brush"); pEntity;
+			 pEntity = gEntList.FindEntityByClassname(pEntity, "simple_physics_brush"))
+			++converted;
+		EXPECT_EQ(converted, c.m_nConverted);
+		gEntList.Clear();
+	}
+	SetDeveloperLevel(developer);
 }

@@ -1,8 +1,9 @@
 // The magnet's grabbing: a metal body that moves by physics and touches it is
 // welded on, within the object limit and once; the weld holds it under gravity
 // until "TurnOff" lets go or a load over the force limit breaks it; what is
-// not metal, not movable or not solid is left; and the welds are made again
-// when a magnet holding a body is restored.
+// not metal, not movable or not solid is left; a held body removed from the
+// level frees its place; and the welds are made again when a magnet holding a
+// body is restored.
 #include "physicsmotionfixture.h"
 #include "propdatafixture.h"
 
@@ -177,6 +178,26 @@ TEST_F(PhysMagnetWeldTest, WhatIsNotMetalOrCannotMoveIsNotWeldedAndTheObjectLimi
 	Run(2);
 	EXPECT_EQ(pMagnet->GetNumAttachedObjects(), 1) << "one object at most";
 	EXPECT_EQ(Count(PendingEvents(), "watcher.Attached"), 2);
+}
+
+// The library tells of no broken weld when a held body goes with its entity:
+// the magnet forgets the entry, its weld and its mass at its next touch.
+TEST_F(PhysMagnetWeldTest, AHeldBoxRemovedFromTheLevelFreesItsPlaceUnderTheObjectLimit)
+{
+	physenv->SetGravity(Vector(0, 0, 0));
+	CPhysMagnet *pMagnet = Magnet({{"maxobjects", "1"}});
+	CPhysBox *pFirst = RisingBox(0.0f);
+	Run(2);
+	ASSERT_EQ(pMagnet->GetNumAttachedObjects(), 1);
+	UTIL_Remove(pFirst);
+	gEntList.CleanupDeleteList();
+
+	CPhysBox *pSecond = RisingBox(0.0f);
+	Run(2);
+	ASSERT_EQ(pMagnet->GetNumAttachedObjects(), 1);
+	EXPECT_EQ(pMagnet->m_MagnettedEntities[0].hEntity.Get(), pSecond);
+	EXPECT_EQ(physenv->GetConstraintCount(), 1) << "the removed box's weld is destroyed";
+	EXPECT_NEAR(pMagnet->m_flTotalMass, pSecond->GetPhysicsObject()->GetMass(), 1e-3f);
 }
 
 TEST_F(PhysMagnetWeldTest, ARestoredMagnetWeldsWhatItHeldAgain)

@@ -142,9 +142,11 @@ void CDynamicProp::UpdateOnRemove()
 
 bool CDynamicProp::CreatePhysics()
 {
-	if (!CreateBoneFollowers() && CollisionProp()->GetSolid() != SOLIDTYPE_NONE)
+	if (CreateBoneFollowers())
+		return true;
+	if (CollisionProp()->GetSolid() != SOLIDTYPE_NONE)
 		PhysicsInitStatic();
-	return true;
+	return GetPhysicsObject() != nullptr;
 }
 
 bool CDynamicProp::CreateBoneFollowers()

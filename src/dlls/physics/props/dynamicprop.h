@@ -30,6 +30,8 @@ public:
 	void Spawn() override;
 	void OnRestore() override;
 	void UpdateOnRemove() override;
+	// The bone followers the model names, else a static body for a solid prop;
+	// false when neither was made.
 	bool CreatePhysics() override;
 	void OnAnimationEvent(AnimationEventRecord *pEvent) override;
 	bool OverridesPropData() override;

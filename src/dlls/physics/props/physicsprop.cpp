@@ -12,6 +12,7 @@
 #include "dlls/physics/impact/physicsstress.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/enablemotionfixup.h"
+#include "dlls/physics/props/propmassscale.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/qd2player.h"
@@ -134,8 +135,7 @@ bool CPhysicsProp::CreatePhysics()
 {
 	physsoliddesc_t solid;
 	PhysModelParseSolid(solid, this, GetModelIndex());
-	if (m_massScale > 0.0f)
-		solid.params.mass *= m_massScale;
+	solid.params.mass = PropScaledMass(solid.params.mass, m_massScale);
 	if (m_inertiaScale > 0.0f)
 		solid.params.inertia = std::max(solid.params.inertia * m_inertiaScale, PHYSPROP_MIN_INERTIA);
 	const CPhysCollisionSet *pSet = PhysModelCollisionSet(GetModelIndex());
@@ -149,7 +149,7 @@ bool CPhysicsProp::CreatePhysics()
 		SetSolid(SOLIDTYPE_NONE);
 		SetMoveType(MOVETYPE_NONE, MOVECOLLIDE_STANDARD);
 		Warning("ERROR!: Can't create physics object for %s\n", STRING(GetModelName()));
-		return true;
+		return false;
 	}
 	PhysEnableFloating(pPhysics, true);
 	unsigned short gameFlags = pPhysics->GetGameFlags();

@@ -47,6 +47,7 @@ public:
 	int DrawDebugTextOverlays() override;
 	int OnTakeDamage(const CTakeDamageInfo &info) override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
+	// The body from the model's solid; false when none could be made.
 	bool CreatePhysics() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
 	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;

@@ -17,6 +17,11 @@ ENTITY_FACTORY(prop_physics_respawnable, CPhysicsPropRespawnable);
 DATADESC_BEGIN(CPhysicsPropRespawnable)
 	DATADESC_THINK(Materialize),
 	DATADESC_KEY(m_flRespawnTime, FIELD_FLOAT, "RespawnTime"),
+	// Spawn does not run on a restore: the place to come back to is saved.
+	DATADESC_MEMBER(m_vecSpawnOrigin, FIELD_POSITION_VECTOR),
+	DATADESC_MEMBER(m_angSpawnAngles, FIELD_VECTOR),
+	DATADESC_MEMBER(m_vecSpawnMins, FIELD_VECTOR),
+	DATADESC_MEMBER(m_vecSpawnMaxs, FIELD_VECTOR),
 DATADESC_END(CPhysicsPropRespawnable)
 
 void CPhysicsPropRespawnable::Spawn()
@@ -49,6 +54,9 @@ void CPhysicsPropRespawnable::FinishBreak()
 	AddEffects(EF_HIDDEN);
 	if ((GetFlags() & (FL_BURNING | FL_DISSOLVING)) && GetEffectEntity())
 		UTIL_Remove(GetEffectEntity());
+	// The prop comes back whole: it may burn or dissolve again then.
+	Extinguish();
+	RemoveFlag(FL_DISSOLVING);
 	Teleport(&m_vecSpawnOrigin, &m_angSpawnAngles, nullptr);
 	SetNextThink(-1.0f, CLEAR_FLAGS_CONTEXT);
 	SetThink(&CPhysicsPropRespawnable::Materialize);

@@ -20,7 +20,7 @@ public:
 	// Breaks as every breakable prop does, but stays (see FinishBreak).
 	void Event_Killed(const CTakeDamageInfo &info) override;
 	// The prop stays, hidden and without a body, at its spawn place until it
-	// comes back.
+	// comes back; its flame or dissolve ends there.
 	void FinishBreak() override;
 	// Hidden, it waits to come back: it does not break again meanwhile.
 	bool IsBrokenApart() const override { return BaseClass::IsBrokenApart() || IsEffectActive(EF_HIDDEN); }

@@ -25,5 +25,5 @@ bool CPhysSphere::CreatePhysics()
 		SetMoveType(MOVETYPE_QPHYSICS, MOVECOLLIDE_STANDARD);
 		pPhysics->Wake();
 	}
-	return true;
+	return pPhysics != nullptr;
 }

@@ -11,6 +11,7 @@ public:
 
 	static constexpr float RADIUS = 12.0f;
 
+	// A ball of the radius; false when the environment makes none.
 	bool CreatePhysics() override;
 	bool OverridesPropData() override { return true; }
 };

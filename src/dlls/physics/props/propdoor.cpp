@@ -25,6 +25,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
+#include <cmath>
 #include <cstdio>
 #include <strings.h>
 
@@ -121,7 +122,8 @@ void CBasePropDoor::Spawn()
 	if (HasSpawnFlags(SF_DOOR_LOCKED))
 		m_bLocked = true;
 	SetMoveType(MOVETYPE_PUSH);
-	if (m_flSpeed == 0.0f)
+	// A door moves only at a finite speed above 0: any other takes the default.
+	if (!std::isfinite(m_flSpeed) || m_flSpeed <= 0.0f)
 		m_flSpeed = PROPDOOR_DEFAULT_SPEED;
 	RemoveFlag(PROPDOOR_FL_NOT_ANIMATING);
 

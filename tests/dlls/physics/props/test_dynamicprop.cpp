@@ -1,7 +1,7 @@
 // The dynamic prop: its network table and description, random and named
 // sequences with their outputs, the input an animation event sends, the
-// solid it is given by class, the map health only the override class keeps,
-// and the ornament that hangs on another entity.
+// solid it is given by class, whether its body could be made, the map health
+// only the override class keeps, and the ornament that hangs on another entity.
 #include "dynamicpropfixture.h"
 
 #include "dlls/entities/base/entityflags.h"
@@ -15,6 +15,8 @@
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 extern SendPropTable DT_DynamicProp;
 
@@ -201,6 +203,38 @@ TEST_F(DynamicPropTest, APlainPropDynamicWithoutASolidIsANotSolidBoxAndASolidOne
 		SpawnProp("prop_dynamic_override", {{"model", "models/plain.mdl"}, {"origin", "200 0 -1000"}});
 	ASSERT_NE(pOverride, nullptr);
 	EXPECT_EQ(pOverride->CollisionProp()->GetSolid(), SOLIDTYPE_NONE) << "only the plain class gets the box";
+}
+
+// CreatePhysics answers whether the static body was made: not for a prop
+// without a solid, nor for a model without a collision model.
+TEST_F(DynamicPropTest, CreatePhysicsAnswersWhetherTheStaticBodyWasMade)
+{
+	WriteBoxModel("plain.mdl", "");
+	WriteModel("hollow.mdl", "{ \"mins\" \"-16 -16 0\" \"maxs\" \"16 16 32\" }\n");
+	struct BodyCase
+	{
+		const char *m_pszClass;
+		const char *m_pszModel;
+		const char *m_pszSolid;
+		bool m_bMade;
+	};
+	const BodyCase cases[] = {
+		{"prop_dynamic", "models/plain.mdl", "6", true},
+		{"prop_dynamic_override", "models/plain.mdl", "0", false},
+		{"prop_dynamic", "models/hollow.mdl", "6", false},
+	};
+	for (const BodyCase &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.m_pszClass) + " " + c.m_pszModel);
+		CDynamicProp *pProp = SpawnProp(
+			c.m_pszClass, {{"model", c.m_pszModel}, {"origin", "0 0 -1000"}, {"solid", c.m_pszSolid}});
+		ASSERT_NE(pProp, nullptr);
+		pProp->DestroyPhysicsObject();
+		EXPECT_EQ(pProp->CreatePhysics(), c.m_bMade);
+		EXPECT_EQ(pProp->GetPhysicsObject() != nullptr, c.m_bMade);
+		UTIL_Remove(pProp);
+		gEntList.CleanupDeleteList();
+	}
 }
 
 TEST_F(DynamicPropTest, OnlyTheOverrideClassTakesAnyModelAndKeepsTheHealthTheMapGives)

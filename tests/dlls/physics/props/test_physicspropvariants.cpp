@@ -1,6 +1,7 @@
 // The physics prop's variants: the prop that comes back where it spawned once
-// its place is free, the multiplayer prop and box that tell clients how to
-// treat them, and the sphere that needs no collision model.
+// its place is free, whole again after burning or dissolving, the multiplayer
+// prop and box that tell clients how to treat them, and the sphere that needs
+// no collision model; and whether a prop's body could be made.
 #include "physicspropfixture.h"
 
 #include "dlls/entities/base/entityflags.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ extern SendPropTable DT_PhysBoxMultiplayer;
 namespace
 {
 constexpr const char *VARIANT_PLAIN_DATA = "prop_data { health 0 }";
+constexpr const char *VARIANT_FLAMMABLE_DATA = "prop_data { health 0 } fire_interactions { flammable yes }";
 
 class PhysicsPropVariantsTest : public PhysicsPropTest
 {
@@ -198,6 +201,45 @@ TEST_F(PhysicsPropVariantsTest, ARespawnablePropStaysToComeBackHoweverItBreaks)
 	}
 }
 
+// The flame or dissolve ends with the break: the prop that comes back is
+// neither burning nor dissolving, and catches fire or dissolves anew.
+TEST_F(PhysicsPropVariantsTest, ARespawnablePropThatBurnedOrDissolvedComesBackWholeAndCanAgain)
+{
+	WriteBoxModel("torch.mdl", Vector(8, 8, 8), 20.0f, VARIANT_FLAMMABLE_DATA);
+	struct EffectCase
+	{
+		const char *m_pszCase;
+		int m_nFlag;
+		void (*m_pfnStart)(CPhysicsPropRespawnable *);
+	};
+	const EffectCase cases[] = {
+		{"burning", FL_BURNING, [](CPhysicsPropRespawnable *pProp) { pProp->Ignite(30.0f); }},
+		{"dissolving", FL_DISSOLVING,
+		 [](CPhysicsPropRespawnable *pProp) { pProp->Dissolve(nullptr, CurrentTime(), false, 0); }},
+	};
+	for (const EffectCase &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszCase);
+		auto *pProp = SpawnProp<CPhysicsPropRespawnable>("prop_physics_respawnable", "models/torch.mdl",
+														 {{"RespawnTime", "5"}});
+		ASSERT_NE(pProp->GetPhysicsObject(), nullptr);
+		c.m_pfnStart(pProp);
+		ASSERT_TRUE(pProp->GetFlags() & c.m_nFlag);
+		ASSERT_NE(pProp->GetEffectEntity(), nullptr);
+
+		pProp->Event_Killed(CTakeDamageInfo(m_pWorld, m_pWorld, 100.0f, 0));
+		EXPECT_FALSE(pProp->GetFlags() & c.m_nFlag) << "the effect ends with the break";
+		pProp->Materialize();
+		ASSERT_NE(pProp->GetPhysicsObject(), nullptr);
+		EXPECT_FALSE(pProp->GetFlags() & (FL_BURNING | FL_DISSOLVING)) << "back whole";
+
+		c.m_pfnStart(pProp);
+		EXPECT_TRUE(pProp->GetFlags() & c.m_nFlag) << "it burns or dissolves again";
+		UTIL_Remove(pProp);
+		gEntList.CleanupDeleteList();
+	}
+}
+
 TEST_F(PhysicsPropVariantsTest, ARespawnablePropWithoutADelayWaitsAMinute)
 {
 	auto *pProp = SpawnProp<CPhysicsPropRespawnable>("prop_physics_respawnable", "models/crate.mdl");
@@ -215,4 +257,34 @@ TEST_F(PhysicsPropVariantsTest, ASphereIsABallOfRadiusTwelveWhateverItsModel)
 	EXPECT_FALSE(pBody->IsAsleep());
 	EXPECT_EQ(pBody->GetGameData(), pSphere);
 	EXPECT_TRUE(pSphere->OverridesPropData());
+}
+
+// CreatePhysics answers whether the body was made: a model without a collision
+// model gives none.
+TEST_F(PhysicsPropVariantsTest, CreatePhysicsAnswersWhetherTheBodyWasMade)
+{
+	std::ofstream(m_FileSystem.GameDir() / "models" / "hollow.mdl")
+		<< "{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 16\" \"keyvalues\" \"prop_data { health 0 }\" }\n";
+	struct BodyCase
+	{
+		const char *m_pszClass;
+		const char *m_pszModel;
+		bool m_bMade;
+	};
+	const BodyCase cases[] = {
+		{"prop_physics", "models/crate.mdl", true},
+		{"prop_physics", "models/hollow.mdl", false},
+		{"prop_sphere", "models/hollow.mdl", true},
+	};
+	for (const BodyCase &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.m_pszClass) + " " + c.m_pszModel);
+		auto *pProp = SpawnProp<CPhysicsProp>(c.m_pszClass, c.m_pszModel);
+		ASSERT_NE(pProp, nullptr);
+		pProp->DestroyPhysicsObject();
+		EXPECT_EQ(pProp->CreatePhysics(), c.m_bMade);
+		EXPECT_EQ(pProp->GetPhysicsObject() != nullptr, c.m_bMade);
+		UTIL_Remove(pProp);
+		gEntList.CleanupDeleteList();
+	}
 }

@@ -1,7 +1,8 @@
 // Prop doors: which way they swing for whoever opens them, what stops or turns
 // them, when they close again by themselves, locks and their sounds, doors
 // that open together, their outputs and area portals, their sounds from the
-// model, force-closing, the swing test, and a door without a model.
+// model, force-closing, the swing test, a door without a model, and a speed
+// that is no number above 0.
 #include "propdoorfixture.h"
 
 #include "dlls/entities/damage/damagemodes.h"
@@ -488,4 +489,22 @@ TEST_F(PropDoorTest, AreaPortalsTargetingTheDoorAreOpenWhileItIsNotClosed)
 	EXPECT_EQ(pPortal->m_state, 1) << "open until the door is fully closed";
 	RunSeconds(PROPDOOR_TEST_FULL_SWING, {pDoor});
 	EXPECT_EQ(pPortal->m_state, 0);
+}
+
+TEST_F(PropDoorTest, ADoorWhoseSpeedIsNoFiniteNumberAboveZeroSwingsFullyOpenAtTheDefaultSpeed)
+{
+	for (const char *pszSpeed : {"-100", "nan", "0", "1e999"})
+	{
+		SCOPED_TRACE(pszSpeed);
+		g_InputEventQueue.Clear();
+		CPropDoorRotating *pDoor = Door({{"speed", pszSpeed}, {"OnFullyOpen", "watcher,Opened,,0,-1"}});
+		ASSERT_NE(pDoor, nullptr);
+		EXPECT_FLOAT_EQ(pDoor->m_flSpeed, 100.0f);
+		Fire(pDoor, "Open");
+		RunSeconds(PROPDOOR_TEST_FULL_SWING, {pDoor});
+		EXPECT_TRUE(pDoor->IsDoorOpen());
+		EXPECT_FLOAT_EQ(pDoor->GetLocalAngles().y, -90.0f);
+		EXPECT_EQ(Pending("watcher.Opened"), 1);
+		Discard(pDoor);
+	}
 }
