@@ -39,6 +39,16 @@ protected:
 			m_pCar->VehiclePhysics().AttachController(m_pReal);
 		VehicleEntityTest::TearDown();
 	}
+	// The level's one player, on its client's edict; spawned when asked.
+	CBasePlayer *Player(bool bSpawn)
+	{
+		m_Globals.m_nMaxClients = 1;
+		EngineServer().Clients().Connect("driver", false);
+		CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+		if (pPlayer && bSpawn)
+			DispatchSpawn(pPlayer);
+		return pPlayer;
+	}
 	static void Fire(CBaseEntity *pEntity, const char *pszInput, variant_t value = variant_t())
 	{
 		pEntity->AcceptInput(pszInput, nullptr, nullptr, value, 0);
@@ -132,9 +142,7 @@ TEST_F(DriveableVehicleTest, EngineLockKeepsTheEngineOffUntilTurnOn)
 {
 	CPropVehicleDriveable *pCar = ScriptedCar();
 	ASSERT_NE(pCar, nullptr);
-	m_Globals.m_nMaxClients = 1;
-	EngineServer().Clients().Connect("driver", false);
-	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+	CBasePlayer *pPlayer = Player(false);
 	ASSERT_NE(pPlayer, nullptr);
 	Fire(pCar, "TurnOff");
 	EXPECT_TRUE(pCar->IsEngineLocked());
@@ -255,11 +263,8 @@ TEST_F(DriveableVehicleTest, ASeatedPlayerSeesFromTheCarsEyesAndMovesWithIt)
 	// Nosed down a little: the seat's view levels out so small a tilt.
 	CPropVehicleDriveable *pCar = SpawnCar(0.0f, 0.0f, "5 90 0");
 	ASSERT_NE(pCar, nullptr);
-	m_Globals.m_nMaxClients = 1;
-	EngineServer().Clients().Connect("driver", false);
-	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+	CBasePlayer *pPlayer = Player(true);
 	ASSERT_NE(pPlayer, nullptr);
-	DispatchSpawn(pPlayer);
 	Vector eyes;
 	QAngle eyeAngles;
 	ASSERT_TRUE(pCar->GetAttachmentByName("vehicle_driver_eyes", eyes, eyeAngles));
@@ -299,11 +304,8 @@ TEST_F(DriveableVehicleTest, RemovingAnOccupiedCarLetsItsDriverOutFirst)
 {
 	CPropVehicleDriveable *pCar = SpawnCar();
 	ASSERT_NE(pCar, nullptr);
-	m_Globals.m_nMaxClients = 1;
-	EngineServer().Clients().Connect("driver", false);
-	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+	CBasePlayer *pPlayer = Player(true);
 	ASSERT_NE(pPlayer, nullptr);
-	DispatchSpawn(pPlayer);
 	ASSERT_TRUE(pPlayer->GetInVehicle(pCar->GetServerVehicle(), VEHICLE_ROLE_DRIVER));
 	ASSERT_EQ(pPlayer->GetMoveParent(), pCar);
 	const EHANDLE player(pPlayer);
