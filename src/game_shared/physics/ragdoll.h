@@ -87,17 +87,27 @@ bool RagdollBuild(RagdollObjectList &ragdoll, const RagdollBuildParams &params, 
 void RagdollApplyCollisionRules(const RagdollObjectList &ragdoll, const CPhysCollisionSet *pCollide, int modelIndex);
 // Applies the collision rules and lets the objects and the joints simulate.
 void RagdollStart(RagdollObjectList &ragdoll, const CPhysCollisionSet *pCollide, int modelIndex, bool forceWake);
+// The list's count held within 0..RAGDOLL_MAX_ELEMENTS: a count a save gave
+// is not checked before the restore ends, and a walk of the list must not
+// leave it.
+int RagdollElementCount(const RagdollObjectList &ragdoll);
+// Destroys the joints, objects and group of the elements within the list's
+// count (as RagdollElementCount holds it) and empties the list.
 void RagdollFreeObjects(RagdollObjectList &ragdoll);
 // True when every element's object sleeps (and for an empty list).
 bool RagdollAllAsleep(const RagdollObjectList &ragdoll);
+// Whether an element may hang from the parent element: parents come before
+// their children, so that the parent's bone is set before the child's is.
+bool RagdollParentPrecedes(int parentIndex, int childIndex);
 // Writes the element's object into its bone; a child hangs exactly at its joint
 // on the parent bone already in the set. False when the element has no bone,
 // no object or a bone outside the model's range.
 bool RagdollObjectToBoneMatrix(const RagdollObjectList &ragdoll, Matrix3x4 *pBoneToWorld, int element);
 // Makes a restored list whole: it ends before the first element without an
 // object or with a bone out of range (the objects and joints restored past it
-// are destroyed, the root's object excepted), and a parent outside it becomes
-// none, its joint destroyed. False when anything had to go.
+// are destroyed, the root's object excepted), and a parent that does not come
+// before its child becomes none, its joint destroyed. False when anything had
+// to go.
 bool RagdollKeepWholeElements(RagdollObjectList &ragdoll);
 // Puts back to their joints the elements that went through solid.
 void RagdollRepairSeparation(RagdollObjectList &ragdoll, CBaseEntity *pOwner);

@@ -100,6 +100,12 @@ void RagdollCreateJoint(RagdollCreateContext &context, IQPhysicsKeyParser &parse
 				   joint.childIndex, joint.parentIndex, ragdoll.listCount - 1);
 		return;
 	}
+	if (!RagdollParentPrecedes(joint.parentIndex, joint.childIndex))
+	{
+		DevWarning("Ragdoll %s: constraint %d -> %d has its parent after its child; ignored\n", context.pszModelName,
+				   joint.childIndex, joint.parentIndex);
+		return;
+	}
 	RagdollElement &child = ragdoll.list[joint.childIndex];
 	const RagdollElement &parent = ragdoll.list[joint.parentIndex];
 	child.parentIndex = joint.parentIndex;

@@ -43,17 +43,19 @@ void RagdollStart(RagdollObjectList &ragdoll, const CPhysCollisionSet *pCollide,
 		ragdoll.pGroup->Activate();
 }
 
+int RagdollElementCount(const RagdollObjectList &ragdoll)
+{
+	return std::clamp(ragdoll.listCount, 0, RAGDOLL_MAX_ELEMENTS);
+}
+
 void RagdollFreeObjects(RagdollObjectList &ragdoll)
 {
 	if (!ragdoll.listCount)
 		return;
-	for (int i = 0; i < ragdoll.listCount; ++i)
-	{
-		if (ragdoll.list[i].pConstraint && physenv)
-			physenv->DestroyConstraint(ragdoll.list[i].pConstraint);
-		ragdoll.list[i].pConstraint = nullptr;
-	}
-	for (int i = 0; i < ragdoll.listCount; ++i)
+	const int count = RagdollElementCount(ragdoll);
+	for (int i = 0; i < count; ++i)
+		DestroyJoint(ragdoll.list[i]);
+	for (int i = 0; i < count; ++i)
 	{
 		if (ragdoll.list[i].pObject && physenv)
 			PhysDestroyObject(ragdoll.list[i].pObject);
@@ -73,6 +75,11 @@ bool RagdollAllAsleep(const RagdollObjectList &ragdoll)
 			return false;
 	}
 	return true;
+}
+
+bool RagdollParentPrecedes(int parentIndex, int childIndex)
+{
+	return parentIndex >= 0 && parentIndex < childIndex;
 }
 
 bool RagdollObjectToBoneMatrix(const RagdollObjectList &ragdoll, Matrix3x4 *pBoneToWorld, int element)
@@ -96,7 +103,7 @@ bool RagdollObjectToBoneMatrix(const RagdollObjectList &ragdoll, Matrix3x4 *pBon
 
 bool RagdollKeepWholeElements(RagdollObjectList &ragdoll)
 {
-	const int count = std::clamp(ragdoll.listCount, 0, RAGDOLL_MAX_ELEMENTS);
+	const int count = RagdollElementCount(ragdoll);
 	int whole = 0;
 	while (whole < count && ragdoll.list[whole].pObject && BoneInRange(ragdoll.boneIndex[whole]))
 		++whole;
@@ -117,10 +124,10 @@ bool RagdollKeepWholeElements(RagdollObjectList &ragdoll)
 	for (int i = 0; i < whole; ++i)
 	{
 		RagdollElement &element = ragdoll.list[i];
-		if (element.parentIndex != -1 &&
-			(element.parentIndex < 0 || element.parentIndex >= whole || element.parentIndex == i))
+		if (element.parentIndex != -1 && !RagdollParentPrecedes(element.parentIndex, i))
 		{
-			// Its joint held it to an element that is gone or to itself.
+			// Its joint held it to an element that is gone, to itself or to one
+			// whose bone would be set after its own.
 			DestroyJoint(element);
 			element.parentIndex = -1;
 			bKept = false;

@@ -6,7 +6,9 @@
 // teleport carries the other end along once a tick; a hinge breaking at its
 // limit fires "OnBreak" and goes, and a hinge that goes lets its object out
 // of the hinged mode; every kind readies its break sound at spawn and plays
-// it where it broke.
+// it where it broke; rope keys that are no finite number count as 0 and no
+// rope is shorter than 0; an axis without a direction makes no hinge, slider
+// or motor.
 #include "constraintfixture.h"
 
 #include "dlls/entities/util/engineservices.h"
@@ -19,6 +21,7 @@
 #include "game_shared/soundchannels.h"
 #include "support/testsupport.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/finitevalues.h"
 
 #include <cmath>
 #include <string>
@@ -357,4 +360,117 @@ TEST_F(ConstraintTest, AWeaponPlacedWithSpawnFlagOneHangsFromTheWorldUntilItGoes
 		UTIL_RemoveImmediate(pWeapon);
 		EXPECT_EQ(physenv->GetConstraintCount(), 0) << "a weapon that goes takes its hold along";
 	}
+}
+
+TEST_F(ConstraintTest, RopeKeysThatAreNoFiniteNumberCountAs0AndNoRopeIsShorterThan0)
+{
+	struct RopeKeyCase
+	{
+		const char *pszClassName;
+		const char *pszKey;
+		const char *pszValue;
+		float totalLength;
+		float minLength;
+		bool bWarned;
+	};
+	// The pulley's sides span 100 each at gear ratio 1; the length's points are 100 apart.
+	const RopeKeyCase cases[] = {
+		{"phys_pulleyconstraint", "gearratio", "nan", 100.0f, 0.0f, true},
+		{"phys_pulleyconstraint", "gearratio", "1e39", 100.0f, 0.0f, true},
+		{"phys_pulleyconstraint", "addlength", "nan", 200.0f, 0.0f, true},
+		{"phys_pulleyconstraint", "addlength", "-1000", 0.0f, 0.0f, false},
+		{"phys_pulleyconstraint", "addlength", "5", 205.0f, 0.0f, false},
+		{"phys_lengthconstraint", "addlength", "nan", 100.0f, 0.0f, true},
+		{"phys_lengthconstraint", "addlength", "-1e39", 100.0f, 0.0f, true},
+		{"phys_lengthconstraint", "addlength", "-500", 0.0f, 0.0f, false},
+		{"phys_lengthconstraint", "minlength", "nan", 100.0f, 0.0f, true},
+		{"phys_lengthconstraint", "minlength", "-20", 100.0f, 0.0f, false},
+		{"phys_lengthconstraint", "minlength", "30", 100.0f, 30.0f, false},
+	};
+	const int developer = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	for (const RopeKeyCase &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.pszClassName) + " " + c.pszKey + " " + c.pszValue);
+		CPhysBox *pLeft = Crate("left", "0 0 0");
+		CPhysBox *pRight = Crate("right", "100 0 0");
+		testsupport::CSpewCapture capture;
+		CPhysConstraint *pRope = Constraint(
+			c.pszClassName, {{"targetname", "rope"}, {"origin", "0 0 100"}, {"position2", "100 0 100"},
+							 {"attachpoint", "0 0 0"}, {"attach1", "left"}, {"attach2", "right"},
+							 {"gearratio", "1"}, {c.pszKey, c.pszValue}});
+		ASSERT_NE(pRope->GetConstraint(), nullptr);
+		if (pRope->ClassMatches("phys_pulleyconstraint"))
+		{
+			const auto record = RecordOf<pulleyjointdesc_t>(pRope->GetConstraint());
+			EXPECT_NEAR(record.totalLength, c.totalLength, 1e-3f);
+			EXPECT_FLOAT_EQ(record.gearRatio, 1.0f);
+		}
+		else
+		{
+			const auto record = RecordOf<lengthjointdesc_t>(pRope->GetConstraint());
+			EXPECT_NEAR(record.totalLength, c.totalLength, 1e-3f);
+			EXPECT_FLOAT_EQ(record.minLength, c.minLength);
+		}
+		EXPECT_EQ(testsupport::CountOf(capture.Text(), std::string("rope: ") + c.pszKey), c.bWarned ? 1 : 0)
+			<< capture.Text();
+		for (int i = 0; i < 20; ++i)
+			RunFrame();
+		EXPECT_TRUE(IsFinite(Origin(pLeft->GetPhysicsObject())));
+		EXPECT_TRUE(IsFinite(Origin(pRight->GetPhysicsObject())));
+		UTIL_Remove(pRope);
+		UTIL_Remove(pLeft);
+		UTIL_Remove(pRight);
+		gEntList.CleanupDeleteList();
+	}
+	SetDeveloperLevel(developer);
+}
+
+TEST_F(ConstraintTest, AnAxisWithoutADirectionMakesNoConstraintAndNamesItsEntity)
+{
+	struct AxisCase
+	{
+		const char *pszClassName;
+		const char *pszAxisPoint;
+		const char *pszSpawnFlags;
+		bool bMade;
+	};
+	// The motor's spawn flag 4 hinges its object to the world on the axis.
+	const AxisCase cases[] = {
+		{"phys_hinge", "nan 0 0", "0", false},
+		{"phys_hinge", "1e39 0 0", "0", false},
+		{"phys_hinge", "0 0 10", "0", true},
+		{"phys_slideconstraint", "nan 0 0", "0", false},
+		{"phys_slideconstraint", "0 1e39 0", "0", false},
+		{"phys_slideconstraint", "0 0 0", "0", false},
+		{"phys_slideconstraint", "10 0 0", "0", true},
+		{"phys_motor", "nan 0 0", "4", false},
+		{"phys_motor", "0 0 1e39", "4", false},
+		{"phys_motor", "0 0 0", "4", false},
+		{"phys_motor", "0 0 10", "4", true},
+	};
+	const int developer = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	for (const AxisCase &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.pszClassName) + " " + c.pszAxisPoint);
+		CPhysBox *pCrate = Crate("crate", "0 0 0");
+		testsupport::CSpewCapture capture;
+		CBaseEntity *pAxle = Constraint<CBaseEntity>(
+			c.pszClassName, {{"targetname", "axle"}, {"origin", "0 0 0"}, {"hingeaxis", c.pszAxisPoint},
+							 {"slideaxis", c.pszAxisPoint}, {"axis", c.pszAxisPoint}, {"attach1", "crate"},
+							 {"spawnflags", c.pszSpawnFlags}});
+		ASSERT_NE(pAxle, nullptr);
+		EXPECT_EQ(physenv->GetConstraintCount(), c.bMade ? 1 : 0);
+		EXPECT_EQ(pAxle->IsMarkedForDeletion(), !c.bMade);
+		EXPECT_EQ(testsupport::CountOf(capture.Text(), "axle: its axis has no direction"), c.bMade ? 0 : 1)
+			<< capture.Text();
+		for (int i = 0; i < 5; ++i)
+			RunFrame();
+		EXPECT_TRUE(IsFinite(Origin(pCrate->GetPhysicsObject())));
+		UTIL_Remove(pAxle);
+		UTIL_Remove(pCrate);
+		gEntList.CleanupDeleteList();
+	}
+	SetDeveloperLevel(developer);
 }

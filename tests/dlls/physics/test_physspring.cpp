@@ -2,7 +2,8 @@
 // over, its start goes to the end nearer the first object, it joins an object
 // to the world when only one is found and refuses to be made without one,
 // forwards "SetSpringLength" and shows it, and carries one end along when
-// the other is teleported, also after a restore.
+// the other is teleported, also after a restore; keys and inputs that are no
+// finite number leave the value it had, and none falls below 0.
 #include "constraintfixture.h"
 
 #include "dlls/entities/base/debugoverlaybits.h"
@@ -13,6 +14,10 @@
 #include "qphysics/springs/physicsspring.h"
 #include "support/testsupport.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/finitevalues.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -156,4 +161,66 @@ TEST_F(PhysSpringTest, TeleportingOneBoxCarriesTheOtherOnceATickAlsoAfterARestor
 	const Vector third(30, 0, 0);
 	pNear->Teleport(&third, nullptr, nullptr);
 	ExpectVectorNear(pFar->GetAbsOrigin(), Vector(20, 0, 100), "followed after the restore");
+}
+
+TEST_F(PhysSpringTest, KeysAndInputsThatAreNoFiniteNumberLeaveTheValueAndNoneFallsBelow0)
+{
+	struct SpringValueCase
+	{
+		const char *pszName;
+		bool bInput;
+		const char *pszValue;
+		float constant;
+		float length;
+		float damping;
+		float relativeDamping;
+		bool bWarned;
+	};
+	// Without keys: constant 150, the 100-unit span, damping 2, relative damping 0.01.
+	const SpringValueCase cases[] = {
+		{"constant", false, "nan", 150.0f, 100.0f, 2.0f, 0.01f, true},
+		{"constant", false, "-50", 0.0f, 100.0f, 2.0f, 0.01f, false},
+		{"damping", false, "1e39", 150.0f, 100.0f, 2.0f, 0.01f, true},
+		{"damping", false, "-3", 150.0f, 100.0f, 0.0f, 0.01f, false},
+		{"relativedamping", false, "nan", 150.0f, 100.0f, 2.0f, 0.01f, true},
+		{"relativedamping", false, "-1", 150.0f, 100.0f, 2.0f, 0.0f, false},
+		{"length", false, "nan", 150.0f, 100.0f, 2.0f, 0.01f, true},
+		{"length", false, "1e39", 150.0f, 100.0f, 2.0f, 0.01f, true},
+		{"SetSpringConstant", true, "nan", 150.0f, 100.0f, 2.0f, 0.01f, true},
+		{"SetSpringConstant", true, "-10", 0.0f, 100.0f, 2.0f, 0.01f, false},
+		{"SetSpringConstant", true, "300", 300.0f, 100.0f, 2.0f, 0.01f, false},
+		{"SetSpringDamping", true, "1e39", 150.0f, 100.0f, 2.0f, 0.01f, true},
+		{"SetSpringDamping", true, "-1", 150.0f, 100.0f, 0.0f, 0.01f, false},
+		{"SetSpringLength", true, "nan", 150.0f, 100.0f, 2.0f, 0.01f, true},
+		{"SetSpringLength", true, "-5", 150.0f, 0.0f, 2.0f, 0.01f, false},
+	};
+	const int developer = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	for (const SpringValueCase &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.pszName) + " " + c.pszValue);
+		CPhysBox *pBox = Crate("box", "0 0 200");
+		testsupport::CSpewCapture capture;
+		// An input's case has no key of its own: its last key names the spring again.
+		CPhysicsSpring *pSpring =
+			Spring({{"targetname", "spring"}, {"origin", "0 0 0"}, {"springaxis", "0 0 100"}, {"attach2", "box"},
+					{c.bInput ? "targetname" : c.pszName, c.bInput ? "spring" : c.pszValue}});
+		ASSERT_NE(pSpring->m_pSpring, nullptr);
+		if (c.bInput)
+			Fire(pSpring, c.pszName, static_cast<float>(std::atof(c.pszValue)));
+		const SpringSaveState_t state = SpringState(pSpring->m_pSpring);
+		EXPECT_FLOAT_EQ(state.constant, c.constant);
+		EXPECT_FLOAT_EQ(state.naturalLength, c.length);
+		EXPECT_FLOAT_EQ(state.damping, c.damping);
+		EXPECT_FLOAT_EQ(state.relativeDamping, c.relativeDamping);
+		EXPECT_EQ(testsupport::CountOf(capture.Text(), std::string("spring: ") + c.pszName), c.bWarned ? 1 : 0)
+			<< capture.Text();
+		for (int i = 0; i < 30; ++i)
+			RunFrame();
+		EXPECT_TRUE(IsFinite(Origin(pBox->GetPhysicsObject())));
+		UTIL_Remove(pSpring);
+		UTIL_Remove(pBox);
+		gEntList.CleanupDeleteList();
+	}
+	SetDeveloperLevel(developer);
 }

@@ -1,15 +1,22 @@
 // Ragdoll construction from a model's collision text: the element limit, the
 // collision rules and where "selfcollisions" stands among them, joints and
-// pairs naming elements that do not exist, the initial push and its shares,
-// and the sample four-bone ragdoll.
+// pairs naming elements that do not exist, joints whose parent comes after
+// their child, the initial push and its shares, freeing whatever the list's
+// count, and the sample four-bone ragdoll.
 #include "ragdollfixture.h"
 
 #include "game_shared/physics/physicsgameflags.h"
+#include "game_shared/studio/studiobone.h"
+#include "ostrum1/mathlib/finitevalues.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -145,6 +152,50 @@ TEST_F(RagdollTest, AJointOfAnElementWithItselfIsIgnoredWithADeveloperMessage)
 	EXPECT_NE(capture.Text().find("Bogus constraint on ragdoll"), std::string::npos) << capture.Text();
 }
 
+TEST_F(RagdollTest, AJointWhoseParentComesAfterItsChildIsIgnoredWithAWarning)
+{
+	struct OrderCase
+	{
+		const char *m_pszText;
+		int m_nConstraints;
+		int m_nParents[3];
+		int m_nWarnings;
+	};
+	const OrderCase cases[] = {
+		{"ragdollconstraint { parent 2 child 1 }", 0, {-1, -1, -1}, 1},
+		{"ragdollconstraint { parent 0 child 1 } ragdollconstraint { parent 2 child 1 }", 1, {-1, 0, -1}, 1},
+		{"ragdollconstraint { parent 1 child 0 } ragdollconstraint { parent 1 child 2 }", 1, {-1, -1, 1}, 1},
+		{"ragdollconstraint { parent 0 child 1 } ragdollconstraint { parent 1 child 2 }", 2, {-1, 0, 1}, 0},
+	};
+	int caseNumber = 0;
+	for (const OrderCase &c : cases)
+	{
+		const int modelIndex =
+			LoadModelText("order" + std::to_string(caseNumber++), RagdollChainModelText(3, c.m_pszText));
+		const int constraintsBefore = physenv->GetConstraintCount();
+		RagdollObjectList &ragdoll = NewRagdoll();
+		testsupport::CSpewCapture capture;
+		ASSERT_TRUE(RagdollBuild(ragdoll, ParamsFor(modelIndex, RAGDOLL_PLACE), physenv)) << c.m_pszText;
+		ASSERT_EQ(ragdoll.listCount, 3) << c.m_pszText;
+		EXPECT_EQ(physenv->GetConstraintCount() - constraintsBefore, c.m_nConstraints) << c.m_pszText;
+		EXPECT_EQ(testsupport::CountOf(capture.TextOf(SPEW_WARNING), "has its parent after its child"), c.m_nWarnings)
+			<< c.m_pszText << "\n" << capture.Text();
+		// Bones no element has set yet hold no number: a child reading its
+		// parent's bone before the parent wrote it would come out so.
+		std::vector<Matrix3x4> bones(MAXSTUDIOBONES);
+		for (Matrix3x4 &bone : bones)
+			SetMatrixColumn(Vector(NAN, NAN, NAN), 3, bone);
+		for (int i = 0; i < 3; ++i)
+		{
+			EXPECT_EQ(ragdoll.list[i].parentIndex, c.m_nParents[i]) << c.m_pszText << " " << i;
+			ASSERT_TRUE(RagdollObjectToBoneMatrix(ragdoll, bones.data(), i)) << c.m_pszText << " " << i;
+			Vector origin;
+			GetMatrixColumn(bones[ragdoll.boneIndex[i]], 3, origin);
+			EXPECT_TRUE(IsFinite(origin)) << c.m_pszText << " " << i;
+		}
+	}
+}
+
 TEST_F(RagdollTest, TheForceBoneTakesTheWholePushAndTheOthersAShareByMass)
 {
 	// Masses 1, 2, 3 and 4 kg: 10 kg in all.
@@ -203,4 +254,33 @@ TEST_F(RagdollTest, FreeingARagdollTakesItsObjectsJointsAndGroupAway)
 	EXPECT_EQ(ragdoll.pGroup, nullptr);
 	EXPECT_EQ(physenv->GetObjectCount(), objectsBefore);
 	EXPECT_EQ(physenv->GetConstraintCount(), constraintsBefore);
+}
+
+TEST_F(RagdollTest, FreeingNeverWalksPastTheListWhateverItsCount)
+{
+	struct CountCase
+	{
+		int m_nCount;
+		int m_nFreed;
+	};
+	// A count below 0 names no element.
+	const CountCase cases[] = {{RAGDOLL_MAX_ELEMENTS + 1, 3}, {1000, 3}, {INT_MAX, 3}, {-5, 0}};
+	const int modelIndex = LoadModelText(
+		"counted", RagdollChainModelText(3, "ragdollconstraint { parent 0 child 1 } ragdollconstraint { parent 1 child 2 }"));
+	for (const CountCase &c : cases)
+	{
+		RagdollObjectList &ragdoll = NewRagdoll();
+		ASSERT_TRUE(RagdollBuild(ragdoll, ParamsFor(modelIndex, RAGDOLL_PLACE), physenv));
+		// The bone numbers follow the elements; a save's may be anything past
+		// the count. Read as elements, they would point nowhere.
+		std::fill(ragdoll.boneIndex + 3, ragdoll.boneIndex + RAGDOLL_MAX_ELEMENTS, -1);
+		const int objectsBefore = physenv->GetObjectCount();
+		const int constraintsBefore = physenv->GetConstraintCount();
+		ragdoll.listCount = c.m_nCount;
+		RagdollFreeObjects(ragdoll);
+		EXPECT_EQ(ragdoll.listCount, 0) << c.m_nCount;
+		EXPECT_EQ(ragdoll.pGroup, nullptr) << c.m_nCount;
+		EXPECT_EQ(objectsBefore - physenv->GetObjectCount(), c.m_nFreed) << c.m_nCount;
+		EXPECT_EQ(constraintsBefore - physenv->GetConstraintCount(), c.m_nFreed ? 2 : 0) << c.m_nCount;
+	}
 }

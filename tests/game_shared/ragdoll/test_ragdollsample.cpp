@@ -189,6 +189,7 @@ TEST_F(RagdollSampleTest, ARestoredListIsCutBeforeItsFirstDamagedElement)
 		{"an element without an object", [](RagdollObjectList &r) { r.listCount = 5; }, 4, false},
 		{"a parent outside the list", [](RagdollObjectList &r) { r.list[2].parentIndex = 1000000; }, 4, false},
 		{"an element its own parent", [](RagdollObjectList &r) { r.list[3].parentIndex = 3; }, 4, false},
+		{"a parent after its child", [](RagdollObjectList &r) { r.list[1].parentIndex = 3; }, 4, false},
 	};
 	for (const auto &c : cases)
 	{
@@ -203,7 +204,7 @@ TEST_F(RagdollSampleTest, ARestoredListIsCutBeforeItsFirstDamagedElement)
 		{
 			EXPECT_TRUE(RagdollObjectToBoneMatrix(ragdoll, bones, i)) << c.m_pszWhat << " " << i;
 			const int parent = ragdoll.list[i].parentIndex;
-			EXPECT_TRUE(parent == -1 || (parent >= 0 && parent < ragdoll.listCount && parent != i)) << c.m_pszWhat;
+			EXPECT_TRUE(parent == -1 || (parent >= 0 && parent < i)) << c.m_pszWhat;
 		}
 	}
 }

@@ -3,10 +3,13 @@
 #include "dlls/entities/base/debugoverlaybits.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/physics/constraints/constraintvalues.h"
 #include "dlls/physics/physicssupport.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicskeys.h"
 #include "ostrum1/mathlib/matrix3x4.h"
+
+#include <algorithm>
 
 ENTITY_FACTORY(phys_ballsocket, CPhysBallSocket);
 ENTITY_FACTORY(phys_constraint, CPhysFixed);
@@ -90,9 +93,12 @@ IPhysicsConstraint *CPhysFixed::CreateConstraint(IPhysicsConstraintGroup *pGroup
 }
 
 // The rope's length is what it spans now (the second side times the gear
-// ratio) plus the added length; a gear ratio of 0 leaves the record's 1.
+// ratio) plus the added length, never below 0; a gear ratio of 0 leaves the
+// record's 1. A key that is no finite number counts as 0.
 IPhysicsConstraint *CPhysPulley::CreateConstraint(IPhysicsConstraintGroup *pGroup, const constraint_attachment_t &attach)
 {
+	m_gearRatio = ConstraintFiniteValue(*this, "gearratio", m_gearRatio, 0.0f);
+	m_addLength = ConstraintFiniteValue(*this, "addlength", m_addLength, 0.0f);
 	pulleyjointdesc_t pulley;
 	FillBreakableBlock(pulley.constraint, attach);
 	pulley.pulleyPosition[0] = GetAbsOrigin();
@@ -105,8 +111,9 @@ IPhysicsConstraint *CPhysPulley::CreateConstraint(IPhysicsConstraintGroup *pGrou
 	Vector world0, world1;
 	attach.pObjects[0]->LocalToWorld(&world0, attach.anchorPosition[0]);
 	attach.pObjects[1]->LocalToWorld(&world1, attach.anchorPosition[1]);
-	pulley.totalLength = (world0 - pulley.pulleyPosition[0]).Length() +
-						 (world1 - pulley.pulleyPosition[1]).Length() * m_gearRatio + m_addLength;
+	pulley.totalLength = std::max((world0 - pulley.pulleyPosition[0]).Length() +
+									  (world1 - pulley.pulleyPosition[1]).Length() * m_gearRatio + m_addLength,
+								  0.0f);
 	if (m_gearRatio != 0.0f)
 		pulley.gearRatio = m_gearRatio;
 	pulley.isRigid = HasSpawnFlags(SF_CONSTRAINT_KIND_OPTION);
@@ -128,9 +135,12 @@ void CPhysPulley::DrawDebugGeometryOverlays()
 }
 
 // The origin stays with attach1's object, also when that object went into
-// the attached slot.
+// the attached slot. The lengths are never below 0; a key that is no finite
+// number counts as 0.
 IPhysicsConstraint *CPhysLength::CreateConstraint(IPhysicsConstraintGroup *pGroup, const constraint_attachment_t &attach)
 {
+	m_addLength = ConstraintFiniteValue(*this, "addlength", m_addLength, 0.0f);
+	m_minLength = ConstraintNonNegativeValue(*this, "minlength", m_minLength, 0.0f);
 	lengthjointdesc_t length;
 	FillBreakableBlock(length.constraint, attach);
 	Vector points[2] = {GetAbsOrigin(), m_vecAttach};
@@ -141,7 +151,7 @@ IPhysicsConstraint *CPhysLength::CreateConstraint(IPhysicsConstraintGroup *pGrou
 		PhysWorldToLocal(attach.pObjects[i], points[i], length.objectPosition[i]);
 		m_offset[i] = length.objectPosition[i];
 	}
-	length.totalLength = (points[1] - points[0]).Length() + m_addLength;
+	length.totalLength = std::max((points[1] - points[0]).Length() + m_addLength, 0.0f);
 	length.minLength = HasSpawnFlags(SF_CONSTRAINT_KIND_OPTION) ? length.totalLength : m_minLength;
 	return physenv->CreateLengthConstraint(attach.pObjects[0], attach.pObjects[1], pGroup, length);
 }

@@ -5,6 +5,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/constraints/constraintmotorload.h"
+#include "dlls/physics/constraints/constraintvalues.h"
 #include "dlls/physics/environment/masscenteroverride.h"
 #include "dlls/physics/physicssupport.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -34,19 +35,20 @@ CPhysHinge::~CPhysHinge()
 		LeaveHingedMode();
 }
 
-// The axis runs from the origin through the "hingeaxis" point. The break
-// sound is precached as for every other constraint.
+// The axis runs from the origin through the "hingeaxis" point; without a
+// direction it stays zero and no hinge is made. The break sound is precached
+// as for every other constraint.
 void CPhysHinge::Spawn()
 {
 	Precache();
 	m_hinge.worldPosition = GetAbsOrigin();
 	Vector axis = m_hinge.worldAxisDirection - m_hinge.worldPosition;
-	VectorNormalize(axis);
+	const bool bHasAxis = ConstraintNormaliseAxis(*this, axis);
 	ConstraintSnapAxis(axis);
 	m_hinge.worldAxisDirection = axis;
 	m_hinge.hingeAxis = jointaxislimit_t();
 
-	if (!HasSpawnFlags(SF_HINGE_HINGED_MODE))
+	if (!bHasAxis || !HasSpawnFlags(SF_HINGE_HINGED_MODE))
 		return;
 	if (m_nameAttach1 != STRING_NONE && m_nameAttach2 != STRING_NONE)
 	{

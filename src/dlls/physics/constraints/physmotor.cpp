@@ -3,7 +3,9 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/physics/collisionpairs.h"
+#include "dlls/physics/constraints/constraintvalues.h"
 #include "dlls/physics/constraints/forceoffset.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physobjsaveops.h"
@@ -56,7 +58,7 @@ CPhysMotor::~CPhysMotor()
 void CPhysMotor::Spawn()
 {
 	m_motor.m_axis -= GetLocalOrigin();
-	VectorNormalize(m_motor.m_axis);
+	ConstraintNormaliseAxis(*this, m_motor.m_axis);
 	SnapVectorToAxis(m_motor.m_axis, MOTOR_AXIS_SNAP_TOLERANCE);
 }
 
@@ -99,6 +101,11 @@ void CPhysMotor::CreateHinge(IPhysicsObject *pObject)
 void CPhysMotor::Activate()
 {
 	BaseClass::Activate();
+	if (m_motor.m_axis == Vector(0.0f, 0.0f, 0.0f))
+	{
+		UTIL_Remove(this);
+		return;
+	}
 	if (!m_attachedObject.Get())
 		AttachByName();
 	CBaseEntity *pAttached = m_attachedObject.Get();

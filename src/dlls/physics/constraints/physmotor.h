@@ -19,9 +19,11 @@ public:
 
 	~CPhysMotor() override;
 
-	// "axis" (a world point) becomes a unit direction, snapped to a world axis when close.
+	// "axis" (a world point) becomes a unit direction, snapped to a world axis
+	// when close; zero when it has no direction.
 	void Spawn() override;
-	// Finds the attached object, sizes the torque limit, makes the hinge and the controller.
+	// Finds the attached object, sizes the torque limit, makes the hinge and the
+	// controller; a motor without an axis makes none and is removed.
 	void Activate() override;
 	void OnRestore() override;
 	// Moves the commanded speed towards the target at the ramp's acceleration.

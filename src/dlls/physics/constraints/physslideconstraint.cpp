@@ -3,6 +3,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/constraints/constraintmotorload.h"
+#include "dlls/physics/constraints/constraintvalues.h"
 #include "dlls/physics/physicssupport.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/transform3x4.h"
@@ -20,15 +21,17 @@ DATADESC_BEGIN(CPhysSlideConstraint)
 DATADESC_END(CPhysSlideConstraint)
 
 // With the span flag the limits hold the object between the origin and the
-// axis end, always including where it is now.
+// axis end, always including where it is now. An axis without a direction
+// makes no slider.
 IPhysicsConstraint *CPhysSlideConstraint::CreateConstraint(IPhysicsConstraintGroup *pGroup,
 														   const constraint_attachment_t &attach)
 {
+	Vector axis = m_axisEnd - GetAbsOrigin();
+	if (!ConstraintNormaliseAxis(*this, axis))
+		return nullptr;
+	ConstraintSnapAxis(axis);
 	slidejointdesc_t slide;
 	FillBreakableBlock(slide.constraint, attach);
-	Vector axis = m_axisEnd - GetAbsOrigin();
-	VectorNormalize(axis);
-	ConstraintSnapAxis(axis);
 
 	Matrix3x4 referenceToWorld;
 	attach.pObjects[0]->GetPositionMatrix(&referenceToWorld);

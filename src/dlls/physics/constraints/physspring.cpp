@@ -6,6 +6,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/constraints/constraintteleport.h"
+#include "dlls/physics/constraints/constraintvalues.h"
 #include "dlls/physics/environment/physicsqueries.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physobjsaveops.h"
@@ -53,6 +54,11 @@ void CPhysicsSpring::Spawn()
 	SetSolid(SOLIDTYPE_NONE);
 	CalcAbsolutePosition();
 	m_start = GetAbsOrigin();
+	m_tempConstant = ConstraintNonNegativeValue(*this, "constant", m_tempConstant, DEFAULT_CONSTANT);
+	m_tempDamping = ConstraintNonNegativeValue(*this, "damping", m_tempDamping, DEFAULT_DAMPING);
+	m_tempRelativeDamping =
+		ConstraintNonNegativeValue(*this, "relativedamping", m_tempRelativeDamping, DEFAULT_RELATIVE_DAMPING);
+	m_tempLength = ConstraintNonNegativeValue(*this, "length", m_tempLength, 0.0f);
 	if (m_tempLength <= 0.0f)
 		m_tempLength = (m_end - m_start).Length();
 }
@@ -136,21 +142,21 @@ void CPhysicsSpring::NotifySystemEvent(CBaseEntity *pNotify, notify_system_event
 
 void CPhysicsSpring::InputSetSpringConstant(inputparams_t &params)
 {
-	m_tempConstant = params.value.Float();
+	m_tempConstant = ConstraintNonNegativeValue(*this, "SetSpringConstant", params.value.Float(), m_tempConstant);
 	if (m_pSpring)
 		m_pSpring->SetConstant(m_tempConstant);
 }
 
 void CPhysicsSpring::InputSetSpringDamping(inputparams_t &params)
 {
-	m_tempDamping = params.value.Float();
+	m_tempDamping = ConstraintNonNegativeValue(*this, "SetSpringDamping", params.value.Float(), m_tempDamping);
 	if (m_pSpring)
 		m_pSpring->SetDamping(m_tempDamping);
 }
 
 void CPhysicsSpring::InputSetSpringLength(inputparams_t &params)
 {
-	m_tempLength = params.value.Float();
+	m_tempLength = ConstraintNonNegativeValue(*this, "SetSpringLength", params.value.Float(), m_tempLength);
 	if (m_pSpring)
 		m_pSpring->SetNaturalLength(m_tempLength);
 }

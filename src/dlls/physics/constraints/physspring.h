@@ -1,7 +1,9 @@
 // CPhysicsSpring ("phys_spring"): a damped spring the physics library keeps
 // between two physics objects, or one object and the world, from the entity's
 // origin to the "springaxis" point. It forwards changes of stiffness, length
-// and damping, and keeps its ends together when either is teleported.
+// and damping, and keeps its ends together when either is teleported. Its
+// stiffness, length and dampings are finite numbers of 0 or more: a key or
+// input that is no finite number leaves the value it had.
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
@@ -17,6 +19,10 @@ public:
 	DATADESC_DECLARE();
 
 	static constexpr int SF_SPRING_ONLYSTRETCH = 0x01;
+	// What a spring without its keys has.
+	static constexpr float DEFAULT_CONSTANT = 150.0f;
+	static constexpr float DEFAULT_DAMPING = 2.0f;
+	static constexpr float DEFAULT_RELATIVE_DAMPING = 0.01f;
 
 	~CPhysicsSpring() override;
 	void Spawn() override;
@@ -32,10 +38,10 @@ public:
 
 	IPhysicsSpring *m_pSpring = nullptr;
 	bool m_isLocal = false;
-	float m_tempConstant = 150.0f;
+	float m_tempConstant = DEFAULT_CONSTANT;
 	float m_tempLength = 0.0f;
-	float m_tempDamping = 2.0f;
-	float m_tempRelativeDamping = 0.01f;
+	float m_tempDamping = DEFAULT_DAMPING;
+	float m_tempRelativeDamping = DEFAULT_RELATIVE_DAMPING;
 	string_t m_nameAttachStart = STRING_NONE;
 	string_t m_nameAttachEnd = STRING_NONE;
 	Vector m_start{0.0f, 0.0f, 0.0f};

@@ -8,6 +8,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/ragdolls/ragdollretirement.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/collision/collisiongroups.h"
@@ -203,6 +204,7 @@ void CRagdollProp::PhysicsObjectUpdate(IPhysicsObject *)
 	if (m_ragdoll.pGroup && m_ragdoll.pGroup->IsInErrorState())
 		RagdollRepairSeparation(m_ragdoll, this);
 	Matrix3x4 bones[MAXSTUDIOBONES];
+	RagdollBonesAtEntity(*this, bones);
 	for (int i = 0; i < m_ragdoll.listCount; ++i)
 	{
 		if (!RagdollObjectToBoneMatrix(m_ragdoll, bones, i))
@@ -268,21 +270,19 @@ void CRagdollProp::SetupBones(Matrix3x4 *pBoneToWorld, int boneMask)
 	CScopedCacheLock lock;
 	StepModelWidthScale();
 	const int boneCount = std::min(pStudioHdr->m_nBones, MAXSTUDIOBONES);
+	RagdollBonesAtEntity(*this, pBoneToWorld, boneCount);
 	bool driven[MAXSTUDIOBONES] = {};
 	for (int i = 0; i < m_ragdoll.listCount; ++i)
 	{
 		if (RagdollObjectToBoneMatrix(m_ragdoll, pBoneToWorld, i))
 			driven[m_ragdoll.boneIndex[i]] = true;
 	}
+	// A bone no element drives follows its parent; a root stays at the entity.
 	for (int bone = 0; bone < boneCount; ++bone)
 	{
-		if (driven[bone])
-			continue;
 		const int parent = pStudioHdr->Bone(bone).m_nParent;
-		if (parent >= 0 && parent < bone)
+		if (!driven[bone] && parent >= 0 && parent < bone)
 			CopyMatrix3x4(pBoneToWorld[parent], pBoneToWorld[bone]);
-		else
-			CopyMatrix3x4(EntityToWorldTransform(), pBoneToWorld[bone]);
 	}
 }
 
@@ -340,9 +340,11 @@ void CRagdollProp::OnSave(IEntitySaveUtils *pUtils)
 void CRagdollProp::OnRestore()
 {
 	BaseClass::OnRestore();
+	m_ragdoll.listCount = RagdollElementCount(m_ragdoll);
+	if (HasSpawnFlags(SF_RAGDOLLPROP_USE_LRU_RETIREMENT))
+		RagdollRetirement().MoveToNewest(this);
 	if (m_ragdoll.listCount > 0)
 	{
-		m_ragdoll.listCount = std::min(m_ragdoll.listCount, RAGDOLL_MAX_ELEMENTS);
 		m_ragdoll.list[0].pObject = GetPhysicsObject();
 		m_ragdoll.list[0].parentIndex = -1;
 		m_ragdoll.list[0].originParentSpace.Init(0.0f, 0.0f, 0.0f);
@@ -416,11 +418,17 @@ void CRagdollProp::SetAbsOriginFromPhysicsShadow()
 
 int CRagdollProp::GetPhysicsObjectList(IPhysicsObject **pList, int capacity)
 {
-	// Callers walk the list by the count: it counts only what was written.
-	const int count = std::clamp(m_ragdoll.listCount, 0, std::max(capacity, 0));
-	for (int i = 0; i < count; ++i)
-		pList[i] = m_ragdoll.list[i].pObject;
-	return count;
+	// Callers walk the list by the count: it counts only what was written. An
+	// element has no object yet while the restore is under way (the root's is
+	// put back at the ragdoll's own restore): it is left out.
+	const int count = RagdollElementCount(m_ragdoll);
+	int listed = 0;
+	for (int i = 0; i < count && listed < capacity; ++i)
+	{
+		if (m_ragdoll.list[i].pObject)
+			pList[listed++] = m_ragdoll.list[i].pObject;
+	}
+	return listed;
 }
 
 CBaseEntity *CRagdollProp::HasPhysicsAttacker(float age)
@@ -431,7 +439,8 @@ CBaseEntity *CRagdollProp::HasPhysicsAttacker(float age)
 void CRagdollProp::UpdateOnRemove()
 {
 	IPhysSaveRestoreManager *pSaveManager = GetPhysSaveRestoreManager();
-	for (int i = 0; i < m_ragdoll.listCount; ++i)
+	const int count = RagdollElementCount(m_ragdoll);
+	for (int i = 0; i < count; ++i)
 	{
 		if (pSaveManager && m_ragdoll.list[i].pObject)
 			pSaveManager->ForgetModel(m_ragdoll.list[i].pObject);
@@ -441,7 +450,7 @@ void CRagdollProp::UpdateOnRemove()
 	BaseClass::UpdateOnRemove();
 }
 
-void RagdollBonesAtEntity(const CBaseEntity &entity, Matrix3x4 *pBoneToWorld)
+void RagdollBonesAtEntity(const CBaseEntity &entity, Matrix3x4 *pBoneToWorld, int boneCount)
 {
-	std::fill_n(pBoneToWorld, MAXSTUDIOBONES, entity.EntityToWorldTransform());
+	std::fill_n(pBoneToWorld, boneCount, entity.EntityToWorldTransform());
 }

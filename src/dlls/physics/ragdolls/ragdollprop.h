@@ -12,6 +12,7 @@
 #include "dlls/gameinterface/grenades/playerpickupphysics.h"
 #include "dlls/physics/collisionevent.h"
 #include "game_shared/physics/ragdoll.h"
+#include "game_shared/studio/studiobone.h"
 
 #include <functional>
 #include <string>
@@ -166,7 +167,8 @@ bool IsRagdollProp(CBaseEntity *pEntity);
 // Writes a ragdoll prop's pose as "angleOverride" reads it ("index,pitch yaw
 // roll" per element, items joined by commas); an empty text for other entities.
 void RagdollPoseString(CBaseEntity *pEntity, char *pszBuffer, int bufferSize);
-// Starts a ragdoll's bone array with every bone at the entity's own place: a
-// bone setup fills only the bones its mask asks for, and a ragdoll element on
-// a bone it left out starts there rather than at whatever the array held.
-void RagdollBonesAtEntity(const CBaseEntity &entity, Matrix3x4 *pBoneToWorld);
+// Starts a ragdoll's bone array of boneCount bones with every bone at the
+// entity's own place: a bone setup fills only the bones its mask asks for, and
+// a ragdoll element on a bone it left out starts there rather than at whatever
+// the array held.
+void RagdollBonesAtEntity(const CBaseEntity &entity, Matrix3x4 *pBoneToWorld, int boneCount = MAXSTUDIOBONES);

@@ -102,7 +102,7 @@ void CRagdollPropAttached::InitRagdollAttached(IPhysicsObject *pParentObject, co
 		joint.axes[2] = {-RAGDOLLATTACH_Z_LIMIT, RAGDOLLATTACH_Z_LIMIT, 0.0f, RAGDOLLATTACH_FRICTION};
 		joint.constraint.bodyMassScale[1] = RAGDOLLATTACH_MASS_SCALE;
 
-		PhysDisableEntityCollisions(pParentObject, ragdoll.list[0].pObject);
+		DisableCollisionsWithParent(pParentObject);
 		m_pAttachConstraint = physenv->CreateRagdollConstraint(pElement, pParentObject, ragdoll.pGroup, joint);
 		GetMatrixColumn(joint.constraintToReference, 3, pinElementSpace);
 		SetNetworked(m_attachmentPointRagdollSpace, pinElementSpace);
@@ -114,6 +114,22 @@ void CRagdollPropAttached::InitRagdollAttached(IPhysicsObject *pParentObject, co
 	SetNetworked(m_boneIndexAttached, parentBoneIndex);
 	SetNetworked(m_ragdollAttachedObjectIndex, element);
 	SetNetworked(m_attachmentPointBoneSpace, pinParentSpace);
+}
+
+// The switched-off pair is not saved: a restored ragdoll that still hangs
+// switches it off again.
+void CRagdollPropAttached::OnRestore()
+{
+	BaseClass::OnRestore();
+	if (m_pAttachConstraint)
+		DisableCollisionsWithParent(m_pAttachConstraint->GetAttachedObject());
+}
+
+void CRagdollPropAttached::DisableCollisionsWithParent(IPhysicsObject *pParentObject)
+{
+	RagdollObjectList &ragdoll = GetRagdoll();
+	if (ragdoll.listCount > 0)
+		PhysDisableEntityCollisions(pParentObject, ragdoll.list[0].pObject);
 }
 
 void CRagdollPropAttached::PhysicsObjectUpdate(IPhysicsObject *pPhysics)

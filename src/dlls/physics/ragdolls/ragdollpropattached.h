@@ -1,6 +1,7 @@
 // CRagdollPropAttached ("prop_ragdoll_attached"): a ragdoll pinned by an extra
 // joint to another entity's physics object, heavily damped while it hangs
-// there, until it is told to let go and becomes ordinary debris.
+// there, until it is told to let go and becomes ordinary debris. It does not
+// collide with the object pinning it, also after a restore.
 #pragma once
 
 #include "dlls/physics/ragdolls/ragdollprop.h"
@@ -30,6 +31,7 @@ public:
 							 const Matrix3x4 *pBoneToWorld, int collisionGroup, CBaseEntity *pParentEntity,
 							 int parentBoneIndex, int element, const Vector &pinWorld, const Vector &pinParentSpace);
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
+	void OnRestore() override;
 	void MarkForDetach() { m_bShouldDetach = true; }
 	// Lets go: unparented, undamped, debris.
 	void Detach();
@@ -42,6 +44,8 @@ public:
 	IPhysicsConstraint *m_pAttachConstraint = nullptr;
 
 private:
+	// The parent's physics object and the root element do not collide.
+	void DisableCollisionsWithParent(IPhysicsObject *pParentObject);
 	// Multiplies every element's linear and angular damping.
 	void ScaleElementDamping(float scale);
 	// Gives every element back the damping it had before it was attached.

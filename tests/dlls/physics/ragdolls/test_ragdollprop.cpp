@@ -1,14 +1,22 @@
 // "prop_ragdoll": built from its model's collision text at spawn, its root
 // element standing for the entity, its pose networked per element, its
-// bounds grown around every element, and its bones set up from its elements.
+// bounds grown around every element, its bones set up from its elements
+// starting at the entity, and its removal kept within its list whatever its
+// count.
 #include "ragdollpropfixture.h"
 
 #include "dlls/entities/util/traces.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/studio/studiobone.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
+#include "ostrum1/mathlib/finitevalues.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/tracerecords.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 TEST_F(RagdollPropTest, SpawnsOneElementPerSolidWithTheRootAsItsPhysicsObject)
 {
@@ -212,4 +220,50 @@ TEST_F(RagdollPropTest, RagdollsThatHandDamageToEachOtherTakeItWithoutEndlessHan
 	pFirst->SetDamageForwardTarget(pSecond);
 	pSecond->SetDamageForwardTarget(pFirst);
 	EXPECT_EQ(pFirst->OnTakeDamage(hit), taken) << "the ring ends and one of them takes the hit";
+}
+
+TEST_F(RagdollPropTest, ARagdollWhoseCountLeftItsListIsRemovedWithinTheList)
+{
+	struct CountCase
+	{
+		int m_nCount;
+	};
+	// Counts a save may hold, removed before the restore checks them.
+	const CountCase cases[] = {{RAGDOLL_MAX_ELEMENTS + 1}, {1000}, {INT_MAX}};
+	for (const CountCase &c : cases)
+	{
+		const int objectsBefore = physenv->GetObjectCount();
+		const int constraintsBefore = physenv->GetConstraintCount();
+		CRagdollProp *pRagdoll = SpawnSample("0 0 100");
+		ASSERT_NE(pRagdoll, nullptr);
+		ASSERT_EQ(physenv->GetObjectCount() - objectsBefore, SAMPLE_ELEMENTS);
+		RagdollObjectList &ragdoll = pRagdoll->GetRagdoll();
+		// The bone numbers follow the elements; a save's may be anything past
+		// the count. Read as elements, they would point nowhere.
+		std::fill(ragdoll.boneIndex + SAMPLE_ELEMENTS, ragdoll.boneIndex + RAGDOLL_MAX_ELEMENTS, -1);
+		ragdoll.listCount = c.m_nCount;
+		UTIL_RemoveImmediate(pRagdoll);
+		EXPECT_EQ(physenv->GetObjectCount(), objectsBefore) << c.m_nCount;
+		EXPECT_EQ(physenv->GetConstraintCount(), constraintsBefore) << c.m_nCount;
+	}
+}
+
+TEST_F(RagdollPropTest, ABoneSetupStartsAtTheEntityAndReadsNoBoneBeforeItIsSet)
+{
+	CRagdollProp *pRagdoll = SpawnSample("0 0 100");
+	ASSERT_NE(pRagdoll, nullptr);
+	// The chest hangs from the leg, which comes after it: the leg's bone is
+	// read before the leg's element sets it.
+	pRagdoll->GetRagdoll().list[1].parentIndex = 3;
+	Matrix3x4 bones[MAXSTUDIOBONES];
+	for (Matrix3x4 &bone : bones)
+		SetMatrixColumn(Vector(NAN, NAN, NAN), 3, bone);
+	pRagdoll->SetupBones(bones, 0x7FF00);
+	const int boneCount = pRagdoll->GetStudioHeader()->m_nBones;
+	for (int bone = 0; bone < boneCount; ++bone)
+	{
+		Vector origin;
+		GetMatrixColumn(bones[bone], 3, origin);
+		EXPECT_TRUE(IsFinite(origin)) << bone;
+	}
 }

@@ -1,17 +1,23 @@
 // What a ragdoll prop saves and sends: its description's fields in order, its
 // network tables, the 47 saved elements past the root (zeros past the count)
 // and a save and restore that gives back the same pose, elements, joints and
-// parents.
+// parents, the place in the retirement list and an attached ragdoll's
+// switched-off collisions with the object pinning it.
 #include "ragdollpropfixture.h"
 
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/scopedsavedata.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/physics/collisionpairs.h"
 #include "dlls/physics/levelsaverecord.h"
+#include "dlls/physics/ragdolls/ragdollcreation.h"
 #include "dlls/physics/ragdolls/ragdollpropattached.h"
+#include "dlls/physics/ragdolls/ragdollretirement.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "game_shared/saverestore/saverestoreblockset.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/mathlib/tracerecords.h"
@@ -162,4 +168,64 @@ TEST_F(RagdollPropStateTest, ElementsPastTheCountHoldZerosBeforeTheSave)
 		EXPECT_EQ(ragdoll.list[i].pConstraint, nullptr) << i;
 		EXPECT_EQ(ragdoll.list[i].parentIndex, 0) << i;
 	}
+}
+
+TEST_F(RagdollPropStateTest, RestoredRagdollsOfTheRetirementListAreRetiredBeyondItsLimit)
+{
+	struct RetirementCase
+	{
+		const char *m_pszSpawnFlags;
+		int m_nKept;
+	};
+	// Spawn flag 4096 has a ragdoll retired beyond the list's limit; the list is not saved.
+	const RetirementCase cases[] = {{"4096", 1}, {"0", 3}};
+	for (const RetirementCase &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszSpawnFlags);
+		for (const char *pszOrigin : {"0 0 100", "100 0 100", "200 0 100"})
+			ASSERT_NE(SpawnSample(pszOrigin, {{"spawnflags", c.m_pszSpawnFlags}}), nullptr);
+		SaveLevel();
+		LoadLevel();
+		RagdollRetirement().SetMaxRagdollCount(1);
+		// No player sees them: one goes each pass.
+		for (int pass = 0; pass < 3; ++pass)
+			RagdollRetirement().Update();
+		gEntList.CleanupDeleteList();
+		int kept = 0;
+		for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "prop_ragdoll"); pEntity;
+			 pEntity = gEntList.FindEntityByClassname(pEntity, "prop_ragdoll"))
+			++kept;
+		EXPECT_EQ(kept, c.m_nKept);
+		// The list forgets the removed ragdolls at its next pass.
+		gEntList.Clear();
+		RagdollRetirement().LevelInitPreEntity();
+		RagdollRetirement().Update();
+		EXPECT_EQ(RagdollRetirement().CountListed(), 0);
+	}
+}
+
+TEST_F(RagdollPropStateTest, ARestoredAttachedRagdollStillLetsTheObjectPinningItPassThrough)
+{
+	CRagdollProp *pHolder = SpawnSample("100 0 100", {{"targetname", "holder"}});
+	CRagdollProp *pSource = SpawnSample("0 0 100");
+	ASSERT_TRUE(pHolder && pSource);
+	IPhysicsObject *pBody = pHolder->GetPhysicsObject();
+	const Vector pin = pSource->GetAbsOrigin();
+	Vector pinInBody;
+	pBody->WorldToLocal(&pinInBody, pin);
+	CBaseEntity *pAttached = CreateRagdollPropAttached(pSource, Vector(0.0f, 0.0f, 0.0f), -1, COLGROUP_ANY, pBody,
+													   pHolder, 0, pin, -1, pinInBody);
+	ASSERT_NE(pAttached, nullptr);
+	pAttached->SetName(AllocPooledString("pinned"));
+	ASSERT_TRUE(PhysEntityCollisionsAreDisabled(pHolder, pAttached));
+
+	SaveLevel();
+	LoadLevel();
+
+	auto *pRestored = dynamic_cast<CRagdollPropAttached *>(gEntList.FindEntityByName(nullptr, "pinned"));
+	CBaseEntity *pRestoredHolder = gEntList.FindEntityByName(nullptr, "holder");
+	ASSERT_TRUE(pRestored && pRestoredHolder);
+	ASSERT_NE(pRestored->m_pAttachConstraint, nullptr);
+	EXPECT_EQ(pRestored->m_pAttachConstraint->GetAttachedObject(), pRestoredHolder->GetPhysicsObject());
+	EXPECT_TRUE(PhysEntityCollisionsAreDisabled(pRestoredHolder, pRestored));
 }
