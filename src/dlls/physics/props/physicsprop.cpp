@@ -320,6 +320,17 @@ void CPhysicsProp::OnDropped(CBasePlayer *pPlayer, int reason)
 	m_OnPhysGunDrop.FireOutput(pPlayer, this);
 }
 
+void CPhysicsProp::UpdateOnRemove()
+{
+	// Ragdolls it impaled hang from it and would go with it: they fall instead.
+	if (HasSpawnFlags(SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS))
+	{
+		ReleaseAttachedRagdolls(this);
+		RemoveSpawnFlags(SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS);
+	}
+	BaseClass::UpdateOnRemove();
+}
+
 void CPhysicsProp::DetachImpaledRagdolls()
 {
 	if (!HasSpawnFlags(SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS))

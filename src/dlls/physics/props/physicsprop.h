@@ -49,6 +49,8 @@ public:
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	// The body from the model's solid; false when none could be made.
 	bool CreatePhysics() override;
+	// Ragdolls it impaled let go before it goes.
+	void UpdateOnRemove() override;
 	void PhysicsObjectUpdate(IPhysicsObject *pPhysics) override;
 	void PhysicsCollision(int index, const gamephyscontact_t *pEvent) override;
 	bool OverridesPropData() override { return ClassMatches("prop_physics_override"); }

@@ -197,6 +197,18 @@ void DetachAttachedRagdollsForEntity(CBaseEntity *pEntity)
 		DetachAttachedRagdoll(*it);
 }
 
+void ReleaseAttachedRagdolls(CBaseEntity *pEntity)
+{
+	std::vector<CRagdollPropAttached *> attached;
+	for (CBaseEntity *pChild = pEntity ? pEntity->FirstMoveChild() : nullptr; pChild; pChild = pChild->NextMovePeer())
+	{
+		if (auto *pRagdoll = dynamic_cast<CRagdollPropAttached *>(pChild))
+			attached.push_back(pRagdoll);
+	}
+	for (CRagdollPropAttached *pRagdoll : attached)
+		pRagdoll->Detach();
+}
+
 void DetachAttachedRagdoll(CBaseEntity *pEntity)
 {
 	if (auto *pAttached = dynamic_cast<CRagdollPropAttached *>(pEntity))

@@ -29,3 +29,6 @@ CBaseEntity *CreateRagdollPropAttached(CBaseAnimating *pSource, const Vector &fo
 void DetachAttachedRagdollsForEntity(CBaseEntity *pEntity);
 // The entity lets go at its next physics update when it is an attached ragdoll.
 void DetachAttachedRagdoll(CBaseEntity *pEntity);
+// The attached ragdolls among the entity's children let go at once: the entity
+// is going, and its children would go with it.
+void ReleaseAttachedRagdolls(CBaseEntity *pEntity);

@@ -579,6 +579,32 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeImpalingACharacterPinsARagdollAndASlowHit
 	physenv->DestroyObject(pTargetBody);
 }
 
+// The pinned ragdoll hangs from the spike as its child: removing the spike
+// lets it fall instead of taking it along.
+TEST_F(PhysicsPropBehaviourTest, RemovingASpikeLetsTheRagdollItPinnedFall)
+{
+	WriteBoxModel("spike.mdl", Vector(8, 1, 1), 4.0f,
+				  "prop_data { health 0 } physgun_interactions { onfirstimpact impale }");
+	CPhysicsProp *pSpike = Prop("models/spike.mdl", {{"spawnflags", "2"}});
+	pSpike->m_hPhysicsAttacker = m_pWorld;
+	pSpike->m_flLastPhysicsInfluenceTime = CurrentTime();
+	CBaseEntity *pTarget = SpawnWithKeys("test_impale_target", {{"origin", "40 0 100"}});
+	IPhysicsObject *pTargetBody = Wall(Vector(40, 0, 100));
+	Deliver(pSpike, Hit(pSpike, pTargetBody, pTarget, Vector(1200, 0, 0), Vector(1, 0, 0), m_iWood));
+	FinishStep();
+	auto *pRagdoll = dynamic_cast<CRagdollPropAttached *>(pSpike->FirstMoveChild());
+	ASSERT_NE(pRagdoll, nullptr);
+	const EHANDLE ragdoll(pRagdoll);
+
+	UTIL_Remove(pSpike);
+	gEntList.CleanupDeleteList();
+	ASSERT_EQ(ragdoll.Get(), pRagdoll) << "the ragdoll went with the spike";
+	EXPECT_FALSE(pRagdoll->IsMarkedForDeletion());
+	EXPECT_EQ(pRagdoll->GetMoveParent(), nullptr);
+	EXPECT_EQ(pRagdoll->GetMoveType(), MOVETYPE_QPHYSICS);
+	physenv->DestroyObject(pTargetBody);
+}
+
 TEST_F(PhysicsPropBehaviourTest, ASpikeMeetingALimbMovesOntoItAndPinsTheRagdollByIt)
 {
 	WriteBoxModel("spike.mdl", Vector(8, 1, 1), 4.0f,
