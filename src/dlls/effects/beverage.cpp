@@ -24,6 +24,7 @@ ENTITY_FACTORY(item_sodacan, CItemSoda);
 DATADESC_BEGIN(CEnvBeverage)
 	DATADESC_MEMBER(m_CanInDispenser, FIELD_BOOLEAN),
 	DATADESC_MEMBER(m_nBeverageType, FIELD_INTEGER),
+	DATADESC_MEMBER(m_hCan, FIELD_EHANDLE),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "Activate", InputActivate),
 DATADESC_END(CEnvBeverage)
 
@@ -57,6 +58,8 @@ void CEnvBeverage::Spawn()
 
 void CEnvBeverage::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
+	if (!m_hCan.Get())
+		m_CanInDispenser = false;
 	if (m_CanInDispenser || m_iHealth < 1)
 		return;
 	auto *pCan =
@@ -65,6 +68,7 @@ void CEnvBeverage::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 		return;
 	pCan->SetSkin(m_nBeverageType == RANDOM_BEVERAGE ? RandomInt(0, LAST_RANDOM_SKIN) : m_nBeverageType);
 	m_CanInDispenser = true;
+	m_hCan = pCan;
 	--m_iHealth;
 }
 

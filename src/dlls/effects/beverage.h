@@ -22,6 +22,9 @@ public:
 
 	bool m_CanInDispenser = false;
 	int m_nBeverageType = 0;
+	// The last can dropped: once it is gone, however it went, the dispenser
+	// holds none.
+	EHANDLE m_hCan;
 };
 
 class CItemSoda : public CBaseAnimating

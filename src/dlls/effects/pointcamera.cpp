@@ -11,6 +11,7 @@
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -106,12 +107,26 @@ void CPointCamera::InputChangeFOV(inputparams_t &params)
 	char *pszSave = nullptr;
 	const char *pszTarget = strtok_r(szText, " ", &pszSave);
 	const char *pszDuration = pszTarget ? strtok_r(nullptr, " ", &pszSave) : nullptr;
-	m_TargetFOV = pszTarget ? static_cast<float>(atof(pszTarget)) : m_FOV;
+	const float flTarget = pszTarget ? static_cast<float>(atof(pszTarget)) : m_FOV;
+	// A target that is no number keeps the view as it is.
+	m_TargetFOV = std::isfinite(flTarget) ? flTarget : m_FOV;
 	// A duration shorter than one step (or none that makes sense) arrives on the first step.
 	const float flDuration = pszDuration ? static_cast<float>(atof(pszDuration)) : 1.0f;
+	if (!std::isfinite(flTarget) || !std::isfinite(flDuration))
+	{
+		SetFOVAtOnce();
+		return;
+	}
 	m_DegreesPerSecond = (m_TargetFOV - m_FOV) / std::max(flDuration, FOV_THINK_INTERVAL);
 	SetThink(&CPointCamera::ChangeFOVThink);
 	SetNextThink(CurrentTime());
+}
+
+void CPointCamera::SetFOVAtOnce()
+{
+	m_DegreesPerSecond = 0.0f;
+	SetThink(nullptr);
+	SetNetworked(m_FOV, m_TargetFOV);
 }
 
 void CPointCamera::ChangeFOVThink()

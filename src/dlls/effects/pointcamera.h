@@ -51,6 +51,10 @@ public:
 	bool m_bActive = false;
 	bool m_bUseScreenAspectRatio = false;
 	bool m_bIsOn = false;
+
+private:
+	// Puts the view at the target now and ends any change in progress.
+	void SetFOVAtOnce();
 };
 
 // The newest camera of the level, or null; the rest follow through m_pNext.

@@ -93,6 +93,42 @@ TEST_F(BeverageTest, TwoCansOneAtATimeThenNothing)
 	EXPECT_FALSE(pDispenser->m_CanInDispenser);
 }
 
+TEST_F(BeverageTest, ACanGoneOtherwiseThanToAPlayerFreesTheDispenser)
+{
+	struct Case
+	{
+		const char *m_pszHow;
+		void (*m_pfnRemove)(CItemSoda *pCan);
+	};
+	const Case cases[] = {
+		{"killed by an input",
+		 [](CItemSoda *pCan) {
+			 variant_t none;
+			 pCan->AcceptInput("Kill", nullptr, nullptr, none, 0);
+		 }},
+		{"removed", [](CItemSoda *pCan) { UTIL_Remove(pCan); }},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszHow);
+		CEnvBeverage *pDispenser = Dispenser({{"health", "2"}});
+		pDispenser->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+		std::vector<CItemSoda *> cans = Cans();
+		ASSERT_EQ(cans.size(), 1u);
+		c.m_pfnRemove(cans[0]);
+		RunTo(Tick() + 1);
+		ASSERT_TRUE(Cans().empty());
+		pDispenser->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+		EXPECT_EQ(Cans().size(), 1u) << "the next use drops another can";
+		EXPECT_EQ(pDispenser->GetHealth(), 0);
+		EXPECT_TRUE(pDispenser->m_CanInDispenser);
+		for (CItemSoda *pCan : Cans())
+			UTIL_Remove(pCan);
+		UTIL_Remove(pDispenser);
+		RunTo(Tick() + 1);
+	}
+}
+
 TEST_F(BeverageTest, TypeSixGivesEachCanARandomSkinOfTheFirstSix)
 {
 	CEnvBeverage *pDispenser = Dispenser({{"health", "60"}, {"beveragetype", "6"}});

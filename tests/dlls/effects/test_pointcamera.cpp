@@ -156,6 +156,32 @@ TEST_F(PointCameraTest, ChangeFOVStepsTowardsItsTargetOverTheDuration)
 	}
 }
 
+TEST_F(PointCameraTest, ChangeFOVWithATargetOrDurationThatIsNoNumberIsDoneAtOnce)
+{
+	struct Case
+	{
+		const char *pszText;
+		float flFOV;
+	} cases[] = {
+		{"nan", 90.0f},     // no target: the view stays
+		{"inf", 90.0f},
+		{"-inf 2", 90.0f},
+		{"60 nan", 60.0f},  // no duration: there at once
+		{"60 inf", 60.0f},
+		{"1e39 1", 90.0f},  // past the largest float
+	};
+	CPointCamera *pCamera = Camera("cam");
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszText);
+		pCamera->m_FOV = 90.0f;
+		Fire(pCamera, &CPointCamera::InputChangeFOV, "120 2");
+		Fire(pCamera, &CPointCamera::InputChangeFOV, c.pszText);
+		EXPECT_EQ(RunFOVChange(pCamera), 0) << "the change in progress ends too";
+		EXPECT_FLOAT_EQ(pCamera->m_FOV, c.flFOV);
+	}
+}
+
 TEST_F(PointCameraTest, TheCameraListHoldsTheNewestFirstAndForgetsARemovedCamera)
 {
 	CPointCamera *pOld = Camera("old");

@@ -13,6 +13,7 @@
 #include "interfaces/ienginesoundserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/random.h"
 
 #include <cstdio>
@@ -208,7 +209,9 @@ void CFlexCycler::Talk()
 	{
 		m_istalking = 1;
 		char szName[256];
-		snprintf(szName, sizeof(szName), "%s%d", STRING(m_iszSentence), m_sentence++);
+		snprintf(szName, sizeof(szName), "%s%d", STRING(m_iszSentence), m_sentence);
+		// A restored number may be the last int: it has no next.
+		m_sentence = SaturatedSum(m_sentence, 1);
 		const int sentence = LookupSentenceIndex(szName);
 		if (sentence < 0)
 			m_sentence = 0;

@@ -164,6 +164,9 @@ public:
 	bool m_bPausedViaInput = false;
 	bool m_bWaitingForActor = false;
 	std::vector<EHANDLE> m_hActorList;
+	// The actors found only in a subscene, kept so that their scene events end
+	// with the scene's; not saved (a restore's replay finds them again).
+	std::vector<EHANDLE> m_hSubSceneActors;
 	ChoreoScene *m_pScene = nullptr;
 	CChoreoEventCallback m_EventCallback;
 	const ConVar *m_pMixAheadVar = nullptr;
@@ -196,7 +199,11 @@ protected:
 	CBaseEntity *ResolveTargetName(const char *pszName, bool bFlexOnly);
 	void ResetActivatorTargets();
 	void ClearActorEvents(ChoreoScene *pScene, bool bCanceled);
+	// Remembers an actor a subscene event is handed to.
+	void KeepSubSceneActor(CBaseFlex *pActor);
 	void ResetNonNpcActors();
+	// The parent scene's time at which the subscene's event starts.
+	float SubSceneStartTime(const ChoreoScene *pSubScene) const;
 	void PrefetchSpeech();
 	// One step of the scene clock to m_flCurrentTime, keeping a loop's jump
 	// back, which the step's own end would otherwise overwrite.

@@ -230,7 +230,10 @@ void CSceneEntity::HandleEventEnd(float currentTime, ChoreoScene *pScene, CChore
 		break;
 	case SUBSCENE:
 		if (ChoreoScene *pSubScene = pEvent->GetSubScene())
+		{
+			ClearActorEvents(pSubScene, false);
 			pSubScene->ResetPlayback(true, 0.0f, 0.0f);
+		}
 		break;
 	case INTERRUPT:
 		EndInterrupt(pScene, pEvent);
@@ -257,7 +260,14 @@ void CSceneEntity::HandleEventProcess(float, ChoreoScene *, CChoreoEvent *pEvent
 		return;
 	// The subscene runs on the parent's clock, counted from the event's start.
 	m_flSubSceneTime = m_flCurrentTime - pEvent->GetStartTime();
+	// A loop in the subscene moves both clocks back; the step's own end would
+	// otherwise put the subscene's where the step was headed.
+	const bool bLoopedBefore = m_bLoopedInStep;
+	m_bLoopedInStep = false;
 	pSubScene->AdvanceTo(m_flSubSceneTime);
+	if (m_bLoopedInStep)
+		pSubScene->LoopToTime(m_flCurrentTime - pEvent->GetStartTime());
+	m_bLoopedInStep = m_bLoopedInStep || bLoopedBefore;
 }
 
 bool CSceneEntity::HandleEventCheck(float currentTime, ChoreoScene *pScene, CChoreoEvent *pEvent)
@@ -409,8 +419,19 @@ void CSceneEntity::HandleLoop(ChoreoScene *pScene, CChoreoEvent *pEvent)
 		pEvent->SetLoopsRemaining(pEvent->GetLoopsRemaining() - 1);
 	}
 	pScene->LoopToTime(target);
-	m_flCurrentTime = target;
+	m_flCurrentTime = pScene->IsNestedScene() ? SubSceneStartTime(pScene) + target : target;
 	m_bLoopedInStep = true;
+}
+
+float CSceneEntity::SubSceneStartTime(const ChoreoScene *pSubScene) const
+{
+	for (int i = 0; i < m_pScene->GetEventCount(); ++i)
+	{
+		CChoreoEvent *pEvent = m_pScene->GetEvent(i);
+		if (pEvent->GetType() == SUBSCENE && pEvent->GetSubScene() == pSubScene)
+			return pEvent->GetStartTime();
+	}
+	return 0.0f;
 }
 
 void CSceneEntity::PauseAtSection(ChoreoScene *, const char *pszParameters)

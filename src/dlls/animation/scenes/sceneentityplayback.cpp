@@ -11,6 +11,18 @@
 #include "dlls/entities/util/engineservices.h"
 #include "game_shared/animation/activity.h"
 
+namespace
+{
+void RemoveSceneEventsOf(const std::vector<EHANDLE> &actors, ChoreoScene *pScene, bool bCanceled)
+{
+	for (const EHANDLE &hActor : actors)
+	{
+		if (CBaseFlex *pActor = dynamic_cast<CBaseFlex *>(hActor.Get()))
+			pActor->RemoveAllSceneEvents(pScene, bCanceled);
+	}
+}
+} // namespace
+
 void CSceneEntity::StartPlayback()
 {
 	if (!m_pScene || m_bIsPlayingBack)
@@ -188,11 +200,8 @@ void CSceneEntity::ClearActorEvents(ChoreoScene *pScene, bool bCanceled)
 {
 	if (!pScene)
 		return;
-	for (const EHANDLE &hActor : m_hActorList)
-	{
-		if (CBaseFlex *pActor = dynamic_cast<CBaseFlex *>(hActor.Get()))
-			pActor->RemoveAllSceneEvents(pScene, bCanceled);
-	}
+	RemoveSceneEventsOf(m_hActorList, pScene, bCanceled);
+	RemoveSceneEventsOf(m_hSubSceneActors, pScene, bCanceled);
 	if (pScene->IsNestedScene())
 		return;
 	for (int i = 0; i < pScene->GetEventCount(); ++i)

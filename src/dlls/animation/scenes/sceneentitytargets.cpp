@@ -70,7 +70,21 @@ CBaseFlex *CSceneEntity::ActorForChoreoActor(ChoreoActor *pActor)
 	if (index >= 0)
 		return ActorByIndex(index);
 	// An actor of a subscene, which the entity's actor list does not hold.
-	return pActor ? FindFlexActor(pActor->GetName()) : nullptr;
+	CBaseFlex *pFound = pActor ? FindFlexActor(pActor->GetName()) : nullptr;
+	if (pFound)
+		KeepSubSceneActor(pFound);
+	return pFound;
+}
+
+void CSceneEntity::KeepSubSceneActor(CBaseFlex *pActor)
+{
+	std::erase_if(m_hSubSceneActors, [](const EHANDLE &hActor) { return !hActor.Get(); });
+	for (const EHANDLE &hActor : m_hSubSceneActors)
+	{
+		if (hActor.Get() == pActor)
+			return;
+	}
+	m_hSubSceneActors.emplace_back(pActor);
 }
 
 CBaseFlex *CSceneEntity::FindFlexActor(const char *pszName)

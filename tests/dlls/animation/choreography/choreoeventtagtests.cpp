@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -135,6 +136,41 @@ TEST(ChoreoEventTags, ValidateAbsoluteTagOrderSwapsMismatchedNames)
 	EXPECT_FALSE(event.ValidateAbsoluteTagOrder());
 	EXPECT_STREQ(event.GetAbsoluteTag(PLAYBACK, 0)->GetName(), "a");
 	EXPECT_TRUE(event.ValidateAbsoluteTagOrder());
+}
+
+TEST(ChoreoEventTags, ValidateAbsoluteTagOrderTakesTheFirstLaterPlaybackTagOfEachShiftedName)
+{
+	struct Case
+	{
+		std::vector<std::string> playback;
+		std::vector<std::string> shifted;
+		bool bInOrder;
+		std::vector<std::string> result;
+	};
+	const Case cases[] = {
+		{{"a", "b", "c"}, {"a", "b", "c"}, true, {"a", "b", "c"}},
+		{{"c", "a", "b"}, {"a", "b", "c"}, false, {"a", "b", "c"}},
+		{{"A", "b"}, {"a", "B"}, true, {"A", "b"}},
+		{{"a", "x", "c"}, {"a", "b", "c"}, false, {"a", "x", "c"}},
+		{{"a", "b", "a"}, {"b", "a", "a"}, false, {"b", "a", "a"}},
+		{{"x", "a", "y", "a"}, {"a", "a", "x", "y"}, false, {"a", "a", "x", "y"}},
+		{{"c", "b", "a"}, {"a", "b"}, false, {"a", "b", "c"}},
+		{{"b", "a"}, {"b", "a", "c"}, true, {"b", "a"}},
+		{{"b", "A", "a"}, {"a", "b", "a"}, false, {"A", "b", "a"}},
+	};
+	for (const Case &c : cases)
+	{
+		auto pEvent = MakeTagEvent(GESTURE, 0.0f, 1.0f);
+		for (size_t i = 0; i < c.playback.size(); ++i)
+			pEvent->AddAbsoluteTag(PLAYBACK, c.playback[i].c_str(), 0.1f * static_cast<float>(i + 1));
+		for (size_t i = 0; i < c.shifted.size(); ++i)
+			pEvent->AddAbsoluteTag(SHIFTED, c.shifted[i].c_str(), 0.1f * static_cast<float>(i + 1));
+		EXPECT_EQ(pEvent->ValidateAbsoluteTagOrder(), c.bInOrder) << c.playback.size() << " tags";
+		std::vector<std::string> result;
+		for (int i = 0; i < pEvent->GetAbsoluteTagCount(PLAYBACK); ++i)
+			result.emplace_back(pEvent->GetAbsoluteTag(PLAYBACK, i)->GetName());
+		EXPECT_EQ(result, c.result);
+	}
 }
 
 TEST(ChoreoEventTags, RescaleKeepsPlaybackTagsAtTheirTimes)

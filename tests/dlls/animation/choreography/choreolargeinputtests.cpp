@@ -1,6 +1,7 @@
 // Inputs crafted so that a direct approach would cost the square of their size:
 // many events anchored to many speech lines' tags, many "time" keys after a
-// long flex track, and many events started by one clock step. Each large case
+// long flex track, many events started by one clock step, and a gesture's
+// absolute tags in opposite orders. Each large case
 // checks its result; smaller varied cases check the results against the
 // straightforward way of getting them.
 #include "choreotestscenes.h"
@@ -390,4 +391,25 @@ TEST(ChoreoLargeInput, OneStepStartsManyEventsOfSharedChannelsInChannelGroups)
 			wanted.push_back(nameOf(c, k));
 	}
 	EXPECT_TRUE(started == wanted);
+}
+
+TEST(ChoreoLargeInput, ManyAbsoluteTagsInOppositeOrdersAreMatchedUp)
+{
+	constexpr int TAG_COUNT = 100000;
+	CChoreoEvent event(nullptr, GESTURE, "gesture");
+	event.SetStartTime(0.0f);
+	event.SetEndTime(1.0f);
+	// A long shared beginning makes every comparison of two names read far.
+	const std::string prefix(120, 't');
+	auto name = [&prefix](int i) { return prefix + std::to_string(i); };
+	for (int i = 0; i < TAG_COUNT; ++i)
+	{
+		const float fraction = static_cast<float>(i + 1) / (TAG_COUNT + 1);
+		event.AddAbsoluteTag(PLAYBACK, name(i).c_str(), fraction, false);
+		event.AddAbsoluteTag(SHIFTED, name(TAG_COUNT - 1 - i).c_str(), fraction, false);
+	}
+	EXPECT_FALSE(event.ValidateAbsoluteTagOrder());
+	for (int i = 0; i < TAG_COUNT; ++i)
+		ASSERT_STREQ(event.GetAbsoluteTag(PLAYBACK, i)->GetName(), name(TAG_COUNT - 1 - i).c_str()) << i;
+	EXPECT_TRUE(event.ValidateAbsoluteTagOrder());
 }

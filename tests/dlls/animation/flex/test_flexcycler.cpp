@@ -9,6 +9,7 @@
 #include "ostrum1/convar/convar.h"
 #include "support/testsupport.h"
 
+#include <climits>
 #include <string>
 
 namespace
@@ -20,7 +21,10 @@ std::string g_LastSentenceAsked;
 int FlexCyclerTestSentence(const char *pszName)
 {
 	g_LastSentenceAsked = pszName;
-	return std::string(pszName) == "T3" ? 7 : -1;
+	const std::string name = pszName;
+	if (name == "T3")
+		return 7;
+	return name == "T" + std::to_string(INT_MAX) ? 8 : -1;
 }
 
 class FlexCyclerTest : public FlexFaceTest
@@ -98,6 +102,28 @@ TEST_F(FlexCyclerTest, TheNumberedSentenceSeriesSpeaksTheNextAndAdvances)
 	pCycler->Think();
 	EXPECT_EQ(g_LastSentenceAsked, "T4");
 	EXPECT_EQ(pCycler->m_sentence, 0);
+}
+
+TEST_F(FlexCyclerTest, ASpokenSentenceAdvancesTheNumberUpToTheLastInt)
+{
+	struct Case
+	{
+		int m_nSentence;
+		int m_nNext;
+	};
+	const Case cases[] = {{3, 4}, {INT_MAX, INT_MAX}};
+	SetSentenceLookup(FlexCyclerTestSentence);
+	CFlexCycler *pCycler = Cycler();
+	pCycler->KeyValue("Sentence", "T");
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_nSentence);
+		pCycler->m_sentence = c.m_nSentence;
+		flex_talk.SetValue("-1");
+		pCycler->Think();
+		EXPECT_EQ(g_LastSentenceAsked, "T" + std::to_string(c.m_nSentence));
+		EXPECT_EQ(pCycler->m_sentence, c.m_nNext);
+	}
 }
 
 TEST_F(FlexCyclerTest, APairPartnerGetsTheSameTargetAndAMissingOneIsSkipped)

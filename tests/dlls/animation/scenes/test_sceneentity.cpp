@@ -133,6 +133,36 @@ TEST_F(SceneEntityTest, ALoopOfCountTwoJumpsBackTwiceThenPlaysOn)
 	}
 }
 
+TEST_F(SceneEntityTest, ALoopInASubsceneJumpsBackWithinTheSubsceneAndTheSceneEnds)
+{
+	struct Case
+	{
+		int loopCount;
+		int firstTriggers;
+	};
+	for (const Case &c : {Case{2, 3}, Case{1, 2}})
+	{
+		const std::string name = "subloop" + std::to_string(c.loopCount);
+		WriteScene(name, std::string(TRIGGERS_SCENE) + "event loop \"again\"\n{\n time 0.5 -1\n param \"0.0\"\n"
+													   " loopcount \"" +
+							 std::to_string(c.loopCount) + "\"\n}\n");
+		WriteScene("parent" + name, "event subscene \"nested\"\n{\n time 5.0 8.0\n param \"scenes/" + name +
+										".qcd\"\n}\n");
+		g_InputEventQueue.Clear();
+		CSceneEntity *pScene =
+			PlacedScene("parent" + name, {{"OnTrigger1", "log,One,,0,-1"}, {"OnTrigger2", "log,Two,,0,-1"},
+										  {"OnCompletion", "log,Done,,0,-1"}});
+		Fire(pScene, "Start");
+		RunFor(7.5f);
+		EXPECT_EQ(CountEvents("log.One"), c.firstTriggers) << "loop count " << c.loopCount;
+		EXPECT_EQ(CountEvents("log.Two"), 1) << "loop count " << c.loopCount;
+		RunFor(3.0f);
+		EXPECT_EQ(CountEvents("log.Done"), 1) << "loop count " << c.loopCount;
+		EXPECT_FALSE(pScene->IsPlayingBack()) << "loop count " << c.loopCount;
+		UTIL_RemoveImmediate(pScene);
+	}
+}
+
 TEST_F(SceneEntityTest, AnAutomatedResumeWaitsItsDelayWhileThePauseConditionIsOpen)
 {
 	CGenericActor *pGuide = Actor(BIPED, "guide");

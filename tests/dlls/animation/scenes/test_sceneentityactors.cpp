@@ -175,3 +175,40 @@ TEST_F(SceneActorTest, ABusyActorHoldsTheStartUntilItStopsSpeaking)
 		Tick();
 	}
 }
+
+TEST_F(SceneActorTest, AnActorOfOnlyTheSubsceneKeepsNoEventOfItOnceTheSceneIsCanceledOrTheSubsceneEnds)
+{
+	struct Case
+	{
+		const char *m_pszEnd;
+		bool m_bCancel;
+	};
+	const Case cases[] = {
+		{"canceled within the subscene", true},
+		{"the subscene event is over", false},
+	};
+	WriteScene("helpersub", "actor \"helper\"\n{\n channel \"face\"\n {\n  event expression \"smile\"\n  {\n"
+							"   time 0 5\n   param \"test\"\n   param2 \"smile\"\n  }\n }\n}\n");
+	WriteScene("leadmain", "actor \"leader\"\n{\n channel \"face\"\n {\n  event expression \"smile\"\n  {\n"
+						   "   time 0 3\n   param \"test\"\n   param2 \"smile\"\n  }\n }\n}\n"
+						   "event subscene \"nested\"\n{\n time 0.5 1.5\n param \"scenes/helpersub.qcd\"\n}\n");
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszEnd);
+		CGenericActor *pLeader = Actor(BIPED, "leader");
+		CGenericActor *pHelper = Actor(BIPED, "helper");
+		CSceneEntity *pScene = PlacedScene("leadmain");
+		Fire(pScene, "Start");
+		RunFor(1.0f);
+		ASSERT_EQ(pHelper->m_ActiveEvents.size(), 1u) << "the subscene's expression runs";
+		if (c.m_bCancel)
+			Fire(pScene, "Cancel");
+		else
+			RunFor(1.0f);
+		EXPECT_TRUE(pHelper->m_ActiveEvents.empty());
+		UTIL_RemoveImmediate(pScene);
+		pHelper->ProcessSceneEvents();
+		UTIL_RemoveImmediate(pHelper);
+		UTIL_RemoveImmediate(pLeader);
+	}
+}

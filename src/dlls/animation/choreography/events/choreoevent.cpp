@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -55,6 +57,15 @@ template <typename Tag> void ChoreoAdoptTags(std::vector<Tag> &tags, CChoreoEven
 {
 	for (Tag &tag : tags)
 		tag.SetOwner(pOwner);
+}
+
+// A name as ChoreoNamesEqual compares it.
+std::string ChoreoNameKey(const char *pszName)
+{
+	std::string key = pszName ? pszName : "";
+	for (char &c : key)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return key;
 }
 
 bool ChoreoValidTagList(int list)
@@ -458,20 +469,25 @@ bool CChoreoEvent::ValidateAbsoluteTagOrder()
 	std::vector<ChoreoAbsoluteTag> &playback = m_AbsoluteTags[PLAYBACK];
 	const std::vector<ChoreoAbsoluteTag> &shifted = m_AbsoluteTags[SHIFTED];
 	const size_t count = std::min(playback.size(), shifted.size());
+	// The places of each name in the playback list not yet settled, lowest first.
+	std::unordered_map<std::string, std::set<size_t>> places;
+	for (size_t i = 0; i < playback.size(); ++i)
+		places[ChoreoNameKey(playback[i].GetName())].insert(i);
 	bool bInOrder = true;
 	for (size_t i = 0; i < count; ++i)
 	{
+		std::set<size_t> &here = places[ChoreoNameKey(playback[i].GetName())];
+		here.erase(i);
 		if (ChoreoNamesEqual(playback[i].GetName(), shifted[i].GetName()))
 			continue;
 		bInOrder = false;
-		for (size_t j = i + 1; j < playback.size(); ++j)
-		{
-			if (ChoreoNamesEqual(playback[j].GetName(), shifted[i].GetName()))
-			{
-				std::swap(playback[i], playback[j]);
-				break;
-			}
-		}
+		std::set<size_t> &wanted = places[ChoreoNameKey(shifted[i].GetName())];
+		if (wanted.empty())
+			continue;
+		const size_t j = *wanted.begin();
+		wanted.erase(wanted.begin());
+		here.insert(j);
+		std::swap(playback[i], playback[j]);
 	}
 	return bInOrder;
 }
