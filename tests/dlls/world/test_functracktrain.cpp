@@ -461,6 +461,37 @@ TEST_F(TrackTrainTest, ANodeDisabledAheadOfARunningTrainMakesOneDeadEndAtTheNode
 	EXPECT_EQ(pTrain->m_flSpeed, 0.0f);
 }
 
+TEST_F(TrackTrainTest, ANewSpeedNearTheEndStillStopsTheTrainAtTheEnd)
+{
+	// The speed taken at b looks far enough ahead to reach the end at c.
+	struct Case
+	{
+		const char *pszSpeedAtB;
+		const char *pszEnd;
+		float endX;
+	};
+	const Case cases[] = {{"250", "160 0 0", 160.0f}, {"400", "175 0 0", 175.0f}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszSpeedAtB);
+		m_pA = Node("a", "0 0 0", {{"target", "b"}});
+		m_pB = Node("b", "150 0 0", {{"target", "c"}}, {{"speed", c.pszSpeedAtB}});
+		m_pC = Node("c", c.pszEnd);
+		for (CPathTrack *pNode : {m_pA, m_pB, m_pC})
+			pNode->Activate();
+		CFuncTrackTrain *pTrain = Train({{"speed", "100"}, {"spawnflags", "2"}});
+		Place(pTrain);
+		RunRecordingPasses(Tick() + 300);
+		ExpectNear(pTrain->GetLocalOrigin(), Vector(c.endX, 0, 0), 0.01f);
+		ExpectNear(pTrain->GetLocalVelocity(), Vector(0, 0, 0));
+		EXPECT_EQ(pTrain->m_flSpeed, 0.0f);
+		for (CBaseEntity *pEntity : {static_cast<CBaseEntity *>(pTrain), static_cast<CBaseEntity *>(m_pA),
+									 static_cast<CBaseEntity *>(m_pB), static_cast<CBaseEntity *>(m_pC)})
+			UTIL_Remove(pEntity);
+		gEntList.CleanupDeleteList();
+	}
+}
+
 TEST_F(TrackTrainTest, ADeadEndRunningBackwardCoversTheLastStretchBackward)
 {
 	StraightTrack();

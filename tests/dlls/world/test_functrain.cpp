@@ -238,6 +238,33 @@ TEST_F(FuncTrainTest, UsedWhileItWaitsAtACornerTheTrainStaysThereUntilUsedAgain)
 	EXPECT_EQ(pTrain->GetLocalOrigin().x, 300.0f) << "and on to c3 once used again";
 }
 
+TEST_F(FuncTrainTest, ARestoredTrainPassesEachCornerOnce)
+{
+	struct Case
+	{
+		const char *pszWhen;
+		int ticksBefore;
+		int passesAfter;
+	};
+	const Case cases[] = {{"on its way to c2", 40, 2}, {"waiting at c2", 105, 1}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszWhen);
+		Line({{"wait", "1"}});
+		CFuncTrain *pTrain = Train({{"targetname", "shuttle"}});
+		Fire(pTrain, "Start");
+		PassesDuring(pTrain, c.ticksBefore);
+		pTrain->OnRestore();
+		EXPECT_STREQ(STRING(pTrain->m_target), "c3");
+		EXPECT_EQ(PassesDuring(pTrain, 400), c.passesAfter);
+		EXPECT_EQ(pTrain->GetLocalOrigin().x, 300.0f);
+		for (CBaseEntity *pEntity : {static_cast<CBaseEntity *>(pTrain), static_cast<CBaseEntity *>(m_pC1),
+									 static_cast<CBaseEntity *>(m_pC2), static_cast<CBaseEntity *>(m_pC3)})
+			UTIL_Remove(pEntity);
+		gEntList.CleanupDeleteList();
+	}
+}
+
 TEST_F(FuncTrainTest, ABlockerIsCrushedAtMostTwiceASecond)
 {
 	Line();

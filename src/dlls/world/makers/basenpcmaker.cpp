@@ -129,7 +129,8 @@ void CBaseNPCMaker::ChildSpawned(CAI_BaseNPC *)
 	++m_nLiveChildren;
 	if (HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN))
 		return;
-	--m_nMaxNumNPCs;
+	if (m_nMaxNumNPCs > 0)
+		--m_nMaxNumNPCs;
 	if (!IsExhausted())
 		return;
 	m_OnAllSpawned.FireOutput(this, this);
@@ -138,6 +139,11 @@ void CBaseNPCMaker::ChildSpawned(CAI_BaseNPC *)
 
 void CBaseNPCMaker::MakerThink()
 {
+	if (IsExhausted())
+	{
+		SetThink(static_cast<BASEPTR>(nullptr));
+		return;
+	}
 	SetNextThink(CurrentTime() + m_flSpawnFrequency);
 	MakeChild();
 }

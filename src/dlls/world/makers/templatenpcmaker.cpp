@@ -288,12 +288,14 @@ CNPCSpawnDestination *CTemplateNPCMaker::ChooseDestination()
 
 void CTemplateNPCMaker::InputSpawnNPCInRadius(inputparams_t &)
 {
-	MakeNPCInRadius();
+	if (!IsExhausted())
+		MakeNPCInRadius();
 }
 
 void CTemplateNPCMaker::InputSpawnNPCInLine(inputparams_t &)
 {
-	MakeNPCInLine();
+	if (!IsExhausted())
+		MakeNPCInLine();
 }
 
 void CTemplateNPCMaker::InputChangeDestinationGroup(inputparams_t &params)

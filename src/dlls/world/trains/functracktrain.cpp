@@ -290,7 +290,12 @@ void CFuncTrackTrain::Next()
 		if (pNext != pPath)
 		{
 			m_ppath = pNext;
+			const BASEPTR pfnMoveDone = m_pfnMoveDone;
 			ReachNode(pNext);
+			// A new speed at the node runs a step of its own; when that step
+			// stopped the train or handed it to another move, it stands.
+			if (m_flSpeed == 0.0f || m_pfnMoveDone != pfnMoveDone)
+				return;
 			CPathTrack *pAfter = pNext->GetNext();
 			if (pAfter && pAfter->HasSpawnFlags(CPathTrack::SF_PATH_TELEPORT))
 				JumpToNode(pAfter);

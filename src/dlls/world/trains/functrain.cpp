@@ -247,7 +247,9 @@ void CFuncTrain::Blocked(CBaseEntity *pOther)
 void CFuncTrain::OnRestore()
 {
 	BaseClass::OnRestore();
-	if (m_movementType == TOGGLE_MOVE_NONE)
+	// A train whose corner came back with it carries on with its leg; only one
+	// that lost it sets out again for the corner it last headed for.
+	if (m_movementType == TOGGLE_MOVE_NONE || m_hCurrentTarget.Get())
 		return;
 	m_target = m_iszLastTarget;
 	FindFirstTarget();

@@ -5,6 +5,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/finitekeys.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -27,6 +28,7 @@ DATADESC_END(CTriggerImpact)
 
 void CTriggerImpact::Spawn()
 {
+	RefuseNonFiniteKeys(this, {{&m_flMagnitude, "Magnitude"}, {&m_flNoise, "Noise"}, {&m_flViewkick, "Viewkick"}});
 	m_flNoise = std::clamp(m_flNoise, 0.0f, 1.0f);
 	m_flViewkick = std::clamp(m_flViewkick, 0.0f, 1.0f);
 	m_bDisabled = true;
@@ -51,7 +53,9 @@ void CTriggerImpact::InputImpact(inputparams_t &params)
 
 void CTriggerImpact::InputSetMagnitude(inputparams_t &params)
 {
-	m_flMagnitude = params.value.Float();
+	const float magnitude = params.value.Float();
+	if (std::isfinite(magnitude))
+		m_flMagnitude = magnitude;
 }
 
 void CTriggerImpact::StartTouch(CBaseEntity *pOther)

@@ -3,6 +3,7 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/finitekeys.h"
 #include "dlls/entities/util/util.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -24,6 +25,10 @@ DATADESC_END(CTriggerPush)
 
 void CTriggerPush::Spawn()
 {
+	RefuseNonFiniteKeys(this, {{&m_flSpeed, "speed"},
+							   {&m_vecPushDir.x, "pushdir"},
+							   {&m_vecPushDir.y, "pushdir"},
+							   {&m_vecPushDir.z, "pushdir"}});
 	const QAngle angles(m_vecPushDir.x, m_vecPushDir.y, m_vecPushDir.z);
 	Vector direction;
 	AnglesToForward(angles, direction);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,35 @@ TEST_F(NPCMakerTest, AddingChildrenHoldsAtTheEndsOfTheIntRange)
 	Fire(pMaker, "SetMaxChildren", "-2147483648");
 	Fire(pMaker, "AddMaxChildren", "-1");
 	EXPECT_EQ(pMaker->m_nMaxNumNPCs, INT_MIN);
+}
+
+TEST_F(NPCMakerTest, AMakerWithNothingLeftToMakeMakesNothing)
+{
+	for (const char *pszCount : {"0", "-1", "-2147483648"})
+	{
+		SCOPED_TRACE(pszCount);
+		CNPCMaker *pMaker = Maker({{"MaxNPCCount", pszCount}});
+		Fire(pMaker, "Spawn");
+		EXPECT_TRUE(RunCounting(200).empty());
+		EXPECT_EQ(Count(PendingEvents(), "log.AllSpawned"), 0);
+		EXPECT_EQ(pMaker->m_nMaxNumNPCs, atoi(pszCount)) << "the count is left as it was";
+		KillAll("maker");
+	}
+}
+
+TEST_F(NPCMakerTest, ATemplateMakerStopsPlacingInALineOnceItRunsOut)
+{
+	MapEntity_ParseAllEntities("{ \"classname\" \"generic_actor\" \"targetname\" \"child\" \"spawnflags\" \"2048\" }\n"
+							   "{ \"classname\" \"npc_template_maker\" \"targetname\" \"maker\" \"TemplateName\" "
+							   "\"child\" \"MaxNPCCount\" \"2\" \"StartDisabled\" \"1\" \"origin\" \"0 0 64\" "
+							   "\"OnAllSpawned\" \"log,AllSpawned,,0,-1\" }\n",
+							   true);
+	CBaseEntity *pMaker = Find("maker");
+	ASSERT_NE(pMaker, nullptr);
+	for (int i = 0; i < 4; ++i)
+		Fire(pMaker, "SpawnNPCInLine");
+	EXPECT_EQ(CountNamed("child"), 2);
+	EXPECT_EQ(Count(PendingEvents(), "log.AllSpawned"), 1);
 }
 
 TEST_F(NPCMakerTest, ALiveLimitOfOneWaitsForADeath)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -174,6 +176,28 @@ TEST_F(HurtPushGravityTest, OverlappingPushesAddTheirSpeeds)
 		EXPECT_NEAR(pCrate->GetBaseVelocity().x, 0.0f, 1e-3f);
 		EXPECT_NEAR(pCrate->GetBaseVelocity().y, c.expectedY, 1e-3f) << c.pushes << " pushes";
 		EXPECT_TRUE(pCrate->GetFlags() & FL_HAS_BASE_VELOCITY);
+	}
+}
+
+TEST_F(HurtPushGravityTest, APushWithANonFiniteKeyPushesAFiniteAmount)
+{
+	const Keys cases[] = {
+		{{"speed", "nan"}, {"pushdir", "0 90 0"}},
+		{{"speed", "inf"}, {"pushdir", "0 90 0"}},
+		{{"speed", "100"}, {"pushdir", "0 nan 0"}},
+		{{"speed", "100"}, {"pushdir", "-inf 90 0"}},
+	};
+	for (const Keys &keys : cases)
+	{
+		SCOPED_TRACE(keys.begin()[0].second + std::string(" / ") + keys.begin()[1].second);
+		CBaseEntity *pCrate = Spawn<CBaseEntity>("info_landmark", {{"targetname", "crate"}});
+		pCrate->SetSolid(SOLIDTYPE_BOX);
+		pCrate->SetMoveType(MOVETYPE_STEP);
+		auto *pPush = Spawn<CTriggerPush>("trigger_push", {{"model", "*1"}, {"spawnflags", "64"}}, keys);
+		pPush->Touch(pCrate);
+		const Vector push = pCrate->GetBaseVelocity();
+		EXPECT_TRUE(std::isfinite(push.x) && std::isfinite(push.y) && std::isfinite(push.z))
+			<< push.x << " " << push.y << " " << push.z;
 	}
 }
 

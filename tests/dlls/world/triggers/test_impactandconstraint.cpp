@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,42 @@ TEST_F(ImpactAndConstraintTest, SetMagnitudeTakesAFloatAndZeroForAnythingElse)
 	EXPECT_EQ(pImpact->m_flMagnitude, 40.0f);
 	FireValue(pImpact, "SetMagnitude", "strong");
 	EXPECT_EQ(pImpact->m_flMagnitude, 0.0f);
+}
+
+TEST_F(ImpactAndConstraintTest, NonFiniteKeysNeverReachTheViewKick)
+{
+	EngineServer().SetMaxClients(1);
+	CBasePlayer *pPlayer = Player(1);
+	ASSERT_NE(pPlayer, nullptr);
+	const EntityKeys cases[] = {
+		{{"Magnitude", "nan"}, {"Viewkick", "1"}},
+		{{"Magnitude", "inf"}, {"Viewkick", "1"}},
+		{{"Magnitude", "100"}, {"Viewkick", "nan"}},
+		{{"Magnitude", "100"}, {"Viewkick", "1"}, {"Noise", "nan"}},
+	};
+	for (const EntityKeys &keys : cases)
+	{
+		CTriggerImpact *pImpact = Impact(keys);
+		EXPECT_TRUE(std::isfinite(pImpact->m_flMagnitude));
+		EXPECT_TRUE(std::isfinite(pImpact->m_flViewkick));
+		EXPECT_TRUE(std::isfinite(pImpact->m_flNoise));
+		pPlayer->m_Local.m_vecPunchAngleVel = Vector(0, 0, 0);
+		pImpact->StartTouch(pPlayer);
+		const Vector kick = pPlayer->m_Local.m_vecPunchAngleVel;
+		EXPECT_TRUE(std::isfinite(kick.x) && std::isfinite(kick.y) && std::isfinite(kick.z));
+	}
+}
+
+TEST_F(ImpactAndConstraintTest, SetMagnitudeKeepsTheMagnitudeForANonFiniteValue)
+{
+	CTriggerImpact *pImpact = Impact({{"Magnitude", "100"}});
+	for (const float value : {NAN, INFINITY, -INFINITY})
+	{
+		variant_t parameter;
+		parameter.SetFloat(value);
+		pImpact->AcceptInput("SetMagnitude", nullptr, nullptr, parameter, 0);
+		EXPECT_EQ(pImpact->m_flMagnitude, 100.0f) << value;
+	}
 }
 
 TEST_F(ImpactAndConstraintTest, TheObsoleteFlagOfPlayerMovementActsAsTheNewOne)
