@@ -163,8 +163,11 @@ void CTriggerRemove::Spawn()
 	InitTrigger();
 }
 
+// Each removal fires "OnRemove", the removed entity its activator.
 void CTriggerRemove::Touch(CBaseEntity *pOther)
 {
-	if (PassesTriggerFilters(pOther))
-		UTIL_Remove(pOther);
+	if (!PassesTriggerFilters(pOther))
+		return;
+	m_OnRemove.FireOutput(pOther, this);
+	UTIL_Remove(pOther);
 }

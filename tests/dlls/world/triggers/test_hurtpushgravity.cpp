@@ -13,6 +13,7 @@
 #include "dlls/world/triggers/triggerhurt.h"
 #include "dlls/world/triggers/triggerpush.h"
 #include "game_shared/takedamageinfo.h"
+#include "support/pendinginputevents.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +224,18 @@ TEST_F(HurtPushGravityTest, ResetGravRestoresTheFactorChangeGravFound)
 	variant_t none;
 	pUnused->AcceptInput("ResetGrav", pPlayer, pPlayer, none, 0);
 	EXPECT_EQ(pPlayer->m_flGravity, 0.0f) << "never changed: back to normal gravity";
+}
+
+// A remove volume deletes what it admits and says so once for each removal.
+TEST_F(HurtPushGravityTest, ARemoveVolumeFiresOnRemoveForEachEntityItRemoves)
+{
+	auto *pRemove = Spawn<CTriggerRemove>("trigger_remove", {{"model", "*1"}, {"spawnflags", "64"}},
+										  {{"OnRemove", "watcher,Removed,,0,-1"}});
+	CHurtProbe *pFirst = Probe("first");
+	CHurtProbe *pSecond = Probe("second");
+	pRemove->Touch(pFirst);
+	pRemove->Touch(pSecond);
+	EXPECT_TRUE(pFirst->IsMarkedForDeletion());
+	EXPECT_TRUE(pSecond->IsMarkedForDeletion());
+	EXPECT_EQ(PendingInputEvents(), (std::vector<std::string>{"watcher.Removed", "watcher.Removed"}));
 }
