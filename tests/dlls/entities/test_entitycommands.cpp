@@ -219,6 +219,26 @@ TEST_F(EntityCommandTest, AClientsCommandsTakeWhatItsPlayerLooksAt)
 	EngineServer().SetMaxClients(1);
 }
 
+// Without it a save would leave the pending events out.
+TEST_F(EntityCommandTest, TheEventQueuesSaveEntityRefusesKillAndRemoval)
+{
+	g_InputEventQueue.Init();
+	CBaseEntity *pProxy = gEntList.FindEntityByClassname(nullptr, "event_queue_saveload_proxy");
+	ASSERT_NE(pProxy, nullptr);
+	const EHANDLE hProxy = pProxy;
+	testsupport::CSpewCapture capture;
+	pProxy->AcceptInput("Kill", nullptr, nullptr, variant_t(), 0);
+	pProxy->AcceptInput("KillHierarchy", nullptr, nullptr, variant_t(), 0);
+	UTIL_Remove(pProxy);
+	Run("ent_remove event_queue_saveload_proxy");
+	gEntList.CleanupDeleteList();
+
+	ASSERT_EQ(hProxy.Get(), pProxy);
+	EXPECT_FALSE(pProxy->IsMarkedForDeletion());
+	EXPECT_NE(capture.Text().find("The event queue's save entity cannot be removed"), std::string::npos)
+		<< capture.Text();
+}
+
 TEST_F(EntityCommandTest, TheWorldRefusesKillAndRemoval)
 {
 	MapEntity_ParseAllEntities("{ \"classname\" \"worldspawn\" \"targetname\" \"w\" }");

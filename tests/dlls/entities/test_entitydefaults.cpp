@@ -3,6 +3,7 @@
 // the alternate-tick switch and the entity handle list.
 #include "levelentitytest.h"
 
+#include "dlls/entities/base/entityhierarchy.h"
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/list/entityhandlelist.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"
@@ -97,6 +98,32 @@ TEST_F(EntityDefaultsTest, CapabilitiesComeFromTheParent)
 	EXPECT_EQ(pEntity->CBaseEntity::ObjectCaps(), 0xF0);
 	pParent->m_bPlayer = true;
 	EXPECT_EQ(pEntity->CBaseEntity::ObjectCaps(), 0xF2);
+}
+
+// A damaged save can leave use-parent links that loop back before the restored
+// hierarchy is repaired: calls passed along them still end.
+TEST_F(EntityDefaultsTest, UseParentLoopsEndTheForwardedCalls)
+{
+	for (int loopLength : {1, 2})
+	{
+		SCOPED_TRACE(loopLength);
+		g_Calls.clear();
+		CDefaultsEntity *pFirst = Make("first");
+		CDefaultsEntity *pLast = loopLength == 1 ? pFirst : Make("second");
+		pFirst->m_pParent = pLast;
+		pLast->m_pParent = pFirst;
+		pFirst->m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CDefaultsEntity::OwnTouch);
+
+		// Point entities drop the crossing capability they would pass along.
+		EXPECT_EQ(pFirst->CBaseEntity::ObjectCaps(), 0);
+		pFirst->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
+		pFirst->StartTouch(pLast);
+		pFirst->EndTouch(pLast);
+		pFirst->Blocked(pLast);
+		pFirst->Touch(pLast);
+		EXPECT_FALSE(g_Calls.empty());
+		EXPECT_LE(g_Calls.size(), static_cast<size_t>(MAX_HIERARCHY_DEPTH + 1));
+	}
 }
 
 TEST_F(EntityDefaultsTest, ABrushSolidIsViewableOnlyWhileItMoves)

@@ -5,7 +5,9 @@
 
 #include "support/testsupport.h"
 
+#include <climits>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -157,4 +159,11 @@ TEST_F(IoTest, TypedOutputsCarryTheirValue)
 	output.AddConnectionFromText("sink,Record,,4");
 	output.AddConnectionFromText("sink,Record,,-7");
 	EXPECT_EQ(output.LongestDelay(), 4.0f);
+}
+
+TEST(EventActionStamps, StampsStayPositiveAndStartOverPastTheLargest)
+{
+	const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {41, 42}, {INT_MAX - 1, INT_MAX}, {INT_MAX, 1}, {-5, 1}};
+	for (const auto &[stamp, next] : cases)
+		EXPECT_EQ(EventAction_StampAfter(stamp), next) << stamp;
 }

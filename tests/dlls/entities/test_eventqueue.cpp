@@ -3,6 +3,7 @@
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 
+#include "game_shared/gamesystem.h"
 #include "support/testsupport.h"
 
 namespace
@@ -155,4 +156,17 @@ TEST_F(IoTest, ALoopWithoutDelayEndsThePass)
 	RunAt(0.0f);
 	EXPECT_NE(capture.Text().find("more than 8192 events due in one frame"), std::string::npos);
 	EXPECT_EQ(g_InputEventQueue.Count(), 1);
+}
+
+// A loaded game's level spawns no world to empty the queue: the level's end does.
+TEST_F(IoTest, TheLevelsEndEmptiesTheQueue)
+{
+	Create("test_io_recorder", "r");
+	g_InputEventQueue.AddEvent("r", "Record", Text("late"), 5.0f, nullptr, nullptr);
+	ASSERT_EQ(g_InputEventQueue.Count(), 1);
+	GameSystems_LevelShutdownPreEntity();
+	gEntList.Clear();
+	GameSystems_LevelShutdownPostEntity();
+	EXPECT_EQ(g_InputEventQueue.Count(), 0);
+	EXPECT_EQ(g_InputEventQueue.GetFirstEvent(), nullptr);
 }

@@ -4,6 +4,7 @@
 #include "support/expectnear.h"
 
 #include "dlls/entities/base/entityhierarchy.h"
+#include "dlls/entities/base/pointentities.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -268,6 +269,58 @@ TEST_F(EntityTest, RemovingAParentRemovesItsChildren)
 	gEntList.CleanupDeleteList();
 	EXPECT_EQ(child1.Get(), nullptr);
 	EXPECT_EQ(child2.Get(), nullptr);
+}
+
+namespace
+{
+// Stands in for a player riding what carries it.
+class CRidingPlayer : public CPointEntity
+{
+public:
+	CLASS_ALIASES(CRidingPlayer, CPointEntity);
+	bool IsPlayer() const override { return true; }
+};
+ENTITY_FACTORY(test_riding_player, CRidingPlayer);
+} // namespace
+
+// However the carrier goes, a player on it stays where it stands in the world,
+// unparented, with what it holds; the other riders go with the carrier.
+TEST_F(EntityTest, RemovingWhatCarriesAPlayerLeavesThePlayerInPlace)
+{
+	const std::pair<const char *, void (*)(CBaseEntity *)> removals[] = {
+		{"removed", [](CBaseEntity *pLift) { UTIL_Remove(pLift); }},
+		{"killed with its hierarchy",
+		 [](CBaseEntity *pLift) { pLift->AcceptInput("KillHierarchy", nullptr, nullptr, variant_t(), 0); }},
+	};
+	for (const auto &[pszHow, remove] : removals)
+	{
+		SCOPED_TRACE(pszHow);
+		CBaseEntity *pLift = Create("info_landmark");
+		CBaseEntity *pCar = Create("info_landmark");
+		CBaseEntity *pPlayer = Create("test_riding_player");
+		CBaseEntity *pWeapon = Create("info_landmark");
+		pLift->SetAbsOrigin(Vector(100, 0, 0));
+		pLift->SetAbsAngles(QAngle(0, 90, 0));
+		pCar->SetParent(pLift);
+		pPlayer->SetAbsOrigin(Vector(110, 20, 5));
+		pPlayer->SetParent(pCar);
+		pWeapon->SetParent(pPlayer);
+		pLift->SetAbsOrigin(Vector(200, 0, 0));
+		const Vector standing = pPlayer->GetAbsOrigin();
+		EHANDLE hPlayer = pPlayer, hWeapon = pWeapon, hCar = pCar;
+
+		remove(pLift);
+		gEntList.CleanupDeleteList();
+
+		ASSERT_EQ(hPlayer.Get(), pPlayer);
+		EXPECT_EQ(pPlayer->GetMoveParent(), nullptr);
+		ExpectNear(pPlayer->GetAbsOrigin(), standing);
+		EXPECT_EQ(hWeapon.Get(), pWeapon);
+		EXPECT_EQ(pWeapon->GetMoveParent(), pPlayer);
+		EXPECT_EQ(hCar.Get(), nullptr);
+		UTIL_Remove(pPlayer);
+		gEntList.CleanupDeleteList();
+	}
 }
 
 TEST_F(EntityTest, TransmitRule)

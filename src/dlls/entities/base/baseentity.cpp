@@ -359,6 +359,7 @@ void CBaseEntity::UpdateOnRemove()
 	RemoveEffects(EF_FOLLOW_PARENT_BONES);
 	SetMoveType(MOVETYPE_NONE);
 	UnlinkFromParent(this);
+	UnlinkPlayersBelow(this);
 
 	std::vector<CBaseEntity *> children;
 	GetAllChildren(this, children);

@@ -3,6 +3,7 @@
 
 #include "game_shared/effectdispatch.h"
 #include "dlls/entities/animation/baseanimating.h"
+#include "dlls/entities/base/entityhierarchy.h"
 #include "dlls/entities/datadesc/inputentryindex.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/io/eventqueue.h"
@@ -130,6 +131,7 @@ void CBaseEntity::InputKill(inputparams_t &)
 
 void CBaseEntity::InputKillHierarchy(inputparams_t &)
 {
+	UnlinkPlayersBelow(this);
 	KillHierarchy(this);
 }
 

@@ -2,6 +2,7 @@
 // the entity's m_pParent, capability and placement queries, the state flag and
 // effect setters, and the module-wide switches beside them.
 #include "dlls/entities/base/baseentity.h"
+#include "dlls/entities/base/entityhierarchy.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/simulation/physicsstep.h"
@@ -43,11 +44,32 @@ constexpr float WORLD_SPEED_LIMIT = 2000.0f;
 // The capabilities an entity takes over from its m_pParent.
 constexpr int BRUSH_INHERITED_CAPS = 0xF0;
 constexpr int POINT_INHERITED_CAPS = 0xF2;
+
+// One step of a call passed along m_pParent. The steps nest no deeper than a
+// hierarchy may, so a damaged use-parent link that loops back ends there.
+class CUseParentStep
+{
+public:
+	explicit CUseParentStep(CBaseEntity *pEntity)
+		: m_pParent(s_nDepth < MAX_HIERARCHY_DEPTH ? pEntity->m_pParent.Get() : nullptr)
+	{
+		++s_nDepth;
+	}
+	~CUseParentStep() { --s_nDepth; }
+	CUseParentStep(const CUseParentStep &) = delete;
+	CUseParentStep &operator=(const CUseParentStep &) = delete;
+
+	CBaseEntity *Parent() const { return m_pParent; }
+
+private:
+	static inline int s_nDepth = 0;
+	CBaseEntity *m_pParent;
+};
 } // namespace
 
 void CBaseEntity::StartTouch(CBaseEntity *pOther)
 {
-	if (CBaseEntity *pParent = m_pParent.Get())
+	if (CUseParentStep step(this); CBaseEntity *pParent = step.Parent())
 		pParent->StartTouch(pOther);
 }
 
@@ -55,13 +77,13 @@ void CBaseEntity::Touch(CBaseEntity *pOther)
 {
 	if (m_pfnTouch)
 		(this->*m_pfnTouch)(pOther);
-	if (CBaseEntity *pParent = m_pParent.Get())
+	if (CUseParentStep step(this); CBaseEntity *pParent = step.Parent())
 		pParent->Touch(pOther);
 }
 
 void CBaseEntity::EndTouch(CBaseEntity *pOther)
 {
-	if (CBaseEntity *pParent = m_pParent.Get())
+	if (CUseParentStep step(this); CBaseEntity *pParent = step.Parent())
 		pParent->EndTouch(pOther);
 }
 
@@ -69,7 +91,7 @@ void CBaseEntity::Blocked(CBaseEntity *pOther)
 {
 	if (m_pfnBlocked)
 		(this->*m_pfnBlocked)(pOther);
-	if (CBaseEntity *pParent = m_pParent.Get())
+	if (CUseParentStep step(this); CBaseEntity *pParent = step.Parent())
 		pParent->Blocked(pOther);
 }
 
@@ -80,14 +102,14 @@ void CBaseEntity::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t u
 		(this->*m_pfnUse)(pActivator, pCaller, useType, value);
 		return;
 	}
-	if (CBaseEntity *pParent = m_pParent.Get())
+	if (CUseParentStep step(this); CBaseEntity *pParent = step.Parent())
 		pParent->Use(pActivator, pCaller, useType, value);
 }
 
 int CBaseEntity::ObjectCaps()
 {
 	bool brush = UTIL_IsBrushModel(this);
-	if (CBaseEntity *pParent = m_pParent.Get())
+	if (CUseParentStep step(this); CBaseEntity *pParent = step.Parent())
 	{
 		int caps = pParent->ObjectCaps() & (brush ? BRUSH_INHERITED_CAPS : POINT_INHERITED_CAPS);
 		return pParent->IsPlayer() ? caps | FCAP_CROSSES_LEVELS : caps;

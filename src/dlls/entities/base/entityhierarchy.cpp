@@ -38,11 +38,10 @@ std::vector<CBaseEntity *> &TeleportList()
 }
 
 // No hierarchy holds more entities than the entity list, nor nests deeper than
-// this (parenting that would is refused): a walk that goes further follows a
-// damaged link and stops. Work that climbs to the root for each member (bones
-// set up from attachments, transmit checks) stays within a bound per entity.
+// MAX_HIERARCHY_DEPTH: a walk that goes further follows a damaged link and stops.
+// Work that climbs to the root for each member (bones set up from attachments,
+// transmit checks) stays within a bound per entity.
 constexpr int MAX_HIERARCHY_STEPS = NUM_ENT_ENTRIES;
-constexpr int MAX_HIERARCHY_DEPTH = 64;
 
 // Levels from the entity up to its root: 1 for an entity without a parent.
 int LevelsToRoot(CBaseEntity *pEntity)
@@ -259,6 +258,17 @@ bool EntityIsParentOf(CBaseEntity *pAncestor, CBaseEntity *pEntity)
 			return true;
 	}
 	return false;
+}
+
+void UnlinkPlayersBelow(CBaseEntity *pParent)
+{
+	std::vector<CBaseEntity *> children;
+	GetAllChildren(pParent, children);
+	for (CBaseEntity *pChild : children)
+	{
+		if (pChild->IsPlayer())
+			UnlinkFromParent(pChild);
+	}
 }
 
 int GetAllChildren(CBaseEntity *pParent, std::vector<CBaseEntity *> &list)

@@ -6,11 +6,19 @@
 
 class CBaseEntity;
 
+// No hierarchy nests deeper (parenting that would is refused); calls passed along
+// the use parent stop there too.
+constexpr int MAX_HIERARCHY_DEPTH = 64;
+
 void LinkChild(CBaseEntity *pParent, CBaseEntity *pChild);
 void UnlinkChild(CBaseEntity *pParent, CBaseEntity *pChild);
 // Detaches the entity and keeps it where it is in the world.
 void UnlinkFromParent(CBaseEntity *pEntity);
 void UnlinkAllChildren(CBaseEntity *pParent);
+// Detaches every player below the entity, each keeping its place in the world
+// and its own children (weapons, view model): removing what carries a player
+// never removes the player.
+void UnlinkPlayersBelow(CBaseEntity *pParent);
 // Moves every child to the new parent, each keeping its world position and velocity.
 void TransferChildren(CBaseEntity *pOldParent, CBaseEntity *pNewParent);
 // Whether the ancestor is found walking up the entity's parent chain.

@@ -10,6 +10,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/containers/mempool.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace
@@ -98,7 +99,13 @@ private:
 };
 } // namespace
 
-CEventAction::CEventAction(const char *pszActionData) : m_iIDStamp(++s_iNextIDStamp)
+int EventAction_StampAfter(int stamp)
+{
+	return stamp > 0 && stamp < INT_MAX ? stamp + 1 : 1;
+}
+
+CEventAction::CEventAction(const char *pszActionData)
+	: m_iIDStamp(s_iNextIDStamp = EventAction_StampAfter(s_iNextIDStamp))
 {
 	m_iTargetInput = AllocPooledString("Use");
 	if (!pszActionData)

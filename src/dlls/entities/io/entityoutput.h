@@ -36,6 +36,10 @@ public:
 	CEventAction *m_pNext = nullptr;
 };
 
+// The id stamp a new connection takes after the given one. Stamps stay positive
+// (0 is an event that no connection fired) and start over at 1 past INT_MAX.
+int EventAction_StampAfter(int stamp);
+
 class CBaseEntityOutput
 {
 public:

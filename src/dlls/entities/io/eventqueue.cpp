@@ -78,6 +78,11 @@ public:
 
 ENTITY_FACTORY(event_queue_saveload_proxy, CEventQueueSaveLoadProxy);
 
+bool IsEventQueueSaveProxy(const CBaseEntity *pEntity)
+{
+	return dynamic_cast<const CEventQueueSaveLoadProxy *>(pEntity) != nullptr;
+}
+
 void *EventQueuePrioritizedEvent_t::operator new(size_t size)
 {
 	return EventPool().Alloc(size);

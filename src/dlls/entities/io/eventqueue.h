@@ -115,5 +115,8 @@ private:
 
 extern CEventQueue g_InputEventQueue;
 
+// Whether the entity is the one that carries the queue in the entity save block.
+bool IsEventQueueSaveProxy(const CBaseEntity *pEntity);
+
 // Services the queue once; the game frame calls it every tick.
 void ServiceEventQueue();

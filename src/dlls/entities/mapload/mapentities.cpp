@@ -178,6 +178,8 @@ void AttachParents(int count, HierarchicalSpawn_t *pSpawnList, CParentFinder &fi
 	}
 }
 
+// A failed entity and those removed with it stay in the delete list: others may
+// still point at them until the frame (or the level load) frees the list.
 void SpawnList(int count, HierarchicalSpawn_t *pSpawnList)
 {
 	for (int i = 0; i < count; ++i)
@@ -190,8 +192,20 @@ void SpawnList(int count, HierarchicalSpawn_t *pSpawnList)
 			if (pSpawnList[j].m_pEntity && pSpawnList[j].m_pEntity->IsMarkedForDeletion())
 				pSpawnList[j].m_pEntity = nullptr;
 		}
-		gEntList.CleanupDeleteList();
 		pSpawnList[i].m_pEntity = nullptr;
+	}
+}
+
+void ActivateList(int count, const HierarchicalSpawn_t *pSpawnList)
+{
+	for (int i = 0; i < count; ++i)
+	{
+		CBaseEntity *pEntity = pSpawnList[i].m_pEntity;
+		if (pEntity && !pEntity->IsMarkedForDeletion())
+		{
+			CScopedCacheLock lock;
+			pEntity->Activate();
+		}
 	}
 }
 
@@ -328,16 +342,8 @@ void MapEntity_SpawnHierarchicalList(int count, HierarchicalSpawn_t *pSpawnList,
 	}
 	AttachParents(count, pSpawnList, finder);
 	SpawnList(count, pSpawnList);
-	if (!activate)
-		return;
-	for (int i = 0; i < count; ++i)
-	{
-		if (pSpawnList[i].m_pEntity)
-		{
-			CScopedCacheLock lock;
-			pSpawnList[i].m_pEntity->Activate();
-		}
-	}
+	if (activate)
+		ActivateList(count, pSpawnList);
 }
 
 void UTIL_DirectionFromMapAngles(const QAngle &angles, float yaw, float pitch, Vector &direction)
@@ -435,4 +441,6 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 
 	CaptureTemplates(templates, spawnList.get(), blocks);
 	MapEntity_SpawnHierarchicalList(count, spawnList.get(), activate);
+	// No frame runs while a level loads: the entities that failed go now.
+	gEntList.CleanupDeleteList();
 }

@@ -252,8 +252,15 @@ bool CEntitySaveRestoreBlockHandler::RestoreEntityData(CBaseEntity *pEntity, IRe
 	CSaveGameInfo *pInfo = pRestore->GetGameSaveInfo();
 	CScopedCacheLock lock;
 	pInfo->m_pCurrentEntity = pEntity;
-	pEntity->Restore(*pRestore);
+	const int restored = pEntity->Restore(*pRestore);
 	pInfo->m_pCurrentEntity = nullptr;
+	// A record that ends early leaves a half-restored entity: it goes, not kept as whole.
+	if (!restored && hEntity.Get())
+	{
+		Warning("Restore of a %s failed; the entity is removed\n", pEntity->GetClassname());
+		UTIL_RemoveImmediate(pEntity);
+		return false;
+	}
 	if (CBaseEntity *pStill = hEntity.Get())
 	{
 		if (pStill->ObjectCaps() & FCAP_MUST_SPAWN)

@@ -3,6 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/globals/globalstate.h"
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/simple/world.h"
@@ -100,9 +101,14 @@ void UTIL_RemoveNetworkable(CServerNetworkProperty *pNetworkable)
 
 bool UTIL_RefusesRemoval(CBaseEntity *pEntity)
 {
-	if (!pEntity || pEntity != GetWorldEntity() || gEntList.IsClearingEntities())
+	if (!pEntity || gEntList.IsClearingEntities())
 		return false;
-	Warning("The world entity cannot be removed; removal of %s refused\n", pEntity->GetDebugName());
+	if (pEntity == GetWorldEntity())
+		Warning("The world entity cannot be removed; removal of %s refused\n", pEntity->GetDebugName());
+	else if (IsEventQueueSaveProxy(pEntity))
+		Warning("The event queue's save entity cannot be removed; removal of %s refused\n", pEntity->GetDebugName());
+	else
+		return false;
 	return true;
 }
 

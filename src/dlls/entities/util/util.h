@@ -14,10 +14,13 @@ class Vector;
 // Spawns an entity; 0, or -1 when the spawn removed it or marked it for deletion.
 int DispatchSpawn(CBaseEntity *pEntity);
 // Queues the entity for deletion at the next delete-list clean-up (once). The
-// running level's world is refused (see UTIL_RefusesRemoval).
+// running level's world and the event queue's save entity are refused (see
+// UTIL_RefusesRemoval).
 void UTIL_Remove(CBaseEntity *pEntity);
-// True, with a warning, for the running level's world outside the level's own
-// clean-up: the engine and every trace rely on it until the level ends.
+// True, with a warning, outside the level's own clean-up for the running level's
+// world (the engine and every trace rely on it until the level ends) and for the
+// entity that carries the event queue into saves (without it a save leaves the
+// pending events out).
 bool UTIL_RefusesRemoval(CBaseEntity *pEntity);
 void UTIL_RemoveNetworkable(CServerNetworkProperty *pNetworkable);
 // Deletes the entity now, or queues it while deletions are deferred.

@@ -29,7 +29,7 @@ public:
 		const int result = BaseClass::Restore(restore);
 		if (m_bRemoveWhileRestoring)
 			UTIL_RemoveImmediate(this);
-		return result;
+		return m_bRecordCutShort ? 0 : result;
 	}
 	void OnRestore() override
 	{
@@ -49,6 +49,8 @@ public:
 	Vector m_vecSpot{};
 	string_t m_iszLabel;
 	bool m_bRemoveWhileRestoring = false;
+	// Restores as a record that ends early does: the restore fails.
+	bool m_bRecordCutShort = false;
 	bool m_bUnsaved = false;
 	COutputNoValue m_OnProbe;
 };
@@ -62,6 +64,7 @@ DATADESC_BEGIN(CSaveProbe)
 	DATADESC_MEMBER(m_vecSpot, FIELD_POSITION_VECTOR),
 	DATADESC_MEMBER(m_iszLabel, FIELD_STRING),
 	DATADESC_MEMBER(m_bRemoveWhileRestoring, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_bRecordCutShort, FIELD_BOOLEAN),
 	DATADESC_OUTPUT(m_OnProbe, "OnProbe"),
 	DATADESC_THINK(ProbeThink),
 	DATADESC_THINK(IdleThink),
@@ -214,6 +217,24 @@ TEST_F(EntityBlockTest, AnEntityRemovedWhileRestoringIsNeitherQueuedNorReference
 	const entitytable_t &row = m_pData->m_GameInfo.m_pTable[0];
 	EXPECT_EQ(row.entityhandle.Get(), nullptr);
 	EXPECT_EQ(row.restoreindex, -1);
+}
+
+TEST_F(EntityBlockTest, AnEntityWhoseRestoreFailsIsRemovedWithAWarning)
+{
+	CSaveProbe *pCut = Probe("cut");
+	CSaveProbe *pWatcher = Probe("watcher");
+	pCut->m_bRecordCutShort = true;
+	pWatcher->m_hFriend = pCut;
+	testsupport::CSpewCapture capture;
+
+	SaveAndLoadAt(700);
+
+	EXPECT_EQ(Find("cut"), nullptr);
+	ASSERT_NE(Find("watcher"), nullptr);
+	EXPECT_EQ(Find("watcher")->m_hFriend.Get(), nullptr);
+	EXPECT_EQ(g_nProbeRestoreHooks, 1);
+	EXPECT_NE(capture.Text().find("Restore of a test_save_probe failed"), std::string::npos) << capture.Text();
+	EXPECT_EQ(m_pData->m_GameInfo.m_pTable[0].entityhandle.Get(), nullptr);
 }
 
 TEST_F(EntityBlockTest, ADamagedEntityTableRestoresNothingAndReadsNothingOutside)
