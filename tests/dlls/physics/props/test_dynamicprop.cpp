@@ -2,6 +2,7 @@
 // sequences with their outputs, the input an animation event sends, the
 // solid it is given by class, whether its body could be made, the map health
 // only the override class keeps, and the ornament that hangs on another entity.
+#include "createphysicsanswer.h"
 #include "dynamicpropfixture.h"
 
 #include "dlls/entities/base/entityflags.h"
@@ -229,11 +230,7 @@ TEST_F(DynamicPropTest, CreatePhysicsAnswersWhetherTheStaticBodyWasMade)
 		CDynamicProp *pProp = SpawnProp(
 			c.m_pszClass, {{"model", c.m_pszModel}, {"origin", "0 0 -1000"}, {"solid", c.m_pszSolid}});
 		ASSERT_NE(pProp, nullptr);
-		pProp->DestroyPhysicsObject();
-		EXPECT_EQ(pProp->CreatePhysics(), c.m_bMade);
-		EXPECT_EQ(pProp->GetPhysicsObject() != nullptr, c.m_bMade);
-		UTIL_Remove(pProp);
-		gEntList.CleanupDeleteList();
+		ExpectCreatePhysicsAnswers(pProp, c.m_bMade);
 	}
 }
 

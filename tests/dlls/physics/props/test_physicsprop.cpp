@@ -78,6 +78,16 @@ protected:
 		EXPECT_NE(pProp->GetPhysicsObject(), nullptr) << pszModel;
 		return pProp;
 	}
+	// A spike let go by the world a moment ago: it impales what it meets point first.
+	CPhysicsProp *LaunchedSpike()
+	{
+		WriteBoxModel("spike.mdl", Vector(8, 1, 1), 4.0f,
+					  "prop_data { health 0 } physgun_interactions { onfirstimpact impale }");
+		CPhysicsProp *pSpike = Prop("models/spike.mdl", {{"spawnflags", "2"}});
+		pSpike->m_hPhysicsAttacker = m_pWorld;
+		pSpike->m_flLastPhysicsInfluenceTime = CurrentTime();
+		return pSpike;
+	}
 };
 } // namespace
 
@@ -555,11 +565,7 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeRecentlyLetGoImpalesOnlyWhatItMeetsPointF
 
 TEST_F(PhysicsPropBehaviourTest, ASpikeImpalingACharacterPinsARagdollAndASlowHitLetsItGo)
 {
-	WriteBoxModel("spike.mdl", Vector(8, 1, 1), 4.0f,
-				  "prop_data { health 0 } physgun_interactions { onfirstimpact impale }");
-	CPhysicsProp *pSpike = Prop("models/spike.mdl", {{"spawnflags", "2"}});
-	pSpike->m_hPhysicsAttacker = m_pWorld;
-	pSpike->m_flLastPhysicsInfluenceTime = CurrentTime();
+	CPhysicsProp *pSpike = LaunchedSpike();
 	CBaseEntity *pTarget = SpawnWithKeys("test_impale_target", {{"origin", "40 0 100"}});
 	IPhysicsObject *pTargetBody = Wall(Vector(40, 0, 100));
 	Deliver(pSpike, Hit(pSpike, pTargetBody, pTarget, Vector(1200, 0, 0), Vector(1, 0, 0), m_iWood));
@@ -583,11 +589,7 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeImpalingACharacterPinsARagdollAndASlowHit
 // lets it fall instead of taking it along.
 TEST_F(PhysicsPropBehaviourTest, RemovingASpikeLetsTheRagdollItPinnedFall)
 {
-	WriteBoxModel("spike.mdl", Vector(8, 1, 1), 4.0f,
-				  "prop_data { health 0 } physgun_interactions { onfirstimpact impale }");
-	CPhysicsProp *pSpike = Prop("models/spike.mdl", {{"spawnflags", "2"}});
-	pSpike->m_hPhysicsAttacker = m_pWorld;
-	pSpike->m_flLastPhysicsInfluenceTime = CurrentTime();
+	CPhysicsProp *pSpike = LaunchedSpike();
 	CBaseEntity *pTarget = SpawnWithKeys("test_impale_target", {{"origin", "40 0 100"}});
 	IPhysicsObject *pTargetBody = Wall(Vector(40, 0, 100));
 	Deliver(pSpike, Hit(pSpike, pTargetBody, pTarget, Vector(1200, 0, 0), Vector(1, 0, 0), m_iWood));
@@ -607,8 +609,6 @@ TEST_F(PhysicsPropBehaviourTest, RemovingASpikeLetsTheRagdollItPinnedFall)
 
 TEST_F(PhysicsPropBehaviourTest, ASpikeMeetingALimbMovesOntoItAndPinsTheRagdollByIt)
 {
-	WriteBoxModel("spike.mdl", Vector(8, 1, 1), 4.0f,
-				  "prop_data { health 0 } physgun_interactions { onfirstimpact impale }");
 	// A body (element 0) with an arm (element 1) held out 40 units above it.
 	std::ofstream(m_FileSystem.GameDir() / "models" / "limbs.mdl")
 		<< "{ \"mins\" \"-8 -8 0\" \"maxs\" \"8 8 48\" \"collision\" \""
@@ -620,9 +620,7 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeMeetingALimbMovesOntoItAndPinsTheRagdollB
 		   "\"hitboxset\" { \"name\" \"default\" "
 		   "\"hitbox\" { \"bone\" \"b0\" \"group\" \"0\" \"mins\" \"-4 -4 0\" \"maxs\" \"4 4 30\" } "
 		   "\"hitbox\" { \"bone\" \"b1\" \"group\" \"0\" \"mins\" \"-4 -4 -4\" \"maxs\" \"4 4 4\" } } }\n";
-	CPhysicsProp *pSpike = Prop("models/spike.mdl", {{"spawnflags", "2"}});
-	pSpike->m_hPhysicsAttacker = m_pWorld;
-	pSpike->m_flLastPhysicsInfluenceTime = CurrentTime();
+	CPhysicsProp *pSpike = LaunchedSpike();
 	CBaseEntity *pTarget =
 		SpawnWithKeys("test_impale_limbed_target", {{"model", "models/limbs.mdl"}, {"origin", "40 0 60"}});
 	IPhysicsObject *pTargetBody = Wall(Vector(40, 0, 100));

@@ -2,6 +2,7 @@
 // its place is free, whole again after burning or dissolving, the multiplayer
 // prop and box that tell clients how to treat them, and the sphere that needs
 // no collision model; and whether a prop's body could be made.
+#include "createphysicsanswer.h"
 #include "physicspropfixture.h"
 
 #include "dlls/entities/base/entityflags.h"
@@ -281,10 +282,6 @@ TEST_F(PhysicsPropVariantsTest, CreatePhysicsAnswersWhetherTheBodyWasMade)
 		SCOPED_TRACE(std::string(c.m_pszClass) + " " + c.m_pszModel);
 		auto *pProp = SpawnProp<CPhysicsProp>(c.m_pszClass, c.m_pszModel);
 		ASSERT_NE(pProp, nullptr);
-		pProp->DestroyPhysicsObject();
-		EXPECT_EQ(pProp->CreatePhysics(), c.m_bMade);
-		EXPECT_EQ(pProp->GetPhysicsObject() != nullptr, c.m_bMade);
-		UTIL_Remove(pProp);
-		gEntList.CleanupDeleteList();
+		ExpectCreatePhysicsAnswers(pProp, c.m_bMade);
 	}
 }
