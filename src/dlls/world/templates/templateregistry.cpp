@@ -168,6 +168,7 @@ bool TemplateRegistry_AddRestored(const TemplateEntityData_t &fields, const char
 		Warning("Template %s: restored text is longer than its buffer of %d bytes; dropped\n", pszName,
 				fields.iMapDataLength);
 		delete[] pszMapText;
+		TemplateRegistry_AddEmpty(pszName);
 		return false;
 	}
 	auto record = std::make_unique<TemplateEntityData_t>();
@@ -177,6 +178,14 @@ bool TemplateRegistry_AddRestored(const TemplateEntityData_t &fields, const char
 	record->bNeedsEntityIOFixup = fields.bNeedsEntityIOFixup;
 	Records().push_back(std::move(record));
 	return true;
+}
+
+void TemplateRegistry_AddEmpty(const char *pszName)
+{
+	auto record = std::make_unique<TemplateEntityData_t>();
+	Q_strncpy(record->szTemplateName, pszName, MAX_TEMPLATE_NAME_LENGTH);
+	SetRecordText(*record, "", 0);
+	Records().push_back(std::move(record));
 }
 
 int TemplateRegistry_Count()

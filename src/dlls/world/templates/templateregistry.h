@@ -34,9 +34,13 @@ struct TemplateEntityData_t
 // Keeps a copy of the entity's block of text under its name; the new record's
 // index, or -1 for an entity without a name.
 int RegisterTemplateEntity(CBaseEntity *pEntity, const char *pszMapData, int length);
-// Adds a record read back from a save; takes the text buffer. False (and the
-// buffer freed) when the allocated size is not above the text's length.
+// Adds a record read back from a save; takes the text buffer. False (the
+// buffer freed and an empty record in its place) when the allocated size is
+// not above the text's length.
 bool TemplateRegistry_AddRestored(const TemplateEntityData_t &fields, const char *pszName, char *pszMapText);
+// Keeps the place of a restored record that was refused: a record of the name
+// with no text, so that the records after it keep their indices.
+void TemplateRegistry_AddEmpty(const char *pszName);
 
 int TemplateRegistry_Count();
 const TemplateEntityData_t *TemplateRegistry_Get(int index);

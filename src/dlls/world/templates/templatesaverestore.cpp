@@ -66,6 +66,7 @@ private:
 		if (fields.iMapDataLength <= 0 || fields.iMapDataLength > MAX_RESTORED_TEMPLATE_TEXT)
 		{
 			Warning("Template %s: restored text buffer of %d bytes refused\n", name, fields.iMapDataLength);
+			TemplateRegistry_AddEmpty(name);
 			pRestore->ReadString(name, sizeof(name));
 			return;
 		}

@@ -1,6 +1,6 @@
 // The "Templates" save block: the registry and the instance number come back
 // from a save, a block of another version leaves the registry alone, and a
-// record whose buffer would not hold its text is refused.
+// record whose buffer would not hold its text is refused and keeps its place.
 #include "dlls/world/worldtestfixture.h"
 #include "dlls/entities/scopedsavedata.h"
 
@@ -124,8 +124,12 @@ TEST_F(TemplateSaveRestoreTest, ARecordWhoseBufferIsNotAboveItsTextIsRefused)
 			}
 		}
 		RestoreBlock(data);
-		ASSERT_EQ(TemplateRegistry_Count(), c.kept ? 2 : 1);
-		EXPECT_STREQ(TemplateRegistry_Get(TemplateRegistry_Count() - 1)->szTemplateName, "next")
+		// A refused record keeps its place, with no text, so that the saved
+		// indices of the templates after it still name their own records.
+		ASSERT_EQ(TemplateRegistry_Count(), 2);
+		EXPECT_STREQ(TemplateRegistry_Get(0)->szTemplateName, "short");
+		EXPECT_STREQ(TemplateRegistry_Get(0)->pszMapText, c.kept ? pszText : "");
+		EXPECT_STREQ(TemplateRegistry_Get(1)->szTemplateName, "next")
 			<< "the record after a refused one is read from its place";
 	}
 }
