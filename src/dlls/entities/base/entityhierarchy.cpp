@@ -78,18 +78,55 @@ void AppendChildren(CBaseEntity *pParent, std::vector<CBaseEntity *> &list, size
 	}
 }
 
-// Whether the chain of links from the entity comes back to the entity itself.
-template <typename Link> bool ChainLoops(CBaseEntity *pEntity, Link next)
+// What the walks of one kind of link have learnt: the entities whose chain
+// ends (at no link or at a cut one) and those whose chain runs into a loop
+// they are not part of. Each entity is walked past at most a few times over a
+// whole repair, however long the chains.
+struct ChainWalks_t
 {
+	std::unordered_set<CBaseEntity *> m_Ending;
+	std::unordered_set<CBaseEntity *> m_IntoLoop;
+};
+
+// Whether the chain of links from the entity comes back to the entity itself.
+template <typename Link> bool ChainLoops(CBaseEntity *pEntity, Link next, ChainWalks_t &walks)
+{
+	std::vector<CBaseEntity *> path;
 	std::unordered_set<CBaseEntity *> seen;
 	for (CBaseEntity *pParent = next(pEntity); pParent; pParent = next(pParent))
 	{
 		if (pParent == pEntity)
 			return true;
-		if (!seen.insert(pParent).second)
+		if (walks.m_Ending.count(pParent))
+			break;
+		if (walks.m_IntoLoop.count(pParent))
 			return false;
+		if (!seen.insert(pParent).second)
+		{
+			// The path runs into a loop it is not part of: what leads there does too.
+			const auto loopStart = std::find(path.begin(), path.end(), pParent);
+			walks.m_IntoLoop.insert(path.begin(), loopStart);
+			return false;
+		}
+		path.push_back(pParent);
 	}
+	walks.m_Ending.insert(pEntity);
+	walks.m_Ending.insert(path.begin(), path.end());
 	return false;
+}
+
+// Cuts the link of each entity whose chain of such links loops back to it.
+template <typename Link, typename Cut>
+void CutLoopingChains(const std::vector<CBaseEntity *> &entities, Link next, Cut cut)
+{
+	ChainWalks_t walks;
+	for (CBaseEntity *pEntity : entities)
+	{
+		if (!ChainLoops(pEntity, next, walks))
+			continue;
+		cut(pEntity);
+		walks.m_Ending.insert(pEntity);
+	}
 }
 
 // The children a parent's list holds that name it as their parent and that no
@@ -128,20 +165,19 @@ void WarnCutLink(CBaseEntity *pEntity, const char *pszWhat)
 
 void RepairRestoredHierarchy(const std::vector<CBaseEntity *> &entities)
 {
-	for (CBaseEntity *pEntity : entities)
-	{
-		if (ChainLoops(pEntity, [](CBaseEntity *p) { return p->GetMoveParent(); }))
-		{
-			WarnCutLink(pEntity, "its parent chain loops");
-			pEntity->m_hMoveParent = nullptr;
-		}
-		// Touches, uses and capabilities pass along the use parent.
-		if (ChainLoops(pEntity, [](CBaseEntity *p) { return p->m_pParent.Get(); }))
-		{
-			WarnCutLink(pEntity, "its use parent chain loops");
-			pEntity->m_pParent = nullptr;
-		}
-	}
+	CutLoopingChains(
+		entities, [](CBaseEntity *p) { return p->GetMoveParent(); },
+		[](CBaseEntity *p) {
+			WarnCutLink(p, "its parent chain loops");
+			p->m_hMoveParent = nullptr;
+		});
+	// Touches, uses and capabilities pass along the use parent.
+	CutLoopingChains(
+		entities, [](CBaseEntity *p) { return p->m_pParent.Get(); },
+		[](CBaseEntity *p) {
+			WarnCutLink(p, "its use parent chain loops");
+			p->m_pParent = nullptr;
+		});
 	std::unordered_set<CBaseEntity *> claimed;
 	std::vector<std::vector<CBaseEntity *>> lists;
 	lists.reserve(entities.size());

@@ -126,6 +126,49 @@ TEST_F(RestoredLinksTest, AUseParentRingIsCutAndAChainKept)
 	pC->Use(pC, pC, USEMODE_TOGGLE, 0.0f);
 }
 
+// Long use-parent chains running into a ring, listed before and after the
+// ring, and a chain to no ring: only one link of the ring is cut, each entity
+// of the chains keeps its link whatever the order the repair meets them in.
+TEST_F(RestoredLinksTest, LongChainsIntoARingKeepTheirLinksAndTheRingLosesOne)
+{
+	constexpr int CHAIN = 600;
+	CBaseEntity *pRingA = Create("info_landmark", "ring_a");
+	CBaseEntity *pRingB = Create("info_landmark", "ring_b");
+	pRingA->m_pParent = pRingB;
+	pRingB->m_pParent = pRingA;
+	std::vector<CBaseEntity *> before;
+	std::vector<CBaseEntity *> after;
+	std::vector<CBaseEntity *> ending;
+	for (std::vector<CBaseEntity *> *pChain : {&before, &after, &ending})
+	{
+		CBaseEntity *pNext = pChain == &ending ? nullptr : pRingA;
+		for (int i = 0; i < CHAIN; ++i)
+		{
+			CBaseEntity *pEntity = Create("info_landmark");
+			pEntity->m_pParent = pNext;
+			pChain->push_back(pEntity);
+			pNext = pEntity;
+		}
+	}
+	std::vector<CBaseEntity *> entities(before.rbegin(), before.rend());
+	entities.insert(entities.end(), ending.rbegin(), ending.rend());
+	entities.push_back(pRingA);
+	entities.push_back(pRingB);
+	entities.insert(entities.end(), after.begin(), after.end());
+	testsupport::CSpewCapture capture;
+	RepairRestoredHierarchy(entities);
+	EXPECT_EQ(testsupport::CountOf(capture.Text(), "its use parent chain loops"), 1) << capture.Text();
+	EXPECT_NE(pRingA->m_pParent.Get() == nullptr, pRingB->m_pParent.Get() == nullptr);
+	for (const std::vector<CBaseEntity *> *pChain : {&before, &after, &ending})
+	{
+		for (size_t i = 1; i < pChain->size(); ++i)
+			ASSERT_EQ((*pChain)[i]->m_pParent.Get(), (*pChain)[i - 1]) << i;
+	}
+	EXPECT_EQ(before.front()->m_pParent.Get(), pRingA);
+	EXPECT_EQ(after.front()->m_pParent.Get(), pRingA);
+	EXPECT_EQ(ending.front()->m_pParent.Get(), nullptr);
+}
+
 TEST_F(RestoredLinksTest, WalksOverALoopEnd)
 {
 	CBaseEntity *pLoop = Create("info_landmark", "loop");
