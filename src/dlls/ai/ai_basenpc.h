@@ -18,8 +18,9 @@ class CAI_Motor;
 class CAI_MoveProbe;
 class CAI_Navigator;
 
-// What an NPC is about, from idle to dead.
-enum NPC_STATE
+// What an NPC is about, from idle to dead. It is saved as an int, so any int
+// may come back from a save: the restore drops one that is no state.
+enum NPC_STATE : int
 {
 	NPC_STATE_INVALID = -1,
 	NPC_STATE_NONE = 0,

@@ -27,9 +27,10 @@ public:
 	int Restore(IRestore &restore) override
 	{
 		const int result = BaseClass::Restore(restore);
+		const bool bCutShort = m_bRecordCutShort;
 		if (m_bRemoveWhileRestoring)
 			UTIL_RemoveImmediate(this);
-		return m_bRecordCutShort ? 0 : result;
+		return bCutShort ? 0 : result;
 	}
 	void OnRestore() override
 	{
