@@ -224,3 +224,26 @@ TEST_F(PhysSpringTest, KeysAndInputsThatAreNoFiniteNumberLeaveTheValueAndNoneFal
 	}
 	SetDeveloperLevel(developer);
 }
+
+// A spring whose end point is no position is not made: the entity goes with a
+// warning and the box it would pull stays where numbers are.
+TEST_F(PhysSpringTest, AnEndThatIsNoPositionMakesNoSpring)
+{
+	for (const char *pszAxis : {"nan 0 100", "0 1e39 100", "0 0 -1e39"})
+	{
+		SCOPED_TRACE(pszAxis);
+		CPhysBox *pBox = Crate("box", "0 0 200");
+		testsupport::CSpewCapture capture;
+		CPhysicsSpring *pSpring =
+			Spring({{"origin", "0 0 0"}, {"springaxis", pszAxis}, {"attach2", "box"}});
+		ASSERT_NE(pSpring, nullptr);
+		EXPECT_EQ(pSpring->m_pSpring, nullptr);
+		EXPECT_TRUE(pSpring->IsMarkedForDeletion());
+		EXPECT_NE(capture.Text().find("end is no position; no spring is made"), std::string::npos) << capture.Text();
+		for (int i = 0; i < 10; ++i)
+			RunFrame();
+		EXPECT_TRUE(IsFinite(Origin(pBox->GetPhysicsObject())));
+		UTIL_Remove(pBox);
+		gEntList.CleanupDeleteList();
+	}
+}

@@ -11,6 +11,7 @@
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physobjsaveops.h"
 #include "interfaces/iqphysicsspring.h"
+#include "ostrum1/mathlib/finitevalues.h"
 #include "ostrum1/mathlib/mathroutines.h"
 
 #include <cstdio>
@@ -100,6 +101,13 @@ void CPhysicsSpring::Activate()
 			g_pNotify->AddEntity(this, pStartEntity);
 			g_pNotify->AddEntity(this, pEndEntity);
 		}
+		return;
+	}
+	// An end that is no position would put no numbers into the solver.
+	if (!IsFinite(m_end))
+	{
+		Warning("phys_spring %s: its \"springaxis\" end is no position; no spring is made\n", GetDebugName());
+		UTIL_Remove(this);
 		return;
 	}
 	IPhysicsObject *pStart = nullptr;
