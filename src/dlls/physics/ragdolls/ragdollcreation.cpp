@@ -186,18 +186,11 @@ CBaseEntity *CreateRagdollPropAttached(CBaseAnimating *pSource, const Vector &fo
 	return pRagdoll;
 }
 
-void DetachAttachedRagdollsForEntity(CBaseEntity *pEntity)
+namespace
 {
-	if (!pEntity)
-		return;
-	std::vector<CBaseEntity *> children;
-	for (CBaseEntity *pChild = pEntity->FirstMoveChild(); pChild; pChild = pChild->NextMovePeer())
-		children.push_back(pChild);
-	for (auto it = children.rbegin(); it != children.rend(); ++it)
-		DetachAttachedRagdoll(*it);
-}
-
-void ReleaseAttachedRagdolls(CBaseEntity *pEntity)
+// The attached ragdolls among the entity's children, in child order, gathered
+// first: letting go changes the child list.
+std::vector<CRagdollPropAttached *> AttachedRagdollsOf(CBaseEntity *pEntity)
 {
 	std::vector<CRagdollPropAttached *> attached;
 	for (CBaseEntity *pChild = pEntity ? pEntity->FirstMoveChild() : nullptr; pChild; pChild = pChild->NextMovePeer())
@@ -205,7 +198,20 @@ void ReleaseAttachedRagdolls(CBaseEntity *pEntity)
 		if (auto *pRagdoll = dynamic_cast<CRagdollPropAttached *>(pChild))
 			attached.push_back(pRagdoll);
 	}
-	for (CRagdollPropAttached *pRagdoll : attached)
+	return attached;
+}
+} // namespace
+
+void DetachAttachedRagdollsForEntity(CBaseEntity *pEntity)
+{
+	const std::vector<CRagdollPropAttached *> attached = AttachedRagdollsOf(pEntity);
+	for (auto it = attached.rbegin(); it != attached.rend(); ++it)
+		(*it)->MarkForDetach();
+}
+
+void ReleaseAttachedRagdolls(CBaseEntity *pEntity)
+{
+	for (CRagdollPropAttached *pRagdoll : AttachedRagdollsOf(pEntity))
 		pRagdoll->Detach();
 }
 
