@@ -103,6 +103,52 @@ TEST_F(QPhysicsCollisionSetTest, OutOfRangeAndNullQueriesAnswerNothing)
 	m_pCollision->DestroyCollisionSet(nullptr);
 }
 
+// Models reach as far as the numbers of a collision text may (1e9 inches): a
+// box, ball or hull of finite numbers farther out (a saved box's corners, say)
+// is refused, where its body's place turned into NaNs in its first steps;
+// one at the limit still makes a body that stays finite.
+TEST_F(QPhysicsCollisionSetTest, ModelsReachingFartherThanATextsNumbersAreRefused)
+{
+	struct Case
+	{
+		float m_flReach;
+		bool m_bMade;
+	};
+	const Case cases[] = {{1.0e9f, true}, {1.0e10f, false}, {1.0e14f, false}, {1.0e20f, false}};
+	for (const Case &c : cases)
+	{
+		const Vector mins(-c.m_flReach, -c.m_flReach, -c.m_flReach);
+		const Vector maxs(c.m_flReach, c.m_flReach, c.m_flReach);
+		const std::vector<Vector> corners = CollisionSetsBoxCorners(mins, maxs);
+		const char *const names[] = {"box", "ball", "hull"};
+		CPhysCollide *models[] = {m_pCollision->BBoxToCollide(mins, maxs), m_pCollision->SphereToCollide(c.m_flReach),
+								  m_pCollision->ConvexHullToCollide(corners.data(), static_cast<int>(corners.size()))};
+		for (size_t i = 0; i < std::size(models); ++i)
+		{
+			CPhysCollide *pModel = models[i];
+			SCOPED_TRACE(testing::Message() << names[i] << " reaching " << c.m_flReach);
+			EXPECT_EQ(pModel != nullptr, c.m_bMade);
+			if (!pModel)
+				continue;
+			m_Collides.push_back(pModel);
+			IPhysicsEnvironment *pEnvironment = NewEnvironment();
+			Floor(pEnvironment);
+			physobjectdesc_t params;
+			params.mass = 10.0f;
+			IPhysicsObject *pBody =
+				pEnvironment->CreatePolyObject(pModel, Vector(0, 0, 20), QAngle(10, 20, 30), &params, false);
+			ASSERT_NE(pBody, nullptr);
+			pBody->Wake();
+			Run(pEnvironment, 50);
+			const Vector origin = Origin(pBody);
+			EXPECT_TRUE(std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z));
+		}
+	}
+	physobjectdesc_t params;
+	EXPECT_EQ(m_pEnvironment->CreateSphereObject(1.0e20f, Vector(0, 0, 0), QAngle(0, 0, 0), &params, false), nullptr);
+	EXPECT_EQ(m_pEnvironment->GetObjectCount(), 0);
+}
+
 TEST_F(QPhysicsCollisionSetTest, TextsWithoutASolidMakeNoSet)
 {
 	for (const char *pszText : std::initializer_list<const char *>{"", "ragdollconstraint { parent a child b }", "solid { index 0 }",

@@ -450,6 +450,37 @@ TEST_F(QPhysicsJointsTest, JointsOfABodyToItselfOrOfTwoStaticBodiesAreRefusedWit
 	m_pEnvironment->DestroyConstraintGroup(nullptr);
 }
 
+// An axis of finite numbers whose length's square is beyond the float range
+// would give the joint's frame NaNs: such a hinge or slider is refused as one
+// without an axis, and its block falls on with finite places.
+TEST_F(QPhysicsJointsTest, AHingeOrSliderAlongAnAxisTooLongToMeasureIsRefused)
+{
+	const Vector axes[] = {Vector(1e30f, 0, 0), Vector(0, -3e19f, 3e19f), Vector(2e19f, 0, 0),
+						   Vector(0, 0, INFINITY), Vector(NAN, 1, 0)};
+	for (const Vector &axis : axes)
+	{
+		SCOPED_TRACE(testing::Message() << axis.x << " " << axis.y << " " << axis.z);
+		IPhysicsEnvironment *pEnvironment = m_pEnvironment = NewEnvironment();
+		IPhysicsObject *pAnchor = Anchor(Vector(0, 0, 300));
+		IPhysicsObject *pBlock = Cube(pEnvironment, 8, Vector(0, 0, 100), QAngle(0, 0, 0));
+		hingejointdesc_t hinge;
+		hinge.worldPosition = Vector(0, 0, 100);
+		hinge.worldAxisDirection = axis;
+		slidejointdesc_t slide;
+		slide.attachedRefXform = JointsTestShift(Vector(0, 0, -200));
+		slide.slideAxisRef = axis;
+		testsupport::CSpewCapture spew;
+		EXPECT_EQ(pEnvironment->CreateHingeConstraint(pAnchor, pBlock, nullptr, hinge), nullptr);
+		EXPECT_EQ(pEnvironment->CreateSlidingConstraint(pAnchor, pBlock, nullptr, slide), nullptr);
+		EXPECT_EQ(testsupport::CountOf(spew.TextOf(SPEW_WARNING), "without an axis"), 2);
+		EXPECT_EQ(pEnvironment->GetConstraintCount(), 0);
+		Run(pEnvironment, 10);
+		const Vector origin = Origin(pBlock);
+		EXPECT_TRUE(std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z));
+		EXPECT_LT(origin.z, 100.0f) << "the block falls";
+	}
+}
+
 TEST_F(QPhysicsJointsTest, AJointSwitchedOffLetsGoAndHoldsAgainWhenSwitchedOn)
 {
 	struct Case

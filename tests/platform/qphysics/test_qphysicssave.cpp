@@ -6,17 +6,19 @@
 // caches) restore as a run that reset its contact caches at tick 150 goes on;
 // saving changes nothing of the saving run; things restored before the bodies
 // they join wait for them; the old world object's id maps to the current one;
-// bad records refuse one thing with a warning, bad contact caches are skipped
-// with one.
+// bad records refuse one thing with a warning (so do joint records whose axis
+// or places are out of range), bad contact caches are skipped with one.
 #include "qphysicsscene.h"
 #include "qphysicssavememory.h"
 
 #include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicskeys.h"
+#include "qphysics/save/constraintrecord.h"
 #include "qphysics/save/contactcacherecord.h"
 #include "qphysics/save/objectrecord.h"
 #include "qphysics/text/qphysicskeyparser.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -1194,4 +1196,252 @@ TEST_F(QPhysicsSaveScene, ARestoredVehicleCastsItsWheelRaysThroughTheTracesGiven
 	static_cast<IPhysicsObject *>(pThings[0])->Wake();
 	Run(pRestored, 2);
 	EXPECT_EQ(trace.m_nRays, 2 * 4) << "four wheels a substep";
+}
+
+namespace
+{
+// A joint record spoiled one way: the joint it is made from (between a
+// static anchor and a block), and the change to its saved record.
+struct SaveTestJointSpoil_t
+{
+	const char *m_pszName;
+	IPhysicsConstraint *(*m_pMake)(IPhysicsEnvironment *pEnvironment, IPhysicsObject *pAnchor, IPhysicsObject *pBlock);
+	void (*m_pSpoil)(JointRecord_t &record);
+};
+
+IPhysicsConstraint *SaveTestMakeHinge(IPhysicsEnvironment *pEnvironment, IPhysicsObject *pAnchor,
+									  IPhysicsObject *pBlock)
+{
+	hingejointdesc_t hinge;
+	hinge.worldPosition = Vector(0, 0, 90);
+	hinge.worldAxisDirection = Vector(0, 1, 0);
+	return pEnvironment->CreateHingeConstraint(pAnchor, pBlock, nullptr, hinge);
+}
+
+IPhysicsConstraint *SaveTestMakeSlide(IPhysicsEnvironment *pEnvironment, IPhysicsObject *pAnchor,
+									  IPhysicsObject *pBlock)
+{
+	slidejointdesc_t slide;
+	slide.attachedRefXform[2][3] = -20.0f;
+	slide.slideAxisRef = Vector(1, 0, 0);
+	return pEnvironment->CreateSlidingConstraint(pAnchor, pBlock, nullptr, slide);
+}
+
+IPhysicsConstraint *SaveTestMakeBall(IPhysicsEnvironment *pEnvironment, IPhysicsObject *pAnchor,
+									 IPhysicsObject *pBlock)
+{
+	balljointdesc_t ball;
+	ball.constraintPosition[0] = Vector(0, 0, -10);
+	ball.constraintPosition[1] = Vector(0, 0, 10);
+	return pEnvironment->CreateBallsocketConstraint(pAnchor, pBlock, ball);
+}
+
+IPhysicsConstraint *SaveTestMakePulley(IPhysicsEnvironment *pEnvironment, IPhysicsObject *pAnchor,
+									   IPhysicsObject *pBlock)
+{
+	pulleyjointdesc_t pulley;
+	pulley.pulleyPosition[0] = Vector(0, 0, 120);
+	pulley.pulleyPosition[1] = Vector(0, 0, 120);
+	pulley.totalLength = 60.0f;
+	return pEnvironment->CreatePulleyConstraint(pAnchor, pBlock, nullptr, pulley);
+}
+
+IPhysicsConstraint *SaveTestMakeLength(IPhysicsEnvironment *pEnvironment, IPhysicsObject *pAnchor,
+									   IPhysicsObject *pBlock)
+{
+	lengthjointdesc_t length;
+	length.totalLength = 20.0f;
+	return pEnvironment->CreateLengthConstraint(pAnchor, pBlock, nullptr, length);
+}
+
+constexpr float SAVETEST_HUGE = 1.0e30f;
+
+const SaveTestJointSpoil_t SAVETEST_JOINT_SPOILS[] = {
+	{"a hinge along an axis too long to measure", SaveTestMakeHinge,
+	 [](JointRecord_t &record) {
+		 std::get<hingejointdesc_t>(record).worldAxisDirection = Vector(SAVETEST_HUGE, 0, 0);
+	 }},
+	{"a hinge along an axis whose length's square is beyond the floats", SaveTestMakeHinge,
+	 [](JointRecord_t &record) { std::get<hingejointdesc_t>(record).worldAxisDirection = Vector(0, 2e19f, 2e19f); }},
+	{"a hinge far beyond the level", SaveTestMakeHinge,
+	 [](JointRecord_t &record) { std::get<hingejointdesc_t>(record).worldPosition = Vector(0, 0, SAVETEST_HUGE); }},
+	{"a slide along an axis too long to measure", SaveTestMakeSlide,
+	 [](JointRecord_t &record) { std::get<slidejointdesc_t>(record).slideAxisRef = Vector(SAVETEST_HUGE, 0, 0); }},
+	{"a ball and socket far beyond the level", SaveTestMakeBall,
+	 [](JointRecord_t &record) {
+		 std::get<balljointdesc_t>(record).constraintPosition[0] = Vector(SAVETEST_HUGE, 0, 0);
+	 }},
+	{"a pulley hung far beyond the level", SaveTestMakePulley,
+	 [](JointRecord_t &record) {
+		 std::get<pulleyjointdesc_t>(record).pulleyPosition[1] = Vector(0, 0, -SAVETEST_HUGE);
+	 }},
+	{"a pulley of a rope too long", SaveTestMakePulley,
+	 [](JointRecord_t &record) { std::get<pulleyjointdesc_t>(record).totalLength = SAVETEST_HUGE; }},
+	{"a length joint tied far beyond its body", SaveTestMakeLength,
+	 [](JointRecord_t &record) {
+		 std::get<lengthjointdesc_t>(record).objectPosition[0] = Vector(SAVETEST_HUGE, 0, 0);
+	 }},
+	{"a length joint of a rope too long", SaveTestMakeLength,
+	 [](JointRecord_t &record) {
+		 std::get<lengthjointdesc_t>(record).totalLength = SAVETEST_HUGE;
+		 std::get<lengthjointdesc_t>(record).minLength = SAVETEST_HUGE;
+	 }},
+};
+
+const SaveTestJointSpoil_t *g_pSaveTestJointSpoil = nullptr;
+
+// A joint's record read back, spoiled and written again.
+std::vector<unsigned char> SaveTestSpoilJoint(const std::vector<unsigned char> &record)
+{
+	unsigned short kind = 0;
+	std::vector<unsigned char> payload;
+	SaveTestSplit(record, kind, payload);
+	CSaveRecordReader reader(payload);
+	ConstraintSaveState_t state;
+	VisitConstraintSaveState(reader, state);
+	EXPECT_TRUE(reader.Finished()) << reader.Reason();
+	g_pSaveTestJointSpoil->m_pSpoil(state.record);
+	CSaveRecordWriter writer;
+	VisitConstraintSaveState(writer, state);
+	return SaveTestJoin(PHYSSAVE_RECORD_VERSION, kind, writer.Payload());
+}
+} // namespace
+
+// A saved joint whose axis cannot be measured or whose places or rope lie far
+// beyond any level is refused with one warning: its bodies come back and step
+// on with finite places instead of the solver's NaNs or a body flung away.
+TEST_F(QPhysicsSaveScene, JointRecordsWithAnAxisTooLongOrPlacesOutOfRangeAreRefused)
+{
+	for (const SaveTestJointSpoil_t &spoil : SAVETEST_JOINT_SPOILS)
+	{
+		SCOPED_TRACE(spoil.m_pszName);
+		g_pSaveTestJointSpoil = &spoil;
+		IPhysicsEnvironment *pSaving = NewEnvironment();
+		SaveTestScene_t scene;
+		IPhysicsObject *pAnchor = AddCube(pSaving, scene, 4, Vector(0, 0, 100), QAngle(0, 0, 0), true);
+		IPhysicsObject *pBlock = AddCube(pSaving, scene, 6, Vector(0, 0, 80));
+		IPhysicsConstraint *pJoint = spoil.m_pMake(pSaving, pAnchor, pBlock);
+		ASSERT_NE(pJoint, nullptr);
+		scene.push_back({PHYSSAVE_CONSTRAINT, pJoint, nullptr});
+		std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, scene);
+		records[2] = SaveTestSpoilJoint(records[2]);
+
+		IPhysicsEnvironment *pRestored = NewEnvironment();
+		SaveTestScene_t restored = scene;
+		testsupport::CSpewCapture spew;
+		pRestored->PreRestore(physprerestoreparams_t{});
+		for (size_t i = 0; i < scene.size(); ++i)
+		{
+			CQPhysicsSaveMemory memory(records[i]);
+			physrestoreparams_t params;
+			params.pReader = &memory;
+			params.kind = scene[i].m_nKind;
+			params.ppObject = &restored[i].m_pThing;
+			params.pCollide = scene[i].m_pCollide;
+			EXPECT_EQ(pRestored->RestoreObject(params), i < 2) << i;
+		}
+		pRestored->PostRestore();
+		EXPECT_EQ(restored[2].m_pThing, nullptr);
+		EXPECT_EQ(pRestored->GetConstraintCount(), 0);
+		EXPECT_NE(spew.Text().find("place out of range"), std::string::npos) << spew.Text();
+		EXPECT_EQ(testsupport::CountOf(spew.Text(), "\n"), 1) << spew.Text();
+		Run(pRestored, 10);
+		const Vector origin = Origin(SaveTestFirstBody(restored, 1));
+		EXPECT_TRUE(std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z));
+		EXPECT_LT(origin.Length(), 1000.0f);
+	}
+}
+
+namespace
+{
+// What a restore of the floor and the boxes leaves once it ends: the boxes'
+// run on, and every warning.
+struct SaveTestRestoredRun_t
+{
+	std::vector<uint32_t> m_Fingerprint;
+	std::string m_Warnings;
+};
+} // namespace
+
+// A body restored and destroyed before the restore ends takes its saved
+// contact caches with it: the others' caches still come back, so the run goes
+// on as one whose save never held that body.
+TEST_F(QPhysicsSaveScene, ABodyDestroyedBeforeTheRestoreEndsLeavesTheOthersContactCaches)
+{
+	SaveTestScene_t scene;
+	AddFloor(m_pEnvironment, scene);
+	AddCube(m_pEnvironment, scene, 8, Vector(-300, 0, 9));
+	IPhysicsObject *pSliding = AddCube(m_pEnvironment, scene, 8, Vector(300, 0, 9));
+	const Vector slide(40, 0, 0);
+	pSliding->SetVelocity(&slide, nullptr);
+	RunScene(m_pEnvironment, scene, nullptr, 10);
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+
+	// The left-out box's record is never read, or is read and its body destroyed.
+	auto restore = [&](bool bReadLeftOut) {
+		IPhysicsEnvironment *pRestored = NewEnvironment();
+		SaveTestScene_t restored = scene;
+		testsupport::CSpewCapture spew;
+		pRestored->PreRestore(physprerestoreparams_t{});
+		for (size_t i = 0; i < scene.size(); ++i)
+		{
+			if (i == 1 && !bReadLeftOut)
+				continue;
+			CQPhysicsSaveMemory memory(records[i]);
+			physrestoreparams_t params;
+			params.pReader = &memory;
+			params.kind = scene[i].m_nKind;
+			params.ppObject = &restored[i].m_pThing;
+			params.pCollide = scene[i].m_pCollide;
+			EXPECT_TRUE(pRestored->RestoreObject(params)) << i;
+		}
+		if (bReadLeftOut)
+			pRestored->DestroyObject(static_cast<IPhysicsObject *>(restored[1].m_pThing));
+		pRestored->PostRestore();
+		EXPECT_EQ(pRestored->GetObjectCount(), 2);
+		restored.erase(restored.begin() + 1);
+		RunScene(pRestored, restored, nullptr, 20);
+		return SaveTestRestoredRun_t{SaveTestFingerprint(restored), spew.Text()};
+	};
+	const SaveTestRestoredRun_t leftOut = restore(false);
+	const SaveTestRestoredRun_t destroyed = restore(true);
+	EXPECT_EQ(destroyed.m_Warnings, leftOut.m_Warnings);
+	EXPECT_EQ(destroyed.m_Fingerprint, leftOut.m_Fingerprint);
+}
+
+// The saved clock keeps less than a substep. One out of that range (a damaged
+// save) neither runs thousands of substeps in the next step nor stops the
+// clock for good (a count of substeps beyond the int range): the restore
+// warns once, and the first step after it runs the one substep its time makes.
+TEST_F(QPhysicsSaveScene, ARestoredClockOutOfRangeRunsOneSubstepInTheNextStep)
+{
+	SaveTestScene_t scene;
+	IPhysicsObject *pBall = AddCube(m_pEnvironment, scene, 4, Vector(0, 0, 5000));
+	const Vector fall(0, 0, -100);
+	pBall->SetVelocity(&fall, nullptr);
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+	const float heightBefore = Origin(pBall).z;
+	m_pEnvironment->Simulate(TICK);
+	const float oneSubstepDrop = heightBefore - Origin(pBall).z;
+	ASSERT_GT(oneSubstepDrop, 0.0f);
+
+	static float s_flSavedClock = 0.0f;
+	for (float clock : {30.0f, 1.0e30f, -1.0e30f})
+	{
+		SCOPED_TRACE(clock);
+		s_flSavedClock = clock;
+		std::vector<std::vector<unsigned char>> spoiled = records;
+		spoiled[0] = SaveTestRewriteBody(records[0], PHYSSAVE_RECORD_VERSION, [](ObjectSaveState_t &state) {
+			state.stamp.unsimulatedTime = s_flSavedClock;
+		});
+		IPhysicsEnvironment *pRestored = NewEnvironment();
+		testsupport::CSpewCapture spew;
+		const SaveTestScene_t restored = RestoreScene(pRestored, scene, spoiled, false);
+		EXPECT_NE(spew.Text().find("saved clock"), std::string::npos) << spew.Text();
+		EXPECT_EQ(testsupport::CountOf(spew.Text(), "\n"), 1) << spew.Text();
+		IPhysicsObject *pRestoredBall = SaveTestFirstBody(restored, 0);
+		const float restoredHeight = Origin(pRestoredBall).z;
+		pRestored->Simulate(TICK);
+		EXPECT_NEAR(restoredHeight - Origin(pRestoredBall).z, oneSubstepDrop, 0.01f);
+	}
 }

@@ -1,7 +1,5 @@
 #include "qphysics/collision/physcollide.h"
 
-#include "qphysics/environment/units.h"
-
 #include <LinearMath/btConvexHullComputer.h>
 #include <algorithm>
 #include <cmath>
@@ -20,7 +18,7 @@ bool MeasureHull(const Vector *pPoints, int pointCount, CPhysCollide::Piece &pie
 	coordinates.reserve(static_cast<size_t>(pointCount) * 3);
 	for (int i = 0; i < pointCount; ++i)
 	{
-		if (!IsFiniteVector(pPoints[i]))
+		if (!IsCollideCoordinate(pPoints[i]))
 			return false;
 		coordinates.insert(coordinates.end(), {pPoints[i].x, pPoints[i].y, pPoints[i].z});
 	}
@@ -65,6 +63,13 @@ bool MeasureHull(const Vector *pPoints, int pointCount, CPhysCollide::Piece &pie
 	return true;
 }
 } // namespace
+
+bool IsCollideCoordinate(const Vector &point)
+{
+	// A comparison with a NaN is false: a NaN is refused too.
+	return std::fabs(point.x) <= PHYSCOLLIDE_FARTHEST && std::fabs(point.y) <= PHYSCOLLIDE_FARTHEST &&
+		   std::fabs(point.z) <= PHYSCOLLIDE_FARTHEST;
+}
 
 void CPhysCollide::AddBox(const Vector &mins, const Vector &maxs)
 {

@@ -8,6 +8,14 @@
 
 #include <vector>
 
+// Collision models reach at most this far (inches) from their origin, as the
+// numbers of a collision text do: the volume of a larger hull overflows the
+// floats, and Bullet's tests of larger shapes answer NaNs.
+constexpr float PHYSCOLLIDE_FARTHEST = 1.0e9f;
+
+// Whether each coordinate is a finite number within PHYSCOLLIDE_FARTHEST.
+bool IsCollideCoordinate(const Vector &point);
+
 class CPhysCollide
 {
 public:

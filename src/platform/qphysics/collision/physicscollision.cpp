@@ -6,15 +6,13 @@
 #include "qphysics/collision/collideextent.h"
 #include "qphysics/collision/collidetrace.h"
 #include "qphysics/collision/physcollide.h"
-#include "qphysics/environment/units.h"
-
-#include <cmath>
 
 CPhysCollide *CPhysicsCollision::BBoxToCollide(const Vector &mins, const Vector &maxs)
 {
-	if (!IsFiniteVector(mins) || !IsFiniteVector(maxs))
+	if (!IsCollideCoordinate(mins) || !IsCollideCoordinate(maxs))
 	{
-		Warning("qphysics: a box with a non-finite corner is refused\n");
+		Warning("qphysics: a box with a non-finite corner, or one farther than %g, is refused\n",
+				PHYSCOLLIDE_FARTHEST);
 		return nullptr;
 	}
 	auto *pCollide = new CPhysCollide;
@@ -24,7 +22,7 @@ CPhysCollide *CPhysicsCollision::BBoxToCollide(const Vector &mins, const Vector 
 
 CPhysCollide *CPhysicsCollision::SphereToCollide(float radius)
 {
-	if (!std::isfinite(radius) || radius <= 0.0f)
+	if (!(radius > 0.0f && radius <= PHYSCOLLIDE_FARTHEST))
 	{
 		Warning("qphysics: a ball of radius %g is refused\n", radius);
 		return nullptr;

@@ -53,11 +53,13 @@ bool ManifoldTouches(const btPersistentManifold &manifold)
 	return false;
 }
 
-// Whether the axis a joint turns or slides along is a direction; a warning
-// naming the joint refuses it when not.
+// Whether the axis a joint turns or slides along is a direction whose length
+// can be taken (a square of its length beyond the float range would turn the
+// joint's frame into NaNs); a warning naming the joint refuses it when not.
 bool IsJointAxis(const Vector &axis, const char *pszJoint)
 {
-	if (IsFiniteVector(axis) && axis.LengthSqr() != 0.0f)
+	const float lengthSqr = axis.LengthSqr();
+	if (std::isfinite(lengthSqr) && lengthSqr != 0.0f)
 		return true;
 	Warning("qphysics: a %s without an axis is refused\n", pszJoint);
 	return false;
@@ -149,7 +151,7 @@ IPhysicsObject *CPhysicsEnvironment::CreatePolyObject(const CPhysCollide *pColli
 IPhysicsObject *CPhysicsEnvironment::CreateSphereObject(float radius, const Vector &origin, const QAngle &angles,
 														const physobjectdesc_t *pParams, bool isStatic)
 {
-	if (!std::isfinite(radius) || radius <= 0.0f)
+	if (!(radius > 0.0f && radius <= PHYSCOLLIDE_FARTHEST))
 	{
 		Warning("qphysics: a ball of radius %g is refused\n", radius);
 		return nullptr;

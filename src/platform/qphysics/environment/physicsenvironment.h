@@ -311,6 +311,9 @@ private:
 	void SettleMotionBodies();
 	// Puts every list in its saved order and numbers it again.
 	void RestoreSavedOrder();
+	// The time short of a substep the saving environment's clock kept, or 0
+	// (with a warning) for one that is negative or a whole substep or more.
+	float RestoredUnsimulatedTime(float saved) const;
 	// A thing destroyed while a restore runs is no longer the restore's.
 	void ForgetInRestore(const void *pThing);
 	// Empties the contact caches and puts everything back in order.

@@ -47,9 +47,24 @@ bool ConstraintRecordIsPlacement(const Matrix3x4 &matrix)
 	return basis.determinant() > 0.0f;
 }
 
+// A direction whose length can be taken: a square of its length beyond the
+// float range would turn the frame built along it into NaNs.
 bool ConstraintRecordHasAxis(const Vector &axis)
 {
-	return axis.LengthSqr() > 0.0f;
+	const float lengthSqr = axis.LengthSqr();
+	return std::isfinite(lengthSqr) && lengthSqr > 0.0f;
+}
+
+// A place or a length (inches) within a level's reach, as the matrices' places.
+bool ConstraintRecordNear(const Vector &place)
+{
+	return std::fabs(place.x) <= CONSTRAINTRECORD_FARTHEST && std::fabs(place.y) <= CONSTRAINTRECORD_FARTHEST &&
+		   std::fabs(place.z) <= CONSTRAINTRECORD_FARTHEST;
+}
+
+bool ConstraintRecordNearLength(float length)
+{
+	return std::fabs(length) <= CONSTRAINTRECORD_FARTHEST;
 }
 
 // What each record needs beyond finite values.
@@ -57,10 +72,19 @@ bool ConstraintRecordUsable(const JointRecord_t &record)
 {
 	if (const auto *pWeld = std::get_if<weldjointdesc_t>(&record))
 		return ConstraintRecordIsPlacement(pWeld->attachedRefXform);
+	if (const auto *pBall = std::get_if<balljointdesc_t>(&record))
+		return ConstraintRecordNear(pBall->constraintPosition[0]) && ConstraintRecordNear(pBall->constraintPosition[1]);
 	if (const auto *pHinge = std::get_if<hingejointdesc_t>(&record))
-		return ConstraintRecordHasAxis(pHinge->worldAxisDirection);
+		return ConstraintRecordHasAxis(pHinge->worldAxisDirection) && ConstraintRecordNear(pHinge->worldPosition);
 	if (const auto *pSlide = std::get_if<slidejointdesc_t>(&record))
 		return ConstraintRecordIsPlacement(pSlide->attachedRefXform) && ConstraintRecordHasAxis(pSlide->slideAxisRef);
+	if (const auto *pPulley = std::get_if<pulleyjointdesc_t>(&record))
+		return ConstraintRecordNear(pPulley->pulleyPosition[0]) && ConstraintRecordNear(pPulley->pulleyPosition[1]) &&
+			   ConstraintRecordNear(pPulley->objectPosition[0]) && ConstraintRecordNear(pPulley->objectPosition[1]) &&
+			   ConstraintRecordNearLength(pPulley->totalLength);
+	if (const auto *pLength = std::get_if<lengthjointdesc_t>(&record))
+		return ConstraintRecordNear(pLength->objectPosition[0]) && ConstraintRecordNear(pLength->objectPosition[1]) &&
+			   ConstraintRecordNearLength(pLength->totalLength) && ConstraintRecordNearLength(pLength->minLength);
 	if (const auto *pRagdoll = std::get_if<ragdolljointdesc_t>(&record))
 		return ConstraintRecordIsPlacement(pRagdoll->constraintToReference) &&
 			   ConstraintRecordIsPlacement(pRagdoll->constraintToAttached);
@@ -76,7 +100,7 @@ bool EmplaceJointRecord(JointRecord_t &record, unsigned int kind)
 bool CheckConstraintSaveState(const ConstraintSaveState_t &state, std::string &reason)
 {
 	if (!ConstraintRecordUsable(state.record))
-		reason = "a joint record with no rotation or axis";
+		reason = "a joint record with no rotation or axis, or with a place out of range";
 	else if (state.referenceId == PHYSSAVE_NO_ID || state.attachedId == PHYSSAVE_NO_ID)
 		reason = "a joint without both of its bodies";
 	else if (state.motorMax < 0.0f || state.friction < 0.0f)

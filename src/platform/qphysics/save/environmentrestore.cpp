@@ -572,6 +572,9 @@ void CPhysicsEnvironment::ForgetInRestore(const void *pThing)
 		{
 			restore.m_Objects.erase(object);
 			restore.m_ObjectStates.erase(id);
+			// Its caches would name a body that is gone (or a level body of
+			// the same serial) and cost the others theirs.
+			restore.m_ContactCaches.erase(id);
 		}
 		auto group = restore.m_Groups.find(id);
 		if (group != restore.m_Groups.end() && group->second == pThing)
@@ -608,13 +611,24 @@ void CPhysicsEnvironment::PostRestore()
 	for (const auto &[id, state] : m_pRestore->m_ObjectStates)
 		m_pRestore->m_Objects[id]->ApplySavedMotion(state);
 	if (m_pRestore->m_flUnsimulatedTime)
-		m_flUnsimulatedTime = *m_pRestore->m_flUnsimulatedTime;
+		m_flUnsimulatedTime = RestoredUnsimulatedTime(*m_pRestore->m_flUnsimulatedTime);
 	const std::map<unsigned int, ContactCacheState_t> caches = std::move(m_pRestore->m_ContactCaches);
 	std::map<unsigned int, CPhysicsObject *> objects = m_pRestore->m_Objects;
 	m_pRestore.reset();
 	RebuildSimulation();
 	AddLevelBodies(objects);
 	ApplyContactCaches(caches, objects);
+}
+
+float CPhysicsEnvironment::RestoredUnsimulatedTime(float saved) const
+{
+	// A clock keeps less than a substep. More (a damaged save) would run as
+	// many substeps in the next step, or none ever again once their count is
+	// beyond the int range.
+	if (saved >= 0.0f && saved < m_flTimestep)
+		return saved;
+	Warning("qphysics: the saved clock kept %g s, no time short of a substep; it starts from 0\n", saved);
+	return 0.0f;
 }
 
 void CPhysicsEnvironment::AddLevelBodies(std::map<unsigned int, CPhysicsObject *> &objects) const

@@ -4,6 +4,15 @@
 
 void CCollisionTextReport::Refuse(int line, const std::string &reason)
 {
+	++m_nRefused;
+	if (m_nRefused <= COLLISION_TEXT_MAX_MESSAGES)
+		Tell(line, reason);
+	else if (m_nRefused == COLLISION_TEXT_MAX_MESSAGES + 1)
+		Tell(0, "more faults follow; they are not told");
+}
+
+void CCollisionTextReport::Tell(int line, const std::string &reason)
+{
 	std::string message = m_FileName;
 	if (line > 0)
 		message.append(":").append(std::to_string(line));

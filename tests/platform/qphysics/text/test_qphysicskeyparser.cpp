@@ -383,3 +383,41 @@ TEST(QPhysicsKeyParserTest, ABrokenBlockIsRefusedAloneAndLeavesItsRecord)
 		EXPECT_EQ(handler.m_Calls.back(), "key=value");
 	}
 }
+
+// A text may hold a fault in each of its words (a model's text of stray
+// braces, say): its reading tells the first hundred, then one line that more
+// follow, however many there are, and still reads the blocks between them.
+TEST(QPhysicsKeyParserTest, ATextOfCountlessFaultsTellsAHundredAndThatMoreFollow)
+{
+	struct Case_t
+	{
+		const char *m_pszFault;
+		size_t m_nCount;
+		size_t m_nTold;
+	};
+	const Case_t cases[] = {
+		{"}\n", 100, 100},
+		{"}\n", 101, 101},
+		{"}\n", 200000, 101},
+		{"stray\n", 200000, 101},
+	};
+	for (const Case_t &test : cases)
+	{
+		SCOPED_TRACE(testing::Message() << test.m_nCount << " x " << test.m_pszFault);
+		std::string text;
+		for (size_t i = 0; i < test.m_nCount; ++i)
+			text += test.m_pszFault;
+		text += "last { key value }";
+		testsupport::CSpewCapture capture;
+		CQPhysicsKeyParser parser(text, "models/faults.mdl");
+		EXPECT_EQ(parser.Messages().size(), test.m_nTold);
+		EXPECT_EQ(testsupport::CountOf(capture.Text(), "\n"), test.m_nTold);
+		const bool bMore = test.m_nCount > 100;
+		EXPECT_EQ(parser.Messages().back().find("more faults follow") != std::string::npos, bMore)
+			<< parser.Messages().back();
+		EXPECT_STREQ(parser.GetCurrentBlockName(), "last");
+		CRecordingKeyHandler handler;
+		EXPECT_TRUE(parser.ReadCustom(nullptr, &handler));
+		EXPECT_EQ(handler.m_Calls.back(), "key=value");
+	}
+}
