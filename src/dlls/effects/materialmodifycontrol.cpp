@@ -4,6 +4,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/network/transmitanswers.h"
+#include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/util/engineservices.h"
 #include "interfaces/edict.h"
 #include "ostrum1/network/sendpropbuilders.h"
@@ -61,6 +62,15 @@ void CMaterialModifyControl::Spawn()
 {
 	Precache();
 	SetSolid(SOLIDTYPE_NONE);
+}
+
+int CMaterialModifyControl::Restore(IRestore &restore)
+{
+	const int status = BaseClass::Restore(restore);
+	TerminateRestoredText(m_szMaterialName);
+	TerminateRestoredText(m_szMaterialVar);
+	TerminateRestoredText(m_szMaterialVarValue);
+	return status;
 }
 
 int CMaterialModifyControl::ObjectCaps()

@@ -19,6 +19,7 @@ public:
 
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	void Spawn() override;
+	int Restore(class IRestore &restore) override;
 	int ObjectCaps() override;
 	int UpdateTransmitState() override;
 	// What the parent answers; never without a parent.

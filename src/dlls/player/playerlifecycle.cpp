@@ -5,6 +5,7 @@
 #include "dlls/entities/animation/activitynames.h"
 #include "dlls/entities/listservices/aimtargetmanager.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/gameinterface/gamerules/teamnumbers.h"
 #include "dlls/player/playerair.h"
 #include "game_shared/collision/collisiongroups.h"
@@ -192,6 +193,8 @@ void CBasePlayer::Activate()
 int CBasePlayer::Restore(IRestore &restore)
 {
 	const int status = BaseClass::Restore(restore);
+	TerminateRestoredText(m_szAnimExtension);
+	TerminateRestoredText(m_szNetworkIDString);
 	if (!status)
 		return 0;
 

@@ -4,6 +4,7 @@
 #include "game_shared/collision/collisionproperty.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/network/entitysendprops.h"
+#include "dlls/entities/saverestore/restoredentities.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 #include "qstdlib/strtools.h"
@@ -77,6 +78,13 @@ void CFuncSmokeVolume::Activate()
 		return;
 	Q_strncpy(m_MaterialName, szMaterial, sizeof(m_MaterialName));
 	NetworkStateChanged();
+}
+
+int CFuncSmokeVolume::Restore(IRestore &restore)
+{
+	const int status = BaseClass::Restore(restore);
+	TerminateRestoredText(m_MaterialName);
+	return status;
 }
 
 void CFuncSmokeVolume::InputSetRotationSpeed(inputparams_t &params)

@@ -19,6 +19,7 @@ public:
 	void Spawn() override;
 	// The "Material" key becomes the material the client draws with.
 	void Activate() override;
+	int Restore(class IRestore &restore) override;
 
 	void InputSetRotationSpeed(inputparams_t &params);
 	void InputSetMovementSpeed(inputparams_t &params);

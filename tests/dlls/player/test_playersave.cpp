@@ -46,6 +46,25 @@ TEST_F(PlayerSaveTest, ThePlayerComesBackOnItsEdictWithItsFields)
 	EXPECT_EQ(pLoaded->GetLocalOrigin(), Vector(8, 16, 33)) << "placed above the spawn spot";
 }
 
+// A save holding the player's text members full to the last byte, as a broken
+// or crafted one can: they come back ended by a terminator within their arrays.
+TEST_F(PlayerSaveTest, ThePlayersTextMembersComeBackTerminated)
+{
+	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+	ASSERT_NE(pPlayer, nullptr);
+	memset(pPlayer->m_szAnimExtension, 'x', sizeof(pPlayer->m_szAnimExtension));
+	memset(pPlayer->m_szNetworkIDString, 'x', sizeof(pPlayer->m_szNetworkIDString));
+
+	SaveClearAndLoad();
+
+	CBasePlayer *pLoaded = ToBasePlayer(EntityFromEdictIndex(1));
+	ASSERT_NE(pLoaded, nullptr);
+	EXPECT_EQ(strnlen(pLoaded->m_szAnimExtension, sizeof(pLoaded->m_szAnimExtension)),
+			  sizeof(pLoaded->m_szAnimExtension) - 1);
+	EXPECT_EQ(strnlen(pLoaded->m_szNetworkIDString, sizeof(pLoaded->m_szNetworkIDString)),
+			  sizeof(pLoaded->m_szNetworkIDString) - 1);
+}
+
 TEST_F(PlayerSaveTest, TheLocalDataComesBackWithItsSkyFogAndSoundscape)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));

@@ -4,6 +4,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/world/filters/basefilter.h"
@@ -110,6 +111,13 @@ void CEnvMicrophone::Activate()
 			m_hMeasureTarget = pTarget;
 	}
 	ActivateSpeaker();
+}
+
+int CEnvMicrophone::Restore(IRestore &restore)
+{
+	const int status = BaseClass::Restore(restore);
+	TerminateRestoredText(m_szLastSound);
+	return status;
 }
 
 void CEnvMicrophone::OnRestore()

@@ -81,6 +81,7 @@ public:
 	~CEnvMicrophone() override;
 	void Spawn() override;
 	void Activate() override;
+	int Restore(class IRestore &restore) override;
 	void OnRestore() override;
 	void Think() override;
 

@@ -4,6 +4,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/saverestore/createsavegamedata.h"
+#include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/util/checkclient.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/players.h"
@@ -106,6 +107,14 @@ void CChangeLevel::Activate()
 		}
 	}
 	m_bTouched = false;
+}
+
+int CChangeLevel::Restore(IRestore &restore)
+{
+	const int status = BaseClass::Restore(restore);
+	TerminateRestoredText(m_szMapName);
+	TerminateRestoredText(m_szLandmarkName);
+	return status;
 }
 
 void CChangeLevel::TouchChangeLevel(CBaseEntity *pOther)

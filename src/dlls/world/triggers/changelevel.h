@@ -22,6 +22,7 @@ public:
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	void Spawn() override;
 	void Activate() override;
+	int Restore(class IRestore &restore) override;
 	void TouchChangeLevel(CBaseEntity *pOther);
 	void InputChangeLevel(inputparams_t &params);
 	void StartLevelChange(CBaseEntity *pActivator);

@@ -4,6 +4,7 @@
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/checkclient.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/finitekeys.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/triggers/touchedentities.h"
@@ -51,6 +52,7 @@ void CTriggerHurt::Spawn()
 {
 	BaseClass::Spawn();
 	InitTrigger();
+	RefuseNonFiniteDamage();
 	m_flOriginalDamage = m_flDamage;
 	SetThink(nullptr);
 	SetNextThink(NEVER_THINK_TIME);
@@ -71,6 +73,7 @@ void CTriggerHurt::Touch(CBaseEntity *)
 
 void CTriggerHurt::EndTouch(CBaseEntity *pOther)
 {
+	RefuseNonFiniteDamage();
 	if (PassesTriggerFilters(pOther) &&
 		std::find(m_hurtEntities.begin(), m_hurtEntities.end(), EHANDLE(pOther)) == m_hurtEntities.end())
 		HurtEntity(pOther, m_flDamage * HURT_PASS_INTERVAL);
@@ -105,6 +108,7 @@ bool CTriggerHurt::HurtEntity(CBaseEntity *pOther, float amount)
 
 int CTriggerHurt::HurtAllTouchers(float elapsed)
 {
+	RefuseNonFiniteDamage();
 	m_flLastDmgTime = CurrentTime();
 	const float amount = elapsed * m_flDamage;
 	m_hurtEntities.clear();
@@ -127,6 +131,12 @@ int CTriggerHurt::HurtAllTouchers(float elapsed)
 		}
 	}
 	return hurt;
+}
+
+void CTriggerHurt::RefuseNonFiniteDamage()
+{
+	RefuseNonFiniteKeys(this,
+						{{&m_flDamage, "damage"}, {&m_flDamageCap, "damagecap"}, {&m_flOriginalDamage, "damage"}});
 }
 
 void CTriggerHurt::HurtThink()

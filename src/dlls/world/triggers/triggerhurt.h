@@ -34,6 +34,9 @@ public:
 	bool HurtEntity(CBaseEntity *pOther, float amount);
 	// One pass over the entities touching the trigger; answers how many were hurt.
 	int HurtAllTouchers(float elapsed);
+	// Damage values that are not finite numbers (from the keys, "SetDamage",
+	// "AddOutput" or a save) become 0, with a warning, before they are used.
+	void RefuseNonFiniteDamage();
 
 	float m_flOriginalDamage = 0.0f;
 	float m_flDamage = 0.0f;

@@ -14,6 +14,7 @@
 #include "dlls/world/triggers/triggerpush.h"
 #include "game_shared/takedamageinfo.h"
 #include "support/pendinginputevents.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,11 @@ public:
 	int OnTakeDamage(const CTakeDamageInfo &info) override
 	{
 		m_Hits.emplace_back(Tick(), info.GetDamage());
+		m_Forces.push_back(info.GetDamageForce());
 		return 1;
 	}
 	std::vector<std::pair<int, float>> m_Hits;
+	std::vector<Vector> m_Forces;
 
 private:
 	static int Tick() { return g_pFrameState ? g_pFrameState->m_nTickCount : 0; }
@@ -132,6 +135,61 @@ TEST_F(HurtPushGravityTest, AnEntityThatLeavesBetweenPassesTakesOneHalfRateHit)
 	CHurtProbe *pPasser = Probe("passer");
 	pHurt->EndTouch(pPasser);
 	EXPECT_EQ(pPasser->m_Hits, (std::vector<std::pair<int, float>>{{100, 5.0f}}));
+}
+
+// Damage that is no finite number, from a key, "SetDamage" or "AddOutput", is
+// refused as 0 with a warning naming the key, so no pass or leaving hit deals or
+// pushes by a value that is not finite.
+TEST_F(HurtPushGravityTest, AHurtVolumeRefusesDamageThatIsNotFinite)
+{
+	struct Case
+	{
+		Keys m_Keys;
+		const char *m_pszInput;
+		const char *m_pszValue;
+		const char *m_pszWarnedKey;
+	};
+	const Case cases[] = {
+		{{{"damage", "nan"}}, nullptr, nullptr, "damage"},
+		{{{"damage", "inf"}}, nullptr, nullptr, "damage"},
+		{{{"damage", "-inf"}}, nullptr, nullptr, "damage"},
+		{{{"damage", "10"}, {"damagecap", "inf"}, {"damagemodel", "1"}}, nullptr, nullptr, "damagecap"},
+		{{{"damage", "10"}}, "SetDamage", "nan", "damage"},
+		{{{"damage", "10"}}, "SetDamage", "-inf", "damage"},
+		{{{"damage", "10"}}, "AddOutput", "damage inf", "damage"},
+	};
+	SetTick(100);
+	for (const Case &c : cases)
+	{
+		std::string label;
+		for (const auto &[pszKey, pszValue] : c.m_Keys)
+			label += std::string(pszKey) + "=" + pszValue + " ";
+		if (c.m_pszInput)
+			label += std::string(c.m_pszInput) + "(" + c.m_pszValue + ")";
+		SCOPED_TRACE(label);
+		testsupport::CSpewCapture output;
+		CTriggerHurt *pHurt = Hurt(c.m_Keys);
+		if (c.m_pszInput)
+			Fire(pHurt, c.m_pszInput, c.m_pszValue);
+		CHurtProbe *pProbe = Probe("victim");
+		pHurt->EndTouch(pProbe);
+		pHurt->PhysicsAddTouchLink(pProbe);
+		RunTouching(pHurt, pProbe, Tick() + 40, true);
+		EXPECT_TRUE(std::isfinite(pHurt->m_flDamage) && std::isfinite(pHurt->m_flDamageCap) &&
+					std::isfinite(pHurt->m_flOriginalDamage));
+		for (size_t i = 0; i < pProbe->m_Hits.size(); ++i)
+		{
+			const Vector &force = pProbe->m_Forces[i];
+			EXPECT_TRUE(std::isfinite(pProbe->m_Hits[i].second)) << "hit " << i;
+			EXPECT_TRUE(std::isfinite(force.x) && std::isfinite(force.y) && std::isfinite(force.z)) << "hit " << i;
+		}
+		EXPECT_NE(output.Text().find(std::string("\"") + c.m_pszWarnedKey + "\" is not a finite number, using 0"),
+				  std::string::npos)
+			<< output.Text();
+		UnlinkToucher(pProbe, pHurt);
+		UTIL_Remove(pProbe);
+		UTIL_Remove(pHurt);
+	}
 }
 
 TEST_F(HurtPushGravityTest, APointHurtWithNeitherTargetNorRadiusHurtsTwoEveryTenthOfASecond)
