@@ -12,6 +12,7 @@
 #include "dlls/entities/util/playermessages.h"
 #include "qstdlib/strtools.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -412,6 +413,10 @@ void CSceneEntity::HandleLoop(ChoreoScene *pScene, CChoreoEvent *pEvent)
 	if (m_bReplayingRestore)
 		return;
 	const float target = static_cast<float>(atof(pEvent->GetParameters()));
+	// A target that is no number ("nan") is nowhere to jump to: a scene clock
+	// set to it would never reach its end.
+	if (std::isnan(target))
+		return;
 	if (pEvent->GetLoopCount() != -1)
 	{
 		if (pEvent->GetLoopsRemaining() <= 0)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -412,4 +413,62 @@ TEST(ChoreoLargeInput, ManyAbsoluteTagsInOppositeOrdersAreMatchedUp)
 	for (int i = 0; i < TAG_COUNT; ++i)
 		ASSERT_STREQ(event.GetAbsoluteTag(PLAYBACK, i)->GetName(), name(TAG_COUNT - 1 - i).c_str()) << i;
 	EXPECT_TRUE(event.ValidateAbsoluteTagOrder());
+}
+
+// A playing scene asks for the position of the actor of every event it starts
+// and ends; a scene of many actors, each with its events, must not pay the
+// whole actor list for each one.
+TEST(ChoreoLargeInput, EveryActorOfAManyActorSceneIsFoundQuickly)
+{
+	constexpr int ACTOR_COUNT = 250000;
+	ChoreoScene scene(nullptr);
+	std::vector<ChoreoActor *> actors;
+	for (int i = 0; i < ACTOR_COUNT; ++i)
+		actors.push_back(scene.AllocActor());
+
+	int wrong = 0;
+	for (int i = 0; i < ACTOR_COUNT; ++i)
+		wrong += scene.FindActorIndex(actors[static_cast<size_t>(i)]) != i ? 1 : 0;
+	EXPECT_EQ(wrong, 0);
+}
+
+TEST(ChoreoLargeInput, ActorPositionsFollowEveryChangeOfTheActorList)
+{
+	ChoreoScene scene(nullptr);
+	ChoreoActor *pA = scene.AllocActor();
+	ChoreoActor *pB = scene.AllocActor();
+	ChoreoActor *pC = scene.AllocActor();
+	ChoreoActor stranger;
+	ASSERT_EQ(scene.FindActorIndex(pC), 2);
+	// The actor the fourth change allocates, declared before the table so that its rows can name it.
+	ChoreoActor *pD = nullptr;
+	struct Step
+	{
+		const char *pszChange;
+		std::function<void()> change;
+		std::vector<ChoreoActor *const *> expected;
+	};
+	const std::vector<Step> steps = {
+		{"swap", [&] { scene.SwapActors(0, 2); }, {&pC, &pB, &pA}},
+		{"swap out of range", [&] { scene.SwapActors(0, 7); }, {&pC, &pB, &pA}},
+		{"remove", [&] { scene.RemoveActor(pB); }, {&pC, &pA}},
+		{"alloc", [&] { pD = scene.AllocActor(); }, {&pC, &pA, &pD}},
+		{"delete", [&] { scene.DeleteActor(pC); }, {&pA, &pD}},
+	};
+	for (const Step &step : steps)
+	{
+		step.change();
+		ASSERT_EQ(scene.GetActorCount(), static_cast<int>(step.expected.size())) << step.pszChange;
+		for (size_t i = 0; i < step.expected.size(); ++i)
+			EXPECT_EQ(scene.FindActorIndex(*step.expected[i]), static_cast<int>(i)) << step.pszChange;
+		EXPECT_EQ(scene.FindActorIndex(&stranger), -1) << step.pszChange;
+		EXPECT_EQ(scene.FindActorIndex(nullptr), -1) << step.pszChange;
+	}
+	EXPECT_EQ(scene.FindActorIndex(pB), -1) << "a removed actor";
+	scene.RemoveActor(pA);
+	scene.RemoveActor(pD);
+	EXPECT_EQ(scene.FindActorIndex(pA), -1) << "an empty list";
+	delete pA;
+	delete pB;
+	delete pD;
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace scenetest;
 
 namespace
@@ -129,6 +131,28 @@ TEST_F(SceneEntityTest, ALoopOfCountTwoJumpsBackTwiceThenPlaysOn)
 		EXPECT_EQ(CountEvents("log.One"), c.firstTriggers) << "loop count " << c.loopCount;
 		EXPECT_EQ(CountEvents("log.Two"), 1) << "loop count " << c.loopCount;
 		EXPECT_EQ(CountEvents("log.Done"), 1) << "loop count " << c.loopCount;
+		UTIL_RemoveImmediate(pScene);
+	}
+}
+
+TEST_F(SceneEntityTest, ALoopWhoseTargetIsNoNumberStaysPutAndTheSceneEnds)
+{
+	for (const char *pszTarget : {"nan", "-nan", "NAN(1)"})
+	{
+		const std::string name = std::string("nanloop") + std::to_string(std::string(pszTarget).size());
+		WriteScene(name, std::string(TRIGGERS_SCENE) + "event loop \"again\"\n{\n time 0.5 -1\n param \"" +
+							 pszTarget + "\"\n loopcount \"1\"\n}\n");
+		g_InputEventQueue.Clear();
+		CSceneEntity *pScene =
+			PlacedScene(name, {{"OnTrigger1", "log,One,,0,-1"}, {"OnTrigger2", "log,Two,,0,-1"},
+							   {"OnCompletion", "log,Done,,0,-1"}});
+		Fire(pScene, "Start");
+		RunFor(4.0f);
+		EXPECT_FALSE(std::isnan(pScene->CurrentSceneTime())) << "target " << pszTarget;
+		EXPECT_EQ(CountEvents("log.One"), 1) << "target " << pszTarget;
+		EXPECT_EQ(CountEvents("log.Two"), 1) << "target " << pszTarget;
+		EXPECT_EQ(CountEvents("log.Done"), 1) << "target " << pszTarget;
+		EXPECT_FALSE(pScene->IsPlayingBack()) << "target " << pszTarget;
 		UTIL_RemoveImmediate(pScene);
 	}
 }

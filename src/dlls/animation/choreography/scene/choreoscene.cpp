@@ -65,6 +65,7 @@ void ChoreoScene::Clear()
 	for (ChoreoChannel *pChannel : m_Channels)
 		delete pChannel;
 	m_Actors.clear();
+	ForgetActorPositions();
 	m_Events.clear();
 	m_Channels.clear();
 	m_ActivePauses.clear();
@@ -177,6 +178,7 @@ ChoreoChannel *ChoreoScene::AllocChannel()
 ChoreoActor *ChoreoScene::AllocActor()
 {
 	m_Actors.push_back(new ChoreoActor());
+	ForgetActorPositions();
 	return m_Actors.back();
 }
 
@@ -203,6 +205,7 @@ void ChoreoScene::DeleteActor(ChoreoActor *pActor)
 	if (!pActor)
 		return;
 	ChoreoSceneEraseAll(m_Actors, pActor);
+	ForgetActorPositions();
 	delete pActor;
 }
 
@@ -237,6 +240,7 @@ void ChoreoScene::RemoveActor(ChoreoActor *pActor)
 	auto it = std::find(m_Actors.begin(), m_Actors.end(), pActor);
 	if (it != m_Actors.end())
 		m_Actors.erase(it);
+	ForgetActorPositions();
 }
 
 CChoreoEvent *ChoreoScene::GetEvent(int index) const
@@ -266,14 +270,21 @@ ChoreoActor *ChoreoScene::FindActor(const char *pszName) const
 
 int ChoreoScene::FindActorIndex(const ChoreoActor *pActor) const
 {
-	auto it = std::find(m_Actors.begin(), m_Actors.end(), pActor);
-	return it == m_Actors.end() ? -1 : static_cast<int>(it - m_Actors.begin());
+	if (m_ActorPositions.empty())
+	{
+		for (size_t i = m_Actors.size(); i-- > 0;)
+			m_ActorPositions[m_Actors[i]] = static_cast<int>(i);
+	}
+	auto it = m_ActorPositions.find(pActor);
+	return it == m_ActorPositions.end() ? -1 : it->second;
 }
 
 void ChoreoScene::SwapActors(int a, int b)
 {
-	if (GetActor(a) && GetActor(b))
-		std::swap(m_Actors[a], m_Actors[b]);
+	if (!GetActor(a) || !GetActor(b))
+		return;
+	std::swap(m_Actors[a], m_Actors[b]);
+	ForgetActorPositions();
 }
 
 CChoreoEvent *ChoreoScene::FindEventUsingTag(const char *pszWavName, const char *pszTagName) const

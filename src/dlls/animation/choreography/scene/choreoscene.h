@@ -8,6 +8,7 @@
 #include "dlls/animation/choreography/scene/choreoscalingsettings.h"
 #include "ostrum0/dbg.h"
 
+#include <unordered_map>
 #include <vector>
 
 class ChoreoActor;
@@ -158,9 +159,16 @@ private:
 	EChoreoStepState StepState(CChoreoEvent *pEvent, float t0, float t1, bool &bActive, CChoreoStepSections &step);
 	CChoreoEvent *CopyEventInto(const CChoreoEvent &source);
 
+	// Drops the actors' positions kept for FindActorIndex; every change of the
+	// actor list calls it.
+	void ForgetActorPositions() { m_ActorPositions.clear(); }
+
 	std::vector<CChoreoEvent *> m_Events;
 	std::vector<ChoreoActor *> m_Actors;
 	std::vector<ChoreoChannel *> m_Channels;
+	// Each actor's first position in m_Actors, filled on the first lookup after
+	// a change: a playing scene looks up the actor of every event it starts and ends.
+	mutable std::unordered_map<const ChoreoActor *, int> m_ActorPositions;
 
 	std::vector<CChoreoEvent *> m_ActivePauses;
 	std::vector<CChoreoEvent *> m_SectionEvents;
