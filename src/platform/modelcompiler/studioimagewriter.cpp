@@ -663,7 +663,8 @@ void CStudioImageWriter::WriteBodyParts()
 		const int nModels = m_Layout.Reserve(sizeof(StudioBodyModel_t) * desc.m_nModels);
 		m_Layout.Put(nRecord, StudioBodyPart_t{0, desc.m_nModels, nBase, nModels - nRecord});
 		m_Layout.Name(nRecord, FIELD(nRecord, StudioBodyPart_t, m_nNameOffset), desc.m_Name);
-		nBase = std::min(nBase * desc.m_nModels, 1 << 24);
+		// Worked out in 64 bits: the product of a capped base and up to 256 models passes the int range.
+		nBase = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(nBase) * desc.m_nModels, 1 << 24));
 		const int nEyeballs = static_cast<int>(desc.m_Eyeballs.size());
 		const int nEyeballOffset = m_Layout.Reserve(sizeof(StudioEyeball_t) * nEyeballs);
 		m_Layout.Put<int>(FIELD(nModels, StudioBodyModel_t, m_nEyeballs), nEyeballs);

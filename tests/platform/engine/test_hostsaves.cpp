@@ -3,7 +3,8 @@
 // world geometry; saves whose clock runs past any level or that restore no
 // world are refused with one line while the running level stays; a save whose
 // class table renames rows loads and runs; a level change to the running level
-// says why it is refused; a save whose write fails half-way, or of a level whose
+// says why it is refused, also when a level is named with its file extension,
+// under which name it then runs and saves; a save whose write fails half-way, or of a level whose
 // name the file cannot hold, leaves the save it would have replaced; negative option values are refused with one line each.
 #include "engine/host/saveentitytable.h"
 #include "engine/host/savegamefile.h"
@@ -209,6 +210,33 @@ TEST_F(HostSavesTest, ALevelChangeToTheRunningLevelSaysSoAndTheLevelGoesOn)
 		<< result.m_Output;
 	EXPECT_EQ(result.m_Output.find("has no info_landmark"), std::string::npos) << result.m_Output;
 	EXPECT_NE(Section(result.m_Output, "STILL").find("gate"), std::string::npos) << result.m_Output;
+}
+
+TEST_F(HostSavesTest, ALevelNamedWithItsFileExtensionRunsAndSavesUnderItsOwnName)
+{
+	struct Case
+	{
+		const char *m_pszWords;
+		const char *m_pszSaved;
+		const char *m_pszMessage;
+	};
+	const Case cases[] = {
+		{"+map transit_a.map +save first", "transit_a", "Level transit_a started\n"},
+		{"+map transit_a +changelevel transit_b.map gate +save second", "transit_b",
+		 "Level transit_b started from transit_a through landmark gate\n"},
+		{"+map transit_a.map +changelevel transit_a gate +echo ==STILL", "", "changelevel: transit_a is the running level"},
+	};
+	for (const Case &c : cases)
+	{
+		const testsupport::ProcessResult result = Host(c.m_pszWords);
+		EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+		EXPECT_EQ(testsupport::CountOf(result.m_Output, c.m_pszMessage), 1) << result.m_Output;
+		const std::string words = c.m_pszWords;
+		if (!c.m_pszSaved[0])
+			continue;
+		const std::string name = words.substr(words.rfind(' ') + 1);
+		EXPECT_EQ(ReadSave(Game() / "save" / (name + ".sav")).m_LevelName, c.m_pszSaved) << result.m_Output;
+	}
 }
 
 TEST_F(HostSavesTest, ASaveThatCannotBeWrittenWholeLeavesTheSaveItWouldHaveReplaced)

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 class MapCommandTest : public ::testing::Test
@@ -105,6 +108,21 @@ TEST_F(MapCommandTest, ABrokenLevelLeavesTheRunningOne)
 		ExpectDemoRunning();
 	}
 	EXPECT_EQ(m_nBrokenChecks, 0) << "only map_check reports a broken level as a fault";
+}
+
+TEST_F(MapCommandTest, TheLevelRunsUnderTheNameItWasReadBy)
+{
+	std::vector<std::string> running;
+	LevelCommandHooks hooks;
+	hooks.m_OnLevelRunning = [&running](const std::string &name) { running.push_back(name); };
+	RegisterLevelCommands(m_Console, hooks);
+	for (const char *pszLine : {"map demo", "map demo.map"})
+	{
+		testsupport::CSpewCapture capture;
+		m_Console.ExecuteCommand(pszLine);
+		ExpectDemoRunning();
+	}
+	EXPECT_EQ(running, (std::vector<std::string>{"demo", "demo"}));
 }
 
 TEST_F(MapCommandTest, WithoutAGameDirectoryNoLevelLoads)

@@ -150,6 +150,34 @@ TEST(ModelCompilerTest, AModelWithoutBonesHangsItsAttachmentsFromARootBone)
 	EXPECT_TRUE(header.Bone(0).m_nFlags & BONE_USED_BY_ATTACHMENT);
 }
 
+TEST(ModelCompilerTest, BodyPartBasesMultiplyTheModelCountsBeforeThemAndStopAtTheirCap)
+{
+	struct Case_t
+	{
+		std::vector<int> m_Models;
+		std::vector<int> m_Bases;
+	};
+	const Case_t cases[] = {
+		{{2, 3, 4}, {1, 2, 6}},
+		{{256, 256, 256, 2}, {1, 256, 65536, 1 << 24}},
+		// The base after a capped one times 256 models lies past the int range.
+		{{256, 256, 256, 256, 256, 256}, {1, 256, 65536, 1 << 24, 1 << 24, 1 << 24}},
+		{{256, 256, 256, 256, 1, 3}, {1, 256, 65536, 1 << 24, 1 << 24, 1 << 24}},
+	};
+	for (const Case_t &test : cases)
+	{
+		std::string text = "{\n";
+		for (size_t p = 0; p < test.m_Models.size(); ++p)
+			text += "\"bodypart\" { \"name\" \"part" + std::to_string(p) + "\" \"models\" \"" +
+					std::to_string(test.m_Models[p]) + "\" }\n";
+		const CompiledImage_t compiled = CompileForTest(text + "}\n");
+		const StudioHeader_t &header = compiled.Header();
+		ASSERT_EQ(header.m_nBodyParts, static_cast<int>(test.m_Bases.size())) << text;
+		for (int p = 0; p < header.m_nBodyParts; ++p)
+			EXPECT_EQ(header.BodyPart(p).m_nBase, test.m_Bases[static_cast<size_t>(p)]) << text << "part " << p;
+	}
+}
+
 TEST(ModelCompilerTest, EachBoneMovesWithTheRagdollElementOfItsSolidOrElseItsParents)
 {
 	struct PhysicsBoneCase

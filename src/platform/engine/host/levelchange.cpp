@@ -65,28 +65,30 @@ bool CServerHost::ChangeLevel(const std::string &map, const std::string &landmar
 		Warning("changelevel: level and landmark names have at most %zu characters\n", MAX_LINK_NAME);
 		return false;
 	}
+	std::unique_ptr<CLevel> pLevel = HostLevel().Read(map);
+	if (!pLevel)
+		return false;
+	// The level is linked and run under the name it was read by ("demo" for "demo.map").
+	const std::string level = pLevel->Name();
 	// The server links the running level only to other levels: nothing would travel.
-	if (Q_stricmp(map.c_str(), m_LevelName.c_str()) == 0)
+	if (Q_stricmp(level.c_str(), m_LevelName.c_str()) == 0)
 	{
 		Warning("changelevel: %s is the running level; a level change leads to another level; it goes on\n",
 				m_LevelName.c_str());
 		return false;
 	}
-	std::unique_ptr<CLevel> pLevel = HostLevel().Read(map);
-	if (!pLevel)
-		return false;
 	auto pChange = std::make_unique<CLevelChangeSave>();
 	if (!FindLevelLandmark(*pLevel, landmark, pChange->m_vecNewLandmark))
 	{
-		Warning("changelevel: maps/%s.map has no info_landmark \"%s\"; level %s goes on\n", map.c_str(),
+		Warning("changelevel: maps/%s.map has no info_landmark \"%s\"; level %s goes on\n", level.c_str(),
 				landmark.c_str(), m_LevelName.c_str());
 		return false;
 	}
-	if (!SaveForLevelChange(map, landmark, *pChange))
+	if (!SaveForLevelChange(level, landmark, *pChange))
 		return false;
 	EndLevel();
 	HostLevel().SetLevel(std::move(pLevel));
-	BeginLevel(map, LEVEL_FIRST_TICK, true, pChange.get());
+	BeginLevel(level, LEVEL_FIRST_TICK, true, pChange.get());
 	Msg("Level %s started from %s through landmark %s\n", m_LevelName.c_str(), pChange->m_OldLevel.c_str(),
 		landmark.c_str());
 	return true;

@@ -101,8 +101,10 @@ void RunMap(const CCommandArgs &args, const LevelCommandHooks &hooks)
 		hooks.m_OnLevelEnding();
 	HostLevel().SetLevel(std::move(pLevel));
 	Msg("Level %s is running\n", HostLevel().Level()->WorldModelName().c_str());
+	// The server runs the level under the name it was read by ("demo" for "demo.map"),
+	// as a load or a level change names it.
 	if (hooks.m_OnLevelRunning)
-		hooks.m_OnLevelRunning(args.Arg(1));
+		hooks.m_OnLevelRunning(HostLevel().Level()->Name());
 }
 
 void RunMapCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)

@@ -3,16 +3,18 @@
 #include "engine/console/hostconsole.h"
 #include "ostrum0/dbg.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace
 {
-// A whole number from the text, or false.
+// A whole number from the text that an int holds, or false: a larger one
+// must not wrap round to a slot or latency in range.
 bool ParseWhole(const char *pszText, long &value)
 {
 	char *pszEnd = nullptr;
 	value = std::strtol(pszText, &pszEnd, 10);
-	return pszEnd != pszText && *pszEnd == '\0';
+	return pszEnd != pszText && *pszEnd == '\0' && value >= INT_MIN && value <= INT_MAX;
 }
 
 void PrintFakeLags()
