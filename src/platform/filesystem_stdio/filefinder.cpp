@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace
 {
@@ -17,6 +18,8 @@ bool IsDirectoryPath(const std::string &path)
 FileFindHandle_t CFileFinder::Start(const std::vector<std::string> &directories, const std::string &pattern)
 {
 	Search search;
+	// A name found in an earlier directory stands for the later ones' too.
+	std::unordered_set<std::string> seen;
 	for (const std::string &directory : directories)
 	{
 		DIR *pDir = opendir(directory.c_str());
@@ -27,9 +30,7 @@ FileFindHandle_t CFileFinder::Start(const std::vector<std::string> &directories,
 			std::string name = pEntry->d_name;
 			if (name == "." || name == ".." || fnmatch(pattern.c_str(), name.c_str(), 0) != 0)
 				continue;
-			bool bKnown = std::any_of(search.m_Matches.begin(), search.m_Matches.end(),
-									  [&name](const Match &match) { return match.m_Name == name; });
-			if (!bKnown)
+			if (seen.insert(name).second)
 				search.m_Matches.push_back({name, IsDirectoryPath(directory + "/" + name)});
 		}
 		closedir(pDir);

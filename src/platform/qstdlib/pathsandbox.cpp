@@ -34,8 +34,11 @@ bool Q_RealPathStaysInsideDirectory(const char *pDirectory, const char *pRelativ
 	if (!pDirectory || !Q_StaysInsideDirectory(pRelative) || !RealPath(pDirectory, root))
 		return false;
 
-	std::string path = std::string(pDirectory) + "/" + pRelative;
-	Q_FixSlashes(path.data());
+	// Both slashes separate the parts of the relative name; the directory is a
+	// path of this system, whose names may hold a backslash.
+	std::string relative(pRelative);
+	Q_FixSlashes(relative.data());
+	std::string path = std::string(pDirectory) + "/" + relative;
 	// Drop missing trailing parts until something exists (the directory itself does).
 	struct stat info;
 	while (lstat(path.c_str(), &info) != 0)

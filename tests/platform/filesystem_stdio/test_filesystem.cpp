@@ -172,6 +172,33 @@ TEST_F(FileSystemTest, WritingWithoutPathIdGoesToTheWritePath)
 	EXPECT_FALSE(fs::exists(m_Game / "base" / "pad.txt"));
 }
 
+// A backslash in the game directory's own path is a character of a name there:
+// the files below it are read and written like any others.
+TEST_F(FileSystemTest, AGameDirectoryWhoseNameHoldsABackslashServesItsFiles)
+{
+	const fs::path game = m_Dir.Path() / "my\\game";
+	Put(game / "scripts" / "kept.txt", "kept");
+	m_pFileSystem->RemoveAllSearchPaths();
+	ASSERT_TRUE(m_pFileSystem->SetGameDirectory(game.c_str()));
+	ASSERT_TRUE(m_pFileSystem->AddSearchPath("", "GAME"));
+
+	CSpewCapture capture;
+	EXPECT_TRUE(m_pFileSystem->FileExists("scripts/kept.txt", "GAME"));
+	FileHandle_t in = m_pFileSystem->Open("scripts\\kept.txt", "rb", "GAME");
+	ASSERT_NE(in, FILESYSTEM_INVALID_HANDLE);
+	char text[8] = {};
+	EXPECT_EQ(m_pFileSystem->Read(text, 7, in), 4);
+	m_pFileSystem->Close(in);
+	EXPECT_STREQ(text, "kept");
+
+	FileHandle_t out = m_pFileSystem->Open("scripts/written.txt", "wb", "GAME");
+	ASSERT_NE(out, FILESYSTEM_INVALID_HANDLE);
+	EXPECT_EQ(m_pFileSystem->Write("new", 3, out), 3);
+	m_pFileSystem->Close(out);
+	EXPECT_EQ(Get(game / "scripts" / "written.txt"), "new");
+	EXPECT_EQ(capture.TextOf(SPEW_WARNING), "");
+}
+
 TEST_F(FileSystemTest, NamesLeavingTheGameDirectoryAreRefused)
 {
 	Put(m_Dir.Path() / "outside.txt", "secret");

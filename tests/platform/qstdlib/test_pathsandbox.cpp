@@ -59,4 +59,34 @@ TEST(PathSandboxTest, LinksAreJudgedByWhereTheyLead)
 	EXPECT_FALSE(Q_RealPathStaysInsideDirectory(root.c_str(), nullptr));
 	EXPECT_FALSE(Q_RealPathStaysInsideDirectory((dir.Path() / "no_root").c_str(), "x"));
 }
+
+// A backslash in the directory's own path is part of a name there, not a
+// separator: the names below it are judged by where they lead all the same.
+TEST(PathSandboxTest, DirectoryWhoseNameHoldsABackslash)
+{
+	testsupport::CTempDir dir;
+	const fs::path root = dir.Path() / "game\\dir";
+	const fs::path outside = dir.Path() / "outside";
+	fs::create_directories(root / "sub");
+	fs::create_directories(outside);
+	std::ofstream(root / "sub" / "file.txt") << "x";
+	fs::create_directory_symlink(outside, root / "out_dir");
+
+	struct Case
+	{
+		const char *m_pszRelative;
+		bool m_bInside;
+	};
+	const Case cases[] = {
+		{"", true},
+		{"sub/file.txt", true},
+		{"sub\\file.txt", true},
+		{"sub/not_yet.txt", true},
+		{"new/deeper.txt", true},
+		{"out_dir", false},
+		{"out_dir/new.txt", false},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(Q_RealPathStaysInsideDirectory(root.c_str(), c.m_pszRelative), c.m_bInside) << c.m_pszRelative;
+}
 } // namespace
