@@ -1,5 +1,6 @@
 #include "cl_dll/clienteffects/tempents.h"
 
+#include "game_shared/keptrecords.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 
@@ -41,22 +42,23 @@ CTempEnts &TempEnts()
 
 void CTempEnts::MuzzleFlashAt(const Vector &origin, const QAngle &, int type, int entityIndex, bool bFirstPerson)
 {
-	m_Effects.push_back({"muzzleflash", origin, type, entityIndex, 0, bFirstPerson});
+	KeepRecord(m_Effects, EffectRecord_t{"muzzleflash", origin, type, entityIndex, 0, bFirstPerson});
 }
 
 void CTempEnts::MuzzleFlashOnAttachment(int type, int entityIndex, int attachment, bool bFirstPerson)
 {
-	m_Effects.push_back({"muzzleflash_attached", Vector(0.0f, 0.0f, 0.0f), type, entityIndex, attachment, bFirstPerson});
+	KeepRecord(m_Effects,
+			   EffectRecord_t{"muzzleflash_attached", Vector(0.0f, 0.0f, 0.0f), type, entityIndex, attachment, bFirstPerson});
 }
 
 void CTempEnts::EjectShell(const Vector &origin, const QAngle &, const QAngle &, int type)
 {
-	m_Effects.push_back({"shell", origin, type, 0, 0, false});
+	KeepRecord(m_Effects, EffectRecord_t{"shell", origin, type, 0, 0, false});
 }
 
 void CTempEnts::SparkBurst(const Vector &origin, int magnitude, int, const Vector &)
 {
-	m_Effects.push_back({"sparks", origin, magnitude, 0, 0, false});
+	KeepRecord(m_Effects, EffectRecord_t{"sparks", origin, magnitude, 0, 0, false});
 }
 
 namespace

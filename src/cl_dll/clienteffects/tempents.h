@@ -22,7 +22,7 @@ public:
 	void CullDying();
 
 	// Muzzle flashes, shells and sparks: none is drawn headlessly, each is kept
-	// as a record of what was asked.
+	// as a record of what was asked (past the cap the older half goes).
 	void MuzzleFlashAt(const Vector &origin, const QAngle &angles, int type, int entityIndex, bool bFirstPerson);
 	void MuzzleFlashOnAttachment(int type, int entityIndex, int attachment, bool bFirstPerson);
 	void EjectShell(const Vector &origin, const QAngle &angles, const QAngle &entityAngles, int type);

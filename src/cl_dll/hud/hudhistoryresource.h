@@ -1,8 +1,10 @@
 // CHudHistoryResource: the HUD's list of recent pick-ups ("CHudHistoryResource"),
-// found by name. This first form keeps each pick-up it is told of, newest last.
+// found by name. This first form keeps each pick-up it is told of, newest last;
+// every rise of an ammunition count adds one, so past the cap the older half goes.
 #pragma once
 
 #include "cl_dll/hud/hudelement.h"
+#include "game_shared/keptrecords.h"
 
 #include <vector>
 
@@ -21,7 +23,7 @@ public:
 
 	CHudHistoryResource() : CHudElement("CHudHistoryResource") {}
 
-	void AddPickup(int kind, int id, int count) { m_Pickups.push_back({kind, id, count}); }
+	void AddPickup(int kind, int id, int count) { KeepRecord(m_Pickups, Pickup_t{kind, id, count}); }
 	const std::vector<Pickup_t> &Pickups() const { return m_Pickups; }
 	void Reset() override { m_Pickups.clear(); }
 

@@ -66,6 +66,35 @@ TEST_F(MouseTest, CustomAccelerationScalesByDistanceUpToItsCap)
 	}
 }
 
+TEST_F(MouseTest, ACurveWithoutANumberScalesBySensitivityAndKeepsTheViewFinite)
+{
+	struct Case
+	{
+		const char *m_pszExponent;
+		int m_nDx;
+		float m_flYaw;
+		short m_nMouseDx;
+	};
+	// A negative exponent of a still mouse, and an exponent that is no number at
+	// all, give no curve: the plain sensitivity 3 applies. A moving mouse under a
+	// negative exponent keeps its curve: 10^-1 x 0.04 + 3 = 3.004.
+	const Case cases[] = {
+		{"-1", 0, 0.0f, 0},
+		{"-1", 10, -10.0f * 3.004f * 0.022f, 30},
+		{"nan", 10, -10.0f * 3.0f * 0.022f, 30},
+	};
+	Var("m_customaccel").SetValue(1);
+	for (const Case &c : cases)
+	{
+		m_Engine.m_angView.Init(0.0f, 0.0f, 0.0f);
+		Var("m_customaccel_exponent").SetValue(c.m_pszExponent);
+		const CUserCmd &cmd = Move(c.m_nDx, 0);
+		EXPECT_NEAR(cmd.m_angViewAngles.y, c.m_flYaw, 1e-5f) << c.m_pszExponent << " " << c.m_nDx;
+		EXPECT_EQ(cmd.m_angViewAngles.x, 0.0f) << c.m_pszExponent << " " << c.m_nDx;
+		EXPECT_EQ(cmd.m_sMouseDx, c.m_nMouseDx) << c.m_pszExponent << " " << c.m_nDx;
+	}
+}
+
 TEST_F(MouseTest, StrafingMovesInsteadOfTurning)
 {
 	Run({"+strafe", "1"});

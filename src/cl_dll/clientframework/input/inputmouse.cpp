@@ -196,6 +196,10 @@ void CInput::ScaleMouse(float &x, float &y)
 	const float maxAccel = m_customaccel_max.GetFloat();
 	if (maxAccel > 0.0001f && accel > maxAccel)
 		accel = maxAccel;
+	// A curve that gives no finite factor (a still mouse raises 0 to a negative
+	// exponent) scales by the sensitivity alone, so the view keeps its angles.
+	if (!std::isfinite(accel))
+		accel = scale;
 	x *= accel;
 	y *= accel;
 	if (m_customaccel.GetInt() == 2)

@@ -154,6 +154,33 @@ TEST(PredictedFieldCopierTest, EachDifferingMemberCountsOnceAndPrintsNumberedLin
 	EXPECT_EQ(testsupport::CountOf(text, "\n"), 4);
 }
 
+TEST(PredictedFieldCopierTest, AnIntegerDifferenceIsPrintedWholeEvenBeyondTheIntRange)
+{
+	struct Case
+	{
+		int m_nPred;
+		int m_nNet;
+		const char *m_pszLine;
+	};
+	constexpr int kMin = std::numeric_limits<int>::min();
+	constexpr int kMax = std::numeric_limits<int>::max();
+	const Case cases[] = {
+		{0, 5, "int differs (net 5 pred 0) diff(-5)\n"},
+		{kMin, kMax, "int differs (net 2147483647 pred -2147483648) diff(-4294967295)\n"},
+		{kMax, kMin, "int differs (net -2147483648 pred 2147483647) diff(4294967295)\n"},
+		{kMax, -1, "int differs (net -1 pred 2147483647) diff(2147483648)\n"},
+	};
+	for (const Case &c : cases)
+	{
+		CSample pred, net;
+		pred.m_iCount = c.m_nPred;
+		net.m_iCount = c.m_nNet;
+		testsupport::CSpewCapture capture;
+		EXPECT_EQ(Compare(pred, net, true), 1);
+		EXPECT_NE(capture.Text().find(c.m_pszLine), std::string::npos) << capture.Text();
+	}
+}
+
 TEST(PredictedFieldCopierTest, CopyTypesSelectNetworkedMembersAndAlwaysEnterEmbedded)
 {
 	CSample dest, src;

@@ -89,7 +89,9 @@ void FormatIntegerDifference(const char *pszName, const unsigned char *pDest, co
 {
 	const int i = FirstDifference<T>(pDest, pSrc, count);
 	const int pred = Element<T>(pDest, i), net = Element<T>(pSrc, i);
-	Q_snprintf(pszOut, outSize, "%s differs (net %i pred %i) diff(%i)\n", pszName, net, pred, pred - net);
+	// Two ints far apart differ by more than an int holds.
+	const long long diff = static_cast<long long>(pred) - net;
+	Q_snprintf(pszOut, outSize, "%s differs (net %i pred %i) diff(%lld)\n", pszName, net, pred, diff);
 }
 
 // The first element of a vector or quaternion member: "<diff> differs (1st diff)
