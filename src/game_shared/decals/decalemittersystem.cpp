@@ -60,18 +60,20 @@ int CDecalEmitterSystem::GetDecalIndexForName(const char *pszDecalName)
 		return -1;
 
 	// One pass: each entry replaces the choice so far with the chance of its
-	// share of the weights seen up to it.
+	// share of the weights seen up to it. The total is kept in double: script
+	// weights near the float range's end would add up to infinity, and every
+	// entry after that would never be chosen.
 	const DecalEntry *pChoice = nullptr;
-	float flTotal = 0.0f;
+	double total = 0.0;
 	for (int nEntry : found->second)
 	{
 		const DecalEntry &entry = m_Entries[nEntry];
-		if (flTotal == 0.0f)
+		if (total == 0.0)
 			pChoice = &entry;
-		flTotal += entry.m_flWeight;
-		if (flTotal == 0.0f)
+		total += entry.m_flWeight;
+		if (total == 0.0)
 			pChoice = &entry;
-		else if (EngineRandomFloat(0.0f, flTotal) < entry.m_flWeight)
+		else if (EngineRandomFloat(0.0f, 1.0f) * total < entry.m_flWeight)
 			pChoice = &entry;
 	}
 	return pChoice ? pChoice->m_nIndex : -1;

@@ -4,6 +4,7 @@
 #include "support/testsupport.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -59,6 +60,33 @@ TEST_F(DecalChoiceTest, WeightsOfZeroGiveTheLastMaterialOrLeaveItOut)
 	std::map<int, int> oneWeighted = Draw("OneWeighted");
 	ASSERT_EQ(oneWeighted.size(), 1u);
 	EXPECT_EQ(oneWeighted.begin()->first, EngineIndex("decals/always"));
+}
+
+TEST_F(DecalChoiceTest, WeightsNearTheFloatRangesEndKeepTheirShares)
+{
+	// Each pair of weights adds up past the float range; the second material
+	// still comes with its share.
+	struct Case
+	{
+		const char *m_pszFirst;
+		const char *m_pszSecond;
+		double m_flSecondShare;
+	};
+	const Case cases[] = {
+		{"3e38", "3e38", 0.5},
+		{"1e38", "3e38", 0.75},
+		{"3.4e38", "1.7e38", 1.0 / 3.0},
+	};
+	for (const Case &weights : cases)
+	{
+		DecalSystem().Shutdown();
+		LoadAndPrecache(std::string("\"Huge\" { \"decals/first\" \"") + weights.m_pszFirst +
+						"\" \"decals/second\" \"" + weights.m_pszSecond + "\" }\n");
+		std::map<int, int> counts = Draw("Huge");
+		const double secondShare = static_cast<double>(counts[EngineIndex("decals/second")]) / DRAWS;
+		EXPECT_NEAR(secondShare, weights.m_flSecondShare, 0.03) << weights.m_pszFirst << " " << weights.m_pszSecond;
+		EXPECT_EQ(counts[EngineIndex("decals/first")] + counts[EngineIndex("decals/second")], DRAWS);
+	}
 }
 
 TEST_F(DecalChoiceTest, AWeightBelowZeroOrNoNumberCountsAsZeroAndIsReported)
