@@ -264,6 +264,9 @@ bool CBitWriter::WriteRawBits(const void *pIn, int nBits)
 
 bool CBitWriter::WriteBytes(const void *pIn, int nBytes)
 {
+	// More bytes than an int counts in bits never fit.
+	if (nBytes > INT_MAX / 8)
+		return Overflow();
 	return WriteRawBits(pIn, nBytes * 8);
 }
 
@@ -449,6 +452,12 @@ bool CBitReader::ReadRawBits(void *pOut, int nBits)
 
 bool CBitReader::ReadBytes(void *pOut, int nBytes)
 {
+	// More bytes than an int counts in bits are never there.
+	if (nBytes > INT_MAX / 8)
+	{
+		Overflow();
+		return false;
+	}
 	return ReadRawBits(pOut, nBytes * 8);
 }
 

@@ -2,6 +2,7 @@
 // seeking, peeking and cutting: nothing is ever touched outside the given bytes.
 #include "ostrum1/network/bitbuf.h"
 
+#include <climits>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
@@ -182,6 +183,23 @@ TEST(BitReaderOverflow, RawBitsPastTheEndLeaveTheOutputAlone)
 	EXPECT_FALSE(reader.ReadBytes(out, 5));
 	EXPECT_TRUE(reader.IsOverflowed());
 	EXPECT_EQ(out[0], 9);
+}
+
+TEST(BitBufferOverflow, ByteCountsBeyondAnIntOfBitsOverflowAndTouchNothing)
+{
+	uint8_t data[4] = {1, 2, 3, 4};
+	uint8_t out[4] = {9, 9, 9, 9};
+	for (int nBytes : {INT_MAX / 8 + 1, INT_MAX / 4, INT_MAX})
+	{
+		CBitReader reader(data, sizeof(data));
+		EXPECT_FALSE(reader.ReadBytes(out, nBytes)) << nBytes;
+		EXPECT_TRUE(reader.IsOverflowed()) << nBytes;
+		EXPECT_EQ(out[0], 9) << nBytes;
+		CBitWriter writer(data, sizeof(data));
+		EXPECT_FALSE(writer.WriteBytes(out, nBytes)) << nBytes;
+		EXPECT_TRUE(writer.IsOverflowed()) << nBytes;
+		EXPECT_EQ(data[0], 1) << nBytes;
+	}
 }
 
 struct RawCase

@@ -328,6 +328,23 @@ TEST_F(CFluidScene, LightBodiesFloatAndHeavyOnesSink)
 	}
 }
 
+TEST_F(CFluidScene, ADampingBelowZeroOrNoNumberSlowsNothing)
+{
+	for (float damping : {-1.0e6f, -4.0f, NAN})
+	{
+		IPhysicsEnvironment *pEnvironment = NewEnvironment();
+		ASSERT_NE(Water(pEnvironment, damping), nullptr);
+		IPhysicsObject *pCube = Dropped(pEnvironment, 500.0f, true);
+		Run(pEnvironment, 667);
+		SCOPED_TRACE(testing::Message() << "damping " << damping);
+		const Vector origin = Origin(pCube);
+		EXPECT_TRUE(std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z));
+		// Undamped, it bobs about the surface; it is not flung out of the water.
+		EXPECT_LT(std::fabs(origin.z), 64.0f);
+		EXPECT_LT(std::fabs(origin.x) + std::fabs(origin.y), 64.0f);
+	}
+}
+
 TEST_F(CFluidScene, TheFluidActsOnlyInsideItsVolume)
 {
 	IPhysicsFluidController *pWater = Water(m_pEnvironment, 4.0f);

@@ -87,7 +87,10 @@ void CPhysicsFluidController::PushObject(CPhysicsObject &object, float share, fl
 	Vector velocity;
 	AngularImpulse angular;
 	object.GetVelocity(&velocity, &angular);
-	const float slowing = std::min(m_Params.damping * share * deltaTime, 1.0f);
+	// A damping below 0 (or no number) would speed the body up each substep
+	// instead of slowing it: it counts as none.
+	const float damping = m_Params.damping > 0.0f ? m_Params.damping : 0.0f;
+	const float slowing = std::min(damping * share * deltaTime, 1.0f);
 	Vector change = normal * (gravity.Length() * displacedMass / object.GetMass() * deltaTime);
 	change -= (velocity - m_Params.currentVelocity) * slowing;
 	AngularImpulse turn = angular * -slowing;
