@@ -1,10 +1,11 @@
 // Activities: what an animated entity is doing, independent of the sequence a
 // model plays for it. Models tag their sequences with activity names; the
 // activity registry numbers them, and these are its shared numbers, the same in
-// both libraries.
+// both libraries. Numbers a model brings get private numbers past these, and
+// saves hold activities as ints: every int is an activity of the type.
 #pragma once
 
-enum Activity
+enum Activity : int
 {
 	ACT_INVALID = -1,
 	ACT_RESET = 0,

@@ -13,7 +13,9 @@ struct raydesc_t;
 struct traceresult_t;
 
 // How an entity collides.
-enum SolidType_t
+// Stored as an int (level keys and saves may hold any): a fixed type keeps
+// every such value one the enumeration can hold.
+enum SolidType_t : int
 {
 	SOLIDTYPE_NONE = 0,			// no collision volume
 	SOLIDTYPE_BRUSH = 1,		// the brushes of its brush model

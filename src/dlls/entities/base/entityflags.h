@@ -73,7 +73,9 @@ enum StateFlags_t
 // The render effect of an entity whose body the client shows as a ragdoll.
 constexpr int RENDERFX_RAGDOLL = 23;
 
-enum MoveType_t
+// Saves and the network carry move types and collide kinds as ints, so any
+// int may arrive: both enumerations take int as their type.
+enum MoveType_t : int
 {
 	MOVETYPE_NONE = 0,
 	MOVETYPE_RESERVED,
@@ -89,7 +91,7 @@ enum MoveType_t
 	MOVETYPE_CUSTOM,
 };
 
-enum MoveCollide_t
+enum MoveCollide_t : int
 {
 	MOVECOLLIDE_STANDARD = 0,
 	MOVECOLLIDE_BOUNCE = 1,

@@ -20,7 +20,7 @@ class CTakeDamageInfo;
 constexpr int MAX_WEAPONS = 48;
 
 // Proficiency with the weapon in hand.
-enum WeaponProficiency_t
+enum WeaponProficiency_t : int
 {
 	WEAPON_PROFICIENCY_POOR = 0,
 	WEAPON_PROFICIENCY_AVERAGE,

@@ -6,7 +6,7 @@
 #include "game_shared/datadesc/datadesc.h"
 #include "game_shared/entitylist/ehandle.h"
 
-enum Disposition_t
+enum Disposition_t : int
 {
 	D_ER = 0,
 	D_HT = 1,
