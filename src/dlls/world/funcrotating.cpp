@@ -59,6 +59,13 @@ float SignOf(float value)
 {
 	return value > 0.0f ? 1.0f : -1.0f;
 }
+
+// The full speed's size, or the default for one that is 0 or no finite number.
+float UsableMaxSpeed(float maxSpeed)
+{
+	const float size = std::fabs(maxSpeed);
+	return size == 0.0f || !std::isfinite(size) ? DEFAULT_MAX_ANGULAR_SPEED : size;
+}
 } // namespace
 
 ENTITY_FACTORY(func_rotating, CFuncRotating);
@@ -142,9 +149,7 @@ void CFuncRotating::Spawn()
 	SetModel(STRING(GetModelName()));
 
 	m_pfnUse = static_cast<USEPTR>(&CFuncRotating::RotatingUse);
-	m_flMaxSpeed = std::fabs(m_flMaxSpeed);
-	if (m_flMaxSpeed == 0.0f || !std::isfinite(m_flMaxSpeed))
-		m_flMaxSpeed = DEFAULT_MAX_ANGULAR_SPEED;
+	m_flMaxSpeed = UsableMaxSpeed(m_flMaxSpeed);
 
 	if (HasSpawnFlags(SF_ROTATING_START_ON))
 	{
@@ -161,6 +166,12 @@ void CFuncRotating::Spawn()
 	m_angStart = Vector(angles.x, angles.y, angles.z);
 	if (m_bSolidBsp)
 		SetSolid(SOLIDTYPE_BRUSH);
+}
+
+void CFuncRotating::OnRestore()
+{
+	BaseClass::OnRestore();
+	m_flMaxSpeed = UsableMaxSpeed(m_flMaxSpeed);
 }
 
 void CFuncRotating::Precache()

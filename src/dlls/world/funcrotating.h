@@ -22,6 +22,9 @@ public:
 	DATADESC_DECLARE();
 
 	void Spawn() override;
+	// A full speed from a damaged save that is no positive finite number takes
+	// the default, as a level's does at spawn.
+	void OnRestore() override;
 	void Precache() override;
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	int DrawDebugTextOverlays() override;

@@ -1,6 +1,6 @@
 // The motion controller entities: a thruster's timed push and its scaling, the
-// force entities' switching on, a torque's axis, a motor's ramp and its stall
-// torque, and the keep-upright's turn back to its axis.
+// force entities' switching on, a torque's axis, a motor's ramp, its stall
+// torque and its torque limit, and the keep-upright's turn back to its axis.
 #include "physicsmotionfixture.h"
 
 #include "dlls/physics/constraints/keepupright.h"
@@ -10,6 +10,7 @@
 #include "dlls/physics/physbox.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -240,6 +241,59 @@ TEST_F(MotionControllerTest, AStalledMotorAddsItsFullTorqueAgainAndTheExtraFades
 
 	motor.m_speed = 0.0f;
 	EXPECT_EQ(motor.Simulate(nullptr, pBody, 0.015f, linear, angular), MOTION_RESULT_NONE);
+}
+
+TEST_F(MotionControllerTest, AMotorsTorqueLimitBoundsItsTorqueBySizeEvenWhenTheLimitIsNegative)
+{
+	CPhysBox *pBox = Box();
+	IPhysicsObject *pBody = pBox->GetPhysicsObject();
+	const float inertia = CMotorController::InertiaAboutAxis(pBody, Vector(0, 0, 1));
+	ASSERT_GT(inertia, 0.0f);
+	struct LimitCase
+	{
+		float speed;
+		// The limit and the torque in units of the inertia about the axis.
+		float limit;
+		float expected;
+	};
+	const float infinity = std::numeric_limits<float>::infinity();
+	// The body turns at 10 degrees/s: the unlimited torque is the speed error times the inertia.
+	const LimitCase cases[] = {
+		{90.0f, 40.0f, 40.0f},		   {90.0f, -40.0f, 40.0f},		  {90.0f, -160.0f, 80.0f},
+		{90.0f, -infinity, 80.0f},	   {-90.0f, -40.0f, -40.0f},	  {-90.0f, 40.0f, -40.0f},
+		{-90.0f, -infinity, -100.0f},
+	};
+	for (const LimitCase &c : cases)
+	{
+		CMotorController motor;
+		motor.m_speed = c.speed;
+		motor.m_axis = Vector(0, 0, 1);
+		motor.m_inertiaFactor = 1.0f;
+		motor.m_maxTorque = c.limit * inertia;
+		const AngularImpulse spin(0, 0, 10);
+		pBody->SetVelocity(nullptr, &spin);
+		Vector linear;
+		AngularImpulse angular;
+		motor.Simulate(nullptr, pBody, 0.015f, linear, angular);
+		EXPECT_NEAR(angular.z, c.expected * inertia, std::fabs(c.expected * inertia) * 1e-4f)
+			<< "speed " << c.speed << ", limit " << c.limit;
+	}
+
+	// A negative "addangaccel" larger than the spin-up's acceleration makes the limit negative.
+	const AngularImpulse still(0, 0, 0);
+	pBody->SetVelocity(nullptr, &still);
+	auto *pMotor = Spawn<CPhysMotor>("phys_motor", {{"attach1", "box"},
+													{"speed", "90"},
+													{"axis", "0 0 1"},
+													{"inertiafactor", "1"},
+													{"addangaccel", "-1000"}});
+	pMotor->Activate();
+	Fire(pMotor, "TurnOn");
+	ASSERT_LT(pMotor->m_motor.m_maxTorque, 0.0f);
+	Vector linear;
+	AngularImpulse angular;
+	pMotor->m_motor.Simulate(nullptr, pBody, 0.015f, linear, angular);
+	EXPECT_NEAR(angular.z, 90.0f * inertia, 90.0f * inertia * 1e-4f);
 }
 
 TEST(KeepUprightAlignment, TheTurnIsTheAngleOverTheStepSquaredClampedToTheLimit)

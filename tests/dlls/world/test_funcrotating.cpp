@@ -408,6 +408,29 @@ TEST_F(FuncRotatingTest, NumbersThatAreNotFiniteNeitherSpinNorStick)
 	EXPECT_EQ(pFriction->RunningSoundParams().m_nPitch, pFriction->m_flSpeed == 0.0f ? 30 : 99);
 }
 
+// A damaged save's full speed is taken as the level's would be at spawn, so
+// speeds keep within plus and minus a positive full speed.
+TEST_F(FuncRotatingTest, ARestoredFullSpeedThatIsNoPositiveNumberIsMadeOne)
+{
+	struct Case
+	{
+		float saved;
+		float restored;
+	};
+	const Case cases[] = {{-50.0f, 50.0f}, {0.0f, 100.0f}, {-INFINITY, 100.0f}, {NAN, 100.0f}, {30.0f, 30.0f}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.saved);
+		CFuncRotating *pRotator = Rotator();
+		pRotator->m_flMaxSpeed = c.saved;
+		pRotator->OnRestore();
+		EXPECT_EQ(pRotator->m_flMaxSpeed, c.restored);
+		Fire(pRotator, "Start");
+		EXPECT_EQ(pRotator->m_flSpeed, c.restored) << "starts forwards at its full speed";
+		EXPECT_EQ(pRotator->GetLocalAngularVelocity(), QAngle(0, c.restored, 0));
+	}
+}
+
 // A save names the entity's touch and use functions by the description's
 // function entries; without them a restored brush would lose both.
 TEST_F(FuncRotatingTest, TheTouchAndUseFunctionsHaveNamesInTheDescription)

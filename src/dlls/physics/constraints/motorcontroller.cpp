@@ -59,7 +59,12 @@ MotionResult CMotorController::Simulate(IPhysicsMotionController *, IPhysicsObje
 		}
 	}
 	if (m_maxTorque != 0.0f)
-		torque = std::clamp(torque, -m_maxTorque, m_maxTorque);
+	{
+		// A negative "addangaccel" or "inertiafactor" makes the limit negative:
+		// it bounds the torque by its size.
+		const float limit = std::fabs(m_maxTorque);
+		torque = std::clamp(torque, -limit, limit);
+	}
 
 	m_lastForce = torque;
 	m_lastSpeed = currentSpeed;

@@ -41,10 +41,21 @@ bool CMathCounter::KeyValue(const char *pszKeyName, const char *pszValue)
 
 void CMathCounter::Spawn()
 {
-	if (m_flMin > m_flMax)
-		std::swap(m_flMin, m_flMax);
+	OrderLimits();
 	if (HasLimits())
 		m_OutValue.Preset(ClampToLimits(m_OutValue.Get()));
+}
+
+void CMathCounter::OnRestore()
+{
+	BaseClass::OnRestore();
+	OrderLimits();
+}
+
+void CMathCounter::OrderLimits()
+{
+	if (m_flMin > m_flMax)
+		std::swap(m_flMin, m_flMax);
 }
 
 float CMathCounter::ClampToLimits(float flValue) const

@@ -14,6 +14,8 @@ public:
 
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	void Spawn() override;
+	// Limits a damaged save holds in the wrong order are swapped, as at spawn.
+	void OnRestore() override;
 
 	void InputAdd(inputparams_t &params);
 	void InputSubtract(inputparams_t &params);
@@ -34,6 +36,7 @@ public:
 
 private:
 	bool HasLimits() const { return m_flMin != 0.0f || m_flMax != 0.0f; }
+	void OrderLimits();
 	float ClampToLimits(float flValue) const;
 	void UpdateOutValue(CBaseEntity *pActivator, float flValue);
 };

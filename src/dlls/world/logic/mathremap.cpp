@@ -73,6 +73,12 @@ void CMathColorBlend::Spawn()
 	NormalizeInputRange(m_flInMin, m_flInMax);
 }
 
+void CMathColorBlend::OnRestore()
+{
+	BaseClass::OnRestore();
+	NormalizeInputRange(m_flInMin, m_flInMax);
+}
+
 void CMathColorBlend::InputValue(inputparams_t &params)
 {
 	const float flValue = params.value.Float();

@@ -29,6 +29,8 @@ public:
 	DATADESC_DECLARE();
 
 	void Spawn() override;
+	// An input range from a damaged save is set up again as at spawn.
+	void OnRestore() override;
 	void InputValue(inputparams_t &params);
 
 	float m_flInMin = 0.0f;

@@ -1,6 +1,7 @@
 // What the logic and filter entities keep through a save: the relay's waiting
 // flag, the counter's value and limit flags, the multicompare's values per
-// connection, the multisource's members and the multi filter's members.
+// connection, the multisource's members and the multi filter's members; and
+// bounds a damaged save holds in the wrong order, which come back ordered.
 #include "dlls/entities/saverestore/saverestoretestfixture.h"
 
 #include "dlls/world/filters/filtermulti.h"
@@ -8,6 +9,7 @@
 #include "dlls/world/logic/logicmulticompare.h"
 #include "dlls/world/logic/logicrelay.h"
 #include "dlls/world/logic/mathcounter.h"
+#include "dlls/world/logic/mathremap.h"
 #include "dlls/world/logic/multisource.h"
 
 namespace
@@ -102,4 +104,35 @@ TEST_F(LogicSaveTest, ARestoredMultisourceCountIsCutToItsMembers)
 	CBaseEntity *pStranger = Create("info_landmark", "stranger");
 	pSource->Use(pStranger, pStranger, USEMODE_TOGGLE, 0.0f);
 	EXPECT_FALSE(pSource->IsTriggered(pStranger));
+}
+
+TEST_F(LogicSaveTest, BoundsASaveHoldsInTheWrongOrderComeBackOrdered)
+{
+	auto *pCounter = Make<CMathCounter>("math_counter", "counter");
+	pCounter->m_flMin = 10.0f;
+	pCounter->m_flMax = 0.0f;
+	CBaseEntity *pBlendEntity = Create("math_colorblend", "blend");
+	pBlendEntity->KeyValue("colormin", "0 0 0 0");
+	pBlendEntity->KeyValue("colormax", "200 100 50 250");
+	DispatchSpawn(pBlendEntity);
+	auto *pBlend = static_cast<CMathColorBlend *>(pBlendEntity);
+	pBlend->m_flInMin = 1.0f;
+	pBlend->m_flInMax = 0.0f;
+
+	SaveClearAndLoad();
+	CMathCounter *pRestoredCounter = Named<CMathCounter>("counter");
+	ASSERT_NE(pRestoredCounter, nullptr);
+	EXPECT_FLOAT_EQ(pRestoredCounter->m_flMin, 0.0f);
+	EXPECT_FLOAT_EQ(pRestoredCounter->m_flMax, 10.0f);
+	variant_t value;
+	value.SetFloat(5.0f);
+	pRestoredCounter->AcceptInput("SetValue", nullptr, nullptr, value, 0);
+	EXPECT_FLOAT_EQ(pRestoredCounter->m_OutValue.Get(), 5.0f) << "a value within the limits stays as it is";
+
+	CMathColorBlend *pRestoredBlend = Named<CMathColorBlend>("blend");
+	ASSERT_NE(pRestoredBlend, nullptr);
+	value.SetFloat(0.5f);
+	pRestoredBlend->AcceptInput("InValue", nullptr, nullptr, value, 0);
+	EXPECT_EQ(pRestoredBlend->m_OutValue.Get().r, 100) << "halfway through the range, halfway between the colours";
+	EXPECT_EQ(pRestoredBlend->m_OutValue.Get().a, 125);
 }
