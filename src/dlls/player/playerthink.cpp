@@ -16,6 +16,7 @@
 #include "interfaces/contents.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 
@@ -227,7 +228,7 @@ void CBasePlayer::UpdatePlayerSound()
 	if (!(GetFlags() & FL_IGNORED_BY_SIGHT))
 	{
 		if (GetFlags() & FL_GROUNDED)
-			target = static_cast<int>(std::min(GetAbsVelocity().Length(), PLAYER_MAX_NOISE));
+			target = FloatToIntTruncated(std::min(GetAbsVelocity().Length(), PLAYER_MAX_NOISE));
 		if (m_nButtons & BUTTON_JUMP)
 			target += PLAYER_JUMP_NOISE;
 	}

@@ -132,6 +132,27 @@ TEST_F(LagCompensationTest, RecordsOnlyNewerSimulationTimesAndDropsThoseBeforeTh
 	EXPECT_EQ(times, (std::vector<float>{10.6f, 9.5f, 9.0f}));
 }
 
+TEST_F(LagCompensationTest, AMaxUnlagThatIsNoNumberKeepsNoOldRecordsAndRewindsNothing)
+{
+	CScopedConVar maxUnlag("sv_maxunlag", "nan");
+	ASSERT_TRUE(std::isnan(sv_maxunlag.GetFloat()));
+	// Five seconds of ticks: only those of the last whole second stay.
+	for (int tick = 600; tick <= 933; tick += 3)
+		RecordAt(tick);
+	const CLagCompensationManager::History &history = Manager().PlayerHistory(2);
+	int older = 0;
+	for (auto i = history.Head(); i != history.InvalidIndex(); i = history.Next(i))
+		older += history[i].simulationTime < std::trunc(TickTime(933)) ? 1 : 0;
+	EXPECT_EQ(older, 0);
+	EXPECT_GT(history.Count(), 0);
+
+	RecordPath(m_Players[1], {{1000, 400.0f}, {1033, 440.0f}, {1100, 500.0f}});
+	m_pShooter->m_fLerpTime = 0.5f;
+	CUserCmd command = Command(1100);
+	EXPECT_EQ(StartX(command, m_Players[1]), 500.0f);
+	Manager().FinishLagCompensation(m_pShooter);
+}
+
 TEST_F(LagCompensationTest, RewindsToTheNewestRecordAtOrBeforeTheTargetAndPutsBack)
 {
 	RecordPath(m_Players[1], {{640, 400.0f}, {660, 440.0f}, {680, 480.0f}, {700, 500.0f}});

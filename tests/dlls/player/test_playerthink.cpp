@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -642,6 +643,34 @@ TEST_F(PlayerThinkTest, ThePlayersNoiseFollowsItsSpeedAndFadesSlowly)
 	m_pPlayer->SetAbsVelocity(Vector(200, 0, 0));
 	m_pPlayer->PostThink();
 	EXPECT_EQ(m_pPlayer->m_iTargetVolume, 0);
+}
+
+TEST_F(PlayerThinkTest, AGroundedPlayersVelocityThatIsNoNumberMakesNoNoise)
+{
+	CSoundEnt::InitSoundEnt();
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	struct NoiseCase
+	{
+		Vector velocity;
+		int buttons;
+		int expected;
+	};
+	// Only a restored save brings such a velocity: setting one refuses it.
+	const NoiseCase cases[] = {
+		{Vector(nan, 0, 0), 0, 0},
+		{Vector(0, nan, nan), BUTTON_JUMP, 100},
+		{Vector(300, 400, 0), 0, 500},
+	};
+	for (const NoiseCase &c : cases)
+	{
+		m_pPlayer->AddFlag(FL_GROUNDED);
+		m_pPlayer->m_vecAbsVelocity = c.velocity;
+		m_pPlayer->m_nButtons = c.buttons;
+		m_pPlayer->m_iPlayerSoundVolume = 0;
+		m_pPlayer->UpdatePlayerSound();
+		EXPECT_EQ(m_pPlayer->m_iTargetVolume, c.expected) << c.velocity.x << " " << c.velocity.y;
+		EXPECT_EQ(m_pPlayer->PlayerSoundVolume(), c.expected) << c.velocity.x << " " << c.velocity.y;
+	}
 }
 
 TEST_F(PlayerThinkTest, AHardLandingInASinglePlayerGameIsHeardForAFifthOfASecond)

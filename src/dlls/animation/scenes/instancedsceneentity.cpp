@@ -37,6 +37,7 @@ void CInstancedSceneEntity::OnRestore()
 		UTIL_Remove(this);
 		return;
 	}
+	RefuseRestoredNaN(m_flPostSpeakDelay, "post-speak delay");
 	if (m_pScene)
 		m_pScene->SetBackground(m_bIsBackground);
 	BaseClass::OnRestore();

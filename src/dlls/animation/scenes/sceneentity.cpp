@@ -16,6 +16,7 @@
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -238,9 +239,20 @@ void CSceneEntity::UpdateOnRemove()
 		pManager->RemoveSceneEntity(this);
 }
 
+void CSceneEntity::RefuseRestoredNaN(float &value, const char *pszField) const
+{
+	if (!std::isnan(value))
+		return;
+	DevWarning("%s: restored %s is no number; 0 taken\n", GetDebugName(), pszField);
+	value = 0.0f;
+}
+
 void CSceneEntity::OnRestore()
 {
 	BaseClass::OnRestore();
+	RefuseRestoredNaN(m_flCurrentTime, "scene time");
+	RefuseRestoredNaN(m_flAutomationDelay, "automation delay");
+	RefuseRestoredNaN(m_flAutomationTime, "automation time");
 	if (!m_pScene || !m_bIsPlayingBack)
 		return;
 	for (int i = 0; i < m_pScene->GetActorCount(); ++i)

@@ -209,6 +209,9 @@ protected:
 	// back, which the step's own end would otherwise overwrite.
 	void AdvanceSceneClock();
 	const char *SceneFileName() const;
+	// A float restored as no number would hold the scene's clock or a pause
+	// for good: 0 takes its place, with a developer warning naming the field.
+	void RefuseRestoredNaN(float &value, const char *pszField) const;
 
 private:
 	void ResetNonNpcActorsTo(ChoreoScene *pScene);

@@ -40,6 +40,14 @@ int TimeToTicks(double seconds)
 	return static_cast<int>(seconds / SERVER_TICK_SECONDS + 0.5);
 }
 
+// sv_maxunlag in seconds. Its bounds hold every number but no number, which
+// compensates nothing: it would otherwise keep every record for good.
+float MaxUnlagSeconds()
+{
+	const float seconds = sv_maxunlag.GetFloat();
+	return std::isnan(seconds) ? 0.0f : seconds;
+}
+
 float AngleDistanceSqr(const QAngle &a, const QAngle &b)
 {
 	const QAngle d = a - b;
@@ -106,7 +114,7 @@ void CLagCompensationManager::FrameUpdatePostEntityThink()
 		return;
 	}
 	PROFILE_SCOPE_IN_GROUP("FrameUpdatePostEntityThink", PROFILE_GROUP_LAG_COMPENSATION);
-	const float deadTime = std::trunc(g_pFrameState->m_flCurTime - sv_maxunlag.GetFloat());
+	const float deadTime = std::trunc(g_pFrameState->m_flCurTime - MaxUnlagSeconds());
 	for (int index = 1; index <= MaxPlayerIndex(); ++index)
 	{
 		History &history = m_History[index - 1];
@@ -149,7 +157,7 @@ int CLagCompensationManager::TargetTick(CBasePlayer *pPlayer, const CUserCmd *pC
 	correct += lerpTicks * SERVER_TICK_SECONDS;
 	if (!std::isfinite(correct))
 		correct = 0.0;
-	correct = std::clamp(correct, 0.0, static_cast<double>(sv_maxunlag.GetFloat()));
+	correct = std::clamp(correct, 0.0, static_cast<double>(MaxUnlagSeconds()));
 
 	// The command's tick is the client's word, so its arithmetic must not overflow.
 	const int64_t serverTick = g_pFrameState->m_nTickCount;

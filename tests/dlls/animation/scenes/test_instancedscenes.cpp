@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace scenetest;
@@ -62,6 +63,22 @@ TEST_F(SceneEntityTest, AnInstancedSceneWhoseOwnerIsGoneIsRemovedOnRestore)
 	SaveClearAndLoad();
 	gEntList.CleanupDeleteList();
 	EXPECT_EQ(InstancedSceneCount(), 0);
+}
+
+TEST_F(SceneEntityTest, ARestoredPostSpeakDelayThatIsNoNumberCountsAsZero)
+{
+	WriteScene("self", SELF_SCENE);
+	CGenericActor *pGuide = Actor(BIPED, "guide");
+	EHANDLE hScene;
+	ASSERT_GT(CreateInstancedScene(pGuide, "scenes/self.qcd", &hScene, 0.5f, false), 0.0f);
+	auto *pScene = dynamic_cast<CInstancedSceneEntity *>(hScene.Get());
+	ASSERT_NE(pScene, nullptr);
+	pScene->SetPostSpeakDelay(std::nanf(""));
+	SaveClearAndLoad();
+	auto *pRestored = dynamic_cast<CInstancedSceneEntity *>(
+		gEntList.FindEntityByClassname(nullptr, "instanced_scripted_scene"));
+	ASSERT_NE(pRestored, nullptr);
+	EXPECT_EQ(pRestored->GetPostSpeakDelay(), 0.0f);
 }
 
 TEST_F(SceneEntityTest, AnInstancedSceneEndsAndRemovesItselfAndAnUnknownFileGivesNothing)

@@ -210,6 +210,74 @@ TEST_F(SceneEntityTest, AnAutomatedResumeWaitsItsDelayWhileThePauseConditionIsOp
 	EXPECT_EQ(CountEvents("log.After"), 1);
 }
 
+TEST_F(SceneEntityTest, RestoredTimesThatAreNoNumberCountAsZeroAndTheSceneMovesOn)
+{
+	enum class Field
+	{
+		SceneTime,
+		AutomationDelay,
+		AutomationTime,
+	};
+	struct Case
+	{
+		Field field;
+		// Seconds after the load by which the scene is no longer held.
+		float movesOnWithin;
+	};
+	for (const Case &c : {Case{Field::SceneTime, 2.0f}, Case{Field::AutomationDelay, 0.1f},
+						  Case{Field::AutomationTime, 2.2f}})
+	{
+		CGenericActor *pGuide = Actor(BIPED, "guide");
+		CBaseEntity *pFar = Create("info_landmark", "far");
+		ASSERT_NE(pFar, nullptr);
+		pFar->SetAbsOrigin(Vector(2000.0f, 0.0f, 0.0f));
+		WriteScene("held", "event section \"hold\"\n{\n time 0.5 -1\n param \"automate Resume 2\"\n}\n"
+						   "actor \"guide\"\n{\n channel \"move\"\n {\n  event moveto \"go\"\n  {\n"
+						   "   time 0.3 1.3\n   param \"far\"\n   resumecondition\n  }\n }\n}\n");
+		WriteScene("plain", TRIGGERS_SCENE);
+		const bool bSceneTime = c.field == Field::SceneTime;
+		g_InputEventQueue.Clear();
+		CSceneEntity *pScene = PlacedScene(bSceneTime ? "plain" : "held", {{"OnCompletion", "log,Done,,0,-1"}});
+		ASSERT_NE(pGuide, nullptr);
+		Fire(pScene, "Start");
+		RunFor(0.6f);
+		ASSERT_EQ(pScene->IsPaused(), !bSceneTime);
+		const float nan = std::nanf("");
+		switch (c.field)
+		{
+		case Field::SceneTime:
+			pScene->m_flCurrentTime = nan;
+			break;
+		case Field::AutomationDelay:
+			pScene->m_flAutomationDelay = nan;
+			break;
+		case Field::AutomationTime:
+			pScene->m_flAutomationTime = nan;
+			break;
+		}
+		SaveClearAndLoad();
+		g_InputEventQueue.Clear();
+		auto *pRestored = ToSceneEntity(gEntList.FindEntityByName(nullptr, "intro"));
+		ASSERT_NE(pRestored, nullptr);
+		EXPECT_FALSE(std::isnan(pRestored->CurrentSceneTime()));
+		EXPECT_FALSE(std::isnan(pRestored->m_flAutomationDelay));
+		EXPECT_FALSE(std::isnan(pRestored->m_flAutomationTime));
+		// The loaded level activates its entities once the restore ends.
+		pRestored->Activate();
+		RunFor(c.movesOnWithin);
+		if (bSceneTime)
+		{
+			EXPECT_FALSE(pRestored->IsPlayingBack()) << "played from its start, the scene ends";
+			EXPECT_EQ(CountEvents("log.Done"), 1);
+		}
+		else
+		{
+			EXPECT_FALSE(pRestored->IsPaused()) << "the automated pause ends";
+		}
+		gEntList.Clear();
+	}
+}
+
 TEST_F(SceneEntityTest, ALinesSoundLevelIsEightyForZeroOrNothing)
 {
 	struct Case
