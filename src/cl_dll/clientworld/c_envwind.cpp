@@ -6,7 +6,21 @@
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 
+#include <cmath>
 #include <cstddef>
+
+namespace
+{
+// The server starts its wind a tick after the level's start, and the first
+// think walks the simulation from the start time up to the present in 0.1 s
+// steps. A received start time that is no finite number or lies before the
+// level's start would make that walk endless (or its steps vanish against the
+// time's magnitude): the wind then starts with the level.
+float WindStartTimeFromNetwork(float startTime)
+{
+	return std::isfinite(startTime) && startTime >= 0.0f ? startTime : 0.0f;
+}
+} // namespace
 
 RECEIVE_TABLE_BEGIN(DT_EnvWindShared)
 	MakeRecvPropInt("m_iMinWind", static_cast<int>(offsetof(CEnvWindShared, m_iMinWind))),
@@ -36,7 +50,8 @@ void C_EnvWind::OnDataChanged(DataUpdateType_t updateType)
 		return;
 	CEnvWindShared &wind = m_EnvWindShared;
 	wind.ClampKeys();
-	wind.Init(entindex(), wind.m_iWindSeed, wind.m_flStartTime, wind.m_iInitialWindDir, wind.m_flInitialWindSpeed);
+	wind.Init(entindex(), wind.m_iWindSeed, WindStartTimeFromNetwork(wind.m_flStartTime), wind.m_iInitialWindDir,
+			  wind.m_flInitialWindSpeed);
 	SetNextClientThink(CLIENT_THINK_ALWAYS);
 }
 

@@ -82,7 +82,12 @@ void CEnvWindShared::UpdateWindVariation(float time)
 	{
 		m_flAngleVariation = m_VariationStream.RandomFloat(-WIND_ANGLE_VARIATION, WIND_ANGLE_VARIATION);
 		m_flSpeedVariation = 1.0f + m_VariationStream.RandomFloat(-WIND_SPEED_VARIATION, WIND_SPEED_VARIATION);
-		m_flVariationTime += VARIATION_INTERVAL;
+		// Far enough from 0 (or at an infinite start) a float no longer
+		// moves by a step: the grid ends there, one sample a think.
+		const float next = m_flVariationTime + VARIATION_INTERVAL;
+		if (next == m_flVariationTime)
+			break;
+		m_flVariationTime = next;
 	}
 }
 
@@ -124,6 +129,10 @@ float CEnvWindShared::WindThink(float time)
 		if (!bCrossed)
 			break;
 		RunWindEvent();
+		// A gust always takes time; one that takes none is a float too far
+		// out to hold it, and no later event would be reached either.
+		if (m_bInGust && m_flNextEventTime == m_flLastTime)
+			break;
 	}
 	m_flLastTime = time;
 	Vector forward;

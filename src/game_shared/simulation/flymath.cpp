@@ -25,6 +25,18 @@ bool RepairComponent(float &value, const char *pszFormat, const char *pszClassNa
 	value = 0.0f;
 	return true;
 }
+
+// A component above the cap takes the cap, one below minus the cap takes that,
+// tested in this order as the player movement does; a cap that is negative
+// (or no number) then still gives each component one defined value.
+float CappedComponent(float value, float maxVelocity)
+{
+	if (value > maxVelocity)
+		return maxVelocity;
+	if (value < -maxVelocity)
+		return -maxVelocity;
+	return value;
+}
 } // namespace
 
 bool RepairVelocity(Vector &velocity, Vector &origin, float maxVelocity, const char *pszClassName)
@@ -34,7 +46,7 @@ bool RepairVelocity(Vector &velocity, Vector &origin, float maxVelocity, const c
 	{
 		changed |= RepairComponent(velocity[axis], "Got a NaN velocity on %s\n", pszClassName);
 		changed |= RepairComponent(origin[axis], "Got a NaN origin on %s\n", pszClassName);
-		const float clamped = std::clamp(velocity[axis], -maxVelocity, maxVelocity);
+		const float clamped = CappedComponent(velocity[axis], maxVelocity);
 		if (clamped != velocity[axis])
 		{
 			velocity[axis] = clamped;

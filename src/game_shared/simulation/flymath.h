@@ -12,8 +12,8 @@ constexpr int CLIP_BLOCKED_WALL = 2;
 
 // Sets non-finite components of the velocity and the origin to 0, printing
 // "Got a NaN velocity on %s\n" or "Got a NaN origin on %s\n" with the class
-// name, and caps each velocity component at +-maxVelocity. True when anything
-// changed.
+// name, and caps each velocity component at +-maxVelocity as the player
+// movement does, the upper cap tested first. True when anything changed.
 bool RepairVelocity(Vector &velocity, Vector &origin, float maxVelocity, const char *pszClassName);
 
 // out = in less its part along the normal, times the overbounce; components

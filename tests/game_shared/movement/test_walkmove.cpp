@@ -1,6 +1,7 @@
 #include "movementtestfixture.h"
 
 #include "dlls/entities/movement/movementconvars.h"
+#include "game_shared/simulation/flymath.h"
 #include "ostrum1/convar/convar.h"
 
 #include <cmath>
@@ -118,6 +119,31 @@ TEST_F(WalkTest, VelocityComponentsAreClampedAndRepaired)
 	mv.m_vecOrigin = Vector(0, NAN, 0);
 	m_Movement.ClampVelocity();
 	EXPECT_EQ(mv.m_vecOrigin.y, 0.0f);
+}
+
+TEST_F(WalkTest, EntityVelocityCapGivesWhatThePlayerCapGivesForAnyCap)
+{
+	struct Case
+	{
+		const char *cap;
+		float in;
+	};
+	// Negative and undefined caps come from the console like any other.
+	const Case cases[] = {{"3500", 4000.0f}, {"3500", -4000.0f}, {"3500", 20.0f}, {"-100", 0.0f},
+						  {"-100", 50.0f},   {"-100", -500.0f},  {"-100", 500.0f}, {"nan", 7.0f}};
+	World(Floor());
+	for (const Case &c : cases)
+	{
+		sv_maxvelocity.SetValue(c.cap);
+		PlayerMoveData &mv = Bind();
+		mv.m_vecVelocity = Vector(c.in, 0, 0);
+		m_Movement.ClampVelocity();
+		Vector velocity(c.in, 0, 0);
+		Vector origin(0, 0, 0);
+		RepairVelocity(velocity, origin, sv_maxvelocity.GetFloat(), "test");
+		EXPECT_EQ(velocity.x, mv.m_vecVelocity.x) << c.cap << " " << c.in;
+	}
+	sv_maxvelocity.SetValue("3500");
 }
 
 TEST_F(WalkTest, ClipToPlaneReportsFloorsAndWalls)
