@@ -42,6 +42,12 @@ void CFuncWall::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float)
 		SetNetworked(m_nState, 1 - m_nState);
 }
 
+void CFuncWall::OnRestore()
+{
+	BaseClass::OnRestore();
+	m_nState = m_nState != 0 ? 1 : 0;
+}
+
 void CFuncWallToggle::Spawn()
 {
 	BaseClass::Spawn();

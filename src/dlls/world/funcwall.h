@@ -14,6 +14,9 @@ public:
 
 	void Spawn() override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
+	// A restored state other than 0 counts as on (1), so that a use flips it to
+	// 0; 1 - state would leave any other value on, or overflow.
+	void OnRestore() override;
 	// The brush's collision and its static physics object.
 	bool CreatePhysics() override;
 

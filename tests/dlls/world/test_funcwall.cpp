@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST(ShouldToggleTest, UseTypesAgainstTheCurrentState)
 {
 	struct Case
@@ -38,6 +40,30 @@ TEST_F(WorldTest, WallSpawnsAsAWorldBrushAndUsesFlipItsState)
 	{
 		pWall->Use(nullptr, nullptr, useType, 0.0f);
 		EXPECT_EQ(pWall->m_nState, state) << "after use type " << useType;
+	}
+}
+
+// The state is 0 or 1; a damaged save may hold any int, which counts as on and
+// which a use turns off, never into another value that is still on.
+TEST_F(WorldTest, ARestoredWallStateCountsAsOnOrOffAndAUseFlipsIt)
+{
+	struct Case
+	{
+		int saved;
+		int restored;
+	};
+	const Case cases[] = {{0, 0}, {1, 1}, {5, 1}, {-1, 1}, {INT_MAX, 1}, {INT_MIN, 1}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.saved);
+		CFuncWall *pWall = Spawn<CFuncWall>("func_wall", {{"model", "*1"}});
+		pWall->m_nState = c.saved;
+		pWall->OnRestore();
+		EXPECT_EQ(pWall->m_nState, c.restored);
+		pWall->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
+		EXPECT_EQ(pWall->m_nState, 1 - c.restored);
+		pWall->Use(nullptr, nullptr, USEMODE_OFF, 0.0f);
+		EXPECT_EQ(pWall->m_nState, 0);
 	}
 }
 

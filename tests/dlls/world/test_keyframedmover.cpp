@@ -9,6 +9,8 @@
 #include "support/datadesclayout.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <iterator>
 
 namespace
@@ -145,6 +147,28 @@ TEST_F(KeyframedMoverTest, AHaltedStepKeepsItsTimeAndReversingGoesBackOverIt)
 
 	EXPECT_FALSE(pMover->BeginFrame(0));
 	EXPECT_FALSE(pMover->IsMoving());
+}
+
+// A damaged save may hold any direction; only its sign counts, so a walk that
+// cannot go back from the first key turns forward.
+TEST_F(KeyframedMoverTest, ARestoredDirectionOfAnySizeTurnsAroundAtTheEnd)
+{
+	for (int iSaved : {-7, -2, INT_MIN})
+	{
+		SCOPED_TRACE(iSaved);
+		CPathKeyFrame *pNext = Key("next", "100 0 0", "");
+		CBaseMoveBehavior *pMover = Mover("next");
+		ASSERT_NE(pMover, nullptr);
+		pNext->Activate();
+		pMover->Activate();
+		pMover->HaltMotion();
+		pMover->m_iDirection = iSaved;
+		pMover->MoveDone();
+		EXPECT_EQ(pMover->m_iDirection, 1);
+		EXPECT_EQ(pMover->m_pCurrentKeyFrame.Get(), pMover);
+		EXPECT_EQ(pMover->m_pTargetKeyFrame.Get(), pNext);
+		gEntList.Clear();
+	}
 }
 
 TEST_F(KeyframedMoverTest, ARemovedKeyEndsTheWalkInsteadOfLeavingADanglingLink)

@@ -344,7 +344,8 @@ void CBeam::SetStartEntity(CBaseEntity *pEntity)
 
 void CBeam::SetEndEntity(CBaseEntity *pEntity)
 {
-	const int slot = std::clamp(m_nNumBeamEnts - 1, 0, MAX_BEAM_ENTS - 1);
+	// The count is clamped before the step back, as a restored one may be any int.
+	const int slot = std::clamp(m_nNumBeamEnts, 1, MAX_BEAM_ENTS) - 1;
 	SetNetworked(m_hAttachEntity[slot], pEntity);
 	m_hEndEntity = pEntity;
 	UpdateBounds();

@@ -374,7 +374,10 @@ void CSprite::ExpandThink()
 		UTIL_Remove(this);
 		return;
 	}
-	SetRenderAlpha(m_clrRender.a() - sub);
+	// A negative step (a negative rate or a clock behind the last think, both
+	// restorable) raises the alpha, of which only the low byte is kept; the
+	// difference is taken in a wider type so that no step overflows it.
+	SetRenderAlpha(static_cast<int>(m_clrRender.a() - static_cast<long>(sub)));
 	SetNextThink(CurrentTime());
 	m_flLastTime = CurrentTime();
 }

@@ -149,6 +149,9 @@ void CBreakableSurface::OnRestore()
 	BaseClass::OnRestore();
 	m_nNumWide = std::clamp(m_nNumWide, 0, MAX_NUM_PANELS);
 	m_nNumHigh = std::clamp(m_nNumHigh, 0, MAX_NUM_PANELS);
+	// Broken panes number between none and the whole grid; a blast weighs ten
+	// times the count against the grid, which a count far below none overflows.
+	m_nNumBrokenPanes = std::clamp(m_nNumBrokenPanes, 0, m_nNumWide * m_nNumHigh);
 }
 
 void CBreakableSurface::Spawn()

@@ -4,6 +4,8 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
+
 ENTITY_FACTORY(move_keyframed, CBaseMoveBehavior);
 
 DATADESC_BEGIN(CBaseMoveBehavior)
@@ -45,7 +47,8 @@ void CBaseMoveBehavior::MoveDone()
 {
 	if (IsKeyframedMover())
 	{
-		const int iDirection = m_iDirection;
+		// Only the direction's sign counts; a restored one of any size turns around as well.
+		const int iDirection = std::clamp(m_iDirection, -1, 1);
 		if (!BeginFrame(iDirection))
 			BeginFrame(-iDirection);
 	}

@@ -9,9 +9,11 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/physics/props/baseprop.h"
+#include "interfaces/basehandle.h"
 #include "interfaces/globalvars.h"
 #include "ostrum1/text/numberconvert.h"
 
+#include <algorithm>
 
 namespace
 {
@@ -62,6 +64,14 @@ void CBaseNPCMaker::Spawn()
 	}
 	SetThink(&CBaseNPCMaker::MakerThink);
 	SetNextThink(CurrentTime() + MAKER_FIRST_THINK_DELAY);
+}
+
+void CBaseNPCMaker::OnRestore()
+{
+	BaseClass::OnRestore();
+	// Every live child is an entity of its own, so the count lies between none
+	// and every entity slot; outside that a birth or a death would overflow it.
+	m_nLiveChildren = std::clamp(m_nLiveChildren, 0, NUM_ENT_ENTRIES);
 }
 
 bool CBaseNPCMaker::IsExhausted()

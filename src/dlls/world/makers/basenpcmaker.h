@@ -24,6 +24,8 @@ public:
 	void Spawn() override;
 	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS; }
 	void DeathNotice(CBaseEntity *pVictim) override;
+	// A restored live count is held to what entities could make.
+	void OnRestore() override;
 
 	// Makes one NPC when the maker may.
 	virtual void MakeChild() = 0;

@@ -6,7 +6,10 @@
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/world/triggers/touchedentities.h"
+#include "interfaces/basehandle.h"
 #include "ostrum0/dbg.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -66,6 +69,14 @@ void CTriggerProximity::EndTouch(CBaseEntity *pOther)
 		SetThink(nullptr);
 		SetNextThink(NEVER_THINK_TIME);
 	}
+}
+
+void CTriggerProximity::OnRestore()
+{
+	BaseClass::OnRestore();
+	// Each entity inside counts once, so the count lies between none and every
+	// entity slot; outside that a touch's step would overflow it.
+	m_nTouchers = std::clamp(m_nTouchers, 0, NUM_ENT_ENTRIES);
 }
 
 void CTriggerProximity::MeasureThink()

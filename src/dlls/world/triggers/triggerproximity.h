@@ -15,6 +15,8 @@ public:
 	void Activate() override;
 	void StartTouch(CBaseEntity *pOther) override;
 	void EndTouch(CBaseEntity *pOther) override;
+	// A restored count of those inside is held to what entities could make.
+	void OnRestore() override;
 	void MeasureThink();
 
 	EHANDLE m_hMeasureTarget;

@@ -10,6 +10,8 @@
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,29 @@ TEST_F(BeamTest, ASplineKeepsAtMostTenEntitiesAfterItsMessage)
 	EXPECT_EQ(pBeam->m_nNumBeamEnts, 10);
 	EXPECT_EQ(pBeam->m_hAttachEntity[9].Get(), entities[9]);
 	EXPECT_NE(output.Text().find("ERROR: Max of 10 ents allowed for spline beam."), std::string::npos);
+}
+
+// The end entity takes the slot of the last entity the beam counts; a count a
+// damaged save gives below one takes the first slot, one above the most the last.
+TEST_F(BeamTest, TheEndEntityTakesTheLastCountedSlotForAnyCount)
+{
+	struct Case
+	{
+		int count;
+		int slot;
+	};
+	const Case cases[] = {{INT_MIN, 0}, {-3, 0}, {0, 0}, {2, 1}, {10, 9}, {INT_MAX, 9}};
+	CBaseEntity *pEnd = Placed("info_target", "end", Vector(0.0f, 200.0f, 0.0f));
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.count);
+		CBeam *pBeam = NewBeam();
+		ASSERT_NE(pBeam, nullptr);
+		pBeam->m_nNumBeamEnts = c.count;
+		pBeam->SetEndEntity(pEnd);
+		for (int slot = 0; slot < CBeam::MAX_BEAM_ENTS; ++slot)
+			EXPECT_EQ(pBeam->m_hAttachEntity[slot].Get(), slot == c.slot ? pEnd : nullptr) << "slot " << slot;
+	}
 }
 
 TEST_F(BeamTest, TemporaryBeamsAreNotSavedAndNoBeamCrossesLevels)

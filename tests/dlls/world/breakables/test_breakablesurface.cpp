@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace
@@ -111,6 +112,34 @@ TEST_F(BreakableSurfaceTest, ARestoredGridIsCutToSixteenPanelsASide)
 	pWindow->OnRestore();
 	EXPECT_EQ(pWindow->m_nNumWide, CBreakableSurface::MAX_NUM_PANELS);
 	EXPECT_EQ(pWindow->m_nNumHigh, 0);
+}
+
+// A damaged save may hold any broken count; a blast then takes the window as
+// the grid and its panels say, one shatter while less than a tenth is broken.
+TEST_F(BreakableSurfaceTest, ARestoredBrokenCountIsHeldWithinTheGrid)
+{
+	struct Case
+	{
+		int saved;
+		int restored;
+		int shatters;
+	};
+	const Case cases[] = {
+		{-300000000, 0, 1}, {INT_MIN, 0, 1}, {-1, 0, 1}, {1, 1, 1}, {2, 2, 5}, {INT_MAX, 20, 0},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.saved);
+		CBreakableSurface *pWindow = Window(64.0f, 48.0f);
+		ASSERT_NE(pWindow, nullptr);
+		pWindow->ConvertToPanels(nullptr, Vector(0.0f, 0.0f, 0.0f));
+		pWindow->m_nNumBrokenPanes = c.saved;
+		pWindow->OnRestore();
+		EXPECT_EQ(pWindow->m_nNumBrokenPanes, c.restored);
+		CTempEntCapture capture;
+		Blast(pWindow);
+		EXPECT_EQ(Shatters(capture), c.shatters);
+	}
 }
 
 TEST_F(BreakableSurfaceTest, TheGridStartsAtTheLowerCornerOnTheRight)

@@ -8,6 +8,7 @@
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/makers/npcmaker.h"
 #include "dlls/world/makers/templatenpcmaker.h"
+#include "interfaces/basehandle.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -247,3 +248,31 @@ TEST_F(NPCMakerTest, OnlyBusyDestinationsMakeNothing)
 	EXPECT_EQ(pChild->GetAbsOrigin().x, -400.0f) << "moved off its spot";
 }
 } // namespace
+
+// A damaged save may hold any live count; one beyond what entities could make
+// would overflow at the next death and never report the last child dead.
+TEST_F(NPCMakerTest, ARestoredLiveCountIsHeldBetweenNoneAndEveryEntitySlot)
+{
+	struct Case
+	{
+		int saved;
+		int restored;
+		bool allDeadAfterADeath;
+	};
+	const Case cases[] = {
+		{INT_MIN, 0, true}, {-1, 0, true}, {1, 1, true}, {3, 3, false}, {INT_MAX, NUM_ENT_ENTRIES, false},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.saved);
+		CNPCMaker *pMaker = Maker({{"MaxNPCCount", "0"}});
+		pMaker->m_nLiveChildren = c.saved;
+		pMaker->OnRestore();
+		EXPECT_EQ(pMaker->m_nLiveChildren, c.restored);
+		g_InputEventQueue.Clear();
+		pMaker->DeathNotice(nullptr);
+		EXPECT_EQ(pMaker->m_nLiveChildren, c.restored - 1);
+		EXPECT_EQ(Count(PendingEvents(), "log.AllSpawnedDead"), c.allDeadAfterADeath ? 1 : 0);
+		KillAll("maker");
+	}
+}
