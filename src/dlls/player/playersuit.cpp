@@ -25,7 +25,8 @@ void SpeakSuitSentence(CBasePlayer *pPlayer, int sentence)
 {
 	if (sentence < 0)
 	{
-		DevMsg("The suit has no sentence groups: group %d not spoken.\n", -sentence);
+		// The list comes from saved games: the least int has no int group number.
+		DevMsg("The suit has no sentence groups: group %lld not spoken.\n", -static_cast<long long>(sentence));
 		return;
 	}
 	if (!g_pEngineSound)

@@ -13,6 +13,7 @@
 #include "ostrum1/convar/convar.h"
 #include "support/testsupport.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -159,7 +160,9 @@ TEST_F(BaseEntityPredictionTest, ErrorCheckComparesTheAcknowledgedSlotAndShowsAs
 		bool bSevenShown;
 		bool bEightShown;
 	};
-	for (const Case &c : {Case{-7, true, false}, Case{1, false, false}, Case{2, true, true}})
+	// The least int has no negation: it names no entity.
+	for (const Case &c :
+		 {Case{-7, true, false}, Case{1, false, false}, Case{2, true, true}, Case{INT_MIN, false, false}})
 	{
 		m_ShowError.SetValue(c.showError);
 		for (CPredictedThing *pEntity : {pSeven, pEight})

@@ -8,7 +8,9 @@
 #include "game_shared/animation/sequencelinearmotion.h"
 #include "support/testsupport.h"
 
+#include <climits>
 #include <cmath>
+#include <vector>
 
 using namespace animatingtest;
 
@@ -294,5 +296,31 @@ TEST_F(AnimatingModelTest, AnEntityWithIKComesBackWithAnEmptyIKState)
 	ASSERT_TRUE(pWalker && pStander);
 	EXPECT_TRUE(pWalker->HasIK());
 	EXPECT_FALSE(pStander->HasIK());
+}
+
+TEST_F(AnimatingModelTest, ARestoredIKFrameCountAtTheEndOfTheIntRangeStartsAgainAtZero)
+{
+	struct Case
+	{
+		int m_nSaved;
+		int m_nAfterSetup;
+	};
+	const Case cases[] = {{INT_MAX, 0}, {INT_MAX - 1, INT_MAX}, {5, 6}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_nSaved);
+		CRecordingAnimating *pEntity = Animated(BIPED, BIPED_IDLE, "walker");
+		pEntity->EnsureIK();
+		pEntity->m_iIKCounter = c.m_nSaved;
+		SaveClearAndLoad();
+		auto *pWalker = static_cast<CBaseAnimating *>(gEntList.FindEntityByName(nullptr, "walker"));
+		ASSERT_NE(pWalker, nullptr);
+		ASSERT_TRUE(pWalker->HasIK());
+		std::vector<Matrix3x4> bones(MAXSTUDIOBONES);
+		pWalker->SetupBones(bones.data(), BONE_MASK_SERVER);
+		EXPECT_EQ(pWalker->m_iIKCounter, c.m_nAfterSetup);
+		UTIL_Remove(pWalker);
+		gEntList.CleanupDeleteList();
+	}
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "dlls/entities/animation/baseanimatingoverlay.h"
 
+#include <climits>
 #include <vector>
 
 namespace
@@ -304,5 +305,31 @@ TEST_F(AnimationLayerTest, RestoreDropsLayersMarkedNotToBeRestored)
 	EXPECT_FALSE(m_pModel->IsValidLayer(dropped));
 	EXPECT_EQ(Layer(last).m_nOrder, 1);
 	EXPECT_EQ(Layer(3).m_nOrder, CAnimationLayer::ORDER_NONE) << "an inactive layer has no order";
+}
+
+TEST_F(AnimationLayerTest, ARestoredOrderOutsideTheOrdersIsHeldToThemAndTheNextLayerCountsOnFromIt)
+{
+	struct Case
+	{
+		int m_nSaved;
+		int m_nRestored;
+		int m_nNext;
+	};
+	const Case cases[] = {
+		{INT_MAX, 15, 15}, {16, 15, 15}, {-1, 0, 1}, {INT_MIN, 0, 1}, {7, 7, 8},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_nSaved);
+		m_pModel = static_cast<COverlayModel *>(Create("test_overlay_model"));
+		ASSERT_NE(m_pModel, nullptr);
+		const int restored = m_pModel->AddLayerForSequence(1, 0);
+		Layer(restored).m_nOrder = c.m_nSaved;
+		m_pModel->OnRestore();
+		EXPECT_EQ(Layer(restored).m_nOrder, c.m_nRestored);
+		const int next = m_pModel->AddLayerForSequence(1, 0);
+		ASSERT_GE(next, 0);
+		EXPECT_EQ(Layer(next).m_nOrder, c.m_nNext);
+	}
 }
 } // namespace

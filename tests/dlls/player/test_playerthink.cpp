@@ -524,6 +524,37 @@ TEST_F(PlayerThinkTest, TheSuitSpeaksItsQueuedSentencesOneAtATime)
 	EXPECT_EQ(m_pPlayer->m_rgSuitPlayList[0], 0) << "a next index out of range starts from the last slot";
 }
 
+TEST_F(PlayerThinkTest, ASavedSentenceGroupIsReportedWithItsPositiveNumber)
+{
+	struct GroupCase
+	{
+		int saved;
+		const char *pszReported;
+	};
+	const GroupCase cases[] = {
+		{-1, "group 1 not spoken"},
+		{-42, "group 42 not spoken"},
+		{INT_MIN + 1, "group 2147483647 not spoken"},
+		{INT_MIN, "group 2147483648 not spoken"},
+	};
+	const int developer = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	m_pPlayer->m_Local.m_bWearingSuit = true;
+	for (const GroupCase &test : cases)
+	{
+		m_pPlayer->m_rgSuitPlayList[0] = test.saved;
+		m_pPlayer->m_iSuitPlayNext = 0;
+		m_pPlayer->m_flSuitUpdate = m_Globals.m_flCurTime;
+		testsupport::CSpewCapture capture;
+		m_pPlayer->CheckSuitUpdate();
+		EXPECT_NE(capture.Text().find(test.pszReported), std::string::npos)
+			<< "saved " << test.saved << ", spewed: " << capture.Text();
+		EXPECT_EQ(m_pPlayer->m_rgSuitPlayList[0], 0);
+	}
+	SetDeveloperLevel(developer);
+	EXPECT_TRUE(Sounds().empty()) << "a group number is never spoken as a sentence";
+}
+
 TEST_F(PlayerThinkTest, WithoutTheSuitNothingIsSpoken)
 {
 	m_pPlayer->m_rgSuitPlayList[0] = 7;

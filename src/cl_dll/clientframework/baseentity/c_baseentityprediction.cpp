@@ -19,6 +19,7 @@
 #include "ostrum0/memalloc.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -164,8 +165,10 @@ void C_BaseEntity::PostEntityPacketReceived()
 bool C_BaseEntity::PostNetworkDataReceived(int commandsAcknowledged)
 {
 	SaveData("PostNetworkDataReceived", kNetworkStateSlot, PREDCOPY_ALL);
+	// A negative setting is the negated index of the one entity whose errors are
+	// shown; its magnitude is taken saturated, as the least int has no negation.
 	const int showError = cl_showerror.GetInt();
-	const bool bShowErrors = showError < 0 ? entindex() == -showError : showError >= 2;
+	const bool bShowErrors = showError < 0 ? entindex() == SaturatedAbs(showError) : showError >= 2;
 	if (commandsAcknowledged <= 0)
 		return false;
 	unsigned char *pPredicted = GetCommandState(commandsAcknowledged - 1);

@@ -16,6 +16,8 @@
 #include "ostrum1/mathlib/quaternionconversion.h"
 #include "ostrum1/mathlib/transform3x4.h"
 
+#include <climits>
+
 namespace
 {
 // How old a bone cache may be and still answer.
@@ -57,7 +59,8 @@ void CBaseAnimating::SetupBones(Matrix3x4 *pBoneToWorld, int boneMask)
 	Quaternion q[MAXSTUDIOBONES];
 	if (m_pIk)
 	{
-		++m_iIKCounter;
+		// The IK frame count starts again at 0 rather than passing the int range.
+		m_iIKCounter = m_iIKCounter < INT_MAX ? m_iIKCounter + 1 : 0;
 		m_pIk->Begin(pStudioHdr, rootAngles, rootOrigin, CurrentTime(), m_iIKCounter, boneMask);
 		ComputeLocalPose(pos, q, boneMask);
 		StudioBoneSet_t computed;

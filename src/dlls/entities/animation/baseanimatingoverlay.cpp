@@ -478,10 +478,14 @@ void CBaseAnimatingOverlay::UpdateLayer(int i, float interval)
 
 void CBaseAnimatingOverlay::OnRestore()
 {
+	// An active layer's restored order is held to 0 .. ORDER_NONE, the orders
+	// sent and the ones a new layer's order is counted on from.
 	for (CAnimationLayer &layer : m_AnimOverlay)
 	{
 		if (!layer.IsActive())
 			layer.m_nOrder = CAnimationLayer::ORDER_NONE;
+		else
+			layer.m_nOrder = std::clamp(layer.m_nOrder, 0, static_cast<int>(CAnimationLayer::ORDER_NONE));
 	}
 	const bool bHasModel = GetStudioHeader() != nullptr;
 	for (int i = 0; i < m_AnimOverlay.Count(); ++i)
