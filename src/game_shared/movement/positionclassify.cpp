@@ -38,6 +38,18 @@ Vector CurrentDirection(int contents)
 		push.z -= 1.0f;
 	return push;
 }
+
+// The stuck offset the player's nudge count points at; the count moves on past
+// it. A save restores the count as any int: it is taken modulo the table
+// (never below 0) and kept within the table from then on, so it never grows
+// towards the int range's end.
+int TakeStuckOffsetIndex(int &count)
+{
+	constexpr int COUNT = movement::STUCK_OFFSET_COUNT;
+	const int index = (count % COUNT + COUNT) % COUNT;
+	count = index + 1;
+	return index;
+}
 } // namespace
 
 bool CGameMovement::ResolveStuck()
@@ -66,8 +78,7 @@ bool CGameMovement::ResolveStuck()
 		traceresult_t nudgeTrace;
 		for (int attempt = 0; attempt < movement::STUCK_OFFSET_COUNT; ++attempt)
 		{
-			const Vector candidate = base + movement::StuckOffset(m_pPlayer->m_StuckLast % movement::STUCK_OFFSET_COUNT);
-			++m_pPlayer->m_StuckLast;
+			const Vector candidate = base + movement::StuckOffset(TakeStuckOffsetIndex(m_pPlayer->m_StuckLast));
 			if (!TestHullPosition(candidate, COLGROUP_PLAYER_MOVE, nudgeTrace).IsValid())
 			{
 				m_pPlayer->m_StuckLast = 0;
@@ -86,9 +97,8 @@ bool CGameMovement::ResolveStuck()
 
 	movement::MoveHelper()->AddTouch(trace, m_pMoveData->m_vecVelocity);
 
-	const int index = m_pPlayer->m_StuckLast % movement::STUCK_OFFSET_COUNT;
+	const int index = TakeStuckOffsetIndex(m_pPlayer->m_StuckLast);
 	const Vector candidate = base + movement::StuckOffset(index);
-	++m_pPlayer->m_StuckLast;
 
 	if (!TestHullPosition(candidate, COLGROUP_PLAYER_MOVE, trace).IsValid())
 	{

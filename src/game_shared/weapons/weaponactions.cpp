@@ -4,6 +4,7 @@
 #include "game_shared/bullets/bulletsdesc.h"
 #include "interfaces/iqsoundemitter.h"
 #include "interfaces/usercmdcoding.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <algorithm>
 
@@ -14,6 +15,13 @@ constexpr float WEAPON_EMPTY_SOUND_INTERVAL = 0.5f;
 constexpr float WEAPON_UNDERWATER_WAIT = 0.2f;
 constexpr float WEAPON_SWITCH_WAIT = 0.3f;
 constexpr float WEAPON_BULLET_DISTANCE = 56755.84f;
+
+// The rounds a clip takes to reach its size. A save restores the clip (and the
+// reserve) as any int, so this and the clip it fills stay within the int range.
+int ClipRoom(int clipSize, int clip)
+{
+	return ClampToInt(static_cast<long>(clipSize) - clip);
+}
 } // namespace
 
 void CBaseCombatWeapon::WeaponSound(int soundType, float soundTime)
@@ -175,10 +183,10 @@ bool CBaseCombatWeapon::DefaultReload(int clipSize1, int clipSize2, int activity
 	if (!pOwner || pOwner->GetAmmoCount(m_iPrimaryAmmoType) <= 0)
 		return false;
 	int primary = UsesClipsForAmmo1()
-					  ? std::min(clipSize1 - m_iClip1, pOwner->GetAmmoCount(m_iPrimaryAmmoType))
+					  ? std::min(ClipRoom(clipSize1, m_iClip1), pOwner->GetAmmoCount(m_iPrimaryAmmoType))
 					  : 0;
 	int secondary = UsesClipsForAmmo2()
-						? std::min(clipSize2 - m_iClip2, pOwner->GetAmmoCount(m_iSecondaryAmmoType))
+						? std::min(ClipRoom(clipSize2, m_iClip2), pOwner->GetAmmoCount(m_iSecondaryAmmoType))
 						: 0;
 	if (primary == 0 && secondary == 0)
 		return false;
@@ -240,14 +248,14 @@ void CBaseCombatWeapon::FinishReload()
 	{
 		if (UsesClipsForAmmo1())
 		{
-			int loaded = std::min(GetMaxClip1() - m_iClip1, pOwner->GetAmmoCount(m_iPrimaryAmmoType));
-			m_iClip1 += loaded;
+			int loaded = std::min(ClipRoom(GetMaxClip1(), m_iClip1), pOwner->GetAmmoCount(m_iPrimaryAmmoType));
+			m_iClip1 = SaturatedSum(m_iClip1, loaded);
 			pOwner->RemoveAmmo(loaded, m_iPrimaryAmmoType);
 		}
 		if (UsesClipsForAmmo2())
 		{
-			int loaded = std::min(GetMaxClip2() - m_iClip2, pOwner->GetAmmoCount(m_iSecondaryAmmoType));
-			m_iClip2 += loaded;
+			int loaded = std::min(ClipRoom(GetMaxClip2(), m_iClip2), pOwner->GetAmmoCount(m_iSecondaryAmmoType));
+			m_iClip2 = SaturatedSum(m_iClip2, loaded);
 			pOwner->RemoveAmmo(loaded, m_iSecondaryAmmoType);
 		}
 	}

@@ -6,6 +6,7 @@
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/interface/interface.h"
 
+#include <climits>
 #include <cmath>
 
 namespace
@@ -242,6 +243,62 @@ TEST_F(FrameTest, OnlyAFreeCoarseStuckOffsetMovesThePlayerThere)
 		EXPECT_NEAR(mv.m_vecOrigin.z, c.expectedOrigin.z, 1e-4f) << c.depth;
 		EXPECT_EQ(m_pPlayer->m_StuckLast, 0);
 	}
+}
+
+TEST_F(FrameTest, ARestoredNudgeCountWalksTheTableFromItsPlaceModuloTheTable)
+{
+	struct Walk
+	{
+		int checks;
+		Vector origin;
+		int countAfter;
+	};
+	// 3 units deep only the lifts of 6 are free: entry 19 (a fine one, which
+	// leaves the player where it is) and the coarse entries 44 .. 52.
+	const auto walkFrom = [this](int count) {
+		CTestableMovement movement;
+		m_pPlayer->m_StuckLast = count;
+		Place(Vector(0, 0, -3.0f));
+		PlayerMoveData mv = Record();
+		movement.Bind(m_pPlayer, &mv);
+		Walk walk{0, Vector(0, 0, 0), 0};
+		bool stuck = true;
+		while (stuck && walk.checks < 60)
+		{
+			m_Globals.m_flCurTime += 0.06f;
+			stuck = movement.ResolveStuck();
+			++walk.checks;
+		}
+		walk.origin = mv.m_vecOrigin;
+		walk.countAfter = m_pPlayer->m_StuckLast;
+		return walk;
+	};
+	struct Case
+	{
+		int restored;
+		int entry; // the restored count modulo the table's 54 entries
+	};
+	// The largest int is entry 37: the walk reaches the coarse lifts at 44
+	// only past it. The least int is entry 16 and -1 entry 53 (the last).
+	const Case cases[] = {
+		{INT_MAX, 37}, {INT_MAX - 3, 34}, {INT_MIN, 16}, {INT_MIN + 5, 21}, {-1, 53}, {-55, 53}, {54 * 3 + 40, 40},
+	};
+	World(Floor());
+	for (const Case &c : cases)
+	{
+		const Walk restored = walkFrom(c.restored);
+		const Walk fromEntry = walkFrom(c.entry);
+		EXPECT_EQ(restored.checks, fromEntry.checks) << c.restored;
+		EXPECT_NEAR(restored.origin.x, fromEntry.origin.x, 1e-4f) << c.restored;
+		EXPECT_NEAR(restored.origin.y, fromEntry.origin.y, 1e-4f) << c.restored;
+		EXPECT_NEAR(restored.origin.z, fromEntry.origin.z, 1e-4f) << c.restored;
+		EXPECT_EQ(restored.countAfter, 0) << c.restored;
+	}
+	const Walk fromLargest = walkFrom(INT_MAX);
+	EXPECT_EQ(fromLargest.checks, 8) << "entries 37 .. 44";
+	EXPECT_NEAR(fromLargest.origin.x, -2.0f, 1e-4f);
+	EXPECT_NEAR(fromLargest.origin.y, -2.0f, 1e-4f);
+	EXPECT_NEAR(fromLargest.origin.z, 3.0f, 1e-4f);
 }
 
 TEST_F(FrameTest, StuckChecksWaitAFifthOfATenthOfASecond)
