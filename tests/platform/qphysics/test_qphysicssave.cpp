@@ -7,17 +7,20 @@
 // saving changes nothing of the saving run; things restored before the bodies
 // they join wait for them; the old world object's id maps to the current one;
 // bad records refuse one thing with a warning (so do joint records whose axis
-// or places are out of range), bad contact caches are skipped with one.
+// or places are out of range), bad contact caches are skipped with one;
+// counts restored at the end of the int range count on without going round.
 #include "qphysicsscene.h"
 #include "qphysicssavememory.h"
 
 #include "interfaces/iqphysicscallbackflags.h"
 #include "interfaces/iqphysicskeys.h"
+#include "qphysics/objects/physicsobject.h"
 #include "qphysics/save/constraintrecord.h"
 #include "qphysics/save/contactcacherecord.h"
 #include "qphysics/save/objectrecord.h"
 #include "qphysics/text/qphysicskeyparser.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1041,6 +1044,14 @@ const SaveTestCacheSpoil_t SAVETEST_CACHE_SPOILS[] = {
 	{"a contact point with unknown flags",
 	 [](ContactCacheState_t &cache) { cache.manifolds.at(0).points.at(0).m_contactPointFlags = 0x4000; }, nullptr,
 	 "unknown flags"},
+	{"a contact point older than a substep count can go on from",
+	 [](ContactCacheState_t &cache) { cache.manifolds.at(0).points.at(0).m_lifeTime = INT_MAX; }, nullptr,
+	 "lifetime out of range"},
+	{"a contact point just older than the oldest a save gives",
+	 [](ContactCacheState_t &cache) {
+		 cache.manifolds.at(0).points.at(0).m_lifeTime = CONTACTCACHE_MOST_POINT_LIFETIME + 1;
+	 },
+	 nullptr, "lifetime out of range"},
 	{"cut short", nullptr, [](std::vector<unsigned char> &bytes) { bytes.resize(bytes.size() - 5); }, "ends early"},
 };
 
@@ -1443,5 +1454,102 @@ TEST_F(QPhysicsSaveScene, ARestoredClockOutOfRangeRunsOneSubstepInTheNextStep)
 		const float restoredHeight = Origin(pRestoredBall).z;
 		pRestored->Simulate(TICK);
 		EXPECT_NEAR(restoredHeight - Origin(pRestoredBall).z, oneSubstepDrop, 0.01f);
+	}
+}
+
+namespace
+{
+// A record of the kind read back, changed and written again.
+template <typename State>
+std::vector<unsigned char> SaveTestRewrite(const std::vector<unsigned char> &record,
+										   void (*visit)(CSaveRecordReader &, State &),
+										   void (*write)(CSaveRecordWriter &, State &), void (*change)(State &state))
+{
+	unsigned short kind = 0;
+	std::vector<unsigned char> payload;
+	SaveTestSplit(record, kind, payload);
+	CSaveRecordReader reader(payload);
+	State state;
+	visit(reader, state);
+	EXPECT_TRUE(reader.Finished()) << reader.Reason();
+	change(state);
+	CSaveRecordWriter writer;
+	write(writer, state);
+	return SaveTestJoin(PHYSSAVE_RECORD_VERSION, kind, writer.Payload());
+}
+
+// A restored count and what it reads after one more.
+struct SaveTestCount_t
+{
+	int m_nSaved;
+	int m_nAfterOneMore;
+};
+
+const SaveTestCount_t SAVETEST_COUNTS[] = {{0, 1}, {41, 42}, {INT_MAX - 1, INT_MAX}, {INT_MAX, INT_MAX}};
+} // namespace
+
+// A damaged save may hold a body's count of filter rechecks at the end of the
+// int range: a recheck after the restore leaves it there.
+TEST_F(QPhysicsSaveScene, ARestoredFilterRecheckCountStopsAtTheEndOfTheIntRange)
+{
+	SaveTestScene_t scene;
+	AddCube(m_pEnvironment, scene, 8, Vector(0, 0, 30));
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+	static int s_nSavedRechecks = 0;
+	for (const SaveTestCount_t &count : SAVETEST_COUNTS)
+	{
+		SCOPED_TRACE(count.m_nSaved);
+		s_nSavedRechecks = count.m_nSaved;
+		std::vector<std::vector<unsigned char>> changed = records;
+		changed[0] = SaveTestRewriteBody(records[0], PHYSSAVE_RECORD_VERSION,
+										 [](ObjectSaveState_t &state) { state.filterRechecks = s_nSavedRechecks; });
+		IPhysicsEnvironment *pRestored = NewEnvironment();
+		const SaveTestScene_t restored = RestoreScene(pRestored, scene, changed, false);
+		auto *pBody = static_cast<CPhysicsObject *>(SaveTestFirstBody(restored, 0));
+		ASSERT_EQ(pBody->GetFilterRecheckCount(), count.m_nSaved);
+		pBody->RecheckCollisionFilter();
+		EXPECT_EQ(pBody->GetFilterRecheckCount(), count.m_nAfterOneMore);
+	}
+}
+
+// A damaged save may hold a joint group's count of substeps over its
+// tolerance at the end of the int range: the group restored with a joint torn
+// apart still falls into its error state, which a count that went round to
+// the least int would put off for ever.
+TEST_F(QPhysicsSaveScene, AGroupRestoredWithItsOverToleranceCountAtTheEndOfTheIntRangeFallsIntoItsErrorState)
+{
+	struct Case
+	{
+		int m_nSavedTicks;
+		bool m_bError;
+	};
+	const Case cases[] = {{0, false}, {INT_MAX - 1, true}, {INT_MAX, true}};
+	SaveTestScene_t scene;
+	IPhysicsObject *pAnchor = AddCube(m_pEnvironment, scene, 2, Vector(0, 0, 200), QAngle(0, 0, 0), true);
+	IPhysicsObject *pBlock = AddCube(m_pEnvironment, scene, 4, Vector(0, 0, 180));
+	IPhysicsConstraintGroup *pGroup = m_pEnvironment->CreateConstraintGroup(jointgroupdesc_t());
+	ragdolljointdesc_t joint;
+	joint.constraintToReference = Matrix3x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -20);
+	IPhysicsConstraint *pJoint = m_pEnvironment->CreateRagdollConstraint(pAnchor, pBlock, pGroup, joint);
+	ASSERT_NE(pJoint, nullptr);
+	pGroup->Activate();
+	scene.push_back({PHYSSAVE_CONSTRAINT_GROUP, pGroup, nullptr});
+	scene.push_back({PHYSSAVE_CONSTRAINT, pJoint, nullptr});
+	const std::vector<std::vector<unsigned char>> records = SaveScene(m_pEnvironment, scene);
+	static int s_nSavedTicks = 0;
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_nSavedTicks);
+		s_nSavedTicks = c.m_nSavedTicks;
+		std::vector<std::vector<unsigned char>> changed = records;
+		changed[2] = SaveTestRewrite<ConstraintGroupSaveState_t>(
+			records[2], VisitConstraintGroupSaveState<CSaveRecordReader>,
+			VisitConstraintGroupSaveState<CSaveRecordWriter>,
+			[](ConstraintGroupSaveState_t &state) { state.ticksOverTolerance = s_nSavedTicks; });
+		IPhysicsEnvironment *pRestored = NewEnvironment();
+		const SaveTestScene_t restored = RestoreScene(pRestored, scene, changed, false);
+		SaveTestFirstBody(restored, 1)->SetPosition(Vector(2000, 0, 180), QAngle(0, 0, 0), true);
+		pRestored->Simulate(TICK);
+		EXPECT_EQ(static_cast<IPhysicsConstraintGroup *>(restored[2].m_pThing)->IsInErrorState(), c.m_bError);
 	}
 }

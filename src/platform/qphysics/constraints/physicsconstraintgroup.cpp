@@ -1,5 +1,6 @@
 #include "qphysics/constraints/physicsconstraintgroup.h"
 
+#include "ostrum1/text/numberconvert.h"
 #include "qphysics/constraints/physicsconstraint.h"
 
 #include <algorithm>
@@ -58,7 +59,8 @@ void CPhysicsConstraintGroup::CheckErrors()
 	const bool bOver = std::any_of(m_Members.begin(), m_Members.end(), [this](const CPhysicsConstraint *pConstraint) {
 		return pConstraint->JointError() > m_Params.errorTolerance;
 	});
-	m_nTicksOverTolerance = bOver ? m_nTicksOverTolerance + 1 : 0;
+	// A restored count may already stand at the end of the int range.
+	m_nTicksOverTolerance = bOver ? SaturatedSum(m_nTicksOverTolerance, 1) : 0;
 	if (m_bActive && m_nTicksOverTolerance >= m_Params.minErrorTicks)
 		m_bErrorState = true;
 }

@@ -1,6 +1,7 @@
 #include "qphysics/objects/physicsobject.h"
 
 #include "ostrum0/dbg.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qphysics/collision/collisionshape.h"
 #include "qphysics/controllers/physicsshadowcontroller.h"
 #include "qphysics/environment/physicsenvironment.h"
@@ -233,7 +234,8 @@ void CPhysicsObject::SetCallbackFlags(unsigned short flags)
 
 void CPhysicsObject::RecheckCollisionFilter()
 {
-	++m_nFilterRechecks;
+	// A restored count may already stand at the end of the int range.
+	m_nFilterRechecks = SaturatedSum(m_nFilterRechecks, 1);
 	m_Environment.RefreshObject(this);
 }
 

@@ -14,7 +14,8 @@ bool ContactCacheRecordPointsUsable(const ContactCacheState_t &state)
 	{
 		for (const btManifoldPoint &point : manifold.points)
 		{
-			if ((point.m_contactPointFlags & ~CONTACTCACHE_POINT_FLAGS) != 0 || point.m_lifeTime < 0)
+			if ((point.m_contactPointFlags & ~CONTACTCACHE_POINT_FLAGS) != 0 || point.m_lifeTime < 0 ||
+				point.m_lifeTime > CONTACTCACHE_MOST_POINT_LIFETIME)
 				return false;
 		}
 	}
@@ -38,7 +39,7 @@ bool CheckContactCacheState(const ContactCacheState_t &state, std::string &reaso
 			 state.broadphase.newPairs > CONTACTCACHE_MOST_PROXY_ID)
 		reason = "a broadphase counter out of range";
 	else if (!ContactCacheRecordPointsUsable(state))
-		reason = "a contact point with unknown flags or a negative lifetime";
+		reason = "a contact point with unknown flags or a lifetime out of range";
 	else
 		return true;
 	return false;

@@ -21,6 +21,9 @@ constexpr unsigned int CONTACTCACHE_MAX_POINTS = 4;
 constexpr int CONTACTCACHE_RESTING_STAGE = 2;
 // The highest broadphase id a save may give (ids count the bodies ever added).
 constexpr int CONTACTCACHE_MOST_PROXY_ID = 1 << 30;
+// The oldest contact point a save may give: Bullet adds one to a point's
+// lifetime each substep it lasts, so a restored one leaves that count room.
+constexpr int CONTACTCACHE_MOST_POINT_LIFETIME = 1 << 30;
 // The contact point flags Bullet knows.
 constexpr int CONTACTCACHE_POINT_FLAGS = BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED |
 										 BT_CONTACT_FLAG_HAS_CONTACT_CFM | BT_CONTACT_FLAG_HAS_CONTACT_ERP |
