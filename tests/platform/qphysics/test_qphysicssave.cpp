@@ -43,6 +43,20 @@ struct SaveTestThing_t
 };
 using SaveTestScene_t = std::vector<SaveTestThing_t>;
 
+// Restores one saved thing's record into the environment, the restored thing
+// kept in the restored entry; whether the environment took it.
+bool SaveTestRestoreThing(IPhysicsEnvironment *pEnvironment, const std::vector<unsigned char> &record,
+						  const SaveTestThing_t &saved, SaveTestThing_t &restored)
+{
+	CQPhysicsSaveMemory memory(record);
+	physrestoreparams_t params;
+	params.pReader = &memory;
+	params.kind = saved.m_nKind;
+	params.ppObject = &restored.m_pThing;
+	params.pCollide = saved.m_pCollide;
+	return pEnvironment->RestoreObject(params);
+}
+
 // Lifts what it holds and turns it about z.
 class CSaveTestLift final : public IMotionEvent
 {
@@ -908,13 +922,7 @@ TEST_F(QPhysicsSaveScene, ContactsWithTheLevelsOwnBodiesMadeAgainGoOnBitIdentica
 	testsupport::CSpewCapture spew;
 	for (size_t i = 0; i < saving.size(); ++i)
 	{
-		CQPhysicsSaveMemory memory(records[i]);
-		physrestoreparams_t params;
-		params.pReader = &memory;
-		params.kind = saving[i].m_nKind;
-		params.ppObject = &restored[i].m_pThing;
-		params.pCollide = saving[i].m_pCollide;
-		EXPECT_TRUE(pRestored->RestoreObject(params)) << i;
+		EXPECT_TRUE(SaveTestRestoreThing(pRestored, records[i], saving[i], restored[i])) << i;
 	}
 	pRestored->PostRestore();
 	EXPECT_EQ(spew.Text(), "");
@@ -1343,13 +1351,7 @@ TEST_F(QPhysicsSaveScene, JointRecordsWithAnAxisTooLongOrPlacesOutOfRangeAreRefu
 		pRestored->PreRestore(physprerestoreparams_t{});
 		for (size_t i = 0; i < scene.size(); ++i)
 		{
-			CQPhysicsSaveMemory memory(records[i]);
-			physrestoreparams_t params;
-			params.pReader = &memory;
-			params.kind = scene[i].m_nKind;
-			params.ppObject = &restored[i].m_pThing;
-			params.pCollide = scene[i].m_pCollide;
-			EXPECT_EQ(pRestored->RestoreObject(params), i < 2) << i;
+			EXPECT_EQ(SaveTestRestoreThing(pRestored, records[i], scene[i], restored[i]), i < 2) << i;
 		}
 		pRestored->PostRestore();
 		EXPECT_EQ(restored[2].m_pThing, nullptr);
@@ -1398,13 +1400,7 @@ TEST_F(QPhysicsSaveScene, ABodyDestroyedBeforeTheRestoreEndsLeavesTheOthersConta
 		{
 			if (i == 1 && !bReadLeftOut)
 				continue;
-			CQPhysicsSaveMemory memory(records[i]);
-			physrestoreparams_t params;
-			params.pReader = &memory;
-			params.kind = scene[i].m_nKind;
-			params.ppObject = &restored[i].m_pThing;
-			params.pCollide = scene[i].m_pCollide;
-			EXPECT_TRUE(pRestored->RestoreObject(params)) << i;
+			EXPECT_TRUE(SaveTestRestoreThing(pRestored, records[i], scene[i], restored[i])) << i;
 		}
 		if (bReadLeftOut)
 			pRestored->DestroyObject(static_cast<IPhysicsObject *>(restored[1].m_pThing));

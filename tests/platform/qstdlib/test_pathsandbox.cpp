@@ -11,6 +11,19 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// A name below the directory and whether it stays inside.
+struct PathCase_t
+{
+	const char *m_pszRelative;
+	bool m_bInside;
+};
+
+template <size_t N> void ExpectJudged(const fs::path &root, const PathCase_t (&cases)[N])
+{
+	for (const PathCase_t &c : cases)
+		EXPECT_EQ(Q_RealPathStaysInsideDirectory(root.c_str(), c.m_pszRelative), c.m_bInside) << c.m_pszRelative;
+}
+
 TEST(PathSandboxTest, LinksAreJudgedByWhereTheyLead)
 {
 	testsupport::CTempDir dir;
@@ -29,12 +42,7 @@ TEST(PathSandboxTest, LinksAreJudgedByWhereTheyLead)
 	fs::create_directory_symlink(dir.Path() / "root2", root / "prefix_twin");
 	fs::create_directories(dir.Path() / "root2");
 
-	struct Case
-	{
-		const char *m_pszRelative;
-		bool m_bInside;
-	};
-	const Case cases[] = {
+	const PathCase_t cases[] = {
 		{"", true},
 		{"sub/file.txt", true},
 		{"sub\\file.txt", true},
@@ -53,8 +61,7 @@ TEST(PathSandboxTest, LinksAreJudgedByWhereTheyLead)
 		{"../outside/file.txt", false},
 		{"/etc/passwd", false},
 	};
-	for (const Case &c : cases)
-		EXPECT_EQ(Q_RealPathStaysInsideDirectory(root.c_str(), c.m_pszRelative), c.m_bInside) << c.m_pszRelative;
+	ExpectJudged(root, cases);
 	EXPECT_FALSE(Q_RealPathStaysInsideDirectory(nullptr, "x"));
 	EXPECT_FALSE(Q_RealPathStaysInsideDirectory(root.c_str(), nullptr));
 	EXPECT_FALSE(Q_RealPathStaysInsideDirectory((dir.Path() / "no_root").c_str(), "x"));
@@ -72,12 +79,7 @@ TEST(PathSandboxTest, DirectoryWhoseNameHoldsABackslash)
 	std::ofstream(root / "sub" / "file.txt") << "x";
 	fs::create_directory_symlink(outside, root / "out_dir");
 
-	struct Case
-	{
-		const char *m_pszRelative;
-		bool m_bInside;
-	};
-	const Case cases[] = {
+	const PathCase_t cases[] = {
 		{"", true},
 		{"sub/file.txt", true},
 		{"sub\\file.txt", true},
@@ -86,7 +88,6 @@ TEST(PathSandboxTest, DirectoryWhoseNameHoldsABackslash)
 		{"out_dir", false},
 		{"out_dir/new.txt", false},
 	};
-	for (const Case &c : cases)
-		EXPECT_EQ(Q_RealPathStaysInsideDirectory(root.c_str(), c.m_pszRelative), c.m_bInside) << c.m_pszRelative;
+	ExpectJudged(root, cases);
 }
 } // namespace

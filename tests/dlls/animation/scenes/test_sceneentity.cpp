@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 using namespace scenetest;
 
@@ -109,50 +110,37 @@ TEST_F(SceneEntityTest, ASubsceneRunsOnItsParentsClockFromItsEventsStart)
 	EXPECT_EQ(CountEvents("log.End"), 1) << "1.6 s into the subscene";
 }
 
-TEST_F(SceneEntityTest, ALoopOfCountTwoJumpsBackTwiceThenPlaysOn)
+// A loop jumps back to its target as often as its count says, then the scene
+// plays on; a target that is no number is nowhere to jump to, and the scene
+// plays on at once.
+TEST_F(SceneEntityTest, ALoopJumpsBackItsCountOfTimesToATargetThatIsANumber)
 {
 	struct Case
 	{
+		const char *pszTarget;
 		int loopCount;
 		int firstTriggers;
 	};
-	for (const Case &c : {Case{2, 3}, Case{1, 2}, Case{0, 1}})
+	const Case cases[] = {{"0.0", 2, 3}, {"0.0", 1, 2}, {"0.0", 0, 1},
+						  {"nan", 1, 1}, {"-nan", 1, 1}, {"NAN(1)", 1, 1}};
+	for (size_t i = 0; i < std::size(cases); ++i)
 	{
-		const std::string name = "loop" + std::to_string(c.loopCount);
-		WriteScene(name, std::string(TRIGGERS_SCENE) + "event loop \"again\"\n{\n time 0.5 -1\n param \"0.0\"\n"
-													   " loopcount \"" +
-							 std::to_string(c.loopCount) + "\"\n}\n");
-		g_InputEventQueue.Clear();
-		CSceneEntity *pScene =
-			PlacedScene(name, {{"OnTrigger1", "log,One,,0,-1"}, {"OnTrigger2", "log,Two,,0,-1"},
-							   {"OnCompletion", "log,Done,,0,-1"}});
-		Fire(pScene, "Start");
-		RunFor(4.0f);
-		EXPECT_EQ(CountEvents("log.One"), c.firstTriggers) << "loop count " << c.loopCount;
-		EXPECT_EQ(CountEvents("log.Two"), 1) << "loop count " << c.loopCount;
-		EXPECT_EQ(CountEvents("log.Done"), 1) << "loop count " << c.loopCount;
-		UTIL_RemoveImmediate(pScene);
-	}
-}
-
-TEST_F(SceneEntityTest, ALoopWhoseTargetIsNoNumberStaysPutAndTheSceneEnds)
-{
-	for (const char *pszTarget : {"nan", "-nan", "NAN(1)"})
-	{
-		const std::string name = std::string("nanloop") + std::to_string(std::string(pszTarget).size());
+		const Case &c = cases[i];
+		const std::string name = "loop" + std::to_string(i);
 		WriteScene(name, std::string(TRIGGERS_SCENE) + "event loop \"again\"\n{\n time 0.5 -1\n param \"" +
-							 pszTarget + "\"\n loopcount \"1\"\n}\n");
+							 c.pszTarget + "\"\n loopcount \"" + std::to_string(c.loopCount) + "\"\n}\n");
 		g_InputEventQueue.Clear();
 		CSceneEntity *pScene =
 			PlacedScene(name, {{"OnTrigger1", "log,One,,0,-1"}, {"OnTrigger2", "log,Two,,0,-1"},
 							   {"OnCompletion", "log,Done,,0,-1"}});
 		Fire(pScene, "Start");
 		RunFor(4.0f);
-		EXPECT_FALSE(std::isnan(pScene->CurrentSceneTime())) << "target " << pszTarget;
-		EXPECT_EQ(CountEvents("log.One"), 1) << "target " << pszTarget;
-		EXPECT_EQ(CountEvents("log.Two"), 1) << "target " << pszTarget;
-		EXPECT_EQ(CountEvents("log.Done"), 1) << "target " << pszTarget;
-		EXPECT_FALSE(pScene->IsPlayingBack()) << "target " << pszTarget;
+		SCOPED_TRACE(testing::Message() << "target " << c.pszTarget << ", loop count " << c.loopCount);
+		EXPECT_FALSE(std::isnan(pScene->CurrentSceneTime()));
+		EXPECT_EQ(CountEvents("log.One"), c.firstTriggers);
+		EXPECT_EQ(CountEvents("log.Two"), 1);
+		EXPECT_EQ(CountEvents("log.Done"), 1);
+		EXPECT_FALSE(pScene->IsPlayingBack());
 		UTIL_RemoveImmediate(pScene);
 	}
 }
