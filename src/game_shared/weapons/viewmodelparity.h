@@ -1,9 +1,10 @@
 // The animation parity of a view model: the server steps it with every
 // sequence it starts, so that the client restarts a sequence even when it is
-// the same one. It is sent in three bits and counts round.
+// the same one. It is sent in three bits and counts round; a restored one may
+// be any int, so only its three bits are stepped.
 #pragma once
 
 inline int NextAnimationParity(int parity)
 {
-	return (parity + 1) & 7;
+	return ((parity & 7) + 1) & 7;
 }

@@ -205,6 +205,28 @@ TEST_F(MotionControllerTest, AMotorWithoutAPhysicsObjectMakesNoControllerAndSetS
 	EXPECT_EQ(pMotor->m_motor.m_speed, 0.0f);
 }
 
+TEST_F(MotionControllerTest, AMotorKeepsItsSpeedWhenGivenOneThatIsNoFiniteNumber)
+{
+	Box();
+	auto *pMotor = Spawn<CPhysMotor>("phys_motor", {{"attach1", "box"}, {"speed", "nan"}, {"spinup", "inf"},
+													{"axis", "0 0 1"}, {"inertiafactor", "1"}});
+	EXPECT_EQ(pMotor->m_flSpeed, 0.0f);
+	pMotor->Activate();
+	ASSERT_NE(pMotor->m_pController, nullptr);
+	variant_t value;
+	value.SetFloat(60.0f);
+	pMotor->AcceptInput("SetSpeed", nullptr, nullptr, value, 0);
+	for (float bad : {NAN, INFINITY, -INFINITY})
+	{
+		value.SetFloat(bad);
+		pMotor->AcceptInput("SetSpeed", nullptr, nullptr, value, 0);
+		// Turning on takes the target speed at once (no spin-up).
+		Fire(pMotor, "TurnOn");
+		EXPECT_EQ(pMotor->m_flSpeed, 60.0f) << bad;
+		EXPECT_EQ(pMotor->m_motor.m_speed, 60.0f) << bad;
+	}
+}
+
 TEST_F(MotionControllerTest, AStalledMotorAddsItsFullTorqueAgainAndTheExtraFadesAsTheSpeedRises)
 {
 	CPhysBox *pBox = Box();

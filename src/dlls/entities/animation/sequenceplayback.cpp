@@ -65,8 +65,10 @@ void CBaseAnimating::ResetSequenceInfo()
 	SetPlaybackRate(1.0f);
 	m_bSequenceFinished = false;
 	m_flLastEventCheck = 0.0f;
-	SetNetworked(m_nNewSequenceParity, (m_nNewSequenceParity + 1) & 7);
-	SetNetworked(m_nResetEventsParity, (m_nResetEventsParity + 1) & 7);
+	// Sent in three bits, the parities count round; a restored one may be any
+	// int, so only its three bits are stepped.
+	SetNetworked(m_nNewSequenceParity, ((m_nNewSequenceParity & 7) + 1) & 7);
+	SetNetworked(m_nResetEventsParity, ((m_nResetEventsParity & 7) + 1) & 7);
 	StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (pStudioHdr && IsValidSequence(m_nSequence))
 		ResolveSequenceEvents(pStudioHdr->SequenceDesc(m_nSequence));

@@ -59,6 +59,8 @@ void CPhysMotor::Spawn()
 {
 	m_motor.m_axis -= GetLocalOrigin();
 	ConstraintNormaliseAxis(*this, m_motor.m_axis);
+	m_flSpeed = ConstraintFiniteValue(*this, "speed", m_flSpeed, 0.0f);
+	m_spinUp = ConstraintFiniteValue(*this, "spinup", m_spinUp, 0.0f);
 	SnapVectorToAxis(m_motor.m_axis, MOTOR_AXIS_SNAP_TOLERANCE);
 }
 
@@ -158,7 +160,9 @@ void CPhysMotor::Think()
 
 void CPhysMotor::InputSetTargetSpeed(inputparams_t &params)
 {
-	const float speed = params.value.Float();
+	// A speed that is no number would never be reached: the motor would think
+	// every tick and hand it to the solver.
+	const float speed = ConstraintFiniteValue(*this, "SetSpeed", params.value.Float(), m_flSpeed);
 	if (speed == m_flSpeed)
 		return;
 	m_flSpeed = speed;
