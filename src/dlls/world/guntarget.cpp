@@ -21,6 +21,7 @@ ENTITY_FACTORY(func_guntarget, CGunTarget);
 DATADESC_BEGIN(CGunTarget)
 	DATADESC_MEMBER(m_on, FIELD_BOOLEAN),
 	DATADESC_MEMBER(m_hTargetEnt, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_bActivated, FIELD_BOOLEAN),
 	DATADESC_FUNCTION(Next),
 	DATADESC_FUNCTION(Start),
 	DATADESC_FUNCTION(Wait),
@@ -53,6 +54,9 @@ void CGunTarget::Spawn()
 void CGunTarget::Activate()
 {
 	BaseClass::Activate();
+	if (m_bActivated)
+		return;
+	m_bActivated = true;
 	CBaseEntity *pCorner = GetNextTarget();
 	if (!pCorner)
 		return;

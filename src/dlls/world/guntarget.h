@@ -38,6 +38,10 @@ public:
 	EHANDLE m_hTargetEnt;
 	COutputNoValue m_OnDeath;
 
+	// Set by the first activation, which puts the target on its first corner:
+	// the activation of a loaded game leaves it where it was saved.
+	bool m_bActivated = false;
+
 private:
 	bool m_bPassingOn = false;
 	void SetMoveDone(void (CGunTarget::*pfnMoveDone)()) { m_pfnMoveDone = static_cast<BASEPTR>(pfnMoveDone); }

@@ -2,6 +2,7 @@
 // walk from corner to corner, and damage: whole points only, death at 0 with
 // "OnDeath", never at a health of 0.
 #include "dlls/world/worldtestfixture.h"
+#include "worldsave.h"
 #include "support/expectnear.h"
 
 #include "dlls/entities/base/entityflags.h"
@@ -81,6 +82,43 @@ TEST_F(GunTargetTest, StartedItTravelsCornerToCornerWaitingWhereTheCornerSays)
 	StepFor(pTarget, 140);
 	EXPECT_FALSE(pTarget->m_on) << "no corner after g3";
 	EXPECT_EQ(pTarget->m_takedamage, TAKEDAMAGE_NONE);
+}
+
+TEST_F(GunTargetTest, ALoadedTargetCarriesOnFromWhereItWasSaved)
+{
+	struct Case
+	{
+		const char *pszWhat;
+		bool bStart;
+		int ticks;
+		Vector origin;
+	};
+	// Waiting on its first corner; half way to g2; waiting 2 s on g3.
+	const Case cases[] = {
+		{"not started", false, 0, Vector(0, 0, 64)},
+		{"on its way to g2", true, 30, Vector(45, 0, 64)},
+		{"waiting on g3", true, 140, Vector(100, 100, 64)},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszWhat);
+		CGunTarget *pTarget = Target({{"targetname", "gt"}});
+		if (c.bStart)
+			Fire(pTarget, "Start");
+		StepFor(pTarget, c.ticks);
+		const Vector velocity = pTarget->GetLocalVelocity();
+		g_InputEventQueue.Clear();
+		CWorldSave save;
+		save.SaveLoadAndActivate();
+
+		auto *pLoaded = dynamic_cast<CGunTarget *>(gEntList.FindEntityByName(nullptr, "gt"));
+		ASSERT_NE(pLoaded, nullptr);
+		ExpectNear(pLoaded->GetLocalOrigin(), c.origin);
+		ExpectNear(pLoaded->GetLocalVelocity(), velocity);
+		EXPECT_EQ(pLoaded->m_on, c.bStart);
+		UTIL_Remove(pLoaded);
+		gEntList.CleanupDeleteList();
+	}
 }
 
 TEST_F(GunTargetTest, DamageCountsInWholePointsAndKillsOnceAtZero)

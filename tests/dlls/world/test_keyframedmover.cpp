@@ -2,6 +2,7 @@
 // distance (or, in place, the turn) at their speed; a "move_keyframed" walks
 // its chain step by step, turns around at the ends and resumes a halted step.
 #include "dlls/world/worldtestfixture.h"
+#include "worldsave.h"
 
 #include "dlls/world/keyframe/basemovebehavior.h"
 #include "dlls/world/keyframe/pathkeyframe.h"
@@ -111,6 +112,47 @@ TEST_F(KeyframedMoverTest, TheMoverStepsKeyByKeyAndTurnsAroundAtTheEnd)
 	EXPECT_NEAR(pMover->m_flAnimEndTime - pMover->m_flAnimStartTime, 1.0f, 1e-4f);
 }
 
+TEST_F(KeyframedMoverTest, ALoadedMoverGoesOnWithTheStepItWasSavedIn)
+{
+	struct Case
+	{
+		const char *pszWhat;
+		float flRunFor;
+		int iDirection;
+		const char *pszCurrent;
+		const char *pszTarget;
+		float flAnimEndTime;
+	};
+	// Half way to the middle key; half way back from the last key.
+	const Case cases[] = {
+		{"forward", 1.0f, 1, "mover", "middle", 2.0f},
+		{"backward", 3.5f, -1, "last", "middle", 4.0f},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszWhat);
+		CPathKeyFrame *pMiddle = Key("middle", "100 0 0", "last");
+		CPathKeyFrame *pLast = Key("last", "100 50 0", "");
+		CBaseMoveBehavior *pMover = Mover("middle");
+		ASSERT_NE(pMover, nullptr);
+		for (CBaseEntity *pEntity : {static_cast<CBaseEntity *>(pLast), static_cast<CBaseEntity *>(pMiddle),
+									 static_cast<CBaseEntity *>(pMover)})
+			pEntity->Activate();
+		Run(pMover, c.flRunFor);
+		CWorldSave save;
+		save.SaveLoadAndActivate();
+
+		auto *pLoaded = dynamic_cast<CBaseMoveBehavior *>(gEntList.FindEntityByName(nullptr, "mover"));
+		ASSERT_NE(pLoaded, nullptr);
+		EXPECT_EQ(pLoaded->m_iDirection, c.iDirection);
+		EXPECT_EQ(pLoaded->m_pCurrentKeyFrame.Get(), gEntList.FindEntityByName(nullptr, c.pszCurrent));
+		EXPECT_EQ(pLoaded->m_pTargetKeyFrame.Get(), gEntList.FindEntityByName(nullptr, c.pszTarget));
+		EXPECT_NEAR(pLoaded->m_flAnimEndTime, c.flAnimEndTime, 0.02f);
+		EXPECT_NEAR(pLoaded->m_flMoveDoneTime, c.flAnimEndTime, 0.02f) << "the step ends when it would have";
+		gEntList.Clear();
+	}
+}
+
 TEST_F(KeyframedMoverTest, AStepWithoutSpeedEndsAtOnceEvenAsTheFirst)
 {
 	CPathKeyFrame *pNext = Key("next", "100 0 0", "");
@@ -209,6 +251,7 @@ TEST(KeyframeDescriptions, TheKeyAndTheMoverSaveEveryFieldAndTakeTheirKeys)
 		{"m_pPostKeyFrame", FIELD_EHANDLE, nullptr},
 		{"m_flTimeIntoFrame", FIELD_FLOAT, nullptr},
 		{"m_iDirection", FIELD_INTEGER, nullptr},
+		{"m_bActivated", FIELD_BOOLEAN, nullptr},
 	};
 	ExpectDataDescFields(CBaseMoveBehavior::m_DataMap, "CBaseMoveBehavior", &CPathKeyFrame::m_DataMap, moverFields);
 	EXPECT_EQ(CBaseMoveBehavior::m_DataMap.m_nEntries, static_cast<int>(std::size(moverFields)));

@@ -20,6 +20,7 @@ DATADESC_BEGIN(CBaseMoveBehavior)
 	DATADESC_MEMBER(m_pPostKeyFrame, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_flTimeIntoFrame, FIELD_FLOAT),
 	DATADESC_MEMBER(m_iDirection, FIELD_INTEGER),
+	DATADESC_MEMBER(m_bActivated, FIELD_BOOLEAN),
 DATADESC_END(CBaseMoveBehavior)
 
 bool CBaseMoveBehavior::IsKeyframedMover() const
@@ -38,6 +39,9 @@ void CBaseMoveBehavior::Spawn()
 void CBaseMoveBehavior::Activate()
 {
 	BaseClass::Activate();
+	if (m_bActivated)
+		return;
+	m_bActivated = true;
 	SetMoveDoneTime(0.5f);
 	if (IsKeyframedMover())
 		BeginFrame(1);

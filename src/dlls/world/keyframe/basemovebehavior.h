@@ -13,7 +13,8 @@ public:
 	DATADESC_DECLARE();
 
 	void Spawn() override;
-	// A "move_keyframed" begins its first forward step at once.
+	// A "move_keyframed" begins its first forward step at once, at its first
+	// activation only.
 	void Activate() override;
 	// At the end of a step a "move_keyframed" takes the next one, turning
 	// around at either end of the chain; then the move-done function runs.
@@ -37,6 +38,9 @@ public:
 	CHandle<CPathKeyFrame> m_pPostKeyFrame;
 	float m_flTimeIntoFrame = 0.0f;
 	int m_iDirection = 0;
+	// Set by the first activation, which begins the walk: the activation of a
+	// loaded game goes on with the step that was saved.
+	bool m_bActivated = false;
 
 private:
 	bool IsKeyframedMover() const;

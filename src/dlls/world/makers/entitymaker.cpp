@@ -27,6 +27,7 @@ DATADESC_BEGIN(CEnvEntityMaker)
 	DATADESC_MEMBER(m_hCurrentBlocker, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_vecBlockerOrigin, FIELD_VECTOR),
 	DATADESC_KEY(m_iszTemplate, FIELD_STRING, "EntityTemplate"),
+	DATADESC_MEMBER(m_bActivated, FIELD_BOOLEAN),
 	DATADESC_OUTPUT(m_pOutputOnSpawned, "OnEntitySpawned"),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "ForceSpawn", InputForceSpawn),
 	DATADESC_THINK(CheckSpawnThink),
@@ -51,6 +52,9 @@ void CEnvEntityMaker::Activate()
 		UTIL_Remove(this);
 		return;
 	}
+	if (m_bActivated)
+		return;
+	m_bActivated = true;
 	if (HasSpawnFlags(SF_ENTITYMAKER_AUTOMATIC))
 		SpawnEntity();
 }

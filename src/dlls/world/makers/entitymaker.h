@@ -41,6 +41,9 @@ public:
 	Vector m_vecBlockerOrigin;
 	string_t m_iszTemplate = STRING_NONE;
 	COutputNoValue m_pOutputOnSpawned;
+	// Set by the first activation: the activation of a loaded game makes no
+	// copy of its own, the automatic mode going on from where it was saved.
+	bool m_bActivated = false;
 
 private:
 	CPointTemplate *FindTemplate();

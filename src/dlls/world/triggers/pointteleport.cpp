@@ -9,11 +9,18 @@ ENTITY_FACTORY(point_teleport, CPointTeleport);
 DATADESC_BEGIN(CPointTeleport)
 	DATADESC_MEMBER(m_vSaveOrigin, FIELD_VECTOR),
 	DATADESC_MEMBER(m_vSaveAngles, FIELD_VECTOR),
+	DATADESC_MEMBER(m_bActivated, FIELD_BOOLEAN),
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "Teleport", InputTeleport),
 DATADESC_END(CPointTeleport)
 
 void CPointTeleport::Activate()
 {
+	if (m_bActivated)
+	{
+		BaseClass::Activate();
+		return;
+	}
+	m_bActivated = true;
 	m_vSaveOrigin = GetAbsOrigin();
 	m_vSaveAngles = GetAbsAngles();
 	CBaseEntity *pTarget = GetNextTarget();

@@ -21,4 +21,7 @@ public:
 
 	Vector m_vSaveOrigin;
 	QAngle m_vSaveAngles;
+	// Set by the first activation, which fixes the position: the activation of
+	// a loaded game keeps the one that was saved.
+	bool m_bActivated = false;
 };

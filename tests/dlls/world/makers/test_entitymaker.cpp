@@ -2,6 +2,7 @@
 // that sweeps again once the last blocker has moved, automatic mode waiting for
 // the last copy to go, and the player-facing refusal.
 #include "makertestfixture.h"
+#include "../worldsave.h"
 
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/player/baseplayer.h"
@@ -92,6 +93,27 @@ TEST_F(EntityMakerTest, AutomaticModeWaitsForTheLastCopyToGo)
 	RunTo(Tick() + 40);
 	EXPECT_EQ(Copies(), 1) << "a new one in the old one's place";
 	EXPECT_NE(pMaker->m_hCurrentInstance.Get(), nullptr);
+}
+
+TEST_F(EntityMakerTest, ALoadedAutomaticMakerGoesOnWithTheCopyItHad)
+{
+	struct Case
+	{
+		int spawnFlags;
+		int copiesAfterLoad;
+	};
+	// Made at the first activation only; without automatic mode, never.
+	for (const Case &c : {Case{SF_ENTITYMAKER_AUTOMATIC | SF_ENTITYMAKER_WAIT_FOR_LAST_COPY, 1}, Case{0, 0}})
+	{
+		SCOPED_TRACE(c.spawnFlags);
+		gEntList.Clear();
+		ASSERT_NE(Load(c.spawnFlags), nullptr);
+		CWorldSave save;
+		save.SaveLoadAndActivate();
+		EXPECT_EQ(Copies(), c.copiesAfterLoad);
+		RunTo(Tick() + 100);
+		EXPECT_EQ(Copies(), c.copiesAfterLoad) << "the copy still there holds the next one back";
+	}
 }
 
 TEST_F(EntityMakerTest, WithoutAutomaticModeNothingIsMadeByItself)
