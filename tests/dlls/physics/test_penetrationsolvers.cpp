@@ -2,7 +2,10 @@
 // collisions or already ignored by navigation, keeps navigation off a crate
 // until the two part, pushes a crate it overlaps with collisions off until the
 // two are apart, and switches the pair off again after a restore; an entity
-// solver makes the blocker debris for a while and gives its group back.
+// solver makes the blocker debris for a while and gives its group back, also
+// when the game was saved and loaded meanwhile.
+#include "levelsaverecord.h"
+#include "physicshookfixture.h"
 #include "physicsmotionfixture.h"
 
 #include "dlls/ai/ai_basenpc.h"
@@ -14,6 +17,7 @@
 #include "game_shared/collision/collisiongroups.h"
 
 #include <cfloat>
+#include <memory>
 
 namespace
 {
@@ -208,3 +212,75 @@ TEST_P(EntitySolverTest, TheBlockerIsDebrisApartFromTheMoverUntilTheSolverGoes)
 INSTANTIATE_TEST_SUITE_P(Movers, EntitySolverTest,
 						 ::testing::Values(entitysolvercase_t{"the mover stays", false},
 										   entitysolvercase_t{"the mover was deleted first", true}));
+
+namespace
+{
+// An entity solver between two physics boxes in a level of the physics game
+// system, which a save record can write and load back.
+class EntitySolverSaveTest : public PhysicsHookTest
+{
+protected:
+	void SetUp() override
+	{
+		PhysicsHookTest::SetUp();
+		PhysicsGameSystem().LevelInitPostEntity();
+		m_pRecord = std::make_unique<levelsaverecord::CLevelSaveRecord>(1 << 18);
+	}
+	void TearDown() override
+	{
+		gEntList.Clear();
+		m_pRecord.reset();
+		PhysicsHookTest::TearDown();
+	}
+	CPhysBox *Box(const char *pszName, const char *pszOrigin)
+	{
+		return Spawn<CPhysBox>("func_physbox", {{"targetname", pszName}, {"model", "*1"}, {"origin", pszOrigin}});
+	}
+	template <typename T = CBaseEntity> static T *Find(const char *pszName)
+	{
+		return static_cast<T *>(gEntList.FindEntityByName(nullptr, pszName));
+	}
+
+	std::unique_ptr<levelsaverecord::CLevelSaveRecord> m_pRecord;
+};
+} // namespace
+
+// A loaded game's solver still keeps the mover and the blocker apart, refuses
+// a second solver for them, and gives the blocker its own group back when it goes.
+TEST_F(EntitySolverSaveTest, ALoadedSolverKeepsThePairApartAsTheSavedOneDid)
+{
+	for (const bool bLoad : {false, true})
+	{
+		const char *pszRun = bLoad ? "saved and loaded" : "not saved";
+		CPhysBox *pMover = Box("mover", "0 0 100");
+		CPhysBox *pBlocker = Box("blocker", "0 0 -900");
+		pBlocker->SetCollisionGroup(COLGROUP_TOUCHABLE_DEBRIS);
+		CPhysicsEntitySolver *pSolver = EntityPhysics_CreateSolver(pMover, pBlocker, 2.0f);
+		ASSERT_NE(pSolver, nullptr) << pszRun;
+		if (bLoad)
+		{
+			ASSERT_TRUE(m_pRecord->Save());
+			m_pRecord->Load();
+			pMover = Find<CPhysBox>("mover");
+			pBlocker = Find<CPhysBox>("blocker");
+			CBaseEntity *pLoaded = gEntList.FindEntityByClassname(nullptr, "physics_entity_solver");
+			pSolver = static_cast<CPhysicsEntitySolver *>(pLoaded);
+			ASSERT_NE(pMover, nullptr);
+			ASSERT_NE(pBlocker, nullptr);
+			ASSERT_NE(pSolver, nullptr);
+		}
+
+		EXPECT_TRUE(PhysEntityCollisionsAreDisabled(pMover, pBlocker)) << pszRun;
+		EXPECT_EQ(pBlocker->GetCollisionGroup(), COLGROUP_DEBRIS) << pszRun;
+		CPhysicsEntitySolver *pSecond = EntityPhysics_CreateSolver(pMover, pBlocker, 4.0f);
+		EXPECT_EQ(pSecond, nullptr) << pszRun << ": the pair is already in a solver's hands";
+
+		pSolver->Think();
+		if (pSecond)
+			pSecond->Think();
+		gEntList.CleanupDeleteList();
+		EXPECT_FALSE(PhysEntityCollisionsAreDisabled(pMover, pBlocker)) << pszRun;
+		EXPECT_EQ(pBlocker->GetCollisionGroup(), COLGROUP_TOUCHABLE_DEBRIS) << pszRun << ": its own group comes back";
+		gEntList.Clear();
+	}
+}

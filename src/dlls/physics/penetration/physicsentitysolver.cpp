@@ -37,6 +37,15 @@ void CPhysicsEntitySolver::Spawn()
 	pBlocker->SetCollisionGroup(COLGROUP_DEBRIS);
 }
 
+void CPhysicsEntitySolver::OnRestore()
+{
+	BaseClass::OnRestore();
+	CBaseEntity *pMoving = m_hMovingEntity.Get();
+	CBaseEntity *pBlocker = m_hPhysicsBlocker.Get();
+	if (pMoving && pBlocker)
+		PhysDisableEntityCollisions(pMoving, pBlocker);
+}
+
 void CPhysicsEntitySolver::Think()
 {
 	UTIL_Remove(this);

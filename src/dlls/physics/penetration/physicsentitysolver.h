@@ -14,6 +14,8 @@ public:
 
 	void Init(CBaseEntity *pMovingEntity, CBaseEntity *pPhysicsBlocker, float separationDuration);
 	void Spawn() override;
+	// The level's switched-off pairs are not saved: the pair goes off again.
+	void OnRestore() override;
 	void Think() override;
 	void UpdateOnRemove() override;
 

@@ -29,8 +29,14 @@ void COrnamentProp::Activate()
 	if (m_takedamage == TAKEDAMAGE_NONE && GetHealth() != 0)
 		Warning("%s has a health specified in model '%s'. Use prop_physics or prop_dynamic instead.\n",
 				GetClassname(), STRING(GetModelName()));
-	if (m_initialOwner != STRING_NONE)
+	if (m_initialOwner != STRING_NONE && !m_bRestored)
 		AttachTo(STRING(m_initialOwner), this);
+}
+
+void COrnamentProp::OnRestore()
+{
+	BaseClass::OnRestore();
+	m_bRestored = true;
 }
 
 void COrnamentProp::AttachTo(const char *pszEntityName, CBaseEntity *pActivator)

@@ -12,7 +12,10 @@ public:
 	DATADESC_DECLARE();
 
 	void Spawn() override;
+	// A fresh level hangs the ornament on its initial owner; a restored one
+	// keeps the attachment it was saved with.
 	void Activate() override;
+	void OnRestore() override;
 
 	// Shows the ornament on the first entity of the name, following its bones;
 	// nothing when no entity has the name.
@@ -26,4 +29,6 @@ public:
 private:
 	// No owner, not solid, not moving, not drawn.
 	void Hide();
+
+	bool m_bRestored = false;
 };

@@ -1,7 +1,9 @@
 // The dynamic prop: its network table and description, random and named
 // sequences with their outputs, the input an animation event sends, the
 // solid it is given by class, whether its body could be made, the map health
-// only the override class keeps, and the ornament that hangs on another entity.
+// only the override class keeps, and the ornament that hangs on another entity
+// (also in a loaded game).
+#include "../levelsaverecord.h"
 #include "createphysicsanswer.h"
 #include "dynamicpropfixture.h"
 
@@ -282,4 +284,50 @@ TEST_F(DynamicPropTest, AnOrnamentHangsOnItsInitialOwnerAndHidesWhenDetached)
 	EXPECT_TRUE(pOrnament->IsEffectActive(EF_HIDDEN)) << "no entity of that name: it stays hidden";
 	Fire(pOrnament, "SetAttached", "press");
 	EXPECT_FALSE(pOrnament->IsEffectActive(EF_HIDDEN));
+}
+
+// A loaded game's ornament hangs where the saved one hung: on the entity it
+// was last attached to, or hidden after "Detach"; only a fresh level puts it
+// on its initial owner.
+TEST_F(DynamicPropTest, ALoadedOrnamentKeepsTheAttachmentItWasSavedWith)
+{
+	struct OrnamentCase
+	{
+		const char *pszLabel;
+		const char *pszInput;
+		const char *pszValue;
+		const char *pszParent;
+		bool bHidden;
+	};
+	const OrnamentCase cases[] = {
+		{"left on its initial owner", nullptr, "", "press", false},
+		{"detached", "Detach", "", "press", true},
+		{"moved to another machine", "SetAttached", "lathe", "lathe", false},
+	};
+	for (const OrnamentCase &c : cases)
+	{
+		SpawnMachine({{"targetname", "press"}});
+		SpawnMachine({{"targetname", "lathe"}});
+		CBaseEntity *pOrnament = SpawnProp(
+			"prop_dynamic_ornament", {{"targetname", "ornament"}, {"model", MACHINE_MODEL}, {"InitialOwner", "press"}});
+		ASSERT_NE(pOrnament, nullptr) << c.pszLabel;
+		pOrnament->Activate();
+		if (c.pszInput)
+			Fire(pOrnament, c.pszInput, c.pszValue);
+
+		levelsaverecord::CLevelSaveRecord record(1 << 20);
+		ASSERT_TRUE(record.Save()) << c.pszLabel;
+		record.Load();
+		// The server activates the level once its restore ends.
+		for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
+			pEntity->Activate();
+
+		CBaseEntity *pLoaded = gEntList.FindEntityByName(nullptr, "ornament");
+		ASSERT_NE(pLoaded, nullptr) << c.pszLabel;
+		CBaseEntity *pParent = pLoaded->GetMoveParent();
+		ASSERT_NE(pParent, nullptr) << c.pszLabel;
+		EXPECT_STREQ(STRING(pParent->GetEntityName()), c.pszParent) << c.pszLabel;
+		EXPECT_EQ(pLoaded->IsEffectActive(EF_HIDDEN), c.bHidden) << c.pszLabel;
+		gEntList.Clear();
+	}
 }
