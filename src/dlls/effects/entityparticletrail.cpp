@@ -18,6 +18,8 @@ DATADESC_BEGIN(CEntityParticleTrail)
 	DATADESC_MEMBER(m_iMaterialName, FIELD_MATERIALINDEX),
 	DATADESC_EMBEDDED(m_Info),
 	DATADESC_MEMBER(m_hConstraintEntity, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_nRefCount, FIELD_INTEGER),
+	DATADESC_MEMBER(m_hRetiredTarget, FIELD_EHANDLE),
 DATADESC_END(CEntityParticleTrail)
 
 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
@@ -150,6 +152,14 @@ void CEntityParticleTrail::Retire()
 	StopFollowingEntity();
 	g_RetiringTrails.push_back(EHANDLE(this));
 	SetThink(&CBaseEntity::SUB_Remove, CurrentTime() + m_Info.m_flLifetime, RETIRE_CONTEXT);
+}
+
+void CEntityParticleTrail::OnRestore()
+{
+	BaseClass::OnRestore();
+	// A trail saved while retiring can still be taken back until it leaves.
+	if (m_nRefCount == 0 && m_hRetiredTarget.Get())
+		g_RetiringTrails.push_back(EHANDLE(this));
 }
 
 void CEntityParticleTrail::UpdateOnRemove()

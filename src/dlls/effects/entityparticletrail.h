@@ -24,6 +24,9 @@ public:
 	// One user less for each of the target's trails of the description's material.
 	static void Destroy(CBaseEntity *pTarget, const EntityParticleTrailInfo_t &info);
 
+	// The user count and a retiring trail's target are saved: users release
+	// a loaded trail as they would the saved one.
+	void OnRestore() override;
 	void UpdateOnRemove() override;
 	// The constraint entity goes to every client this trail goes to.
 	void SetTransmit(CTransmitSelection &info, bool bAlways) override;

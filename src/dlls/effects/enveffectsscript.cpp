@@ -5,6 +5,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/files.h"
+#include "game_shared/saverestore/utlvectordataops.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/text/numberconvert.h"
@@ -65,8 +66,16 @@ bool ReadFlag(const char *pszValue)
 
 ENTITY_FACTORY(env_effectscript, CEnvEffectsScript);
 
+DATADESC_BEGIN_ROOT(EffectScriptRunState)
+	DATADESC_ARRAY(m_szName, FIELD_CHARACTER, EffectScriptEntry::NAME_SIZE),
+	DATADESC_MEMBER(m_hTrail, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_hSprite, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_bActive, FIELD_BOOLEAN),
+DATADESC_END(EffectScriptRunState)
+
 DATADESC_BEGIN(CEnvEffectsScript)
 	DATADESC_KEY(m_iszScriptName, FIELD_STRING, "scriptfile"),
+	DATADESC_CUSTOM(m_SavedRunStates, (GetUtlVectorDataOps<std::vector<EffectScriptRunState>, FIELD_EMBEDDED>())),
 	DATADESC_THINK(Think),
 	DATADESC_INPUT_HANDLER(FIELD_STRING, "SetSequence", InputSetSequence),
 DATADESC_END(CEnvEffectsScript)
@@ -89,6 +98,38 @@ void CEnvEffectsScript::Spawn()
 	AddEffects(EF_HIDDEN);
 	SetThink(&CEnvEffectsScript::Think);
 	SetNextThink(CurrentTime() + EFFECTS_SCRIPT_THINK);
+}
+
+void CEnvEffectsScript::OnSave(IEntitySaveUtils *pUtils)
+{
+	BaseClass::OnSave(pUtils);
+	m_SavedRunStates.assign(m_Entries.size(), EffectScriptRunState{});
+	for (size_t i = 0; i < m_Entries.size(); ++i)
+	{
+		EffectScriptRunState &state = m_SavedRunStates[i];
+		Q_strncpy(state.m_szName, m_Entries[i].m_szName, EffectScriptEntry::NAME_SIZE);
+		state.m_hTrail = m_Entries[i].m_hTrail;
+		state.m_hSprite = m_Entries[i].m_hSprite;
+		state.m_bActive = m_Entries[i].m_bActive;
+	}
+}
+
+void CEnvEffectsScript::OnRestore()
+{
+	BaseClass::OnRestore();
+	const size_t count = std::min(m_Entries.size(), m_SavedRunStates.size());
+	for (size_t i = 0; i < count; ++i)
+	{
+		const EffectScriptRunState &state = m_SavedRunStates[i];
+		EffectScriptEntry &entry = m_Entries[i];
+		// A script changed since the save keeps its new entries idle.
+		if (Q_stricmp(state.m_szName, entry.m_szName) != 0)
+			continue;
+		entry.m_hTrail = state.m_hTrail;
+		entry.m_hSprite = state.m_hSprite;
+		entry.m_bActive = state.m_bActive;
+	}
+	m_SavedRunStates.clear();
 }
 
 int CEnvEffectsScript::UpdateTransmitState()

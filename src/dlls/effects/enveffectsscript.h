@@ -36,6 +36,20 @@ struct EffectScriptEntry
 	bool m_bActive = false;
 };
 
+// What one entry has running, as a save holds it: the entries themselves are
+// read from the script again when a game loads.
+struct EffectScriptRunState
+{
+	CLASS_ALIASES_ROOT(EffectScriptRunState);
+	DATADESC_DECLARE();
+	virtual ~EffectScriptRunState() = default;
+
+	char m_szName[EffectScriptEntry::NAME_SIZE] = {};
+	EHANDLE m_hTrail;
+	EHANDLE m_hSprite;
+	bool m_bActive = false;
+};
+
 class CEnvEffectsScript : public CBaseAnimating
 {
 public:
@@ -49,6 +63,10 @@ public:
 
 	void Precache() override;
 	void Spawn() override;
+	// The running state of the entries goes into the save, and back onto the
+	// entries of the same place and name once the script is read again.
+	void OnSave(IEntitySaveUtils *pUtils) override;
+	void OnRestore() override;
 	int UpdateTransmitState() override;
 	void OnAnimationEvent(AnimationEventRecord *pEvent) override;
 
@@ -78,6 +96,7 @@ private:
 	void RetireEffect(EffectScriptEntry &entry, CBaseEntity *pEffect);
 
 	std::vector<EffectScriptEntry> m_Entries;
+	std::vector<EffectScriptRunState> m_SavedRunStates;
 	const char *m_pszPosition = nullptr;
 	char m_szToken[MAX_TOKEN + 1] = {};
 	bool m_bTokenPushedBack = false;

@@ -2,7 +2,8 @@
 // token parser (defaults, keys in any case, braces and quoted words, text
 // fields cut to their size, the end of parsing at an unknown entry), the
 // sample script, and animation events 16 and 17 of a real model starting and
-// stopping trails and sprites at its attachments.
+// stopping trails and sprites at its attachments, also those running when the
+// game was saved and loaded.
 #include "dlls/entities/animatingmodelfixture.h"
 
 #include "dlls/effects/enveffectsscript.h"
@@ -273,4 +274,40 @@ TEST_F(EnvEffectsScriptTest, ASecondStartOrAStrayStopChangesNothing)
 	EXPECT_FALSE(glow.m_bActive);
 	EXPECT_EQ(pSprite->GetMoveParent(), pScript) << "without \"stopfollowonkill\" it fades where it follows";
 	EXPECT_GT(static_cast<CSprite *>(pSprite)->m_flDieTime, 0.0f);
+}
+
+TEST_F(EnvEffectsScriptTest, AnEffectRunningAtASaveIsStoppedByTheLoadedModelsEvent)
+{
+	struct Case
+	{
+		const char *m_pszSequence;
+		const char *m_pszEffectClass;
+		size_t m_nEntry;
+	};
+	const Case cases[] = {{"burn", "env_spritetrail", 0}, {"glow", "env_sprite", 1}};
+	for (const Case &c : cases)
+	{
+		gEntList.Clear();
+		CEnvEffectsScript *pScript = Wand(c.m_pszSequence);
+		pScript->KeyValue("targetname", "wand");
+		Run(pScript, 0.2f);
+		ASSERT_TRUE(pScript->Entries()[c.m_nEntry].m_bActive) << c.m_pszSequence;
+
+		SaveClearAndLoad();
+		auto *pLoaded = static_cast<CEnvEffectsScript *>(gEntList.FindEntityByName(nullptr, "wand"));
+		ASSERT_NE(pLoaded, nullptr) << c.m_pszSequence;
+		auto *pEffect = dynamic_cast<CSprite *>(gEntList.FindEntityByClassname(nullptr, c.m_pszEffectClass));
+		ASSERT_NE(pEffect, nullptr) << c.m_pszSequence;
+		const EffectScriptEntry &entry = pLoaded->Entries()[c.m_nEntry];
+		EXPECT_TRUE(entry.m_bActive) << c.m_pszSequence;
+		EXPECT_EQ((c.m_nEntry == 0 ? entry.m_hTrail : entry.m_hSprite).Get(), pEffect) << c.m_pszSequence;
+
+		AnimationEventRecord start{CEnvEffectsScript::EVENT_START, entry.m_szName};
+		pLoaded->OnAnimationEvent(&start);
+		EXPECT_EQ(gEntList.FindEntityByClassname(pEffect, c.m_pszEffectClass), nullptr)
+			<< c.m_pszSequence << ": a start while it runs makes no second one";
+		Run(pLoaded, 0.5f);
+		EXPECT_FALSE(entry.m_bActive) << c.m_pszSequence;
+		EXPECT_GT(pEffect->m_flDieTime, 0.0f) << c.m_pszSequence << ": the stop event fades it out";
+	}
 }

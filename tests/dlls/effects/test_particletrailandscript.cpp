@@ -1,8 +1,10 @@
 // The particle trail and particle script entities: a trail shared by the users
 // of one material with its count, its retirement one particle lifetime after
-// the last release and its revival inside that window, its network table; a
-// particle script's sky scale and its sequence input.
+// the last release and its revival inside that window, its network table, the
+// count and the retirement kept through a save; a particle script's sky scale
+// and its sequence input.
 #include "dlls/entities/levelentitytest.h"
+#include "dlls/entities/saverestore/saverestoretestfixture.h"
 
 #include "dlls/effects/entityparticletrail.h"
 #include "dlls/effects/envparticlescript.h"
@@ -41,6 +43,27 @@ protected:
 	}
 
 	CBaseEntity *m_pTarget = nullptr;
+	EntityParticleTrailInfo_t m_Info;
+};
+
+// Trails saved with a level and loaded back.
+class ParticleTrailSaveTest : public EntitySaveTest
+{
+protected:
+	void SetUp() override
+	{
+		EntitySaveTest::SetUp();
+		m_Info.m_strMaterialName = AllocPooledString("sprites/glow");
+		m_Info.m_flLifetime = 2.0f;
+		DispatchSpawn(Create("info_target", "carrier"));
+	}
+	static CBaseEntity *Carrier() { return gEntList.FindEntityByName(nullptr, "carrier"); }
+	static CEntityParticleTrail *LoadedTrail()
+	{
+		return dynamic_cast<CEntityParticleTrail *>(gEntList.FindEntityByClassname(nullptr, "env_particle_trail"));
+	}
+	void SetTime(float seconds) { m_Globals.m_flCurTime = seconds; }
+
 	EntityParticleTrailInfo_t m_Info;
 };
 
@@ -118,6 +141,52 @@ TEST_F(ParticleTrailTest, TheTrailCopiesTheDescriptionAndSendsItInItsTables)
 	ASSERT_NE(pInfo, nullptr);
 	EXPECT_STREQ(pInfo->m_pszName, "DT_EntityParticleTrailInfo");
 	EXPECT_EQ(SendPropNames(*pInfo), (std::vector<std::string>{"m_flLifetime", "m_flStartSize", "m_flEndSize"}));
+}
+
+TEST_F(ParticleTrailSaveTest, ALoadedTrailIsReleasedByAsManyUsersAsTheSavedOne)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		int m_nUsers;
+	};
+	const Case cases[] = {{"one user", 1}, {"two users", 2}, {"three users", 3}};
+	for (const Case &c : cases)
+	{
+		gEntList.Clear();
+		DispatchSpawn(Create("info_target", "carrier"));
+		for (int i = 0; i < c.m_nUsers; ++i)
+			CEntityParticleTrail::Create(Carrier(), m_Info, nullptr);
+
+		SaveClearAndLoad();
+		CEntityParticleTrail *pTrail = LoadedTrail();
+		ASSERT_NE(pTrail, nullptr) << c.m_pszWhat;
+		EXPECT_EQ(pTrail->GetRefCount(), c.m_nUsers) << c.m_pszWhat;
+		ASSERT_EQ(pTrail->GetMoveParent(), Carrier()) << c.m_pszWhat;
+		for (int i = 1; i < c.m_nUsers; ++i)
+			CEntityParticleTrail::Destroy(Carrier(), m_Info);
+		EXPECT_EQ(pTrail->GetMoveParent(), Carrier()) << c.m_pszWhat << ": the last user still holds it";
+		CEntityParticleTrail::Destroy(Carrier(), m_Info);
+		EXPECT_EQ(pTrail->GetRefCount(), 0) << c.m_pszWhat;
+		EXPECT_EQ(pTrail->GetMoveParent(), nullptr) << c.m_pszWhat << ": the last release retires it";
+	}
+}
+
+TEST_F(ParticleTrailSaveTest, ATrailSavedWhileRetiringIsTakenBackByANewUser)
+{
+	SetTime(10.0f);
+	CEntityParticleTrail::Create(Carrier(), m_Info, nullptr);
+	CEntityParticleTrail::Destroy(Carrier(), m_Info);
+
+	SaveClearAndLoad();
+	CEntityParticleTrail *pTrail = LoadedTrail();
+	ASSERT_NE(pTrail, nullptr);
+	EXPECT_EQ(pTrail->GetMoveParent(), nullptr);
+	SetTime(11.0f);
+	EXPECT_EQ(CEntityParticleTrail::Create(Carrier(), m_Info, nullptr), pTrail) << "no second trail";
+	EXPECT_EQ(pTrail->GetRefCount(), 1);
+	EXPECT_EQ(pTrail->GetMoveParent(), Carrier());
+	EXPECT_EQ(gEntList.FindEntityByClassname(pTrail, "env_particle_trail"), nullptr);
 }
 
 TEST_F(ParticleTrailTest, AParticleScriptTakesTheScaleOfTheSkyItStandsIn)
