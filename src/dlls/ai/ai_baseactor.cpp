@@ -1,5 +1,6 @@
 #include "dlls/ai/ai_baseactor.h"
 
+#include "dlls/ai/ai_componentsaveops.h"
 #include "dlls/ai/ai_expresser.h"
 #include "dlls/animation/choreography/events/choreoevent.h"
 #include "dlls/entities/util/engineservices.h"
@@ -7,6 +8,7 @@
 DATADESC_BEGIN(CAI_BaseActor)
 	DATADESC_MEMBER(m_hLookTarget, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_flLookEndTime, FIELD_TIME),
+	DATADESC_CUSTOM(m_pExpresser, AI_ComponentSaveOps<CAI_Expresser>()),
 DATADESC_END(CAI_BaseActor)
 
 CAI_BaseActor::CAI_BaseActor() : m_pExpresser(std::make_unique<CAI_Expresser>(this)) {}

@@ -3,6 +3,7 @@
 // the motor's turn and the frame advance, every 0.1 s.
 #include "dlls/ai/ai_basenpc.h"
 
+#include "dlls/ai/ai_componentsaveops.h"
 #include "dlls/ai/ai_disable.h"
 #include "dlls/ai/ai_motor.h"
 #include "dlls/ai/ai_moveprobe.h"
@@ -36,6 +37,7 @@ DATADESC_BEGIN(CAI_BaseNPC)
 	DATADESC_MEMBER(m_hGoalEnt, FIELD_EHANDLE),
 	DATADESC_KEY(m_spawnEquipment, FIELD_STRING, "additionalequipment"),
 	DATADESC_MEMBER(m_eHull, FIELD_INTEGER),
+	DATADESC_CUSTOM(m_pMotor, AI_ComponentSaveOps<CAI_Motor>()),
 	DATADESC_FUNCTION(NPCThink),
 DATADESC_END(CAI_BaseNPC)
 

@@ -21,6 +21,12 @@ constexpr float EXPRESSER_SENTENCE_ATTENUATION = 0.8f;
 constexpr float EXPRESSER_SENTENCE_SPEAKING_TIME = 1.0f;
 } // namespace
 
+DATADESC_BEGIN_ROOT(CAI_Expresser)
+	DATADESC_MEMBER(m_flStopTalkTime, FIELD_TIME),
+	DATADESC_MEMBER(m_flStopTalkTimeWithoutDelay, FIELD_TIME),
+	DATADESC_MEMBER(m_flBlockedTalkTime, FIELD_TIME),
+DATADESC_END(CAI_Expresser)
+
 void CAI_Expresser::NoteSpeaking(float duration, float delay)
 {
 	m_flStopTalkTimeWithoutDelay = CurrentTime() + duration;

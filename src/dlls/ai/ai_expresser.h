@@ -1,7 +1,10 @@
 // CAI_Expresser: an NPC's speech bookkeeping: until when it speaks and keeps
 // the floor. It asks the NPC's response system for responses to a concept and
-// speaks them: a sentence, a sound-script line or a scene.
+// speaks them: a sentence, a sound-script line or a scene. Its three times
+// are saved with the NPC.
 #pragma once
+
+#include "game_shared/datadesc/datadesc.h"
 
 #include <memory>
 
@@ -11,7 +14,11 @@ struct AI_Response;
 class CAI_Expresser
 {
 public:
+	CLASS_ALIASES_ROOT(CAI_Expresser);
+	DATADESC_DECLARE();
+
 	explicit CAI_Expresser(CAI_BaseNPC *pOuter) : m_pOuter(pOuter) {}
+	virtual ~CAI_Expresser() = default;
 
 	// Speaks for duration seconds and keeps the floor for delay more.
 	void NoteSpeaking(float duration, float delay = 0.0f);

@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+DATADESC_BEGIN_ROOT(CAI_Motor)
+	DATADESC_MEMBER(m_flIdealYaw, FIELD_FLOAT),
+	DATADESC_MEMBER(m_flYawSpeed, FIELD_FLOAT),
+	DATADESC_MEMBER(m_hFacingTarget, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_flFacingEndTime, FIELD_TIME),
+DATADESC_END(CAI_Motor)
+
 void CAI_Motor::SetIdealYawAndSpeed(float yaw, float speed)
 {
 	m_flIdealYaw = AngleMod(yaw);

@@ -1,8 +1,9 @@
 // CAI_Motor: turns an NPC. It keeps the yaw the NPC should face and the
 // speed of the turn, the direction of its walk, and a facing target that
-// outranks the walking direction for a short while.
+// outranks the walking direction for a short while. It is saved with the NPC.
 #pragma once
 
+#include "game_shared/datadesc/datadesc.h"
 #include "game_shared/entitylist/ehandle.h"
 
 class CAI_BaseNPC;
@@ -11,7 +12,11 @@ class CBaseEntity;
 class CAI_Motor
 {
 public:
+	CLASS_ALIASES_ROOT(CAI_Motor);
+	DATADESC_DECLARE();
+
 	explicit CAI_Motor(CAI_BaseNPC *pOuter) : m_pOuter(pOuter) {}
+	virtual ~CAI_Motor() = default;
 
 	// A speed of -1 restores the NPC's own yaw speed (degrees per second).
 	void SetIdealYawAndSpeed(float yaw, float speed = -1.0f);

@@ -259,3 +259,91 @@ TEST_F(NPCStandInTest, MovementSequencesWithoutMotionWalkAndRunAtDefaultSpeeds)
 	}
 }
 } // namespace
+
+namespace
+{
+// The generic actor named "guide" after a save and a load.
+CGenericActor *LoadedGuide()
+{
+	return dynamic_cast<CGenericActor *>(gEntList.FindEntityByName(nullptr, "guide"));
+}
+
+// One think of an NPC whose motor was set up one way, once without and once
+// with a save and a load between the set-up and the think: the loaded NPC
+// turns as the saved one would have.
+TEST_F(NPCStandInTest, ALoadedNPCTurnsAsTheSavedOneWould)
+{
+	struct Case
+	{
+		const char *m_pszName;
+		float m_flYaw;
+		float m_flIdealYaw;
+		float m_flYawSpeed;
+		bool m_bFacingTarget;
+		float m_flTurnedYaw;
+	};
+	const Case cases[] = {
+		{"at rest facing its ideal yaw", 90.0f, 90.0f, -1.0f, false, 90.0f},
+		{"turning at its own speed", 0.0f, 45.0f, -1.0f, false, 9.0f},
+		{"turning at a given speed", 0.0f, 60.0f, 300.0f, false, 30.0f},
+		{"facing a target", 0.0f, 0.0f, -1.0f, true, 9.0f},
+	};
+	for (const Case &c : cases)
+	{
+		for (bool bLoaded : {false, true})
+		{
+			CGenericActor *pActor = Actor();
+			pActor->SetLocalAngles(QAngle(0.0f, c.m_flYaw, 0.0f));
+			pActor->GetMotor()->SetIdealYawAndSpeed(c.m_flIdealYaw, c.m_flYawSpeed);
+			if (c.m_bFacingTarget)
+			{
+				CBaseFlex *pTarget = Face();
+				pTarget->SetAbsOrigin(Vector(0.0f, 100.0f, 0.0f));
+				pActor->AddFacingTargetEntity(pTarget, 1.0f, 5.0f);
+			}
+			if (bLoaded)
+			{
+				SaveClearAndLoad();
+				pActor = LoadedGuide();
+				ASSERT_NE(pActor, nullptr) << c.m_pszName;
+			}
+			m_Globals.m_flCurTime += 0.1f;
+			pActor->NPCThink();
+			EXPECT_NEAR(AngleDifference(pActor->GetLocalAngles().y, c.m_flTurnedYaw), 0.0f, 0.02f)
+				<< c.m_pszName << (bLoaded ? ", loaded" : ", never saved");
+			gEntList.Clear();
+		}
+	}
+}
+
+// A loaded NPC goes on speaking its line and keeps the floor and its
+// silence as long as the saved one would have.
+TEST_F(NPCStandInTest, ALoadedNPCGoesOnSpeakingAndKeepsItsSilence)
+{
+	CGenericActor *pActor = Actor();
+	pActor->NoteSpeaking(2.0f, 1.0f);
+	pActor->GetExpresser()->BlockSpeechUntil(m_Globals.m_flCurTime + 4.0f);
+	const float speechComplete = pActor->GetExpresser()->GetTimeSpeechComplete();
+	SaveClearAndLoad();
+	pActor = LoadedGuide();
+	ASSERT_NE(pActor, nullptr);
+	CAI_Expresser *pExpresser = pActor->GetExpresser();
+	EXPECT_FLOAT_EQ(pExpresser->GetTimeSpeechComplete(), speechComplete);
+	// The talk lock is the level's, not the NPC's: free here, so only the
+	// NPC's own times speak.
+	ResetSpeechTracking();
+	struct Case
+	{
+		float m_flAdvance;
+		bool m_bSpeaking;
+		bool m_bFree;
+	};
+	const Case cases[] = {{0.0f, true, false}, {2.5f, true, false}, {0.6f, false, false}, {1.0f, false, true}};
+	for (const Case &c : cases)
+	{
+		m_Globals.m_flCurTime += c.m_flAdvance;
+		EXPECT_EQ(pExpresser->IsSpeaking(), c.m_bSpeaking) << c.m_flAdvance;
+		EXPECT_EQ(pExpresser->IsFreeToSpeak(), c.m_bFree) << c.m_flAdvance;
+	}
+}
+} // namespace

@@ -253,6 +253,10 @@ void CSceneEntity::OnRestore()
 	RefuseRestoredNaN(m_flCurrentTime, "scene time");
 	RefuseRestoredNaN(m_flAutomationDelay, "automation delay");
 	RefuseRestoredNaN(m_flAutomationTime, "automation time");
+	// A generated scene has no file for the restore's precache to load: it is
+	// built again here, so that the replay restarts its line like a file's.
+	if (m_bGenerated && !m_pScene)
+		m_pScene = GenerateSceneForSound(m_hActor.Get(), STRING(m_iszSoundName));
 	if (!m_pScene || !m_bIsPlayingBack)
 		return;
 	for (int i = 0; i < m_pScene->GetActorCount(); ++i)
