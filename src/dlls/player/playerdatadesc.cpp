@@ -4,6 +4,9 @@
 DATADESC_BEGIN_ROOT(CPlayerState)
 	DATADESC_MEMBER(v_angle, FIELD_VECTOR),
 	DATADESC_MEMBER(deadflag, FIELD_BOOLEAN),
+	// A loaded player goes on under its name: a restored player is never put
+	// into the server again, and a settings change renames only a named one.
+	DATADESC_MEMBER(netname, FIELD_STRING),
 DATADESC_END(CPlayerState)
 
 DATADESC_BEGIN(CBasePlayer)
@@ -92,6 +95,8 @@ DATADESC_BEGIN(CBasePlayer)
 	DATADESC_MEMBER(m_vNewQPhysicsVelocity, FIELD_VECTOR),
 	DATADESC_ARRAY(m_szNetworkIDString, FIELD_CHARACTER, 64),
 	DATADESC_MEMBER(m_bSurvival, FIELD_BOOLEAN),
+	// A round saved while it runs goes on counting from where it was.
+	DATADESC_ARRAY(m_iSurvivalCounters, FIELD_INTEGER, CBasePlayer::SURVIVAL_COUNTER_COUNT),
 	DATADESC_MEMBER(m_VantiraTarget, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_hFakePlayer, FIELD_EHANDLE),
 	DATADESC_ARRAY(m_bPages, FIELD_BOOLEAN, CBasePlayer::MAX_JOURNAL_PAGES),

@@ -206,6 +206,9 @@ int CBasePlayer::Restore(IRestore &restore)
 		m_bPlaceAtSpawnPoint = true;
 	}
 
+	// The client record's copies of the score are not saved: they follow the counts.
+	pl.fragcount = m_iFrags;
+	pl.deathcount = m_iDeaths;
 	SetLocalAngles(QAngle(pl.v_angle.x, pl.v_angle.y, 0.0f));
 	pl.v_angle.z = 0.0f;
 	pl.fixmode = FIXANGLE_ABSOLUTE;

@@ -104,3 +104,39 @@ TEST_F(PlayerSaveTest, TheLocalDataComesBackWithItsSkyFogAndSoundscape)
 	EXPECT_STREQ(loaded.m_audio.ent->GetClassname(), "info_player_start");
 	EXPECT_TRUE(loaded.m_bSlowMovement);
 }
+
+// What a player shows of itself after a load is what it showed before: its
+// name, the score copies its client record carries and the counts of a
+// survival round still running, which go on from there.
+TEST_F(PlayerSaveTest, ALoadedPlayerShowsWhatItShowedBefore)
+{
+	CBasePlayer *pPlayer = ToBasePlayer(CreateEntityByName("player", 1));
+	ASSERT_NE(pPlayer, nullptr);
+	pPlayer->SetPlayerName("saver");
+	pPlayer->IncrementFragCount(4);
+	pPlayer->IncrementDeathCount(2);
+	pPlayer->StartSurvivalMode();
+	const int counts[CBasePlayer::SURVIVAL_COUNTER_COUNT] = {2, 1, 0, 3};
+	for (int counter = 0; counter < CBasePlayer::SURVIVAL_COUNTER_COUNT; ++counter)
+	{
+		for (int i = 0; i < counts[counter]; ++i)
+			pPlayer->AddSurvivalCount(static_cast<CBasePlayer::SurvivalCounter>(counter));
+	}
+
+	SaveClearAndLoad();
+
+	CBasePlayer *pLoaded = ToBasePlayer(EntityFromEdictIndex(1));
+	ASSERT_NE(pLoaded, nullptr);
+	EXPECT_STREQ(pLoaded->GetPlayerName(), "saver");
+	EXPECT_EQ(pLoaded->pl.fragcount, 4) << "the client record copies the frags";
+	EXPECT_EQ(pLoaded->pl.deathcount, 2) << "the client record copies the deaths";
+	ASSERT_TRUE(pLoaded->m_bSurvival);
+	for (int counter = 0; counter < CBasePlayer::SURVIVAL_COUNTER_COUNT; ++counter)
+	{
+		const auto survivalCounter = static_cast<CBasePlayer::SurvivalCounter>(counter);
+		EXPECT_EQ(pLoaded->GetSurvivalCount(survivalCounter), counts[counter]) << "counter " << counter;
+		pLoaded->AddSurvivalCount(survivalCounter);
+		EXPECT_EQ(pLoaded->GetSurvivalCount(survivalCounter), counts[counter] + 1) << "counter " << counter;
+	}
+	EngineServer().Messages().TakeQueue();
+}

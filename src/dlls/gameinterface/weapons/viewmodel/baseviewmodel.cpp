@@ -116,6 +116,12 @@ void CBaseViewModel::Spawn()
 	SetSolid(SOLIDTYPE_NONE);
 }
 
+void CBaseViewModel::OnRestore()
+{
+	BaseClass::OnRestore();
+	m_pszWeaponModel = m_ModelName != STRING_NONE && *STRING(m_ModelName) ? STRING(m_ModelName) : nullptr;
+}
+
 void CBaseViewModel::PlaySequence(int sequence)
 {
 	SetSequence(sequence);

@@ -24,6 +24,10 @@ public:
 
 	void Spawn() override;
 	void Precache() override {}
+	// The weapon model name is kept by address, which no save holds: a loaded
+	// view model that shows a model keeps its pooled name in its place, so the
+	// next name assigned (none included) is shown as it would have been.
+	void OnRestore() override;
 	bool IsViewable() override { return false; }
 	// Never while not drawn; otherwise ShouldTransmit decides per client.
 	int UpdateTransmitState() override;
