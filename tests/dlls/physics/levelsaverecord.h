@@ -3,15 +3,12 @@
 // a record with the entity and physics blocks registered while it lives.
 #pragma once
 
+#include "dlls/entities/blocksetsave.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
-#include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/scopedsavedata.h"
 #include "dlls/physics/physicshook.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
-#include "game_shared/saverestore/restore.h"
-#include "game_shared/saverestore/save.h"
-#include "game_shared/saverestore/saverestoreblockset.h"
 
 #include <functional>
 
@@ -21,14 +18,7 @@ namespace levelsaverecord
 // headerStart becomes where the block headers begin.
 inline bool SaveLevel(CScopedSaveData &record, int &headerStart)
 {
-	ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-	pSet->PreSave(record.Get());
-	CSave save(record.Get());
-	pSet->Save(&save);
-	headerStart = save.GetWritePos();
-	pSet->WriteSaveHeaders(&save);
-	pSet->PostSave();
-	return save.WriteSucceeded();
+	return SaveThroughBlockSet(record.Get(), headerStart);
 }
 
 // Removes every entity, starts the level's physics anew (running the hook
@@ -40,16 +30,7 @@ inline void LoadLevel(CScopedSaveData &record, int headerStart, const std::funct
 	if (betweenLevels)
 		betweenLevels();
 	PhysicsGameSystem().LevelInitPreEntity();
-	BeginRestoreEntities();
-	ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-	CRestore restore(record.Get());
-	restore.SetReadPos(headerStart);
-	pSet->PreRestore();
-	pSet->ReadRestoreHeaders(&restore);
-	restore.SetReadPos(0);
-	pSet->Restore(&restore, true);
-	pSet->PostRestore();
-	EndRestoreEntities();
+	LoadThroughBlockSet(record.Get(), headerStart);
 	PhysicsGameSystem().LevelInitPostEntity();
 }
 

@@ -4,14 +4,11 @@
 // a loaded level.
 #pragma once
 
+#include "dlls/entities/blocksetsave.h"
 #include "dlls/entities/scopedsavedata.h"
 
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
-#include "dlls/entities/saverestore/restoredentities.h"
-#include "game_shared/saverestore/restore.h"
-#include "game_shared/saverestore/save.h"
-#include "game_shared/saverestore/saverestoreblockset.h"
 
 #include <gtest/gtest.h>
 
@@ -25,28 +22,10 @@ public:
 
 	void SaveLoadAndActivate()
 	{
-		CSaveGameData *pData = m_Record.Get();
-		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-		pSet->PreSave(pData);
 		int headerStart = 0;
-		{
-			CSave save(pData);
-			pSet->Save(&save);
-			headerStart = save.GetWritePos();
-			pSet->WriteSaveHeaders(&save);
-			pSet->PostSave();
-			ASSERT_TRUE(save.WriteSucceeded());
-		}
+		ASSERT_TRUE(SaveThroughBlockSet(m_Record.Get(), headerStart));
 		gEntList.Clear();
-		BeginRestoreEntities();
-		CRestore restore(pData);
-		restore.SetReadPos(headerStart);
-		pSet->PreRestore();
-		pSet->ReadRestoreHeaders(&restore);
-		restore.SetReadPos(0);
-		pSet->Restore(&restore, true);
-		pSet->PostRestore();
-		EndRestoreEntities();
+		LoadThroughBlockSet(m_Record.Get(), headerStart);
 		for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
 			pEntity->Activate();
 	}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../entitytestfixture.h"
+#include "../blocksetsave.h"
 #include "../scopedsavedata.h"
 #include "game_shared/saverestore/restore.h"
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
@@ -38,29 +39,12 @@ protected:
 	// given (a new clock, say), then loads them back.
 	void SaveClearAndLoad(const std::function<void()> &beforeLoad = nullptr)
 	{
-		ISaveRestoreBlockSet *pSet = g_pGameSaveRestoreBlockSet;
-		pSet->PreSave(m_pData);
 		int headerStart = 0;
-		{
-			CSave save(m_pData);
-			pSet->Save(&save);
-			headerStart = save.GetWritePos();
-			pSet->WriteSaveHeaders(&save);
-			pSet->PostSave();
-			ASSERT_TRUE(save.WriteSucceeded());
-		}
+		ASSERT_TRUE(SaveThroughBlockSet(m_pData, headerStart));
 		gEntList.Clear();
 		if (beforeLoad)
 			beforeLoad();
-		BeginRestoreEntities();
-		CRestore restore(m_pData);
-		restore.SetReadPos(headerStart);
-		pSet->PreRestore();
-		pSet->ReadRestoreHeaders(&restore);
-		restore.SetReadPos(0);
-		pSet->Restore(&restore, true);
-		pSet->PostRestore();
-		EndRestoreEntities();
+		LoadThroughBlockSet(m_pData, headerStart);
 	}
 
 	std::vector<uint8_t> Written() const
