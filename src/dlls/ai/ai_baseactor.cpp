@@ -1,14 +1,14 @@
 #include "dlls/ai/ai_baseactor.h"
 
-#include "dlls/ai/ai_componentsaveops.h"
 #include "dlls/ai/ai_expresser.h"
 #include "dlls/animation/choreography/events/choreoevent.h"
 #include "dlls/entities/util/engineservices.h"
+#include "game_shared/saverestore/ownedobjectsaveops.h"
 
 DATADESC_BEGIN(CAI_BaseActor)
 	DATADESC_MEMBER(m_hLookTarget, FIELD_EHANDLE),
 	DATADESC_MEMBER(m_flLookEndTime, FIELD_TIME),
-	DATADESC_CUSTOM(m_pExpresser, AI_ComponentSaveOps<CAI_Expresser>()),
+	DATADESC_CUSTOM(m_pExpresser, OwnedObjectSaveOps<CAI_Expresser>()),
 DATADESC_END(CAI_BaseActor)
 
 CAI_BaseActor::CAI_BaseActor() : m_pExpresser(std::make_unique<CAI_Expresser>(this)) {}

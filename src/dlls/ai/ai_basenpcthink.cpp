@@ -3,13 +3,13 @@
 // the motor's turn and the frame advance, every 0.1 s.
 #include "dlls/ai/ai_basenpc.h"
 
-#include "dlls/ai/ai_componentsaveops.h"
 #include "dlls/ai/ai_disable.h"
 #include "dlls/ai/ai_motor.h"
 #include "dlls/ai/ai_moveprobe.h"
 #include "dlls/ai/ai_navigator.h"
 #include "dlls/entities/animation/activitynames.h"
 #include "dlls/entities/util/engineservices.h"
+#include "game_shared/saverestore/ownedobjectsaveops.h"
 
 namespace
 {
@@ -37,7 +37,7 @@ DATADESC_BEGIN(CAI_BaseNPC)
 	DATADESC_MEMBER(m_hGoalEnt, FIELD_EHANDLE),
 	DATADESC_KEY(m_spawnEquipment, FIELD_STRING, "additionalequipment"),
 	DATADESC_MEMBER(m_eHull, FIELD_INTEGER),
-	DATADESC_CUSTOM(m_pMotor, AI_ComponentSaveOps<CAI_Motor>()),
+	DATADESC_CUSTOM(m_pMotor, OwnedObjectSaveOps<CAI_Motor>()),
 	DATADESC_FUNCTION(NPCThink),
 DATADESC_END(CAI_BaseNPC)
 

@@ -3,6 +3,7 @@
 #include "dlls/effects/sprites/spritetrail.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/saverestore/restoredentities.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/files.h"
 #include "game_shared/saverestore/utlvectordataops.h"
@@ -120,7 +121,8 @@ void CEnvEffectsScript::OnRestore()
 	const size_t count = std::min(m_Entries.size(), m_SavedRunStates.size());
 	for (size_t i = 0; i < count; ++i)
 	{
-		const EffectScriptRunState &state = m_SavedRunStates[i];
+		EffectScriptRunState &state = m_SavedRunStates[i];
+		TerminateRestoredText(state.m_szName);
 		EffectScriptEntry &entry = m_Entries[i];
 		// A script changed since the save keeps its new entries idle.
 		if (Q_stricmp(state.m_szName, entry.m_szName) != 0)

@@ -9,10 +9,10 @@
 #include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/constraints/keepupright.h"
 #include "dlls/physics/impact/physicsimpactdamage.h"
-#include "dlls/physics/vehicles/servervehiclesaveops.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/breakables/breakable.h"
 #include "game_shared/physics/physicsgameflags.h"
+#include "game_shared/saverestore/ownedobjectsaveops.h"
 #include "game_shared/takedamageinfo.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "interfaces/iqphysicsobject.h"
@@ -52,7 +52,7 @@ DATADESC_BEGIN(CPropVehicleDriveable)
 	DATADESC_OUTPUT(m_attackaxis, "AttackAxis"),
 	DATADESC_OUTPUT(m_attack2axis, "Attack2Axis"),
 	DATADESC_MEMBER(m_hPlayer, FIELD_EHANDLE),
-	DATADESC_CUSTOM(m_pServerVehicle, GetServerVehicleSaveRestoreOps()),
+	DATADESC_CUSTOM(m_pServerVehicle, OwnedObjectSaveOps<CFourWheelServerVehicle>()),
 	DATADESC_MEMBER(m_nSpeed, FIELD_INTEGER),
 	DATADESC_MEMBER(m_nRPM, FIELD_INTEGER),
 	DATADESC_MEMBER(m_flThrottle, FIELD_FLOAT),
