@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -511,4 +514,39 @@ TEST_F(QPhysicsJointsTest, AJointSwitchedOffLetsGoAndHoldsAgainWhenSwitchedOn)
 		Run(pEnvironment, 20);
 		EXPECT_GT(Origin(pBlock).z, 175.0f) << c.m_bStartsActive << c.m_bSwitchOff;
 	}
+}
+
+TEST_F(QPhysicsJointsTest, AJointBetweenBodiesAtRestFeelsNoLoadBeforeTheSolverHasRun)
+{
+	// Leave the allocator's recent blocks full of huge numbers, so that a joint
+	// reading a load the solver never wrote would see one.
+	std::vector<void *> blocks;
+	for (size_t size = 16; size <= 2048; size += 16)
+	{
+		for (int i = 0; i < 8; ++i)
+		{
+			void *pBlock = std::malloc(size);
+			std::memset(pBlock, 0x7f, size);
+			blocks.push_back(pBlock);
+		}
+	}
+	for (void *pBlock : blocks)
+		std::free(pBlock);
+	CBrokenJoints listener;
+	m_pEnvironment->SetConstraintEventHandler(&listener);
+	IPhysicsObject *pAnchor = Anchor(Vector(0, 0, 100));
+	IPhysicsObject *pBlock = Cube(m_pEnvironment, 4, Vector(0, 0, 80), QAngle(0, 0, 0));
+	weldjointdesc_t weld;
+	weld.attachedRefXform = JointsTestShift(Vector(0, 0, -20));
+	// Far above what the block's weight puts on it.
+	weld.constraint.forceLimit = 1e6f;
+	weld.constraint.torqueLimit = 1e6f;
+	IPhysicsConstraint *pWeld = m_pEnvironment->CreateFixedConstraint(pAnchor, pBlock, weld);
+	ASSERT_NE(pWeld, nullptr);
+	pBlock->Sleep();
+	Run(m_pEnvironment, 3);
+	EXPECT_TRUE(pBlock->IsAsleep());
+	EXPECT_FALSE(pWeld->IsBroken());
+	EXPECT_TRUE(listener.m_Broken.empty());
+	m_pEnvironment->SetConstraintEventHandler(nullptr);
 }

@@ -23,6 +23,11 @@ CPhysicsConstraint::CPhysicsConstraint(EJointKind kind, CPhysicsObject *pReferen
 	: m_eKind(kind), m_pReference(pReference), m_pAttached(pAttached), m_pConstraint(std::move(pConstraint)),
 	  m_Pin(pin), m_Limits(limits), m_bActive(limits.isActive)
 {
+	// The solver writes the load only while it solves the joint: a joint
+	// whose bodies rest feels none until they wake.
+	for (btVector3 *pLoad : {&m_Feedback.m_appliedForceBodyA, &m_Feedback.m_appliedTorqueBodyA,
+							 &m_Feedback.m_appliedForceBodyB, &m_Feedback.m_appliedTorqueBodyB})
+		pLoad->setZero();
 	m_pConstraint->setJointFeedback(&m_Feedback);
 	m_pConstraint->enableFeedback(true);
 	m_pConstraint->setEnabled(m_bActive);
