@@ -5,7 +5,8 @@
 // class table renames rows loads and runs; a level change to the running level
 // says why it is refused, also when a level is named with its file extension,
 // under which name it then runs and saves; a save whose write fails half-way, or of a level whose
-// name the file cannot hold, leaves the save it would have replaced; negative option values are refused with one line each.
+// name the file cannot hold, leaves the save it would have replaced; negative option values are refused with one line each;
+// a script the game runs while a level starts cannot replace that level.
 #include "engine/host/saveentitytable.h"
 #include "engine/host/savegamefile.h"
 #include "support/tempdir.h"
@@ -236,6 +237,46 @@ TEST_F(HostSavesTest, ALevelNamedWithItsFileExtensionRunsAndSavesUnderItsOwnName
 			continue;
 		const std::string name = words.substr(words.rfind(' ') + 1);
 		EXPECT_EQ(ReadSave(Game() / "save" / (name + ".sav")).m_LevelName, c.m_pszSaved) << result.m_Output;
+	}
+}
+
+// The game runs game.cfg as a game starts and skill.cfg as the level's rules
+// are made, both while the host starts the level: a command there that would
+// replace that level is refused with one line, and the level starts once.
+TEST_F(HostSavesTest, AScriptRunWhileALevelStartsCannotReplaceIt)
+{
+	ASSERT_EQ(Host("+map io_demo +save base").m_nExitCode, 0);
+	struct Case
+	{
+		const char *m_pszScript;
+		const char *m_pszLine;
+		const char *m_pszRefusal;
+	};
+	const Case cases[] = {
+		{"game.cfg", "map transit_b", "map: refused while a level is starting"},
+		{"skill.cfg", "map transit_b", "map: refused while a level is starting"},
+		{"game.cfg", "load base", "load: refused while a level is starting"},
+		{"skill.cfg", "load base", "load: refused while a level is starting"},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.m_pszScript) + ": " + c.m_pszLine);
+		const fs::path script = Game() / "cfg" / c.m_pszScript;
+		const std::string original = [&script] {
+			std::ifstream in(script);
+			return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		}();
+		std::ofstream(script) << original << "\n" << c.m_pszLine << "\n";
+		const testsupport::ProcessResult result = Host("+map transit_a -ticks 3 +echo ==AFTER");
+		std::ofstream(script) << original;
+		EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+		EXPECT_GE(testsupport::CountOf(result.m_Output, c.m_pszRefusal), 1) << result.m_Output;
+		EXPECT_EQ(testsupport::CountOf(result.m_Output, "Level transit_a started\n"), 1) << result.m_Output;
+		EXPECT_EQ(result.m_Output.find("Level transit_b started"), std::string::npos) << result.m_Output;
+		EXPECT_EQ(result.m_Output.find("Loaded save/base.sav"), std::string::npos) << result.m_Output;
+		EXPECT_EQ(result.m_Output.find("is no free client slot"), std::string::npos) << result.m_Output;
+		EXPECT_NE(result.m_Output.find("Ran 3 ticks"), std::string::npos) << result.m_Output;
+		EXPECT_NE(result.m_Output.find("==AFTER"), std::string::npos) << result.m_Output;
 	}
 }
 

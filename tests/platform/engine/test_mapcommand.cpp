@@ -1,5 +1,6 @@
 // "map" through the console: the level it loads is the one the trace service and
-// model information answer about, and a broken level leaves the running one.
+// model information answer about, a broken level leaves the running one, and a
+// "map" given while a level starts leaves that level starting.
 #include "support/tempgamefilesystem.h"
 #include "support/testsupport.h"
 
@@ -123,6 +124,39 @@ TEST_F(MapCommandTest, TheLevelRunsUnderTheNameItWasReadBy)
 		ExpectDemoRunning();
 	}
 	EXPECT_EQ(running, (std::vector<std::string>{"demo", "demo"}));
+}
+
+// A level's start runs the game's scripts, which may give "map" again: as the
+// old level ends or as the new one begins running, that level goes on being
+// started and the nested "map" is refused; once it runs, "map" works again.
+TEST_F(MapCommandTest, AMapGivenWhileALevelStartsIsRefused)
+{
+	std::vector<std::string> running;
+	int nEndings = 0;
+	LevelCommandHooks hooks;
+	hooks.m_OnLevelEnding = [this, &nEndings] {
+		if (nEndings++ == 0)
+			m_Console.ExecuteCommand("map demo");
+	};
+	hooks.m_OnLevelRunning = [this, &running](const std::string &name) {
+		running.push_back(name);
+		if (running.size() == 1)
+			m_Console.ExecuteCommand("map demo");
+	};
+	RegisterLevelCommands(m_Console, hooks);
+	{
+		testsupport::CSpewCapture capture;
+		m_Console.ExecuteCommand("map transit_a");
+		EXPECT_EQ(testsupport::CountOf(capture.Text(), "map: refused while a level is starting"), 2) << capture.Text();
+	}
+	EXPECT_EQ(running, (std::vector<std::string>{"transit_a"}));
+	ASSERT_NE(HostLevel().Level(), nullptr);
+	EXPECT_EQ(HostLevel().Level()->Name(), "transit_a");
+
+	testsupport::CSpewCapture capture;
+	m_Console.ExecuteCommand("map demo");
+	ExpectDemoRunning();
+	EXPECT_EQ(running, (std::vector<std::string>{"transit_a", "demo"}));
 }
 
 TEST_F(MapCommandTest, WithoutAGameDirectoryNoLevelLoads)

@@ -60,6 +60,8 @@ bool CServerHost::ChangeLevel(const std::string &map, const std::string &landmar
 		Warning("changelevel: no level is running\n");
 		return false;
 	}
+	if (!HostLevel().AllowsReplacement("changelevel"))
+		return false;
 	if (map.size() > MAX_LINK_NAME || landmark.size() > MAX_LINK_NAME)
 	{
 		Warning("changelevel: level and landmark names have at most %zu characters\n", MAX_LINK_NAME);
@@ -84,6 +86,7 @@ bool CServerHost::ChangeLevel(const std::string &map, const std::string &landmar
 				landmark.c_str(), m_LevelName.c_str());
 		return false;
 	}
+	const CLevelStartScope start;
 	if (!SaveForLevelChange(level, landmark, *pChange))
 		return false;
 	EndLevel();

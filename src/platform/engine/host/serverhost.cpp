@@ -432,7 +432,7 @@ bool CServerHost::LoadGame(const std::string &name)
 		Warning("load: the server is not running\n");
 		return false;
 	}
-	if (!CheckSaveName("load", name))
+	if (!CheckSaveName("load", name) || !HostLevel().AllowsReplacement("load"))
 		return false;
 	const std::string path = SavePath(name);
 	std::string bytes, reason;
@@ -450,6 +450,7 @@ bool CServerHost::LoadGame(const std::string &name)
 		return false;
 	if (!pFile->m_ClientSectionProblem.empty())
 		Warning("load: %s: %s; the client restores nothing\n", path.c_str(), pFile->m_ClientSectionProblem.c_str());
+	const CLevelStartScope start;
 	EndLevel();
 	StartGame();
 	HostLevel().SetLevel(std::move(pLevel));
@@ -474,6 +475,8 @@ bool CServerHost::LoadGame(const std::string &name)
 
 void CServerHost::ReloadGame(CHostConsole &console)
 {
+	if (!HostLevel().AllowsReplacement("reload"))
+		return;
 	if (!m_ReloadSave.empty() && LoadGame(m_ReloadSave))
 		return;
 	if (!m_bLevelRunning)

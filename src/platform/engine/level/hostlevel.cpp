@@ -66,6 +66,14 @@ int CHostLevel::WorldPointContents(const Vector &point) const
 	return m_pLevel ? m_pLevel->World().PointContents(point) : 0;
 }
 
+bool CHostLevel::AllowsReplacement(const char *pszCommand) const
+{
+	if (m_nStarting == 0)
+		return true;
+	Warning("%s: refused while a level is starting; the level being started goes on\n", pszCommand);
+	return false;
+}
+
 CHostLevel &HostLevel()
 {
 	static CHostLevel s_Level;

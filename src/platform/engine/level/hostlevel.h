@@ -51,7 +51,18 @@ public:
 	// The contents of the world's brushes at a point; 0 without a level.
 	int WorldPointContents(const Vector &point) const;
 
+	// A level start (the old level ended, the new one set and begun on the
+	// server) reads the level's name and entity text until it returns, and the
+	// game runs scripts while it starts. A command of such a script that would
+	// replace the level asks here first: false, with one line naming the
+	// command, while a start is under way.
+	bool AllowsReplacement(const char *pszCommand) const;
+
 private:
+	friend class CLevelStartScope;
+
+	// Level starts under way.
+	int m_nStarting = 0;
 	IQFileSystem *m_pFileSystem = nullptr;
 	std::unique_ptr<CLevel> m_pLevel;
 	CModelRegistry m_Models;
@@ -62,3 +73,13 @@ private:
 
 // The host's one running level.
 CHostLevel &HostLevel();
+
+// Marks a start of the host's level as under way for as long as it lives.
+class CLevelStartScope
+{
+public:
+	CLevelStartScope() { ++HostLevel().m_nStarting; }
+	~CLevelStartScope() { --HostLevel().m_nStarting; }
+	CLevelStartScope(const CLevelStartScope &) = delete;
+	CLevelStartScope &operator=(const CLevelStartScope &) = delete;
+};

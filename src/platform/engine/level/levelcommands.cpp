@@ -94,9 +94,12 @@ void RunMap(const CCommandArgs &args, const LevelCommandHooks &hooks)
 		Msg("map <level>: load maps/<level>.map and make it the running level\n");
 		return;
 	}
+	if (!HostLevel().AllowsReplacement("map"))
+		return;
 	std::unique_ptr<CLevel> pLevel = HostLevel().Read(args.Arg(1));
 	if (!pLevel)
 		return;
+	const CLevelStartScope start;
 	if (hooks.m_OnLevelEnding)
 		hooks.m_OnLevelEnding();
 	HostLevel().SetLevel(std::move(pLevel));
