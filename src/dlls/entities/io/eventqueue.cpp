@@ -212,24 +212,31 @@ void CEventQueue::RemoveEvent(EventQueuePrioritizedEvent_t *pEvent)
 void CEventQueue::DeliverEvent(const EventQueuePrioritizedEvent_t &event)
 {
 	const char *pszInput = STRING(event.m_iTargetInput);
-	CBaseEntity *pActivator = event.m_pActivator.Get();
-	CBaseEntity *pCaller = event.m_pCaller.Get();
+	// Activator and caller are looked up for each receiver: an input may delete
+	// either of them at once (a maker clears the props a new NPC stands in), and
+	// the later receivers then get none rather than the freed entity.
+	const auto deliver = [&](CBaseEntity *pTarget) {
+		pTarget->AcceptInput(pszInput, event.m_pActivator.Get(), event.m_pCaller.Get(), event.m_VariantValue,
+							 event.m_iOutputID);
+	};
 	bool bDelivered = false;
 
 	if (event.m_iTarget != STRING_NONE)
 	{
 		const char *pszTarget = STRING(event.m_iTarget);
-		for (CBaseEntity *pTarget = gEntList.FindEntityByName(nullptr, pszTarget, pActivator, pCaller); pTarget;
-			 pTarget = gEntList.FindEntityByName(pTarget, pszTarget, pActivator, pCaller))
+		const auto next = [&](CBaseEntity *pStart) {
+			return gEntList.FindEntityByName(pStart, pszTarget, event.m_pActivator.Get(), event.m_pCaller.Get());
+		};
+		for (CBaseEntity *pTarget = next(nullptr); pTarget; pTarget = next(pTarget))
 		{
-			pTarget->AcceptInput(pszInput, pActivator, pCaller, event.m_VariantValue, event.m_iOutputID);
+			deliver(pTarget);
 			bDelivered = true;
 		}
 	}
 
 	if (CBaseEntity *pTarget = event.m_pEntTarget.Get())
 	{
-		pTarget->AcceptInput(pszInput, pActivator, pCaller, event.m_VariantValue, event.m_iOutputID);
+		deliver(pTarget);
 		return;
 	}
 	// An explicit target that is gone drops the event without a word.
@@ -242,12 +249,13 @@ void CEventQueue::DeliverEvent(const EventQueuePrioritizedEvent_t &event)
 		for (CBaseEntity *pTarget = gEntList.FindEntityByClassname(nullptr, pszTarget); pTarget;
 			 pTarget = gEntList.FindEntityByClassname(pTarget, pszTarget))
 		{
-			pTarget->AcceptInput(pszInput, pActivator, pCaller, event.m_VariantValue, event.m_iOutputID);
+			deliver(pTarget);
 			bDelivered = true;
 		}
 	}
 	if (!bDelivered)
 	{
+		const CBaseEntity *pCaller = event.m_pCaller.Get();
 		DevMsg(2, "unhandled input: (%s) -> (%s), from (%s,%s); target entity not found\n", pszInput,
 			   STRING(event.m_iTarget), pCaller ? pCaller->GetClassname() : "",
 			   pCaller ? STRING(pCaller->GetEntityName()) : "");

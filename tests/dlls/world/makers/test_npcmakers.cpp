@@ -4,7 +4,10 @@
 #include "makertestfixture.h"
 
 #include "dlls/ai/ai_basenpc.h"
+#include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/mapload/mapentities.h"
+#include "dlls/physics/props/baseprop.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/makers/npcmaker.h"
 #include "dlls/world/makers/templatenpcmaker.h"
@@ -34,6 +37,40 @@ public:
 	static inline int s_nPrecaches = 0;
 };
 ENTITY_FACTORY(test_counting_npc, CPrecacheCountingNPC);
+
+// A prop that is a plain solid box, for a maker to clear out of its way.
+class CBoxProp : public CBaseProp
+{
+public:
+	CLASS_ALIASES(CBoxProp, CBaseProp);
+	void Spawn() override
+	{
+		SetSolid(SOLIDTYPE_BOX);
+		SetSize(Vector(-16, -16, 0), Vector(16, 16, 32));
+	}
+};
+ENTITY_FACTORY(test_box_prop, CBoxProp);
+
+// Takes "Spawn" like a maker and notes whether an activator and a caller came with it.
+class CSpawnInputWitness : public CLogicalEntity
+{
+public:
+	CLASS_ALIASES(CSpawnInputWitness, CLogicalEntity);
+	DATADESC_DECLARE();
+	void InputSpawn(inputparams_t &params)
+	{
+		++m_nTaken;
+		m_bHadActivator = params.pActivator != nullptr;
+		m_bHadCaller = params.pCaller != nullptr;
+	}
+	int m_nTaken = 0;
+	bool m_bHadActivator = false;
+	bool m_bHadCaller = false;
+};
+DATADESC_BEGIN(CSpawnInputWitness)
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Spawn", InputSpawn),
+DATADESC_END(CSpawnInputWitness)
+ENTITY_FACTORY(test_spawn_input_witness, CSpawnInputWitness);
 
 class NPCMakerTest : public MakerTest
 {
@@ -166,6 +203,26 @@ TEST_F(NPCMakerTest, AnNPCStandingOnTheMakerBlocksIt)
 	Maker({{"MaxNPCCount", "3"}});
 	RunTo(Tick() + 300);
 	EXPECT_EQ(CountNamed("child"), 1);
+}
+
+// The maker deletes a prop the new NPC stands in at once, in the middle of the
+// event's delivery; a prop that sent the event is then gone for the receivers
+// after the maker.
+TEST_F(NPCMakerTest, APropClearedByAMakerIsNoActivatorOrCallerForTheNextReceivers)
+{
+	CBaseEntity *pCrate = Spawn<CBoxProp>("test_box_prop", {{"targetname", "crate"}, {"origin", "0 0 64"}});
+	Maker({{"MaxNPCCount", "1"}, {"StartDisabled", "1"}});
+	auto *pWitness = Spawn<CSpawnInputWitness>("test_spawn_input_witness", {{"targetname", "maker_witness"}});
+	ASSERT_NE(pCrate, nullptr);
+	ASSERT_NE(pWitness, nullptr);
+	g_InputEventQueue.AddEvent("maker*", "Spawn", variant_t(), 0.0f, pCrate, pCrate);
+	g_InputEventQueue.ServiceEvents();
+
+	EXPECT_EQ(CountNamed("child"), 1);
+	EXPECT_EQ(Find("crate"), nullptr) << "the maker clears the prop out of the new NPC";
+	EXPECT_EQ(pWitness->m_nTaken, 1);
+	EXPECT_FALSE(pWitness->m_bHadActivator);
+	EXPECT_FALSE(pWitness->m_bHadCaller);
 }
 
 TEST_F(NPCMakerTest, AStartDisabledMakerWaitsForEnable)
