@@ -141,6 +141,21 @@ bool CPointTemplate::CreateInstance(const Vector &origin, const QAngle &angles, 
 		Msg("CreateInstance called on a point_template that has no templates: %s\n", STRING(GetEntityName()));
 		return false;
 	}
+	if (m_bMakingInstance)
+	{
+		Warning("point_template %s is already making a copy; a copy asked for meanwhile (by an entity of the copy?) "
+				"is not made\n",
+				STRING(GetEntityName()));
+		return false;
+	}
+	m_bMakingInstance = true;
+	const bool bMade = SpawnInstance(origin, angles, pEntities);
+	m_bMakingInstance = false;
+	return bMade;
+}
+
+bool CPointTemplate::SpawnInstance(const Vector &origin, const QAngle &angles, std::vector<CBaseEntity *> *pEntities)
+{
 	TemplateRegistry_NextInstance();
 	const Matrix4x4 placement = Matrix4x4FromOriginAngles(origin, angles);
 	std::vector<HierarchicalSpawn_t> spawnList;

@@ -48,7 +48,10 @@ public:
 	int GetTemplateIndexForTemplate(int slot) const { return m_hTemplates[static_cast<size_t>(slot)].iTemplateIndex; }
 	// Creates and spawns one copy of every template placed relative to the
 	// origin and angles; the created entities that still exist are appended to
-	// the list. False, with nothing left behind, when one cannot be created.
+	// the list. False, with nothing left behind, when one cannot be created, or
+	// with a warning when asked while a copy of this template is being made (a
+	// template holding an automatic maker of itself asks from that maker's
+	// activation, which would go on until the entity list is full).
 	bool CreateInstance(const Vector &origin, const QAngle &angles, std::vector<CBaseEntity *> *pEntities);
 
 	void InputForceSpawn(inputparams_t &params);
@@ -61,4 +64,9 @@ public:
 private:
 	// The text a copy of the slot's template is made from.
 	const char *TemplateText(int slot) const;
+	// The making of a copy, once CreateInstance has allowed it.
+	bool SpawnInstance(const Vector &origin, const QAngle &angles, std::vector<CBaseEntity *> *pEntities);
+
+	// Set while a copy is being made; not saved, as no save happens meanwhile.
+	bool m_bMakingInstance = false;
 };

@@ -7,6 +7,7 @@
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/makers/entitymaker.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,36 @@ TEST_F(EntityMakerTest, APlayerFacingTheMakerRefusesForceSpawnWithFlag0x10)
 	pPlayer->ForceEyeAngles(QAngle(0, 180, 0));
 	Fire(pMaker, "ForceSpawn");
 	EXPECT_EQ(Copies(), 1);
+}
+
+// A template holding an automatic maker of that same template: each copy of
+// the maker would make the next copy while it is being activated, inside the
+// making of its own, until the entity list is full.
+TEST_F(EntityMakerTest, ATemplateHoldingAnAutomaticMakerOfItselfMakesOneCopy)
+{
+	struct Case
+	{
+		const char *pszMakerFlags;
+		bool bForceSpawn;
+	};
+	for (const Case &c : {Case{"1", false}, Case{"0", true}})
+	{
+		SCOPED_TRACE(c.pszMakerFlags);
+		gEntList.Clear();
+		const std::string text =
+			"{ \"classname\" \"point_template\" \"targetname\" \"tpl\" \"Template01\" \"inner\" }\n"
+			"{ \"classname\" \"env_entity_maker\" \"targetname\" \"inner\" \"EntityTemplate\" \"tpl\" "
+			"\"spawnflags\" \"1\" \"origin\" \"0 0 100\" }\n"
+			"{ \"classname\" \"env_entity_maker\" \"targetname\" \"maker\" \"EntityTemplate\" \"tpl\" "
+			"\"origin\" \"0 0 100\" \"spawnflags\" \"" +
+			std::string(c.pszMakerFlags) + "\" }\n";
+		testsupport::CSpewCapture spew;
+		MapEntity_ParseAllEntities(text.c_str(), true);
+		if (c.bForceSpawn)
+			Fire(Find("maker"), "ForceSpawn");
+		EXPECT_EQ(CountNamed("inner"), 1);
+		EXPECT_NE(spew.Text().find("already making"), std::string::npos);
+	}
 }
 
 TEST_F(EntityMakerTest, AMakerWithoutATemplateNameRemovesItself)
