@@ -127,6 +127,15 @@ void CPointSpotlight::UpdateWaterTouchCount(int event, const int *pContents)
 	BaseClass::UpdateWaterTouchCount(event, pContents);
 }
 
+void CPointSpotlight::UpdateOnRemove()
+{
+	UTIL_Remove(Beam());
+	UTIL_Remove(BeamEnd());
+	m_hBeam = nullptr;
+	m_hBeamEnd = nullptr;
+	BaseClass::UpdateOnRemove();
+}
+
 void CPointSpotlight::InputLightOn(inputparams_t &)
 {
 	if (m_bSpotlightOn)

@@ -35,6 +35,9 @@ public:
 	void Activate() override;
 	int UpdateTransmitState() override;
 	void UpdateWaterTouchCount(int event, const int *pContents) override;
+	// The beam and its end go with the spotlight: left behind, the cone and the
+	// end's light would stay lit where the spotlight was.
+	void UpdateOnRemove() override;
 
 	Vector TraceAimPoint();
 	void CreateBeamAndEnd();

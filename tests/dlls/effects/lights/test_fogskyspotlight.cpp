@@ -159,3 +159,35 @@ TEST_F(FogSkyTest, AnUnparentedSpotlightMakesItsBeamAtActivateAndNeverThinks)
 	EXPECT_TRUE(pBeam->IsMarkedForDeletion());
 	EXPECT_TRUE(pEnd->IsMarkedForDeletion());
 }
+
+TEST_F(FogSkyTest, AKilledSpotlightTakesItsBeamAndEndAlong)
+{
+	struct Case
+	{
+		const char *m_pszName;
+		bool m_bBeamKilledFirst;
+	};
+	const Case cases[] = {
+		{"beam and end in place", false},
+		{"beam already gone, end left", true},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszName);
+		auto *pSpot = static_cast<CPointSpotlight *>(Create("point_spotlight"));
+		pSpot->KeyValue("spawnflags", "1");
+		pSpot->KeyValue("SpotlightLength", "100");
+		DispatchSpawn(pSpot);
+		pSpot->Activate();
+		CBeam *pBeam = pSpot->Beam();
+		CSpotlightEnd *pEnd = pSpot->BeamEnd();
+		ASSERT_NE(pBeam, nullptr);
+		ASSERT_NE(pEnd, nullptr);
+		if (c.m_bBeamKilledFirst)
+			pBeam->AcceptInput("Kill", nullptr, nullptr, variant_t(), 0);
+		pSpot->AcceptInput("Kill", nullptr, nullptr, variant_t(), 0);
+		EXPECT_TRUE(pSpot->IsMarkedForDeletion());
+		EXPECT_TRUE(pBeam->IsMarkedForDeletion()) << "the cone would stay drawn";
+		EXPECT_TRUE(pEnd->IsMarkedForDeletion()) << "the end's light would stay lit";
+	}
+}
