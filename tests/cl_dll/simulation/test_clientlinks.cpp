@@ -115,6 +115,29 @@ TEST_F(ClientLinksTest, EntityThatGoesDropsItsTouchesBothWays)
 	EXPECT_EQ(pA->m_EndTouches.size(), 1u);
 }
 
+TEST_F(ClientLinksTest, AOneSidedLinkToAnEntityThatWentEndsWithoutReachingIt)
+{
+	// The pool keeps one link: the pair's first side takes it, the second finds none.
+	C_TouchCounter *pFiller = Box(1, Vector(0, 0, 0));
+	std::vector<C_TouchCounter *> others;
+	for (int i = 0; i < 511; ++i)
+		others.push_back(Box(2 + i, Vector(0, 0, 0)));
+	for (C_TouchCounter *pOther : others)
+		ASSERT_NE(pFiller->MarkTouching(pOther), nullptr);
+	C_TouchCounter *pA = Box(600, Vector(0, 0, 0));
+	C_TouchCounter *pB = Box(601, Vector(8, 0, 0));
+	pA->MarkTouchingPair(pB, Contact());
+	ASSERT_TRUE(pA->IsTouchingSomething());
+	ASSERT_FALSE(pB->IsTouchingSomething());
+
+	pB->Release();
+	pA->RequestUntouchCheck(true);
+	pA->CheckUntouch();
+	EXPECT_TRUE(pA->m_EndTouches.empty());
+	EXPECT_FALSE(pA->IsTouchingSomething());
+	EXPECT_EQ(TouchLinksInUse(), 511);
+}
+
 TEST_F(ClientLinksTest, GroundLinksSetAndClearTheOnGroundFlag)
 {
 	C_TouchCounter *pGround = Box(5, Vector(0, 0, 0));

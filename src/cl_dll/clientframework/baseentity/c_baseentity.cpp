@@ -139,6 +139,9 @@ void C_BaseEntity::ReleaseClientResources()
 	{
 		if (m_hThinkEntry != INVALID_THINK_HANDLE)
 			ClientThinkList().RemoveThinkable(m_hSelf);
+		// While the entity's handle still resolves, so that the entities it
+		// touches find their links to it and hear its EndTouch.
+		RemoveAllTouches();
 		ClientEntityList().RemoveEntity(m_hSelf);
 		m_hSelf = CEntityHandleBase();
 	}

@@ -688,9 +688,10 @@ public:
 	QAngle m_angAbsRotation;
 	Vector m_vecPrevNetworkOrigin;
 	QAngle m_angPrevNetworkAngles;
-	Vector m_vecOrigin;
+	// Zero before Clear sets them, which compares the old value first.
+	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	CInterpolatedVar<Vector> m_iv_vecOrigin;
-	QAngle m_angRotation;
+	QAngle m_angRotation{0.0f, 0.0f, 0.0f};
 	CInterpolatedVar<QAngle> m_iv_angRotation;
 	Matrix3x4 m_rgflCoordinateFrame;
 	Vector m_vecNetworkOrigin;

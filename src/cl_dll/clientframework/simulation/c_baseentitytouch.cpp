@@ -25,9 +25,9 @@ struct CClientTouchLinks
 	static void FreeLink(Link *pLink) { FreeTouchLink(pLink); }
 	static void FreeListWhenEmpty(Entity *pEntity) { DestroyLinkListWhenEmpty<Link>(pEntity, TOUCHLINK); }
 	static void FreeList(Entity *pEntity) { pEntity->DestroyDataObject(TOUCHLINK); }
-	// The client's links name the other entity directly.
-	static Entity *Touched(const Link &link) { return link.pTouched; }
-	static void SetTouched(Link &link, Entity *pOther) { link.pTouched = pOther; }
+	// The links hold a handle, which no longer resolves once the other entity is gone.
+	static Entity *Touched(const Link &link) { return link.hTouched.Get(); }
+	static void SetTouched(Link &link, Entity *pOther) { link.hTouched = pOther; }
 	static int Stamp(const Entity &entity) { return entity.m_nTouchStamp; }
 	static traceresult_t &TouchTrace() { return g_TouchTrace; }
 };

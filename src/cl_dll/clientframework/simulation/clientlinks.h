@@ -15,9 +15,10 @@ constexpr int CLIENT_TOUCHSTAMP_EVENT_DRIVEN = -1;
 
 struct clienttouchlink_t
 {
-	// The client's touch links name the other entity directly; an entity drops
-	// its links in both directions before it goes.
-	C_BaseEntity *pTouched;
+	// The other entity. A handle: a link can be one-sided (the pool ran out
+	// before the other side's link was made), and the going entity's removal
+	// of its own links then never reaches it.
+	CHandle<C_BaseEntity> hTouched;
 	// The owner's touch stamp when the link was last refreshed.
 	int touchStamp;
 	clienttouchlink_t *pNext;
