@@ -274,7 +274,7 @@ void WriteUnanimatedBone(Vector &pos, Quaternion &q, bool bAdditive, const Studi
 
 inline bool BoneWanted(const CStudioSequenceBones &bones, const StudioHeader_t &model, int i, int nBoneMask)
 {
-	return (model.Bone(i).m_nFlags & nBoneMask) && bones.Weight(i) > 0.0f;
+	return (model.Bone(i).m_nFlags & nBoneMask) && bones.Moves(i);
 }
 } // namespace
 

@@ -25,8 +25,8 @@ struct IKRuleState_t
 	float m_flHeight;
 	float m_flRadius;
 	float m_flFloor;
-	Vector m_vecPosition;
-	Quaternion m_qRotation;
+	Vector m_vecPosition{0, 0, 0};
+	Quaternion m_qRotation{0, 0, 0, 1};
 	float m_flStart;
 	float m_flPeak;
 	float m_flTail;
@@ -37,8 +37,8 @@ struct IKRuleState_t
 	float m_flRuleWeight;
 	float m_flLatchedWeight;
 	const char *m_pszAttachment;
-	Vector m_vecKneeDir;
-	Vector m_vecKneePosition;
+	Vector m_vecKneeDir{0, 0, 0};
+	Vector m_vecKneePosition{0, 0, 0};
 };
 
 class CIKGoal

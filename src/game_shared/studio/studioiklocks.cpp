@@ -34,7 +34,7 @@ void CIKState::CaptureLock(int nLock, int nChain, const Vector *pos, const Quate
 	{
 		Matrix3x4 boneToWorld[MAXSTUDIOBONES];
 		StudioBoneSet_t computed;
-		Studio_ComputeBoneChain(*m_pModel, m_RootTransform, pos, q, bones[2], boneToWorld, computed);
+		IKComputeChainMatrices(*m_pModel, nChain, m_RootTransform, pos, q, boneToWorld, computed);
 		entry.m_nType = IK_WORLD;
 		entry.m_nChain = nChain;
 		entry.m_nSlot = nLock;
@@ -57,7 +57,7 @@ void CIKState::RestoreLock(const IKRuleState_t &entry, const StudioIKLock_t &loc
 		return;
 	Matrix3x4 boneToWorld[MAXSTUDIOBONES];
 	StudioBoneSet_t computed;
-	Studio_ComputeBoneChain(*m_pModel, m_RootTransform, pos, q, bones[2], boneToWorld, computed);
+	IKComputeChainMatrices(*m_pModel, entry.m_nChain, m_RootTransform, pos, q, boneToWorld, computed);
 	const Vector current = IKMatrixOrigin(boneToWorld[bones[2]]);
 	const float w = lock.m_flPositionWeight;
 	const Vector target = entry.m_vecPosition * w + current * (1.0f - w);

@@ -1,5 +1,6 @@
 #include "game_shared/studio/studioikpose.h"
 
+#include "game_shared/studio/studiobonematrices.h"
 #include "game_shared/studio/studiopose.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
 
@@ -37,4 +38,12 @@ void IKStoreLocalPose(const StudioHeader_t &model, int nBone, const Matrix3x4 *b
 	Matrix3x4 local;
 	ConcatMatrices3x4(inverse, boneToWorld[nBone], local);
 	IKSplitMatrix(local, q[nBone], pos[nBone]);
+}
+
+void IKComputeChainMatrices(const StudioHeader_t &model, int nChain, const Matrix3x4 &rootToWorld, const Vector *pos,
+							const Quaternion *q, Matrix3x4 *boneToWorld, StudioBoneSet_t &computed)
+{
+	const StudioIKChain_t &chain = model.IKChain(nChain);
+	for (int i = 0; i < STUDIO_IK_CHAIN_LINKS && i < chain.m_nLinks; ++i)
+		Studio_ComputeBoneChain(model, rootToWorld, pos, q, chain.Link(i).m_nBone, boneToWorld, computed);
 }

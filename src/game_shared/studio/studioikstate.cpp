@@ -211,11 +211,11 @@ void CIKState::PlaceGoal(CIKGoal &goal, const Vector *pos, const Quaternion *q, 
 						 StudioBoneSet_t &computed)
 {
 	const StudioIKChain_t &chain = m_pModel->IKChain(goal.m_nChain);
+	IKComputeChainMatrices(*m_pModel, goal.m_nChain, m_RootTransform, pos, q, boneToWorld, computed);
 	int bones[STUDIO_IK_CHAIN_LINKS];
 	for (int i = 0; i < STUDIO_IK_CHAIN_LINKS; ++i)
 	{
 		bones[i] = chain.Link(i).m_nBone;
-		Studio_ComputeBoneChain(*m_pModel, m_RootTransform, pos, q, bones[i], boneToWorld, computed);
 		if (bones[i] < 0 || bones[i] >= Studio_PoseBoneCount(*m_pModel))
 			return;
 	}
@@ -320,7 +320,7 @@ void CIKState::SolveChains(Vector *pos, Quaternion *q, Matrix3x4 *boneToWorld, S
 		if (!result.m_bActive)
 			continue;
 		const int nFoot = m_pModel->IKChain(c).Link(2).m_nBone;
-		Studio_ComputeBoneChain(*m_pModel, m_RootTransform, pos, q, nFoot, boneToWorld, computed);
+		IKComputeChainMatrices(*m_pModel, c, m_RootTransform, pos, q, boneToWorld, computed);
 		IKSplitMatrix(boneToWorld[nFoot], result.m_qTarget, result.m_vecTarget);
 		for (const IKRuleState_t &rule : m_ChainRules[c])
 		{

@@ -306,7 +306,7 @@ void Studio_LerpBones(const StudioHeader_t &model, Vector *pos1, Quaternion *q1,
 	for (int i = 0; i < nBones; ++i)
 	{
 		const StudioBone_t &bone = model.Bone(i);
-		if (!(bone.m_nFlags & nBoneMask) || bones.Weight(i) <= 0.0f)
+		if (!(bone.m_nFlags & nBoneMask) || !bones.Moves(i))
 			continue;
 		if (t >= 1.0f)
 		{

@@ -158,7 +158,7 @@ void Studio_FadeBones(const StudioHeader_t &model, Vector *pos, Quaternion *q, i
 	const int nBones = Studio_PoseBoneCount(model);
 	for (int i = 0; i < nBones; ++i)
 	{
-		if (!(model.Bone(i).m_nFlags & nBoneMask) || bones.Weight(i) <= 0.0f)
+		if (!(model.Bone(i).m_nFlags & nBoneMask) || !bones.Moves(i))
 			continue;
 		QuaternionBlendTowardIdentity(q[i], 1.0f - t, q[i]);
 		pos[i] = pos[i] * t;

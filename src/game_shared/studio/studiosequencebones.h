@@ -26,6 +26,9 @@ public:
 		const int nLocal = Local(i);
 		return (m_pWeights && nLocal >= 0 && nLocal < m_nWeights) ? m_pWeights[nLocal] : 0.0f;
 	}
+	// True when the sequence moves master bone i: its weight is above 0 (one
+	// that is no number moves nothing, so samplers and blends agree on it).
+	bool Moves(int i) const { return Weight(i) > 0.0f; }
 	const StudioBone_t &Bone(int i) const { return m_Sequence.Header().Bone(Local(i)); }
 
 private:

@@ -98,12 +98,12 @@ TEST(StudioIK, ATargetOutOfReachIsClampedJustShortOfTheStraightLeg)
 
 // root, thigh, knee, foot with a bent leg; chain 0 is thigh, knee, foot.
 // Sequence 0 carries a ground rule on slot 0 that is latched from 0.1 to 1.
-CStudioImage BuildLeg()
+CStudioImage BuildLeg(int nKneeParent = 1)
 {
 	CStudioImageBuilder builder("leg");
 	builder.AddBone("root", -1, BONE_IK_USED);
 	builder.AddBone("thigh", 0, BONE_IK_USED);
-	builder.AddBone("knee", 1, BONE_IK_USED);
+	builder.AddBone("knee", nKneeParent, BONE_IK_USED);
 	builder.AddBone("foot", 2, BONE_IK_USED);
 	builder.AddIKChain("leg", {1, 2, 3});
 	const int nStand = builder.AddAnimation("stand", 10);
@@ -210,6 +210,55 @@ TEST(StudioIK, ASequenceLockPutsTheFootBackByItsPositionWeight)
 			EXPECT_NEAR(foot[i], c.m_Foot[i], 1e-3f) << c.m_flPositionWeight << " " << i;
 		// The captured world rotation (none) comes back whatever the weight.
 		EXPECT_NEAR(setup.m_BoneToWorld[3][0][0], 1.0f, 1e-3f) << c.m_flPositionWeight;
+	}
+}
+
+// Leaves the stack below the caller full of one value, as earlier calls leave
+// their frames behind.
+[[gnu::noinline]] void FillStackBelow(float value)
+{
+	volatile float area[65536];
+	for (int i = 0; i < 65536; ++i)
+		area[i] = value;
+}
+
+TEST(StudioIK, AChainWhoseLinksDoNotDescendFromOneAnotherIsLockedAlikeWhateverTheStackHeld)
+{
+	// The knee hangs from the root, beside the thigh: the first link is no
+	// ancestor of the foot, and the lock must build its matrix all the same.
+	CStudioImage image = BuildLeg(0);
+	AddSequenceLock(image, 1, 1.0f);
+	const StudioHeader_t &model = image.Header();
+	const StudioSequence_t &step = model.SequenceDesc(1);
+	const float fills[3] = {0.0f, 1.0f, std::numeric_limits<float>::quiet_NaN()};
+	LegSetup poses[3];
+	for (int i = 0; i < 3; ++i)
+	{
+		LegSetup &setup = poses[i];
+		Studio_ResetPose(model, setup.m_Pos, setup.m_Q);
+		CIKState ik;
+		ik.Begin(&model, QAngle(0, 0, 0), Vector(0, 0, 0), 0.0f, 1, BONE_IK_USED);
+		FillStackBelow(fills[i]);
+		ik.CaptureSequenceLocks(step, setup.m_Pos, setup.m_Q);
+		setup.m_Pos[3] = Vector(-1, 0, -5);
+		FillStackBelow(fills[i]);
+		ik.RestoreSequenceLocks(step, setup.m_Pos, setup.m_Q);
+	}
+	for (int i = 1; i < 3; ++i)
+	{
+		for (int b = 0; b < 4; ++b)
+		{
+			for (int k = 0; k < 3; ++k)
+			{
+				EXPECT_TRUE(std::isfinite(poses[0].m_Pos[b][k])) << b << " " << k;
+				EXPECT_EQ(poses[i].m_Pos[b][k], poses[0].m_Pos[b][k]) << fills[i] << " " << b << " " << k;
+			}
+			for (int k = 0; k < 4; ++k)
+			{
+				EXPECT_TRUE(std::isfinite(poses[0].m_Q[b][k])) << b << " " << k;
+				EXPECT_EQ(poses[i].m_Q[b][k], poses[0].m_Q[b][k]) << fills[i] << " " << b << " " << k;
+			}
+		}
 	}
 }
 

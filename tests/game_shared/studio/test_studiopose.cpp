@@ -224,6 +224,38 @@ CStudioImage BuildPoseAdditive(int nSequenceFlags)
 	return image;
 }
 
+TEST(StudioPose, ABoneWhoseSequenceWeightIsNoNumberIsLeftAloneByEveryBlend)
+{
+	// The sampler skips such a bone, so a blend that took it would read a pose
+	// the sampler never wrote.
+	CStudioImage image = BuildPoseAdditive(0);
+	const StudioHeader_t &model = image.Header();
+	const StudioSequence_t &sequence = model.SequenceDesc(0);
+	const_cast<float *>(StudioOffset<float>(&sequence, sequence.m_nBoneWeightOffset))[1] = NAN;
+	const Vector before(10.0f, 0.0f, 0.0f);
+	const Quaternion turned(0.0f, 0.0f, 1.0f, 0.0f);
+	enum class Blend
+	{
+		Lerp,
+		Fade
+	};
+	for (Blend blend : {Blend::Lerp, Blend::Fade})
+	{
+		Vector pos[2] = {before, before};
+		Quaternion q[2] = {turned, turned};
+		const Vector otherPos[2] = {Vector(0, 0, 0), Vector(0, 0, 0)};
+		const Quaternion otherQ[2] = {Quaternion(0, 0, 0, 1), Quaternion(0, 0, 0, 1)};
+		if (blend == Blend::Lerp)
+			Studio_LerpBones(model, pos, q, 0, otherPos, otherQ, 0.5f, BONE_USED);
+		else
+			Studio_FadeBones(model, pos, q, 0, 0.5f, BONE_USED);
+		EXPECT_EQ(pos[0], Vector(5.0f, 0.0f, 0.0f)) << static_cast<int>(blend);
+		EXPECT_EQ(pos[1], before) << static_cast<int>(blend);
+		for (int k = 0; k < 4; ++k)
+			EXPECT_EQ(q[1][k], turned[k]) << static_cast<int>(blend) << " " << k;
+	}
+}
+
 TEST(StudioPose, AnAdditiveSequenceAddsItsOffsetsScaledByItsWeight)
 {
 	struct Case
