@@ -24,7 +24,9 @@ struct template_t
 	virtual ~template_t() = default;
 
 	int iTemplateIndex = -1;
-	Matrix4x4 matEntityToTemplate;
+	// The identity until captured or restored: an entry a save left without it
+	// places its copy at the template.
+	Matrix4x4 matEntityToTemplate{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 class CPointTemplate : public CLogicalEntity, public IMapEntityTemplate

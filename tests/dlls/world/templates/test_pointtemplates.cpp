@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,25 @@ TEST_F(PointTemplateTest, FailedCreationLeavesNoEntityOfThatInstanceAndFiresNoth
 	EXPECT_TRUE(created.empty());
 	EXPECT_EQ(gEntList.NumberOfEntities(), before);
 	EXPECT_TRUE(PendingEvents().empty());
+}
+
+TEST_F(PointTemplateTest, AnEntryWithoutItsCapturedPlacementMakesItsCopyAtThePlacementAskedFor)
+{
+	// As a restore leaves an entry whose save held no placement: made over
+	// memory full of other bytes.
+	auto *pTemplate = Spawn<CPointTemplate>("point_template", {{"targetname", "bare"}});
+	CBaseEntity *pNamed = Spawn<CBaseEntity>("logic_relay", {{"targetname", "bare_relay"}});
+	const char *pszText = "{ \"classname\" \"info_target\" \"targetname\" \"bare_copy\" }";
+	alignas(template_t) unsigned char storage[sizeof(template_t)];
+	std::memset(storage, 0x7f, sizeof(storage));
+	auto *pEntry = new (storage) template_t;
+	pEntry->iTemplateIndex = RegisterTemplateEntity(pNamed, pszText, static_cast<int>(strlen(pszText)));
+	pTemplate->m_hTemplates.push_back(*pEntry);
+	pEntry->~template_t();
+	std::vector<CBaseEntity *> created;
+	ASSERT_TRUE(pTemplate->CreateInstance(Vector(64, 32, 0), QAngle(0, 90, 0), &created));
+	ASSERT_EQ(created.size(), 1u);
+	EXPECT_EQ(created[0]->GetAbsOrigin(), Vector(64, 32, 0));
 }
 
 TEST_F(PointTemplateTest, ATemplateWithoutCapturesCreatesNothing)
