@@ -280,7 +280,8 @@ void CPhysicsProp::HandleAnyCollisionInteractions(int index, const gamephysconta
 		auto *pProp = static_cast<CPhysicsProp *>(pEntity);
 		CBaseEntity *pVictim = hVictim.Get();
 		IPhysicsObject *pBody = pProp->GetPhysicsObject();
-		if (!pVictim || !pBody)
+		// A character another spike took this step is already a ragdoll.
+		if (!pVictim || pVictim->IsMarkedForDeletion() || !pBody)
 			return;
 		CBaseAnimating *pAnimating = pVictim->GetBaseAnimating();
 		if (pAnimating && pinBone >= 0)

@@ -585,6 +585,22 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeImpalingACharacterPinsARagdollAndASlowHit
 	physenv->DestroyObject(pTargetBody);
 }
 
+TEST_F(PhysicsPropBehaviourTest, TwoSpikesImpalingOneCharacterInOneStepMakeOneRagdoll)
+{
+	CPhysicsProp *pSpikes[2] = {LaunchedSpike(), LaunchedSpike()};
+	CBaseEntity *pTarget = SpawnWithKeys("test_impale_target", {{"origin", "40 0 100"}});
+	IPhysicsObject *pTargetBody = Wall(Vector(40, 0, 100));
+	for (CPhysicsProp *pSpike : pSpikes)
+		Deliver(pSpike, Hit(pSpike, pTargetBody, pTarget, Vector(1200, 0, 0), Vector(1, 0, 0), m_iWood));
+	FinishStep();
+	EXPECT_TRUE(pTarget->IsMarkedForDeletion());
+	int ragdolls = 0;
+	for (CPhysicsProp *pSpike : pSpikes)
+		ragdolls += dynamic_cast<CRagdollPropAttached *>(pSpike->FirstMoveChild()) ? 1 : 0;
+	EXPECT_EQ(ragdolls, 1) << "the character the first spike took is no longer there for the second";
+	physenv->DestroyObject(pTargetBody);
+}
+
 // The pinned ragdoll hangs from the spike as its child: removing the spike
 // lets it fall instead of taking it along.
 TEST_F(PhysicsPropBehaviourTest, RemovingASpikeLetsTheRagdollItPinnedFall)
