@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -53,6 +55,31 @@ TEST_F(HostRunTest, TheTicksWaitForARunningLevelWhereverTheOptionStands)
 		EXPECT_TRUE(before < ran && ran < after) << out;
 		const bool bFakeClient = std::find(line.begin(), line.end(), "+fakeclient") != line.end();
 		EXPECT_EQ(out.find("Fake client bot1 connected in slot 2") < after, bFakeClient) << out;
+	}
+}
+
+// A player runs level after level in one process: what the engine kept for a
+// level (here the area portals' states) ends with it and does not pile up.
+TEST_F(HostRunTest, ALevelsEngineStateEndsWithTheLevel)
+{
+	const std::vector<std::vector<std::string>> lines = {
+		{"+map", "door_demo", "+echo", "==first", "+areaportals", "+map", "demo", "+echo", "==next", "+areaportals"},
+		{"+map", "door_demo", "+echo", "==first", "+areaportals", "+map", "spine_demo", "+map", "demo", "+echo",
+		 "==next", "+areaportals"},
+	};
+	for (const std::vector<std::string> &line : lines)
+	{
+		std::vector<std::string> args = {"-game", VANTIRA_GAME_DIR};
+		args.insert(args.end(), line.begin(), line.end());
+		testsupport::ProcessResult result = Host(args);
+		const std::string &out = result.m_Output;
+		EXPECT_EQ(result.m_nExitCode, 0) << out;
+		const size_t first = out.find("==first");
+		const size_t next = out.find("==next");
+		ASSERT_NE(next, std::string::npos) << out;
+		EXPECT_NE(out.substr(first, next - first).find("portal 1: closed"), std::string::npos) << out;
+		EXPECT_EQ(out.find("portal 1:", next), std::string::npos) << out;
+		EXPECT_NE(out.find("No area portal has a state", next), std::string::npos) << out;
 	}
 }
 

@@ -596,6 +596,9 @@ void CServerHost::EndLevel()
 	m_pServer->LevelShutdown();
 	ServerModelInfo().ClearImages();
 	NetworkStringTables().RemoveAllTables();
+	// What the engine kept for the level (static decals, area portals, decal and
+	// generic precaches, light styles) would otherwise pile up level after level.
+	EngineServer().ClearLevel();
 	HostLevel().SetWorldEntity(nullptr);
 	m_bLevelRunning = false;
 }

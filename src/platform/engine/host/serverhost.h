@@ -56,7 +56,8 @@ public:
 	// Starts the host's running level, named NAME, on the server; false, with one
 	// line, when the server is not running.
 	bool StartLevel(const std::string &name);
-	// Ends the running level on the server, if there is one.
+	// Ends the running level on the server, if there is one, and has the engine
+	// services forget what they kept for it.
 	void EndLevel();
 	// Ends the running level, the game and the server library, if it runs.
 	void StopServer();
