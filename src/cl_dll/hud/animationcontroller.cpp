@@ -1,8 +1,10 @@
 #include "cl_dll/hud/animationcontroller.h"
 
+#include "game_shared/keptrecords.h"
+
 bool CPanelAnimationController::StartAnimationSequence(const char *pszSequenceName)
 {
-	m_Started.emplace_back(pszSequenceName ? pszSequenceName : "");
+	KeepRecord(m_Started, std::string(pszSequenceName ? pszSequenceName : ""));
 	return false;
 }
 

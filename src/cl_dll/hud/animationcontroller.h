@@ -1,6 +1,7 @@
 // CPanelAnimationController: runs the HUD's named animation sequences. This
-// first form has no sequence scripts; it remembers the sequences started and
-// the time it was last advanced to.
+// first form has no sequence scripts; it remembers the sequences started (every
+// level start adds one, so past the cap the older half goes) and the time it
+// was last advanced to.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "cl_dll/hud/panelmetaclassmgr.h"
 
+#include "game_shared/keptrecords.h"
+
 #include "qgui2/controls/panel.h"
 
 void CPanelMetaClassMgr::LoadMetaClassDefinitionFile(const char *pszFileName)
@@ -9,7 +11,7 @@ void CPanelMetaClassMgr::LoadMetaClassDefinitionFile(const char *pszFileName)
 
 qgui::Panel *CPanelMetaClassMgr::CreatePanelMetaClass(const char *pszMetaClassName, int)
 {
-	m_Requested.emplace_back(pszMetaClassName ? pszMetaClassName : "");
+	KeepRecord(m_Requested, std::string(pszMetaClassName ? pszMetaClassName : ""));
 	return nullptr;
 }
 

@@ -1,7 +1,8 @@
 // The panel meta-class manager: in-world screen panels made by class name from
 // the definitions of "scripts/qgui_screens.txt". No screen panel classes exist
-// yet, so this first form remembers the files it is asked to load and answers
-// every creation with none.
+// yet, so this first form remembers the files it is asked to load and the
+// classes asked for (each level's screen panels ask again, so past the cap the
+// older half goes), and answers every creation with none.
 #pragma once
 
 #include <string>
