@@ -2,6 +2,7 @@
 
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "game_shared/keptrecords.h"
 #include "game_shared/saverestore/utlvectordataops.h"
 
 #include <algorithm>
@@ -35,6 +36,11 @@ void CLogicCompareInteger::InputValue(inputparams_t &params)
 		entry->m_iValue = value.Int();
 		return;
 	}
+	// Each connection sends under its own id, and "AddOutput" makes new
+	// connections without end; past the kept-record cap the older half of the
+	// entries, at the tail, is dropped.
+	if (m_AllIntCompares.size() >= MAX_KEPT_RECORDS)
+		m_AllIntCompares.resize(MAX_KEPT_RECORDS / 2);
 	MultiCompareEntry_t added;
 	added.m_iOutputID = params.nOutputID;
 	added.m_iValue = value.Int();

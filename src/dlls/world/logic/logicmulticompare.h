@@ -1,6 +1,7 @@
 // CLogicCompareInteger ("logic_multicompare"): keeps the latest integer of each
-// connection that sends it one, and on "CompareValues" fires "OnEqual" when
-// they are all equal (to each other, or to "IntegerValue"), else "OnNotEqual".
+// connection that sends it one (of the most recent ones, past a cap), and on
+// "CompareValues" fires "OnEqual" when they are all equal (to each other, or to
+// "IntegerValue"), else "OnNotEqual".
 #pragma once
 
 #include "dlls/entities/base/pointentities.h"
@@ -32,6 +33,6 @@ public:
 	COutputNoValue m_OnNotEqual;
 	int m_iIntegerValue = 0;
 	int m_iShouldCompareToValue = 0;
-	// Newest connection first.
+	// Newest connection first, at most MAX_KEPT_RECORDS of them.
 	std::vector<MultiCompareEntry_t> m_AllIntCompares;
 };

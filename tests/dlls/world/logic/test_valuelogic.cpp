@@ -7,6 +7,7 @@
 #include "dlls/world/logic/logiccase.h"
 #include "dlls/world/logic/logiccompare.h"
 #include "dlls/world/logic/logicmulticompare.h"
+#include "game_shared/keptrecords.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +137,36 @@ TEST_F(WorldTest, MulticompareAgainstAValueComparesEveryEntryWithIt)
 	FireFrom(pCompare, "InputValue", three, 9);
 	Fire(pCompare, "CompareValues");
 	EXPECT_EQ(PendingEvents(), (Events{"log.Equal", "log.Equal", "log.NotEqual"}));
+}
+
+TEST_F(WorldTest, MulticompareKeepsOnlyTheMostRecentConnectionsAddedWithoutEnd)
+{
+	// A sender that gets a one-shot connection to the multicompare before each
+	// firing: every firing comes under a new output id.
+	CBaseEntity *pSender = Spawn<CBaseEntity>("logic_relay", {});
+	CLogicCompareInteger *pCompare = Spawn<CLogicCompareInteger>(
+		"logic_multicompare", {{"targetname", "compare"}, {"OnEqual", "log,Equal,,0,-1"},
+							   {"OnNotEqual", "log,NotEqual,,0,-1"}});
+	const int sent = static_cast<int>(MAX_KEPT_RECORDS) * 4 + 3;
+	for (int i = 0; i < sent; ++i)
+	{
+		Fire(pSender, "AddOutput", "OnUser1 compare:InputValue:7:0:1");
+		Fire(pSender, "FireUser1");
+		g_InputEventQueue.ServiceEvents();
+		ASSERT_LE(pCompare->m_AllIntCompares.size(), MAX_KEPT_RECORDS) << i;
+	}
+	ASSERT_FALSE(pCompare->m_AllIntCompares.empty());
+	const MultiCompareEntry_t newest = pCompare->m_AllIntCompares.front();
+	EXPECT_EQ(newest.m_iValue, 7);
+
+	// The most recent connection's entry is still the one it updates.
+	const size_t kept = pCompare->m_AllIntCompares.size();
+	FireFrom(pCompare, "InputValue", IntValue(7), newest.m_iOutputID);
+	EXPECT_EQ(pCompare->m_AllIntCompares.size(), kept);
+	g_InputEventQueue.Clear();
+	Fire(pCompare, "CompareValues");
+	FireFrom(pCompare, "InputValue", IntValue(8), newest.m_iOutputID);
+	EXPECT_EQ(pCompare->m_AllIntCompares.size(), kept);
+	Fire(pCompare, "CompareValues");
+	EXPECT_EQ(PendingEvents(), (Events{"log.Equal", "log.NotEqual"}));
 }
