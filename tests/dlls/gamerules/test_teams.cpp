@@ -204,6 +204,33 @@ TEST_F(TeamTest, SpawnPointsJoinTheTeamOfTheirNumberOrAreRemoved)
 	EXPECT_EQ(pRed->GetNumSpawnpoints(), 2) << "team 5 is not in the list";
 }
 
+TEST_F(TeamTest, ARemovedSpawnPointLeavesItsTeam)
+{
+	std::vector<CBasePlayer *> players = AddPlayers(1);
+	AddTeam("unassigned", 0);
+	CTeam *pRed = AddTeam("red", 1);
+	CTeam *pBlue = AddTeam("blue", 2);
+	auto *pKept = static_cast<CTeamSpawnPoint *>(Create("info_player_teamspawn"));
+	pKept->ChangeTeam(1);
+	pKept->Activate();
+	// A point spawned and killed over and over, at times after its team
+	// number changed: the team it registered with drops it each time.
+	for (int round = 0; round < 12; ++round)
+	{
+		CBaseEntity *pPassing = Create(round % 2 ? "info_vehicle_groundspawn" : "info_player_teamspawn");
+		pPassing->ChangeTeam(1);
+		pPassing->Activate();
+		ASSERT_EQ(pRed->GetNumSpawnpoints(), 2) << round;
+		if (round % 3 == 0)
+			pPassing->ChangeTeam(2);
+		pPassing->AcceptInput("Kill", nullptr, nullptr, variant_t(), 0);
+		gEntList.CleanupDeleteList();
+		ASSERT_EQ(pRed->GetNumSpawnpoints(), 1) << round;
+		EXPECT_EQ(pBlue->GetNumSpawnpoints(), 0) << round;
+		EXPECT_EQ(pRed->SpawnPlayer(players[0]), pKept) << round;
+	}
+}
+
 TEST_F(TeamTest, ALoneSpawnPointIsAlwaysUsedAndFiresItsOutput)
 {
 	std::vector<CBasePlayer *> players = AddPlayers(2);

@@ -56,6 +56,14 @@ void CTeamSpawnPoint::Activate()
 		pTeam->AddSpawnpoint(this);
 }
 
+void CTeamSpawnPoint::UpdateOnRemove()
+{
+	// The team number may have changed since the point registered.
+	for (int i = 0; i < GetNumberOfTeams(); ++i)
+		GetGlobalTeam(i)->RemoveSpawnpoint(this);
+	BaseClass::UpdateOnRemove();
+}
+
 bool CTeamSpawnPoint::IsValid(CBasePlayer *pPlayer)
 {
 	return !IsOtherPlayerNear(GetAbsOrigin(), pPlayer);

@@ -17,6 +17,8 @@ public:
 
 	// Registers with the team of its number; an invalid number removes it.
 	void Activate() override;
+	// Leaves every team that lists it, so that none keeps a point that is gone.
+	void UpdateOnRemove() override;
 	// False when a player other than the given one stands within 128 units.
 	virtual bool IsValid(CBasePlayer *pPlayer);
 
