@@ -227,7 +227,11 @@ void CEnvSoundscapeTriggerable::OnTriggerEnter(CBaseEntity *pOther)
 	if (!pPlayer)
 		return;
 	std::vector<EHANDLE> &triggers = pPlayer->m_hTriggerSoundscapeList;
-	std::erase_if(triggers, [this](const EHANDLE &hSoundscape) { return hSoundscape.Get() == this; });
+	// A soundscape removed while the player was inside its trigger never hears
+	// the player leave: its dead entry goes here, before the list grows by one.
+	std::erase_if(triggers, [this](const EHANDLE &hSoundscape) {
+		return !hSoundscape.Get() || hSoundscape.Get() == this;
+	});
 	triggers.insert(triggers.begin(), EHANDLE(this));
 	ApplyToPlayer(pPlayer);
 }

@@ -266,6 +266,32 @@ TEST_F(SoundscapeTest, LeavingTheLastTriggerReturnsToThePreviousOneWithItsOnPlay
 	EXPECT_EQ(m_pPlayer->m_Local.m_audio.soundscapeIndex, 0) << "the index stays";
 }
 
+TEST_F(SoundscapeTest, SoundscapesRemovedWhileThePlayerIsInsideLeaveNoEntries)
+{
+	auto *pA = Soundscape("env_soundscape_triggerable", {{"targetname", "scape_a"}, {"soundscape", "Outside.Wind"}});
+	CTriggerSoundscape *pTriggerA = Trigger("scape_a", Vector(-64, -64, 0), Vector(64, 64, 64));
+	ASSERT_TRUE(pA && pTriggerA);
+	pTriggerA->StartTouch(m_pPlayer);
+	// A soundscape and its trigger made and killed, again and again, with the
+	// player inside them.
+	for (int round = 0; round < 8; ++round)
+	{
+		auto *pPassing =
+			Soundscape("env_soundscape_triggerable", {{"targetname", "scape_passing"}, {"soundscape", "Inside.Hum"}});
+		CTriggerSoundscape *pTrigger = Trigger("scape_passing", Vector(-64, -64, 0), Vector(64, 64, 64));
+		ASSERT_TRUE(pPassing && pTrigger);
+		pTrigger->StartTouch(m_pPlayer);
+		EXPECT_EQ(PlayerSoundscape(), pPassing) << round;
+		EXPECT_LE(m_pPlayer->m_hTriggerSoundscapeList.size(), 2u) << round;
+		pPassing->AcceptInput("Kill", nullptr, nullptr, variant_t(), 0);
+		pTrigger->AcceptInput("Kill", nullptr, nullptr, variant_t(), 0);
+		gEntList.CleanupDeleteList();
+	}
+	pTriggerA->EndTouch(m_pPlayer);
+	EXPECT_EQ(PlayerSoundscape(), nullptr);
+	EXPECT_TRUE(m_pPlayer->m_hTriggerSoundscapeList.empty());
+}
+
 TEST_F(SoundscapeTest, ANewPlayerInTheSlotStartsWithNoTriggers)
 {
 	auto *pA = Soundscape("env_soundscape_triggerable", {{"targetname", "scape_a"}, {"soundscape", "Outside.Wind"}});
