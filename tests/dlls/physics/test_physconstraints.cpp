@@ -13,6 +13,7 @@
 
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
+#include "dlls/physics/constraints/anchorlist.h"
 #include "dlls/physics/constraints/constraintanchor.h"
 #include "dlls/physics/constraints/physconstraintkinds.h"
 #include "dlls/physics/constraints/physhinge.h"
@@ -140,6 +141,37 @@ TEST_F(ConstraintTest, TheAnchorSpawnedLastOfANameGivesItsParentsObjectAndMassSc
 	const auto record = RecordOf<balljointdesc_t>(pBall->GetConstraint());
 	EXPECT_FLOAT_EQ(record.constraint.bodyMassScale[0], 3.0f);
 	EXPECT_FLOAT_EQ(record.constraint.bodyMassScale[1], 1.0f);
+}
+
+TEST_F(ConstraintTest, AnchorsSpawnedAgainAndAgainKeepOnlyTheEntriesThatCanStillBeFound)
+{
+	// Anchors on crates that come and go, some of one name and some of a new
+	// name each time, as templates make them.
+	for (int round = 0; round < 64; ++round)
+	{
+		const std::string crateName = "crate" + std::to_string(round);
+		CPhysBox *pCrate = Crate(crateName.c_str(), "0 0 0");
+		CBaseEntity *pAnchor = CreateEntityByName("info_constraint_anchor");
+		pAnchor->KeyValue("targetname", round % 2 ? "PIN" : ("pin" + std::to_string(round)).c_str());
+		pAnchor->SetParent(pCrate);
+		DispatchSpawn(pAnchor);
+		EXPECT_LE(ConstraintAnchorList().Count(), 2) << round;
+		UTIL_Remove(pCrate);
+		gEntList.CleanupDeleteList();
+	}
+	CPhysBox *pKept = Crate("kept", "0 0 0");
+	CPhysBox *pOther = Crate("other", "200 0 0");
+	CBaseEntity *pAnchor = CreateEntityByName("info_constraint_anchor");
+	pAnchor->KeyValue("targetname", "pin");
+	pAnchor->KeyValue("massScale", "4");
+	pAnchor->SetParent(pKept);
+	DispatchSpawn(pAnchor);
+	EXPECT_EQ(ConstraintAnchorList().Count(), 1);
+	CPhysConstraint *pBall = Constraint("phys_ballsocket", {{"origin", "100 0 0"}, {"attach1", "PIN"}, {"attach2", "other"}});
+	ASSERT_NE(pBall->GetConstraint(), nullptr);
+	EXPECT_EQ(pBall->GetConstraint()->GetReferenceObject(), pKept->GetPhysicsObject());
+	EXPECT_EQ(pBall->GetConstraint()->GetAttachedObject(), pOther->GetPhysicsObject());
+	EXPECT_FLOAT_EQ(RecordOf<balljointdesc_t>(pBall->GetConstraint()).constraint.bodyMassScale[0], 4.0f);
 }
 
 TEST_F(ConstraintTest, APulleyOfGearRatio0KeepsRatio1ButCountsTheSecondSideTimes0)

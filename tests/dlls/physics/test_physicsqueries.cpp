@@ -5,11 +5,13 @@
 
 #include "dlls/physics/environment/masscenteroverride.h"
 #include "dlls/physics/environment/physicsqueries.h"
+#include "game_shared/keptrecords.h"
 #include "interfaces/iqphysicskeys.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -127,4 +129,23 @@ TEST_F(PhysicsQueriesTest, AnOverrideNamingNoEntityIsNotKeptAndOneForAnotherStay
 	PhysApplyMassCenterOverride(pBox, nullptr, solid);
 	EXPECT_EQ(solid.params.pMassCenterOverride, nullptr);
 	EXPECT_EQ(PhysicsGameSystem().MassCenterOverrides().size(), 1u) << "waits for the barrel";
+}
+
+TEST_F(PhysicsQueriesTest, OverridesWhoseTargetNeverBuildsItsBodyAreNotKeptWithoutEnd)
+{
+	const std::vector<masscenteroverride_t> &records = PhysicsGameSystem().MassCenterOverrides();
+	const int spawned = static_cast<int>(MAX_KEPT_RECORDS) * 4 + 3;
+	for (int i = 0; i < spawned; ++i)
+	{
+		Spawn("info_mass_center", {{"target", "no_such_body"}, {"origin", "0 0 100"}});
+		gEntList.CleanupDeleteList();
+		ASSERT_LE(records.size(), MAX_KEPT_RECORDS) << i;
+	}
+	Spawn("info_mass_center", {{"target", "crate"}, {"origin", "0.5 0 100"}});
+	const size_t waiting = records.size();
+	NamedBox("crate");
+	EXPECT_EQ(records.size(), waiting - 1) << "the newest record still reaches its body";
+	EXPECT_TRUE(std::none_of(records.begin(), records.end(), [](const masscenteroverride_t &record) {
+		return std::string(STRING(record.iszName)) == "crate";
+	}));
 }

@@ -4,8 +4,22 @@
 
 #include <strings.h>
 
+namespace
+{
+bool SameAnchorName(string_t iszEntry, string_t iszName)
+{
+	return iszEntry != STRING_NONE && iszName != STRING_NONE && strcasecmp(STRING(iszEntry), STRING(iszName)) == 0;
+}
+} // namespace
+
 void CAnchorList::AddToList(string_t iszName, CBaseEntity *pParent, const Vector &localPosition, float massScale)
 {
+	// An entry whose parent is gone gives nothing, and one of the same name is
+	// never found past the new entry: dropping both keeps the list to the live
+	// anchors, where templates spawn anchors without end.
+	std::erase_if(m_list, [iszName](const anchor_entry_t &entry) {
+		return !entry.hParent.Get() || SameAnchorName(entry.iszName, iszName);
+	});
 	anchor_entry_t entry;
 	entry.localPosition = localPosition;
 	entry.hParent = pParent;
@@ -20,7 +34,7 @@ const anchor_entry_t *CAnchorList::Find(string_t iszName) const
 		return nullptr;
 	for (auto it = m_list.rbegin(); it != m_list.rend(); ++it)
 	{
-		if (it->iszName != STRING_NONE && strcasecmp(STRING(it->iszName), STRING(iszName)) == 0)
+		if (SameAnchorName(it->iszName, iszName))
 			return &*it;
 	}
 	return nullptr;

@@ -1,6 +1,7 @@
 // CAnchorList: the constraint anchors of a level between their spawn and the
 // activation of the constraints that name them. An anchor with a parent leaves
-// its entry here and removes itself; the entries live until the level ends.
+// its entry here and removes itself; an entry lives until the level ends, its
+// parent is gone or a later anchor of its name comes.
 #pragma once
 
 #include "game_shared/entitylist/ehandle.h"
@@ -27,6 +28,7 @@ public:
 	void AddToList(string_t iszName, CBaseEntity *pParent, const Vector &localPosition, float massScale);
 	// The most recently added entry of the name (compared ignoring case), or null.
 	const anchor_entry_t *Find(string_t iszName) const;
+	int Count() const { return static_cast<int>(m_list.size()); }
 	void LevelShutdownPostEntity() override;
 
 private:

@@ -3,6 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/physics/physicshook.h"
 #include "dlls/physics/physicssupport.h"
+#include "game_shared/keptrecords.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicskeys.h"
 #include "ostrum1/mathlib/transform3x4.h"
@@ -26,10 +27,13 @@ Vector OverridePoint(const masscenteroverride_t &record, CBaseEntity *pEntity, c
 }
 } // namespace
 
+// A record whose target never builds its body waits until the level ends, and
+// templates can spawn such records without end: past the kept-record cap the
+// older half is dropped.
 void PhysAddMassCenterOverride(const masscenteroverride_t &record)
 {
 	if (HasText(record.iszName))
-		PhysicsGameSystem().MassCenterOverrides().push_back(record);
+		KeepRecord(PhysicsGameSystem().MassCenterOverrides(), record);
 }
 
 void PhysApplyMassCenterOverride(CBaseEntity *pEntity, const CPhysCollide *pCollide, physsoliddesc_t &solid)
