@@ -11,6 +11,10 @@
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 using namespace animatingtest;
 
 extern ConVar npc_height_adjust;
@@ -111,6 +115,47 @@ TEST_F(AnimatingModelTest, AModelWithoutHitboxesLetsRaysThroughItsCustomTest)
 	EXPECT_TRUE(pEntity->TestCollision(RayThroughTheHead(Vector(0, 0, 0)), ~0u, trace));
 	pEntity->CollisionProp()->RemoveSolidFlags(SOLIDFLAG_CUSTOM_RAY_TEST);
 	EXPECT_FALSE(pEntity->TestCollision(RayThroughTheHead(Vector(0, 0, 0)), ~0u, trace));
+}
+
+// Bone 0 of the ticker is used by no hitbox and no attachment, so the server's
+// bone mask leaves it out of the setup; the cache keeps a root bone all the same.
+TEST_F(AnimatingModelTest, ABoneTheServerMaskLeavesOutStandsAtTheEntity)
+{
+	struct BoneCase
+	{
+		const char *m_pszWay;
+		std::function<Matrix3x4(CRecordingAnimating *)> m_Bone0;
+	};
+	const BoneCase cases[] = {
+		{"set up over an array of other bytes",
+		 [](CRecordingAnimating *pEntity) {
+			 // As an array on the stack comes to the setup.
+			 std::vector<Matrix3x4> bones(MAXSTUDIOBONES);
+			 std::memset(static_cast<void *>(bones.data()), 0x7f, bones.size() * sizeof(Matrix3x4));
+			 pEntity->SetupBones(bones.data(), BONE_MASK_SERVER);
+			 return bones[0];
+		 }},
+		{"read from the bone cache",
+		 [](CRecordingAnimating *pEntity) {
+			 Matrix3x4 bone(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+			 pEntity->GetBoneToWorld(0, bone);
+			 return bone;
+		 }},
+	};
+	for (const BoneCase &boneCase : cases)
+	{
+		CRecordingAnimating *pEntity = Animated(TICKER, TICKER_STILL, boneCase.m_pszWay);
+		pEntity->SetAbsOrigin(Vector(5, 6, 7));
+		pEntity->SetAbsAngles(QAngle(0, 90, 0));
+		const Matrix3x4 bone = boneCase.m_Bone0(pEntity);
+		const Matrix3x4 &expected = pEntity->EntityToWorldTransform();
+		for (int row = 0; row < 3; ++row)
+		{
+			for (int column = 0; column < 4; ++column)
+				EXPECT_NEAR(bone[row][column], expected[row][column], 1e-4f)
+					<< boneCase.m_pszWay << " [" << row << "][" << column << "]";
+		}
+	}
 }
 
 TEST_F(AnimatingModelTest, HitboxNumbersOutsideTheModelAnswerNeutrally)

@@ -16,6 +16,7 @@
 #include "ostrum1/mathlib/quaternionconversion.h"
 #include "ostrum1/mathlib/transform3x4.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -51,6 +52,10 @@ void CBaseAnimating::SetupBones(Matrix3x4 *pBoneToWorld, int boneMask)
 		return;
 
 	CalcAbsolutePosition();
+	// A bone the mask leaves out stands at the entity, as the bone queries
+	// answer for a bone the cache does not hold: the cache keeps the root bone
+	// whatever its use.
+	std::fill_n(pBoneToWorld, Studio_PoseBoneCount(*pStudioHdr), EntityToWorldTransform());
 	Vector rootOrigin = GetAbsOrigin();
 	rootOrigin.z += m_flEstIkOffset;
 	const QAngle rootAngles = GetAbsAngles();
