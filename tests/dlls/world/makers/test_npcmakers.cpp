@@ -5,6 +5,7 @@
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/base/pointentities.h"
+#include "dlls/entities/globals/globalstate.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/mapload/mapentities.h"
 #include "dlls/physics/props/baseprop.h"
@@ -37,6 +38,15 @@ public:
 	static inline int s_nPrecaches = 0;
 };
 ENTITY_FACTORY(test_counting_npc, CPrecacheCountingNPC);
+
+// An NPC class that refuses to spawn: it removes itself.
+class CSelfRemovingNPC : public CAI_BaseNPC
+{
+public:
+	CLASS_ALIASES(CSelfRemovingNPC, CAI_BaseNPC);
+	void Spawn() override { UTIL_Remove(this); }
+};
+ENTITY_FACTORY(test_self_removing_npc, CSelfRemovingNPC);
 
 // A prop that is a plain solid box, for a maker to clear out of its way.
 class CBoxProp : public CBaseProp
@@ -196,6 +206,49 @@ TEST_F(NPCMakerTest, InfiniteChildrenNeverRunOut)
 	CBaseEntity *pChild = Find("child");
 	ASSERT_NE(pChild, nullptr);
 	EXPECT_TRUE(pChild->HasSpawnFlags(SF_NPC_FADE_CORPSE));
+}
+
+// An NPC removed while it spawns is no child: a maker that counted it would
+// wait for a death notice that never comes, its live limit reached for good and
+// "OnAllSpawnedDead" never sent, and would say all were made when none was.
+TEST_F(NPCMakerTest, AnNPCGoneWhileSpawningIsNotCountedAsMade)
+{
+	struct Case
+	{
+		const char *pszName;
+		const char *pszLevel;
+	};
+	const Case cases[] = {
+		{"npc_maker of a class that refuses to spawn",
+		 "{ \"classname\" \"npc_maker\" \"targetname\" \"maker\" \"NPCType\" \"test_self_removing_npc\" "
+		 "\"NPCTargetname\" \"child\" \"MaxNPCCount\" \"1\" \"MaxLiveChildren\" \"1\" "
+		 "\"StartDisabled\" \"1\" \"origin\" \"0 0 64\" \"OnAllSpawned\" \"log,AllSpawned,,0,-1\" }\n"},
+		{"template maker of a global that died",
+		 "{ \"classname\" \"generic_actor\" \"targetname\" \"child\" \"globalname\" \"solo_actor\" "
+		 "\"spawnflags\" \"2048\" }\n"
+		 "{ \"classname\" \"npc_template_maker\" \"targetname\" \"maker\" \"TemplateName\" \"child\" "
+		 "\"MaxNPCCount\" \"1\" \"MaxLiveChildren\" \"1\" \"StartDisabled\" \"1\" \"origin\" \"0 0 64\" "
+		 "\"OnAllSpawned\" \"log,AllSpawned,,0,-1\" }\n"},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszName);
+		GlobalEntity_Clear();
+		GlobalEntity_Add("solo_actor", "", GLOBAL_DEAD);
+		MapEntity_ParseAllEntities(c.pszLevel, true);
+		auto *pMaker = static_cast<CBaseNPCMaker *>(Find("maker"));
+		ASSERT_NE(pMaker, nullptr);
+		g_InputEventQueue.Clear();
+		Fire(pMaker, "Spawn");
+		gEntList.CleanupDeleteList();
+		EXPECT_EQ(CountNamed("child"), 0);
+		EXPECT_EQ(pMaker->m_nLiveChildren, 0);
+		EXPECT_EQ(pMaker->m_nMaxNumNPCs, 1) << "nothing was made, so one is still to make";
+		EXPECT_EQ(Count(PendingEvents(), "log.AllSpawned"), 0);
+		KillAll("maker");
+		TemplateRegistry_Clear();
+	}
+	GlobalEntity_Clear();
 }
 
 TEST_F(NPCMakerTest, AnNPCStandingOnTheMakerBlocksIt)
