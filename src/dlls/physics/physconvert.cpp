@@ -47,7 +47,10 @@ CBaseEntity *CreateSimplePhysicsObject(CBaseEntity *pEntity, bool createAsleep)
 	pNew->KeyValue("model", STRING(pEntity->GetModelName()));
 	pNew->SetAbsOrigin(pEntity->GetAbsOrigin());
 	pNew->SetAbsAngles(pEntity->GetAbsAngles());
-	DispatchSpawn(pNew);
+	// A replacement that removed itself while spawning (a prop without a model)
+	// is none: the entity keeps its physics object and stays as it was.
+	if (DispatchSpawn(pNew) < 0)
+		return nullptr;
 	if (!TransferPhysicsObject(pEntity, pNew, !createAsleep))
 		pNew->PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, createAsleep);
 	return pNew;

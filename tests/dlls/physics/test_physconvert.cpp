@@ -6,6 +6,7 @@
 
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/physics/physconvert.h"
 #include "ostrum0/dbg.h"
 #include "support/datadesclayout.h"
@@ -111,6 +112,37 @@ TEST_F(PhysConvertTest, ChildrenStayInPlaceAndFollowTheNewEntity)
 	ASSERT_NE(pNew, nullptr);
 	EXPECT_EQ(pChild->GetMoveParent(), pNew);
 	EXPECT_EQ(pChild->GetAbsOrigin(), Vector(60.0f, 0.0f, 40.0f));
+}
+
+// A target without a model gets a replacement prop that removes itself as it
+// spawns; such a target is not converted, so it must stay, with its children,
+// and no dying replacement may take its name.
+TEST_F(PhysConvertTest, ATargetWhoseReplacementCannotSpawnStaysAsItWas)
+{
+	const char *const classNames[] = {"info_target", "logic_relay"};
+	for (const char *pszClassName : classNames)
+	{
+		SCOPED_TRACE(pszClassName);
+		CBaseEntity *pTarget = Spawn<CBaseEntity>(pszClassName, {{"targetname", "marker"}});
+		ASSERT_NE(pTarget, nullptr);
+		pTarget->SetAbsOrigin(Vector(0.0f, 0.0f, 32.0f));
+		CBaseEntity *pChild = Spawn<CBaseEntity>("info_null", {});
+		pChild->SetAbsOrigin(Vector(10.0f, 0.0f, 40.0f));
+		pChild->SetParent(pTarget);
+		CPhysConvert *pConvert = Converter({{"target", "marker"}});
+		Fire(pConvert, "ConvertTarget");
+
+		EXPECT_FALSE(pTarget->IsMarkedForDeletion());
+		EXPECT_FALSE(pTarget->IsEffectActive(EF_HIDDEN));
+		EXPECT_EQ(pChild->GetMoveParent(), pTarget);
+		EXPECT_EQ(CountNamed("marker"), 1) << "only the target itself";
+		gEntList.CleanupDeleteList();
+		EXPECT_EQ(gEntList.FindEntityByName(nullptr, "marker"), pTarget);
+		EXPECT_EQ(pChild->GetMoveParent(), pTarget);
+		UTIL_Remove(pTarget);
+		UTIL_Remove(pConvert);
+		gEntList.CleanupDeleteList();
+	}
 }
 
 TEST_F(PhysConvertTest, ATargetAlreadyMovedByPhysicsIsRefusedAndTheOthersStillConverted)
