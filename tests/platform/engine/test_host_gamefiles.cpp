@@ -1,8 +1,12 @@
 // The host reading game files through the real executable: scripts, levels and
 // the -exec script stay inside the game directory, links followed, and files
-// that are no plain text files of a sane size give one line each.
+// that are no plain text files of a sane size give one line each. A file the
+// file system reads less of than its size is refused, not passed on in part.
 #include "hostprocessfixture.h"
 #include "support/outputlines.h"
+
+#include "engine/host/gamefiles.h"
+#include "interfaces/iqfilesystem.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -135,6 +139,83 @@ TEST_F(HostGameFilesTest, ExecScriptOfTheCommandLineIsAPlainFileInsideTheGameDir
 		EXPECT_EQ(result.m_nExitCode, 1) << c.m_pszPath;
 		EXPECT_EQ(testsupport::LinesWith(result.m_Output, c.m_pszLine).size(), 1u) << c.m_pszPath << "\n" << result.m_Output;
 		EXPECT_EQ(result.m_Output.find("outside ran"), std::string::npos) << c.m_pszPath;
+	}
+}
+
+// One file whose size, taken when it is opened, may be more than the bytes a
+// read then gets: a file cut short by another program between the two.
+class CShrinkingGameFileSystem final : public IQFileSystem
+{
+public:
+	CShrinkingGameFileSystem(std::string contents, int64_t nSizeWhenOpened)
+		: m_Contents(std::move(contents)), m_nSizeWhenOpened(nSizeWhenOpened)
+	{
+	}
+
+	int Read(void *pOutput, int size, FileHandle_t) override
+	{
+		const int nRead = std::min(size, static_cast<int>(m_Contents.size()));
+		std::copy_n(m_Contents.data(), nRead, static_cast<char *>(pOutput));
+		return nRead;
+	}
+	int Write(const void *, int, FileHandle_t) override { return 0; }
+	FileHandle_t Open(const char *, const char *, const char *) override { return this; }
+	void Close(FileHandle_t) override {}
+	void Seek(FileHandle_t, int64_t, FileSystemSeek_t) override {}
+	int64_t Tell(FileHandle_t) override { return 0; }
+	int64_t Size(FileHandle_t) override { return m_nSizeWhenOpened; }
+	int64_t Size(const char *, const char *) override { return m_nSizeWhenOpened; }
+	void Flush(FileHandle_t) override {}
+	bool FileExists(const char *, const char *) override { return true; }
+	long GetFileTime(const char *, const char *) override { return 0; }
+	bool SetGameDirectory(const char *) override { return true; }
+	bool AddSearchPath(const char *, const char *) override { return true; }
+	void RemoveAllSearchPaths() override {}
+	void RemoveFile(const char *, const char *) override {}
+	void CreateDirHierarchy(const char *, const char *) override {}
+	bool IsDirectory(const char *, const char *) override { return false; }
+	const char *FindFirst(const char *, FileFindHandle_t *, const char *) override { return nullptr; }
+	const char *FindNext(FileFindHandle_t) override { return nullptr; }
+	bool FindIsDirectory(FileFindHandle_t) override { return false; }
+	void FindClose(FileFindHandle_t) override {}
+	const char *RelativePathToFullPath(const char *, const char *, char *, int) override { return nullptr; }
+	char *ReadLine(char *, int, FileHandle_t) override { return nullptr; }
+	bool EndOfFile(FileHandle_t) override { return true; }
+	bool IsFileWritable(const char *, const char *) override { return false; }
+	bool SetFileWritable(const char *, bool, const char *) override { return false; }
+	FileNameHandle_t FindOrAddFileName(const char *) override { return nullptr; }
+	bool String(FileNameHandle_t, char *, int) override { return false; }
+	bool IsOk(FileHandle_t) override { return true; }
+	bool RenameFile(const char *, const char *, const char *) override { return false; }
+
+private:
+	std::string m_Contents;
+	int64_t m_nSizeWhenOpened;
+};
+
+TEST(GameFileReadTest, AFileReadShortOfItsSizeIsRefused)
+{
+	const std::string script = "echo first\nquit\n";
+	struct Case
+	{
+		int64_t m_nSizeWhenOpened;
+		bool m_bRead;
+		const char *m_pszText;
+		const char *m_pszReason;
+	};
+	const Case cases[] = {
+		{static_cast<int64_t>(script.size()), true, "echo first\nquit\n", ""},
+		{static_cast<int64_t>(script.size()) + 1, false, "", "could not be read whole"},
+		{static_cast<int64_t>(script.size()) + 4096, false, "", "could not be read whole"},
+	};
+	for (const Case &c : cases)
+	{
+		CShrinkingGameFileSystem fileSystem(script, c.m_nSizeWhenOpened);
+		std::string text = "left from before";
+		std::string reason;
+		EXPECT_EQ(ReadGameFile(&fileSystem, "cfg/cut.cfg", text, reason), c.m_bRead) << c.m_nSizeWhenOpened;
+		EXPECT_EQ(text, c.m_pszText) << c.m_nSizeWhenOpened;
+		EXPECT_EQ(reason, c.m_pszReason) << c.m_nSizeWhenOpened;
 	}
 }
 } // namespace

@@ -18,9 +18,13 @@ bool ReadAll(IQFileSystem &fileSystem, FileHandle_t file, std::string &text, std
 	if (!SizeAllowed(size, reason))
 		return false;
 	text.resize(static_cast<size_t>(size));
-	int nRead = size > 0 ? fileSystem.Read(text.data(), static_cast<int>(size), file) : 0;
-	text.resize(static_cast<size_t>(nRead > 0 ? nRead : 0));
-	return true;
+	const int nRead = size > 0 ? fileSystem.Read(text.data(), static_cast<int>(size), file) : 0;
+	if (nRead == size)
+		return true;
+	// The part that was read is no file: a script or level cut short would run as if whole.
+	text.clear();
+	reason = "could not be read whole";
+	return false;
 }
 } // namespace
 

@@ -15,5 +15,6 @@ constexpr int64_t MAX_GAME_FILE_BYTES = int64_t{64} << 20;
 
 // The whole game file (a name relative to the game directory) into text; false
 // with a short reason ("not found inside the game directory", "is a directory",
-// "is not a regular file", ...) when it cannot be read.
+// "is not a regular file", "could not be read whole", ...) when it cannot be
+// read; the text is then empty.
 bool ReadGameFile(IQFileSystem *pFileSystem, const std::string &name, std::string &text, std::string &reason);
