@@ -1,6 +1,6 @@
 #include "cl_dll/view/playerviewconvars.h"
 
-ConVar default_fov("default_fov", "75", FCVAR_NONE);
+ConVar default_fov("default_fov", "75", FCVAR_CHEAT);
 ConVar cl_smooth("cl_smooth", "1", FCVAR_NONE, "Smooth view/eye origin after prediction errors");
 ConVar cl_smoothtime("cl_smoothtime", "0.1", FCVAR_NONE,
 					 "Smooth client's view after prediction error over this many seconds", true, 0.01f, true, 2.0f);
