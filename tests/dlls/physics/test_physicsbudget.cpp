@@ -1,8 +1,10 @@
 // "physics_budget": each moving owner's share of a step, found by putting the
 // owners to sleep one more at a time; every one is left asleep and still, even
-// one a later step woke again.
+// one a later step woke again. The steps advance the world, so only the
+// server's own console and the listen server's host may time them.
 #include "physicsmotionfixture.h"
 
+#include "dlls/gameinterface/commandclient.h"
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/physbox.h"
 #include "dlls/physics/physicssupport.h"
@@ -50,5 +52,38 @@ TEST_F(PhysicsBudgetTest, EveryMovingOwnerGetsALineAndIsLeftAsleepAndStill)
 		pBody->GetVelocity(&velocity, nullptr);
 		EXPECT_TRUE(pBody->IsAsleep()) << pBox->GetDebugName();
 		EXPECT_EQ(velocity, Vector(0, 0, 0)) << pBox->GetDebugName();
+	}
+}
+
+TEST_F(PhysicsBudgetTest, OnlyTheServerAndTheListenHostAdvanceTheWorldWithIt)
+{
+	physenv->SetGravity(Vector(0, 0, 0));
+	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"targetname", "timed"}});
+	ASSERT_NE(pBox, nullptr);
+	IPhysicsObject *pBody = pBox->GetPhysicsObject();
+	auto *pCommand = static_cast<ConCommand *>(ConCommandBase::FindCommand("physics_budget"));
+	ASSERT_NE(pCommand, nullptr);
+	const struct
+	{
+		int m_nCommandClient;
+		bool m_bTimed;
+	} cases[] = {{0, true}, {1, true}, {2, false}};
+	for (const auto &c : cases)
+	{
+		pBody->SetPosition(Vector(0, 0, 0), QAngle(0, 0, 0), true);
+		pBody->Wake();
+		Push(pBody, Vector(100, 0, 0));
+		UTIL_SetCommandClientIndex(c.m_nCommandClient);
+		testsupport::CSpewCapture spew;
+		pCommand->Dispatch();
+		UTIL_SetCommandClientIndex(0);
+		PhysCollisionEvents().RunQueuesAfterStep();
+		Vector velocity;
+		pBody->GetVelocity(&velocity, nullptr);
+		EXPECT_EQ(spew.Text().find("func_physbox (timed)") != std::string::npos, c.m_bTimed)
+			<< "client " << c.m_nCommandClient << ": " << spew.Text();
+		EXPECT_EQ(pBody->IsAsleep(), c.m_bTimed) << "client " << c.m_nCommandClient;
+		EXPECT_EQ(Origin(pBody) == Vector(0, 0, 0), !c.m_bTimed) << "client " << c.m_nCommandClient;
+		EXPECT_EQ(velocity == Vector(100, 0, 0), !c.m_bTimed) << "client " << c.m_nCommandClient;
 	}
 }

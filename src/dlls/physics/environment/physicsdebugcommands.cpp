@@ -1,9 +1,11 @@
 // The physics console commands: reports on the awake objects, an entity's
 // object, the cost of each awake entity's step, the surface at the cursor, and
-// the air's density.
+// the air's density. Timing the steps advances the world and puts every awake
+// object to sleep, so only the server itself or the listen server's host may.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/players.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/commandargs.h"
 #include "dlls/gameinterface/commandclient.h"
@@ -108,6 +110,8 @@ float TimedStep()
 
 void CC_PhysicsBudget()
 {
+	if (!UTIL_IsCommandFromServerAdmin())
+		return;
 	std::vector<CBaseEntity *> owners;
 	PhysForEachActiveEntity([&owners](CBaseEntity *pEntity) {
 		if (std::find(owners.begin(), owners.end(), pEntity) == owners.end())
