@@ -126,7 +126,7 @@ TEST_F(PhysConvertTest, ATargetWhoseReplacementCannotSpawnStaysAsItWas)
 		CBaseEntity *pTarget = Spawn<CBaseEntity>(pszClassName, {{"targetname", "marker"}});
 		ASSERT_NE(pTarget, nullptr);
 		pTarget->SetAbsOrigin(Vector(0.0f, 0.0f, 32.0f));
-		CBaseEntity *pChild = Spawn<CBaseEntity>("info_null", {});
+		CBaseEntity *pChild = Spawn<CBaseEntity>("info_target", {{"targetname", "marker_child"}});
 		pChild->SetAbsOrigin(Vector(10.0f, 0.0f, 40.0f));
 		pChild->SetParent(pTarget);
 		CPhysConvert *pConvert = Converter({{"target", "marker"}});
