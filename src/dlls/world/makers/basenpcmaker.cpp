@@ -119,6 +119,16 @@ bool CBaseNPCMaker::CanMakeChild(bool bIgnoreSolidEntities)
 	return true;
 }
 
+bool CBaseNPCMaker::SpawnChild(CAI_BaseNPC *pNPC)
+{
+	BeforeChildSpawn(pNPC);
+	if (DispatchSpawn(pNPC) < 0)
+		return false;
+	pNPC->SetOwnerEntity(this);
+	pNPC->Activate();
+	return true;
+}
+
 void CBaseNPCMaker::AfterChildSpawn(CAI_BaseNPC *pNPC)
 {
 	for (int i = 0; i < MAX_PROPS_CLEARED; ++i)

@@ -34,6 +34,11 @@ public:
 	virtual void AfterChildSpawn(CAI_BaseNPC *pNPC);
 	virtual bool IsExhausted();
 
+	// Spawns a child made ready (after BeforeChildSpawn) and, when it stays,
+	// makes the maker its owner and activates it. False for an NPC that removed
+	// itself while spawning (a dead global name, say): it is no child, to be
+	// neither counted nor set up, and will send no death notice.
+	bool SpawnChild(CAI_BaseNPC *pNPC);
 	// Whether the live limit and the spot (unless told to ignore who stands
 	// there) allow another NPC.
 	bool CanMakeChild(bool bIgnoreSolidEntities);

@@ -50,13 +50,8 @@ void CNPCMaker::MakeChild()
 	pNPC->m_spawnEquipment = m_spawnEquipment;
 	pNPC->m_SquadName = m_SquadName;
 	pNPC->SetHintGroup(m_strHintGroup, pNPC->IsHintGroupNavLimiting());
-	BeforeChildSpawn(pNPC);
-	// An NPC that removed itself while spawning (a dead global name, say) is no
-	// child: it is neither counted nor set up, and will send no death notice.
-	if (DispatchSpawn(pNPC) < 0)
+	if (!SpawnChild(pNPC))
 		return;
-	pNPC->SetOwnerEntity(this);
-	pNPC->Activate();
 	if (m_ChildTargetName != STRING_NONE)
 		pNPC->SetName(m_ChildTargetName);
 	AfterChildSpawn(pNPC);

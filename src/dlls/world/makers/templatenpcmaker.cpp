@@ -126,13 +126,8 @@ void CTemplateNPCMaker::PrepareFlags(CAI_BaseNPC *pNPC, bool bKeepPlacedFlag)
 
 void CTemplateNPCMaker::FinishChild(CAI_BaseNPC *pNPC)
 {
-	BeforeChildSpawn(pNPC);
-	// An NPC that removed itself while spawning (a dead global name, say) is no
-	// child: it is neither counted nor set up, and will send no death notice.
-	if (DispatchSpawn(pNPC) < 0)
+	if (!SpawnChild(pNPC))
 		return;
-	pNPC->SetOwnerEntity(this);
-	pNPC->Activate();
 	AfterChildSpawn(pNPC);
 	ChildSpawned(pNPC);
 }
