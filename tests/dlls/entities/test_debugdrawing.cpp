@@ -170,8 +170,13 @@ TEST_F(DebugDrawingTest, ShapesAreMadeOfHostLines)
 	DebugDrawFlatRectangle(Vector(100, 0, 0), Vector(-1, -2, 0), Vector(1, 2, 5), 1, 2, 3, false, 0.0f);
 	lines = Drawn(OVERLAY_LINE);
 	ASSERT_EQ(lines.size(), 4u);
-	for (const DebugOverlay_t &line : lines)
-		EXPECT_EQ(line.m_vecPoints[0].z, 0.0f);
+	// Round the box's floor at the position, from its low corner.
+	const Vector corners[4] = {Vector(99, -2, 0), Vector(101, -2, 0), Vector(101, 2, 0), Vector(99, 2, 0)};
+	for (int i = 0; i < 4; ++i)
+	{
+		EXPECT_EQ(lines[i].m_vecPoints[0], corners[i]) << i;
+		EXPECT_EQ(lines[i].m_vecPoints[1], corners[(i + 1) % 4]) << i;
+	}
 
 	DebugOverlay().ClearAllOverlays();
 	DebugDrawLiftedLine(Vector(10, 0, 0), Vector(20, 0, 0), 1, 2, 3, false, 0.0f);

@@ -262,6 +262,41 @@ TEST(StudioIK, AChainWhoseLinksDoNotDescendFromOneAnotherIsLockedAlikeWhateverTh
 	}
 }
 
+TEST(StudioIK, ALockBendsTheKneeTheWayItsChainPointedWhenTheLockWasTaken)
+{
+	// The knee points along +x when the lock is taken; the thigh is then turned
+	// half round, which points the chain's knee direction along -x, and the lock
+	// puts the foot back with the knee bent the way it was. Without a knee
+	// direction the solve keeps the knee on the side the turn put it.
+	const struct
+	{
+		Vector m_KneeDir;
+		float m_flKneeX;
+	} cases[] = {{Vector(1, 0, 0), 2.0f}, {Vector(0, 0, 0), -2.0f}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.m_KneeDir.x);
+		CStudioImage image = BuildLeg();
+		AddSequenceLock(image, 1, 1.0f);
+		const StudioHeader_t &model = image.Header();
+		Writable(model.IKChain(0).Link(0)).m_vecKneeDir = c.m_KneeDir;
+		const StudioSequence_t &step = model.SequenceDesc(1);
+		LegSetup setup;
+		Studio_ResetPose(model, setup.m_Pos, setup.m_Q);
+		CIKState ik;
+		ik.Begin(&model, QAngle(0, 0, 0), Vector(0, 0, 0), 0.0f, 1, BONE_IK_USED);
+		ik.CaptureSequenceLocks(step, setup.m_Pos, setup.m_Q);
+		setup.m_Q[1] = Quaternion(0, 0, 1, 0);
+		ik.RestoreSequenceLocks(step, setup.m_Pos, setup.m_Q);
+		Studio_BuildBoneMatrices(model, QAngle(0, 0, 0), Vector(0, 0, 0), setup.m_Pos, setup.m_Q, -1, setup.m_BoneToWorld,
+								 BONE_IK_USED);
+		const Vector knee = OriginOf(setup.m_BoneToWorld[2]);
+		EXPECT_NEAR(OriginOf(setup.m_BoneToWorld[3]).Length(), 0.0f, 1e-3f);
+		EXPECT_NEAR(knee.x, c.m_flKneeX, 1e-3f);
+		EXPECT_NEAR(knee.z, 5.0f, 1e-3f);
+	}
+}
+
 TEST(StudioIK, ASequenceCountsNoMoreIKRulesThanItsAnimationsHold)
 {
 	struct Case

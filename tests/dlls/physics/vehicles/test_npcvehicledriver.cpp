@@ -407,6 +407,40 @@ TEST_F(NPCVehicleDriverTest, InputsStopStartAndSendTheDriverToAPathCorner)
 	EXPECT_EQ(pDriver->GetGoalEnt(), pTrack);
 }
 
+TEST_F(NPCVehicleDriverTest, AStoppedDriverOrACarriedVehicleBrakesInsteadOfSteering)
+{
+	const struct
+	{
+		const char *pszCase;
+		bool bStopped;
+		bool bCarried;
+		bool bBrakes;
+	} rows[] = {
+		{"driving", false, false, false},
+		{"stopped", true, false, true},
+		{"carried by another entity", false, true, true},
+	};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.pszCase);
+		CDriverTestVehicle *pVehicle = MakeVehicle("car");
+		CNPC_VehicleDriver *pDriver = MakeDriver("car");
+		CPathTrack *pFirst = MakeTrack("t1", Vector(0, 500, 0), "t2");
+		CPathTrack *pSecond = MakeTrack("t2", Vector(0, 1000, 0));
+		ActivateTracks({pFirst, pSecond});
+		ASSERT_TRUE(PlanRoute(pDriver, pFirst));
+		if (row.bStopped)
+			pDriver->AcceptInput("Stop", nullptr, nullptr, variant_t(), 0);
+		if (row.bCarried)
+			pVehicle->SetParent(Create("info_target", "carrier"));
+		EXPECT_TRUE(pDriver->OverrideMove(0.1f));
+		EXPECT_EQ((pVehicle->m_FourWheel.NPCButtons() & VEHICLE_BUTTON_BRAKE) != 0, row.bBrakes);
+		// Steering lays out the spline segments ahead; braking leaves them unmade.
+		EXPECT_EQ(pDriver->m_pNextWaypoint != nullptr, !row.bBrakes);
+		gEntList.Clear();
+	}
+}
+
 TEST_F(NPCVehicleDriverTest, TheDrivePathScheduleComesFromTheClassScheduleText)
 {
 	ASSERT_TRUE(CNPC_VehicleDriver::LoadClassSchedules());
