@@ -11,6 +11,7 @@
 #include "game_shared/usermessages.h"
 #include "ostrum1/convar/convar.h"
 #include "support/closecaptions.h"
+#include "support/silentwave.h"
 
 #include <filesystem>
 #include <fstream>
@@ -161,17 +162,7 @@ TEST_F(SoundEmitterSystemTest, TheAmbientRoadTurnsASentenceIntoItsIndex)
 TEST_F(SoundEmitterSystemTest, ADurationSkipsAtMostTwoLeadingSoundCharacters)
 {
 	namespace fs = std::filesystem;
-	// Half a second of 8-bit mono silence at 8000 Hz.
-	auto le32 = [](uint32_t value) {
-		std::string bytes(4, '\0');
-		for (size_t i = 0; i < 4; ++i)
-			bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-		return bytes;
-	};
-	const uint32_t dataBytes = 4000;
-	const std::string wave = "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) +
-							 le32(8000) + le32(8000) + std::string("\x01\x00\x08\x00", 4) + "data" + le32(dataBytes) +
-							 std::string(dataBytes, '\x80');
+	const std::string wave = testsupport::SilentWave(0.5f);
 	fs::create_directories(m_FileSystem.GameDir() / "sound" / "test");
 	std::ofstream(m_FileSystem.GameDir() / "sound" / "test" / "half.wav", std::ios::binary) << wave;
 	EngineSoundServer().SetFileSystem(m_FileSystem.Get());

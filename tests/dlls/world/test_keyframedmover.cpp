@@ -186,6 +186,7 @@ TEST_F(KeyframedMoverTest, AHaltedStepKeepsItsTimeAndReversingGoesBackOverIt)
 	EXPECT_EQ(pMover->m_pTargetKeyFrame.Get(), pMover);
 	EXPECT_NEAR(pMover->m_flTimeIntoFrame, 1.5f, 1e-4f) << "the part of the step already behind, seen from the far key";
 	EXPECT_NEAR(pMover->m_flAnimEndTime - pMover->m_flLocalTime, 0.5f, 1e-4f) << "back the way it came";
+	EXPECT_NEAR(pMover->m_flLocalTime - pMover->m_flAnimStartTime, 1.5f, 1e-4f) << "begun that long ago";
 
 	EXPECT_FALSE(pMover->BeginFrame(0));
 	EXPECT_FALSE(pMover->IsMoving());

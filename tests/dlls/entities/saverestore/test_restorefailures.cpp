@@ -101,6 +101,22 @@ TEST_F(RestoreFailuresTest, EveryCutShortCopyFailsCleanly)
 	}
 }
 
+TEST_F(RestoreFailuresTest, AReadOfMoreValuesThanTheDataHoldsReadsNoneAndMarksItCutShort)
+{
+	CSave save(m_pData);
+	const int saved[2] = {7, 8};
+	save.WriteInt(saved, 2);
+	Rewind();
+	m_pData->m_nBufferSize = m_nWritten;
+	testsupport::CSpewCapture output;
+	CRestore restore(m_pData);
+	int values[3] = {-1, -1, -1};
+	EXPECT_EQ(restore.ReadInt(values, 3), 0);
+	EXPECT_FALSE(restore.IsValid());
+	EXPECT_EQ(values[0], -1);
+	EXPECT_NE(output.Text().find("Restore underflow!"), std::string::npos);
+}
+
 TEST_F(RestoreFailuresTest, WithoutASaveRecordNothingIsWrittenOrRead)
 {
 	CVersioned object{};

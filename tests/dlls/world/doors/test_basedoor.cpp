@@ -4,6 +4,7 @@
 // doors, and what a blocked door does with the doors of its name.
 #include "dlls/world/doors/doortestfixture.h"
 #include "support/expectnear.h"
+#include "support/silentwave.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/world/areaportal.h"
@@ -342,6 +343,28 @@ TEST_F(BaseDoorTest, BlockedOutputsFollowTheDirection)
 	for (const char *pszEvent : {"watcher.BlockedOpening", "watcher.UnblockedOpening", "watcher.BlockedClosing",
 								 "watcher.UnblockedClosing"})
 		EXPECT_EQ(Pending(pszEvent), 1) << pszEvent;
+}
+
+TEST_F(BaseDoorTest, ALoopedMovingSoundPlaysAgainWhenItEnds)
+{
+	// The default moving sound's wave lasts half a second.
+	std::filesystem::create_directories(m_FileSystem.GameDir() / "sound");
+	std::ofstream(m_FileSystem.GameDir() / "sound" / "DoorSound.DefaultMove", std::ios::binary)
+		<< testsupport::SilentWave(0.5f);
+	for (const bool bLoop : {true, false})
+	{
+		SCOPED_TRACE(bLoop);
+		CBaseDoor *pDoor = Door({{"loopmovesound", bLoop ? "1" : "0"}});
+		const int before = TimesPlayed("DoorSound.DefaultMove");
+		Fire(pDoor, "Open");
+		EXPECT_EQ(TimesPlayed("DoorSound.DefaultMove") - before, 1);
+		const float next = pDoor->GetNextThink("MovingSound");
+		if (bLoop)
+			EXPECT_NEAR(next - CurrentTime(), 0.5f, 0.015f) << "to the tick";
+		else
+			EXPECT_LE(next, CurrentTime());
+		UTIL_Remove(pDoor);
+	}
 }
 
 TEST_F(BaseDoorTest, WaterIsASilentVolumeThatIgnoresTheSolidFlags)
