@@ -258,7 +258,7 @@ TEST_F(ConstraintTest, MotorsDriveWithALimitFromTheLoadWhateverTheSpeedsSign)
 	}
 }
 
-TEST_F(ConstraintTest, TwoTeleportsOfOneEndInOneTickMoveTheOtherEndOnce)
+TEST_F(ConstraintTest, ATeleportedEndCarriesTheOtherOnceATickWhicheverEndItIs)
 {
 	CPhysBox *pNear = Crate("near", "0 0 0");
 	CPhysBox *pFar = Crate("far", "50 0 0");
@@ -274,6 +274,11 @@ TEST_F(ConstraintTest, TwoTeleportsOfOneEndInOneTickMoveTheOtherEndOnce)
 	SetTick(Tick() + 1);
 	pNear->Teleport(&later, nullptr, nullptr);
 	ExpectVectorNear(pFar->GetAbsOrigin(), Vector(70, 0, 0), "the next tick");
+
+	SetTick(Tick() + 1);
+	const Vector farther(100, 0, 0);
+	pFar->Teleport(&farther, nullptr, nullptr);
+	ExpectVectorNear(pNear->GetAbsOrigin(), Vector(60, 0, 0), "the attached end carries the reference end");
 }
 
 TEST_F(ConstraintTest, AHingeBreakingAtItsTorqueLimitFiresOnBreakAndIsRemoved)

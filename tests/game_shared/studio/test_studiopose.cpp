@@ -179,6 +179,40 @@ TEST(StudioPose, BlendAxesGiveTheGridIndexAndFraction)
 	}
 }
 
+TEST(StudioPose, ASequenceWithPoseKeysPlacesTheParameterBetweenItsKeys)
+{
+	// Three columns keyed at 0, 10 and 40 along a parameter running from 0 to 40.
+	CStudioImageBuilder builder("keyed");
+	builder.AddBone("root", -1, BONE_USED);
+	std::vector<int> grid;
+	for (int i = 0; i < 3; ++i)
+		grid.push_back(builder.AddAnimation("a" + std::to_string(i), 2));
+	const int nParam = builder.AddPoseParameter("move_x", 0.0f, 40.0f);
+	const int nSequence = builder.AddSequence("blend", grid, 3, 1);
+	builder.SetSequencePoseParameter(nSequence, 0, nParam, 0.0f, 40.0f);
+	CStudioImage image = builder.Build();
+	const int nKeys = AppendStudioRecords(image, std::vector<float>{0.0f, 10.0f, 40.0f, 0.0f});
+	StudioSequence_t &sequence = Writable(image.Header().OwnSequenceDesc(nSequence));
+	sequence.m_nPoseKeyOffset = nKeys - StudioRecordPosition(image, &sequence);
+	const StudioHeader_t &model = image.Header();
+
+	const struct
+	{
+		float m_flParameter;
+		int m_nIndex;
+		float m_flFraction;
+	} cases[] = {{0.0f, 0, 0.0f}, {0.125f, 0, 0.5f}, {0.5f, 1, 1.0f / 3.0f}, {1.0f, 1, 1.0f}, {-0.5f, 0, 0.0f}};
+	for (const auto &c : cases)
+	{
+		const float poseParameter[1] = {c.m_flParameter};
+		int nIndex = -1;
+		float flFraction = -1.0f;
+		Studio_PoseBlendAxis(model, poseParameter, model.SequenceDesc(nSequence), nSequence, 0, nIndex, flFraction);
+		EXPECT_EQ(nIndex, c.m_nIndex) << c.m_flParameter;
+		EXPECT_FLOAT_EQ(flFraction, c.m_flFraction) << c.m_flParameter;
+	}
+}
+
 TEST(StudioPose, AOneByOneGridBlendsOnlyItsOnlyEntry)
 {
 	CStudioImage image = BuildPoseGrid(3);
