@@ -1,6 +1,11 @@
 #include "choreotestscenes.h"
 
+#include "dlls/animation/choreography/events/choreosample.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -39,6 +44,19 @@ TEST(ChoreoEventRamp, ResortOrdersByTime)
 	EXPECT_FLOAT_EQ(event.GetRamp(0)->time, 0.5f);
 	EXPECT_FLOAT_EQ(event.GetRamp(1)->time, 1.5f);
 	EXPECT_EQ(event.GetRamp(2), nullptr);
+}
+
+TEST(ChoreoEventRamp, SamplesSortByTimeKeepingTiesInOrderAndTimesThatAreNoNumberLast)
+{
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	ChoreoSampleList samples = {{1.0f, nan}, {2.0f, 2.0f}, {3.0f, nan}, {4.0f, 0.5f}, {5.0f, 2.0f}};
+	ChoreoSortSamples(samples);
+	const float values[] = {4.0f, 2.0f, 5.0f, 1.0f, 3.0f};
+	ASSERT_EQ(samples.size(), std::size(values));
+	for (size_t i = 0; i < samples.size(); ++i)
+		EXPECT_EQ(samples[i].value, values[i]) << i;
+	EXPECT_TRUE(std::isnan(samples[3].time) && std::isnan(samples[4].time));
+	EXPECT_FALSE(ChoreoTimeLess(nan, nan));
 }
 
 TEST(ChoreoEventRamp, IntensityWithoutSamplesOrEnd)

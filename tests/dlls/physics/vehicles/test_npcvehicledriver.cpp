@@ -36,11 +36,11 @@ public:
 	IServerVehicle *GetServerVehicle() override { return &m_FourWheel; }
 
 	void SetNPCDriver(CBaseEntity *pDriver) override { m_pNPCDriver = pDriver; }
-	bool IsEngineLocked() override { return false; }
+	bool IsEngineLocked() override { return m_bEngineLocked; }
 	bool IsOverturned() override { return false; }
 	bool IsEngineFlooded() override { return false; }
-	void SetHandbrake(bool) override {}
-	void TurnOnEngine() override {}
+	void SetHandbrake(bool bHandbrake) override { m_bHandbrake = bHandbrake; }
+	void TurnOnEngine() override { m_bEngineOn = true; }
 	void TurnOffEngine() override {}
 	void SetSteeringDegrees(float) override {}
 	void DriveVehicle(float, CUserCmd *, int, int) override {}
@@ -50,6 +50,9 @@ public:
 	CFourWheelServerVehicle m_FourWheel;
 	physvehicledesc_t m_Description;
 	CBaseEntity *m_pNPCDriver = nullptr;
+	bool m_bEngineLocked = false;
+	bool m_bHandbrake = false;
+	bool m_bEngineOn = false;
 };
 
 // A server vehicle whose requests the test reads back.
@@ -136,6 +139,20 @@ TEST_F(NPCVehicleDriverTest, ActivationBindsTheVehicleOrRemovesTheDriverWithAWar
 			EXPECT_FLOAT_EQ(pDriver->m_flMaxSpeed, MPH(30.0f)) << "the record's 30 mph in inches per second";
 			EXPECT_FLOAT_EQ(pDriver->m_flSteering, 30.0f);
 		}
+		gEntList.Clear();
+	}
+}
+
+TEST_F(NPCVehicleDriverTest, ADriverStartsTheEngineOfItsVehicleOrSetsTheHandbrakeOfALockedOne)
+{
+	for (const bool bLocked : {false, true})
+	{
+		SCOPED_TRACE(bLocked);
+		CDriverTestVehicle *pVehicle = MakeVehicle("car");
+		pVehicle->m_bEngineLocked = bLocked;
+		MakeDriver("car");
+		EXPECT_EQ(pVehicle->m_bHandbrake, bLocked);
+		EXPECT_EQ(pVehicle->m_bEngineOn, !bLocked);
 		gEntList.Clear();
 	}
 }

@@ -92,6 +92,19 @@ TEST_F(VehicleSoundTest, ARecordOpenerEndsTheRecordBeforeIt)
 	ASSERT_EQ(sounds.pGears.size(), 1u);
 	EXPECT_FLOAT_EQ(sounds.pGears[0].flMaxSpeed, 0.5f);
 	EXPECT_STREQ(STRING(sounds.iszSound[VS_MISC3]), "Car.Skid");
+
+	// After two crash sounds, a state block's keys are the state's.
+	vehiclesounds_t more;
+	parser.SetDefaults(&more);
+	const char *moreKeys[][2] = {{"crashsound", ""}, {"sound", "Car.CrashLow"}, {"crashsound", ""},
+								 {"sound", "Car.CrashHigh"}, {"state", ""}, {"name", "SS_IDLE"},
+								 {"sound", "Car.Idle"}, {"min_speed", "300"}};
+	for (const auto &key : moreKeys)
+		parser.ParseKeyValue(&more, key[0], key[1]);
+	ASSERT_EQ(more.crashSounds.size(), 2u);
+	EXPECT_STREQ(STRING(more.crashSounds[1].iszCrashSound), "Car.CrashHigh");
+	EXPECT_FLOAT_EQ(more.crashSounds[1].flMinSpeed, 0.0f) << "a state has no minimum speed";
+	EXPECT_STREQ(STRING(more.iszStateSounds[SS_IDLE]), "Car.Idle");
 }
 
 TEST_F(VehicleSoundTest, StateNamesClampTheirNumber)
