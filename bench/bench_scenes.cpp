@@ -26,6 +26,7 @@
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/platform.h"
 #include "ostrum1/interface/interface.h"
+#include "support/silentwave.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,20 +47,6 @@ constexpr int BENCH_SCENES_EVENTS = 20;
 constexpr float BENCH_SCENES_TICK = 0.015f;
 constexpr float BENCH_SCENES_LENGTH = 6.0f;
 constexpr int BENCH_SCENES_WARMUP_TICKS = 120;
-
-// A RIFF wave of silence, 8-bit mono at 8000 Hz.
-std::string BenchScenesSilentWave(float seconds)
-{
-	const uint32_t dataBytes = static_cast<uint32_t>(seconds * 8000.0f);
-	auto le32 = [](uint32_t value) {
-		std::string bytes(4, '\0');
-		for (int i = 0; i < 4; ++i)
-			bytes[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-		return bytes;
-	};
-	return "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) + le32(8000) +
-		   le32(8000) + std::string("\x01\x00\x08\x00", 4) + "data" + le32(dataBytes) + std::string(dataBytes, '\x80');
-}
 
 std::string BenchScenesTime(float start, float end)
 {
@@ -281,7 +268,7 @@ private:
 			<< "\"game_sounds_manifest\" { \"file\" \"scripts/bench_sounds.txt\" }\n";
 		std::ofstream(root / "scripts" / "bench_sounds.txt")
 			<< "\"Bench.Line\" { \"channel\" \"CHAN_VOICE\" \"wave\" \"bench/line.wav\" }\n";
-		std::ofstream(root / "sound" / "bench" / "line.wav", std::ios::binary) << BenchScenesSilentWave(1.5f);
+		std::ofstream(root / "sound" / "bench" / "line.wav", std::ios::binary) << testsupport::SilentWave(1.5f);
 		for (int i = 0; i < BENCH_SCENES_COUNT; ++i)
 			std::ofstream(root / "scenes" / ("bench" + std::to_string(i) + ".qcd")) << BenchScenesText(i);
 		return true;
