@@ -127,6 +127,24 @@ TEST_F(TouchTest, AMovingTriggerFindsTheSolidsItMeets)
 	EXPECT_TRUE(pGhost->TakeEvents().empty());
 }
 
+TEST_F(TouchTest, ATriggerWithTriggerBoundsIsTouchedWithinItsBloat)
+{
+	// The trigger's box ends at x 8, its bloated bounds at x 32; the mover's
+	// box starts 8 units before its origin.
+	CTouchRecorder *pTrigger = Trigger(Vector(0, 0, 0), 8);
+	pTrigger->CollisionProp()->UseTriggerBounds(true, 24.0f);
+	CTouchRecorder *pMover = Box(Vector(100, 0, 0), 8);
+	UTIL_SetOrigin(pMover, Vector(44, 0, 0), true);
+	CheckUntouch();
+	EXPECT_TRUE(pTrigger->TakeEvents().empty()) << "beyond the bloat";
+	UTIL_SetOrigin(pMover, Vector(36, 0, 0), true);
+	CheckUntouch();
+	EXPECT_EQ(pTrigger->TakeEvents(), Started(pMover)) << "within the bloat, outside the box";
+	UTIL_SetOrigin(pMover, Vector(36, 0, 80), true);
+	CheckUntouch();
+	EXPECT_EQ(pTrigger->TakeEvents(), (TouchEvents{{"EndTouch", pMover}})) << "above the bloat's half height";
+}
+
 TEST_F(TouchTest, RefusedPairsNeverTouch)
 {
 	struct Case

@@ -130,6 +130,23 @@ TEST_F(ItemTest, ATouchTakesTheItemUnderEachRules)
 	}
 }
 
+TEST_F(ItemTest, AnItemIsReachedBeyondItsBoxAndACarriedOneFartherStill)
+{
+	new CSingleplayRules();
+	CTestItem *pItem = SpawnItem(Vector(0, 0, 1));
+	ASSERT_FALSE(pItem->IsMarkedForDeletion());
+	auto reach = [pItem] {
+		Vector mins, maxs;
+		pItem->CollisionProp()->GetWorldTriggerBounds(&mins, &maxs);
+		return maxs.x - pItem->WorldSpaceCenter().x - 4.0f;
+	};
+	EXPECT_NEAR(reach(), 24.0f, 0.01f);
+	pItem->OnPickedUp(nullptr, 0);
+	EXPECT_NEAR(reach(), 48.0f, 0.01f);
+	pItem->OnDropped(nullptr, 0);
+	EXPECT_NEAR(reach(), 24.0f, 0.01f);
+}
+
 TEST_F(ItemTest, OnlyPlayersTakeItems)
 {
 	new CSingleplayRules();

@@ -255,6 +255,9 @@ TEST_F(PropDoorTest, OpenAndCloseFireTheirOutputsOnce)
 	RunSeconds(PROPDOOR_TEST_FULL_SWING, {pDoor});
 	Fire(pDoor, "Close");
 	EXPECT_EQ(Pending("watcher.Closed"), 1);
+	ASSERT_NE(pDoor->GetDoorBlocker(), nullptr);
+	EXPECT_FALSE(pDoor->GetDoorBlocker()->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID))
+		<< "the clear space it closes through is held solid";
 	RunSeconds(PROPDOOR_TEST_FULL_SWING, {pDoor});
 	EXPECT_TRUE(pDoor->IsDoorClosed());
 	EXPECT_EQ(pDoor->GetDoorBlocker(), nullptr) << "the blocker goes once the door is closed";
