@@ -1,14 +1,14 @@
 // Constraint entities: the hinge's axis is snapped onto coordinate axes and
-// refused without one; a constraint naming one object joins it to the world;
-// anchors hand their parent's object and mass scale over, the last one of a
-// name winning; the records follow the keys (pulley, slider span); motors
-// drive with a limit that follows the load whatever the speed's sign; a
-// teleport carries the other end along once a tick; a hinge breaking at its
-// limit fires "OnBreak" and goes, and a hinge that goes lets its object out
-// of the hinged mode; every kind readies its break sound at spawn and plays
-// it where it broke; rope keys that are no finite number count as 0 and no
-// rope is shorter than 0; an axis without a direction makes no hinge, slider
-// or motor.
+// refused without one; a constraint naming one object joins it to the world,
+// one naming a constraint system joins the system's group; anchors hand their
+// parent's object and mass scale over, the last one of a name winning; the
+// records follow the keys (pulley, slider span); motors drive with a limit that
+// follows the load whatever the speed's sign; a teleport carries the other end
+// along once a tick; a hinge breaking at its limit fires "OnBreak" and goes,
+// and a hinge that goes lets its object out of the hinged mode; every kind
+// readies its break sound at spawn and plays it where it broke; rope keys that
+// are no finite number count as 0 and no rope is shorter than 0; an axis
+// without a direction makes no hinge, slider or motor.
 #include "constraintfixture.h"
 
 #include "dlls/entities/util/engineservices.h"
@@ -16,10 +16,12 @@
 #include "dlls/physics/constraints/anchorlist.h"
 #include "dlls/physics/constraints/constraintanchor.h"
 #include "dlls/physics/constraints/physconstraintkinds.h"
+#include "dlls/physics/constraints/physconstraintsystem.h"
 #include "dlls/physics/constraints/physhinge.h"
 #include "dlls/physics/constraints/physslideconstraint.h"
 #include "engine/services/enginesoundserver.h"
 #include "game_shared/soundchannels.h"
+#include "qphysics/constraints/physicsconstraintgroup.h"
 #include "support/testsupport.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/finitevalues.h"
@@ -96,6 +98,35 @@ TEST_F(ConstraintTest, OnlyAttach1NamingAnObjectJoinsItToTheWorldInTheAttachedSl
 		UTIL_Remove(pCrate);
 		gEntList.CleanupDeleteList();
 	}
+}
+
+TEST_F(ConstraintTest, AConstraintNamingASystemIsSolvedInItsGroupWithItsExtraPasses)
+{
+	auto *pSystem = Spawn<CPhysConstraintSystem>("phys_constraintsystem",
+												 {{"targetname", "machine"}, {"additionaliterations", "3"}});
+	ASSERT_NE(pSystem, nullptr);
+	auto *pGroup = static_cast<CPhysicsConstraintGroup *>(pSystem->GetGroup());
+	ASSERT_NE(pGroup, nullptr);
+	Crate("arm", "0 0 0");
+	Crate("loose", "0 0 0");
+	auto hinge = [this](const char *pszObject, const char *pszSystem) {
+		return Constraint("phys_hinge", {{"origin", "0 0 8"},
+										 {"hingeaxis", "0 10 8"},
+										 {"attach1", pszObject},
+										 {"constraintsystem", pszSystem}});
+	};
+	CPhysConstraint *pJoined = hinge("arm", "machine");
+	CPhysConstraint *pOther = hinge("loose", "nobody");
+	ASSERT_TRUE(pJoined->GetConstraint() && pOther->GetConstraint());
+	EXPECT_EQ(static_cast<CPhysicsConstraint *>(pJoined->GetConstraint())->Group(), pGroup);
+	EXPECT_TRUE(pGroup->IsActive()) << "its joints hold once one joins";
+	auto *pPlain = Spawn<CPhysConstraintSystem>("phys_constraintsystem", {{"targetname", "plain"}});
+	ASSERT_TRUE(pPlain && pPlain->GetGroup());
+	EXPECT_EQ(pGroup->SolverIterations() -
+				  static_cast<CPhysicsConstraintGroup *>(pPlain->GetGroup())->SolverIterations(),
+			  3);
+	EXPECT_EQ(static_cast<CPhysicsConstraint *>(pOther->GetConstraint())->Group(), nullptr)
+		<< "a system no entity answers to leaves the joint on its own";
 }
 
 TEST_F(ConstraintTest, ALengthConstraintOnOneObjectKeepsItsOriginOnThatObject)
