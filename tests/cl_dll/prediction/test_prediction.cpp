@@ -1,11 +1,14 @@
 // The prediction object's frame: which commands it runs again from which
-// saved state, how many slots it keeps, and the origin errors it reports.
+// saved state, how many slots it keeps, the origin errors it reports, and the
+// predicted entities a packet stops when prediction is off.
 #include "predictionfixture.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
 #include "cl_dll/clientframework/qdclient.h"
 #include "engine/services/cvarservice.h"
 #include "game_shared/usercmd/usercmd.h"
+#include "support/testsupport.h"
 
 #include <algorithm>
 #include <numeric>
@@ -229,6 +232,21 @@ TEST_F(PredictionTest, NothingRunsWithoutPredictionAnInvalidFrameOrACommand)
 	prediction->Update(START_FRAME + 2, true, 20, 30);
 	EXPECT_TRUE(s_Ran.empty());
 	EXPECT_EQ(m_pPlayer->m_nTickBase, NETWORKED_TICK_BASE);
+}
+
+TEST_F(PredictionTest, APacketWithPredictionOffStopsPredictingEveryEntity)
+{
+	C_BaseEntity *pOther = Networked<C_BaseEntity>(4);
+	pOther->SetPredictionEligible(true);
+	pOther->InitPredictable();
+	ASSERT_EQ(GetPredictables().GetEntryCount(), 2);
+	Set("cl_predict", "0");
+	testsupport::CSpewCapture capture;
+	prediction->PreEntityPacketReceived(14, 3);
+	EXPECT_EQ(GetPredictables().GetEntryCount(), 0);
+	EXPECT_FALSE(m_pPlayer->GetPredictable());
+	EXPECT_FALSE(pOther->GetPredictable());
+	EXPECT_EQ(capture.Text(), "Shutdown 2 predictable entities and 0 client-created entities\n");
 }
 
 TEST_F(PredictionTest, OriginErrorsAreReportedBetweenHalfAUnitAndATeleport)

@@ -116,19 +116,20 @@ TEST_F(ClientUtilEntityTest, AZoomedViewFadesAsIfNearer)
 
 TEST_F(ClientUtilEntityTest, FlaggedQueriesKeepEntitiesWithTheFlags)
 {
-	for (int index = 3; index < 7; ++index)
+	// The last stands in the sphere's cube, out of the sphere.
+	for (int index = 3; index < 8; ++index)
 	{
 		C_BaseEntity *pEntity = Networked(index);
 		pEntity->SetModelIndex(kStudioModel);
 		pEntity->CollisionProp()->SetSolid(SOLIDTYPE_BOX);
 		pEntity->CollisionProp()->SetCollisionBounds(Vector(-4, -4, -4), Vector(4, 4, 4));
-		pEntity->SetAbsOrigin(Vector(static_cast<float>(index), 0, 0));
+		pEntity->SetAbsOrigin(index == 7 ? Vector(45, 45, 0) : Vector(static_cast<float>(index), 0, 0));
 		pEntity->UpdatePartitionListEntry();
 		if (index == 5)
 			pEntity->AddFlag(0x1);
 	}
 	C_BaseEntity *list[8];
-	EXPECT_EQ(UTIL_EntitiesInBox(list, 8, Vector(-50, -50, -50), Vector(50, 50, 50), 0, 0x80), 4);
+	EXPECT_EQ(UTIL_EntitiesInBox(list, 8, Vector(-50, -50, -50), Vector(50, 50, 50), 0, 0x80), 5);
 	EXPECT_EQ(UTIL_EntitiesInBox(list, 2, Vector(-50, -50, -50), Vector(50, 50, 50), 0, 0x80), 2);
 	ASSERT_EQ(UTIL_EntitiesInSphere(list, 8, Vector(0, 0, 0), 50, 0x1, 0x80), 1);
 	EXPECT_EQ(list[0]->entindex(), 5);
