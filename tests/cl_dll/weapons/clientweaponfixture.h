@@ -48,6 +48,8 @@ public:
 	int GetDefaultClip1() const override { return m_iMaxClip1; }
 	int GetWeaponFlags() const override { return m_iFlags; }
 	bool AllowsAutoSwitchFrom() const override { return true; }
+	bool CanDeploy() override { return m_bCanDeploy; }
+	bool CanHolster() override { return m_bCanHolster; }
 	void WeaponSound(int soundType, float soundTime) override
 	{
 		m_Sounds.push_back(soundType);
@@ -57,6 +59,8 @@ public:
 	int m_iMaxClip1 = 12;
 	int m_iFlags = 0;
 	bool m_bPredicted = true;
+	bool m_bCanDeploy = true;
+	bool m_bCanHolster = true;
 	std::vector<int> m_Sounds;
 };
 

@@ -195,6 +195,37 @@ TEST_F(ClientWeaponTest, SwitchingToTheWeaponInHandRedeploysItOnlyWhenHidden)
 	}
 }
 
+TEST_F(ClientWeaponTest, SwitchingToAnotherWeaponNeedsItsAmmunitionItsDeployAndTheHeldOnesHolster)
+{
+	struct SwitchCase
+	{
+		const char *m_pszCase;
+		int m_iClip;
+		bool m_bCanDeploy;
+		bool m_bCanHolster;
+		bool m_bSwitched;
+	};
+	const SwitchCase cases[] = {
+		{"a loaded weapon is taken", 6, true, true, true},
+		{"an empty one without ammunition is not", 0, true, true, false},
+		{"nor one that cannot deploy", 6, false, true, false},
+		{"nor while the held one cannot holster", 6, true, false, false},
+	};
+	auto *pOther = OnModel<CFakeClientWeapon>(WEAPON_INDEX + 2);
+	pOther->m_hOwner = m_pPlayer;
+	pOther->m_iPrimaryAmmoType = ManaIndex();
+	for (const SwitchCase &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszCase);
+		m_pPlayer->SetActiveWeapon(m_pWeapon);
+		pOther->m_iClip1 = c.m_iClip;
+		pOther->m_bCanDeploy = c.m_bCanDeploy;
+		m_pWeapon->m_bCanHolster = c.m_bCanHolster;
+		EXPECT_EQ(m_pPlayer->Weapon_Switch(pOther), c.m_bSwitched);
+		EXPECT_EQ(m_pPlayer->GetActiveWeapon(), c.m_bSwitched ? pOther : m_pWeapon);
+	}
+}
+
 TEST_F(ClientWeaponTest, AHeldWeaponsTracerLeavesItsOwnerInASinglePlayerGame)
 {
 	traceresult_t trace{};
