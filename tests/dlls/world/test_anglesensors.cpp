@@ -82,8 +82,10 @@ TEST_F(AngleSensorTest, FacingFiresOncePerFacingAfterTheDurationAndTheDirectionE
 	pTarget->SetAbsAngles(QAngle(0, 30, 0));
 	Run(5);
 	pTarget->SetAbsAngles(QAngle(0, 5, 0));
-	events = Run(25);
-	EXPECT_EQ(Count(events, "log.Facing"), 1) << "faces again, fires again after the duration";
+	events = Run(10);
+	EXPECT_EQ(Count(events, "log.Facing"), 0) << "faces again, its duration counted afresh";
+	events = Run(15);
+	EXPECT_EQ(Count(events, "log.Facing"), 1) << "fires again after the duration";
 	EXPECT_NEAR(pSensor->m_TargetDir.Get().x, std::cos(5.0f * static_cast<float>(std::numbers::pi / 180.0)), 1e-5f);
 }
 

@@ -88,6 +88,19 @@ TEST_F(DriveableVehicleTest, LockedFastOrOverturnedCarsRefuseEntry)
 	}
 }
 
+TEST_F(DriveableVehicleTest, AUseFromOutsideEveryEntryBoxSeatsThePlayerOnlyWithAValue)
+{
+	CPropVehicleDriveable *pCar = SpawnCar();
+	ASSERT_NE(pCar, nullptr);
+	CBasePlayer *pPlayer = Player(true);
+	ASSERT_NE(pPlayer, nullptr);
+	pPlayer->SetAbsOrigin(Vector(0, 300, 0));
+	pCar->Use(pPlayer, pPlayer, USEMODE_TOGGLE, 0.0f);
+	EXPECT_FALSE(pPlayer->IsInAVehicle()) << "a plain use needs an entry box";
+	pCar->Use(pPlayer, pPlayer, USEMODE_TOGGLE, 1.0f);
+	EXPECT_TRUE(pPlayer->IsInAVehicle()) << "a use with a value enters from anywhere";
+}
+
 TEST_F(DriveableVehicleTest, NetworkedRPMStaysWithinTwelveBits)
 {
 	CPropVehicleDriveable *pCar = ScriptedCar();
