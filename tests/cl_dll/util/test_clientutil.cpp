@@ -148,7 +148,17 @@ TEST_F(ClientUtilEntityTest, PointsBehindTheViewerAreOffTheScreen)
 	EXPECT_TRUE(GetVectorInScreenSpace(Vector(1, 2, 3), x, y));
 	EXPECT_EQ(x, 320);
 	EXPECT_EQ(y, 240);
+	C_BaseEntity *pTarget = Networked(3);
+	pTarget->SetAbsOrigin(Vector(1, 2, 3));
+	x = y = 0;
+	EXPECT_TRUE(GetTargetInScreenSpace(pTarget, x, y));
+	EXPECT_EQ(x, 320);
+	EXPECT_EQ(y, 240);
+	EXPECT_FALSE(GetTargetInScreenSpace(nullptr, x, y)) << "no target is behind the viewer";
+	EXPECT_EQ(x, -640);
+	EXPECT_EQ(y, -640);
 	g_pEngineClient = nullptr;
+	x = y = 0;
 	EXPECT_FALSE(GetVectorInScreenSpace(Vector(1, 2, 3), x, y));
 	EXPECT_EQ(x, -640);
 	EXPECT_EQ(y, -640);
