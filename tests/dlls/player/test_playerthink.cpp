@@ -829,17 +829,19 @@ TEST_F(PlayerThinkTest, WithoutATrainBelowThePlayerStopsDriving)
 	EXPECT_FALSE(m_pPlayer->m_afPhysicsFlags & PHYSFLAG_DRIVING_TRAIN);
 	EXPECT_EQ(m_pPlayer->m_iTrain, TRAINSTATE_UPDATE);
 }
+
 TEST_F(PlayerThinkTest, InAVehicleTheGeigerReadsFourTimesHigher)
 {
 	CBaseEntity *pVehicle = Create("test_think_recorder");
 	m_pPlayer->m_hVehicle = pVehicle;
-	for (float range : {1000.0f, 60.0f})
+	// 256 reads 64, which four times over would not fit the message's byte.
+	for (float range : {1000.0f, 60.0f, 256.0f})
 	{
 		m_pPlayer->m_flgeigerRange = range;
 		m_Globals.m_flCurTime += 1.0f;
 		m_pPlayer->UpdateGeiger();
 	}
-	EXPECT_EQ(Messages("Geiger"), (std::vector<std::vector<uint8_t>>{{255}, {60}}));
+	EXPECT_EQ(Messages("Geiger"), (std::vector<std::vector<uint8_t>>{{255}, {60}, {255}}));
 }
 
 TEST_F(PlayerThinkTest, ADrawnWeaponLetsGoOfTheUsedEntityAndAPutAwayOneDoesNot)
