@@ -20,10 +20,13 @@ public:
 	{
 		int m_iCommandNumber;
 		int m_iTickCount;
+		float m_flForwardMove;
+		float m_flSideMove;
 	};
 	void PlayerRunCommand(CUserCmd *pCommand, IMoveHelper *pMoveHelper) override
 	{
-		m_Runs.push_back({pCommand->m_iCommandNumber, pCommand->m_iTickCount});
+		m_Runs.push_back(
+			{pCommand->m_iCommandNumber, pCommand->m_iTickCount, pCommand->m_flForwardMove, pCommand->m_flSideMove});
 		if (!m_bRecordOnly)
 			CBasePlayer::PlayerRunCommand(pCommand, pMoveHelper);
 	}

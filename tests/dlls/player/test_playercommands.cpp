@@ -206,10 +206,13 @@ TEST_F(CommandPlayerTest, APausedBatchRunsAtOnceWithoutButtonsOrMovement)
 	std::vector<CUserCmd> commands = Commands(1, 7);
 	commands[0].m_iButtons = 0x1;
 	commands[0].m_flForwardMove = 200.0f;
+	commands[0].m_flSideMove = -100.0f;
 	commands[0].m_angViewAngles = QAngle(30.0f, 40.0f, 0.0f);
 	pPlayer->m_nSimulationTick = m_Globals.m_nTickCount;
 	pPlayer->QueueUserCommands(commands.data(), 1, 1, 3, true);
 	ASSERT_EQ(pPlayer->m_Runs.size(), 1u) << "only the new command: lost packets are forgotten";
+	EXPECT_EQ(pPlayer->m_Runs[0].m_flForwardMove, 0.0f);
+	EXPECT_EQ(pPlayer->m_Runs[0].m_flSideMove, 0.0f);
 	EXPECT_TRUE(pPlayer->m_bClientPaused);
 	EXPECT_EQ(pPlayer->m_nButtons, 0);
 	EXPECT_EQ(pPlayer->pl.v_angle, QAngle(5.0f, 6.0f, 0.0f));
