@@ -145,6 +145,16 @@ TEST_F(ImpactDamageTest, AHeavyObjectFallingToRestCountsTwentyTimesItsEnergy)
 	EXPECT_FLOAT_EQ(Damage("npc"), 50.0f);
 }
 
+TEST_F(ImpactDamageTest, ThePlayersTableTakesAHeavyObjectsEnergyAsItIsAndAFallTwice)
+{
+	// Sideways 30 x 30 x 600 / 10 kg = 54000: the 5 step (x 4, as for NPCs, would be 20).
+	Collide(10.0f, 600.0f, Vector(30, 0, 0), Vector(0, 0, 0));
+	EXPECT_FLOAT_EQ(Damage("player"), 5.0f);
+	// Falling to rest, twice that: 108000, the 10 step.
+	Collide(10.0f, 600.0f, Vector(0, 0, -30), Vector(0, 0, 0));
+	EXPECT_FLOAT_EQ(Damage("player"), 10.0f);
+}
+
 TEST_F(ImpactDamageTest, TheFallingFactorOfABounceIsNotCapped)
 {
 	// Down at 40, up at 20: a speed loss of 20 for a vertical change of 60,
