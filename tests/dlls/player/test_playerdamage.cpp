@@ -224,8 +224,10 @@ TEST_F(PlayerDamageTest, DeathThinkWaitsForReleasedButtonsThenJumpRespawns)
 	InitGameRules("CSingleplayRules");
 	m_pPlayer->m_lifeState = LIFESTATE_DYING;
 	m_pPlayer->m_nButtons = BUTTON_JUMP;
+	m_pPlayer->SetPlaybackRate(1.0f);
 	m_pPlayer->PlayerDeathThink();
 	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_DEAD);
+	EXPECT_EQ(m_pPlayer->GetPlaybackRate(), 0.0f) << "the body's animation stops";
 	m_pPlayer->PlayerDeathThink();
 	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_DEAD) << "a held button keeps the player dead";
 
