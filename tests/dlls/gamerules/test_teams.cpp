@@ -97,6 +97,19 @@ TEST(TeamTableTest, WithALimitUnlistedTeamsAreNotAdded)
 	EXPECT_EQ(table.IndexOf("green"), -1);
 }
 
+TEST(TeamTableTest, TeamsPastTheTablesLimitAddNothingToTheKeptTeamsScores)
+{
+	std::vector<std::string> teams;
+	for (int i = 0; i < MAX_TEAMS + 2; ++i)
+		teams.push_back("team" + std::to_string(i));
+	CTeamTable table;
+	bool limit = false;
+	table.Recount("", limit, MembersOf(teams), static_cast<int>(teams.size()));
+	ASSERT_EQ(table.Count(), MAX_TEAMS);
+	for (int i = 0; i < MAX_TEAMS; ++i)
+		EXPECT_EQ(table.At(i).m_iScore, 1) << table.At(i).m_szName;
+}
+
 TEST(TeamTableTest, FewerThanTwoListedTeamsLiftTheLimitAndPlayersBringTheirTeams)
 {
 	CTeamTable table;
