@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -315,6 +316,20 @@ TEST(StudioIK, ASequenceCountsNoMoreIKRulesThanItsAnimationsHold)
 		ik.AddSequenceRules(0, 0.5f, nullptr, 1.0f);
 		ASSERT_EQ(ik.ChainCount(), 1);
 		EXPECT_EQ(ik.ChainRules(0).size(), c.m_nAdded) << c.m_nSequenceRules;
+	}
+}
+
+TEST(StudioIK, ARuleWithoutWeightAtTheCycleIsNotAdded)
+{
+	// The leg's rule ramps up from the cycle's start: none of it there, some just after.
+	for (const auto &[flCycle, nAdded] : {std::pair{0.0f, std::size_t{0}}, std::pair{0.05f, std::size_t{1}}})
+	{
+		CStudioImage image = BuildLeg();
+		CIKState ik;
+		ik.Begin(&image.Header(), QAngle(0, 0, 0), Vector(0, 0, 0), 0.0f, 1, BONE_IK_USED);
+		ik.AddSequenceRules(0, flCycle, nullptr, 1.0f);
+		ASSERT_EQ(ik.ChainCount(), 1);
+		EXPECT_EQ(ik.ChainRules(0).size(), nAdded) << flCycle;
 	}
 }
 } // namespace
