@@ -417,8 +417,9 @@ TEST_F(AmbientGenericTest, ARestoredEnvelopeIsBroughtIntoTheKeysRanges)
 		EXPECT_LE(dpv.volume, 100);
 		EXPECT_GE(dpv.lfotype, 0);
 		EXPECT_LE(dpv.lfotype, 4);
-		EXPECT_LE(dpv.pitchFraction, 255 * 256 + AMBIENT_MAX_STEP);
-		EXPECT_GE(dpv.pitchFraction, -AMBIENT_MAX_STEP);
+		// A ramp's fraction keeps the one step past its end it may take.
+		EXPECT_EQ(dpv.pitchFraction, c.m_nValue < 0 ? -AMBIENT_MAX_STEP : 255 * 256 + AMBIENT_MAX_STEP);
+		EXPECT_EQ(dpv.volumeFraction, c.m_nValue < 0 ? -AMBIENT_MAX_STEP : 100 * 256 + AMBIENT_MAX_STEP);
 		EXPECT_LE(dpv.lfoPhase, AMBIENT_LFO_PHASE_WRAP);
 		EXPECT_GE(dpv.lfoPhase, 0);
 		EXPECT_LE(dpv.cspinup, 100);
