@@ -6,6 +6,7 @@
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -21,6 +22,7 @@ public:
 	void TraceRay(const raydesc_t &ray, unsigned int, ITraceFilter *, traceresult_t *pTrace) override
 	{
 		*pTrace = traceresult_t{};
+		m_Rays.push_back({ray.m_vecStart, ray.m_vecDelta});
 		pTrace->m_vecStartPos = ray.m_vecStart;
 		pTrace->m_flFraction = 1.0f;
 		pTrace->m_vecEndPos = ray.m_vecStart + ray.m_vecDelta;
@@ -38,6 +40,8 @@ public:
 
 	std::vector<std::optional<float>> m_Heights;
 	size_t m_nProbes = 0;
+	// Each probe's start and reach, in order.
+	std::vector<std::pair<Vector, Vector>> m_Rays;
 };
 
 class IdealPitchTest : public PredictionTest
@@ -60,6 +64,7 @@ protected:
 	{
 		m_Trace.m_Heights = std::move(heights);
 		m_Trace.m_nProbes = 0;
+		m_Trace.m_Rays.clear();
 		prediction->ComputeIdealPitch(m_pPlayer, Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f),
 									  Vector(0.0f, 0.0f, 64.0f));
 		return prediction->GetIdealPitch();
@@ -81,6 +86,17 @@ TEST_F(IdealPitchTest, AnEvenSlopeTiltsTheViewAndAnUnevenOneLeavesIt)
 	EXPECT_FLOAT_EQ(Pitch({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -8.0f}), 6.4f) << "one step alone";
 	EXPECT_FLOAT_EQ(Pitch({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}), 0.0f);
 	EXPECT_FLOAT_EQ(Pitch({0.0f, 8.0f, 16.0f, 24.0f, 32.0f, 40.0f}), -6.4f) << "uphill";
+}
+
+TEST_F(IdealPitchTest, TheProbesGoDownFromEyeHeightEveryTwelveUnitsFromThirtySixAhead)
+{
+	Pitch({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+	ASSERT_EQ(m_Trace.m_Rays.size(), 6u);
+	for (size_t i = 0; i < m_Trace.m_Rays.size(); ++i)
+	{
+		EXPECT_EQ(m_Trace.m_Rays[i].first, Vector(36.0f + 12.0f * static_cast<float>(i), 0.0f, 64.0f)) << i;
+		EXPECT_EQ(m_Trace.m_Rays[i].second, Vector(0.0f, 0.0f, -160.0f)) << i;
+	}
 }
 
 TEST_F(IdealPitchTest, APlayerInTheAirKeepsThePitch)
