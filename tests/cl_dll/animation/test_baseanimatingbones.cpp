@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace bonesetuptest
 {
@@ -205,11 +206,18 @@ TEST_F(BoneBuildTest, HitboxBonesAreCachedForATenthOfASecond)
 
 TEST_F(BoneBuildTest, BoneMatricesOutsideTheModelLeaveTheOutputAlone)
 {
-	Matrix3x4 out = kSentinel;
-	m_pEntity->GetBoneMatrix(3, out);
-	EXPECT_TRUE(SameMatrix(out, kSentinel));
-	m_pEntity->GetBoneMatrix(1, out);
-	EXPECT_FALSE(SameMatrix(out, kSentinel));
+	const Vector unset(-7.0f, -7.0f, -7.0f);
+	const std::pair<int, bool> cases[] = {{-1, false}, {3, false}, {0, true}, {1, true}};
+	for (const auto &[bone, bWritten] : cases)
+	{
+		Matrix3x4 out = kSentinel;
+		m_pEntity->GetBoneMatrix(bone, out);
+		EXPECT_EQ(!SameMatrix(out, kSentinel), bWritten) << bone;
+		Vector origin = unset;
+		QAngle angles;
+		m_pEntity->GetBonePosition(bone, origin, angles);
+		EXPECT_EQ(origin != unset, bWritten) << bone;
+	}
 }
 
 TEST_F(BoneBuildTest, ASetupOutsideTheAllowedPhasesIsReportedOnceASecond)
