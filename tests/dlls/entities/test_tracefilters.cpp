@@ -2,10 +2,12 @@
 // mask, ownership, hierarchy, collision groups), each filter class against the
 // same candidates, and the trace helpers over the host's trace service.
 #include "leveltracefixture.h"
+#include "tempentcapture.h"
 
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/utileffects.h"
 #include "dlls/gameinterface/gamerules/singleplayrules.h"
 #include "dlls/physics/collisionpairs.h"
 #include "dlls/physics/physicssupport.h"
@@ -324,6 +326,12 @@ TEST_F(TraceFilterTest, WaterLevelAndEntityInSolidAskThePointContents)
 	EXPECT_NEAR(UTIL_WaterLevel(Vector(0, 0, 0), 10, 100), 40.0f, 1.0f);
 	EXPECT_EQ(UTIL_WaterLevel(Vector(200, 0, 0), 10, 100), 10.0f) << "dry at the low end";
 	EXPECT_EQ(UTIL_WaterLevel(Vector(0, 0, 0), 10, 30), 30.0f) << "under water at the high end";
+	{
+		CTempEntCapture capture;
+		UTIL_Bubbles(Vector(-8, -8, 0), Vector(8, 8, 16), 5);
+		ASSERT_EQ(capture.Records().size(), 1u);
+		EXPECT_NEAR(capture.Records()[0].m_flHeight, 40.0f, 1.0f) << "bubbles rise from the box's floor to the surface";
+	}
 
 	CBaseEntity *pStuck = Box();
 	pStuck->SetAbsOrigin(Vector(0, 0, -8));
