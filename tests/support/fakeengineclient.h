@@ -49,6 +49,8 @@ public:
 	bool m_bRefuseFileCopies = false;
 	// Per sentence name, its index; other names have none.
 	std::map<std::string, int> m_Sentences;
+	// The words of the console command being run, its name first.
+	std::vector<std::string> m_Args;
 
 	void GetScreenSize(int &width, int &height) override
 	{
@@ -81,8 +83,11 @@ public:
 	bool IsInGame() override { return true; }
 	bool IsWatchingRelayTV() override { return m_bWatchingRelayTV; }
 	int GetMaxClients() override { return m_nMaxClients; }
-	int Cmd_Argc() override { return 0; }
-	const char *Cmd_Argv(int) override { return ""; }
+	int Cmd_Argc() override { return static_cast<int>(m_Args.size()); }
+	const char *Cmd_Argv(int n) override
+	{
+		return n >= 0 && n < static_cast<int>(m_Args.size()) ? m_Args[static_cast<size_t>(n)].c_str() : "";
+	}
 	void FireEvents() override {}
 	void *SaveAllocMemory(size_t, size_t) override { return nullptr; }
 	void SaveFreeMemory(void *) override {}

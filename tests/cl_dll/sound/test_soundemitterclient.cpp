@@ -1,14 +1,17 @@
 // The client's build of the sound emitter: an entry's delay, the speaker and
 // the durations reach the client's engine sound service as on the server, a
 // prefetch readies an entry's waves, and ambient sounds go with their flags and
-// sound time, a sentence by the index the engine client gives its name.
+// sound time, a sentence by the index the engine client gives its name; the
+// "playgamesound" command plays from the local player or ahead of its eyes.
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/animation/c_baseanimating.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/sound/soundemittersystem.h"
+#include "ostrum1/convar/convar.h"
 #include "support/qsoundemitterstub.h"
+#include "support/testsupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -227,5 +230,41 @@ TEST_F(ClientSoundEmitterTest, AnAnimationsStopSoundEventStopsEveryWaveOfTheEntr
 	pAnimated->FireEvent(pAnimated->GetAbsOrigin(), pAnimated->GetAbsAngles(), 15, "Test.Pair");
 	using Stopped = clientsimtest::CFakeEngineSound::StoppedSound;
 	EXPECT_EQ(m_EngineSound.m_Stopped, (std::vector<Stopped>{{8, 3, "test/one.wav"}, {8, 3, "test/two.wav"}}));
+}
+TEST_F(ClientSoundEmitterTest, PlayGameSoundPlaysAnEntryFromTheLocalPlayerOrAtADistanceAheadOfItsEyes)
+{
+	ConCommandBase *pEntry = ConCommandBase::FindCommand("playgamesound");
+	ASSERT_TRUE(pEntry && pEntry->IsCommand());
+	auto *pCommand = static_cast<ConCommand *>(pEntry);
+	C_BasePlayer *pPlayer = C_BasePlayer::GetLocalPlayer();
+	ASSERT_NE(pPlayer, nullptr);
+	pPlayer->SetAbsOrigin(Vector(0.0f, 0.0f, 0.0f));
+	pPlayer->SetAbsAngles(QAngle(0.0f, 90.0f, 0.0f));
+
+	m_EngineClient.m_Args = {"playgamesound", "Test.Late"};
+	pCommand->Dispatch();
+	ASSERT_EQ(m_EngineSound.m_Sounds.size(), 1u);
+	EXPECT_EQ(m_EngineSound.m_Sounds[0].m_nEntity, pPlayer->entindex());
+	EXPECT_EQ(m_EngineSound.m_Sounds[0].m_Sample, "test/late.wav");
+
+	m_EngineClient.m_Args = {"playgamesound", "Test.Late", "100"};
+	pCommand->Dispatch();
+	ASSERT_EQ(m_EngineSound.m_Sounds.size(), 2u);
+	ASSERT_TRUE(m_EngineSound.m_Sounds[1].m_bHasOrigin);
+	const Vector ahead = pPlayer->EyePosition() + Vector(0.0f, 100.0f, 0.0f);
+	EXPECT_NEAR(m_EngineSound.m_Sounds[1].m_vecOrigin.DistTo(ahead), 0.0f, 1e-3f);
+
+	m_EngineClient.m_Args = {"playgamesound"};
+	pCommand->Dispatch();
+	EXPECT_EQ(m_EngineSound.m_Sounds.size(), 2u) << "no name plays nothing";
+
+	// Without a local player nothing plays.
+	pPlayer->Release();
+	ASSERT_EQ(C_BasePlayer::GetLocalPlayer(), nullptr);
+	m_EngineClient.m_Args = {"playgamesound", "Test.Late"};
+	testsupport::CSpewCapture capture;
+	pCommand->Dispatch();
+	EXPECT_EQ(capture.Text(), "Can't play until a game is started.\n");
+	EXPECT_EQ(m_EngineSound.m_Sounds.size(), 2u);
 }
 } // namespace
