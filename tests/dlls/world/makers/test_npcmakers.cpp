@@ -300,6 +300,22 @@ TEST_F(NPCMakerTest, TemplateNPCsStayOutOfTheLevelAndAreCopiedWithoutTheirTempla
 	EXPECT_FALSE(pChild->HasSpawnFlags(SF_NPC_TEMPLATE));
 }
 
+TEST_F(NPCMakerTest, ARadiusWithoutItsFlagLeavesATemplateMakersNPCOnTheMaker)
+{
+	MapEntity_ParseAllEntities("{ \"classname\" \"generic_actor\" \"targetname\" \"child\" \"spawnflags\" \"2048\" }\n"
+							   "{ \"classname\" \"npc_template_maker\" \"targetname\" \"maker\" \"TemplateName\" "
+							   "\"child\" \"MaxNPCCount\" \"1\" \"StartDisabled\" \"1\" \"radius\" \"100\" "
+							   "\"origin\" \"40 30 64\" }\n",
+							   true);
+	CBaseEntity *pMaker = Find("maker");
+	ASSERT_NE(pMaker, nullptr);
+	Fire(pMaker, "Spawn");
+	CBaseEntity *pChild = Find("child");
+	ASSERT_NE(pChild, nullptr);
+	EXPECT_EQ(pChild->GetAbsOrigin(), Vector(40, 30, 64));
+	EXPECT_FALSE(pChild->HasSpawnFlags(SF_NPC_PLACED_BY_MAKER));
+}
+
 TEST_F(NPCMakerTest, ATemplateMakerPrecachesItsNPCAgainWhenRestored)
 {
 	MapEntity_ParseAllEntities("{ \"classname\" \"test_counting_npc\" \"targetname\" \"child\" \"spawnflags\" \"2048\" }\n"
