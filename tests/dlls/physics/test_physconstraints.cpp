@@ -2,13 +2,13 @@
 // refused without one; a constraint naming one object joins it to the world,
 // one naming a constraint system joins the system's group; anchors hand their
 // parent's object and mass scale over, the last one of a name winning; the
-// records follow the keys (pulley, slider span); motors drive with a limit that
-// follows the load whatever the speed's sign; a teleport carries the other end
-// along once a tick; a hinge breaking at its limit fires "OnBreak" and goes,
-// and a hinge that goes lets its object out of the hinged mode; every kind
-// readies its break sound at spawn and plays it where it broke; rope keys that
-// are no finite number count as 0 and no rope is shorter than 0; an axis
-// without a direction makes no hinge, slider or motor.
+// records follow the keys (pulley, slider span, ragdoll axes); motors drive
+// with a limit that follows the load whatever the speed's sign; a teleport
+// carries the other end along once a tick; a hinge breaking at its limit fires
+// "OnBreak" and goes, and a hinge that goes lets its object out of the hinged
+// mode; every kind readies its break sound at spawn and plays it where it
+// broke; rope keys that are no finite number count as 0 and no rope is shorter
+// than 0; an axis without a direction makes no hinge, slider or motor.
 #include "constraintfixture.h"
 
 #include "dlls/entities/util/engineservices.h"
@@ -127,6 +127,32 @@ TEST_F(ConstraintTest, AConstraintNamingASystemIsSolvedInItsGroupWithItsExtraPas
 			  3);
 	EXPECT_EQ(static_cast<CPhysicsConstraint *>(pOther->GetConstraint())->Group(), nullptr)
 		<< "a system no entity answers to leaves the joint on its own";
+}
+
+TEST_F(ConstraintTest, ARagdollConstraintsAxesTakeTheirLimitsAndFrictionAndDriveNothing)
+{
+	Crate("limb", "0 0 0");
+	CPhysConstraint *pJoint = Constraint("phys_ragdollconstraint", {{"origin", "0 0 8"},
+																   {"attach1", "limb"},
+																   {"xmin", "-10"},
+																   {"xmax", "10"},
+																   {"ymin", "-20"},
+																   {"ymax", "20"},
+																   {"zmin", "-30"},
+																   {"zmax", "30"},
+																   {"xfriction", "1"},
+																   {"yfriction", "2"},
+																   {"zfriction", "3"}});
+	ASSERT_NE(pJoint->GetConstraint(), nullptr);
+	const auto record = RecordOf<ragdolljointdesc_t>(pJoint->GetConstraint());
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		const float scale = static_cast<float>(axis + 1);
+		EXPECT_FLOAT_EQ(record.axes[axis].minRotation, -10.0f * scale) << axis;
+		EXPECT_FLOAT_EQ(record.axes[axis].maxRotation, 10.0f * scale) << axis;
+		EXPECT_FLOAT_EQ(record.axes[axis].torque, scale) << axis;
+		EXPECT_FLOAT_EQ(record.axes[axis].angularVelocity, 0.0f) << axis;
+	}
 }
 
 TEST_F(ConstraintTest, ALengthConstraintOnOneObjectKeepsItsOriginOnThatObject)
