@@ -231,6 +231,7 @@ TEST_F(ClientSoundEmitterTest, AnAnimationsStopSoundEventStopsEveryWaveOfTheEntr
 	using Stopped = clientsimtest::CFakeEngineSound::StoppedSound;
 	EXPECT_EQ(m_EngineSound.m_Stopped, (std::vector<Stopped>{{8, 3, "test/one.wav"}, {8, 3, "test/two.wav"}}));
 }
+
 TEST_F(ClientSoundEmitterTest, PlayGameSoundPlaysAnEntryFromTheLocalPlayerOrAtADistanceAheadOfItsEyes)
 {
 	ConCommandBase *pEntry = ConCommandBase::FindCommand("playgamesound");

@@ -115,18 +115,19 @@ TEST_F(ConstraintTest, AConstraintNamingASystemIsSolvedInItsGroupWithItsExtraPas
 										 {"attach1", pszObject},
 										 {"constraintsystem", pszSystem}});
 	};
+	auto groupOf = [](CPhysConstraint *pJoint) {
+		return static_cast<CPhysicsConstraint *>(pJoint->GetConstraint())->Group();
+	};
 	CPhysConstraint *pJoined = hinge("arm", "machine");
 	CPhysConstraint *pOther = hinge("loose", "nobody");
 	ASSERT_TRUE(pJoined->GetConstraint() && pOther->GetConstraint());
-	EXPECT_EQ(static_cast<CPhysicsConstraint *>(pJoined->GetConstraint())->Group(), pGroup);
+	EXPECT_EQ(groupOf(pJoined), pGroup);
 	EXPECT_TRUE(pGroup->IsActive()) << "its joints hold once one joins";
 	auto *pPlain = Spawn<CPhysConstraintSystem>("phys_constraintsystem", {{"targetname", "plain"}});
 	ASSERT_TRUE(pPlain && pPlain->GetGroup());
-	EXPECT_EQ(pGroup->SolverIterations() -
-				  static_cast<CPhysicsConstraintGroup *>(pPlain->GetGroup())->SolverIterations(),
-			  3);
-	EXPECT_EQ(static_cast<CPhysicsConstraint *>(pOther->GetConstraint())->Group(), nullptr)
-		<< "a system no entity answers to leaves the joint on its own";
+	const auto *pPlainGroup = static_cast<CPhysicsConstraintGroup *>(pPlain->GetGroup());
+	EXPECT_EQ(pGroup->SolverIterations() - pPlainGroup->SolverIterations(), 3);
+	EXPECT_EQ(groupOf(pOther), nullptr) << "a system no entity answers to leaves the joint on its own";
 }
 
 TEST_F(ConstraintTest, ARagdollConstraintsAxesTakeTheirLimitsAndFrictionAndDriveNothing)
