@@ -98,9 +98,9 @@ public:
 
 struct DirectPose_t
 {
-	Vector m_Pos[MAXSTUDIOBONES];
-	Quaternion m_Q[MAXSTUDIOBONES];
-	Matrix3x4 m_BoneToWorld[MAXSTUDIOBONES];
+	Vector m_Pos[MAX_POSED_BONES];
+	Quaternion m_Q[MAX_POSED_BONES];
+	Matrix3x4 m_BoneToWorld[MAX_POSED_BONES];
 	float m_Weights[FLEX_RULES];
 };
 
@@ -128,14 +128,14 @@ public:
 		for (C_BaseFlex *pCharacter : m_Characters)
 		{
 			pCharacter->SetupWeights();
-			pCharacter->SetupBones(m_BoneToWorld, MAXSTUDIOBONES, DRAW_BONE_MASK, BONE_SETUP_TIME);
+			pCharacter->SetupBones(m_BoneToWorld, MAX_POSED_BONES, DRAW_BONE_MASK, BONE_SETUP_TIME);
 		}
 	}
 	// Every character's bones asked again within the frame.
 	void RepeatFrame()
 	{
 		for (C_BaseFlex *pCharacter : m_Characters)
-			pCharacter->SetupBones(m_BoneToWorld, MAXSTUDIOBONES, DRAW_BONE_MASK, BONE_SETUP_TIME);
+			pCharacter->SetupBones(m_BoneToWorld, MAX_POSED_BONES, DRAW_BONE_MASK, BONE_SETUP_TIME);
 	}
 	// The same poses and weights by direct studio calls.
 	void DirectFrame()
@@ -243,22 +243,22 @@ private:
 				const StudioFlexOp_t &op = rule.Op(o);
 				switch (op.m_nOp)
 				{
-				case STUDIO_FLEX_CONST:
+				case FLEXOP_CONSTANT:
 					stack[depth++] = op.m_flValue;
 					break;
-				case STUDIO_FLEX_FETCH_CONTROLLER:
+				case FLEXOP_CONTROLLER:
 					stack[depth++] = ControllerWeight(i, op.m_nIndex);
 					break;
-				case STUDIO_FLEX_FETCH_DESC:
+				case FLEXOP_SETTING:
 					stack[depth++] = pWeights[op.m_nIndex];
 					break;
 				default:
 				{
 					const float b = stack[--depth];
 					float &a = stack[depth - 1];
-					a = op.m_nOp == STUDIO_FLEX_ADD ? a + b
-						: op.m_nOp == STUDIO_FLEX_SUB ? a - b
-						: op.m_nOp == STUDIO_FLEX_MUL ? a * b
+					a = op.m_nOp == FLEXOP_ADD ? a + b
+						: op.m_nOp == FLEXOP_SUBTRACT ? a - b
+						: op.m_nOp == FLEXOP_MULTIPLY ? a * b
 						: b > 0.0f ? a / b
 									 : 0.0f;
 				}
@@ -276,7 +276,7 @@ private:
 			m_KeptWeights.m_bKeep = true;
 			m_Characters[i]->SetupWeights();
 			m_KeptWeights.m_bKeep = false;
-			if (!m_Characters[i]->SetupBones(m_BoneToWorld, MAXSTUDIOBONES, DRAW_BONE_MASK, BONE_SETUP_TIME))
+			if (!m_Characters[i]->SetupBones(m_BoneToWorld, MAX_POSED_BONES, DRAW_BONE_MASK, BONE_SETUP_TIME))
 				m_Problem = "a character built no bones";
 			DirectPose(i, m_Direct);
 			if (m_KeptWeights.m_Weights.size() != FLEX_RULES)
@@ -305,7 +305,7 @@ private:
 	benchclientmodel::CCompiledModelInfo m_ModelInfo;
 	CKeptFlexWeights m_KeptWeights;
 	std::vector<C_BaseFlex *> m_Characters;
-	Matrix3x4 m_BoneToWorld[MAXSTUDIOBONES];
+	Matrix3x4 m_BoneToWorld[MAX_POSED_BONES];
 	DirectPose_t m_Direct;
 	std::string m_Problem;
 };

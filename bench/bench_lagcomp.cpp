@@ -193,7 +193,7 @@ void RestoreState(CBasePlayer *pPlayer, const PlayerState &state)
 	pPlayer->SetLocalAngles(state.m_angAngles);
 	pPlayer->SetCollisionBounds(state.m_vecMins, state.m_vecMaxs);
 	traceresult_t trace;
-	UTIL_TraceEntity(pPlayer, state.m_vecOrigin, state.m_vecOrigin, MASK_PLAYERSOLID, &trace);
+	UTIL_TraceEntity(pPlayer, state.m_vecOrigin, state.m_vecOrigin, MASK_PLAYER_MOVE, &trace);
 	if (!trace.m_bStartSolid && !trace.m_bAllSolid)
 		UTIL_SetOrigin(pPlayer, trace.m_vecEndPos, true);
 	pPlayer->SetSimulationTime(state.m_flSimulationTime);

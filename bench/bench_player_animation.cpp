@@ -111,7 +111,7 @@ public:
 		{
 			C_BasePlayer *pPlayer = m_Players[i];
 			pPlayer->m_pPlayerAnimState->Update(EyeYaw(i, m_nFrame), EyePitch(i));
-			pPlayer->SetupBones(m_BoneToWorld, MAXSTUDIOBONES, DRAW_BONE_MASK, m_Globals.m_flCurTime);
+			pPlayer->SetupBones(m_BoneToWorld, MAX_POSED_BONES, DRAW_BONE_MASK, m_Globals.m_flCurTime);
 		}
 	}
 	// The same players' bones alone.
@@ -119,7 +119,7 @@ public:
 	{
 		CBoneAccess::InvalidateBoneCaches();
 		for (C_BasePlayer *pPlayer : m_Players)
-			pPlayer->SetupBones(m_BoneToWorld, MAXSTUDIOBONES, DRAW_BONE_MASK, m_Globals.m_flCurTime);
+			pPlayer->SetupBones(m_BoneToWorld, MAX_POSED_BONES, DRAW_BONE_MASK, m_Globals.m_flCurTime);
 	}
 
 private:
@@ -180,14 +180,14 @@ private:
 			}
 		}
 		CBoneAccess::InvalidateBoneCaches();
-		if (!m_Players[0]->SetupBones(m_BoneToWorld, MAXSTUDIOBONES, DRAW_BONE_MASK, m_Globals.m_flCurTime))
+		if (!m_Players[0]->SetupBones(m_BoneToWorld, MAX_POSED_BONES, DRAW_BONE_MASK, m_Globals.m_flCurTime))
 			m_Problem = "a player built no bones";
 	}
 
 	CSharedFrameState m_Globals;
 	benchclientmodel::CCompiledModelInfo m_ModelInfo;
 	std::vector<C_BasePlayer *> m_Players;
-	Matrix3x4 m_BoneToWorld[MAXSTUDIOBONES];
+	Matrix3x4 m_BoneToWorld[MAX_POSED_BONES];
 	int m_nFrame = 0;
 	std::string m_Problem;
 };

@@ -62,9 +62,9 @@ std::vector<std::int16_t> ChannelStream(int a, int b, int channel)
 
 struct Pose
 {
-	Vector m_Pos[MAXSTUDIOBONES];
-	Quaternion m_Q[MAXSTUDIOBONES];
-	Matrix3x4 m_BoneToWorld[MAXSTUDIOBONES];
+	Vector m_Pos[MAX_POSED_BONES];
+	Quaternion m_Q[MAX_POSED_BONES];
+	Matrix3x4 m_BoneToWorld[MAX_POSED_BONES];
 };
 
 class CStudioSetupFixture
@@ -92,10 +92,10 @@ public:
 		const StudioHeader_t &model = Model();
 		BeginIK(ik);
 		Studio_ResetPose(model, pose.m_Pos, pose.m_Q);
-		Vector mainPos[MAXSTUDIOBONES];
-		Quaternion mainQ[MAXSTUDIOBONES];
-		Vector columnPos[MAXSTUDIOBONES];
-		Quaternion columnQ[MAXSTUDIOBONES];
+		Vector mainPos[MAX_POSED_BONES];
+		Quaternion mainQ[MAX_POSED_BONES];
+		Vector columnPos[MAX_POSED_BONES];
+		Quaternion columnQ[MAX_POSED_BONES];
 		SampleArrays(0, CYCLE, mainPos, mainQ);
 		SampleArrays(1, CYCLE, columnPos, columnQ);
 		Studio_LerpBones(model, mainPos, mainQ, MAIN_SEQUENCE, columnPos, columnQ, POSE_PARAMETER, BONE_MASK);
@@ -154,7 +154,7 @@ private:
 			{
 				CStudioImageBuilder::BoneAnimInput input;
 				input.m_nBone = b;
-				input.m_nFlags = STUDIO_ANIM_ANIMROT | STUDIO_ANIM_ANIMPOS;
+				input.m_nFlags = STUDIO_BONEANIM_ROTATION_STREAMS | STUDIO_BONEANIM_POSITION_STREAMS;
 				for (int i = 0; i < 3; ++i)
 				{
 					input.m_RotationStreams[i] = ChannelStream(a, b, i);
@@ -173,7 +173,7 @@ private:
 		builder.AddSequence("main", {0, 1}, 2, 1, STUDIO_LOOPING);
 		builder.SetSequencePoseParameter(MAIN_SEQUENCE, 0, nParam, 0.0f, 1.0f);
 		builder.AddSequence("layer", {2}, 1, 1, STUDIO_LOOPING);
-		builder.AddSequence("breathe", {AUTOPLAY_ANIMATION}, 1, 1, STUDIO_LOOPING | STUDIO_AUTOPLAY);
+		builder.AddSequence("breathe", {AUTOPLAY_ANIMATION}, 1, 1, STUDIO_LOOPING | STUDIO_SEQ_AUTOPLAY);
 		m_Image = builder.Build();
 		StudioHeader_t &header = m_Image.Header();
 		for (int b = 0; b < BONES; ++b)

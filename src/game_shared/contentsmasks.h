@@ -10,19 +10,19 @@ constexpr unsigned int CONTENTS_DEBRIS = 0x4000000;
 constexpr unsigned int CONTENTS_HITBOX = 0x40000000;
 
 // Every contents bit.
-constexpr unsigned int MASK_ALL = 0xFFFFFFFF;
+constexpr unsigned int MASK_EVERY_CONTENTS = 0xFFFFFFFF;
 // What blocks solid movement.
-constexpr unsigned int MASK_SOLID =
+constexpr unsigned int MASK_SOLID_MOVE =
 	CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE | CONTENTS_MOVEABLE | CONTENTS_CREATURE;
 // What blocks a player's movement.
-constexpr unsigned int MASK_PLAYERSOLID = MASK_SOLID | CONTENTS_PLAYERCLIP;
+constexpr unsigned int MASK_PLAYER_MOVE = MASK_SOLID_MOVE | CONTENTS_PLAYERCLIP;
 // What blocks a player's movement among the level's brushes alone.
-constexpr unsigned int MASK_PLAYERSOLID_BRUSHONLY =
+constexpr unsigned int MASK_PLAYER_MOVE_BRUSHES =
 	CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE | CONTENTS_MOVEABLE | CONTENTS_PLAYERCLIP;
 // What blocks a non-player character's movement.
-constexpr unsigned int MASK_NPCSOLID = MASK_SOLID | CONTENTS_MONSTERCLIP;
+constexpr unsigned int MASK_NPC_MOVE = MASK_SOLID_MOVE | CONTENTS_MONSTERCLIP;
 // The liquids a body can be in.
-constexpr unsigned int MASK_WATER = CONTENTS_WATER | CONTENTS_SLIME | CONTENTS_MOVEABLE;
+constexpr unsigned int MASK_LIQUID_BODY = CONTENTS_WATER | CONTENTS_SLIME | CONTENTS_MOVEABLE;
 
-static_assert(MASK_SOLID == 0x200400B && MASK_PLAYERSOLID == 0x201400B && MASK_PLAYERSOLID_BRUSHONLY == 0x1400B &&
-			  MASK_WATER == 0x4030);
+static_assert(MASK_SOLID_MOVE == 0x200400B && MASK_PLAYER_MOVE == 0x201400B && MASK_PLAYER_MOVE_BRUSHES == 0x1400B &&
+			  MASK_LIQUID_BODY == 0x4030);

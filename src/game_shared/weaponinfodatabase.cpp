@@ -14,13 +14,13 @@
 
 namespace
 {
-constexpr WEAPON_FILE_INFO_HANDLE INVALID_WEAPON_INFO_HANDLE = 0xFFFF;
+constexpr WeaponInfoHandle_t INVALID_WEAPON_INFO_HANDLE = 0xFFFF;
 
 // Records in handle order, and the handle of each class name.
 struct WeaponInfoDatabase
 {
 	std::vector<std::unique_ptr<FileWeaponInfo_t>> m_Records;
-	std::map<std::string, WEAPON_FILE_INFO_HANDLE, CaseInsensitiveLess> m_Handles;
+	std::map<std::string, WeaponInfoHandle_t, CaseInsensitiveLess> m_Handles;
 };
 
 WeaponInfoDatabase &Database()
@@ -82,21 +82,21 @@ KeyValues *ReadWeaponScriptFile(IQFileSystem *pFileSystem, const char *szFilenam
 	return nullptr;
 }
 
-WEAPON_FILE_INFO_HANDLE FindWeaponInfoSlot(const char *name)
+WeaponInfoHandle_t FindWeaponInfoSlot(const char *name)
 {
-	WEAPON_FILE_INFO_HANDLE handle = LookupWeaponInfoSlot(name);
+	WeaponInfoHandle_t handle = LookupWeaponInfoSlot(name);
 	if (handle != INVALID_WEAPON_INFO_HANDLE)
 		return handle;
 	WeaponInfoDatabase &database = Database();
 	if (!name || database.m_Records.size() >= INVALID_WEAPON_INFO_HANDLE)
 		return INVALID_WEAPON_INFO_HANDLE;
-	handle = static_cast<WEAPON_FILE_INFO_HANDLE>(database.m_Records.size());
+	handle = static_cast<WeaponInfoHandle_t>(database.m_Records.size());
 	database.m_Records.push_back(std::make_unique<FileWeaponInfo_t>());
 	database.m_Handles.emplace(name, handle);
 	return handle;
 }
 
-WEAPON_FILE_INFO_HANDLE LookupWeaponInfoSlot(const char *name)
+WeaponInfoHandle_t LookupWeaponInfoSlot(const char *name)
 {
 	if (!name)
 		return INVALID_WEAPON_INFO_HANDLE;
@@ -105,7 +105,7 @@ WEAPON_FILE_INFO_HANDLE LookupWeaponInfoSlot(const char *name)
 	return found == database.m_Handles.end() ? INVALID_WEAPON_INFO_HANDLE : found->second;
 }
 
-FileWeaponInfo_t *GetFileWeaponInfoFromHandle(WEAPON_FILE_INFO_HANDLE handle)
+FileWeaponInfo_t *GetFileWeaponInfoFromHandle(WeaponInfoHandle_t handle)
 {
 	const WeaponInfoDatabase &database = Database();
 	if (handle == INVALID_WEAPON_INFO_HANDLE || handle >= database.m_Records.size())
@@ -113,13 +113,13 @@ FileWeaponInfo_t *GetFileWeaponInfoFromHandle(WEAPON_FILE_INFO_HANDLE handle)
 	return database.m_Records[handle].get();
 }
 
-WEAPON_FILE_INFO_HANDLE GetInvalidWeaponInfoHandle()
+WeaponInfoHandle_t GetInvalidWeaponInfoHandle()
 {
 	return INVALID_WEAPON_INFO_HANDLE;
 }
 
 bool ReadWeaponDataFromFileForSlot(IQFileSystem *pFileSystem, const char *szWeaponName,
-								   WEAPON_FILE_INFO_HANDLE *phandle, const unsigned char *pICEKey)
+								   WeaponInfoHandle_t *phandle, const unsigned char *pICEKey)
 {
 	if (!phandle)
 		return false;
@@ -150,7 +150,7 @@ void PrecacheFileWeaponInfoDatabase(IQFileSystem *pFileSystem, const unsigned ch
 	{
 		char szWeaponName[512];
 		Q_StripExtension(pszFile, szWeaponName, sizeof(szWeaponName));
-		WEAPON_FILE_INFO_HANDLE handle;
+		WeaponInfoHandle_t handle;
 		ReadWeaponDataFromFileForSlot(pFileSystem, szWeaponName, &handle, pICEKey);
 	}
 	pFileSystem->FindClose(findHandle);

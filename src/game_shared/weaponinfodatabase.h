@@ -9,7 +9,7 @@ class FileWeaponInfo_t;
 class IQFileSystem;
 class KeyValues;
 
-using WEAPON_FILE_INFO_HANDLE = uint16_t;
+using WeaponInfoHandle_t = uint16_t;
 
 // The key-value tree of the script at the path (without extension): "%s.txt",
 // else, with a key, the enciphered "%s.ctx"; null when neither reads.
@@ -18,18 +18,18 @@ KeyValues *ReadWeaponScriptFile(IQFileSystem *pFileSystem, const char *szFilenam
 
 // The weapon class's handle, inserting an empty record when there is none yet
 // (the invalid handle for a null name or once the database is full).
-WEAPON_FILE_INFO_HANDLE FindWeaponInfoSlot(const char *name);
+WeaponInfoHandle_t FindWeaponInfoSlot(const char *name);
 // The weapon class's handle, or the invalid one; inserts nothing.
-WEAPON_FILE_INFO_HANDLE LookupWeaponInfoSlot(const char *name);
+WeaponInfoHandle_t LookupWeaponInfoSlot(const char *name);
 // The record of the handle, or a shared empty record for an invalid handle.
-FileWeaponInfo_t *GetFileWeaponInfoFromHandle(WEAPON_FILE_INFO_HANDLE handle);
-WEAPON_FILE_INFO_HANDLE GetInvalidWeaponInfoHandle();
+FileWeaponInfo_t *GetFileWeaponInfoFromHandle(WeaponInfoHandle_t handle);
+WeaponInfoHandle_t GetInvalidWeaponInfoHandle();
 
 // Finds or makes the class's record, stores its handle and reads its script
 // "scripts/<class>" unless it was read already; false when the script cannot
 // be read (the record keeps its defaults).
 bool ReadWeaponDataFromFileForSlot(IQFileSystem *pFileSystem, const char *szWeaponName,
-								   WEAPON_FILE_INFO_HANDLE *phandle, const unsigned char *pICEKey = nullptr);
+								   WeaponInfoHandle_t *phandle, const unsigned char *pICEKey = nullptr);
 
 // Reads every "scripts/weapon_*.txt" once, while the database is still empty.
 void PrecacheFileWeaponInfoDatabase(IQFileSystem *pFileSystem, const unsigned char *pICEKey = nullptr);

@@ -52,7 +52,7 @@ public:
 	const modeldata_t *GetModel(int) override { return Model(); }
 	int GetModelIndex(const char *) const override { return 1; }
 	const char *GetModelName(const modeldata_t *) const override { return "models/rules.mdl"; }
-	int GetModelType(const modeldata_t *) const override { return MODTYPE_STUDIO; }
+	int GetModelType(const modeldata_t *) const override { return MODELKIND_STUDIO; }
 	void GetModelBounds(const modeldata_t *, Vector &mins, Vector &maxs) const override
 	{
 		mins = maxs = Vector(0.0f, 0.0f, 0.0f);

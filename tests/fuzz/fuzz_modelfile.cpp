@@ -68,7 +68,7 @@ void WalkAnimation(const StudioAnimation_t &animation)
 				WalkStream(pError->Stream(i), 1);
 		}
 	}
-	for (const StudioBoneAnim_t *pRecord = animation.AnimData(); pRecord && pRecord->m_nBone != STUDIO_ANIM_CHAIN_END;
+	for (const StudioBoneAnim_t *pRecord = animation.AnimData(); pRecord && pRecord->m_nBone != STUDIO_BONEANIM_CHAIN_END;
 		 pRecord = pRecord->Next())
 	{
 		if (const CompressedQuaternion48 *pRotation = pRecord->RawRotation())
@@ -206,7 +206,7 @@ void WalkBlocks(const std::string &bytes)
 	const StudioAnimation_t &animation = header.OwnAnimationDesc(1);
 	const unsigned char *pBlock = blocks.data() + header.AnimBlock(1).m_nDataStart;
 	for (const auto *pRecord = StudioOffset<StudioBoneAnim_t>(pBlock, animation.m_nAnimOffset);
-		 pRecord && pRecord->m_nBone != STUDIO_ANIM_CHAIN_END; pRecord = pRecord->Next())
+		 pRecord && pRecord->m_nBone != STUDIO_BONEANIM_CHAIN_END; pRecord = pRecord->Next())
 	{
 		for (int i = 0; i < 3; ++i)
 		{
@@ -321,8 +321,8 @@ void AskQueries(const StudioHeader_t &header, const float *poseParameter)
 // against every hitbox set.
 void TraceHitboxes(const StudioHeader_t &header, const Matrix3x4 *boneToWorld)
 {
-	const Matrix3x4 *bones[MAXSTUDIOBONES];
-	for (int b = 0; b < MAXSTUDIOBONES; ++b)
+	const Matrix3x4 *bones[MAX_POSED_BONES];
+	for (int b = 0; b < MAX_POSED_BONES; ++b)
 		bones[b] = &boneToWorld[b];
 	raydesc_t line;
 	line.Init(Vector(-100, -50, 0), Vector(100, 50, 72));
@@ -343,21 +343,21 @@ void TraceHitboxes(const StudioHeader_t &header, const Matrix3x4 *boneToWorld)
 // velocities from the previous pose and a hitbox trace.
 void PoseSequences(const StudioHeader_t &header, const float *poseParameter)
 {
-	static Vector s_Pos[MAXSTUDIOBONES];
-	static Quaternion s_Q[MAXSTUDIOBONES];
-	static Matrix3x4 s_BoneToWorld[MAXSTUDIOBONES];
-	static Matrix3x4 s_Previous[MAXSTUDIOBONES];
+	static Vector s_Pos[MAX_POSED_BONES];
+	static Quaternion s_Q[MAX_POSED_BONES];
+	static Matrix3x4 s_BoneToWorld[MAX_POSED_BONES];
+	static Matrix3x4 s_Previous[MAX_POSED_BONES];
 	const float controllers[STUDIO_CONTROLLER_INPUTS] = {0.0f, 0.25f, 0.5f, 1.0f};
 	const int nBones = Studio_PoseBoneCount(header);
 	CIKState ik;
 	int nFrame = 0;
-	for (int b = 0; b < MAXSTUDIOBONES; ++b)
+	for (int b = 0; b < MAX_POSED_BONES; ++b)
 		SetIdentityMatrix3x4(s_BoneToWorld[b]);
 	for (int s = 0; s < header.SequenceCount(); ++s)
 	{
 		for (float flCycle : FUZZ_POSE_CYCLES)
 		{
-			std::copy(s_BoneToWorld, s_BoneToWorld + MAXSTUDIOBONES, s_Previous);
+			std::copy(s_BoneToWorld, s_BoneToWorld + MAX_POSED_BONES, s_Previous);
 			ik.Begin(&header, QAngle(0, 0, 0), Vector(0, 0, 0), 0.0f, ++nFrame, FUZZ_ALL_BONES);
 			Studio_ResetPose(header, s_Pos, s_Q);
 			Studio_LayerSequence(header, &ik, s_Pos, s_Q, s, flCycle, poseParameter, FUZZ_ALL_BONES, 1.0f, 0.0f);

@@ -66,8 +66,8 @@ struct CIntactSave
 		CPatchHolder holder{Controller().CreatePatch(players, m_pSource->entindex(), 6, "test/loop.wav", 80)};
 		Controller().Play(holder.m_pSound, 0.7f, 105.0f);
 		Controller().ChangePitch(holder.m_pSound, 140.0f, 3.0f);
-		Controller().QueueCommand(holder.m_pSound, 1.0f, SOUNDCTRL_CHANGE_VOLUME, 0.5f, 0.2f);
-		Controller().QueueCommand(holder.m_pSound, 2.0f, SOUNDCTRL_DESTROY, 0.0f, 0.0f);
+		Controller().QueueCommand(holder.m_pSound, 1.0f, SOUNDENV_CHANGE_VOLUME, 0.5f, 0.2f);
+		Controller().QueueCommand(holder.m_pSound, 2.0f, SOUNDENV_DESTROY, 0.0f, 0.0f);
 		CSave save(&data);
 		save.WriteFields("CPatchHolder", &holder, nullptr, &Field(), 1);
 		m_Bytes.resize(static_cast<size_t>(data.m_nUsedBytes));

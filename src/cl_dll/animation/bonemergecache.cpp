@@ -25,7 +25,7 @@ void CBoneMergeCache::Clear()
 	m_pFollow = nullptr;
 	m_pFollowHdr = nullptr;
 	m_pOwnerHdr = nullptr;
-	m_nFollowBoneSetupMask = 0;
+	m_nFollowBoneMask = 0;
 }
 
 void CBoneMergeCache::RefreshMapping()
@@ -45,25 +45,25 @@ void CBoneMergeCache::RefreshMapping()
 	m_pFollow = pFollow;
 	m_pFollowHdr = pFollowHdr;
 	m_pOwnerHdr = pOwnerHdr;
-	const int ownerBones = std::clamp(pOwnerHdr->m_nBones, 0, MAXSTUDIOBONES);
+	const int ownerBones = std::clamp(pOwnerHdr->m_nBones, 0, MAX_POSED_BONES);
 	m_MergedBoneBits.assign(static_cast<size_t>(ownerBones / 8 + 1), 0);
-	m_nFollowBoneSetupMask = BONE_USED_BY_BONE_MERGE;
+	m_nFollowBoneMask = BONE_NEEDED_FOR_MERGE;
 	for (int i = 0; i < ownerBones; ++i)
 	{
 		const int followBone = Studio_BoneIndexForName(*pFollowHdr, pOwnerHdr->Bone(i).Name());
-		if (followBone < 0 || followBone >= MAXSTUDIOBONES)
+		if (followBone < 0 || followBone >= MAX_POSED_BONES)
 			continue;
 		m_MergedBones.push_back({static_cast<std::int16_t>(i), static_cast<std::int16_t>(followBone)});
 		m_MergedBoneBits[static_cast<size_t>(i / 8)] |= static_cast<unsigned char>(1u << (i % 8));
-		if (!(pFollowHdr->Bone(followBone).m_nFlags & BONE_USED_BY_BONE_MERGE))
+		if (!(pFollowHdr->Bone(followBone).m_nFlags & BONE_NEEDED_FOR_MERGE))
 		{
-			m_nFollowBoneSetupMask = BONE_USED_BY_ANYTHING;
+			m_nFollowBoneMask = BONE_NEEDED_FOR_ANY;
 			Warning("Performance warning: Mark bone '%s' in model '%s' as being used by bone merge in the .qc!\n",
 					pFollowHdr->Bone(followBone).Name(), pFollowHdr->ModelName());
 		}
 	}
 	if (m_MergedBones.empty())
-		m_nFollowBoneSetupMask = 0;
+		m_nFollowBoneMask = 0;
 }
 
 bool CBoneMergeCache::IsMergedBone(int bone) const
@@ -75,7 +75,7 @@ bool CBoneMergeCache::IsMergedBone(int bone) const
 
 void CBoneMergeCache::SetUpFollowedBones()
 {
-	m_pFollow->SetupBones(nullptr, -1, m_nFollowBoneSetupMask, BoneMergeCurrentTime());
+	m_pFollow->SetupBones(nullptr, -1, m_nFollowBoneMask, BoneMergeCurrentTime());
 }
 
 void CBoneMergeCache::CopyMergedBones(int boneMask)

@@ -28,7 +28,7 @@ public:
 	bool AlignToFollowedBone(Vector &origin, QAngle &angles);
 
 	// The bones the followed entity is asked for: 0, 0x40000 or 0x7FF00.
-	int FollowBoneSetupMask() const { return m_nFollowBoneSetupMask; }
+	int FollowBoneSetupMask() const { return m_nFollowBoneMask; }
 	int MergedBoneCount() const { return static_cast<int>(m_MergedBones.size()); }
 	C_BaseAnimating *Followed() const { return m_pFollow; }
 
@@ -47,7 +47,7 @@ private:
 	C_BaseAnimating *m_pFollow = nullptr;
 	const StudioHeader_t *m_pFollowHdr = nullptr;
 	const StudioHeader_t *m_pOwnerHdr = nullptr;
-	int m_nFollowBoneSetupMask = 0;
+	int m_nFollowBoneMask = 0;
 	std::vector<MergedBone_t> m_MergedBones;
 	std::vector<unsigned char> m_MergedBoneBits;
 };

@@ -11,7 +11,7 @@
 bool C_BaseAnimating::CalcAttachments()
 {
 	PROFILE_SCOPE("C_BaseAnimating::CalcAttachments");
-	return SetupBones(nullptr, -1, BONE_USED_BY_ATTACHMENT, g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f);
+	return SetupBones(nullptr, -1, BONE_NEEDED_FOR_ATTACHMENT, g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f);
 }
 
 void C_BaseAnimating::BuildAttachments()

@@ -46,7 +46,7 @@ int BonesFrameCount()
 // The bones the entity keeps for the model: its bones, at most 128.
 int BonesForModel(const StudioHeader_t &model)
 {
-	return std::clamp(model.m_nBones, 0, MAXSTUDIOBONES);
+	return std::clamp(model.m_nBones, 0, MAX_POSED_BONES);
 }
 } // namespace
 
@@ -90,7 +90,7 @@ bool C_BaseAnimating::SetupBones(Matrix3x4 *pBoneToWorld, int maxBones, int bone
 	if (!pStudioHdr || m_nSequence == -1)
 		return false;
 	if (cl_SetupAllBones.GetInt() != 0)
-		boneMask |= BONE_USED_BY_ANYTHING;
+		boneMask |= BONE_NEEDED_FOR_ANY;
 	const int bones = BonesForModel(*pStudioHdr);
 	if (static_cast<int>(m_CachedBones.size()) != bones ||
 		m_AttachmentPoses.size() != static_cast<size_t>(std::max(pStudioHdr->AttachmentCount(), 0)))
@@ -99,22 +99,22 @@ bool C_BaseAnimating::SetupBones(Matrix3x4 *pBoneToWorld, int maxBones, int bone
 	const int counter = CBoneAccess::BoneCacheCounter();
 	if (m_nLastBoneSetupFrame != counter)
 	{
-		m_BoneAccess.m_nReadableBones = 0;
-		m_BoneAccess.m_nWritableBones = 0;
+		m_BoneAccess.m_nBonesReadable = 0;
+		m_BoneAccess.m_nBonesWritable = 0;
 		m_nPrevFrameBoneMask = m_nFrameBoneMask;
 		m_nFrameBoneMask = 0;
 	}
 	m_nFrameBoneMask |= boneMask;
 	m_nLastBoneSetupFrame = counter;
 
-	if ((m_BoneAccess.m_nReadableBones & boneMask) != boneMask)
+	if ((m_BoneAccess.m_nBonesReadable & boneMask) != boneMask)
 	{
 		Matrix3x4 parentTransform;
 		AnglesOriginToMatrix3x4(GetDrawAngles(), GetDrawOrigin(), parentTransform);
-		const int oldReadable = m_BoneAccess.m_nReadableBones;
+		const int oldReadable = m_BoneAccess.m_nBonesReadable;
 		boneMask |= m_nPrevFrameBoneMask;
-		m_BoneAccess.m_nReadableBones = oldReadable | boneMask;
-		m_BoneAccess.m_nWritableBones = oldReadable | boneMask;
+		m_BoneAccess.m_nBonesReadable = oldReadable | boneMask;
+		m_BoneAccess.m_nBonesWritable = oldReadable | boneMask;
 		if (pStudioHdr->m_nFlags & STUDIOHDR_FLAGS_STATIC_PROP)
 		{
 			if (bones > 0)
@@ -125,8 +125,8 @@ bool C_BaseAnimating::SetupBones(Matrix3x4 *pBoneToWorld, int maxBones, int bone
 			AddFlag(kFlagSettingUpBones);
 			if (!m_pIk && pStudioHdr->m_nIKChains > 0 && !(m_nClientFlags & kClientFlagNoIK))
 				m_pIk = std::make_unique<CIKState>();
-			Vector pos[MAXSTUDIOBONES];
-			Quaternion q[MAXSTUDIOBONES];
+			Vector pos[MAX_POSED_BONES];
+			Quaternion q[MAX_POSED_BONES];
 			const int newBones = boneMask & ~oldReadable;
 			if (m_pIk)
 				m_pIk->Begin(pStudioHdr, GetDrawAngles(), GetDrawOrigin(), currentTime, BonesFrameCount(), newBones);
@@ -141,7 +141,7 @@ bool C_BaseAnimating::SetupBones(Matrix3x4 *pBoneToWorld, int maxBones, int bone
 			BuildTransformations(pos, q, parentTransform, newBones, computed);
 			RemoveFlag(kFlagSettingUpBones);
 		}
-		if (!(oldReadable & BONE_USED_BY_ATTACHMENT) && (boneMask & BONE_USED_BY_ATTACHMENT))
+		if (!(oldReadable & BONE_NEEDED_FOR_ATTACHMENT) && (boneMask & BONE_NEEDED_FOR_ATTACHMENT))
 			BuildAttachments();
 	}
 	UpdateMouthController();
@@ -189,10 +189,10 @@ void C_BaseAnimating::SaveRagdollPose(const Vector *pos, const Quaternion *q, in
 	if (!m_pSavedRagdollPose)
 		m_pSavedRagdollPose = std::make_unique<RagdollInfo_t>();
 	RagdollInfo_t &info = *m_pSavedRagdollPose;
-	info.m_nNumBones = std::clamp(bones, 0, MAXSTUDIOBONES);
-	std::copy(pos, pos + info.m_nNumBones, info.m_rgBonePos);
-	std::copy(q, q + info.m_nNumBones, info.m_rgBoneQuaternion);
-	info.m_flSaveTime = saveTime;
+	info.m_nBoneCount = std::clamp(bones, 0, MAX_POSED_BONES);
+	std::copy(pos, pos + info.m_nBoneCount, info.m_aSavedBonePosition);
+	std::copy(q, q + info.m_nBoneCount, info.m_aSavedBoneRotation);
+	info.m_flSavedTime = saveTime;
 	info.m_bActive = true;
 }
 
@@ -202,19 +202,19 @@ void C_BaseAnimating::BlendOutOfRagdollPose(const StudioHeader_t &model, Vector 
 	if (!m_pSavedRagdollPose || !m_pSavedRagdollPose->m_bActive)
 		return;
 	RagdollInfo_t &info = *m_pSavedRagdollPose;
-	const float dt = currentTime - info.m_flSaveTime;
+	const float dt = currentTime - info.m_flSavedTime;
 	if (dt > kRagdollBlendOutTime)
 	{
 		info.m_bActive = false;
 		return;
 	}
 	const float f = std::clamp(dt * (1.0f / kRagdollBlendOutTime), 0.0f, 1.0f);
-	const int bones = std::min(BonesForModel(model), info.m_nNumBones);
+	const int bones = std::min(BonesForModel(model), info.m_nBoneCount);
 	for (int i = 0; i < bones; ++i)
 	{
-		pos[i] = info.m_rgBonePos[i] + (pos[i] - info.m_rgBonePos[i]) * f;
+		pos[i] = info.m_aSavedBonePosition[i] + (pos[i] - info.m_aSavedBonePosition[i]) * f;
 		Quaternion blended;
-		QuaternionSlerp(info.m_rgBoneQuaternion[i], q[i], f, blended);
+		QuaternionSlerp(info.m_aSavedBoneRotation[i], q[i], f, blended);
 		q[i] = blended;
 	}
 }
@@ -227,16 +227,16 @@ void C_BaseAnimating::BuildTransformations(Vector *pos, Quaternion *q, const Mat
 	if (!pStudioHdr)
 		return;
 	const int bones = std::min(BonesForModel(*pStudioHdr), static_cast<int>(m_CachedBones.size()));
-	uint8_t simulated[MAXSTUDIOBONES] = {};
+	uint8_t simulated[MAX_POSED_BONES] = {};
 	if (m_pRagdoll)
 	{
-		const int readable = m_BoneAccess.m_nReadableBones;
-		const int writable = m_BoneAccess.m_nWritableBones;
-		m_BoneAccess.m_nReadableBones = BONE_USED_BY_ANYTHING;
-		m_BoneAccess.m_nWritableBones = BONE_USED_BY_ANYTHING;
+		const int readable = m_BoneAccess.m_nBonesReadable;
+		const int writable = m_BoneAccess.m_nBonesWritable;
+		m_BoneAccess.m_nBonesReadable = BONE_NEEDED_FOR_ANY;
+		m_BoneAccess.m_nBonesWritable = BONE_NEEDED_FOR_ANY;
 		m_pRagdoll->RagdollBone(m_CachedBones.data(), bones, simulated);
-		m_BoneAccess.m_nReadableBones = readable;
-		m_BoneAccess.m_nWritableBones = writable;
+		m_BoneAccess.m_nBonesReadable = readable;
+		m_BoneAccess.m_nBonesWritable = writable;
 	}
 	m_BoneMergeCache.CopyMergedBones(boneMask);
 	for (int i = 0; i < bones; ++i)
@@ -244,7 +244,7 @@ void C_BaseAnimating::BuildTransformations(Vector *pos, Quaternion *q, const Mat
 		const StudioBone_t &bone = pStudioHdr->Bone(i);
 		if (!(bone.m_nFlags & boneMask) || m_BoneMergeCache.IsMergedBone(i) || simulated[i])
 			continue;
-		if ((bone.m_nFlags & BONE_PROCEDURAL) && Studio_RunProceduralBone(*pStudioHdr, i, m_CachedBones.data()))
+		if ((bone.m_nFlags & BONE_IS_PROCEDURAL) && Studio_RunProceduralBone(*pStudioHdr, i, m_CachedBones.data()))
 			continue;
 		const int parent = bone.m_nParent;
 		const bool bRoot = parent < 0 || parent >= i;
@@ -328,7 +328,7 @@ CBoneCache *C_BaseAnimating::GetBoneCache()
 	CBoneCache *pCache = m_HitboxBoneCache.m_hCache ? BoneCache_Find(m_HitboxBoneCache.m_hCache) : nullptr;
 	if (pCache && pCache->IsFresh(now, kHitboxBoneCacheTolerance))
 		return pCache;
-	SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, now);
+	SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, now);
 	if (m_CachedBones.empty())
 		return nullptr;
 	pCache = m_HitboxBoneCache.m_hCache ? BoneCache_Find(m_HitboxBoneCache.m_hCache) : nullptr;
@@ -338,7 +338,7 @@ CBoneCache *C_BaseAnimating::GetBoneCache()
 		return pCache;
 	}
 	m_HitboxBoneCache.m_hCache = BoneCache_Create(bonecacheparams_t{pStudioHdr, m_CachedBones.data(), now,
-																	 BONE_USED_BY_HITBOX});
+																	 BONE_NEEDED_FOR_HITBOX});
 	return m_HitboxBoneCache.m_hCache ? BoneCache_Find(m_HitboxBoneCache.m_hCache) : nullptr;
 }
 

@@ -48,7 +48,7 @@ C_BaseAnimating *C_BaseAnimating::ResolveFollowTarget()
 		return nullptr;
 	}
 	const int parentType = g_pModelInfo->GetModelType(pParentModel);
-	if (parentType != MODTYPE_STUDIO)
+	if (parentType != MODELKIND_STUDIO)
 	{
 		Warning("Attached %s (mod_studio) to %s (%d)\n", GetModel() ? g_pModelInfo->GetModelName(GetModel()) : "",
 				g_pModelInfo->GetModelName(pParentModel), parentType);
@@ -90,7 +90,7 @@ int C_BaseAnimating::InternalDrawModel(int flags)
 	const modeldata_t *pModel = GetModel();
 	if (!pModel || !g_pModelInfo)
 		return 0;
-	if (g_pModelInfo->GetModelType(pModel) != MODTYPE_STUDIO)
+	if (g_pModelInfo->GetModelType(pModel) != MODELKIND_STUDIO)
 		return C_BaseEntity::DrawModel(flags);
 	if (!GetStudioHeader() || !g_pModelRender)
 		return 0;
@@ -139,11 +139,11 @@ ShadowType_t C_BaseAnimating::ShadowCastType()
 {
 	const StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!pStudioHdr || (GetEffects() & kEffectNoShadowOrNoDraw))
-		return SHADOWS_NONE;
+		return SHADOWTYPE_NONE;
 	if (pStudioHdr->SequenceCount() == 0 || IsRagdoll() ||
 		(pStudioHdr->PoseParameterCount() == 0 && pStudioHdr->m_nBoneControllers == 0 && pStudioHdr->m_nIKChains == 0))
-		return SHADOWS_RENDER_TO_TEXTURE;
-	return SHADOWS_RENDER_TO_TEXTURE_DYNAMIC;
+		return SHADOWTYPE_SILHOUETTE;
+	return SHADOWTYPE_SILHOUETTE_DYNAMIC;
 }
 
 bool C_BaseAnimating::TestCollision(const raydesc_t &ray, unsigned int contentsMask, traceresult_t &trace)
@@ -169,7 +169,7 @@ bool C_BaseAnimating::TestHitboxes(const raydesc_t &ray, unsigned int contentsMa
 	const StudioHitboxSet_t *pSet = pStudioHdr ? ActiveHitboxSet(*pStudioHdr) : nullptr;
 	if (!pSet || pSet->m_nHitboxes <= 0 || !ray.m_bIsRay)
 		return false;
-	const Matrix3x4 *bones[MAXSTUDIOBONES] = {};
+	const Matrix3x4 *bones[MAX_POSED_BONES] = {};
 	if (!GetHitboxBoneTransforms(bones))
 		return false;
 	if (!Studio_TraceHitboxes(ray, *pStudioHdr, m_nHitboxSet, bones, static_cast<int>(contentsMask), trace))
@@ -215,7 +215,7 @@ bool C_BaseAnimating::HitboxBoundsIn(const Matrix3x4 *pWorldToSpace, Vector &min
 	const StudioHitboxSet_t *pSet = pStudioHdr ? ActiveHitboxSet(*pStudioHdr) : nullptr;
 	if (!pSet || pSet->m_nHitboxes <= 0)
 		return false;
-	const Matrix3x4 *bones[MAXSTUDIOBONES] = {};
+	const Matrix3x4 *bones[MAX_POSED_BONES] = {};
 	GetHitboxBoneTransforms(bones);
 	Studio_HitboxSetBounds(*pSet, bones, pWorldToSpace, mins, maxs);
 	return true;

@@ -15,7 +15,7 @@ constexpr int LAYER_FIRST_CLIENT_EVENT = 5000;
 
 bool IsClientLayerEvent(const StudioEvent_t &event)
 {
-	if (event.m_nType & STUDIO_EVENT_NAMED)
+	if (event.m_nType & STUDIO_EVENT_BY_NAME)
 		return (event.m_nType & LAYER_EVENT_CLIENT) != 0;
 	return event.m_nEvent >= LAYER_FIRST_CLIENT_EVENT;
 }

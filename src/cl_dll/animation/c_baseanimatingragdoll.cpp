@@ -79,7 +79,7 @@ C_BaseAnimating *C_BaseAnimating::CreateClientRagdoll(bool bSeparateEntity)
 		pRagdoll->m_nSkin = m_nSkin;
 		pRagdoll->m_vecForce = m_vecForce;
 		pRagdoll->m_nForceBone = m_nForceBone;
-		pRagdoll->SetNextClientThink(CLIENT_THINK_ALWAYS);
+		pRagdoll->SetNextClientThink(CLIENT_THINK_EVERY_FRAME);
 		// A restored ragdoll takes its model again by this name.
 		pRagdoll->SetModelName(POOLED_STRING(g_GameStringPool.Allocate(pszModelName)));
 	}
@@ -90,7 +90,7 @@ C_BaseAnimating *C_BaseAnimating::CreateClientRagdoll(bool bSeparateEntity)
 	const MoveType_t moveType = GetMoveType();
 	SetMoveType(MOVETYPE_STEP);
 	m_flPlaybackRate = 1.0f;
-	std::vector<Matrix3x4> earlier(MAXSTUDIOBONES), later(MAXSTUDIOBONES);
+	std::vector<Matrix3x4> earlier(MAX_POSED_BONES), later(MAX_POSED_BONES);
 	SetupBonesAtTime(earlier.data(), t0);
 	GetRagdollStartBones(later.data(), t1);
 	pRagdoll->m_pRagdoll = CreateClientRagdollObject(pRagdoll, *pStudioHdr, m_vecForce, GetForceBone(),
@@ -199,16 +199,16 @@ void C_BaseAnimating::Release()
 bool C_BaseAnimating::SetupBonesAtTime(Matrix3x4 *pBones, float time)
 {
 	Interpolate(time);
-	return SetupBones(pBones, MAXSTUDIOBONES, BONE_USED_BY_ANYTHING, time);
+	return SetupBones(pBones, MAX_POSED_BONES, BONE_NEEDED_FOR_ANY, time);
 }
 
 bool C_BaseAnimating::GetRagdollStartBones(Matrix3x4 *pBones, float time)
 {
 	ForceBoneRebuild();
 	Interpolate(time);
-	const bool bBuilt = SetupBones(pBones, MAXSTUDIOBONES, BONE_USED_BY_ANYTHING, time);
+	const bool bBuilt = SetupBones(pBones, MAX_POSED_BONES, BONE_NEEDED_FOR_ANY, time);
 	ForceBoneRebuild();
-	SetupBones(nullptr, -1, BONE_USED_BY_ANYTHING, time);
+	SetupBones(nullptr, -1, BONE_NEEDED_FOR_ANY, time);
 	return bBuilt;
 }
 
@@ -222,16 +222,16 @@ void C_BaseAnimating::StoreRagdollPose(int boneCount, const Matrix3x4 &parentTra
 	RagdollInfo_t &info = *m_pSavedRagdollPose;
 	info = RagdollInfo_t();
 	info.m_bActive = true;
-	info.m_flSaveTime = RagdollCurrentTime();
-	info.m_nNumBones = std::clamp(std::min(boneCount, pStudioHdr->m_nBones), 0, MAXSTUDIOBONES);
-	for (int i = 0; i < info.m_nNumBones; ++i)
+	info.m_flSavedTime = RagdollCurrentTime();
+	info.m_nBoneCount = std::clamp(std::min(boneCount, pStudioHdr->m_nBones), 0, MAX_POSED_BONES);
+	for (int i = 0; i < info.m_nBoneCount; ++i)
 	{
 		const int parent = pStudioHdr->Bone(i).m_nParent;
 		const Matrix3x4 &parentMatrix = parent >= 0 && parent < i ? pBones[parent] : parentTransform;
 		Matrix3x4 inverse, local;
 		InvertMatrix3x4(parentMatrix, inverse);
 		ConcatMatrices3x4(inverse, pBones[i], local);
-		Matrix3x4ToQuaternionOrigin(local, info.m_rgBoneQuaternion[i], info.m_rgBonePos[i]);
+		Matrix3x4ToQuaternionOrigin(local, info.m_aSavedBoneRotation[i], info.m_aSavedBonePosition[i]);
 	}
 }
 
@@ -239,7 +239,7 @@ void C_BaseAnimating::CaptureRagdollPose(C_BaseAnimating *pRagdoll)
 {
 	if (!pRagdoll || !GetStudioHeader() || (m_pSavedRagdollPose && m_pSavedRagdollPose->m_bActive))
 		return;
-	pRagdoll->SetupBones(nullptr, -1, BONE_USED_BY_ANYTHING, RagdollCurrentTime());
+	pRagdoll->SetupBones(nullptr, -1, BONE_NEEDED_FOR_ANY, RagdollCurrentTime());
 	Matrix3x4 parentTransform;
 	AnglesOriginToMatrix3x4(GetAbsAngles(), GetAbsOrigin(), parentTransform);
 	StoreRagdollPose(static_cast<int>(pRagdoll->m_CachedBones.size()), parentTransform,
@@ -251,8 +251,8 @@ bool C_BaseAnimating::LoadRagdollPose(Vector *pos, Quaternion *q)
 	if (!m_bKeepRagdollPose || !m_pSavedRagdollPose || !m_pSavedRagdollPose->m_bActive)
 		return false;
 	const RagdollInfo_t &info = *m_pSavedRagdollPose;
-	std::copy(info.m_rgBonePos, info.m_rgBonePos + info.m_nNumBones, pos);
-	std::copy(info.m_rgBoneQuaternion, info.m_rgBoneQuaternion + info.m_nNumBones, q);
+	std::copy(info.m_aSavedBonePosition, info.m_aSavedBonePosition + info.m_nBoneCount, pos);
+	std::copy(info.m_aSavedBoneRotation, info.m_aSavedBoneRotation + info.m_nBoneCount, q);
 	return true;
 }
 
@@ -263,9 +263,9 @@ bool C_BaseAnimating::BuildDeathPoseBones(Matrix3x4 *pBones, float time, int dea
 	Interpolate(time);
 	if (deathPose == -1)
 	{
-		SetupBones(pBones, MAXSTUDIOBONES, BONE_USED_BY_ANYTHING, time);
+		SetupBones(pBones, MAX_POSED_BONES, BONE_NEEDED_FOR_ANY, time);
 		ForceBoneRebuild();
-		return SetupBones(nullptr, -1, BONE_USED_BY_ANYTHING, time);
+		return SetupBones(nullptr, -1, BONE_NEEDED_FOR_ANY, time);
 	}
 	const Vector newOrigin = GetAbsOrigin();
 	// The distance moved, as far again per second of frame: d x |d| x frame time.
@@ -277,14 +277,14 @@ bool C_BaseAnimating::BuildDeathPoseBones(Matrix3x4 *pBones, float time, int dea
 	m_nSequence = deathPose;
 	m_flCycle = static_cast<float>(deathFrame) / DEATH_POSE_FRAMES;
 	SetAbsOrigin(newOrigin + offset);
-	SetupBones(pBones, MAXSTUDIOBONES, BONE_USED_BY_ANYTHING, time);
+	SetupBones(pBones, MAX_POSED_BONES, BONE_NEEDED_FOR_ANY, time);
 	SetAbsOrigin(newOrigin);
 	ForceBoneRebuild();
 	m_nSequence = sequence;
 	m_flCycle = cycle;
 	const float now = RagdollCurrentTime();
 	Interpolate(now);
-	const bool bBuilt = SetupBones(nullptr, -1, BONE_USED_BY_ANYTHING, now);
+	const bool bBuilt = SetupBones(nullptr, -1, BONE_NEEDED_FOR_ANY, now);
 	RemoveEffects(kEffectNoInterpolation);
 	return bBuilt;
 }

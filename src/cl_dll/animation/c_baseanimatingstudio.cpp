@@ -30,7 +30,7 @@ constexpr float BASEANIMATING_FALLBACK_DURATION = 0.1f;
 
 StudioHeader_t *C_BaseAnimating::GetStudioHeader() const
 {
-	if (!m_pModelRef || !g_pModelInfo || g_pModelInfo->GetModelType(m_pModelRef) != MODTYPE_STUDIO)
+	if (!m_pModelRef || !g_pModelInfo || g_pModelInfo->GetModelType(m_pModelRef) != MODELKIND_STUDIO)
 		return nullptr;
 	return g_pModelInfo->GetStudioModelHeader(m_pModelRef);
 }

@@ -20,7 +20,7 @@ constexpr int CLIENT_WEAPON_FOLLOW_PARENT_CULL = 0x80;
 constexpr int CLIENT_WEAPON_NOT_SOLID = 0x8;
 } // namespace
 
-C_BaseCombatWeapon::C_BaseCombatWeapon() : m_hWeaponFileInfo(GetInvalidWeaponInfoHandle()) {}
+C_BaseCombatWeapon::C_BaseCombatWeapon() : m_hWeaponInfo(GetInvalidWeaponInfoHandle()) {}
 
 C_BaseCombatWeapon::~C_BaseCombatWeapon() = default;
 
@@ -32,7 +32,7 @@ void C_BaseCombatWeapon::Precache()
 	// own) has no script to read; its values come from the network.
 	if (!std::strcmp(GetClassname(), GetClientClassName()))
 		return;
-	if (!ReadWeaponScriptAmmo(g_pFileSystem, GetClassname(), &m_hWeaponFileInfo, GetEncryptionKey(), m_iPrimaryAmmoType,
+	if (!ReadWeaponScriptAmmo(g_pFileSystem, GetClassname(), &m_hWeaponInfo, GetEncryptionKey(), m_iPrimaryAmmoType,
 							  m_iSecondaryAmmoType))
 		return;
 	m_iViewModelIndex = PrecacheModel(GetViewModel(0));

@@ -176,7 +176,7 @@ public:
 	// The carrying combat character, or null.
 	C_BaseCombatCharacter *GetOwner() const;
 	const FileWeaponInfo_t &GetWpnData() const;
-	WEAPON_FILE_INFO_HANDLE GetWeaponFileInfoHandle() const { return m_hWeaponFileInfo; }
+	WeaponInfoHandle_t GetWeaponInfoHandle() const { return m_hWeaponInfo; }
 	// The owner's view model of this weapon's index, when the owner is a player.
 	C_BaseViewModel *GetOwnerViewModel() const;
 
@@ -220,7 +220,7 @@ public:
 	bool m_bRestoredAsOwned = false;
 
 private:
-	WEAPON_FILE_INFO_HANDLE m_hWeaponFileInfo;
+	WeaponInfoHandle_t m_hWeaponInfo;
 };
 
 // The weapon an entity is, or null.

@@ -57,10 +57,10 @@ void C_BaseCombatWeapon::OnRestore()
 ShadowType_t C_BaseCombatWeapon::ShadowCastType()
 {
 	if (!m_hOwner.Get())
-		return SHADOWS_RENDER_TO_TEXTURE;
+		return SHADOWTYPE_SILHOUETTE;
 	if (IsCarriedByLocalPlayer() || m_iState == WEAPON_IS_CARRIED_BY_PLAYER)
-		return SHADOWS_NONE;
-	return SHADOWS_RENDER_TO_TEXTURE;
+		return SHADOWTYPE_NONE;
+	return SHADOWTYPE_SILHOUETTE;
 }
 
 bool C_BaseCombatWeapon::ShouldDraw()

@@ -45,32 +45,32 @@ float RunFlexRule(const StudioHeader_t &header, const StudioFlexRule_t &rule, co
 		const StudioFlexOp_t &op = rule.Op(o);
 		switch (op.m_nOp)
 		{
-		case STUDIO_FLEX_CONST:
-		case STUDIO_FLEX_FETCH_CONTROLLER:
-		case STUDIO_FLEX_FETCH_DESC:
+		case FLEXOP_CONSTANT:
+		case FLEXOP_CONTROLLER:
+		case FLEXOP_SETTING:
 			if (depth == FLEX_RULE_STACK_SIZE)
 				return 0.0f;
-			if (op.m_nOp == STUDIO_FLEX_CONST)
+			if (op.m_nOp == FLEXOP_CONSTANT)
 				stack[depth++] = op.m_flValue;
-			else if (op.m_nOp == STUDIO_FLEX_FETCH_CONTROLLER)
+			else if (op.m_nOp == FLEXOP_CONTROLLER)
 				stack[depth++] = FlexControllerValue(header, op.m_nIndex);
 			else
 				stack[depth++] = op.m_nIndex >= 0 && op.m_nIndex < count ? pWeights[op.m_nIndex] : 0.0f;
 			break;
-		case STUDIO_FLEX_ADD:
-		case STUDIO_FLEX_SUB:
-		case STUDIO_FLEX_MUL:
-		case STUDIO_FLEX_DIV:
+		case FLEXOP_ADD:
+		case FLEXOP_SUBTRACT:
+		case FLEXOP_MULTIPLY:
+		case FLEXOP_DIVIDE:
 		{
 			if (depth < 2)
 				return 0.0f;
 			const float top = stack[--depth];
 			float &second = stack[depth - 1];
-			if (op.m_nOp == STUDIO_FLEX_ADD)
+			if (op.m_nOp == FLEXOP_ADD)
 				second += top;
-			else if (op.m_nOp == STUDIO_FLEX_SUB)
+			else if (op.m_nOp == FLEXOP_SUBTRACT)
 				second -= top;
-			else if (op.m_nOp == STUDIO_FLEX_MUL)
+			else if (op.m_nOp == FLEXOP_MULTIPLY)
 				second *= top;
 			else
 				second = top > 0.0001f ? second / top : 0.0f;

@@ -31,7 +31,7 @@ public:
 	void Spawn() override;
 	void Precache() override {}
 	int ComputeRenderGroup() override;
-	ShadowType_t ShadowCastType() override { return SHADOWS_NONE; }
+	ShadowType_t ShadowCastType() override { return SHADOWTYPE_NONE; }
 	// The flashlight does not light the weapon in the player's own hands.
 	bool ShouldReceiveProjectedTextures(int) override { return false; }
 	bool IsViewModel() const override { return true; }

@@ -124,10 +124,10 @@ void C_ClientRagdoll::OnRestore()
 	delete m_pRagdoll;
 	m_pRagdoll = nullptr;
 	SetPhysicsObject(nullptr);
-	std::vector<Matrix3x4> bones(MAXSTUDIOBONES);
+	std::vector<Matrix3x4> bones(MAX_POSED_BONES);
 	const int sequence = m_nSequence;
 	m_nSequence = m_nPrevSequence >= 0 ? m_nPrevSequence : m_nSequence;
-	const bool bPosed = SetupBones(bones.data(), MAXSTUDIOBONES, BONE_USED_BY_ANYTHING, ClientRagdollNow());
+	const bool bPosed = SetupBones(bones.data(), MAX_POSED_BONES, BONE_NEEDED_FOR_ANY, ClientRagdollNow());
 	m_nSequence = sequence;
 	if (bPosed)
 		m_pRagdoll = CreateClientRagdollObject(this, *pStudioHdr, Vector(0.0f, 0.0f, 0.0f), -1, bones.data(),
@@ -135,7 +135,7 @@ void C_ClientRagdoll::OnRestore()
 	if (!m_pRagdoll)
 	{
 		m_bReleaseRagdoll = true;
-		SetNextClientThink(CLIENT_THINK_ALWAYS);
+		SetNextClientThink(CLIENT_THINK_EVERY_FRAME);
 		return;
 	}
 	SetPhysicsObject(m_pRagdoll->GetElement(0));
@@ -144,7 +144,7 @@ void C_ClientRagdoll::OnRestore()
 	AddToLeafSystem(RENDER_GROUP_OPAQUE_ENTITY);
 	DestroyShadow();
 	UpdateShadow();
-	SetNextClientThink(CLIENT_THINK_ALWAYS);
+	SetNextClientThink(CLIENT_THINK_EVERY_FRAME);
 	if (m_bFadeOut)
 		MoveToFadingCorpseList(this);
 	AddToRagdollRetirementList(this);
@@ -154,7 +154,7 @@ void C_ClientRagdoll::OnRestore()
 void C_ClientRagdoll::SUB_Remove()
 {
 	m_bFadingOut = true;
-	SetNextClientThink(CLIENT_THINK_ALWAYS);
+	SetNextClientThink(CLIENT_THINK_EVERY_FRAME);
 }
 
 void C_ClientRagdoll::ImpactTrace(traceresult_t *pTrace, int damageType, const char *)

@@ -9,30 +9,30 @@ CClientSideAnimated::~CClientSideAnimated()
 
 void CClientSideAnimationList::Add(CClientSideAnimated *pAnimated, unsigned int flags)
 {
-	if (!pAnimated || pAnimated->m_nClientSideAnimationListIndex != -1)
+	if (!pAnimated || pAnimated->m_nClientAnimationSlot != -1)
 		return;
-	pAnimated->m_nClientSideAnimationListIndex = static_cast<int>(m_Entries.size());
+	pAnimated->m_nClientAnimationSlot = static_cast<int>(m_Entries.size());
 	m_Entries.push_back({pAnimated, flags});
 }
 
 void CClientSideAnimationList::Remove(CClientSideAnimated *pAnimated)
 {
-	if (!pAnimated || pAnimated->m_nClientSideAnimationListIndex == -1)
+	if (!pAnimated || pAnimated->m_nClientAnimationSlot == -1)
 		return;
-	const auto index = static_cast<size_t>(pAnimated->m_nClientSideAnimationListIndex);
+	const auto index = static_cast<size_t>(pAnimated->m_nClientAnimationSlot);
 	if (index + 1 != m_Entries.size())
 	{
 		m_Entries[index] = m_Entries.back();
-		m_Entries[index].m_pAnimated->m_nClientSideAnimationListIndex = static_cast<int>(index);
+		m_Entries[index].m_pAnimated->m_nClientAnimationSlot = static_cast<int>(index);
 	}
 	m_Entries.pop_back();
-	pAnimated->m_nClientSideAnimationListIndex = -1;
+	pAnimated->m_nClientAnimationSlot = -1;
 }
 
 void CClientSideAnimationList::SetFlags(CClientSideAnimated *pAnimated, unsigned int flags)
 {
-	if (pAnimated && pAnimated->m_nClientSideAnimationListIndex != -1)
-		m_Entries[static_cast<size_t>(pAnimated->m_nClientSideAnimationListIndex)].m_nFlags = flags;
+	if (pAnimated && pAnimated->m_nClientAnimationSlot != -1)
+		m_Entries[static_cast<size_t>(pAnimated->m_nClientAnimationSlot)].m_nFlags = flags;
 }
 
 void CClientSideAnimationList::UpdateAll()

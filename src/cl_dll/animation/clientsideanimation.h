@@ -17,7 +17,7 @@ public:
 	virtual void UpdateClientSideAnimation() = 0;
 
 	// The entity's place on the list; -1 while not listed.
-	int GetClientSideAnimationListIndex() const { return m_nClientSideAnimationListIndex; }
+	int GetClientSideAnimationListIndex() const { return m_nClientAnimationSlot; }
 
 protected:
 	CClientSideAnimated() = default;
@@ -28,7 +28,7 @@ protected:
 
 private:
 	friend class CClientSideAnimationList;
-	int m_nClientSideAnimationListIndex = -1;
+	int m_nClientAnimationSlot = -1;
 };
 
 class CClientSideAnimationList

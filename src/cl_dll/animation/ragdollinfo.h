@@ -9,8 +9,8 @@
 struct RagdollInfo_t
 {
 	bool m_bActive = false;
-	float m_flSaveTime = 0.0f;
-	int m_nNumBones = 0;
-	Vector m_rgBonePos[MAXSTUDIOBONES];
-	Quaternion m_rgBoneQuaternion[MAXSTUDIOBONES];
+	float m_flSavedTime = 0.0f;
+	int m_nBoneCount = 0;
+	Vector m_aSavedBonePosition[MAX_POSED_BONES];
+	Quaternion m_aSavedBoneRotation[MAX_POSED_BONES];
 };

@@ -52,7 +52,7 @@ void C_EnvWind::OnDataChanged(DataUpdateType_t updateType)
 	wind.ClampKeys();
 	wind.Init(entindex(), wind.m_iWindSeed, WindStartTimeFromNetwork(wind.m_flStartTime), wind.m_iInitialWindDir,
 			  wind.m_flInitialWindSpeed);
-	SetNextClientThink(CLIENT_THINK_ALWAYS);
+	SetNextClientThink(CLIENT_THINK_EVERY_FRAME);
 }
 
 void C_EnvWind::ClientThink()

@@ -83,7 +83,7 @@ void C_PropVehicleDriveable::OnDataChanged(DataUpdateType_t updateType)
 	if (pDriver && !bHadDriver)
 	{
 		OnDriverEntered(pDriver);
-		SetNextClientThink(CLIENT_THINK_ALWAYS);
+		SetNextClientThink(CLIENT_THINK_EVERY_FRAME);
 	}
 	else if (!pDriver && bHadDriver)
 		SetNextClientThink(CLIENT_THINK_REMOVE);

@@ -34,10 +34,10 @@ enum NPC_STATE : int
 };
 
 // Spawn flags of NPCs: the ones makers set on what they make, and the template flag.
-constexpr int SF_NPC_PLACED_BY_MAKER = 0x4;
-constexpr int SF_NPC_FADE_CORPSE = 0x200;
+constexpr int kNpcFlagPlacedByMaker = 0x4;
+constexpr int kNpcFlagFadeCorpse = 0x200;
 // Kept as text for makers to copy instead of spawning in the level.
-constexpr int SF_NPC_TEMPLATE = 0x800;
+constexpr int kNpcFlagTemplate = 0x800;
 
 class CAI_BaseNPC : public CBaseCombatCharacter
 {
@@ -51,7 +51,7 @@ public:
 
 	void OnRestore() override;
 	bool IsNPC() const override { return true; }
-	bool IsTemplate() const override { return HasSpawnFlags(SF_NPC_TEMPLATE); }
+	bool IsTemplate() const override { return HasSpawnFlags(kNpcFlagTemplate); }
 	// Whether game code may set the NPC on fire; the level designer's "Ignite"
 	// input does not ask. No NPC of this game accepts.
 	virtual bool AcceptsIgnition() const { return false; }

@@ -54,7 +54,7 @@ void CAI_BaseNPC::AddFacingTargetEntity(CBaseEntity *pTarget, float importance, 
 
 bool CAI_BaseNPC::CanThinkWhileScripted()
 {
-	return m_lifeState == LIFESTATE_ALIVE;
+	return m_lifeState == LIFESTATE_LIVING;
 }
 
 bool CAI_BaseNPC::LeaveScript()

@@ -40,7 +40,7 @@ void CGenericActor::Spawn()
 	SetMoveType(MOVETYPE_STEP);
 	SetBloodColor(GENERIC_ACTOR_BLOOD);
 	SetHealth(GENERIC_ACTOR_HEALTH);
-	SetTakeDamage(TAKEDAMAGE_FULL);
+	SetTakeDamage(DAMAGEMODE_FULL);
 	SetNPCState(NPC_STATE_NONE);
 	InitNPC();
 }

@@ -36,7 +36,7 @@ void NavSweepHull(CAI_BaseNPC *pNPC, const Vector &start, const Vector &end, tra
 	const Vector &maxs = AI_HullMaxs(pNPC->GetHullType());
 	Vector mins = AI_HullMins(pNPC->GetHullType());
 	mins.z = std::min(mins.z + NAV_STEP_CLEARANCE, maxs.z);
-	UTIL_TraceHull(start, end, mins, maxs, MASK_NPCSOLID, pNPC, pNPC->GetCollisionGroup(), &trace);
+	UTIL_TraceHull(start, end, mins, maxs, MASK_NPC_MOVE, pNPC, pNPC->GetCollisionGroup(), &trace);
 }
 } // namespace
 

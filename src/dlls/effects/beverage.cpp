@@ -74,7 +74,7 @@ void CEnvBeverage::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 
 void CEnvBeverage::InputActivate(inputparams_t &params)
 {
-	Use(params.pActivator, params.pCaller, USEMODE_ON, 0.0f);
+	Use(params.pActivator, params.pCaller, USEMODE_SWITCH_ON, 0.0f);
 }
 
 void CItemSoda::Precache()

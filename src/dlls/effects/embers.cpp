@@ -40,19 +40,19 @@ void CEmbers::Spawn()
 	SetRenderAlpha(0);
 	SetNetworked(m_nRenderMode, RENDER_MODE);
 	m_pfnUse = static_cast<USEPTR>(&CEmbers::EmberUse);
-	SetNetworked(m_bEmit, HasSpawnFlags(SF_EMBERS_START_ON) || GetEntityName() == STRING_NONE);
+	SetNetworked(m_bEmit, HasSpawnFlags(kEmbersFlagStartOn) || GetEntityName() == STRING_NONE);
 }
 
 void CEmbers::EmberUse(CBaseEntity *, CBaseEntity *, UseMode_t useType, float value)
 {
-	if (!HasSpawnFlags(SF_EMBERS_TOGGLE))
+	if (!HasSpawnFlags(kEmbersFlagToggle))
 		m_pfnUse = nullptr;
 	switch (useType)
 	{
-	case USEMODE_OFF:
+	case USEMODE_SWITCH_OFF:
 		SetNetworked(m_bEmit, false);
 		break;
-	case USEMODE_ON:
+	case USEMODE_SWITCH_ON:
 		SetNetworked(m_bEmit, true);
 		break;
 	case USEMODE_SET:

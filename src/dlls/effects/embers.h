@@ -13,8 +13,8 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
-	static constexpr int SF_EMBERS_START_ON = 0x1;
-	static constexpr int SF_EMBERS_TOGGLE = 0x2;
+	static constexpr int kEmbersFlagStartOn = 0x1;
+	static constexpr int kEmbersFlagToggle = 0x2;
 	static constexpr int RENDER_MODE = 2;
 
 	void Spawn() override;

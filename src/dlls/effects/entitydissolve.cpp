@@ -141,7 +141,7 @@ CBaseEntity *CEntityDissolve::ReplaceByRagdoll(CBaseEntity *pTarget)
 	CBaseEntity *pRagdoll = CreateServerRagdoll(pNPC, 0, CTakeDamageInfo(), COLGROUP_DISSOLVING, false);
 	if (!pRagdoll)
 		return nullptr;
-	if (pNPC->m_lifeState == LIFESTATE_ALIVE)
+	if (pNPC->m_lifeState == LIFESTATE_LIVING)
 	{
 		CBaseEntity *pPlayer = UTIL_PlayerByIndex(1);
 		pNPC->TakeDamage(CTakeDamageInfo(pPlayer, pPlayer, DISSOLVE_KILL_DAMAGE, DMG_DISSOLVE_ELECTROCUTE_KILL));

@@ -126,7 +126,7 @@ void CEntityFlame::FlameThink()
 		SetThink(static_cast<BASEPTR>(nullptr));
 		return;
 	}
-	if (pVictim->IsNPC() && pVictim->m_lifeState != LIFESTATE_ALIVE)
+	if (pVictim->IsNPC() && pVictim->m_lifeState != LIFESTATE_LIVING)
 	{
 		UTIL_Remove(this);
 		if (CBaseAnimating *pAnimating = pVictim->GetBaseAnimating())

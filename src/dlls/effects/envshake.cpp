@@ -60,7 +60,7 @@ void CEnvShake::Spawn()
 {
 	SetSolid(SOLIDTYPE_NONE);
 	SetMoveType(MOVETYPE_NONE);
-	if (HasSpawnFlags(SF_SHAKE_EVERYONE))
+	if (HasSpawnFlags(kShakeFlagEveryone))
 		m_Radius = 0.0f;
 }
 
@@ -74,10 +74,10 @@ void CEnvShake::OnRestore()
 void CEnvShake::ApplyShake(int command)
 {
 	UTIL_ScreenShake(GetAbsOrigin(), m_Amplitude, m_Frequency, m_Duration, m_Radius, command,
-					 HasSpawnFlags(SF_SHAKE_INAIR));
-	if (HasSpawnFlags(SF_SHAKE_ROPES))
+					 HasSpawnFlags(kShakeFlagInAir));
+	if (HasSpawnFlags(kShakeFlagRopes))
 		CRopeKeyframe::ShakeRopes(GetAbsOrigin(), m_Radius, m_Frequency);
-	if (!HasSpawnFlags(SF_SHAKE_PHYSICS))
+	if (!HasSpawnFlags(kShakeFlagPhysics))
 		return;
 	if (!HasPhysicsShakeTiming())
 	{

@@ -15,10 +15,10 @@ public:
 	CLASS_ALIASES(CEnvShake, CBaseEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_SHAKE_EVERYONE = 0x1;
-	static constexpr int SF_SHAKE_INAIR = 0x4;
-	static constexpr int SF_SHAKE_PHYSICS = 0x8;
-	static constexpr int SF_SHAKE_ROPES = 0x10;
+	static constexpr int kShakeFlagEveryone = 0x1;
+	static constexpr int kShakeFlagInAir = 0x4;
+	static constexpr int kShakeFlagPhysics = 0x8;
+	static constexpr int kShakeFlagRopes = 0x10;
 	// How far a global physics shake reaches, and how many entities it examines.
 	static constexpr float GLOBAL_PHYSICS_REACH = 16384.0f;
 	static constexpr int MAX_PHYSICS_SHAKEN = 1024;

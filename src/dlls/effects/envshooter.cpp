@@ -48,7 +48,7 @@ int CEnvShooter::GibMaterialOfShootSounds(int shootSounds)
 		// Concrete's second kind, the one with no break flags of its own.
 		return BREAKMAT_ROCK;
 	default:
-		return BREAKMAT_NONE;
+		return BREAKMAT_NO_MATERIAL;
 	}
 }
 
@@ -86,7 +86,7 @@ CGib *CEnvShooter::CreateGib()
 	pGib->m_clrRender = m_clrRender;
 	pGib->m_nRenderFX = m_nRenderFX;
 	pGib->m_nSkin = m_nSkin;
-	if (HasSpawnFlags(SF_SHOOTER_FLAMING))
+	if (HasSpawnFlags(kGibShooterFlagFlaming))
 	{
 		if (CEntityFlame *pFlame = CEntityFlame::Create(pGib, false))
 			pFlame->SetLifetime(m_flGibLife);

@@ -44,7 +44,7 @@ void CEnvSpark::Spawn()
 {
 	StopSparking();
 	m_pfnUse = nullptr;
-	if (HasSpawnFlags(SF_SPARK_START_ON))
+	if (HasSpawnFlags(kSparkFlagStartOn))
 	{
 		SetThink(&CEnvSpark::SparkThink);
 		SetNextThink(CurrentTime() + ENVSPARK_INTERVAL + EngineRandomFloat(0.0f, ENVSPARK_START_SPREAD));
@@ -80,12 +80,12 @@ void CEnvSpark::SparkThink()
 void CEnvSpark::DoSpark()
 {
 	Vector direction(0.0f, 0.0f, 0.0f);
-	if (HasSpawnFlags(SF_SPARK_DIRECTIONAL))
+	if (HasSpawnFlags(kSparkFlagDirectional))
 		AnglesToVectors(GetAbsAngles(), &direction, nullptr, nullptr);
-	UTIL_SparkAt(this, WorldSpaceCenter(), m_nMagnitude, m_nTrailLength, !HasSpawnFlags(SF_SPARK_SILENT),
+	UTIL_SparkAt(this, WorldSpaceCenter(), m_nMagnitude, m_nTrailLength, !HasSpawnFlags(kSparkFlagSilent),
 				 &direction);
 	m_OnSpark.FireOutput(this, this);
-	if (HasSpawnFlags(SF_SPARK_GLOW))
+	if (HasSpawnFlags(kSparkFlagGlow))
 		EnvSparkGlow(GetAbsOrigin(), m_nGlowSpriteIndex);
 }
 

@@ -12,10 +12,10 @@ public:
 	CLASS_ALIASES(CEnvSpark, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_SPARK_START_ON = 0x40;
-	static constexpr int SF_SPARK_GLOW = 0x80;
-	static constexpr int SF_SPARK_SILENT = 0x100;
-	static constexpr int SF_SPARK_DIRECTIONAL = 0x200;
+	static constexpr int kSparkFlagStartOn = 0x40;
+	static constexpr int kSparkFlagGlow = 0x80;
+	static constexpr int kSparkFlagSilent = 0x100;
+	static constexpr int kSparkFlagDirectional = 0x200;
 	static constexpr float GLOW_LIFE = 0.2f;
 	static constexpr float GLOW_SIZE = 1.5f;
 	static constexpr int GLOW_BRIGHTNESS = 25;

@@ -56,7 +56,7 @@ constexpr float GIB_SPRITE_EXTRA_LIFE = 1.0f;
 int GibModelFrameCount(int modelIndex)
 {
 	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
-	if (!pModel || g_pModelInfo->GetModelType(pModel) != MODTYPE_STUDIO)
+	if (!pModel || g_pModelInfo->GetModelType(pModel) != MODELKIND_STUDIO)
 		return 1;
 	const StudioHeader_t *pHeader = g_pModelInfo->GetStudioModelHeader(pModel);
 	if (!pHeader)
@@ -135,7 +135,7 @@ void CGibShooter::CountDownGib()
 	// throws one and ends rather than throwing for ever.
 	if (m_iGibs > 0)
 		return;
-	if (HasSpawnFlags(SF_SHOOTER_REPEATABLE))
+	if (HasSpawnFlags(kGibShooterFlagRepeatable))
 	{
 		m_iGibs = m_iGibCapacity;
 		SetThink(static_cast<BASEPTR>(nullptr));
@@ -201,7 +201,7 @@ void CGibShooter::LaunchPointGib(CGib *pGib, const Vector &direction, float spee
 	pGib->SetLocalAngularVelocity(QAngle(pitchSpin, yawSpin, 0.0f));
 	const float now = CurrentTime();
 	pGib->m_lifeTime = RandomGibLife();
-	if (HasSpawnFlags(SF_SHOOTER_STRICT_REMOVE))
+	if (HasSpawnFlags(kGibShooterFlagStrictRemove))
 	{
 		pGib->SetThink(&CGib::DieThink);
 		pGib->SetNextThink(now + pGib->m_lifeTime);

@@ -17,9 +17,9 @@ public:
 
 	enum
 	{
-		SF_SHOOTER_REPEATABLE = 0x1,
-		SF_SHOOTER_FLAMING = 0x2,
-		SF_SHOOTER_STRICT_REMOVE = 0x4,
+		kGibShooterFlagRepeatable = 0x1,
+		kGibShooterFlagFlaming = 0x2,
+		kGibShooterFlagStrictRemove = 0x4,
 	};
 	enum GibSimulation_t
 	{

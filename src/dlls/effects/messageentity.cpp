@@ -34,7 +34,7 @@ void CMessageEntity::Spawn()
 {
 	SetNextThink(CurrentTime() + THINK_INTERVAL);
 	m_drawText = false;
-	m_bEnabled = !HasSpawnFlags(SF_MESSAGE_DISABLED);
+	m_bEnabled = !HasSpawnFlags(kMessageEntityFlagDisabled);
 }
 
 void CMessageEntity::Activate()

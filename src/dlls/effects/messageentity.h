@@ -12,7 +12,7 @@ public:
 	CLASS_ALIASES(CMessageEntity, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_MESSAGE_DISABLED = 0x1;
+	static constexpr int kMessageEntityFlagDisabled = 0x1;
 	static constexpr float THINK_INTERVAL = 0.1f;
 	// The player flag "notarget" sets: such a player is not seen by messages either.
 	static constexpr int PLAYER_FLAG_UNSEEN = 0x8000;

@@ -83,7 +83,7 @@ CPointCamera::~CPointCamera()
 void CPointCamera::Spawn()
 {
 	Precache();
-	m_bIsOn = !HasSpawnFlags(SF_CAMERA_START_OFF);
+	m_bIsOn = !HasSpawnFlags(kPointCameraFlagStartOff);
 }
 
 int CPointCamera::UpdateTransmitState()

@@ -16,7 +16,7 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
-	static constexpr int SF_CAMERA_START_OFF = 1;
+	static constexpr int kPointCameraFlagStartOff = 1;
 	static constexpr float FOV_THINK_INTERVAL = 0.05f;
 
 	CPointCamera();

@@ -61,10 +61,10 @@ void CSteamJet::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float)
 {
 	switch (useType)
 	{
-	case USEMODE_ON:
+	case USEMODE_SWITCH_ON:
 		SetEmit(true);
 		break;
-	case USEMODE_OFF:
+	case USEMODE_SWITCH_OFF:
 		SetEmit(false);
 		break;
 	case USEMODE_TOGGLE:

@@ -114,7 +114,7 @@ bool ArgVector(int first, Vector &point)
 bool IsStuckAt(CBasePlayer *pPlayer, const Vector &position)
 {
 	traceresult_t trace;
-	UTIL_TraceEntity(pPlayer, position, position, MASK_PLAYERSOLID, &trace);
+	UTIL_TraceEntity(pPlayer, position, position, MASK_PLAYER_MOVE, &trace);
 	return trace.m_bStartSolid;
 }
 
@@ -539,7 +539,7 @@ void TestDispatchEffect()
 	pPlayer->EyeVectors(&forward);
 	const Vector start = pPlayer->EyePosition();
 	traceresult_t trace;
-	UTIL_TraceLine(start, start + forward * static_cast<float>(std::clamp(distance, 0, 65536)), MASK_ALL, pPlayer,
+	UTIL_TraceLine(start, start + forward * static_cast<float>(std::clamp(distance, 0, 65536)), MASK_EVERY_CONTENTS, pPlayer,
 				   COLGROUP_ANY, &trace);
 	if (trace.m_flFraction < 1.0f)
 	{

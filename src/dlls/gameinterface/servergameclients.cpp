@@ -99,7 +99,7 @@ void CServerGameClients::ClientDisconnect(entityslot_t *pEntity)
 	{
 		pPlayer->SetMaxSpeed(0.0f);
 		CSoundEnt::ResetClientSound(pPlayer->entindex());
-		pPlayer->RemoveFlag(FL_AIMABLE);
+		pPlayer->RemoveFlag(FL_AUTOAIM_TARGET);
 		pPlayer->AddFlag(FL_NO_TOUCH | FL_IGNORED_BY_SIGHT);
 		pPlayer->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 		if (g_pGameRules)

@@ -134,7 +134,7 @@ void SpinGib(CGib *pGib, float minPitch, float maxPitch, float minYaw, float max
 
 int CGib::ObjectCaps()
 {
-	return (BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS) | FCAP_USE_PRESS | FCAP_NOT_SAVED;
+	return (BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS) | FCAP_USE_ON_PRESS | FCAP_NOT_SAVED;
 }
 
 void CGib::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
@@ -182,7 +182,7 @@ void CGib::Spawn(const char *pszModelName)
 	SetNextThink(CurrentTime() + GIB_LAND_CHECK_DELAY);
 	m_lifeTime = LIFE_TIME;
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CGib::BounceGibTouch);
-	m_material = BREAKMAT_NONE;
+	m_material = BREAKMAT_NO_MATERIAL;
 	m_cBloodDecals = BLOOD_DECALS;
 }
 
@@ -243,7 +243,7 @@ void CGib::BounceGibTouch(CBaseEntity *)
 		UTIL_BloodDecalTrace(&trace, m_bloodColor);
 		--m_cBloodDecals;
 	}
-	if (m_material != BREAKMAT_NONE && EngineRandomInt(0, 2) == 0)
+	if (m_material != BREAKMAT_NO_MATERIAL && EngineRandomInt(0, 2) == 0)
 	{
 		const float volume =
 			std::min(std::fabs(GetAbsVelocity().z) / GIB_DEBRIS_SOUND_SPEED, 1.0f) * GIB_DEBRIS_SOUND_VOLUME;

@@ -69,7 +69,7 @@ public:
 
 	int m_cBloodDecals = BLOOD_DECALS;
 	// Breakable material of the debris sound; silent by default.
-	int m_material = BREAKMAT_NONE;
+	int m_material = BREAKMAT_NO_MATERIAL;
 	float m_lifeTime = LIFE_TIME;
 	int m_bloodColor = -1;
 	EHANDLE m_hPhysicsAttacker;

@@ -80,30 +80,30 @@ void CPhysBox::Spawn()
 	ApplyPropDataBase();
 	Precache();
 	m_iMaxHealth = std::max(m_iHealth, 1);
-	if (HasSpawnFlags(SF_BREAK_TRIGGER_ONLY) || m_iHealth == 0)
+	if (HasSpawnFlags(kBreakableFlagTriggerOnly) || m_iHealth == 0)
 	{
-		SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
-		AddSpawnFlags(SF_BREAK_DONT_TAKE_PHYSICS_DAMAGE);
+		SetTakeDamage(DAMAGEMODE_EVENTS_ONLY);
+		AddSpawnFlags(kBreakableFlagDontTakePhysicsDamage);
 	}
 	else
 	{
-		SetTakeDamage(TAKEDAMAGE_FULL);
+		SetTakeDamage(DAMAGEMODE_FULL);
 	}
 
 	SetMoveType(MOVETYPE_NONE);
 	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
 	SetModel(STRING(GetModelName()));
 	SetSolid(SOLIDTYPE_PHYSICS);
-	if (HasSpawnFlags(SF_PHYSBOX_DEBRIS))
+	if (HasSpawnFlags(kPhysBoxFlagDebris))
 		SetCollisionGroup(COLGROUP_DEBRIS);
-	if (HasSpawnFlags(SF_PHYSBOX_MARKED_BODY))
+	if (HasSpawnFlags(kPhysBoxFlagMarkedBody))
 		AddEFlags(EFL_MARKED_BODY);
 	if (m_bNotSolidToWorld)
 		CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 
 	CreatePhysics();
 	m_hCarryingPlayer = nullptr;
-	m_pfnTouch = HasSpawnFlags(SF_BREAK_TRIGGER_ONLY) ? nullptr : static_cast<ENTITYFUNCPTR>(&CBreakable::BreakTouch);
+	m_pfnTouch = HasSpawnFlags(kBreakableFlagTriggerOnly) ? nullptr : static_cast<ENTITYFUNCPTR>(&CBreakable::BreakTouch);
 	if (m_impactEnergyScale == 0.0f)
 		m_impactEnergyScale = 1.0f;
 }
@@ -111,9 +111,9 @@ void CPhysBox::Spawn()
 int CPhysBox::ObjectCaps()
 {
 	int caps = BaseClass::ObjectCaps() | FCAP_EDITOR_POSITION;
-	if (HasSpawnFlags(SF_PHYSBOX_ENABLE_PICKUP_OUTPUT) ||
-		(!HasSpawnFlags(SF_PHYSBOX_IGNOREUSE) && CanPickupPhysicsObject(this, PICKUP_MASS_LIMIT, PICKUP_SIZE_LIMIT)))
-		caps |= FCAP_USE_PRESS;
+	if (HasSpawnFlags(kPhysBoxFlagEnablePickupOutput) ||
+		(!HasSpawnFlags(kPhysBoxFlagIgnoreUse) && CanPickupPhysicsObject(this, PICKUP_MASS_LIMIT, PICKUP_SIZE_LIMIT)))
+		caps |= FCAP_USE_ON_PRESS;
 	return caps;
 }
 
@@ -141,9 +141,9 @@ void CPhysBox::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 {
 	if (!pActivator || !pActivator->IsPlayer())
 		return;
-	if (HasSpawnFlags(SF_PHYSBOX_ENABLE_PICKUP_OUTPUT))
+	if (HasSpawnFlags(kPhysBoxFlagEnablePickupOutput))
 		m_OnPlayerUse.FireOutput(pActivator, this);
-	if (HasSpawnFlags(SF_PHYSBOX_IGNOREUSE))
+	if (HasSpawnFlags(kPhysBoxFlagIgnoreUse))
 		return;
 	static_cast<CBasePlayer *>(pActivator)->PickupObject(this, true);
 }
@@ -153,7 +153,7 @@ void CPhysBox::OnPickedUp(CBasePlayer *pPlayer, int reason)
 	IPhysicsObject *pPhysics = GetPhysicsObject();
 	if (pPhysics && !pPhysics->IsMoveable())
 	{
-		if (!HasSpawnFlags(SF_PHYSBOX_ENABLE_ON_PICKUP))
+		if (!HasSpawnFlags(kPhysBoxFlagEnableOnPickup))
 			return;
 		EnableMotion();
 	}
@@ -191,9 +191,9 @@ bool CPhysBox::CreatePhysics()
 		pPhysics->SetMass(PropScaledMass(pPhysics->GetMass(), m_massScale));
 	if (m_damageType == 1)
 		pPhysics->SetGameFlags(pPhysics->GetGameFlags() | PHYSGAME_ANGULAR_DAMAGE);
-	if (!HasSpawnFlags(SF_PHYSBOX_ASLEEP))
+	if (!HasSpawnFlags(kPhysBoxFlagAsleep))
 		pPhysics->Wake();
-	if (HasSpawnFlags(SF_PHYSBOX_MOTIONDISABLED) || m_damageToEnableMotion > 0 || m_flForceToEnableMotion > 0.0f)
+	if (HasSpawnFlags(kPhysBoxFlagMotionDisabled) || m_damageToEnableMotion > 0 || m_flForceToEnableMotion > 0.0f)
 		pPhysics->EnableMotion(false);
 	return true;
 }
@@ -202,11 +202,11 @@ void CPhysBox::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 {
 	NetworkStateChanged();
 	BaseClass::PhysicsObjectUpdate(pPhysics);
-	if (HasSpawnFlags(SF_PHYSBOX_ASLEEP) && !pPhysics->IsAsleep())
+	if (HasSpawnFlags(kPhysBoxFlagAsleep) && !pPhysics->IsAsleep())
 	{
 		m_OnAwakened.FireOutput(this, this);
 		FireTargets(STRING(m_target), this, this, USEMODE_TOGGLE, 0.0f);
-		RemoveSpawnFlags(SF_PHYSBOX_ASLEEP);
+		RemoveSpawnFlags(kPhysBoxFlagAsleep);
 	}
 }
 
@@ -248,7 +248,7 @@ void CPhysBox::InputDisableMotion(inputparams_t &)
 void CPhysBox::InputForceDrop(inputparams_t &)
 {
 	CBasePlayer *pPlayer = ToBasePlayer(m_hCarryingPlayer.Get());
-	if (pPlayer && pPlayer->m_lifeState == LIFESTATE_ALIVE)
+	if (pPlayer && pPlayer->m_lifeState == LIFESTATE_LIVING)
 		pPlayer->DropCarriedObjects();
 }
 

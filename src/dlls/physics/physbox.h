@@ -15,14 +15,14 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
-	static constexpr int SF_PHYSBOX_ASLEEP = 0x01000;
-	static constexpr int SF_PHYSBOX_IGNOREUSE = 0x02000;
-	static constexpr int SF_PHYSBOX_DEBRIS = 0x04000;
-	static constexpr int SF_PHYSBOX_MOTIONDISABLED = 0x08000;
-	static constexpr int SF_PHYSBOX_USEPREFERRED = 0x10000;
-	static constexpr int SF_PHYSBOX_ENABLE_ON_PICKUP = 0x20000;
-	static constexpr int SF_PHYSBOX_MARKED_BODY = 0x40000;
-	static constexpr int SF_PHYSBOX_ENABLE_PICKUP_OUTPUT = 0x80000;
+	static constexpr int kPhysBoxFlagAsleep = 0x01000;
+	static constexpr int kPhysBoxFlagIgnoreUse = 0x02000;
+	static constexpr int kPhysBoxFlagDebris = 0x04000;
+	static constexpr int kPhysBoxFlagMotionDisabled = 0x08000;
+	static constexpr int kPhysBoxFlagUsePreferred = 0x10000;
+	static constexpr int kPhysBoxFlagEnableOnPickup = 0x20000;
+	static constexpr int kPhysBoxFlagMarkedBody = 0x40000;
+	static constexpr int kPhysBoxFlagEnablePickupOutput = 0x80000;
 
 	void Spawn() override;
 	int ObjectCaps() override;
@@ -40,7 +40,7 @@ public:
 	// A box whose motion is held is taken only when the pick-up lets it go.
 	void OnPickedUp(CBasePlayer *pPlayer, int reason) override;
 	void OnDropped(CBasePlayer *pPlayer, int reason) override;
-	bool HasPreferredCarryAngles(CBasePlayer *) override { return HasSpawnFlags(SF_PHYSBOX_USEPREFERRED); }
+	bool HasPreferredCarryAngles(CBasePlayer *) override { return HasSpawnFlags(kPhysBoxFlagUsePreferred); }
 	QAngle GetPreferredCarryAngles() override { return m_angPreferredCarryAngles; }
 
 	// Wakes the body, switches its motion on, clears both thresholds and fires

@@ -73,7 +73,7 @@ void CPhysConvert::InputConvertTarget(inputparams_t &params)
 
 void CPhysConvert::ConvertTarget(CBaseEntity *pActivator)
 {
-	const bool createAsleep = HasSpawnFlags(SF_CONVERT_ASLEEP);
+	const bool createAsleep = HasSpawnFlags(kPhysConvertFlagAsleep);
 	m_OnConvert.FireOutput(pActivator, this);
 
 	CBaseEntity *pSwap =

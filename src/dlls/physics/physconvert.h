@@ -12,7 +12,7 @@ public:
 	CLASS_ALIASES(CPhysConvert, CLogicalEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_CONVERT_ASLEEP = 0x0001;
+	static constexpr int kPhysConvertFlagAsleep = 0x0001;
 	static constexpr int MAX_CONVERT_TARGETS = 512;
 
 	void ConvertTarget(CBaseEntity *pActivator);

@@ -52,7 +52,7 @@ void CPhysExplosion::Explode(CBaseEntity *pActivator)
 
 void CPhysExplosion::PushCandidate(CBaseEntity *pEntity)
 {
-	if (pEntity->m_takedamage == TAKEDAMAGE_NONE)
+	if (pEntity->m_takedamage == DAMAGEMODE_IMMUNE)
 		return;
 	if (pEntity->GetMoveType() != MOVETYPE_QPHYSICS && (!pEntity->GetPhysicsObject() || pEntity->IsPlayer()))
 		return;
@@ -66,7 +66,7 @@ void CPhysExplosion::PushCandidate(CBaseEntity *pEntity)
 	const float damage = std::max(m_damage - distance * 0.4f, 1.0f);
 	CTakeDamageInfo info(this, this, damage, DMG_BLAST);
 	CalculateRandomExplosiveDamageForce(&info, target - origin, origin, 1.0f);
-	if (HasSpawnFlags(SF_PHYSEXPLOSION_NODAMAGE))
+	if (HasSpawnFlags(kPhysExplosionFlagNoDamage))
 		pEntity->PhysicsObjectTakeDamage(info);
 	else
 		pEntity->TakeDamage(info);

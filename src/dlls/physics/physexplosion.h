@@ -11,7 +11,7 @@ public:
 	CLASS_ALIASES(CPhysExplosion, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_PHYSEXPLOSION_NODAMAGE = 0x0001;
+	static constexpr int kPhysExplosionFlagNoDamage = 0x0001;
 
 	void Spawn() override;
 	void Explode(CBaseEntity *pActivator);

@@ -54,9 +54,9 @@ void CPhysImpact::InputImpact(inputparams_t &)
 float CPhysImpact::ImpactMagnitude(float fraction, float mass) const
 {
 	float magnitude = m_damage;
-	if (!HasSpawnFlags(SF_PHYSIMPACT_NOFALLOFF | SF_PHYSIMPACT_INFINITE_LENGTH))
+	if (!HasSpawnFlags(kPhysImpactFlagNoFalloff | kPhysImpactFlagInfiniteLength))
 		magnitude *= 1.0f - fraction;
-	if (HasSpawnFlags(SF_PHYSIMPACT_IGNORE_MASS))
+	if (HasSpawnFlags(kPhysImpactFlagIgnoreMass))
 		magnitude *= mass;
 	return magnitude;
 }
@@ -68,7 +68,7 @@ void CPhysImpact::Impact()
 
 	Vector direction;
 	AnglesToForward(GetAbsAngles(), direction);
-	const float length = HasSpawnFlags(SF_PHYSIMPACT_INFINITE_LENGTH) ? INFINITE_LENGTH : m_distance;
+	const float length = HasSpawnFlags(kPhysImpactFlagInfiniteLength) ? INFINITE_LENGTH : m_distance;
 	const Vector start = GetAbsOrigin();
 	traceresult_t trace;
 	UTIL_TraceLine(start, start + direction * length, MASK_IMPACT_SHOT, this, 0, &trace);

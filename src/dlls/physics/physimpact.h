@@ -11,9 +11,9 @@ public:
 	CLASS_ALIASES(CPhysImpact, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_PHYSIMPACT_NOFALLOFF = 0x0001;
-	static constexpr int SF_PHYSIMPACT_INFINITE_LENGTH = 0x0002;
-	static constexpr int SF_PHYSIMPACT_IGNORE_MASS = 0x0004;
+	static constexpr int kPhysImpactFlagNoFalloff = 0x0001;
+	static constexpr int kPhysImpactFlagInfiniteLength = 0x0002;
+	static constexpr int kPhysImpactFlagIgnoreMass = 0x0004;
 	// The diagonal of a cube of side 32768.
 	static constexpr float INFINITE_LENGTH = 56755.84f;
 	static constexpr float DEFAULT_DISTANCE = 256.0f;

@@ -103,7 +103,7 @@ void CPhysMagnet::Spawn()
 	SetMoveType(MOVETYPE_NONE);
 	SetSolid(SOLIDTYPE_PHYSICS);
 	SetModel(STRING(GetModelName()));
-	SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
+	SetTakeDamage(DAMAGEMODE_EVENTS_ONLY);
 	CreateMagnetPhysics();
 
 	m_bActive = true;
@@ -132,9 +132,9 @@ void CPhysMagnet::CreateMagnetPhysics()
 		return;
 	if (!bScaleSolid && m_massScale > 0.0f)
 		pPhysics->SetMass(PropScaledMass(pPhysics->GetMass(), m_massScale));
-	if (!HasSpawnFlags(SF_MAGNET_ASLEEP))
+	if (!HasSpawnFlags(kMagnetFlagAsleep))
 		pPhysics->Wake();
-	if (HasSpawnFlags(SF_MAGNET_MOTIONDISABLED))
+	if (HasSpawnFlags(kMagnetFlagMotionDisabled))
 		pPhysics->EnableMotion(false);
 }
 
@@ -206,7 +206,7 @@ IPhysicsConstraint *CPhysMagnet::Weld(IPhysicsObject *pObject, const Vector &con
 	limits.isActive = true;
 
 	IPhysicsConstraint *pConstraint = nullptr;
-	if (HasSpawnFlags(SF_MAGNET_ALLOWROTATION))
+	if (HasSpawnFlags(kMagnetFlagAllowRotation))
 	{
 		balljointdesc_t params;
 		PhysWorldToLocal(pMagnetObject, contactPoint, params.constraintPosition[0]);
@@ -243,7 +243,7 @@ void CPhysMagnet::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 	if (m_iMaxObjectsAttached != 0 && GetNumAttachedObjects() + GetNumPendingWelds() >= m_iMaxObjectsAttached)
 		return;
 
-	if (HasSpawnFlags(SF_MAGNET_DESTROY_TOUCHING) && !pOther->ClassMatches(SPARED_CLASS))
+	if (HasSpawnFlags(kMagnetFlagDestroyTouching) && !pOther->ClassMatches(SPARED_CLASS))
 	{
 		const EHANDLE hOther = pOther;
 		PhysCollisionEvents().AddPostStepAction(this, [hOther](CBaseEntity *pMagnet) {
@@ -302,7 +302,7 @@ void CPhysMagnet::RunPendingWelds()
 
 void CPhysMagnet::DestroyTouching(CBaseEntity *pOther)
 {
-	if (pOther->m_takedamage == TAKEDAMAGE_FULL)
+	if (pOther->m_takedamage == DAMAGEMODE_FULL)
 		pOther->TakeDamage(CTakeDamageInfo(this, this, static_cast<float>(pOther->m_iHealth), DMG_MAGNET_DESTROY));
 	else
 		UTIL_Remove(pOther);
@@ -310,7 +310,7 @@ void CPhysMagnet::DestroyTouching(CBaseEntity *pOther)
 
 void CPhysMagnet::DoMagnetSuck(CBaseEntity *pSkip)
 {
-	if (!HasSpawnFlags(SF_MAGNET_SUCK) || !m_bActive || CurrentTime() < m_flNextSuckTime)
+	if (!HasSpawnFlags(kMagnetFlagSuck) || !m_bActive || CurrentTime() < m_flNextSuckTime)
 		return;
 	Vector suckCentre, pullPoint;
 	TransformPoint(Vector(0.0f, 0.0f, SUCK_CENTRE_DROP), EntityToWorldTransform(), suckCentre);

@@ -30,11 +30,11 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
-	static constexpr int SF_MAGNET_ASLEEP = 0x01;
-	static constexpr int SF_MAGNET_MOTIONDISABLED = 0x02;
-	static constexpr int SF_MAGNET_SUCK = 0x04;
-	static constexpr int SF_MAGNET_ALLOWROTATION = 0x08;
-	static constexpr int SF_MAGNET_DESTROY_TOUCHING = 0x10;
+	static constexpr int kMagnetFlagAsleep = 0x01;
+	static constexpr int kMagnetFlagMotionDisabled = 0x02;
+	static constexpr int kMagnetFlagSuck = 0x04;
+	static constexpr int kMagnetFlagAllowRotation = 0x08;
+	static constexpr int kMagnetFlagDestroyTouching = 0x10;
 
 	~CPhysMagnet() override;
 

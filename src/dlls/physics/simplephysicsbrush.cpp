@@ -10,7 +10,7 @@ void SetSimplePhysicsState(CBaseEntity *pEntity)
 {
 	pEntity->SetMoveType(MOVETYPE_QPHYSICS, MOVECOLLIDE_STANDARD);
 	pEntity->SetSolid(SOLIDTYPE_PHYSICS);
-	pEntity->SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
+	pEntity->SetTakeDamage(DAMAGEMODE_EVENTS_ONLY);
 }
 
 void CSimplePhysicsBrush::Spawn()

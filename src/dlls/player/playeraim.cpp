@@ -148,10 +148,10 @@ QAngle CBasePlayer::FindAutoaimTarget(const Vector &source, float distance, floa
 	traceresult_t trace;
 	UTIL_TraceLine(source, source + forward * distance, MASK_AUTOAIM, this, COLGROUP_ANY, &trace);
 	CBaseEntity *pHit = trace.m_pEntity;
-	if (pHit && pHit->m_takedamage != TAKEDAMAGE_NONE && SameSideOfWater(this, pHit))
+	if (pHit && pHit->m_takedamage != DAMAGEMODE_IMMUNE && SameSideOfWater(this, pHit))
 	{
 		m_hAutoaimTarget = pHit;
-		m_fOnTarget = (pHit->GetFlags() & FL_AIMABLE) ? 1 : 0;
+		m_fOnTarget = (pHit->GetFlags() & FL_AUTOAIM_TARGET) ? 1 : 0;
 		return QAngle(0.0f, 0.0f, 0.0f);
 	}
 
@@ -162,7 +162,7 @@ QAngle CBasePlayer::FindAutoaimTarget(const Vector &source, float distance, floa
 	Vector bestDirection;
 	for (CBaseEntity *pTarget : targets)
 	{
-		if (pTarget == this || pTarget->m_lifeState != LIFESTATE_ALIVE || !pTarget->edict())
+		if (pTarget == this || pTarget->m_lifeState != LIFESTATE_LIVING || !pTarget->edict())
 			continue;
 		if (g_pGameRules && !g_pGameRules->ShouldAutoAim(this, pTarget))
 			continue;

@@ -72,7 +72,7 @@ int NextTickCount(int tickCount)
 // A player who is not alive is never held: its jump is what respawns it.
 bool IsHeldStill(const CBasePlayer *pPlayer)
 {
-	if (pPlayer->m_lifeState != LIFESTATE_ALIVE)
+	if (pPlayer->m_lifeState != LIFESTATE_LIVING)
 		return false;
 	if (pPlayer->GetFlags() & PLAYER_FL_FROZEN)
 		return true;

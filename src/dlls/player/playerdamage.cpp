@@ -97,7 +97,7 @@ float OwnBlastRatio()
 
 void CBasePlayer::TraceAttack(const CTakeDamageInfo &inputInfo, const Vector &direction, traceresult_t *pTrace)
 {
-	if (m_takedamage == TAKEDAMAGE_NONE)
+	if (m_takedamage == DAMAGEMODE_IMMUNE)
 		return;
 	CBaseEntity *pAttacker = inputInfo.GetAttacker();
 	if (pAttacker && pAttacker->IsPlayer() && g_pGameRules && !g_pGameRules->PlayerCanTakeDamage(this, pAttacker))
@@ -141,7 +141,7 @@ int CBasePlayer::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 	if ((damageType & DMG_BLAST) && g_pGameRules && g_pGameRules->IsMultiplayer())
 		armorBonus *= 2.0f;
 
-	if (m_lifeState != LIFESTATE_ALIVE)
+	if (m_lifeState != LIFESTATE_LIVING)
 		return 0;
 	if (g_pGameRules && !g_pGameRules->PlayerCanTakeDamage(this, info.GetAttacker()))
 		return 0;

@@ -111,7 +111,7 @@ void CBasePlayer::PlayerDeathThink()
 
 bool CBasePlayer::CommitSuicide()
 {
-	if (m_lifeState != LIFESTATE_ALIVE || CurrentTime() < m_fNextSuicideTime)
+	if (m_lifeState != LIFESTATE_LIVING || CurrentTime() < m_fNextSuicideTime)
 		return false;
 	m_fNextSuicideTime = CurrentTime() + SUICIDE_INTERVAL;
 	m_iHealth = 0;

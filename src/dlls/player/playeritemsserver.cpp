@@ -65,7 +65,7 @@ CBaseEntity *CBasePlayer::GiveNamedItem(const char *pszName, int subType)
 	}
 	pEntity->SetLocalOrigin(GetLocalOrigin());
 	// A weapon given by name does not respawn where it was made.
-	pEntity->AddSpawnFlags(SF_NORESPAWN);
+	pEntity->AddSpawnFlags(kItemFlagNoRespawn);
 	auto *pWeapon = dynamic_cast<CBaseCombatWeapon *>(pEntity);
 	if (pWeapon && subType != 0)
 		pWeapon->SetSubType(subType);

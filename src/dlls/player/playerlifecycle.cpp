@@ -64,7 +64,7 @@ void LiftOutOfSolid(CBasePlayer *pPlayer, int maxSteps)
 	{
 		traceresult_t trace;
 		const Vector origin = pPlayer->GetAbsOrigin();
-		UTIL_TraceEntity(pPlayer, origin, origin, MASK_PLAYERSOLID, &trace);
+		UTIL_TraceEntity(pPlayer, origin, origin, MASK_PLAYER_MOVE, &trace);
 		if (!trace.m_bStartSolid)
 			return;
 		pPlayer->SetAbsOrigin(origin + Vector(0, 0, 1));
@@ -125,7 +125,7 @@ void CBasePlayer::Spawn()
 	SetCycle(0.0f);
 	m_iMaxHealth = m_iHealth;
 	RemoveFlag(~FL_BOT);
-	AddFlag(FL_PLAYER_CLIENT | FL_AIMABLE);
+	AddFlag(FL_PLAYER_CLIENT | FL_AUTOAIM_TARGET);
 	m_AirFinished = CurrentTime() + AIR_TIME;
 	m_nDrownDmgRate = DROWN_DAMAGE_RATE;
 	m_DmgTake = 0.0f;
@@ -159,7 +159,7 @@ void CBasePlayer::Spawn()
 	SetCollisionGroup(COLGROUP_PLAYER);
 	if (m_iPlayerLocked)
 	{
-		AddFlag(PLAYER_FL_FROZEN | PLAYER_FL_ATCONTROLS);
+		AddFlag(PLAYER_FL_FROZEN | PLAYER_FL_ON_CONTROLS);
 		SetMoveType(MOVETYPE_NONE);
 	}
 	if (GetTeamNumber() == TEAM_SPECTATOR)
@@ -281,14 +281,14 @@ int CBasePlayer::RequiredEdictIndex() const
 int CBasePlayer::TakeHealth(float amount, int damageType)
 {
 	constexpr int DMG_TIMEBASED = 0x3F8000;
-	if (m_takedamage != TAKEDAMAGE_NONE)
+	if (m_takedamage != DAMAGEMODE_IMMUNE)
 		m_bitsDamageType &= ~(damageType & ~DMG_TIMEBASED);
 	return BaseClass::TakeHealth(amount, damageType);
 }
 
 unsigned int CBasePlayer::PhysicsSolidMaskForEntity() const
 {
-	return MASK_PLAYERSOLID;
+	return MASK_PLAYER_MOVE;
 }
 
 const char *CBasePlayer::GetTracerType()

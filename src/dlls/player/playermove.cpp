@@ -204,7 +204,7 @@ void CPlayerMove::SetupMove(CBasePlayer *pPlayer, CUserCmd *pCommand, IMoveHelpe
 	if (CBaseEntity *pParent = pPlayer->GetMoveParent())
 		LocalToWorldAngles(pMove->m_angViewWorld, pCommand->m_angViewAngles, pParent->EntityToWorldTransform());
 	pMove->m_nButtons = pCommand->m_iButtons;
-	const bool bAtControls = (pPlayer->GetFlags() & PLAYER_FL_ATCONTROLS) != 0;
+	const bool bAtControls = (pPlayer->GetFlags() & PLAYER_FL_ON_CONTROLS) != 0;
 	pMove->m_flForwardInput = bAtControls ? 0.0f : pCommand->m_flForwardMove;
 	pMove->m_flSideInput = bAtControls ? 0.0f : pCommand->m_flSideMove;
 	pMove->m_flUpInput = bAtControls ? 0.0f : pCommand->m_flUpMove;

@@ -47,7 +47,7 @@ bool CBasePlayer::StartObserverMode(int mode)
 	SetObserverMode(mode, false);
 	ShowViewPortPanel("specgui", true);
 	m_Local.SetNetworked(m_Local.m_iHideHUD, HIDEHUD_SPECTATING);
-	SetTakeDamage(TAKEDAMAGE_NONE);
+	SetTakeDamage(DAMAGEMODE_IMMUNE);
 	m_iHealth = 1;
 	m_lifeState = LIFESTATE_DEAD;
 	pl.deadflag = true;
@@ -231,7 +231,7 @@ bool CBasePlayer::SetObserverTarget(CBaseEntity *pTarget)
 		const Vector eyes = pPlayer->EyePosition();
 		traceresult_t trace;
 		UTIL_TraceHull(eyes, eyes - forward * ROAMING_DISTANCE_BEHIND, GameViewVectors().m_vHullMin,
-					   GameViewVectors().m_vHullMax, MASK_PLAYERSOLID, pTarget, COLGROUP_PLAYER_MOVE,
+					   GameViewVectors().m_vHullMax, MASK_PLAYER_MOVE, pTarget, COLGROUP_PLAYER_MOVE,
 					   &trace);
 		JumpToPosition(trace.m_vecEndPos, angles);
 	}
@@ -257,7 +257,7 @@ void CBasePlayer::JumpToPosition(const Vector &origin, const QAngle &angles)
 void CBasePlayer::SetPunchAngle(const Vector &angle)
 {
 	m_Local.SetNetworked(m_Local.m_vecPunchAngle, angle);
-	if (m_lifeState != LIFESTATE_ALIVE || !g_pFrameState)
+	if (m_lifeState != LIFESTATE_LIVING || !g_pFrameState)
 		return;
 	for (int index = 1; index <= g_pFrameState->m_nMaxClients; ++index)
 	{

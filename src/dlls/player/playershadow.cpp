@@ -59,7 +59,7 @@ float PhysicsTimeScale()
 bool IsHullStuckAt(CBasePlayer *pPlayer, const Vector &position)
 {
 	traceresult_t trace;
-	UTIL_TraceHull(position, position, pPlayer->GetPlayerMins(), pPlayer->GetPlayerMaxs(), MASK_PLAYERSOLID, pPlayer,
+	UTIL_TraceHull(position, position, pPlayer->GetPlayerMins(), pPlayer->GetPlayerMaxs(), MASK_PLAYER_MOVE, pPlayer,
 				   COLGROUP_PLAYER_MOVE, &trace);
 	return trace.m_bStartSolid || trace.m_bAllSolid;
 }
@@ -186,7 +186,7 @@ void CBasePlayer::PostCommandPhysicsShadowUpdate()
 			pActive->GetPosition(&position, &angles);
 			const Vector end = position + Vector(0.0f, 0.0f, move.m_flStepHeightOut);
 			traceresult_t trace;
-			UTIL_TraceHull(position, end, GetPlayerMins(), GetPlayerMaxs(), MASK_PLAYERSOLID, this,
+			UTIL_TraceHull(position, end, GetPlayerMins(), GetPlayerMaxs(), MASK_PLAYER_MOVE, this,
 						   COLGROUP_PLAYER_MOVE, &trace);
 			m_pPhysicsController->StepUp(trace.m_vecEndPos.z - position.z);
 		}

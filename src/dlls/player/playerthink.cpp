@@ -31,7 +31,7 @@ constexpr float TRAIN_SEARCH_DEPTH = 38.0f;
 constexpr unsigned int MASK_TRAIN_SEARCH =
 	CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE | CONTENTS_MOVEABLE | CONTENTS_PLAYERCLIP;
 // The spawn flag of a train the player cannot steer.
-constexpr int SF_TRAIN_NO_CONTROL = 0x2;
+constexpr int kTrainFlagNoControl = 0x2;
 // The landing speed above which a landing makes a sound, and how long it is
 // heard; its volume is the speed, kept within what an int holds.
 constexpr float PLAYER_FALL_SOUND_SPEED = 64.0f;
@@ -68,7 +68,7 @@ void CBasePlayer::PreThink()
 	if (GetObserverMode() > OBSERVER_MODE_LAST_FIXED)
 		CheckObserverSettings();
 
-	if (m_lifeState != LIFESTATE_ALIVE)
+	if (m_lifeState != LIFESTATE_LIVING)
 		return;
 
 	UpdateTrainControl();
@@ -120,7 +120,7 @@ void CBasePlayer::UpdateTrainControl()
 			return;
 		}
 	}
-	else if (!(GetFlags() & FL_GROUNDED) || pTrain->HasSpawnFlags(SF_TRAIN_NO_CONTROL) ||
+	else if (!(GetFlags() & FL_GROUNDED) || pTrain->HasSpawnFlags(kTrainFlagNoControl) ||
 			 (m_nButtons & (BUTTON_MOVELEFT | BUTTON_MOVERIGHT)))
 	{
 		m_afPhysicsFlags &= ~PlayerThinkBits::PHYSFLAG_DRIVING_TRAIN;
@@ -158,7 +158,7 @@ void CBasePlayer::PostThink()
 	UpdateConcentration();
 	m_vecSmoothedVelocity = m_vecSmoothedVelocity * 0.9f + GetAbsVelocity() * 0.1f;
 
-	if (!g_bIsGameOver && !m_iPlayerLocked && m_lifeState == LIFESTATE_ALIVE)
+	if (!g_bIsGameOver && !m_iPlayerLocked && m_lifeState == LIFESTATE_LIVING)
 	{
 		const ViewVectors *pView = g_pGameRules ? g_pGameRules->GetViewVectors() : &DefaultViewVectors();
 		if (GetFlags() & PlayerThinkBits::FL_DUCKED)
@@ -218,7 +218,7 @@ void CBasePlayer::UpdateUseEntity()
 		pUseEntity->Use(this, this, USEMODE_SET, 2.0f);
 		return;
 	}
-	pUseEntity->Use(this, this, USEMODE_OFF, 0.0f);
+	pUseEntity->Use(this, this, USEMODE_SWITCH_OFF, 0.0f);
 	m_hUseEntity = nullptr;
 }
 

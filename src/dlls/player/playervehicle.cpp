@@ -125,7 +125,7 @@ void CBasePlayer::LeaveVehicle(const Vector &exitOrigin, const QAngle &exitAngle
 	pVehicle->SetPassenger(role, nullptr);
 
 	CBaseCombatWeapon *pWeapon = GetActiveWeapon();
-	if (m_lifeState == LIFESTATE_ALIVE && pWeapon && !pWeapon->IsWeaponVisible())
+	if (m_lifeState == LIFESTATE_LIVING && pWeapon && !pWeapon->IsWeaponVisible())
 	{
 		pWeapon->Deploy();
 		ShowHudElement(true);

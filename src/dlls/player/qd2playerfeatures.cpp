@@ -32,8 +32,8 @@ constexpr unsigned int MASK_TARGET_MARKER =
 constexpr int MARKER_ALPHA = 204;
 constexpr unsigned short FVPHYSICS_NO_PLAYER_PICKUP = 0x80;
 // The spawn flags that let a motion-disabled prop or box be picked up.
-constexpr int SF_PHYSPROP_PICKUP_WHEN_STILL = 0x40;
-constexpr int SF_PHYSBOX_PICKUP_WHEN_STILL = 0x20000;
+constexpr int kPhysPropFlagPickupWhenStill = 0x40;
+constexpr int kPhysBoxFlagPickupWhenStill = 0x20000;
 constexpr const char *SUBSTITUTE_CLASS = "npc_tamsel";
 constexpr const char *SUBSTITUTE_NAME = "fakeplayer";
 
@@ -56,9 +56,9 @@ void SendSurvivalMessage(CBasePlayer *pPlayer, const char *pszName, const int *p
 bool AllowsPickupWhenMotionDisabled(CBaseEntity *pEntity)
 {
 	if (pEntity->ClassMatches("prop_physics*"))
-		return pEntity->HasSpawnFlags(SF_PHYSPROP_PICKUP_WHEN_STILL);
+		return pEntity->HasSpawnFlags(kPhysPropFlagPickupWhenStill);
 	if (pEntity->ClassMatches("func_physbox*"))
-		return pEntity->HasSpawnFlags(SF_PHYSBOX_PICKUP_WHEN_STILL);
+		return pEntity->HasSpawnFlags(kPhysBoxFlagPickupWhenStill);
 	return false;
 }
 } // namespace
@@ -198,7 +198,7 @@ bool CanPickupPhysicsObject(CBaseEntity *pEntity, float massLimit, float sizeLim
 {
 	if (!pEntity || pEntity->GetCollisionGroup() == COLGROUP_DEBRIS)
 		return false;
-	if (pEntity->GetBaseAnimating() && (pEntity->GetFlags() & FL_DISSOLVING))
+	if (pEntity->GetBaseAnimating() && (pEntity->GetFlags() & FL_BEING_DISSOLVED))
 		return false;
 	IPhysicsObject *pPhysics = pEntity->GetPhysicsObject();
 	if (!pPhysics || !pPhysics->IsMoveable() || pEntity->IsEFlagSet(ENTFLAG_NO_PLAYER_PICKUP) ||

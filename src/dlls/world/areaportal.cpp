@@ -51,9 +51,9 @@ bool CAreaPortal::KeyValue(const char *pszKeyName, const char *pszValue)
 
 void CAreaPortal::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float)
 {
-	if (useType == USEMODE_ON)
+	if (useType == USEMODE_SWITCH_ON)
 		SetState(1);
-	else if (useType == USEMODE_OFF)
+	else if (useType == USEMODE_SWITCH_OFF)
 		SetState(0);
 }
 

@@ -19,15 +19,15 @@
 
 namespace
 {
-constexpr int SF_ROTATING_START_ON = 0x1;
-constexpr int SF_ROTATING_BACKWARDS = 0x2;
-constexpr int SF_ROTATING_Z_AXIS = 0x4;
-constexpr int SF_ROTATING_X_AXIS = 0x8;
-constexpr int SF_ROTATING_ACCDCC = 0x10;
-constexpr int SF_ROTATING_HURT = 0x20;
-constexpr int SF_ROTATING_NOT_SOLID = 0x40;
-constexpr int SF_ROTATING_SMALL_RADIUS = 0x80;
-constexpr int SF_ROTATING_MEDIUM_RADIUS = 0x100;
+constexpr int kRotatingFlagStartOn = 0x1;
+constexpr int kRotatingFlagBackwards = 0x2;
+constexpr int kRotatingFlagZAxis = 0x4;
+constexpr int kRotatingFlagXAxis = 0x8;
+constexpr int kRotatingFlagAccelDecel = 0x10;
+constexpr int kRotatingFlagHurt = 0x20;
+constexpr int kRotatingFlagNotSolid = 0x40;
+constexpr int kRotatingFlagSmallRadius = 0x80;
+constexpr int kRotatingFlagMediumRadius = 0x100;
 
 constexpr float DEFAULT_MAX_ANGULAR_SPEED = 100.0f;
 constexpr float SPIN_UP_STEP = 0.2f;
@@ -122,26 +122,26 @@ void CFuncRotating::Spawn()
 {
 	if (m_flVolume == 0.0f)
 		m_flVolume = 1.0f;
-	if (HasSpawnFlags(SF_ROTATING_SMALL_RADIUS))
+	if (HasSpawnFlags(kRotatingFlagSmallRadius))
 		m_flAttenuation = 2.0f;
-	else if (HasSpawnFlags(SF_ROTATING_MEDIUM_RADIUS))
+	else if (HasSpawnFlags(kRotatingFlagMediumRadius))
 		m_flAttenuation = 1.25f;
 	else
 		m_flAttenuation = 0.8f;
 	if (m_flFanFriction == 0.0f)
 		m_flFanFriction = 1.0f;
 
-	if (HasSpawnFlags(SF_ROTATING_Z_AXIS))
+	if (HasSpawnFlags(kRotatingFlagZAxis))
 		m_vecMoveAng = Vector(0, 0, 1);
-	else if (HasSpawnFlags(SF_ROTATING_X_AXIS))
+	else if (HasSpawnFlags(kRotatingFlagXAxis))
 		m_vecMoveAng = Vector(1, 0, 0);
 	else
 		m_vecMoveAng = Vector(0, 1, 0);
-	if (HasSpawnFlags(SF_ROTATING_BACKWARDS))
+	if (HasSpawnFlags(kRotatingFlagBackwards))
 		m_vecMoveAng = m_vecMoveAng * -1.0f;
 
 	SetSolid(SOLIDTYPE_PHYSICS);
-	if (HasSpawnFlags(SF_ROTATING_NOT_SOLID))
+	if (HasSpawnFlags(kRotatingFlagNotSolid))
 		CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	else
 		CollisionProp()->RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
@@ -151,12 +151,12 @@ void CFuncRotating::Spawn()
 	m_pfnUse = static_cast<USEPTR>(&CFuncRotating::RotatingUse);
 	m_flMaxSpeed = UsableMaxSpeed(m_flMaxSpeed);
 
-	if (HasSpawnFlags(SF_ROTATING_START_ON))
+	if (HasSpawnFlags(kRotatingFlagStartOn))
 	{
 		SetThink(&CBaseEntity::SUB_CallUseToggle);
 		SetNextThink(CurrentTime() + START_ON_DELAY);
 	}
-	if (HasSpawnFlags(SF_ROTATING_HURT))
+	if (HasSpawnFlags(kRotatingFlagHurt))
 		m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CFuncRotating::HurtTouch);
 
 	m_flSpeed = 0.0f;
@@ -233,7 +233,7 @@ void CFuncRotating::ChangeTargetSpeed(float speed)
 		target = -target;
 	m_flTargetSpeed = target;
 
-	if (!HasSpawnFlags(SF_ROTATING_ACCDCC))
+	if (!HasSpawnFlags(kRotatingFlagAccelDecel))
 	{
 		ApplySpeed(target);
 		SetMoveDone(&CFuncRotating::RotateMove);

@@ -25,7 +25,7 @@ void CFuncWall::Spawn()
 	SetLocalAngles(QAngle(0, 0, 0));
 	SetMoveType(MOVETYPE_PUSH);
 	SetModel(STRING(GetModelName()));
-	AddFlag(FL_WORLDBRUSH);
+	AddFlag(FL_WORLD_GEOMETRY);
 	CreatePhysics();
 }
 

@@ -56,9 +56,9 @@ void CGameUI::InputActivate(inputparams_t &params)
 		m_player = pPlayer;
 		m_playerOn.FireOutput(pPlayer, this);
 		SetNextThink(CurrentTime());
-		if (HasSpawnFlags(SF_GAMEUI_FREEZE_PLAYER))
-			pPlayer->AddFlag(PLAYER_FL_ATCONTROLS);
-		if (HasSpawnFlags(SF_GAMEUI_HIDE_WEAPON))
+		if (HasSpawnFlags(kGameUiFlagFreezePlayer))
+			pPlayer->AddFlag(PLAYER_FL_ON_CONTROLS);
+		if (HasSpawnFlags(kGameUiFlagHideWeapon))
 		{
 			SetHideHUDBit(pPlayer, true);
 			if (CBaseCombatWeapon *pWeapon = pPlayer->GetActiveWeapon())
@@ -83,9 +83,9 @@ void CGameUI::Deactivate(CBaseEntity *pActivator)
 	CBasePlayer *pPlayer = m_player;
 	if (!pPlayer || pPlayer != pActivator)
 		return;
-	if (HasSpawnFlags(SF_GAMEUI_FREEZE_PLAYER))
-		pPlayer->RemoveFlag(PLAYER_FL_ATCONTROLS);
-	if (HasSpawnFlags(SF_GAMEUI_HIDE_WEAPON))
+	if (HasSpawnFlags(kGameUiFlagFreezePlayer))
+		pPlayer->RemoveFlag(PLAYER_FL_ON_CONTROLS);
+	if (HasSpawnFlags(kGameUiFlagHideWeapon))
 	{
 		SetHideHUDBit(pPlayer, false);
 		// The view model went with the weapon; the player's first one comes back
@@ -143,8 +143,8 @@ void CGameUI::Think()
 	SetNextThink(CurrentTime());
 
 	const int pressed = pPlayer->m_afButtonPressed;
-	if (((pressed & BUTTON_USE) && HasSpawnFlags(SF_GAMEUI_USE_DEACTIVATES)) ||
-		((pressed & BUTTON_JUMP) && HasSpawnFlags(SF_GAMEUI_JUMP_DEACTIVATES)))
+	if (((pressed & BUTTON_USE) && HasSpawnFlags(kGameUiFlagUseDeactivates)) ||
+		((pressed & BUTTON_JUMP) && HasSpawnFlags(kGameUiFlagJumpDeactivates)))
 	{
 		Deactivate(pPlayer);
 		return;

@@ -18,10 +18,10 @@ public:
 	CLASS_ALIASES(CGameUI, CBaseEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_GAMEUI_FREEZE_PLAYER = 32;
-	static constexpr int SF_GAMEUI_HIDE_WEAPON = 64;
-	static constexpr int SF_GAMEUI_USE_DEACTIVATES = 128;
-	static constexpr int SF_GAMEUI_JUMP_DEACTIVATES = 256;
+	static constexpr int kGameUiFlagFreezePlayer = 32;
+	static constexpr int kGameUiFlagHideWeapon = 64;
+	static constexpr int kGameUiFlagUseDeactivates = 128;
+	static constexpr int kGameUiFlagJumpDeactivates = 256;
 
 	void Think() override;
 	// A game_ui removed while a player is in control lets that player go first.

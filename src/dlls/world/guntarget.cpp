@@ -39,7 +39,7 @@ void CGunTarget::Spawn()
 	RefuseNonFiniteKeys(this, {{&m_flSpeed, "speed"}});
 	if (m_flSpeed == 0.0f)
 		m_flSpeed = DEFAULT_GUNTARGET_SPEED;
-	SetTakeDamage(TAKEDAMAGE_NONE);
+	SetTakeDamage(DAMAGEMODE_IMMUNE);
 	AddFlag(FL_CHARACTER_NPC);
 	m_on = false;
 	m_iMaxHealth = m_iHealth;
@@ -80,14 +80,14 @@ void CGunTarget::Halt()
 {
 	SetAbsVelocity(Vector(0.0f, 0.0f, 0.0f));
 	SetMoveDoneTime(-1.0f);
-	SetTakeDamage(TAKEDAMAGE_NONE);
+	SetTakeDamage(DAMAGEMODE_IMMUNE);
 	m_on = false;
 }
 
 void CGunTarget::Start()
 {
-	SetTakeDamage(TAKEDAMAGE_FULL);
-	AddFlag(FL_AIMABLE);
+	SetTakeDamage(DAMAGEMODE_FULL);
+	AddFlag(FL_AUTOAIM_TARGET);
 	m_hTargetEnt = GetNextTarget();
 	if (!m_hTargetEnt.Get())
 		return;

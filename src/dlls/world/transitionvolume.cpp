@@ -66,7 +66,7 @@ bool BoxStartsInVolume(CBaseEntity *pVolume, const Vector &mins, const Vector &m
 	ray.Init(centre, centre, mins - centre, maxs - centre);
 	traceresult_t trace{};
 	trace.m_flFraction = 1.0f;
-	g_pEngineTrace->ClipRayToEntity(ray, MASK_ALL, pVolume, &trace);
+	g_pEngineTrace->ClipRayToEntity(ray, MASK_EVERY_CONTENTS, pVolume, &trace);
 	return trace.m_bStartSolid;
 }
 } // namespace

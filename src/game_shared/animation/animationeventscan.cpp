@@ -9,8 +9,8 @@ namespace
 {
 bool IsClientSideEvent(const StudioEvent_t &event)
 {
-	if (event.m_nType & STUDIO_EVENT_NAMED)
-		return (event.m_nType & AE_TYPE_CLIENT) != 0;
+	if (event.m_nType & STUDIO_EVENT_BY_NAME)
+		return (event.m_nType & ANIMEVENT_FOR_CLIENT) != 0;
 	return event.m_nEvent >= AE_FIRST_CLIENT_EVENT;
 }
 

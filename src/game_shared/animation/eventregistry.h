@@ -8,9 +8,9 @@
 #include "game_shared/animation/namednumberregistry.h"
 
 // Event type flags.
-constexpr int AE_TYPE_SERVER = 0x1;
-constexpr int AE_TYPE_CLIENT = 0x10;
-constexpr int AE_TYPE_NAMED = 0x400;
+constexpr int ANIMEVENT_FOR_SERVER = 0x1;
+constexpr int ANIMEVENT_FOR_CLIENT = 0x10;
+constexpr int ANIMEVENT_BY_NAME = 0x400;
 // Numbered events from here up are client-side events.
 constexpr int AE_FIRST_CLIENT_EVENT = 5000;
 

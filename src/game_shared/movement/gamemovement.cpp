@@ -323,8 +323,8 @@ void CGameMovement::TracePlayerBBox(const Vector &start, const Vector &end, unsi
 
 CEntityHandleBase CGameMovement::TestHullPosition(const Vector &position, int collisionGroup, traceresult_t &trace)
 {
-	TracePlayerBBox(position, position, MASK_PLAYERSOLID, collisionGroup, trace);
-	if ((trace.m_nContents & MASK_PLAYERSOLID) && trace.m_pEntity)
+	TracePlayerBBox(position, position, MASK_PLAYER_MOVE, collisionGroup, trace);
+	if ((trace.m_nContents & MASK_PLAYER_MOVE) && trace.m_pEntity)
 		return trace.m_pEntity->GetRefEHandle();
 	return CEntityHandleBase();
 }

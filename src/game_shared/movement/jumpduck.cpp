@@ -265,7 +265,7 @@ void CGameMovement::TraceStandingHull(const Vector &start, const Vector &end, tr
 	CPlayerLocalData &local = m_pPlayer->m_Local;
 	const bool bDucked = local.m_bDucked;
 	local.m_bDucked = false;
-	TracePlayerBBox(start, end, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
+	TracePlayerBBox(start, end, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE, trace);
 	local.m_bDucked = bDucked;
 }
 
@@ -336,7 +336,7 @@ void CGameMovement::BeginDuckJump()
 bool CGameMovement::CanEndDuckJump(traceresult_t &trace)
 {
 	const Vector &origin = m_pMoveData->m_vecOrigin;
-	TracePlayerBBox(origin, origin - Vector(0.0f, 0.0f, DUCK_JUMP_PROBE), MASK_PLAYERSOLID,
+	TracePlayerBBox(origin, origin - Vector(0.0f, 0.0f, DUCK_JUMP_PROBE), MASK_PLAYER_MOVE,
 					COLGROUP_PLAYER_MOVE, trace);
 	if (trace.m_flFraction >= 1.0f)
 		return false;

@@ -130,9 +130,9 @@ void CGameMovement::ClassifyPosition()
 	}
 
 	traceresult_t trace;
-	TracePlayerBBox(bump, point, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
+	TracePlayerBBox(bump, point, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE, trace);
 	if (trace.m_bStartSolid)
-		TracePlayerBBox(origin, point, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
+		TracePlayerBBox(origin, point, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE, trace);
 
 	if (trace.m_Plane.m_vecNormal.z < 0.7f)
 	{
@@ -199,7 +199,7 @@ bool CGameMovement::UpdateWaterLevel()
 	int level = 0;
 	m_pPlayer->m_nWaterType = 0;
 	int contents = GetCachedPointContents(point);
-	if (contents & MASK_WATER)
+	if (contents & MASK_LIQUID_BODY)
 	{
 		m_pPlayer->m_nWaterType = contents;
 		level = 1;
@@ -208,13 +208,13 @@ bool CGameMovement::UpdateWaterLevel()
 		int deepest = contents;
 		point.z = origin.z + (mins.z + maxs.z) * 0.5f;
 		contents = g_pEngineTrace->GetPointContents(point);
-		if (contents & MASK_WATER)
+		if (contents & MASK_LIQUID_BODY)
 		{
 			level = 2;
 			deepest = contents;
 			point.z = origin.z + m_pPlayer->m_vecViewOffset.z;
 			contents = g_pEngineTrace->GetPointContents(point);
-			if (contents & MASK_WATER)
+			if (contents & MASK_LIQUID_BODY)
 			{
 				level = 3;
 				deepest = contents;
@@ -234,7 +234,7 @@ void CGameMovement::ProbeGroundSurface()
 {
 	const Vector &origin = m_pMoveData->m_vecOrigin;
 	traceresult_t trace;
-	TracePlayerBBox(origin, origin - Vector(0.0f, 0.0f, 64.0f), MASK_PLAYERSOLID_BRUSHONLY,
+	TracePlayerBBox(origin, origin - Vector(0.0f, 0.0f, 64.0f), MASK_PLAYER_MOVE_BRUSHES,
 					COLGROUP_PLAYER_MOVE, trace);
 	m_nGroundSurface = trace.m_nSurfaceProps;
 	IQPhysicsSurfaceProps *pSurfaces = movement::MoveHelper()->GetSurfaceProperties();

@@ -99,7 +99,7 @@ bool CGameMovement::UpdateLadder()
 	}
 
 	traceresult_t trace;
-	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin + direction * GetLadderReach(), MASK_PLAYERSOLID,
+	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin + direction * GetLadderReach(), MASK_PLAYER_MOVE,
 					COLGROUP_PLAYER_MOVE, trace);
 	if (trace.m_flFraction == 1.0f || !IsClimbableSurface(trace))
 		return false;
@@ -480,7 +480,7 @@ void CGameMovement::RunFlyFrame()
 void CGameMovement::PushHull(const Vector &move, traceresult_t &trace)
 {
 	PlayerMoveData *mv = m_pMoveData;
-	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin + move, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE,
+	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin + move, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE,
 					trace);
 	mv->m_vecOrigin = trace.m_vecEndPos;
 	if (trace.m_flFraction < 1.0f && !trace.m_bAllSolid)

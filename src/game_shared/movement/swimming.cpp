@@ -73,13 +73,13 @@ void CGameMovement::MoveInWater()
 	mv->m_vecVelocity += m_pPlayer->GetBaseVelocity();
 	const Vector dest = mv->m_vecOrigin + mv->m_vecVelocity * t;
 	traceresult_t trace;
-	TracePlayerBBox(mv->m_vecOrigin, dest, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
+	TracePlayerBBox(mv->m_vecOrigin, dest, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE, trace);
 	if (trace.m_flFraction == 1.0f)
 	{
 		Vector start = dest;
 		if (m_pPlayer->m_Local.m_bAllowAutoMovement)
 			start.z += m_pPlayer->m_Local.m_flStepSize + 1.0f;
-		TracePlayerBBox(start, dest, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
+		TracePlayerBBox(start, dest, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE, trace);
 		if (!trace.m_bStartSolid && !trace.m_bAllSolid)
 		{
 			mv->m_flStepHeightOut += trace.m_vecEndPos.z - mv->m_vecOrigin.z;
@@ -117,7 +117,7 @@ void CGameMovement::TestWaterJump()
 	Vector start = mv->m_vecOrigin + (GetCurrentHullMins() + GetCurrentHullMaxs()) * 0.5f;
 	Vector end = start + forward * WATER_JUMP_PROBE;
 	traceresult_t trace;
-	TracePlayerBBox(start, end, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
+	TracePlayerBBox(start, end, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE, trace);
 	if (trace.m_flFraction == 1.0f)
 		return;
 #ifndef CLIENT_DLL
@@ -131,13 +131,13 @@ void CGameMovement::TestWaterJump()
 	start.z = mv->m_vecOrigin.z + m_pPlayer->m_vecViewOffset.z + WATER_JUMP_HEAD_LIFT;
 	end = start + forward * WATER_JUMP_PROBE;
 	m_pPlayer->m_vecWaterJumpVel = trace.m_Plane.m_vecNormal * WATER_JUMP_WALL_PUSH;
-	TracePlayerBBox(start, end, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
+	TracePlayerBBox(start, end, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE, trace);
 	if (trace.m_flFraction != 1.0f)
 		return;
 
 	start = end;
 	end.z -= WATER_JUMP_FLOOR_SEARCH;
-	TracePlayerBBox(start, end, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
+	TracePlayerBBox(start, end, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE, trace);
 	if (trace.m_flFraction < 1.0f && trace.m_Plane.m_vecNormal.z >= 0.7f)
 	{
 		mv->m_vecVelocity.z = WATER_JUMP_SPEED;

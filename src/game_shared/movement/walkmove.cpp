@@ -222,7 +222,7 @@ void CGameMovement::MoveOnGround()
 	const Vector dest(mv->m_vecOrigin.x + mv->m_vecVelocity.x * t, mv->m_vecOrigin.y + mv->m_vecVelocity.y * t,
 					  mv->m_vecOrigin.z);
 	traceresult_t trace;
-	TracePlayerBBox(mv->m_vecOrigin, dest, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
+	TracePlayerBBox(mv->m_vecOrigin, dest, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE, trace);
 	mv->m_vecWishVelocityOut += wishDir * wishSpeed;
 
 	if (trace.m_flFraction == 1.0f)
@@ -247,14 +247,14 @@ void CGameMovement::StepUpMove(const Vector &dest, const traceresult_t &trace)
 
 	const float stepSize = m_pPlayer->m_Local.m_bAllowAutoMovement ? m_pPlayer->m_Local.m_flStepSize : 0.0f;
 	traceresult_t stepTrace;
-	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin + Vector(0.0f, 0.0f, stepSize), MASK_PLAYERSOLID,
+	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin + Vector(0.0f, 0.0f, stepSize), MASK_PLAYER_MOVE,
 					COLGROUP_PLAYER_MOVE, stepTrace);
 	if (!stepTrace.m_bStartSolid && !stepTrace.m_bAllSolid)
 		mv->m_vecOrigin = stepTrace.m_vecEndPos;
 
 	SlideMove(nullptr, nullptr);
 
-	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin - Vector(0.0f, 0.0f, stepSize), MASK_PLAYERSOLID,
+	TracePlayerBBox(mv->m_vecOrigin, mv->m_vecOrigin - Vector(0.0f, 0.0f, stepSize), MASK_PLAYER_MOVE,
 					COLGROUP_PLAYER_MOVE, stepTrace);
 	if (stepTrace.m_Plane.m_vecNormal.z < 0.7f)
 	{
@@ -326,7 +326,7 @@ int CGameMovement::SlideMove(const Vector *pFirstDest, const traceresult_t *pFir
 		if (pFirstDest && pFirstTrace && end == *pFirstDest)
 			trace = *pFirstTrace;
 		else
-			TracePlayerBBox(mv->m_vecOrigin, end, MASK_PLAYERSOLID, COLGROUP_PLAYER_MOVE, trace);
+			TracePlayerBBox(mv->m_vecOrigin, end, MASK_PLAYER_MOVE, COLGROUP_PLAYER_MOVE, trace);
 		allFraction += trace.m_flFraction;
 
 		if (trace.m_bAllSolid)

@@ -16,7 +16,7 @@ namespace
 {
 bool BoneInRange(int bone)
 {
-	return bone >= 0 && bone < MAXSTUDIOBONES;
+	return bone >= 0 && bone < MAX_POSED_BONES;
 }
 
 void DestroyJoint(RagdollElement &element)

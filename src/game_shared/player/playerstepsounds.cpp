@@ -58,7 +58,7 @@ void CBasePlayer::UpdateStepSound(const surfaceprops_t *pSurface, const Vector &
 		if (m_flStepSoundTime > 0.0f)
 			return;
 	}
-	if ((GetFlags() & (PLAYER_FL_FROZEN | PLAYER_FL_ATCONTROLS)) || GetMoveType() == MOVETYPE_NOCLIP ||
+	if ((GetFlags() & (PLAYER_FL_FROZEN | PLAYER_FL_ON_CONTROLS)) || GetMoveType() == MOVETYPE_NOCLIP ||
 		GetMoveType() == MOVETYPE_SPECTATE || sv_footsteps.GetFloat() == 0.0f)
 		return;
 

@@ -28,7 +28,7 @@ ConVar sv_debug_player_use("sv_debug_player_use", "0", FCVAR_SHARED_VALUE,
 namespace
 {
 // Any of these makes an entity usable at all.
-constexpr int USABLE_CAPS = FCAP_USE_PRESS | FCAP_USE_HOLD | FCAP_USE_SWITCH | FCAP_USE_DIRECTED;
+constexpr int USABLE_CAPS = FCAP_USE_ON_PRESS | FCAP_USE_HOLD | FCAP_USE_SWITCH | FCAP_USE_DIRECTED;
 // Solids, windows, monsters, debris and hitboxes block the search.
 constexpr unsigned int MASK_USE_SEARCH = 0x0601400B;
 constexpr float USE_LINE_LENGTH = 1024.0f;
@@ -103,7 +103,7 @@ bool CBasePlayer::ReleaseUseEntity()
 	CBaseEntity *pHeld = m_hUseEntity.Get();
 	if (!pHeld)
 		return false;
-	pHeld->Use(this, this, USEMODE_OFF, 0.0f);
+	pHeld->Use(this, this, USEMODE_SWITCH_OFF, 0.0f);
 	m_hUseEntity = nullptr;
 	return true;
 }
@@ -155,16 +155,16 @@ void CBasePlayer::PlayerUse()
 	}
 	const int caps = pTarget->ObjectCaps();
 	const bool bHeld = (m_nButtons & BUTTON_USE) && (caps & FCAP_USE_HOLD);
-	const bool bPressed = (m_afButtonPressed & BUTTON_USE) && (caps & (FCAP_USE_PRESS | FCAP_USE_SWITCH));
+	const bool bPressed = (m_afButtonPressed & BUTTON_USE) && (caps & (FCAP_USE_ON_PRESS | FCAP_USE_SWITCH));
 	if (bHeld || bPressed)
 	{
 		if (caps & FCAP_USE_HOLD)
 			m_afPhysicsFlags |= PFLAG_USING;
-		SendUse(this, pTarget, (pTarget->ObjectCaps() & FCAP_USE_SWITCH) ? USEMODE_ON : USEMODE_TOGGLE);
+		SendUse(this, pTarget, (pTarget->ObjectCaps() & FCAP_USE_SWITCH) ? USEMODE_SWITCH_ON : USEMODE_TOGGLE);
 	}
 	else if ((m_afButtonReleased & BUTTON_USE) && (pTarget->ObjectCaps() & FCAP_USE_SWITCH))
 	{
-		SendUse(this, pTarget, USEMODE_OFF);
+		SendUse(this, pTarget, USEMODE_SWITCH_OFF);
 	}
 }
 

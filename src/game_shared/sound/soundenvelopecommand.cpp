@@ -11,6 +11,6 @@ DATADESC_END(SoundCommand_t)
 
 bool SoundCommand_t::IsValid() const
 {
-	return m_command >= SOUNDCTRL_CHANGE_VOLUME && m_command <= SOUNDCTRL_DESTROY && std::isfinite(m_time) &&
+	return m_command >= SOUNDENV_CHANGE_VOLUME && m_command <= SOUNDENV_DESTROY && std::isfinite(m_time) &&
 		   std::isfinite(m_deltaTime) && std::isfinite(m_value);
 }

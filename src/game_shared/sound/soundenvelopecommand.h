@@ -6,12 +6,12 @@
 
 class CSoundPatch;
 
-enum soundcommands_t
+enum SoundEnvelopeCommand_t
 {
-	SOUNDCTRL_CHANGE_VOLUME = 0,
-	SOUNDCTRL_CHANGE_PITCH = 1,
-	SOUNDCTRL_STOP = 2,
-	SOUNDCTRL_DESTROY = 3
+	SOUNDENV_CHANGE_VOLUME = 0,
+	SOUNDENV_CHANGE_PITCH = 1,
+	SOUNDENV_STOP = 2,
+	SOUNDENV_DESTROY = 3
 };
 
 struct SoundCommand_t final
@@ -26,6 +26,6 @@ struct SoundCommand_t final
 	float m_time = 0.0f;
 	// How long a volume or pitch change takes.
 	float m_deltaTime = 0.0f;
-	int m_command = SOUNDCTRL_CHANGE_VOLUME;
+	int m_command = SOUNDENV_CHANGE_VOLUME;
 	float m_value = 0.0f;
 };

@@ -73,7 +73,7 @@ void CSoundControllerImp::SystemReset()
 	std::vector<CSoundPatch *> handedOver;
 	for (SoundCommand_t *pCommand : m_CommandQueue)
 	{
-		if (pCommand->m_command == SOUNDCTRL_DESTROY &&
+		if (pCommand->m_command == SOUNDENV_DESTROY &&
 			std::find(handedOver.begin(), handedOver.end(), pCommand->m_pPatch) == handedOver.end())
 			handedOver.push_back(pCommand->m_pPatch);
 		FreeCommand(pCommand);
@@ -177,16 +177,16 @@ void CSoundControllerImp::ExecuteCommand(SoundCommand_t &command)
 	CSoundPatch *pSound = command.m_pPatch;
 	switch (command.m_command)
 	{
-	case SOUNDCTRL_CHANGE_VOLUME:
+	case SOUNDENV_CHANGE_VOLUME:
 		pSound->ChangeVolume(command.m_value, command.m_deltaTime);
 		break;
-	case SOUNDCTRL_CHANGE_PITCH:
+	case SOUNDENV_CHANGE_PITCH:
 		pSound->ChangePitch(command.m_value, command.m_deltaTime);
 		break;
-	case SOUNDCTRL_STOP:
+	case SOUNDENV_STOP:
 		pSound->StopSound();
 		break;
-	case SOUNDCTRL_DESTROY:
+	case SOUNDENV_DESTROY:
 		DestroyPatch(pSound);
 		command.m_pPatch = nullptr;
 		break;
@@ -315,7 +315,7 @@ void CSoundControllerImp::FadeOut(CSoundPatch *pSound, float deltaTime, bool des
 	}
 	pSound->ChangeVolume(0.0f, deltaTime);
 	if (destroyOnFadeout)
-		QueueCommand(pSound, deltaTime, SOUNDCTRL_DESTROY, 0.0f, 0.0f);
+		QueueCommand(pSound, deltaTime, SOUNDENV_DESTROY, 0.0f, 0.0f);
 	else
 		pSound->SetShutdownTime(SoundEnvelopeTime() + deltaTime);
 }

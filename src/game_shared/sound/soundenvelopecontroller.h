@@ -46,7 +46,7 @@ public:
 	// Starts a patch at the volume (at most 1) and pitch; a playing one keeps
 	// playing, loses its queued commands and takes the values at the next update.
 	virtual void Play(CSoundPatch *pSound, float volume, float pitch) = 0;
-	// A soundcommands_t to run after the delay in seconds; a change takes
+	// A SoundEnvelopeCommand_t to run after the delay in seconds; a change takes
 	// deltaTime seconds to reach the value.
 	virtual void QueueCommand(CSoundPatch *pSound, float delay, int command, float deltaTime, float value) = 0;
 	virtual void ClearCommands(CSoundPatch *pSound) = 0;

@@ -5,35 +5,35 @@
 
 const CompressedQuaternion48 *StudioBoneAnim_t::RawRotation() const
 {
-	if (!(m_nFlags & STUDIO_ANIM_RAWROT))
+	if (!(m_nFlags & STUDIO_BONEANIM_PACKED_ROTATION))
 		return nullptr;
-	return reinterpret_cast<const CompressedQuaternion48 *>(Data() + StudioBoneAnimDataStart(m_nFlags, STUDIO_ANIMDATA_RAWROT));
+	return reinterpret_cast<const CompressedQuaternion48 *>(Data() + StudioBoneAnimDataStart(m_nFlags, STUDIO_BONEANIMDATA_PACKED_ROTATION));
 }
 
 const CompressedVector48 *StudioBoneAnim_t::RawPosition() const
 {
-	if (!(m_nFlags & STUDIO_ANIM_RAWPOS))
+	if (!(m_nFlags & STUDIO_BONEANIM_PACKED_POSITION))
 		return nullptr;
-	return reinterpret_cast<const CompressedVector48 *>(Data() + StudioBoneAnimDataStart(m_nFlags, STUDIO_ANIMDATA_RAWPOS));
+	return reinterpret_cast<const CompressedVector48 *>(Data() + StudioBoneAnimDataStart(m_nFlags, STUDIO_BONEANIMDATA_PACKED_POSITION));
 }
 
 const StudioAnimValue_t *StudioBoneAnim_t::RotationStream(int i) const
 {
-	if (!(m_nFlags & STUDIO_ANIM_ANIMROT))
+	if (!(m_nFlags & STUDIO_BONEANIM_ROTATION_STREAMS))
 		return nullptr;
-	return Stream(StudioBoneAnimDataStart(m_nFlags, STUDIO_ANIMDATA_ANIMROT), i);
+	return Stream(StudioBoneAnimDataStart(m_nFlags, STUDIO_BONEANIMDATA_ROTATION_STREAMS), i);
 }
 
 const StudioAnimValue_t *StudioBoneAnim_t::PositionStream(int i) const
 {
-	if (!(m_nFlags & STUDIO_ANIM_ANIMPOS))
+	if (!(m_nFlags & STUDIO_BONEANIM_POSITION_STREAMS))
 		return nullptr;
-	return Stream(StudioBoneAnimDataStart(m_nFlags, STUDIO_ANIMDATA_ANIMPOS), i);
+	return Stream(StudioBoneAnimDataStart(m_nFlags, STUDIO_BONEANIMDATA_POSITION_STREAMS), i);
 }
 
 int StudioBoneAnim_t::DataSize() const
 {
-	return StudioBoneAnimDataStart(m_nFlags, STUDIO_ANIMDATA_END);
+	return StudioBoneAnimDataStart(m_nFlags, STUDIO_BONEANIMDATA_END);
 }
 
 const StudioBoneAnim_t *StudioAnimation_t::AnimData() const

@@ -13,8 +13,8 @@
 struct StudioHeader_t;
 
 // Animation flags.
-constexpr int STUDIO_ANIM_DELTA = 0x4;
-constexpr int STUDIO_ANIM_ALLZERO = 0x20;
+constexpr int STUDIO_ANIMATION_DELTA = 0x4;
+constexpr int STUDIO_ANIMATION_ALL_ZERO = 0x20;
 
 struct StudioMovement_t
 {
@@ -112,30 +112,30 @@ static_assert(offsetof(StudioIKRule_t, m_flTop) == 104);
 static_assert(offsetof(StudioIKRule_t, m_nAttachmentNameOffset) == 120);
 
 // Per-bone record flags.
-constexpr int STUDIO_ANIM_RAWPOS = 0x01;
-constexpr int STUDIO_ANIM_RAWROT = 0x02;
-constexpr int STUDIO_ANIM_ANIMPOS = 0x04;
-constexpr int STUDIO_ANIM_ANIMROT = 0x08;
-constexpr int STUDIO_ANIM_BONEDELTA = 0x10;
+constexpr int STUDIO_BONEANIM_PACKED_POSITION = 0x01;
+constexpr int STUDIO_BONEANIM_PACKED_ROTATION = 0x02;
+constexpr int STUDIO_BONEANIM_POSITION_STREAMS = 0x04;
+constexpr int STUDIO_BONEANIM_ROTATION_STREAMS = 0x08;
+constexpr int STUDIO_BONEANIM_DELTA = 0x10;
 
 // The bone number that also ends a chain of per-bone records.
-constexpr int STUDIO_ANIM_CHAIN_END = 255;
+constexpr int STUDIO_BONEANIM_CHAIN_END = 255;
 
 // The kinds of data after a per-bone record's head, in their order; each is
 // present when its flag is set.
 enum StudioBoneAnimData_t
 {
-	STUDIO_ANIMDATA_RAWROT, // a CompressedQuaternion48
-	STUDIO_ANIMDATA_RAWPOS, // a CompressedVector48
-	STUDIO_ANIMDATA_ANIMROT, // three stream offsets
-	STUDIO_ANIMDATA_ANIMPOS, // three stream offsets
-	STUDIO_ANIMDATA_END
+	STUDIO_BONEANIMDATA_PACKED_ROTATION, // a CompressedQuaternion48
+	STUDIO_BONEANIMDATA_PACKED_POSITION, // a CompressedVector48
+	STUDIO_BONEANIMDATA_ROTATION_STREAMS, // three stream offsets
+	STUDIO_BONEANIMDATA_POSITION_STREAMS, // three stream offsets
+	STUDIO_BONEANIMDATA_END
 };
 
 // Where data of kind nKind starts after the head of a record with these flags.
 constexpr int StudioBoneAnimDataStart(int nFlags, int nKind)
 {
-	constexpr int KIND_FLAGS[] = {STUDIO_ANIM_RAWROT, STUDIO_ANIM_RAWPOS, STUDIO_ANIM_ANIMROT, STUDIO_ANIM_ANIMPOS};
+	constexpr int KIND_FLAGS[] = {STUDIO_BONEANIM_PACKED_ROTATION, STUDIO_BONEANIM_PACKED_POSITION, STUDIO_BONEANIM_ROTATION_STREAMS, STUDIO_BONEANIM_POSITION_STREAMS};
 	constexpr int KIND_SIZE = 6; // a packed value or three shorts
 	int nStart = 0;
 	for (int i = 0; i < nKind; ++i)
@@ -167,10 +167,10 @@ struct StudioBoneAnim_t
 	// The streams of all six channels at once, as RotationStream and PositionStream give them.
 	void ChannelStreams(const StudioAnimValue_t *rotation[3], const StudioAnimValue_t *position[3]) const
 	{
-		const bool bRotation = m_nFlags & STUDIO_ANIM_ANIMROT;
-		const bool bPosition = m_nFlags & STUDIO_ANIM_ANIMPOS;
-		const int nRotationStart = StudioBoneAnimDataStart(m_nFlags, STUDIO_ANIMDATA_ANIMROT);
-		const int nPositionStart = StudioBoneAnimDataStart(m_nFlags, STUDIO_ANIMDATA_ANIMPOS);
+		const bool bRotation = m_nFlags & STUDIO_BONEANIM_ROTATION_STREAMS;
+		const bool bPosition = m_nFlags & STUDIO_BONEANIM_POSITION_STREAMS;
+		const int nRotationStart = StudioBoneAnimDataStart(m_nFlags, STUDIO_BONEANIMDATA_ROTATION_STREAMS);
+		const int nPositionStart = StudioBoneAnimDataStart(m_nFlags, STUDIO_BONEANIMDATA_POSITION_STREAMS);
 		for (int i = 0; i < 3; ++i)
 		{
 			rotation[i] = bRotation ? Stream(nRotationStart, i) : nullptr;

@@ -87,12 +87,12 @@ void DecodeValues(int k, int nFrames, const StudioAnimValue_t *pStream, float fl
 
 bool HasAnimatedRotation(const StudioBoneAnim_t &record)
 {
-	return (record.m_nFlags & (STUDIO_ANIM_RAWROT | STUDIO_ANIM_ANIMROT)) == STUDIO_ANIM_ANIMROT;
+	return (record.m_nFlags & (STUDIO_BONEANIM_PACKED_ROTATION | STUDIO_BONEANIM_ROTATION_STREAMS)) == STUDIO_BONEANIM_ROTATION_STREAMS;
 }
 
 bool HasAnimatedPosition(const StudioBoneAnim_t &record)
 {
-	return (record.m_nFlags & (STUDIO_ANIM_RAWPOS | STUDIO_ANIM_ANIMPOS)) == STUDIO_ANIM_ANIMPOS;
+	return (record.m_nFlags & (STUDIO_BONEANIM_PACKED_POSITION | STUDIO_BONEANIM_POSITION_STREAMS)) == STUDIO_BONEANIM_POSITION_STREAMS;
 }
 
 // The channels of one per-bone record at frames k and k + 1, times the bone's
@@ -183,20 +183,20 @@ Quaternion BlendFrames(const Quaternion &q1, const Quaternion &q2, float s)
 // The alignment an animated rotation of the record gets, null for none.
 const Quaternion *RotationAlignment(const StudioBone_t &bone, bool bAdditive)
 {
-	return (!bAdditive && (bone.m_nFlags & BONE_FIXED_ALIGNMENT)) ? &bone.m_qAlignment : nullptr;
+	return (!bAdditive && (bone.m_nFlags & BONE_KEEPS_ALIGNMENT)) ? &bone.m_qAlignment : nullptr;
 }
 
 // The rotation of a record without animated rotation channels.
 Quaternion FixedRotation(const StudioBone_t &bone, const StudioBoneAnim_t &record, bool bAdditive)
 {
-	if (record.m_nFlags & STUDIO_ANIM_RAWROT)
+	if (record.m_nFlags & STUDIO_BONEANIM_PACKED_ROTATION)
 		return record.RawRotation()->Decode();
 	return bAdditive ? IDENTITY_ROTATION : bone.m_qRotation;
 }
 
 Quaternion SampleRotation(const RecordChannels &channels, float s, const StudioBone_t &bone, const StudioBoneAnim_t &record)
 {
-	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
+	const bool bAdditive = record.m_nFlags & STUDIO_BONEANIM_DELTA;
 	if (!HasAnimatedRotation(record))
 		return FixedRotation(bone, record, bAdditive);
 	RadianAngles a2;
@@ -216,10 +216,10 @@ Quaternion SampleRotation(const RecordChannels &channels, float s, const StudioB
 
 inline Vector SamplePosition(const RecordChannels &channels, float s, const StudioBone_t &bone, const StudioBoneAnim_t &record)
 {
-	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
-	if (record.m_nFlags & STUDIO_ANIM_RAWPOS)
+	const bool bAdditive = record.m_nFlags & STUDIO_BONEANIM_DELTA;
+	if (record.m_nFlags & STUDIO_BONEANIM_PACKED_POSITION)
 		return record.RawPosition()->Decode();
-	if (!(record.m_nFlags & STUDIO_ANIM_ANIMPOS))
+	if (!(record.m_nFlags & STUDIO_BONEANIM_POSITION_STREAMS))
 		return bAdditive ? Vector(0.0f, 0.0f, 0.0f) : bone.m_vecPosition;
 	Vector pos;
 	for (int i = 0; i < 3; ++i)
@@ -247,7 +247,7 @@ void QueueRecordBone(Vector &pos, Quaternion &q, const FramePair &frames, float 
 					 const StudioBoneAnim_t &record, CStudioRotationBatch &rotations)
 {
 	const RecordChannels channels = DecodeChannels(frames, bone, record);
-	const bool bAdditive = record.m_nFlags & STUDIO_ANIM_BONEDELTA;
+	const bool bAdditive = record.m_nFlags & STUDIO_BONEANIM_DELTA;
 	if (HasAnimatedRotation(record))
 	{
 		RadianAngles a2;
@@ -295,7 +295,7 @@ Vector Studio_SampleBonePosition(int k, float s, int nFrames, const StudioBone_t
 
 int Studio_PoseBoneCount(const StudioHeader_t &model)
 {
-	return std::clamp(model.m_nBones, 0, MAXSTUDIOBONES);
+	return std::clamp(model.m_nBones, 0, MAX_POSED_BONES);
 }
 
 void Studio_SampleAnimation(const StudioHeader_t &model, Vector *pos, Quaternion *q, int nSequence, int nLocalAnim,
@@ -313,12 +313,12 @@ void Studio_SampleAnimation(const StudioHeader_t &model, Vector *pos, Quaternion
 	const int k = static_cast<int>(flFrame);
 	const float s = flFrame - static_cast<float>(k);
 	const FramePair frames = FramesAt(k, nFrames);
-	const bool bAdditive = anim.m_nFlags & STUDIO_ANIM_DELTA;
+	const bool bAdditive = anim.m_nFlags & STUDIO_ANIMATION_DELTA;
 	const int nBones = Studio_PoseBoneCount(model);
 	const bool bComposite = model.Composite() != nullptr;
 
 	const StudioBoneAnim_t *pRecord = anim.AnimData();
-	if (pRecord && pRecord->m_nBone == STUDIO_ANIM_CHAIN_END)
+	if (pRecord && pRecord->m_nBone == STUDIO_BONEANIM_CHAIN_END)
 		pRecord = nullptr;
 	if (!bComposite)
 	{
@@ -338,7 +338,7 @@ void Studio_SampleAnimation(const StudioHeader_t &model, Vector *pos, Quaternion
 			if (bHasRecord)
 			{
 				pRecord = pRecord->Next();
-				if (pRecord && pRecord->m_nBone == STUDIO_ANIM_CHAIN_END)
+				if (pRecord && pRecord->m_nBone == STUDIO_BONEANIM_CHAIN_END)
 					pRecord = nullptr;
 			}
 		}
@@ -353,7 +353,7 @@ void Studio_SampleAnimation(const StudioHeader_t &model, Vector *pos, Quaternion
 	}
 	for (int nLinks = 0; pRecord && nLinks < animModel.m_nBones; ++nLinks)
 	{
-		if (pRecord->m_nBone == STUDIO_ANIM_CHAIN_END)
+		if (pRecord->m_nBone == STUDIO_BONEANIM_CHAIN_END)
 			break;
 		const int i = model.RemapAnimationBone(nAnim, pRecord->m_nBone);
 		if (i >= 0 && i < nBones && BoneWanted(bones, model, i, nBoneMask))

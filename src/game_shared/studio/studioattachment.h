@@ -7,7 +7,7 @@
 #include <cstddef>
 
 // Attachment flag: the frame keeps the world's axes and only follows its bone's position.
-constexpr int STUDIO_ATTACHMENT_WORLD_ALIGNED = 0x10000;
+constexpr int STUDIO_ATTACHMENT_WORLD_AXES = 0x10000;
 
 struct StudioAttachment_t
 {

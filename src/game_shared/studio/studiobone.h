@@ -10,20 +10,20 @@
 #include <cstddef>
 
 // The most bones posed at once: the size of the fixed pose arrays.
-constexpr int MAXSTUDIOBONES = 128;
+constexpr int MAX_POSED_BONES = 128;
 
 // Bone flags.
-constexpr int BONE_PROCEDURAL = 0x4;
-constexpr int BONE_USED_BY_HITBOX = 0x100;
-constexpr int BONE_USED_BY_ATTACHMENT = 0x200;
-constexpr int BONE_USED_BY_BONE_MERGE = 0x40000;
+constexpr int BONE_IS_PROCEDURAL = 0x4;
+constexpr int BONE_NEEDED_FOR_HITBOX = 0x100;
+constexpr int BONE_NEEDED_FOR_ATTACHMENT = 0x200;
+constexpr int BONE_NEEDED_FOR_MERGE = 0x40000;
 // Every category of use: a bone setup with this mask builds all bones.
-constexpr int BONE_USED_BY_ANYTHING = 0x7FF00;
-constexpr int BONE_FIXED_ALIGNMENT = 0x100000;
+constexpr int BONE_NEEDED_FOR_ANY = 0x7FF00;
+constexpr int BONE_KEEPS_ALIGNMENT = 0x100000;
 
 // Procedural bone kinds.
-constexpr int STUDIO_PROC_AXISINTERP = 1;
-constexpr int STUDIO_PROC_QUATINTERP = 2;
+constexpr int STUDIO_PROCEDURAL_AXIS_BLEND = 1;
+constexpr int STUDIO_PROCEDURAL_ROTATION_BLEND = 2;
 
 struct StudioBone_t
 {
@@ -64,12 +64,12 @@ static_assert(offsetof(StudioBone_t, m_nPhysicsBone) == 172);
 static_assert(offsetof(StudioBone_t, m_nContents) == 180);
 
 // Bone controller kinds (low 18 bits of the type).
-constexpr int STUDIO_X = 0x1;
-constexpr int STUDIO_Y = 0x2;
-constexpr int STUDIO_Z = 0x4;
-constexpr int STUDIO_XR = 0x8;
-constexpr int STUDIO_YR = 0x10;
-constexpr int STUDIO_ZR = 0x20;
+constexpr int STUDIO_CONTROLLER_X = 0x1;
+constexpr int STUDIO_CONTROLLER_Y = 0x2;
+constexpr int STUDIO_CONTROLLER_Z = 0x4;
+constexpr int STUDIO_CONTROLLER_X_TURN = 0x8;
+constexpr int STUDIO_CONTROLLER_Y_TURN = 0x10;
+constexpr int STUDIO_CONTROLLER_Z_TURN = 0x20;
 constexpr int STUDIO_CONTROLLER_ROTATING = 0x38;
 constexpr int STUDIO_CONTROLLER_TYPES = 0x3FFFF;
 

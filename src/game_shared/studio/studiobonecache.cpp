@@ -40,8 +40,8 @@ CBoneCache *CBoneCache::CreateResource(const bonecacheparams_t &params)
 		return nullptr;
 	const StudioHeader_t &model = *params.m_pModel;
 	const int nBones = Studio_PoseBoneCount(model);
-	std::int16_t modelToCached[MAXSTUDIOBONES];
-	std::int16_t cachedToModel[MAXSTUDIOBONES];
+	std::int16_t modelToCached[MAX_POSED_BONES];
+	std::int16_t cachedToModel[MAX_POSED_BONES];
 	int nCached = 0;
 	for (int i = 0; i < nBones; ++i)
 	{

@@ -46,7 +46,7 @@ void Studio_BuildBoneMatrices(const StudioHeader_t &model, const QAngle &angles,
 	}
 	if (nBone < 0 || nBone >= nBones)
 		nBone = 0;
-	int chain[MAXSTUDIOBONES];
+	int chain[MAX_POSED_BONES];
 	int nLinks = 0;
 	for (int i = nBone; i >= 0 && i < nBones && nLinks < nBones; i = model.Bone(i).m_nParent)
 	{

@@ -13,7 +13,7 @@
 // Bit i for bone i of the bones computed so far.
 struct StudioBoneSet_t
 {
-	std::uint32_t m_nBits[MAXSTUDIOBONES / 32] = {};
+	std::uint32_t m_nBits[MAX_POSED_BONES / 32] = {};
 
 	bool Has(int i) const { return m_nBits[i >> 5] & (1u << (i & 31)); }
 	void Set(int i) { m_nBits[i >> 5] |= 1u << (i & 31); }

@@ -20,7 +20,7 @@ const StudioBoneAnim_t *FindStudioBoneRecord(const StudioHeader_t &model, int nA
 	const StudioAnimation_t &anim = model.AnimationDesc(nAnim);
 	const int nLinks = anim.Header().m_nBones;
 	const StudioBoneAnim_t *pRecord = anim.AnimData();
-	for (int i = 0; pRecord && i < nLinks && pRecord->m_nBone != STUDIO_ANIM_CHAIN_END; ++i)
+	for (int i = 0; pRecord && i < nLinks && pRecord->m_nBone != STUDIO_BONEANIM_CHAIN_END; ++i)
 	{
 		if (model.RemapAnimationBone(nAnim, pRecord->m_nBone) == nBone)
 			return pRecord;
@@ -63,7 +63,7 @@ void Studio_SingleBoneTransform(const StudioHeader_t &model, int nSequence, int 
 		q = Studio_SampleBoneRotation(k, 0.0f, nFrames, animBone, *pRecord);
 		pos = Studio_SampleBonePosition(k, 0.0f, nFrames, animBone, *pRecord);
 	}
-	else if (anim.m_nFlags & STUDIO_ANIM_DELTA)
+	else if (anim.m_nFlags & STUDIO_ANIMATION_DELTA)
 	{
 		q = Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
 		pos.Init();

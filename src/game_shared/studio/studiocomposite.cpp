@@ -79,7 +79,7 @@ void MarkAttachmentChain(StudioHeader_t &root, int nBone)
 	for (int b = nBone; b >= 0 && b < root.m_nBones; b = root.Bone(b).m_nParent)
 	{
 		auto &bone = const_cast<StudioBone_t &>(root.Bone(b));
-		bone.m_nFlags |= BONE_USED_BY_ATTACHMENT;
+		bone.m_nFlags |= BONE_NEEDED_FOR_ATTACHMENT;
 		if (bone.m_nParent >= b)
 			break;
 	}
@@ -216,7 +216,7 @@ void StudioComposite_t::AppendAttachments(int nGroup, StudioHeader_t &root, cons
 		if (nMerged < 0)
 		{
 			nMerged = m_Attachments.AddToTail(StudioCompositeRef_t{nGroup, i});
-			if (!(root.Bone(nRootBone).m_nFlags & BONE_USED_BY_ATTACHMENT))
+			if (!(root.Bone(nRootBone).m_nFlags & BONE_NEEDED_FOR_ATTACHMENT))
 				MarkAttachmentChain(root, nRootBone);
 		}
 		map.AddToTail(nMerged);
@@ -273,7 +273,7 @@ void StudioComposite_t::RebuildAutoplaySequences()
 	m_AutoplaySequences.RemoveAll();
 	for (int s = 0; s < m_Sequences.Count() && s < 0xFFFF; ++s)
 	{
-		if (m_Sequences[s].m_nFlags & STUDIO_AUTOPLAY)
+		if (m_Sequences[s].m_nFlags & STUDIO_SEQ_AUTOPLAY)
 			m_AutoplaySequences.AddToTail(static_cast<unsigned short>(s));
 	}
 }

@@ -28,13 +28,13 @@ struct StudioFlexController_t
 static_assert(sizeof(StudioFlexController_t) == 20);
 
 // Flex rule operation codes.
-constexpr int STUDIO_FLEX_CONST = 1;
-constexpr int STUDIO_FLEX_FETCH_CONTROLLER = 2;
-constexpr int STUDIO_FLEX_FETCH_DESC = 3;
-constexpr int STUDIO_FLEX_ADD = 4;
-constexpr int STUDIO_FLEX_SUB = 5;
-constexpr int STUDIO_FLEX_MUL = 6;
-constexpr int STUDIO_FLEX_DIV = 7;
+constexpr int FLEXOP_CONSTANT = 1;
+constexpr int FLEXOP_CONTROLLER = 2;
+constexpr int FLEXOP_SETTING = 3;
+constexpr int FLEXOP_ADD = 4;
+constexpr int FLEXOP_SUBTRACT = 5;
+constexpr int FLEXOP_MULTIPLY = 6;
+constexpr int FLEXOP_DIVIDE = 7;
 
 struct StudioFlexOp_t
 {

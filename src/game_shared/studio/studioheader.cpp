@@ -304,7 +304,7 @@ int StudioHeader_t::ListAutoplaySequences(unsigned short *pOut, int nMax) const
 	const int nSequences = std::min(SequenceCount(), 0xFFFF);
 	for (int s = 0; s < nSequences && nFound < nMax; ++s)
 	{
-		if (!(SequenceDesc(s).m_nFlags & STUDIO_AUTOPLAY))
+		if (!(SequenceDesc(s).m_nFlags & STUDIO_SEQ_AUTOPLAY))
 			continue;
 		if (pOut)
 			pOut[nFound] = static_cast<unsigned short>(s);

@@ -32,7 +32,7 @@ void CIKState::CaptureLock(int nLock, int nChain, const Vector *pos, const Quate
 	int bones[STUDIO_IK_CHAIN_LINKS];
 	if (m_pModel && ChainBones(*m_pModel, nChain, bones) && (m_pModel->Bone(bones[2]).m_nFlags & m_nBoneMask))
 	{
-		Matrix3x4 boneToWorld[MAXSTUDIOBONES];
+		Matrix3x4 boneToWorld[MAX_POSED_BONES];
 		StudioBoneSet_t computed;
 		IKComputeChainMatrices(*m_pModel, nChain, m_RootTransform, pos, q, boneToWorld, computed);
 		entry.m_nType = IK_WORLD;
@@ -55,7 +55,7 @@ void CIKState::RestoreLock(const IKRuleState_t &entry, const StudioIKLock_t &loc
 	if (entry.m_nType != IK_WORLD || !ChainBones(*m_pModel, entry.m_nChain, bones) ||
 		!(m_pModel->Bone(bones[2]).m_nFlags & m_nBoneMask))
 		return;
-	Matrix3x4 boneToWorld[MAXSTUDIOBONES];
+	Matrix3x4 boneToWorld[MAX_POSED_BONES];
 	StudioBoneSet_t computed;
 	IKComputeChainMatrices(*m_pModel, entry.m_nChain, m_RootTransform, pos, q, boneToWorld, computed);
 	const Vector current = IKMatrixOrigin(boneToWorld[bones[2]]);

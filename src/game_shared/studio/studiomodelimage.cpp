@@ -145,8 +145,8 @@ bool CStudioImageChecker::CheckHeader()
 bool CStudioImageChecker::CheckBones()
 {
 	const StudioHeader_t &h = *m_pHeader;
-	if (h.m_nBones > MAXSTUDIOBONES)
-		return Fail(Format("%d bones, at most %d", h.m_nBones, MAXSTUDIOBONES));
+	if (h.m_nBones > MAX_POSED_BONES)
+		return Fail(Format("%d bones, at most %d", h.m_nBones, MAX_POSED_BONES));
 	if (!Span(&h, h.m_nBoneOffset, h.m_nBones, sizeof(StudioBone_t), RECORD_ALIGN, "the bones"))
 		return false;
 	for (int b = 0; b < h.m_nBones; ++b)
@@ -168,7 +168,7 @@ bool CStudioImageChecker::CheckProceduralBone(int b)
 	if (!bone.m_nProceduralOffset)
 		return true;
 	const std::string what = Format("the procedural data of bone %d", b);
-	if (bone.m_nProceduralType == STUDIO_PROC_AXISINTERP)
+	if (bone.m_nProceduralType == STUDIO_PROCEDURAL_AXIS_BLEND)
 	{
 		if (!Span(&bone, bone.m_nProceduralOffset, 1, sizeof(StudioAxisInterp_t), RECORD_ALIGN, what))
 			return false;
@@ -176,7 +176,7 @@ bool CStudioImageChecker::CheckProceduralBone(int b)
 		return InRange(pAxis->m_nControlBone, 0, m_pHeader->m_nBones, what + ": control bone") &&
 			   InRange(pAxis->m_nAxis, 0, 3, what + ": axis");
 	}
-	if (bone.m_nProceduralType == STUDIO_PROC_QUATINTERP)
+	if (bone.m_nProceduralType == STUDIO_PROCEDURAL_ROTATION_BLEND)
 	{
 		if (!Span(&bone, bone.m_nProceduralOffset, 1, sizeof(StudioQuatInterp_t), RECORD_ALIGN, what))
 			return false;
@@ -303,7 +303,7 @@ bool CStudioImageChecker::CheckChain(const StudioBoneAnim_t *pRecord, int nBones
 	{
 		if (!Span(pRecord, 0, 1, sizeof(StudioBoneAnim_t), SHORT_ALIGN, what))
 			return false;
-		if (pRecord->m_nBone == STUDIO_ANIM_CHAIN_END)
+		if (pRecord->m_nBone == STUDIO_BONEANIM_CHAIN_END)
 			return true;
 		if (nLinks >= nBones || pRecord->m_nBone >= nBones || pRecord->m_nBone <= nPreviousBone)
 			return Fail(Format("%s: record for bone %d out of order or range", what.c_str(), pRecord->m_nBone));
@@ -521,10 +521,10 @@ bool CStudioImageChecker::CheckFlex()
 		for (int o = 0; o < rule.m_nOps; ++o)
 		{
 			const StudioFlexOp_t &op = rule.Op(o);
-			if (!InRange(op.m_nOp, STUDIO_FLEX_CONST, STUDIO_FLEX_DIV + 1, what + ": operation") ||
-				(op.m_nOp == STUDIO_FLEX_FETCH_CONTROLLER &&
+			if (!InRange(op.m_nOp, FLEXOP_CONSTANT, FLEXOP_DIVIDE + 1, what + ": operation") ||
+				(op.m_nOp == FLEXOP_CONTROLLER &&
 				 !InRange(op.m_nIndex, 0, h.m_nFlexControllers, what + ": controller")) ||
-				(op.m_nOp == STUDIO_FLEX_FETCH_DESC && !InRange(op.m_nIndex, 0, h.m_nFlexDescs, what + ": descriptor")))
+				(op.m_nOp == FLEXOP_SETTING && !InRange(op.m_nIndex, 0, h.m_nFlexDescs, what + ": descriptor")))
 				return false;
 		}
 	}

@@ -31,7 +31,7 @@ int Studio_AttachmentIndex(const StudioHeader_t *pModel, const char *pszName)
 
 void Studio_AttachmentToWorld(const StudioAttachment_t &attachment, const Matrix3x4 &boneToWorld, Matrix3x4 &out)
 {
-	if (!(attachment.m_nFlags & STUDIO_ATTACHMENT_WORLD_ALIGNED))
+	if (!(attachment.m_nFlags & STUDIO_ATTACHMENT_WORLD_AXES))
 	{
 		ConcatMatrices3x4(boneToWorld, attachment.m_matLocal, out);
 		return;
@@ -150,7 +150,7 @@ void Studio_HitboxSetBounds(const StudioHitboxSet_t &set, const Matrix3x4 *const
 	for (int i = 0; i < set.m_nHitboxes; ++i)
 	{
 		const StudioHitbox_t &hitbox = set.Hitbox(i);
-		if (hitbox.m_nBone < 0 || hitbox.m_nBone >= MAXSTUDIOBONES || !ppBoneToWorld[hitbox.m_nBone])
+		if (hitbox.m_nBone < 0 || hitbox.m_nBone >= MAX_POSED_BONES || !ppBoneToWorld[hitbox.m_nBone])
 			continue;
 		Matrix3x4 boneToSpace = *ppBoneToWorld[hitbox.m_nBone];
 		if (pWorldToSpace)

@@ -161,7 +161,7 @@ bool Studio_SequenceMotion(const StudioHeader_t &model, int nSequence, float flC
 			deltaAngles.y += flYaw * w;
 			return true;
 		}
-		return !(anim.m_nFlags & STUDIO_ANIM_DELTA) && anim.m_nMovements == 0 && flRootWeight > 0.0f;
+		return !(anim.m_nFlags & STUDIO_ANIMATION_DELTA) && anim.m_nMovements == 0 && flRootWeight > 0.0f;
 	});
 }
 

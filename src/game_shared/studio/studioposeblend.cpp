@@ -89,8 +89,8 @@ struct GridSampler
 	// A(x0, y0) into the pose, A(x1, y1) into scratch, then lerped by t.
 	void Lerp(Vector *pos, Quaternion *q, int x0, int y0, int x1, int y1, float t) const
 	{
-		Vector scratchPos[MAXSTUDIOBONES];
-		Quaternion scratchQ[MAXSTUDIOBONES];
+		Vector scratchPos[MAX_POSED_BONES];
+		Quaternion scratchQ[MAX_POSED_BONES];
 		Studio_SampleAnimation(m_Model, scratchPos, scratchQ, m_nSequence, m_Sequence.Anim(x1, y1), m_flCycle, m_nBoneMask);
 		Sample(pos, q, x0, y0);
 		Studio_LerpBones(m_Model, pos, q, m_nSequence, scratchPos, scratchQ, t, m_nBoneMask);
@@ -152,8 +152,8 @@ bool SampleGrid(const GridSampler &grid, Vector *pos, Quaternion *q, int i0, flo
 		grid.Lerp(pos, q, i0, i1 + 1, i0 + 1, i1 + 1, s0);
 		return true;
 	}
-	Vector rowPos[MAXSTUDIOBONES];
-	Quaternion rowQ[MAXSTUDIOBONES];
+	Vector rowPos[MAX_POSED_BONES];
+	Quaternion rowQ[MAX_POSED_BONES];
 	grid.Lerp(pos, q, i0, i1, i0 + 1, i1, s0);
 	grid.Lerp(rowPos, rowQ, i0, i1 + 1, i0 + 1, i1 + 1, s0);
 	Studio_LerpBones(model, pos, q, nSequence, rowPos, rowQ, s1, grid.m_nBoneMask);
@@ -263,13 +263,13 @@ bool Studio_IsAnimZero(const StudioHeader_t &model, int nSequence, int x, int y)
 {
 	const StudioSequence_t &sequence = model.SequenceDesc(nSequence);
 	const StudioAnimation_t &anim = model.AnimationDesc(model.RelativeAnimation(nSequence, sequence.Anim(x, y)));
-	return anim.m_nFlags & STUDIO_ANIM_ALLZERO;
+	return anim.m_nFlags & STUDIO_ANIMATION_ALL_ZERO;
 }
 
 float Studio_SampleCycle(const StudioHeader_t &model, int nSequence, float flCycle, const float *poseParameter, float flTime)
 {
 	const StudioSequence_t &sequence = model.SequenceDesc(nSequence);
-	if (sequence.m_nFlags & STUDIO_REALTIME)
+	if (sequence.m_nFlags & STUDIO_SEQ_REALTIME)
 	{
 		const float c = Studio_SequenceCycleRate(model, nSequence, poseParameter) * flTime;
 		return std::isfinite(c) ? c - std::floor(c) : 0.0f;
@@ -314,7 +314,7 @@ void Studio_LerpBones(const StudioHeader_t &model, Vector *pos1, Quaternion *q1,
 			q1[i] = q2[i];
 			continue;
 		}
-		if (bone.m_nFlags & BONE_FIXED_ALIGNMENT)
+		if (bone.m_nFlags & BONE_KEEPS_ALIGNMENT)
 			QuaternionBlendNoAlign(q2[i], q1[i], 1.0f - t, q1[i]);
 		else
 			QuaternionBlend(q2[i], q1[i], 1.0f - t, q1[i]);

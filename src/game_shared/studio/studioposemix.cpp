@@ -19,7 +19,7 @@ float LayerRamp(const StudioAutoLayer_t &layer, float c)
 		t = (c - layer.m_flStart) / (layer.m_flPeak - layer.m_flStart);
 	else if (c > layer.m_flTail)
 		t = layer.m_flEnd != layer.m_flTail ? (layer.m_flEnd - c) / (layer.m_flEnd - layer.m_flTail) : 1.0f;
-	if (layer.m_nFlags & STUDIO_AL_SPLINE)
+	if (layer.m_nFlags & STUDIO_AUTOLAYER_SPLINE)
 		t = 3.0f * t * t - 2.0f * t * t * t;
 	return t;
 }
@@ -37,9 +37,9 @@ bool LayerState(const StudioAutoLayer_t &layer, float c, float w, float &flCycle
 	if (c < layer.m_flStart || c >= layer.m_flEnd)
 		return false;
 	const float t = LayerRamp(layer, c);
-	if ((layer.m_nFlags & STUDIO_AL_XFADE) && c > layer.m_flTail)
+	if ((layer.m_nFlags & STUDIO_AUTOLAYER_CROSSFADE) && c > layer.m_flTail)
 		flWeight = (t * w) / (t * w + (1.0f - w));
-	else if (layer.m_nFlags & STUDIO_AL_NOBLEND)
+	else if (layer.m_nFlags & STUDIO_AUTOLAYER_NO_BLEND)
 		flWeight = t;
 	else
 		flWeight = t * w;
@@ -97,8 +97,8 @@ void LayerAtDepth(const StudioHeader_t &model, CIKState *pIK, Vector *pos, Quate
 		Studio_SampleSequence(model, pos, q, nSequence, flCycle, poseParameter, nBoneMask, flTime);
 	else
 	{
-		Vector layerPos[MAXSTUDIOBONES];
-		Quaternion layerQ[MAXSTUDIOBONES];
+		Vector layerPos[MAX_POSED_BONES];
+		Quaternion layerQ[MAX_POSED_BONES];
 		if (Studio_SampleSequence(model, layerPos, layerQ, nSequence, flCycle, poseParameter, nBoneMask, flTime))
 			Studio_MixBones(model, pos, q, nSequence, layerPos, layerQ, flWeight, nBoneMask);
 	}
@@ -128,9 +128,9 @@ void Studio_MixBones(const StudioHeader_t &model, Vector *pos1, Quaternion *q1, 
 		const float t = flWeight * bones.Weight(i);
 		if (!(t > 0.0f))
 			continue;
-		if (nFlags & STUDIO_DELTA)
+		if (nFlags & STUDIO_SEQ_DELTA)
 		{
-			if (nFlags & STUDIO_POST)
+			if (nFlags & STUDIO_SEQ_POST)
 				QuaternionMultiplyScaled(q1[i], t, q2[i], q1[i]);
 			else
 				QuaternionScaleMultiply(t, q2[i], q1[i], q1[i]);
@@ -144,7 +144,7 @@ void Studio_MixBones(const StudioHeader_t &model, Vector *pos1, Quaternion *q1, 
 			pos1[i] = pos2[i];
 			continue;
 		}
-		if (bone.m_nFlags & BONE_FIXED_ALIGNMENT)
+		if (bone.m_nFlags & BONE_KEEPS_ALIGNMENT)
 			QuaternionSlerpNoAlign(q2[i], q1[i], 1.0f - t, q1[i]);
 		else
 			QuaternionSlerp(q2[i], q1[i], 1.0f - t, q1[i]);
@@ -202,12 +202,12 @@ void Studio_ApplyAutoplaySequences(const StudioHeader_t &model, CIKState *pIK, V
 {
 	if (pIK)
 		pIK->CaptureAutoplayLocks(pos, q);
-	unsigned short sequences[MAXSTUDIOBONES];
-	const int nCount = model.ListAutoplaySequences(sequences, MAXSTUDIOBONES);
+	unsigned short sequences[MAX_POSED_BONES];
+	const int nCount = model.ListAutoplaySequences(sequences, MAX_POSED_BONES);
 	for (int i = 0; i < nCount; ++i)
 	{
 		const int nSequence = sequences[i];
-		if (!(model.SequenceDesc(nSequence).m_nFlags & STUDIO_AUTOPLAY))
+		if (!(model.SequenceDesc(nSequence).m_nFlags & STUDIO_SEQ_AUTOPLAY))
 			continue;
 		const float c = Studio_SequenceCycleRate(model, nSequence, poseParameter) * flRealTime;
 		Studio_LayerSequence(model, pos, q, nSequence, c - std::floor(c), poseParameter, nBoneMask, 1.0f, flRealTime);

@@ -53,22 +53,22 @@ void ApplyController(const StudioController_t &controller, float e, Vector &pos,
 	RadianAngles angles(0.0f, 0.0f, 0.0f);
 	switch (nType)
 	{
-	case STUDIO_X:
+	case STUDIO_CONTROLLER_X:
 		pos.x += v;
 		return;
-	case STUDIO_Y:
+	case STUDIO_CONTROLLER_Y:
 		pos.y += v;
 		return;
-	case STUDIO_Z:
+	case STUDIO_CONTROLLER_Z:
 		pos.z += v;
 		return;
-	case STUDIO_XR:
+	case STUDIO_CONTROLLER_X_TURN:
 		angles.x = v * DEG2RAD_F;
 		break;
-	case STUDIO_YR:
+	case STUDIO_CONTROLLER_Y_TURN:
 		angles.y = v * DEG2RAD_F;
 		break;
-	case STUDIO_ZR:
+	case STUDIO_CONTROLLER_Z_TURN:
 		angles.z = v * DEG2RAD_F;
 		break;
 	default:

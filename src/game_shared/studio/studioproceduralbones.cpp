@@ -121,14 +121,14 @@ bool Studio_RunProceduralBone(const StudioHeader_t &model, int nBone, Matrix3x4 
 	if (!IsValidBone(model, nBone))
 		return false;
 	const StudioBone_t &bone = model.Bone(nBone);
-	if (!(bone.m_nFlags & BONE_PROCEDURAL) || !bone.ProceduralData())
+	if (!(bone.m_nFlags & BONE_IS_PROCEDURAL) || !bone.ProceduralData())
 		return false;
 	switch (bone.m_nProceduralType)
 	{
-	case STUDIO_PROC_AXISINTERP:
+	case STUDIO_PROCEDURAL_AXIS_BLEND:
 		AxisInterpBone(model, nBone, *static_cast<const StudioAxisInterp_t *>(bone.ProceduralData()), boneToWorld);
 		return true;
-	case STUDIO_PROC_QUATINTERP:
+	case STUDIO_PROCEDURAL_ROTATION_BLEND:
 		QuatInterpBone(model, nBone, *static_cast<const StudioQuatInterp_t *>(bone.ProceduralData()), boneToWorld);
 		return true;
 	default:

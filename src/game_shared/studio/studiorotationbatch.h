@@ -34,7 +34,7 @@ public:
 
 private:
 	static constexpr int LANES = 4;
-	static constexpr int CAPACITY = MAXSTUDIOBONES;
+	static constexpr int CAPACITY = MAX_POSED_BONES;
 	// Angle rows: x, y, z of frame k, then x, y, z of frame k + 1.
 	static constexpr int ROWS = 6;
 

@@ -11,16 +11,16 @@ struct StudioHeader_t;
 
 // Sequence flags.
 constexpr int STUDIO_LOOPING = 0x1;
-constexpr int STUDIO_DELTA = 0x4;
-constexpr int STUDIO_AUTOPLAY = 0x8;
-constexpr int STUDIO_POST = 0x10;
-constexpr int STUDIO_REALTIME = 0x100;
+constexpr int STUDIO_SEQ_DELTA = 0x4;
+constexpr int STUDIO_SEQ_AUTOPLAY = 0x8;
+constexpr int STUDIO_SEQ_POST = 0x10;
+constexpr int STUDIO_SEQ_REALTIME = 0x100;
 constexpr int STUDIO_PLACEHOLDER = 0x800;
 constexpr int STUDIO_ACTIVITY_RESOLVED = 0x1000;
 constexpr int STUDIO_EVENTS_INDEXED = 0x2000;
 
 // Event type flags.
-constexpr int STUDIO_EVENT_NAMED = 0x400;
+constexpr int STUDIO_EVENT_BY_NAME = 0x400;
 
 constexpr int STUDIO_EVENT_OPTIONS_SIZE = 64;
 
@@ -38,9 +38,9 @@ static_assert(sizeof(StudioEvent_t) == 80);
 static_assert(offsetof(StudioEvent_t, m_nNameOffset) == 76);
 
 // Automatic layer flags.
-constexpr int STUDIO_AL_SPLINE = 0x40;
-constexpr int STUDIO_AL_XFADE = 0x80;
-constexpr int STUDIO_AL_NOBLEND = 0x200;
+constexpr int STUDIO_AUTOLAYER_SPLINE = 0x40;
+constexpr int STUDIO_AUTOLAYER_CROSSFADE = 0x80;
+constexpr int STUDIO_AUTOLAYER_NO_BLEND = 0x200;
 
 struct StudioAutoLayer_t
 {

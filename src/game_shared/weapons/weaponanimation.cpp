@@ -105,7 +105,7 @@ bool CBaseCombatWeapon::DefaultDeploy(const char *pszViewModel, const char * /* 
 	const float ready = weapons::Now() + SequenceDuration(SelectSequenceForActivity(static_cast<Activity>(activity)));
 	if (CBasePlayer *pPlayer = weapons::AsPlayer(GetOwner()))
 	{
-		if (pPlayer->m_lifeState != LIFESTATE_ALIVE)
+		if (pPlayer->m_lifeState != LIFESTATE_LIVING)
 			return false;
 		weapons::SetAnimExtension(pPlayer, pszAnimExt);
 		if (CBaseViewModel *pViewModel = GetOwnerViewModel())

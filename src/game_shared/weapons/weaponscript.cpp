@@ -4,7 +4,7 @@
 
 const FileWeaponInfo_t &CBaseCombatWeapon::GetWpnData() const
 {
-	return *GetFileWeaponInfoFromHandle(m_hWeaponFileInfo);
+	return *GetFileWeaponInfoFromHandle(m_hWeaponInfo);
 }
 
 const Vector &CBaseCombatWeapon::GetBulletSpreadCone()

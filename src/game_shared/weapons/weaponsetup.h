@@ -25,7 +25,7 @@ inline int ScriptAmmoType(const char *pszWeapon, const char *pszAmmo, const char
 // Reads the script of the weapon class into the weapon's script handle, and
 // the ammunition types it names into the two types. False, with a message and
 // the types as they were, when no script can be read.
-inline bool ReadWeaponScriptAmmo(IQFileSystem *pFileSystem, const char *pszWeapon, WEAPON_FILE_INFO_HANDLE *pScript,
+inline bool ReadWeaponScriptAmmo(IQFileSystem *pFileSystem, const char *pszWeapon, WeaponInfoHandle_t *pScript,
 								 const unsigned char *pKey, int &primaryAmmoType, int &secondaryAmmoType)
 {
 	if (!ReadWeaponDataFromFileForSlot(pFileSystem, pszWeapon, pScript, pKey))

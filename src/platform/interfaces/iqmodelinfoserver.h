@@ -21,10 +21,10 @@ struct modeldata_t;
 // What a model is (the answer of GetModelType).
 enum ModelType_t
 {
-	MODTYPE_BAD = 0,
-	MODTYPE_BRUSH = 1,
-	MODTYPE_SPRITE = 2,
-	MODTYPE_STUDIO = 3
+	MODELKIND_NONE = 0,
+	MODELKIND_BRUSH = 1,
+	MODELKIND_SPRITE = 2,
+	MODELKIND_STUDIO = 3
 };
 
 class IQModelInfoServer

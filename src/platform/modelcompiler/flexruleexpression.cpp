@@ -59,9 +59,9 @@ private:
 		for (;;)
 		{
 			if (Accept('+'))
-				Binary(&CFlexExpressionCompiler::Product, nDepth, STUDIO_FLEX_ADD);
+				Binary(&CFlexExpressionCompiler::Product, nDepth, FLEXOP_ADD);
 			else if (Accept('-'))
-				Binary(&CFlexExpressionCompiler::Product, nDepth, STUDIO_FLEX_SUB);
+				Binary(&CFlexExpressionCompiler::Product, nDepth, FLEXOP_SUBTRACT);
 			else
 				return;
 		}
@@ -72,9 +72,9 @@ private:
 		for (;;)
 		{
 			if (Accept('*'))
-				Binary(&CFlexExpressionCompiler::Factor, nDepth, STUDIO_FLEX_MUL);
+				Binary(&CFlexExpressionCompiler::Factor, nDepth, FLEXOP_MULTIPLY);
 			else if (Accept('/'))
-				Binary(&CFlexExpressionCompiler::Factor, nDepth, STUDIO_FLEX_DIV);
+				Binary(&CFlexExpressionCompiler::Factor, nDepth, FLEXOP_DIVIDE);
 			else
 				return;
 		}
@@ -99,16 +99,16 @@ private:
 		}
 		else if (Accept('-'))
 		{
-			m_Ops.push_back(FlexOpDesc_t{STUDIO_FLEX_CONST, 0, 0.0f});
+			m_Ops.push_back(FlexOpDesc_t{FLEXOP_CONSTANT, 0, 0.0f});
 			Factor(nDepth + 1);
-			m_Ops.push_back(FlexOpDesc_t{STUDIO_FLEX_SUB, 0, 0.0f});
+			m_Ops.push_back(FlexOpDesc_t{FLEXOP_SUBTRACT, 0, 0.0f});
 		}
 		else if (Accept('%'))
-			m_Ops.push_back(FlexOpDesc_t{STUDIO_FLEX_FETCH_DESC, Find(Name(), m_Descriptors, "flex descriptor"), 0.0f});
+			m_Ops.push_back(FlexOpDesc_t{FLEXOP_SETTING, Find(Name(), m_Descriptors, "flex descriptor"), 0.0f});
 		else if (std::isdigit(static_cast<unsigned char>(m_Text[m_nPos])) || m_Text[m_nPos] == '.')
-			m_Ops.push_back(FlexOpDesc_t{STUDIO_FLEX_CONST, 0, Number()});
+			m_Ops.push_back(FlexOpDesc_t{FLEXOP_CONSTANT, 0, Number()});
 		else
-			m_Ops.push_back(FlexOpDesc_t{STUDIO_FLEX_FETCH_CONTROLLER, FindController(Name()), 0.0f});
+			m_Ops.push_back(FlexOpDesc_t{FLEXOP_CONTROLLER, FindController(Name()), 0.0f});
 	}
 
 	std::string Name()

@@ -297,7 +297,7 @@ void CModelDescReader::ReadModel(const ModelDescNode_t &root)
 
 void CModelDescReader::ReadBone(const ModelDescNode_t &node, const std::vector<std::string> &allBones)
 {
-	CheckCount(Block(node), m_Desc.m_Bones.size(), MAXSTUDIOBONES, "bones");
+	CheckCount(Block(node), m_Desc.m_Bones.size(), MAX_POSED_BONES, "bones");
 	BoneDesc_t bone;
 	const ModelDescNode_t *pParent = nullptr;
 	for (const ModelDescNode_t &key : node.m_Children)
@@ -483,9 +483,9 @@ void CModelDescReader::ReadIKRule(const ModelDescNode_t &node, AnimationDesc_t &
 
 void CModelDescReader::ReadSequence(const ModelDescNode_t &node)
 {
-	static const std::pair<const char *, int> FLAG_KEYS[] = {{"loop", STUDIO_LOOPING},		  {"delta", STUDIO_DELTA},
-															 {"autoplay", STUDIO_AUTOPLAY},	  {"post", STUDIO_POST},
-															 {"realtime", STUDIO_REALTIME},	  {"placeholder", STUDIO_PLACEHOLDER}};
+	static const std::pair<const char *, int> FLAG_KEYS[] = {{"loop", STUDIO_LOOPING},		  {"delta", STUDIO_SEQ_DELTA},
+															 {"autoplay", STUDIO_SEQ_AUTOPLAY},	  {"post", STUDIO_SEQ_POST},
+															 {"realtime", STUDIO_SEQ_REALTIME},	  {"placeholder", STUDIO_PLACEHOLDER}};
 	CheckCount(Block(node), m_Desc.m_Sequences.size(), MAX_RECORDS, "sequences");
 	SequenceDesc_t sequence;
 	std::vector<const ModelDescNode_t *> animations;
@@ -630,11 +630,11 @@ void CModelDescReader::ReadAutoLayer(const ModelDescNode_t &node, SequenceDesc_t
 		else if (key.m_Key == "end")
 			layer.m_flEnd = Float(key);
 		else if (key.m_Key == "xfade" && Flag(key))
-			layer.m_nFlags |= STUDIO_AL_XFADE;
+			layer.m_nFlags |= STUDIO_AUTOLAYER_CROSSFADE;
 		else if (key.m_Key == "spline" && Flag(key))
-			layer.m_nFlags |= STUDIO_AL_SPLINE;
+			layer.m_nFlags |= STUDIO_AUTOLAYER_SPLINE;
 		else if (key.m_Key == "noblend" && Flag(key))
-			layer.m_nFlags |= STUDIO_AL_NOBLEND;
+			layer.m_nFlags |= STUDIO_AUTOLAYER_NO_BLEND;
 	}
 	sequence.m_AutoLayers.push_back(std::move(layer));
 }

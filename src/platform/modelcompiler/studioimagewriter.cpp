@@ -241,14 +241,14 @@ std::vector<int> CStudioImageWriter::BoneUsageFlags() const
 	for (const AttachmentDesc_t &attachment : m_Desc.m_Attachments)
 	{
 		if (attachment.m_nBone >= 0 && attachment.m_nBone < static_cast<int>(usage.size()))
-			usage[attachment.m_nBone] |= BONE_USED_BY_ATTACHMENT;
+			usage[attachment.m_nBone] |= BONE_NEEDED_FOR_ATTACHMENT;
 	}
 	for (const HitboxSetDesc_t &set : m_Desc.m_HitboxSets)
 	{
 		for (const HitboxDesc_t &hitbox : set.m_Hitboxes)
 		{
 			if (hitbox.m_nBone >= 0 && hitbox.m_nBone < static_cast<int>(usage.size()))
-				usage[hitbox.m_nBone] |= BONE_USED_BY_HITBOX;
+				usage[hitbox.m_nBone] |= BONE_NEEDED_FOR_HITBOX;
 		}
 	}
 	// A bone's matrix needs its parent's: parents come first, so children hand their use down.
@@ -349,7 +349,7 @@ void CStudioImageWriter::WriteAttachments()
 		const AttachmentDesc_t &desc = m_Desc.m_Attachments[i];
 		const int nRecord = nOffset + i * static_cast<int>(sizeof(StudioAttachment_t));
 		StudioAttachment_t attachment{};
-		attachment.m_nFlags = desc.m_bWorldAligned ? STUDIO_ATTACHMENT_WORLD_ALIGNED : 0;
+		attachment.m_nFlags = desc.m_bWorldAligned ? STUDIO_ATTACHMENT_WORLD_AXES : 0;
 		attachment.m_nBone = desc.m_nBone;
 		AnglesOriginToMatrix3x4(desc.m_angAngles, desc.m_vecOrigin, attachment.m_matLocal);
 		m_Layout.Put(nRecord, attachment);
@@ -396,7 +396,7 @@ void CStudioImageWriter::WriteAnimations()
 		StudioAnimation_t animation{};
 		animation.m_nBaseOffset = -nRecord;
 		animation.m_flFramesPerSecond = desc.m_flFramesPerSecond;
-		animation.m_nFlags = desc.m_bDelta ? STUDIO_ANIM_DELTA : 0;
+		animation.m_nFlags = desc.m_bDelta ? STUDIO_ANIMATION_DELTA : 0;
 		animation.m_nFrames = desc.m_nFrames;
 		m_Layout.Put(nRecord, animation);
 		m_Layout.Name(nRecord, FIELD(nRecord, StudioAnimation_t, m_nNameOffset), desc.m_Name);
@@ -406,7 +406,7 @@ void CStudioImageWriter::WriteAnimations()
 			target.Reserve(0, RECORD_ALIGN); // every block animation's data starts aligned
 		const int nData = WriteAnimationData(target, desc);
 		if (!nData)
-			m_Layout.Put<int>(FIELD(nRecord, StudioAnimation_t, m_nFlags), animation.m_nFlags | STUDIO_ANIM_ALLZERO);
+			m_Layout.Put<int>(FIELD(nRecord, StudioAnimation_t, m_nFlags), animation.m_nFlags | STUDIO_ANIMATION_ALL_ZERO);
 		else if (desc.m_bInBlock)
 		{
 			m_Layout.Put<int>(FIELD(nRecord, StudioAnimation_t, m_nAnimBlock), 1);
@@ -485,7 +485,7 @@ int CStudioImageWriter::WriteBoneAnim(CImageLayout &target, const AnimationDesc_
 	const int nData = nRecord + static_cast<int>(sizeof(StudioBoneAnim_t));
 	if (bRaw)
 	{
-		head.m_nFlags = STUDIO_ANIM_RAWROT | STUDIO_ANIM_RAWPOS;
+		head.m_nFlags = STUDIO_BONEANIM_PACKED_ROTATION | STUDIO_BONEANIM_PACKED_POSITION;
 		Quaternion q;
 		AnglesToQuaternion(frames[0].m_angRotation, q);
 		target.Put(nData, EncodeQuaternion48(q));
@@ -493,7 +493,7 @@ int CStudioImageWriter::WriteBoneAnim(CImageLayout &target, const AnimationDesc_
 		target.Put(nRecord, head);
 		return nRecord;
 	}
-	head.m_nFlags = STUDIO_ANIM_ANIMROT | STUDIO_ANIM_ANIMPOS;
+	head.m_nFlags = STUDIO_BONEANIM_ROTATION_STREAMS | STUDIO_BONEANIM_POSITION_STREAMS;
 	target.Put(nRecord, head);
 	const RadianAngles baseRadians(base.m_angRotation);
 	std::vector<std::vector<std::int16_t>> rotation(3), position(3);
@@ -597,7 +597,7 @@ void CStudioImageWriter::WriteSequenceArrays(int nSequence, const SequenceDesc_t
 		StudioEvent_t event{};
 		event.m_flCycle = eventDesc.m_flCycle;
 		event.m_nEvent = eventDesc.m_nEvent;
-		event.m_nType = eventDesc.m_Name.empty() ? 0 : STUDIO_EVENT_NAMED;
+		event.m_nType = eventDesc.m_Name.empty() ? 0 : STUDIO_EVENT_BY_NAME;
 		std::strncpy(event.m_szOptions, eventDesc.m_Options.c_str(), sizeof(event.m_szOptions) - 1);
 		m_Layout.Put(nEvent, event);
 		m_Layout.Name(nEvent, FIELD(nEvent, StudioEvent_t, m_nNameOffset), eventDesc.m_Name);
@@ -753,7 +753,7 @@ void CStudioImageWriter::WriteFlexRules()
 		{
 			StudioFlexOp_t op{};
 			op.m_nOp = rule.m_Ops[o].m_nOp;
-			if (op.m_nOp == STUDIO_FLEX_CONST)
+			if (op.m_nOp == FLEXOP_CONSTANT)
 				op.m_flValue = rule.m_Ops[o].m_flValue;
 			else
 				op.m_nIndex = rule.m_Ops[o].m_nIndex;

@@ -39,7 +39,7 @@ public:
 	int GetModelType(const modeldata_t *pModel) const override
 	{
 		const int index = IndexOf(pModel);
-		return m_Images.count(index) ? MODTYPE_STUDIO : CFakeModelInfo::GetModelType(pModel);
+		return m_Images.count(index) ? MODELKIND_STUDIO : CFakeModelInfo::GetModelType(pModel);
 	}
 	const char *GetModelName(const modeldata_t *pModel) const override
 	{

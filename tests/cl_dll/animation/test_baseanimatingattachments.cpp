@@ -17,7 +17,7 @@ protected:
 	void SetUp() override
 	{
 		BoneSetupTest::SetUp();
-		m_ModelInfo.SetImage(kModelA, BonesModel("models/two.mdl", {BONE_USED_BY_ATTACHMENT, BONE_USED_BY_HITBOX},
+		m_ModelInfo.SetImage(kModelA, BonesModel("models/two.mdl", {BONE_NEEDED_FOR_ATTACHMENT, BONE_NEEDED_FOR_HITBOX},
 												 {}, 2));
 		m_pEntity = Animated(1, kModelA);
 		m_pEntity->SetAbsOrigin(Vector(10, 20, 30));
@@ -59,7 +59,7 @@ TEST_F(AttachmentTest, AnAttachmentFollowsItsBone)
 TEST_F(AttachmentTest, AWorldAlignedAttachmentKeepsTheWorldsAxes)
 {
 	const_cast<StudioAttachment_t &>(m_ModelInfo.Header(kModelA).AttachmentDesc(1)).m_nFlags =
-		STUDIO_ATTACHMENT_WORLD_ALIGNED;
+		STUDIO_ATTACHMENT_WORLD_AXES;
 	Matrix3x4 world;
 	ASSERT_TRUE(m_pEntity->GetAttachmentMatrix(2, world));
 	EXPECT_FLOAT_EQ(world[0][0], 1.0f);
@@ -92,16 +92,16 @@ TEST_F(AttachmentTest, RenderBoundsWithoutASequenceAreEmpty)
 
 TEST_F(AttachmentTest, ShadowKindsFollowWhatTheModelAnimates)
 {
-	EXPECT_EQ(m_pEntity->ShadowCastType(), SHADOWS_RENDER_TO_TEXTURE) << "no pose parameters, controllers or IK";
+	EXPECT_EQ(m_pEntity->ShadowCastType(), SHADOWTYPE_SILHOUETTE) << "no pose parameters, controllers or IK";
 	CStudioImageBuilder builder("models/character.mdl");
-	builder.AddBone("root", -1, BONE_USED_BY_ANYTHING);
+	builder.AddBone("root", -1, BONE_NEEDED_FOR_ANY);
 	builder.AddSequence("idle", {builder.AddAnimation("still", 1)});
 	builder.AddPoseParameter("aim_yaw", -45.0f, 45.0f);
 	m_ModelInfo.SetImage(kModelB, builder.Build());
 	m_pEntity->SetModelIndex(kModelB);
-	EXPECT_EQ(m_pEntity->ShadowCastType(), SHADOWS_RENDER_TO_TEXTURE_DYNAMIC);
+	EXPECT_EQ(m_pEntity->ShadowCastType(), SHADOWTYPE_SILHOUETTE_DYNAMIC);
 	m_pEntity->AddEffects(0x20);
-	EXPECT_EQ(m_pEntity->ShadowCastType(), SHADOWS_NONE);
+	EXPECT_EQ(m_pEntity->ShadowCastType(), SHADOWTYPE_NONE);
 }
 
 TEST_F(AttachmentTest, ARayTestWithTheCustomRayFlagButNoHitboxesAnswersTrue)
@@ -119,7 +119,7 @@ TEST_F(AttachmentTest, ARayTestWithTheCustomRayFlagButNoHitboxesAnswersTrue)
 TEST_F(AttachmentTest, AHitboxWhoseBoneLiesOutsideTheModelIsSurvived)
 {
 	CStudioImageBuilder builder("models/hitboxes.mdl");
-	builder.AddBone("root", -1, BONE_USED_BY_HITBOX);
+	builder.AddBone("root", -1, BONE_NEEDED_FOR_HITBOX);
 	builder.AddSequence("idle", {builder.AddAnimation("still", 1)});
 	const int set = builder.AddHitboxSet("default");
 	builder.AddHitbox(set, 0, 0);

@@ -35,8 +35,8 @@ protected:
 	void SetUp() override
 	{
 		BoneSetupTest::SetUp();
-		m_ModelInfo.SetImage(kModelA, BonesModel("models/three.mdl", {BONE_USED_BY_HITBOX, BONE_USED_BY_ATTACHMENT,
-																	   BONE_USED_BY_BONE_MERGE}));
+		m_ModelInfo.SetImage(kModelA, BonesModel("models/three.mdl", {BONE_NEEDED_FOR_HITBOX, BONE_NEEDED_FOR_ATTACHMENT,
+																	   BONE_NEEDED_FOR_MERGE}));
 		m_pEntity = Animated(1, kModelA);
 		m_pEntity->SetAbsOrigin(Vector(100, 0, 0));
 	}
@@ -48,42 +48,42 @@ protected:
 
 TEST_F(BoneBuildTest, ASecondMaskBuildsOnlyTheBonesNotYetReadable)
 {
-	ASSERT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, 15.0f));
+	ASSERT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, 15.0f));
 	EXPECT_FLOAT_EQ(BoneX(0), 101.0f);
 	EXPECT_FLOAT_EQ(BoneX(1), 0.0f) << "attachment bone not built yet";
 	m_pEntity->m_CachedBones[0] = kSentinel;
 
-	ASSERT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_ATTACHMENT, 15.0f));
+	ASSERT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_ATTACHMENT, 15.0f));
 	EXPECT_FLOAT_EQ(BoneX(1), 102.0f);
 	EXPECT_TRUE(SameMatrix(m_pEntity->m_CachedBones[0], kSentinel)) << "hitbox bone not rebuilt";
 	EXPECT_FLOAT_EQ(BoneX(2), 0.0f) << "bone-merge bone never asked for";
 
 	Matrix3x4 out[3];
-	ASSERT_TRUE(m_pEntity->SetupBones(out, 3, BONE_USED_BY_HITBOX, 15.0f));
+	ASSERT_TRUE(m_pEntity->SetupBones(out, 3, BONE_NEEDED_FOR_HITBOX, 15.0f));
 	EXPECT_TRUE(SameMatrix(out[0], kSentinel)) << "a readable category is copied from the cache";
-	EXPECT_EQ(m_pEntity->m_BoneAccess.m_nReadableBones, BONE_USED_BY_HITBOX | BONE_USED_BY_ATTACHMENT);
+	EXPECT_EQ(m_pEntity->m_BoneAccess.m_nBonesReadable, BONE_NEEDED_FOR_HITBOX | BONE_NEEDED_FOR_ATTACHMENT);
 }
 
 TEST_F(BoneBuildTest, ANewPeriodBuildsThePreviousPeriodsBonesWithTheRequest)
 {
-	m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX | BONE_USED_BY_ATTACHMENT, 15.0f);
+	m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX | BONE_NEEDED_FOR_ATTACHMENT, 15.0f);
 	m_pEntity->m_CachedBones[1] = kSentinel;
 	CBoneAccess::InvalidateBoneCaches();
 	EXPECT_FALSE(m_pEntity->BonesBuiltThisPeriod());
 
-	m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, 15.0f);
+	m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, 15.0f);
 	EXPECT_TRUE(m_pEntity->BonesBuiltThisPeriod());
 	EXPECT_FLOAT_EQ(BoneX(1), 102.0f) << "last period's attachment bones are built again";
-	EXPECT_EQ(m_pEntity->m_nPrevFrameBoneMask, BONE_USED_BY_HITBOX | BONE_USED_BY_ATTACHMENT);
-	EXPECT_EQ(m_pEntity->m_nFrameBoneMask, BONE_USED_BY_HITBOX);
+	EXPECT_EQ(m_pEntity->m_nPrevFrameBoneMask, BONE_NEEDED_FOR_HITBOX | BONE_NEEDED_FOR_ATTACHMENT);
+	EXPECT_EQ(m_pEntity->m_nFrameBoneMask, BONE_NEEDED_FOR_HITBOX);
 }
 
 TEST_F(BoneBuildTest, ForcingARebuildBuildsAgainInTheSamePeriod)
 {
-	m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, 15.0f);
+	m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, 15.0f);
 	m_pEntity->m_CachedBones[0] = kSentinel;
 	m_pEntity->ForceBoneRebuild();
-	m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, 15.0f);
+	m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, 15.0f);
 	EXPECT_FLOAT_EQ(BoneX(0), 101.0f);
 }
 
@@ -91,34 +91,34 @@ TEST_F(BoneBuildTest, AnArrayTooSmallWarnsAndFailsButTheCacheIsBuilt)
 {
 	Matrix3x4 out[2];
 	testsupport::CSpewCapture capture;
-	EXPECT_FALSE(m_pEntity->SetupBones(out, 2, BONE_USED_BY_HITBOX, 15.0f));
+	EXPECT_FALSE(m_pEntity->SetupBones(out, 2, BONE_NEEDED_FOR_HITBOX, 15.0f));
 	EXPECT_NE(capture.Text().find("SetupBones: invalid bone array size (2 - needs 3)"), std::string::npos);
 	m_pEntity->m_CachedBones[0] = kSentinel;
-	EXPECT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, 15.0f));
+	EXPECT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, 15.0f));
 	EXPECT_TRUE(SameMatrix(m_pEntity->m_CachedBones[0], kSentinel)) << "no rebuild in the same period";
 }
 
 TEST_F(BoneBuildTest, WithoutASequenceNothingIsBuilt)
 {
-	m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, 15.0f);
+	m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, 15.0f);
 	m_pEntity->m_CachedBones[0] = kSentinel;
 	m_pEntity->ForceBoneRebuild();
 	m_pEntity->m_nSequence = -1;
-	EXPECT_FALSE(m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_ANYTHING, 15.0f));
+	EXPECT_FALSE(m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_ANY, 15.0f));
 	EXPECT_TRUE(SameMatrix(m_pEntity->m_CachedBones[0], kSentinel));
 }
 
 TEST_F(BoneBuildTest, ASequenceOutsideTheModelPlaysTheFirst)
 {
 	m_pEntity->m_nSequence = 7;
-	EXPECT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, 15.0f));
+	EXPECT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, 15.0f));
 	EXPECT_EQ(m_pEntity->GetSequence(), 0);
 }
 
 TEST_F(BoneBuildTest, AStaticModelPlacesItsFirstBoneAtTheEntity)
 {
 	m_ModelInfo.Header(kModelA).m_nFlags = STUDIOHDR_FLAGS_STATIC_PROP;
-	m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_ANYTHING, 15.0f);
+	m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_ANY, 15.0f);
 	EXPECT_FLOAT_EQ(BoneX(0), 100.0f);
 	EXPECT_FLOAT_EQ(BoneX(1), 0.0f);
 }
@@ -169,7 +169,7 @@ TEST_F(BoneBuildTest, ASavedRagdollPoseBlendsOutOverAFifthOfASecond)
 		Quaternion q[3] = {Quaternion(0, 0, 0, 1), Quaternion(0, 0, 0, 1), Quaternion(0, 0, 0, 1)};
 		m_pEntity->SaveRagdollPose(pos, q, 3, m_Globals.m_flCurTime - c.m_flAge);
 		m_pEntity->ForceBoneRebuild();
-		m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, m_Globals.m_flCurTime);
+		m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, m_Globals.m_flCurTime);
 		EXPECT_NEAR(BoneX(0), c.m_flExpectedX, 1e-3f) << "age " << c.m_flAge;
 		EXPECT_EQ(m_pEntity->m_pSavedRagdollPose->m_bActive, c.m_bActiveAfter) << "age " << c.m_flAge;
 	}
@@ -177,7 +177,7 @@ TEST_F(BoneBuildTest, ASavedRagdollPoseBlendsOutOverAFifthOfASecond)
 
 TEST_F(BoneBuildTest, CopyingACachedBoneChecksTheBoneNumber)
 {
-	m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_ANYTHING, 15.0f);
+	m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_ANY, 15.0f);
 	const int bones[] = {-1, 3, 200, 1 << 20};
 	for (int bone : bones)
 	{
@@ -235,7 +235,7 @@ TEST_F(BoneBuildTest, ASetupOutsideTheAllowedPhasesIsReportedOnceASecond)
 	{
 		m_Globals.m_flRealTime = step.m_flRealTime;
 		testsupport::CSpewCapture capture;
-		EXPECT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, 15.0f)) << "never refused";
+		EXPECT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, 15.0f)) << "never refused";
 		const bool bReported = capture.Text().find("*** ERROR: Bone access not allowed (entity 1:") != std::string::npos;
 		EXPECT_EQ(bReported, step.m_bReported) << step.m_flRealTime;
 	}

@@ -19,9 +19,9 @@ protected:
 	{
 		BoneSetupTest::SetUp();
 		CStudioImageBuilder builder("models/legs.mdl");
-		const int thigh = builder.AddBone("thigh", -1, BONE_USED_BY_ANYTHING);
-		const int knee = builder.AddBone("knee", thigh, BONE_USED_BY_ANYTHING);
-		const int foot = builder.AddBone("foot", knee, BONE_USED_BY_ANYTHING);
+		const int thigh = builder.AddBone("thigh", -1, BONE_NEEDED_FOR_ANY);
+		const int knee = builder.AddBone("knee", thigh, BONE_NEEDED_FOR_ANY);
+		const int foot = builder.AddBone("foot", knee, BONE_NEEDED_FOR_ANY);
 		const int chain = builder.AddIKChain("leg", {thigh, knee, foot});
 		const int animation = builder.AddAnimation("still", 1);
 		builder.AddIKRule(animation, IK_GROUND, chain, 0);
@@ -43,7 +43,7 @@ protected:
 		m_pEntity = Animated(1, kModelA);
 		m_pEntity->SetAbsOrigin(Vector(0, 0, 40));
 		m_pEntity->m_flCycle = 0.5f;
-		ASSERT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_USED_BY_ANYTHING, 15.0f));
+		ASSERT_TRUE(m_pEntity->SetupBones(nullptr, -1, BONE_NEEDED_FOR_ANY, 15.0f));
 		ASSERT_NE(m_pEntity->m_pIk, nullptr) << "a model with IK chains gets an IK context";
 		ASSERT_NE(m_pEntity->m_pIk->Goal(0), nullptr) << "the sequence's ground rule made the targets";
 	}

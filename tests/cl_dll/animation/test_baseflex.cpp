@@ -184,12 +184,12 @@ TEST_F(FlexTest, ARuleThatLeavesTheModelOrItsStackGivesZero)
 	// Rule SUM pushes 1, then alternately 1 and an addition: making every
 	// addition a push passes the 32 entries of the stack.
 	const Case cases[] = {
-		{"controller outside the model", JAW_OPEN, 0, STUDIO_FLEX_FETCH_CONTROLLER, 99, JAW_OPEN},
-		{"negative controller", JAW_OPEN, 0, STUDIO_FLEX_FETCH_CONTROLLER, -3, JAW_OPEN},
-		{"descriptor outside the model", JAW_OPEN, 0, STUDIO_FLEX_FETCH_DESC, DESCRIPTORS, JAW_OPEN},
-		{"negative descriptor", JAW_OPEN, 0, STUDIO_FLEX_FETCH_DESC, -1, JAW_OPEN},
-		{"an addition on an empty stack", JAW_OPEN, 0, STUDIO_FLEX_ADD, 0, JAW_OPEN},
-		{"a division with one value", SMILE_HALF, 1, STUDIO_FLEX_DIV, 0, SMILE_HALF},
+		{"controller outside the model", JAW_OPEN, 0, FLEXOP_CONTROLLER, 99, JAW_OPEN},
+		{"negative controller", JAW_OPEN, 0, FLEXOP_CONTROLLER, -3, JAW_OPEN},
+		{"descriptor outside the model", JAW_OPEN, 0, FLEXOP_SETTING, DESCRIPTORS, JAW_OPEN},
+		{"negative descriptor", JAW_OPEN, 0, FLEXOP_SETTING, -1, JAW_OPEN},
+		{"an addition on an empty stack", JAW_OPEN, 0, FLEXOP_ADD, 0, JAW_OPEN},
+		{"a division with one value", SMILE_HALF, 1, FLEXOP_DIVIDE, 0, SMILE_HALF},
 	};
 	for (const Case &c : cases)
 	{
@@ -210,7 +210,7 @@ TEST_F(FlexTest, ARuleThatLeavesTheModelOrItsStackGivesZero)
 	pFace->SetupWeights();
 	EXPECT_FLOAT_EQ(m_Output.m_Weights[SUM], 33.0f);
 	for (int o = 0; o < sum.m_nOps; ++o)
-		RuleOp(SUM, o).m_nOp = STUDIO_FLEX_CONST;
+		RuleOp(SUM, o).m_nOp = FLEXOP_CONSTANT;
 	pFace->SetupWeights();
 	EXPECT_EQ(m_Output.m_Weights[SUM], 0.0f);
 }

@@ -19,7 +19,7 @@ protected:
 	// The parent's model has bones "root" and "hand" with the flags; the child's "hand" and "gun".
 	void Build(int parentRootFlags, int parentHandFlags, const std::vector<std::string> &childNames)
 	{
-		const int used = BONE_USED_BY_HITBOX;
+		const int used = BONE_NEEDED_FOR_HITBOX;
 		m_ModelInfo.SetImage(kModelA, BonesModel("models/parent.mdl", {used | parentRootFlags, used | parentHandFlags},
 												 {"root", "hand"}));
 		m_ModelInfo.SetImage(kModelB, BonesModel("models/child.mdl", {used, used}, childNames));
@@ -48,9 +48,9 @@ TEST_F(BoneMergeTest, TheFollowMaskDependsOnWhichMatchedBonesAreMarked)
 	};
 	const Case cases[] = {
 		{"no shared names", 0, 0, {"tail", "gun"}, 0, 0, 0},
-		{"shared bone marked", 0, BONE_USED_BY_BONE_MERGE, {"hand", "gun"}, BONE_USED_BY_BONE_MERGE, 1, 0},
-		{"shared bone unmarked", 0, 0, {"HAND", "gun"}, BONE_USED_BY_ANYTHING, 1, 1},
-		{"two shared, both unmarked", 0, 0, {"hand", "root"}, BONE_USED_BY_ANYTHING, 2, 2},
+		{"shared bone marked", 0, BONE_NEEDED_FOR_MERGE, {"hand", "gun"}, BONE_NEEDED_FOR_MERGE, 1, 0},
+		{"shared bone unmarked", 0, 0, {"HAND", "gun"}, BONE_NEEDED_FOR_ANY, 1, 1},
+		{"two shared, both unmarked", 0, 0, {"hand", "root"}, BONE_NEEDED_FOR_ANY, 2, 2},
 	};
 	for (const Case &c : cases)
 	{
@@ -69,8 +69,8 @@ TEST_F(BoneMergeTest, TheFollowMaskDependsOnWhichMatchedBonesAreMarked)
 
 TEST_F(BoneMergeTest, MergedBonesTakeTheFollowedEntitysMatrices)
 {
-	Build(0, BONE_USED_BY_BONE_MERGE, {"gun", "hand"});
-	ASSERT_TRUE(m_pChild->SetupBones(nullptr, -1, BONE_USED_BY_HITBOX, 15.0f));
+	Build(0, BONE_NEEDED_FOR_MERGE, {"gun", "hand"});
+	ASSERT_TRUE(m_pChild->SetupBones(nullptr, -1, BONE_NEEDED_FOR_HITBOX, 15.0f));
 	EXPECT_TRUE(m_pChild->BoneMergeCache().IsMergedBone(1));
 	EXPECT_FALSE(m_pChild->BoneMergeCache().IsMergedBone(0));
 	EXPECT_FALSE(m_pChild->BoneMergeCache().IsMergedBone(-1));
@@ -81,10 +81,10 @@ TEST_F(BoneMergeTest, MergedBonesTakeTheFollowedEntitysMatrices)
 
 TEST_F(BoneMergeTest, ChangingTheChildsModelRebuildsTheMapping)
 {
-	Build(0, BONE_USED_BY_BONE_MERGE, {"hand", "gun"});
+	Build(0, BONE_NEEDED_FOR_MERGE, {"hand", "gun"});
 	m_pChild->BoneMergeCache().RefreshMapping();
 	EXPECT_EQ(m_pChild->BoneMergeCache().MergedBoneCount(), 1);
-	m_ModelInfo.SetImage(kModelC, BonesModel("models/other.mdl", {BONE_USED_BY_HITBOX}, {"tail"}));
+	m_ModelInfo.SetImage(kModelC, BonesModel("models/other.mdl", {BONE_NEEDED_FOR_HITBOX}, {"tail"}));
 	m_pChild->SetModelIndex(kModelC);
 	m_pChild->BoneMergeCache().RefreshMapping();
 	EXPECT_EQ(m_pChild->BoneMergeCache().MergedBoneCount(), 0);
@@ -93,7 +93,7 @@ TEST_F(BoneMergeTest, ChangingTheChildsModelRebuildsTheMapping)
 
 TEST_F(BoneMergeTest, AChildThatFollowsNothingMergesNothing)
 {
-	Build(0, BONE_USED_BY_BONE_MERGE, {"hand", "gun"});
+	Build(0, BONE_NEEDED_FOR_MERGE, {"hand", "gun"});
 	m_pChild->StopFollowingEntity();
 	m_pChild->BoneMergeCache().RefreshMapping();
 	EXPECT_EQ(m_pChild->BoneMergeCache().Followed(), nullptr);
@@ -105,7 +105,7 @@ TEST_F(BoneMergeTest, AChildThatFollowsNothingMergesNothing)
 
 TEST_F(BoneMergeTest, AlignmentPutsTheFirstMergedBoneOnTheFollowedOne)
 {
-	Build(0, BONE_USED_BY_BONE_MERGE, {"hand", "gun"});
+	Build(0, BONE_NEEDED_FOR_MERGE, {"hand", "gun"});
 	Vector origin;
 	QAngle angles;
 	ASSERT_TRUE(m_pChild->BoneMergeCache().AlignToFollowedBone(origin, angles));

@@ -117,13 +117,13 @@ TEST_F(ClientRagdollTest, ARemovedRagdollFadesAtSixHundredAlphaASecondAndThenGoe
 
 TEST_F(ClientRagdollTest, AStillEntitysDeathPoseLiesWhereItStands)
 {
-	const_cast<StudioBone_t &>(m_Image.Header().Bone(0)).m_nFlags = BONE_USED_BY_ANYTHING;
+	const_cast<StudioBone_t &>(m_Image.Header().Bone(0)).m_nFlags = BONE_NEEDED_FOR_ANY;
 	auto *pEntity = Animated(1);
 	pEntity->m_nSequence = kIdle;
 	pEntity->SetLocalOrigin(Vector(10.0f, 20.0f, 30.0f));
 	// Its history holds only where it stands: it has not moved.
 	pEntity->ResetInterpolationHistory();
-	std::vector<Matrix3x4> bones(MAXSTUDIOBONES);
+	std::vector<Matrix3x4> bones(MAX_POSED_BONES);
 	ASSERT_TRUE(pEntity->BuildDeathPoseBones(bones.data(), m_Globals.m_flCurTime, kOnce, 3));
 	Vector origin;
 	GetMatrixColumn(bones[0], 3, origin);
@@ -257,8 +257,8 @@ TEST_F(ClientRagdollPhysicsTest, ARestoredRagdollTakesItsModelAgainByNameAndRema
 CStudioImage BuildHitboxRagdollModel()
 {
 	CStudioImageBuilder builder("models/box.mdl");
-	builder.AddBone("base", -1, BONE_USED_BY_ANYTHING);
-	builder.AddBone("root", 0, BONE_USED_BY_ANYTHING);
+	builder.AddBone("base", -1, BONE_NEEDED_FOR_ANY);
+	builder.AddBone("root", 0, BONE_NEEDED_FOR_ANY);
 	builder.AddSequence("idle", {builder.AddAnimation("still", 11, 10.0f)}, 1, 1, kLooping);
 	builder.AddHitbox(builder.AddHitboxSet("default"), 1, 0);
 	CStudioImage image = builder.Build();
@@ -290,7 +290,7 @@ TEST_F(ClientRagdollPhysicsTest, AHitTakesTheRagdollElementOfItsBonesPhysicsBone
 	{
 		int m_nPhysicsBone;
 		bool m_bElement;
-	} cases[] = {{0, true}, {-1, false}, {1, false}, {MAXSTUDIOBONES, false}, {-32768, false}, {1 << 20, false}};
+	} cases[] = {{0, true}, {-1, false}, {1, false}, {MAX_POSED_BONES, false}, {-32768, false}, {1 << 20, false}};
 	auto &bone = const_cast<StudioBone_t &>(m_Image.Header().Bone(1));
 	for (const auto &c : cases)
 	{

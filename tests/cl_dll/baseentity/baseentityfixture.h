@@ -47,13 +47,13 @@ public:
 		switch (pModel ? IndexOf(pModel) : 0)
 		{
 		case kWorldModel:
-			return MODTYPE_BRUSH;
+			return MODELKIND_BRUSH;
 		case kStudioModel:
-			return MODTYPE_STUDIO;
+			return MODELKIND_STUDIO;
 		case kSpriteModel:
-			return MODTYPE_SPRITE;
+			return MODELKIND_SPRITE;
 		default:
-			return MODTYPE_BAD;
+			return MODELKIND_NONE;
 		}
 	}
 	void GetModelBounds(const modeldata_t *, Vector &mins, Vector &maxs) const override

@@ -39,14 +39,14 @@ TEST_F(BaseEntityRenderingTest, NoDrawLeavesTheLeafSystemAndCastsNoShadow)
 	pEntity->SetModelIndex(kStudioModel);
 	pEntity->SetDormant(false);
 	pEntity->OnDataChanged(DATA_UPDATE_CREATED);
-	EXPECT_EQ(pEntity->ShadowCastType(), SHADOWS_RENDER_TO_TEXTURE);
+	EXPECT_EQ(pEntity->ShadowCastType(), SHADOWTYPE_SILHOUETTE);
 	ASSERT_NE(pEntity->m_hShadow, CLIENTSHADOW_INVALID_HANDLE);
 	EXPECT_EQ(ClientShadowMgr().GetShadowFlags(pEntity->m_hShadow), 6);
 
 	pEntity->AddEffects(EF_HIDDEN);
 	EXPECT_EQ(pEntity->m_hLeafRender, INVALID_CLIENT_RENDER_HANDLE);
 	EXPECT_EQ(pEntity->m_hShadow, CLIENTSHADOW_INVALID_HANDLE);
-	EXPECT_EQ(pEntity->ShadowCastType(), SHADOWS_NONE);
+	EXPECT_EQ(pEntity->ShadowCastType(), SHADOWTYPE_NONE);
 	EXPECT_EQ(ClientShadowMgr().ShadowCount(), 0);
 }
 

@@ -353,7 +353,7 @@ TEST_F(ClientPlayerTest, TheLocalPlayerIsSeenOnlyFromOutsideWithADynamicShadowAn
 	{
 		pPlayer->SetModelIndex(baseentitytest::kStudioModel);
 		pPlayer->PostDataUpdate(DATA_UPDATE_CREATED);
-		EXPECT_EQ(pPlayer->ShadowCastType(), SHADOWS_RENDER_TO_TEXTURE_DYNAMIC);
+		EXPECT_EQ(pPlayer->ShadowCastType(), SHADOWTYPE_SILHOUETTE_DYNAMIC);
 		EXPECT_FALSE(pPlayer->ShouldReceiveProjectedTextures(0));
 	}
 	EXPECT_TRUE(pOther->ShouldDraw());

@@ -89,7 +89,7 @@ TEST_F(ClientThinkListTest, AlwaysThinkerThinksEveryFrameAndOneShotThinksOnce)
 {
 	CThinker &always = Add("always");
 	CThinker &once = Add("once");
-	Schedule(always, CLIENT_THINK_ALWAYS);
+	Schedule(always, CLIENT_THINK_EVERY_FRAME);
 	Schedule(once, 1.0f);
 
 	EXPECT_EQ(Frame(0.5f), Thinks{"always"});
@@ -126,8 +126,8 @@ TEST_F(ClientThinkListTest, MoveParentsThinkBeforeTheirChildren)
 	Schedule(grandparent, 1.0f);
 
 	EXPECT_EQ(Frame(1.0f), (Thinks{"grandparent", "child"}));
-	Schedule(child, CLIENT_THINK_ALWAYS);
-	Schedule(parent, CLIENT_THINK_ALWAYS);
+	Schedule(child, CLIENT_THINK_EVERY_FRAME);
+	Schedule(parent, CLIENT_THINK_EVERY_FRAME);
 	EXPECT_EQ(Frame(2.0f), (Thinks{"parent", "child"}));
 }
 
@@ -139,8 +139,8 @@ TEST_F(ClientThinkListTest, RemovalInsideAThinkTakesEffectAfterThePass)
 		Schedule(victim, CLIENT_THINK_REMOVE);
 		Schedule(remover, CLIENT_THINK_REMOVE);
 	};
-	Schedule(remover, CLIENT_THINK_ALWAYS);
-	Schedule(victim, CLIENT_THINK_ALWAYS);
+	Schedule(remover, CLIENT_THINK_EVERY_FRAME);
+	Schedule(victim, CLIENT_THINK_EVERY_FRAME);
 
 	EXPECT_EQ(Frame(1.0f), (Thinks{"remover", "victim"}));
 	EXPECT_EQ(remover.GetThinkHandle(), INVALID_THINK_HANDLE);
@@ -152,8 +152,8 @@ TEST_F(ClientThinkListTest, EntityGoneFromTheEntityListIsSkipped)
 {
 	CThinker &gone = Add("gone");
 	CThinker &stays = Add("stays");
-	Schedule(gone, CLIENT_THINK_ALWAYS);
-	Schedule(stays, CLIENT_THINK_ALWAYS);
+	Schedule(gone, CLIENT_THINK_EVERY_FRAME);
+	Schedule(stays, CLIENT_THINK_EVERY_FRAME);
 	const ClientThinkHandle_t hGone = gone.GetThinkHandle();
 	ClientEntityList().RemoveEntity(gone.GetRefEHandle());
 

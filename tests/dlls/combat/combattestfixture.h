@@ -38,7 +38,7 @@ public:
 	bool Dissolve(const char *, float, bool, int) override
 	{
 		++m_nDissolves;
-		AddFlag(FL_DISSOLVING);
+		AddFlag(FL_BEING_DISSOLVED);
 		return false;
 	}
 	int CountSound(const char *pszName) const
@@ -119,7 +119,7 @@ protected:
 		pCharacter->SetSolid(SOLIDTYPE_BOX);
 		pCharacter->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
 		pCharacter->SetAbsOrigin(origin);
-		pCharacter->m_takedamage = TAKEDAMAGE_FULL;
+		pCharacter->m_takedamage = DAMAGEMODE_FULL;
 		pCharacter->m_iHealth = health;
 		pCharacter->m_iMaxHealth = health;
 		return pCharacter;

@@ -53,7 +53,7 @@ TEST_F(CombatTest, EventsOnlySetTheAttackDirectionButKeepHealth)
 {
 	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 10);
 	CTestCombatCharacter *pAttacker = Character(Vector(200, 0, 10));
-	pCharacter->m_takedamage = TAKEDAMAGE_EVENTS_ONLY;
+	pCharacter->m_takedamage = DAMAGEMODE_EVENTS_ONLY;
 	g_vecAttackDir = Vector(0, 0, 0);
 	CTakeDamageInfo info(pAttacker, pAttacker, 50.0f, DMG_BULLET);
 	EXPECT_EQ(pCharacter->OnTakeDamage(info), 1);
@@ -80,7 +80,7 @@ TEST_P(KillingBlowTest, TheKindOfDamageChoosesRagdollOrDissolve)
 	CTestCombatCharacter *pCharacter = Character(Vector(0, 0, 0), CLASS_NONE, 10);
 	pCharacter->m_bCanRagdoll = c.canRagdoll;
 	if (c.alreadyDissolving)
-		pCharacter->AddFlag(FL_DISSOLVING);
+		pCharacter->AddFlag(FL_BEING_DISSOLVED);
 	CTakeDamageInfo info(pCharacter, pCharacter, 50.0f, c.damageType);
 	pCharacter->OnTakeDamage(info);
 	EXPECT_EQ(pCharacter->m_lifeState, LIFESTATE_DYING);
@@ -123,7 +123,7 @@ TEST_F(CombatTest, AGibbedCorpseThrowsThePiecesOfItsKind)
 		pCharacter->m_nClass = c.m_nClass;
 		pCharacter->SetSolid(SOLIDTYPE_BOX);
 		pCharacter->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
-		pCharacter->m_takedamage = TAKEDAMAGE_FULL;
+		pCharacter->m_takedamage = DAMAGEMODE_FULL;
 		pCharacter->m_iHealth = 10;
 		const int before = CountOfClass("gib");
 		CTakeDamageInfo info(pCharacter, pCharacter, 50.0f, DMG_BULLET);
@@ -141,13 +141,13 @@ TEST_F(CombatTest, WithHumanGibsOffAGibbingHumanFadesInstead)
 	g_pCVar = &console;
 	std::unique_ptr<CGibbingCharacter> pCharacter(new CGibbingCharacter);
 	pCharacter->m_nClass = CLASS_CITIZEN_REBEL;
-	pCharacter->m_takedamage = TAKEDAMAGE_FULL;
+	pCharacter->m_takedamage = DAMAGEMODE_FULL;
 	pCharacter->m_iHealth = 10;
 	CTakeDamageInfo info(pCharacter.get(), pCharacter.get(), 50.0f, DMG_BULLET);
 	EXPECT_EQ(pCharacter->OnTakeDamage(info), 0);
 	EXPECT_EQ(pCharacter->m_nGibs, 0);
 	EXPECT_EQ(pCharacter->m_lifeState, LIFESTATE_DEAD);
-	EXPECT_EQ(pCharacter->m_takedamage, TAKEDAMAGE_NONE);
+	EXPECT_EQ(pCharacter->m_takedamage, DAMAGEMODE_IMMUNE);
 	EXPECT_FALSE(pCharacter->IsEffectActive(EF_HIDDEN));
 	EXPECT_NE(pCharacter->GetNextThink(), -1.0f);
 	g_pCVar = nullptr;
@@ -198,11 +198,11 @@ TEST_F(CombatTest, AMeleeSweepHurtsADrivenVehiclesDriver)
 	pVehicle->SetSolid(SOLIDTYPE_BOX);
 	pVehicle->SetSize(Vector(-16, -16, 0), Vector(16, 16, 72));
 	pVehicle->SetAbsOrigin(Vector(40, 0, 0));
-	pVehicle->m_takedamage = TAKEDAMAGE_FULL;
+	pVehicle->m_takedamage = DAMAGEMODE_FULL;
 	pVehicle->m_iHealth = 100;
 	CTestCombatPlayer *pDriver = Player();
 	pDriver->SetAbsOrigin(Vector(-400, -400, 0));
-	pDriver->m_takedamage = TAKEDAMAGE_FULL;
+	pDriver->m_takedamage = DAMAGEMODE_FULL;
 	pDriver->m_iHealth = 100;
 	pVehicle->m_pDriver = pDriver;
 	pAttacker->AddEntityRelationship(pDriver, D_HT, 0);

@@ -60,7 +60,7 @@ CBurnVictim *BurningEffectsTest::Victim(const Vector &mins, const Vector &maxs, 
 	pVictim->SetSolid(SOLIDTYPE_BOX);
 	pVictim->SetCollisionBounds(mins, maxs);
 	pVictim->SetAbsOrigin(origin);
-	pVictim->SetTakeDamage(TAKEDAMAGE_FULL);
+	pVictim->SetTakeDamage(DAMAGEMODE_FULL);
 	pVictim->SetHealth(1000);
 	return pVictim;
 }

@@ -74,7 +74,7 @@ TEST_F(BeverageTest, TwoCansOneAtATimeThenNothing)
 	EXPECT_TRUE(pDispenser->m_CanInDispenser);
 	EXPECT_EQ(pDispenser->GetHealth(), 1);
 
-	pDispenser->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+	pDispenser->Use(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_EQ(Cans(), cans) << "a can still waits in the dispenser";
 
 	pickUp(pFirst);
@@ -112,13 +112,13 @@ TEST_F(BeverageTest, ACanGoneOtherwiseThanToAPlayerFreesTheDispenser)
 	{
 		SCOPED_TRACE(c.m_pszHow);
 		CEnvBeverage *pDispenser = Dispenser({{"health", "2"}});
-		pDispenser->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+		pDispenser->Use(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 		std::vector<CItemSoda *> cans = Cans();
 		ASSERT_EQ(cans.size(), 1u);
 		c.m_pfnRemove(cans[0]);
 		RunTo(Tick() + 1);
 		ASSERT_TRUE(Cans().empty());
-		pDispenser->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+		pDispenser->Use(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 		EXPECT_EQ(Cans().size(), 1u) << "the next use drops another can";
 		EXPECT_EQ(pDispenser->GetHealth(), 0);
 		EXPECT_TRUE(pDispenser->m_CanInDispenser);
@@ -136,7 +136,7 @@ TEST_F(BeverageTest, TypeSixGivesEachCanARandomSkinOfTheFirstSix)
 	for (int i = 0; i < 60; ++i)
 	{
 		pDispenser->m_CanInDispenser = false;
-		pDispenser->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+		pDispenser->Use(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 	}
 	for (CItemSoda *pCan : Cans())
 		skins.insert(pCan->m_nSkin);
@@ -178,7 +178,7 @@ TEST_F(BeverageTest, OnlyAPlayerTakesACan)
 	CBaseEntity *pPlayer = Create("test_soda_player");
 	pPlayer->m_iMaxHealth = 100;
 	pPlayer->SetHealth(50);
-	pPlayer->SetTakeDamage(TAKEDAMAGE_FULL);
+	pPlayer->SetTakeDamage(DAMAGEMODE_FULL);
 	pCan->Touch(pPlayer);
 	EXPECT_EQ(pPlayer->GetHealth(), 51) << "a can heals one point";
 	EXPECT_TRUE(pCan->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));

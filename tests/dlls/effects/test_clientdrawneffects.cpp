@@ -76,7 +76,7 @@ TEST_F(ClientDrawnEffectsTest, EmbersWithoutFlagTwoAnswerTheirFirstUseOnly)
 	auto *pOnce = Spawn<CEmbers>("env_embers", {{"targetname", "once"}});
 	pOnce->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	EXPECT_TRUE(pOnce->m_bEmit);
-	pOnce->Use(nullptr, nullptr, USEMODE_OFF, 0.0f);
+	pOnce->Use(nullptr, nullptr, USEMODE_SWITCH_OFF, 0.0f);
 	EXPECT_TRUE(pOnce->m_bEmit) << "used up";
 
 	auto *pToggle = Spawn<CEmbers>("env_embers", {{"targetname", "t"}, {"spawnflags", "2"}});
@@ -85,7 +85,7 @@ TEST_F(ClientDrawnEffectsTest, EmbersWithoutFlagTwoAnswerTheirFirstUseOnly)
 		UseMode_t m_Mode;
 		float m_flValue;
 		bool m_bExpected;
-	} STEPS[] = {{USEMODE_ON, 0.0f, true},	  {USEMODE_OFF, 0.0f, false},	{USEMODE_SET, 0.9f, false},
+	} STEPS[] = {{USEMODE_SWITCH_ON, 0.0f, true},	  {USEMODE_SWITCH_OFF, 0.0f, false},	{USEMODE_SET, 0.9f, false},
 				 {USEMODE_SET, -1.5f, true}, {USEMODE_SET, 1e30f, true},	{USEMODE_TOGGLE, 0.0f, false},
 				 {USEMODE_TOGGLE, 0.0f, true}};
 	for (const auto &step : STEPS)

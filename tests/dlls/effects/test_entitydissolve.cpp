@@ -34,7 +34,7 @@ protected:
 		EngineServer().SetMaxClients(1);
 		EngineServer().Clients().Connect("dissolved", false);
 		auto *pPlayer = static_cast<CBasePlayer *>(CreateEntityByName("test_fx_player", 1));
-		pPlayer->SetTakeDamage(TAKEDAMAGE_FULL);
+		pPlayer->SetTakeDamage(DAMAGEMODE_FULL);
 		pPlayer->SetHealth(80);
 		pPlayer->m_iMaxHealth = 100;
 		pPlayer->SetArmorValue(50);
@@ -147,7 +147,7 @@ TEST_F(EntityDissolveTest, TheDissolveInputTakesCharactersOnly)
 		{
 			EXPECT_EQ(pDissolve->m_nDissolveType, CEntityDissolve::DISSOLVE_NORMAL);
 			EXPECT_FLOAT_EQ(pDissolve->m_flStartTime, Now());
-			EXPECT_TRUE(pTarget->GetFlags() & FL_DISSOLVING);
+			EXPECT_TRUE(pTarget->GetFlags() & FL_BEING_DISSOLVED);
 		}
 		UTIL_Remove(pTarget);
 		UTIL_Remove(pDissolver);

@@ -61,13 +61,13 @@ TEST_F(EnvShakeTest, StartShakeSendsTheShakeToThePlayersInReach)
 
 TEST_F(EnvShakeTest, TheGlobalFlagTakesTheRadiusAway)
 {
-	EXPECT_EQ(MakeShake(4.0f, 40.0f, 2.0f, 500.0f, CEnvShake::SF_SHAKE_EVERYONE)->m_Radius, 0.0f);
+	EXPECT_EQ(MakeShake(4.0f, 40.0f, 2.0f, 500.0f, CEnvShake::kShakeFlagEveryone)->m_Radius, 0.0f);
 	EXPECT_EQ(MakeShake(4.0f, 40.0f, 2.0f, 500.0f, 0)->m_Radius, 500.0f);
 }
 
 TEST_F(EnvShakeTest, APhysicsShakeOfTwoSecondsFallsAsTheSquareOfTheFractionLeftAndStops)
 {
-	CEnvShake *pShake = MakeShake(4.0f, 40.0f, 2.0f, 500.0f, CEnvShake::SF_SHAKE_PHYSICS);
+	CEnvShake *pShake = MakeShake(4.0f, 40.0f, 2.0f, 500.0f, CEnvShake::kShakeFlagPhysics);
 	SetTick(100);
 	const float start = m_Globals.m_flCurTime;
 	StartPushing(pShake, start);
@@ -126,7 +126,7 @@ TEST_F(EnvShakeTest, APhysicsShakeWithoutFrequencyOrDurationPushesNothingAndStop
 	const Case cases[] = {{0.0f, 2.0f}, {40.0f, 0.0f}, {0.0f, 0.0f}, {-5.0f, 2.0f}};
 	for (const Case &c : cases)
 	{
-		CEnvShake *pShake = MakeShake(4.0f, c.m_flFrequency, c.m_flDuration, 500.0f, CEnvShake::SF_SHAKE_PHYSICS);
+		CEnvShake *pShake = MakeShake(4.0f, c.m_flFrequency, c.m_flDuration, 500.0f, CEnvShake::kShakeFlagPhysics);
 		SetTick(100);
 		StartPushing(pShake, m_Globals.m_flCurTime);
 		pShake->m_nextShake = 0.0f;

@@ -42,8 +42,8 @@ TEST_F(EnvSparkTest, ASparkSendsItsValuesAndTheGlowWhenAsked)
 	};
 	const Case cases[] = {
 		{0, {"DT_TESparks"}, "(0 0 0)"},
-		{CEnvSpark::SF_SPARK_GLOW, {"DT_TESparks", "DT_TEGlowSprite"}, "(0 0 0)"},
-		{CEnvSpark::SF_SPARK_DIRECTIONAL, {"DT_TESparks"}, "(1 0 0)"},
+		{CEnvSpark::kSparkFlagGlow, {"DT_TESparks", "DT_TEGlowSprite"}, "(0 0 0)"},
+		{CEnvSpark::kSparkFlagDirectional, {"DT_TESparks"}, "(1 0 0)"},
 	};
 	for (const Case &c : cases)
 	{
@@ -89,12 +89,12 @@ TEST_F(EnvSparkTest, TheInputsStartStopToggleAndSparkOnce)
 	};
 	const Case cases[] = {
 		{0, {}, false},
-		{CEnvSpark::SF_SPARK_START_ON, {}, true},
+		{CEnvSpark::kSparkFlagStartOn, {}, true},
 		{0, {"StartSpark"}, true},
-		{CEnvSpark::SF_SPARK_START_ON, {"StopSpark"}, false},
+		{CEnvSpark::kSparkFlagStartOn, {"StopSpark"}, false},
 		{0, {"ToggleSpark"}, true},
 		{0, {"ToggleSpark", "ToggleSpark"}, false},
-		{CEnvSpark::SF_SPARK_START_ON, {"SparkOnce"}, false},
+		{CEnvSpark::kSparkFlagStartOn, {"SparkOnce"}, false},
 	};
 	for (const Case &c : cases)
 	{

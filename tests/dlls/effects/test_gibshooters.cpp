@@ -172,7 +172,7 @@ TEST_F(GibShooterTest, TheEnvShooterTakesItsModelSoundsAndLooks)
 		int m_nMaterial;
 	};
 	const Case cases[] = {{"0", BREAKMAT_GLASS}, {"1", BREAKMAT_WOOD}, {"2", BREAKMAT_METAL},
-						  {"3", BREAKMAT_FLESH}, {"4", 8},			   {"7", BREAKMAT_NONE}};
+						  {"3", BREAKMAT_FLESH}, {"4", 8},			   {"7", BREAKMAT_NO_MATERIAL}};
 	for (const Case &c : cases)
 	{
 		CEnvShooter *pShooter =

@@ -137,7 +137,7 @@ TEST_F(SoundEnvelopeTest, PlayStartsAtTheScriptVolumeAndAPlayingPatchIsOnlyRetar
 	EXPECT_TRUE(pSound->IsPlaying());
 	EXPECT_EQ(Controller().ActiveCount(), 1);
 
-	Controller().QueueCommand(pSound, 1.0f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 150.0f);
+	Controller().QueueCommand(pSound, 1.0f, SOUNDENV_CHANGE_PITCH, 0.0f, 150.0f);
 	Controller().Play(pSound, 0.4f, 120.0f);
 	EXPECT_EQ(LogSize(), before + 1) << "a playing patch is not started again";
 	EXPECT_EQ(Controller().QueuedCount(), 0);
@@ -174,11 +174,11 @@ TEST_F(SoundEnvelopeTest, VolumeAndPitchReachTheirTargetsOverTheirTimes)
 TEST_F(SoundEnvelopeTest, QueuedCommandsRunInTimeOrderAndBeforeTheFramesUpdate)
 {
 	CSoundPatch *pSound = MakePlayingPatch(0.5f, 100.0f);
-	Controller().QueueCommand(pSound, 0.35f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 130.0f);
-	Controller().QueueCommand(pSound, 0.15f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 110.0f);
-	Controller().QueueCommand(pSound, 0.25f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 120.0f);
-	Controller().QueueCommand(pSound, 0.35f, SOUNDCTRL_CHANGE_VOLUME, 0.0f, 0.25f);
-	Controller().QueueCommand(pSound, std::nanf(""), SOUNDCTRL_CHANGE_PITCH, 0.0f, 10.0f);
+	Controller().QueueCommand(pSound, 0.35f, SOUNDENV_CHANGE_PITCH, 0.0f, 130.0f);
+	Controller().QueueCommand(pSound, 0.15f, SOUNDENV_CHANGE_PITCH, 0.0f, 110.0f);
+	Controller().QueueCommand(pSound, 0.25f, SOUNDENV_CHANGE_PITCH, 0.0f, 120.0f);
+	Controller().QueueCommand(pSound, 0.35f, SOUNDENV_CHANGE_VOLUME, 0.0f, 0.25f);
+	Controller().QueueCommand(pSound, std::nanf(""), SOUNDENV_CHANGE_PITCH, 0.0f, 10.0f);
 	EXPECT_EQ(Controller().QueuedCount(), 4) << "a delay that is no number is refused";
 	const float expected[] = {100.0f, 110.0f, 120.0f, 130.0f};
 	for (float pitch : expected)
@@ -197,7 +197,7 @@ TEST_F(SoundEnvelopeTest, AStopCommandReachesTheEngineAndThePatchCanPlayAgain)
 {
 	CSoundPatch *pSound = MakePlayingPatch();
 	Run(FRAME);
-	Controller().QueueCommand(pSound, 0.05f, SOUNDCTRL_STOP, 0.0f, 0.0f);
+	Controller().QueueCommand(pSound, 0.05f, SOUNDENV_STOP, 0.0f, 0.0f);
 	Run(FRAME);
 	ASSERT_TRUE(Newest().m_bStop);
 	EXPECT_EQ(Newest().m_Sample, "test/loop.wav");
@@ -263,14 +263,14 @@ TEST_F(SoundEnvelopeTest, FadeOutsDestroyOrStopAtTheirTime)
 TEST_F(SoundEnvelopeTest, AnEnvelopeQueuesItsPointsAndAnswersItsLength)
 {
 	CSoundPatch *pSound = MakePlayingPatch(0.0f, 100.0f);
-	Controller().QueueCommand(pSound, 0.1f, SOUNDCTRL_CHANGE_VOLUME, 0.0f, 0.9f);
+	Controller().QueueCommand(pSound, 0.1f, SOUNDENV_CHANGE_VOLUME, 0.0f, 0.9f);
 	const envelopePoint_t points[] = {
 		{0.2f, 0.4f, 0.5f, 0.5f},
 		{-1.0f, -1.0f, 1.0f, 1.0f},
 		{0.8f, 0.8f, -1.0f, -1.0f},
 	};
 	const envelopeDescription_t description{const_cast<envelopePoint_t *>(points), 3};
-	EXPECT_FLOAT_EQ(Controller().PlayEnvelope(pSound, SOUNDCTRL_CHANGE_VOLUME, &description), 2.5f)
+	EXPECT_FLOAT_EQ(Controller().PlayEnvelope(pSound, SOUNDENV_CHANGE_VOLUME, &description), 2.5f)
 		<< "0.5 + 1 + the second duration kept";
 	EXPECT_EQ(Controller().QueuedCount(), 3) << "the commands queued before are replaced";
 
@@ -290,17 +290,17 @@ TEST_F(SoundEnvelopeTest, AnEnvelopeQueuesItsPointsAndAnswersItsLength)
 	{
 		EXPECT_FLOAT_EQ(commands[i]->m_time, now + expectedTimes[i]);
 		EXPECT_FLOAT_EQ(commands[i]->m_deltaTime, expectedDurations[i]);
-		EXPECT_EQ(commands[i]->m_command, SOUNDCTRL_CHANGE_VOLUME);
+		EXPECT_EQ(commands[i]->m_command, SOUNDENV_CHANGE_VOLUME);
 	}
 	Run(3.0f);
 	EXPECT_FLOAT_EQ(Controller().GetVolume(pSound), 0.8f);
 
 	CSpewCapture output;
 	const envelopePoint_t unset[] = {{-1.0f, -1.0f, -1.0f, -1.0f}};
-	EXPECT_FLOAT_EQ(Controller().PlayEnvelope(pSound, SOUNDCTRL_CHANGE_PITCH, unset, 1), 0.0f);
+	EXPECT_FLOAT_EQ(Controller().PlayEnvelope(pSound, SOUNDENV_CHANGE_PITCH, unset, 1), 0.0f);
 	EXPECT_NE(output.Text().find("Invalid starting amplitude value in envelope!  (Cannot be -1)"), std::string::npos);
 	EXPECT_NE(output.Text().find("Invalid starting duration value in envelope! (Cannot be -1)"), std::string::npos);
-	EXPECT_FLOAT_EQ(Controller().PlayEnvelope(pSound, SOUNDCTRL_CHANGE_PITCH, nullptr, 4), 0.0f);
+	EXPECT_FLOAT_EQ(Controller().PlayEnvelope(pSound, SOUNDENV_CHANGE_PITCH, nullptr, 4), 0.0f);
 	EXPECT_EQ(Controller().QueuedCount(), 0);
 	Controller().DestroyPatch(pSound);
 }
@@ -323,7 +323,7 @@ TEST_F(SoundEnvelopeTest, TheGameSystemUpdatesEachFrameAndResetsAtLevelEnd)
 	Controller().Play(pKept, 1.0f, 100.0f);
 	Controller().Play(pHandedOver, 1.0f, 100.0f);
 	Controller().ChangePitch(pKept, 140.0f, 0.0f);
-	Controller().QueueCommand(pKept, 5.0f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 80.0f);
+	Controller().QueueCommand(pKept, 5.0f, SOUNDENV_CHANGE_PITCH, 0.0f, 80.0f);
 	Controller().FadeOut(pHandedOver, 5.0f, true);
 
 	m_Globals.m_flCurTime += FRAME;

@@ -74,7 +74,7 @@ TEST_F(SoundEnvelopeSaveTest, APlayingPatchComesBackWithItsCommandsAndResumes)
 	Controller().Play(pSaved, 0.8f, 110.0f);
 	Controller().ChangeVolume(pSaved, 0.4f, 4.0f);
 	Run(1.0f);
-	Controller().QueueCommand(pSaved, 1.0f, SOUNDCTRL_CHANGE_PITCH, 0.0f, 150.0f);
+	Controller().QueueCommand(pSaved, 1.0f, SOUNDENV_CHANGE_PITCH, 0.0f, 150.0f);
 	const float volume = Controller().GetVolume(pSaved);
 	Save(pSaved);
 	Controller().DestroyPatch(pSaved);
@@ -160,7 +160,7 @@ TEST_F(SoundEnvelopeSaveTest, APatchWithValuesOutOfRangeIsDroppedWithAMessage)
 		{"command value not a number",
 		 [&] {
 			 CSoundPatch *pSound = MakePlayingPatch();
-			 Controller().QueueCommand(pSound, 1.0f, SOUNDCTRL_CHANGE_PITCH, 0.0f, nan);
+			 Controller().QueueCommand(pSound, 1.0f, SOUNDENV_CHANGE_PITCH, 0.0f, nan);
 			 return pSound;
 		 }},
 	};
@@ -181,7 +181,7 @@ TEST_F(SoundEnvelopeSaveTest, APatchWithValuesOutOfRangeIsDroppedWithAMessage)
 TEST_F(SoundEnvelopeSaveTest, AMemberRestoredTwiceKeepsOnlyTheSecondPatch)
 {
 	CSoundPatch *pSaved = MakePlayingPatch(0.5f, 100.0f);
-	Controller().QueueCommand(pSaved, 1.0f, SOUNDCTRL_CHANGE_VOLUME, 0.5f, 0.2f);
+	Controller().QueueCommand(pSaved, 1.0f, SOUNDENV_CHANGE_VOLUME, 0.5f, 0.2f);
 	// A damaged save that repeats the member's record: the reader meets it twice.
 	{
 		CPatchHolder saved{pSaved};
@@ -205,8 +205,8 @@ TEST_F(SoundEnvelopeSaveTest, AMemberRestoredTwiceKeepsOnlyTheSecondPatch)
 TEST_F(SoundEnvelopeSaveTest, CutShortOrDamagedSavesNeverCrashOrLeak)
 {
 	CSoundPatch *pSaved = MakePlayingPatch(0.5f, 100.0f);
-	Controller().QueueCommand(pSaved, 1.0f, SOUNDCTRL_CHANGE_VOLUME, 0.5f, 0.2f);
-	Controller().QueueCommand(pSaved, 2.0f, SOUNDCTRL_DESTROY, 0.0f, 0.0f);
+	Controller().QueueCommand(pSaved, 1.0f, SOUNDENV_CHANGE_VOLUME, 0.5f, 0.2f);
+	Controller().QueueCommand(pSaved, 2.0f, SOUNDENV_DESTROY, 0.0f, 0.0f);
 	const int nWritten = Save(pSaved);
 	Controller().DestroyPatch(pSaved);
 	CSaveGameData *pData = m_pRecord->Get();

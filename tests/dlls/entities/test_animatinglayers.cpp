@@ -55,8 +55,8 @@ TEST_F(AnimatingModelTest, AWeightedLayerChangesThePose)
 {
 	// The walk leaves the chest at rest; the idle raises it half a unit at mid-cycle.
 	CRecordingAnimating *pEntity = Animated(BIPED, BIPED_WALK);
-	Vector pos[MAXSTUDIOBONES];
-	Quaternion q[MAXSTUDIOBONES];
+	Vector pos[MAX_POSED_BONES];
+	Quaternion q[MAX_POSED_BONES];
 	pEntity->ComputeLocalPose(pos, q, BONE_MASK_SERVER);
 	const float chestAtRest = pos[2].z;
 	const int layer = pEntity->AddLayerForSequence(BIPED_IDLE, 0);

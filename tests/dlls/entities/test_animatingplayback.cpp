@@ -316,7 +316,7 @@ TEST_F(AnimatingModelTest, ARestoredIKFrameCountAtTheEndOfTheIntRangeStartsAgain
 		auto *pWalker = static_cast<CBaseAnimating *>(gEntList.FindEntityByName(nullptr, "walker"));
 		ASSERT_NE(pWalker, nullptr);
 		ASSERT_TRUE(pWalker->HasIK());
-		std::vector<Matrix3x4> bones(MAXSTUDIOBONES);
+		std::vector<Matrix3x4> bones(MAX_POSED_BONES);
 		pWalker->SetupBones(bones.data(), BONE_MASK_SERVER);
 		EXPECT_EQ(pWalker->m_iIKCounter, c.m_nAfterSetup);
 		UTIL_Remove(pWalker);

@@ -130,7 +130,7 @@ TEST_F(AnimatingModelTest, ABoneTheServerMaskLeavesOutStandsAtTheEntity)
 		{"set up over an array of other bytes",
 		 [](CRecordingAnimating *pEntity) {
 			 // As an array on the stack comes to the setup.
-			 std::vector<Matrix3x4> bones(MAXSTUDIOBONES);
+			 std::vector<Matrix3x4> bones(MAX_POSED_BONES);
 			 std::memset(static_cast<void *>(bones.data()), 0x7f, bones.size() * sizeof(Matrix3x4));
 			 pEntity->SetupBones(bones.data(), BONE_MASK_SERVER);
 			 return bones[0];

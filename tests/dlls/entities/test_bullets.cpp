@@ -66,7 +66,7 @@ protected:
 		auto *pCrate = static_cast<CDamageTarget *>(Box("test_damage_target"));
 		pCrate->SetCollisionBounds(Vector(-16, -16, -16), Vector(16, 16, 16));
 		pCrate->SetAbsOrigin(origin);
-		pCrate->m_takedamage = TAKEDAMAGE_FULL;
+		pCrate->m_takedamage = DAMAGEMODE_FULL;
 		pCrate->m_iHealth = 1000;
 		pCrate->m_iMaxHealth = 1000;
 		return pCrate;

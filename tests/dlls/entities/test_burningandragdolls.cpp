@@ -232,7 +232,7 @@ TEST_F(BurningTest, DissolvingMakesOneEffectWithTheMaterialOrTheDefault)
 		ASSERT_NE(pDissolve, nullptr);
 		EXPECT_STREQ(pDissolve->GetSpriteName(), c.m_pszUsed);
 		EXPECT_EQ(pDissolve->m_nDissolveType, 1);
-		EXPECT_TRUE(pEntity->GetFlags() & FL_DISSOLVING);
+		EXPECT_TRUE(pEntity->GetFlags() & FL_BEING_DISSOLVED);
 		EXPECT_FLOAT_EQ(pEntity->m_flDissolveStartTime, 4.5f);
 
 		pEntity->Dissolve(nullptr, 9.0f, false, 0);
@@ -246,7 +246,7 @@ TEST_F(BurningTest, OnlyNPCsDissolveWhenOnlyNPCsMay)
 	CBaseAnimating *pEntity = CreateAnimating();
 	pEntity->Dissolve(nullptr, 1.0f, true, 0);
 	EXPECT_EQ(pEntity->GetEffectEntity(), nullptr);
-	EXPECT_FALSE(pEntity->GetFlags() & FL_DISSOLVING);
+	EXPECT_FALSE(pEntity->GetFlags() & FL_BEING_DISSOLVED);
 
 	auto *pNPC = static_cast<CBaseAnimating *>(Create("test_burn_npc", "npc"));
 	EXPECT_TRUE(pNPC->GetFlags() & FL_CHARACTER_NPC);

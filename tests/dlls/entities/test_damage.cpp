@@ -23,7 +23,7 @@ protected:
 		LevelEntityTest::TearDown();
 	}
 
-	CDamageTarget *Target(int health = 100, int takeDamage = TAKEDAMAGE_FULL)
+	CDamageTarget *Target(int health = 100, int takeDamage = DAMAGEMODE_FULL)
 	{
 		auto *pTarget = static_cast<CDamageTarget *>(Create("test_damage_target"));
 		pTarget->m_takedamage = takeDamage;
@@ -151,9 +151,9 @@ TEST_F(DamageTest, EventsOnlyAndDisabledForcesSplitPushFromHealth)
 		float m_flSpeed;
 	};
 	const Case cases[] = {
-		{"events only: pushed, health kept", TAKEDAMAGE_EVENTS_ONLY, false, 1, 100, 50.0f},
-		{"no damage forces: health lost, not pushed", TAKEDAMAGE_FULL, true, 1, 90, 0.0f},
-		{"takes no damage: nothing", TAKEDAMAGE_NONE, false, 0, 100, 0.0f},
+		{"events only: pushed, health kept", DAMAGEMODE_EVENTS_ONLY, false, 1, 100, 50.0f},
+		{"no damage forces: health lost, not pushed", DAMAGEMODE_FULL, true, 1, 90, 0.0f},
+		{"takes no damage: nothing", DAMAGEMODE_IMMUNE, false, 0, 100, 0.0f},
 	};
 	for (const Case &c : cases)
 	{
@@ -200,8 +200,8 @@ TEST_F(DamageTest, HealthDropsByWholePointsAndDamageEqualToHealthKills)
 			<< c.m_flDamage;
 		EXPECT_EQ(pVictim->m_iHealth, c.m_nHealth) << c.m_flDamage;
 		EXPECT_EQ(pVictim->IsMarkedForDeletion(), c.m_bDead) << c.m_flDamage;
-		EXPECT_EQ(pVictim->m_lifeState, c.m_bDead ? LIFESTATE_DEAD : LIFESTATE_ALIVE) << c.m_flDamage;
-		EXPECT_EQ(pVictim->m_takedamage, c.m_bDead ? TAKEDAMAGE_NONE : TAKEDAMAGE_FULL) << c.m_flDamage;
+		EXPECT_EQ(pVictim->m_lifeState, c.m_bDead ? LIFESTATE_DEAD : LIFESTATE_LIVING) << c.m_flDamage;
+		EXPECT_EQ(pVictim->m_takedamage, c.m_bDead ? DAMAGEMODE_IMMUNE : DAMAGEMODE_FULL) << c.m_flDamage;
 	}
 }
 
@@ -216,11 +216,11 @@ TEST_F(DamageTest, TakeHealthIsCappedAtTheMaximum)
 		int m_nAfter;
 	};
 	const Case cases[] = {
-		{95, TAKEDAMAGE_FULL, 10.0f, 1, 100},		{100, TAKEDAMAGE_FULL, 10.0f, 0, 100},
-		{50, TAKEDAMAGE_FULL, 10.7f, 1, 60},			{50, TAKEDAMAGE_EVENTS_ONLY, 10.0f, 0, 50},
-		{120, TAKEDAMAGE_FULL, 5.0f, 0, 120},
+		{95, DAMAGEMODE_FULL, 10.0f, 1, 100},		{100, DAMAGEMODE_FULL, 10.0f, 0, 100},
+		{50, DAMAGEMODE_FULL, 10.7f, 1, 60},			{50, DAMAGEMODE_EVENTS_ONLY, 10.0f, 0, 50},
+		{120, DAMAGEMODE_FULL, 5.0f, 0, 120},
 		// Amounts no int holds: a huge one heals to the maximum, no number heals nothing.
-		{50, TAKEDAMAGE_FULL, 3e9f, 1, 100},			{50, TAKEDAMAGE_FULL, std::nanf(""), 1, 50},
+		{50, DAMAGEMODE_FULL, 3e9f, 1, 100},			{50, DAMAGEMODE_FULL, std::nanf(""), 1, 50},
 	};
 	for (const Case &c : cases)
 	{

@@ -103,7 +103,7 @@ protected:
 TEST_F(MultiDamageWarningTest, PushlessBlastIsReportedOnlyForTheFirstNineCases)
 {
 	auto *pTarget = static_cast<CDamageTarget *>(Create("test_damage_target"));
-	pTarget->m_takedamage = TAKEDAMAGE_FULL;
+	pTarget->m_takedamage = DAMAGEMODE_FULL;
 	pTarget->m_iHealth = 1000;
 	const char *pszForce = "AddMultiDamage:  g_MultiDamage.GetDamageForce() == vec3_origin\n";
 	ClearMultiDamage();

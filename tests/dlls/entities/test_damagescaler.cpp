@@ -20,7 +20,7 @@ protected:
 	CDamageTarget *Target()
 	{
 		auto *pTarget = static_cast<CDamageTarget *>(Create("test_damage_target"));
-		pTarget->m_takedamage = TAKEDAMAGE_FULL;
+		pTarget->m_takedamage = DAMAGEMODE_FULL;
 		pTarget->m_iHealth = 100;
 		pTarget->m_iMaxHealth = 100;
 		return pTarget;

@@ -171,7 +171,7 @@ TEST_F(DecalTest, AUsedProjectedDecalGoesToThePlayersOfTheMomentAndLeavesLater)
 	CBaseEntity *pDecal = Decal("info_projecteddecal", {{"targetname", "mark"}});
 	pDecal->Activate();
 	EXPECT_TRUE(TempEnts().empty());
-	pDecal->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+	pDecal->Use(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 	ASSERT_EQ(TempEnts().size(), 1u);
 	EXPECT_FALSE(TempEnts()[0].m_bInitMessage);
 	EXPECT_FALSE(pDecal->IsMarkedForDeletion());

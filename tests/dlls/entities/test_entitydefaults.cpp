@@ -181,24 +181,24 @@ TEST_F(EntityDefaultsTest, VelocitySettersNoticeRealChanges)
 TEST_F(EntityDefaultsTest, FlagSettersNoticeRealChangesAndKeepTheAimListRight)
 {
 	CDefaultsEntity *pEntity = Make("target");
-	pEntity->AddFlag(FL_AIMABLE);
+	pEntity->AddFlag(FL_AUTOAIM_TARGET);
 	EXPECT_TRUE(HasChangeNotice(pEntity));
 	EXPECT_EQ(AimTarget_ListCount(), 1);
 
 	ClearChangeNotice(pEntity);
-	pEntity->AddFlag(FL_AIMABLE);
+	pEntity->AddFlag(FL_AUTOAIM_TARGET);
 	EXPECT_FALSE(HasChangeNotice(pEntity)) << "nothing changed";
 	EXPECT_EQ(AimTarget_ListCount(), 1);
 
-	pEntity->FlipFlags(FL_AIMABLE | FL_GROUNDED);
+	pEntity->FlipFlags(FL_AUTOAIM_TARGET | FL_GROUNDED);
 	EXPECT_EQ(pEntity->GetFlags(), FL_GROUNDED);
 	EXPECT_EQ(AimTarget_ListCount(), 0);
 
-	pEntity->AddFlag(FL_AIMABLE);
+	pEntity->AddFlag(FL_AUTOAIM_TARGET);
 	pEntity->ClearFlags();
 	EXPECT_EQ(AimTarget_ListCount(), 0) << "gained and lost in one frame";
 
-	pEntity->AddFlag(FL_AIMABLE);
+	pEntity->AddFlag(FL_AUTOAIM_TARGET);
 	UTIL_Remove(pEntity);
 	gEntList.CleanupDeleteList();
 	EXPECT_EQ(AimTarget_ListCount(), 0) << "a deleted target leaves the list";

@@ -39,7 +39,7 @@ class CUseTypeRecorder : public CLogicalEntity
 
 public:
 	void CountUse(CBaseEntity *, CBaseEntity *, UseMode_t useType, float) { m_LastUseType = useType; }
-	UseMode_t m_LastUseType = USEMODE_OFF;
+	UseMode_t m_LastUseType = USEMODE_SWITCH_OFF;
 };
 } // namespace
 

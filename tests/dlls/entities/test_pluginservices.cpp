@@ -112,7 +112,7 @@ TEST_F(PluginServicesTest, CreateBotMarksThePlayerInTheNewSlotAsABotOnTeamZero)
 	entityslot_t *pEdict = m_pBots->CreateBot("bot");
 	ASSERT_EQ(pEdict, pPlayer->edict());
 	EXPECT_FALSE(ToBasePlayer(pPlayer)->m_Local.m_bWearingSuit) << "a bot starts with nothing, the suit included";
-	EXPECT_EQ(pPlayer->GetFlags(), FL_PLAYER_CLIENT | FL_BOT | FL_AIMABLE) << "a spawned player is an aim target";
+	EXPECT_EQ(pPlayer->GetFlags(), FL_PLAYER_CLIENT | FL_BOT | FL_AUTOAIM_TARGET) << "a spawned player is an aim target";
 	EXPECT_EQ(pPlayer->GetTeamNumber(), 0);
 	EXPECT_TRUE(EngineServer().Clients().IsFake(1));
 	EXPECT_NE(m_pBots->GetBotController(pEdict), nullptr);

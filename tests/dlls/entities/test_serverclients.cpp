@@ -321,11 +321,11 @@ TEST_F(ServerClientsTest, DisconnectHidesThePlayerUnlessTheGameIsOver)
 		CBasePlayer *pPlayer = Join(bGameOver ? "bob" : "alice");
 		ASSERT_NE(pPlayer, nullptr);
 		pPlayer->SetMaxSpeed(320.0f);
-		pPlayer->AddFlag(FL_AIMABLE);
+		pPlayer->AddFlag(FL_AUTOAIM_TARGET);
 		g_bIsGameOver = bGameOver;
 		GameClients()->ClientDisconnect(pPlayer->edict());
 		EXPECT_EQ(pPlayer->MaxSpeed(), bGameOver ? 320.0f : 0.0f);
-		EXPECT_EQ((pPlayer->GetFlags() & FL_AIMABLE) != 0, bGameOver);
+		EXPECT_EQ((pPlayer->GetFlags() & FL_AUTOAIM_TARGET) != 0, bGameOver);
 		EXPECT_EQ((pPlayer->GetFlags() & (FL_NO_TOUCH | FL_IGNORED_BY_SIGHT)) != 0, !bGameOver);
 		EXPECT_EQ(pPlayer->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID), !bGameOver);
 		GameEnts()->FreeContainingEntity(pPlayer->edict());

@@ -152,14 +152,14 @@ TEST(WeaponScriptTest, SoundDataFillsOnlyTheSoundsItNames)
 TEST_F(WeaponScriptFileTest, ClassNamesIgnoreCaseAndEachScriptIsReadOnce)
 {
 	WriteScript("weapon_testonce.txt", R"(WeaponData { "printname" "First" "bucket" "3" })");
-	WEAPON_FILE_INFO_HANDLE handle = GetInvalidWeaponInfoHandle();
+	WeaponInfoHandle_t handle = GetInvalidWeaponInfoHandle();
 	ASSERT_TRUE(ReadWeaponDataFromFileForSlot(FileSystem(), "weapon_testonce", &handle));
 	ASSERT_NE(handle, GetInvalidWeaponInfoHandle());
 	EXPECT_STREQ(GetFileWeaponInfoFromHandle(handle)->szPrintName, "First");
 	EXPECT_EQ(GetFileWeaponInfoFromHandle(handle)->iSlot, 3);
 
 	WriteScript("weapon_testonce.txt", R"(WeaponData { "printname" "Second" })");
-	WEAPON_FILE_INFO_HANDLE again = GetInvalidWeaponInfoHandle();
+	WeaponInfoHandle_t again = GetInvalidWeaponInfoHandle();
 	EXPECT_TRUE(ReadWeaponDataFromFileForSlot(FileSystem(), "WEAPON_TestOnce", &again));
 	EXPECT_EQ(again, handle);
 	EXPECT_STREQ(GetFileWeaponInfoFromHandle(handle)->szPrintName, "First") << "never read again";
@@ -174,7 +174,7 @@ TEST_F(WeaponScriptFileTest, MissingScriptLeavesAnUnparsedRecord)
 {
 	EXPECT_EQ(LookupWeaponInfoSlot("weapon_testneverread"), GetInvalidWeaponInfoHandle());
 	EXPECT_EQ(LookupWeaponInfoSlot("weapon_testneverread"), GetInvalidWeaponInfoHandle()) << "a lookup inserts nothing";
-	WEAPON_FILE_INFO_HANDLE handle = GetInvalidWeaponInfoHandle();
+	WeaponInfoHandle_t handle = GetInvalidWeaponInfoHandle();
 	EXPECT_FALSE(ReadWeaponDataFromFileForSlot(FileSystem(), "weapon_testmissing", &handle));
 	ASSERT_NE(handle, GetInvalidWeaponInfoHandle()) << "the record is made all the same";
 	const FileWeaponInfo_t *pInfo = GetFileWeaponInfoFromHandle(handle);

@@ -103,7 +103,7 @@ TEST_F(WorldSpawnTest, SpawnPlacesTheWorldInSlotZeroWithTheLevelModel)
 	EXPECT_EQ(pWorld->GetModelIndex(), 1);
 	EXPECT_STREQ(STRING(pWorld->GetModelName()), g_pModelInfo->GetModelName(g_pModelInfo->GetModel(1)));
 	EXPECT_EQ(pWorld->GetAbsOrigin(), Vector(0, 0, 0));
-	EXPECT_TRUE(pWorld->GetFlags() & FL_WORLDBRUSH);
+	EXPECT_TRUE(pWorld->GetFlags() & FL_WORLD_GEOMETRY);
 	EXPECT_EQ(pWorld->CollisionProp()->GetSolid(), SOLIDTYPE_BRUSH);
 	EXPECT_EQ(pWorld->GetMoveType(), MOVETYPE_NONE);
 	EXPECT_TRUE(CBaseEntity::IsPrecacheAllowed());

@@ -60,7 +60,7 @@ protected:
 		pTarget->SetSolid(SOLIDTYPE_BOX);
 		pTarget->SetSize(Vector(-8, -8, -8), Vector(8, 8, 8));
 		pTarget->SetAbsOrigin(origin);
-		pTarget->m_takedamage = TAKEDAMAGE_FULL;
+		pTarget->m_takedamage = DAMAGEMODE_FULL;
 		return pTarget;
 	}
 };

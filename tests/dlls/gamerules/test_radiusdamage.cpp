@@ -91,7 +91,7 @@ TEST_F(RadiusDamageTest, SparedEntitiesClassesAndUndamageableOnesTakeNothing)
 	CRulesDamageTarget *pOfClass = Target(Vector(0, -40, 33));
 	pOfClass->m_nClass = 7;
 	CRulesDamageTarget *pInert = Target(Vector(-40, 0, 33));
-	pInert->m_takedamage = TAKEDAMAGE_NONE;
+	pInert->m_takedamage = DAMAGEMODE_IMMUNE;
 	CRulesDamageTarget *pHit = Target(Vector(40, 0, 33));
 	Blast(100.0f, 200.0f, 7, pIgnored);
 	EXPECT_TRUE(pIgnored->m_Taken.empty());
@@ -139,7 +139,7 @@ TEST_F(RadiusDamageTest, ABlastWarnsAiCharactersForASecondAndOtherDamageDoesNot)
 			continue;
 		}
 		ASSERT_EQ(sounds.size(), 1u) << c.m_flRadius;
-		EXPECT_EQ(sounds[0].m_iType, SOUND_COMBAT | SOUND_CONTEXT_DANGER_APPROACH);
+		EXPECT_EQ(sounds[0].m_iType, SOUND_COMBAT | SOUND_CONTEXT_SQUAD_DANGER);
 		EXPECT_EQ(sounds[0].m_vecOrigin, Vector(0, 0, 32));
 		EXPECT_EQ(sounds[0].m_iVolume, c.m_iVolume);
 		EXPECT_FLOAT_EQ(sounds[0].m_flExpireTime, g_pFrameState->m_flCurTime + 1.0f);

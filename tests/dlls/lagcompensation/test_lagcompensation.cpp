@@ -194,14 +194,14 @@ TEST_F(LagCompensationTest, ADeathOrATeleportOnTheWayBackLeavesThePlayer)
 		float m_flMiddleX;
 		int m_nMiddleLifeState;
 	};
-	for (const Case &c : {Case{"teleport", 300.0f, LIFESTATE_ALIVE}, Case{"death", 460.0f, LIFESTATE_DEAD}})
+	for (const Case &c : {Case{"teleport", 300.0f, LIFESTATE_LIVING}, Case{"death", 460.0f, LIFESTATE_DEAD}})
 	{
 		Manager().ClearHistory();
 		m_Players[1]->SetAbsOrigin(Vector(440.0f, 0.0f, 1.0f));
 		RecordAt(600);
 		m_Players[1]->m_lifeState = c.m_nMiddleLifeState;
 		RecordPath(m_Players[1], {{633, c.m_flMiddleX}});
-		m_Players[1]->m_lifeState = LIFESTATE_ALIVE;
+		m_Players[1]->m_lifeState = LIFESTATE_LIVING;
 		RecordPath(m_Players[1], {{667, 480.0f}, {700, 500.0f}});
 		CUserCmd command = Command(600, 1000);
 		EXPECT_EQ(StartX(command, m_Players[1]), 500.0f) << c.m_pszWhat;

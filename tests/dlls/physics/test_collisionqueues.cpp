@@ -39,7 +39,7 @@ protected:
 	CBaseEntity *Victim(int health)
 	{
 		CBaseEntity *pEntity = Create("info_landmark");
-		pEntity->SetTakeDamage(TAKEDAMAGE_FULL);
+		pEntity->SetTakeDamage(DAMAGEMODE_FULL);
 		pEntity->SetHealth(health);
 		return pEntity;
 	}

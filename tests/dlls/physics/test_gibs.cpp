@@ -394,10 +394,10 @@ TEST_F(GibTest, APieceIsUsableNeverSavedAndRemembersWhoLastHeldIt)
 {
 	CGib *pGib = NewGib("models/gibs/hgibs.mdl");
 	const int caps = pGib->ObjectCaps();
-	EXPECT_TRUE(caps & FCAP_USE_PRESS);
+	EXPECT_TRUE(caps & FCAP_USE_ON_PRESS);
 	EXPECT_TRUE(caps & FCAP_NOT_SAVED);
 	EXPECT_FALSE(caps & FCAP_CROSSES_LEVELS);
-	EXPECT_EQ(pGib->m_material, BREAKMAT_NONE);
+	EXPECT_EQ(pGib->m_material, BREAKMAT_NO_MATERIAL);
 	EXPECT_EQ(pGib->m_cBloodDecals, CGib::BLOOD_DECALS);
 	EXPECT_EQ(pGib->HasPhysicsAttacker(5.0f), nullptr);
 	pGib->OnPickedUp(nullptr, 0);
@@ -469,7 +469,7 @@ TEST(BreakableDebrisSound, EachMaterialHasItsDebrisSoundAndTheSilentOnesNone)
 		{BREAKMAT_CONCRETE, "Breakable.MatConcrete"}, {BREAKMAT_CEILING_TILE, nullptr},
 		{BREAKMAT_COMPUTER, "Breakable.Computer"},	   {BREAKMAT_UNBREAKABLE_GLASS, "Breakable.MatGlass"},
 		{BREAKMAT_ROCK, "Breakable.MatConcrete"},	   {BREAKMAT_FLESH_ALT, "Breakable.MatFlesh"},
-		{BREAKMAT_NONE, nullptr},					   {-1, nullptr},
+		{BREAKMAT_NO_MATERIAL, nullptr},					   {-1, nullptr},
 		{11, nullptr},
 	};
 	for (const Case &c : cases)
@@ -481,6 +481,6 @@ TEST(BreakableDebrisSound, EachMaterialHasItsDebrisSoundAndTheSilentOnesNone)
 			EXPECT_EQ(pszSound, nullptr) << c.material;
 	}
 	// Nothing to play and no sound script: a silent call.
-	PlayBreakableDebrisSound(0, BREAKMAT_NONE, 1.0f);
+	PlayBreakableDebrisSound(0, BREAKMAT_NO_MATERIAL, 1.0f);
 	PlayBreakableDebrisSound(12345, BREAKMAT_WOOD, 1.0f);
 }

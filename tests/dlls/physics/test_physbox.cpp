@@ -54,7 +54,7 @@ TEST_F(WorldTest, APhysBoxWithoutHealthTakesDamageEventsOnlyAndTheKeysItIsGiven)
 	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"massScale", "2.5"}, {"notsolid", "1"},
 												  {"preferredcarryangles", "0 90 0"}, {"spawnflags", "16384"}});
 	ASSERT_NE(pBox, nullptr);
-	EXPECT_EQ(pBox->m_takedamage, TAKEDAMAGE_EVENTS_ONLY);
+	EXPECT_EQ(pBox->m_takedamage, DAMAGEMODE_EVENTS_ONLY);
 	EXPECT_TRUE(pBox->HasSpawnFlags(0x0400));
 	EXPECT_EQ(pBox->GetMaxHealth(), 1);
 	EXPECT_FLOAT_EQ(pBox->m_massScale, 2.5f);
@@ -70,7 +70,7 @@ TEST_F(WorldTest, APhysBoxWithHealthTakesDamageAndEnableMotionClearsBothThreshol
 	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"health", "100"},
 												  {"damagetoenablemotion", "50"}, {"forcetoenablemotion", "100"}});
 	ASSERT_NE(pBox, nullptr);
-	EXPECT_EQ(pBox->m_takedamage, TAKEDAMAGE_FULL);
+	EXPECT_EQ(pBox->m_takedamage, DAMAGEMODE_FULL);
 	EXPECT_EQ(pBox->GetMaxHealth(), 100);
 	EXPECT_FALSE(pBox->HasSpawnFlags(0x0400));
 	Fire(pBox, "EnableMotion");
@@ -96,8 +96,8 @@ TEST_F(WorldTest, APhysBoxSetNotToBeUsedIsNotUsableUnlessItReportsItsUse)
 	auto *pReported = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"spawnflags", "540672"}});
 	ASSERT_NE(pIgnored, nullptr);
 	ASSERT_NE(pReported, nullptr);
-	EXPECT_FALSE(pIgnored->ObjectCaps() & FCAP_USE_PRESS);
-	EXPECT_TRUE(pReported->ObjectCaps() & FCAP_USE_PRESS);
+	EXPECT_FALSE(pIgnored->ObjectCaps() & FCAP_USE_ON_PRESS);
+	EXPECT_TRUE(pReported->ObjectCaps() & FCAP_USE_ON_PRESS);
 	EXPECT_TRUE(pIgnored->ObjectCaps() & 0x40000000);
 }
 
@@ -106,7 +106,7 @@ TEST_F(WorldTest, TheDropClearsTheCarrierAndTheCarryAnglesNeedTheirFlag)
 	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"preferredcarryangles", "10 20 0"}});
 	ASSERT_NE(pBox, nullptr);
 	EXPECT_FALSE(pBox->HasPreferredCarryAngles(nullptr));
-	pBox->AddSpawnFlags(CPhysBox::SF_PHYSBOX_USEPREFERRED);
+	pBox->AddSpawnFlags(CPhysBox::kPhysBoxFlagUsePreferred);
 	EXPECT_TRUE(pBox->HasPreferredCarryAngles(nullptr));
 	EXPECT_EQ(pBox->GetPreferredCarryAngles(), QAngle(10.0f, 20.0f, 0.0f));
 
@@ -128,9 +128,9 @@ TEST_F(WorldTest, TheSpawnDamageModeFollowsHealthAndTheTriggerOnlyFlag)
 		bool touches;
 	};
 	constexpr Case cases[] = {
-		{"0", "0", TAKEDAMAGE_EVENTS_ONLY, true, 1, true},
-		{"50", "0", TAKEDAMAGE_FULL, false, 50, true},
-		{"50", "1", TAKEDAMAGE_EVENTS_ONLY, true, 50, false},
+		{"0", "0", DAMAGEMODE_EVENTS_ONLY, true, 1, true},
+		{"50", "0", DAMAGEMODE_FULL, false, 50, true},
+		{"50", "1", DAMAGEMODE_EVENTS_ONLY, true, 50, false},
 	};
 	for (const Case &c : cases)
 	{

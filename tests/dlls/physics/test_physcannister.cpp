@@ -74,7 +74,7 @@ TEST_F(PhysCannisterTest, ActivateStartsTheThrustAndAJetOfTheThrustsLook)
 {
 	CPhysicsCannister *pCannister = Cannister("5000");
 	EXPECT_EQ(pCannister->GetHealth(), 25);
-	EXPECT_EQ(pCannister->m_takedamage, TAKEDAMAGE_FULL);
+	EXPECT_EQ(pCannister->m_takedamage, DAMAGEMODE_FULL);
 	Fire(pCannister, "Activate");
 	ASSERT_TRUE(pCannister->m_active);
 	ASSERT_NE(pCannister->m_pController, nullptr);
@@ -164,7 +164,7 @@ TEST_F(PhysCannisterTest, DamageLowersHealthExplodesBelowZeroAndABlastStartsTheT
 		EXPECT_EQ(pCannister->m_active, c.bActive) << c.damage;
 		if (c.bExploded)
 		{
-			EXPECT_EQ(pCannister->m_takedamage, TAKEDAMAGE_NONE);
+			EXPECT_EQ(pCannister->m_takedamage, DAMAGEMODE_IMMUNE);
 		}
 		else
 		{

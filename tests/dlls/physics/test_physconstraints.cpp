@@ -442,7 +442,7 @@ TEST_F(ConstraintTest, AWeaponPlacedWithSpawnFlagOneHangsFromTheWorldUntilItGoes
 		auto *pWeapon = static_cast<CBaseCombatWeapon *>(Create("test_placed_weapon"));
 		pWeapon->SetAbsOrigin(Vector(0, 0, 200));
 		if (bHeld)
-			pWeapon->AddSpawnFlags(SF_WEAPON_START_CONSTRAINED);
+			pWeapon->AddSpawnFlags(kWeaponFlagStartConstrained);
 		pWeapon->FallInit();
 		ASSERT_NE(pWeapon->GetPhysicsObject(), nullptr) << bHeld;
 		EXPECT_EQ(physenv->GetConstraintCount(), bHeld ? 1 : 0);

@@ -61,10 +61,10 @@ TEST_F(PhysicsBodiesTest, ABoxCreatedAsleepReportsItsFirstWakeOnce)
 	IPhysicsObject *pBody = pBox->GetPhysicsObject();
 	ASSERT_NE(pBody, nullptr);
 	pBox->PhysicsObjectUpdate(pBody);
-	EXPECT_TRUE(pBox->HasSpawnFlags(CPhysBox::SF_PHYSBOX_ASLEEP)) << "still asleep";
+	EXPECT_TRUE(pBox->HasSpawnFlags(CPhysBox::kPhysBoxFlagAsleep)) << "still asleep";
 	Fire(pBox, "Wake");
 	pBox->PhysicsObjectUpdate(pBody);
-	EXPECT_FALSE(pBox->HasSpawnFlags(CPhysBox::SF_PHYSBOX_ASLEEP));
+	EXPECT_FALSE(pBox->HasSpawnFlags(CPhysBox::kPhysBoxFlagAsleep));
 }
 
 TEST_F(PhysicsBodiesTest, AMagnetBodyWakesUnlessToldToSleep)

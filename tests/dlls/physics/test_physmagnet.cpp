@@ -53,7 +53,7 @@ TEST_F(WorldTest, AMagnetSpawnsSwitchedOnAndToggleTwiceLeavesItOnHoldingNothing)
 	auto *pMagnet = Spawn<CPhysMagnet>("phys_magnet", {{"model", "*1"}, {"forcelimit", "1100"}, {"maxobjects", "1"}});
 	ASSERT_NE(pMagnet, nullptr);
 	EXPECT_TRUE(pMagnet->m_bActive);
-	EXPECT_EQ(pMagnet->m_takedamage, TAKEDAMAGE_EVENTS_ONLY);
+	EXPECT_EQ(pMagnet->m_takedamage, DAMAGEMODE_EVENTS_ONLY);
 	EXPECT_EQ(pMagnet->CollisionProp()->GetSolid(), SOLIDTYPE_PHYSICS);
 	EXPECT_FLOAT_EQ(pMagnet->m_forceLimit, 1100.0f);
 	EXPECT_EQ(pMagnet->m_iMaxObjectsAttached, 1);

@@ -63,7 +63,7 @@ protected:
 	{
 		auto *pTarget = Spawn<CBlastTarget>("test_blast_target", {{"targetname", pszName}});
 		pTarget->SetAbsOrigin(origin);
-		pTarget->SetTakeDamage(TAKEDAMAGE_FULL);
+		pTarget->SetTakeDamage(DAMAGEMODE_FULL);
 		pTarget->SetMoveType(MOVETYPE_QPHYSICS);
 		return pTarget;
 	}
@@ -119,9 +119,9 @@ TEST_F(PhysPushTest, TheImpactPushFallsOffAlongTheTraceUnlessToldNotToAndCanScal
 	};
 	constexpr Case cases[] = {
 		{0, 0.25f, 20.0f, 750.0f},
-		{CPhysImpact::SF_PHYSIMPACT_IGNORE_MASS, 0.25f, 20.0f, 15000.0f},
-		{CPhysImpact::SF_PHYSIMPACT_NOFALLOFF, 0.25f, 20.0f, 1000.0f},
-		{CPhysImpact::SF_PHYSIMPACT_INFINITE_LENGTH, 0.9f, 20.0f, 1000.0f},
+		{CPhysImpact::kPhysImpactFlagIgnoreMass, 0.25f, 20.0f, 15000.0f},
+		{CPhysImpact::kPhysImpactFlagNoFalloff, 0.25f, 20.0f, 1000.0f},
+		{CPhysImpact::kPhysImpactFlagInfiniteLength, 0.9f, 20.0f, 1000.0f},
 	};
 	auto *pImpact = Spawn<CPhysImpact>("env_physimpact", {{"magnitude", "1000"}});
 	ASSERT_NE(pImpact, nullptr);
@@ -159,7 +159,7 @@ TEST_F(PhysPushTest, ANamedTargetFarAwayTakesAtLeastOneAndUndamageableOrNonPhysi
 	CPhysExplosion *pExplosion = Explosion({{"magnitude", "100"}, {"targetentityname", "crate"}});
 	CBlastTarget *pFar = Target(Vector(300.0f, 0.0f, 64.0f));
 	CBlastTarget *pUndamageable = Target(Vector(10.0f, 0.0f, 64.0f));
-	pUndamageable->SetTakeDamage(TAKEDAMAGE_NONE);
+	pUndamageable->SetTakeDamage(DAMAGEMODE_IMMUNE);
 	CBlastTarget *pNotPhysics = Target(Vector(10.0f, 0.0f, 64.0f));
 	pNotPhysics->SetMoveType(MOVETYPE_NONE);
 	Fire(pExplosion, "Explode");

@@ -31,7 +31,7 @@ protected:
 		std::vector<CBasePlayer *> players = ConnectPlayers(m_Globals, count, "player");
 		for (CBasePlayer *pPlayer : players)
 		{
-			pPlayer->m_takedamage = TAKEDAMAGE_FULL;
+			pPlayer->m_takedamage = DAMAGEMODE_FULL;
 			pPlayer->m_iMaxHealth = 100;
 			pPlayer->m_iHealth = 100;
 		}

@@ -52,7 +52,7 @@ protected:
 		const float radians = targetYaw * static_cast<float>(M_PI) / 180.0f;
 		const float centreHeight = (m_pTarget->GetPlayerMins().z + m_pTarget->GetPlayerMaxs().z) * 0.5f;
 		m_pTarget->SetAbsOrigin(Vector(200.0f * std::cos(radians), 200.0f * std::sin(radians), 64.0f - centreHeight));
-		m_pTarget->AddFlag(FL_AIMABLE);
+		m_pTarget->AddFlag(FL_AUTOAIM_TARGET);
 		AimTarget_ForceRepopulateList();
 	}
 

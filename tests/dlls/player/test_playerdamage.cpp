@@ -253,13 +253,13 @@ TEST_F(PlayerDamageTest, AFrozenPlayerWhoDiesRespawnsOnATappedJump)
 	ASSERT_TRUE(m_pPlayer->CommitSuicide());
 	// Commands run the death think, every tenth of a second; a released jump
 	// lets the player wait for the respawn, a jump pressed at a think respawns.
-	for (int tick = 0; tick < 200 && m_pPlayer->m_lifeState != LIFESTATE_ALIVE; ++tick)
+	for (int tick = 0; tick < 200 && m_pPlayer->m_lifeState != LIFESTATE_LIVING; ++tick)
 	{
 		CUserCmd command;
 		command.m_iButtons = tick >= 20 && tick % 2 == 0 ? BUTTON_JUMP : 0;
 		m_pPlayer->PlayerRunCommand(&command, GetServerMoveHelper());
 	}
-	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_ALIVE);
+	EXPECT_EQ(m_pPlayer->m_lifeState, LIFESTATE_LIVING);
 	EXPECT_FALSE(m_pPlayer->GetFlags() & PLAYER_FL_FROZEN);
 }
 
@@ -284,10 +284,10 @@ TEST_F(PlayerDamageTest, SuicideOnlyWhileAliveAndOnceInFiveSeconds)
 	EXPECT_TRUE(m_pPlayer->CommitSuicide());
 	EXPECT_EQ(m_pPlayer->m_iHealth, 0);
 	EXPECT_TRUE(m_pPlayer->pl.deadflag);
-	EXPECT_NE(m_pPlayer->m_lifeState, LIFESTATE_ALIVE);
+	EXPECT_NE(m_pPlayer->m_lifeState, LIFESTATE_LIVING);
 	EXPECT_FALSE(m_pPlayer->CommitSuicide()) << "not alive";
 
-	m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+	m_pPlayer->m_lifeState = LIFESTATE_LIVING;
 	m_pPlayer->m_iHealth = 100;
 	m_Globals.m_flCurTime = 14.0f;
 	EXPECT_FALSE(m_pPlayer->CommitSuicide()) << "too soon";
@@ -316,7 +316,7 @@ TEST_F(PlayerDamageTest, DyingLetsGoOfWhatThePlayerHolds)
 	auto *pControls = static_cast<CHeldControls *>(Create("test_heldcontrols"));
 	m_pPlayer->m_hUseEntity = pControls;
 	m_pPlayer->Event_Killed(CTakeDamageInfo(m_pAttacker, m_pAttacker, 250.0f, DMG_GENERIC));
-	EXPECT_EQ(pControls->m_Uses, std::vector<UseMode_t>{USEMODE_OFF});
+	EXPECT_EQ(pControls->m_Uses, std::vector<UseMode_t>{USEMODE_SWITCH_OFF});
 	EXPECT_EQ(m_pPlayer->m_hUseEntity.Get(), nullptr);
 }
 
@@ -393,18 +393,18 @@ TEST_F(PlayerDamageTest, DamageBeyondTheIntRangeKillsWithoutOverflow)
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.m_pszWhat);
-		m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+		m_pPlayer->m_lifeState = LIFESTATE_LIVING;
 		m_pPlayer->pl.deadflag = false;
 		m_pPlayer->m_iHealth = 100;
 		m_pPlayer->m_nPoisonDmg = 0;
 		EXPECT_EQ(Hit(c.m_flDamage, c.m_nDamageType), 1);
 		EXPECT_EQ(m_pPlayer->m_lastDamageAmount, INT_MAX);
 		EXPECT_LE(m_pPlayer->m_iHealth, 0);
-		EXPECT_NE(m_pPlayer->m_lifeState, LIFESTATE_ALIVE);
+		EXPECT_NE(m_pPlayer->m_lifeState, LIFESTATE_LIVING);
 		EXPECT_EQ(m_pPlayer->m_nPoisonDmg, c.m_nDamageType == POISON ? INT_MAX : 0);
 	}
 	m_pPlayer->m_nPoisonDmg = INT_MAX - 1;
-	m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+	m_pPlayer->m_lifeState = LIFESTATE_LIVING;
 	m_pPlayer->m_iHealth = 100;
 	Hit(5.0f, POISON);
 	EXPECT_EQ(m_pPlayer->m_nPoisonDmg, INT_MAX) << "the poison taken stops at the largest int";
@@ -421,7 +421,7 @@ TEST_F(PlayerDamageTest, TheDeathSoundFollowsTheDamageThatKilled)
 	for (const auto &[damageType, expected] : cases)
 	{
 		SCOPED_TRACE(expected);
-		m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+		m_pPlayer->m_lifeState = LIFESTATE_LIVING;
 		m_pPlayer->pl.deadflag = false;
 		m_pPlayer->m_iHealth = 10;
 		Hit(500.0f, damageType);

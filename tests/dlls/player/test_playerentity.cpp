@@ -158,8 +158,8 @@ TEST_F(PlayerEntityTest, SpawnResetsTheStateAPlayerStartsWith)
 	EXPECT_STREQ(pPlayer->GetClassname(), "player");
 	EXPECT_EQ(pPlayer->GetAbsOrigin(), Vector(64, 0, 1));
 	EXPECT_EQ(pPlayer->pl.v_angle, QAngle(0, 90, 0));
-	EXPECT_EQ(pPlayer->GetFlags() & (FL_BOT | FL_PLAYER_CLIENT | FL_AIMABLE | PLAYER_FL_GODMODE),
-			  FL_BOT | FL_PLAYER_CLIENT | FL_AIMABLE);
+	EXPECT_EQ(pPlayer->GetFlags() & (FL_BOT | FL_PLAYER_CLIENT | FL_AUTOAIM_TARGET | PLAYER_FL_GODMODE),
+			  FL_BOT | FL_PLAYER_CLIENT | FL_AUTOAIM_TARGET);
 	EXPECT_EQ(pPlayer->ArmorValue(), 0);
 	EXPECT_EQ(pPlayer->m_iMaxHealth, pPlayer->m_iHealth);
 	EXPECT_EQ(pPlayer->m_bitsDamageType, 0);
@@ -183,7 +183,7 @@ TEST_F(PlayerEntityTest, ARespawnedPlayerIsOneAimTarget)
 	pPlayer->Spawn();
 	pPlayer->Spawn();
 	EXPECT_LE(AimTarget_ListCount(), before + 1) << "the flags cleared at spawn report the aim flag's loss";
-	EXPECT_TRUE(pPlayer->GetFlags() & FL_AIMABLE);
+	EXPECT_TRUE(pPlayer->GetFlags() & FL_AUTOAIM_TARGET);
 }
 
 TEST_F(PlayerEntityTest, TransmitAlwaysToItsOwnClientNeverWhenHidden)

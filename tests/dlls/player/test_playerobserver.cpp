@@ -104,14 +104,14 @@ TEST_F(ObserverPlayerTest, ADeadTargetStaysValidForThreeSeconds)
 		bool valid;
 	};
 	for (const Case &c : {Case{LIFESTATE_DEAD, 2.0f, true}, Case{LIFESTATE_DEAD, 4.0f, false}, Case{LIFESTATE_DYING, 2.0f, true},
-						  Case{LIFESTATE_AWAITING_RESPAWN, 0.0f, false}, Case{LIFESTATE_ALIVE, 100.0f, true}})
+						  Case{LIFESTATE_AWAITING_RESPAWN, 0.0f, false}, Case{LIFESTATE_LIVING, 100.0f, true}})
 	{
 		players[1]->m_lifeState = c.lifeState;
 		players[1]->m_flDeathTime = m_Globals.m_flCurTime - c.secondsSinceDeath;
 		EXPECT_EQ(players[0]->IsValidObserverTarget(players[1]), c.valid)
 			<< "life state " << c.lifeState << ", dead " << c.secondsSinceDeath << " s";
 	}
-	players[1]->m_lifeState = LIFESTATE_ALIVE;
+	players[1]->m_lifeState = LIFESTATE_LIVING;
 	players[1]->AddEffects(EF_HIDDEN);
 	EXPECT_FALSE(players[0]->IsValidObserverTarget(players[1]));
 	EXPECT_FALSE(players[0]->IsValidObserverTarget(nullptr));
@@ -220,7 +220,7 @@ TEST_F(ObserverPlayerTest, SpectateKillsAndMakesARoamingSpectator)
 	EXPECT_EQ(pPlayer->GetObserverMode(), SPECTATE_FREE);
 	EXPECT_EQ(pPlayer->m_lifeState, LIFESTATE_DEAD);
 	EXPECT_EQ(pPlayer->m_iHealth, 1);
-	EXPECT_EQ(pPlayer->m_takedamage, TAKEDAMAGE_NONE);
+	EXPECT_EQ(pPlayer->m_takedamage, DAMAGEMODE_IMMUNE);
 	EXPECT_TRUE(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING);
 	EXPECT_TRUE(pPlayer->m_Collision.GetSolidFlags() & SOLIDFLAG_NOT_SOLID);
 	EXPECT_EQ(pPlayer->GetMoveType(), MOVETYPE_SPECTATE);
@@ -381,7 +381,7 @@ TEST_F(ObserverPlayerTest, InEyeObserverCopiesItsTargetsView)
 	EXPECT_EQ(players[0]->GetObserverMode(), SPECTATE_FREE);
 	EXPECT_TRUE(players[0]->m_bForcedObserverMode);
 	// ... and returns to the remembered mode once a target is there again.
-	players[1]->m_lifeState = LIFESTATE_ALIVE;
+	players[1]->m_lifeState = LIFESTATE_LIVING;
 	players[0]->CheckObserverSettings();
 	EXPECT_EQ(players[0]->GetObserverMode(), SPECTATE_FIRST_PERSON);
 	EXPECT_FALSE(players[0]->m_bForcedObserverMode);

@@ -154,7 +154,7 @@ TEST_F(PlayerSharedTest, UseReachesAlongTheViewLineOnlyWithinEightyUnits)
 	for (const auto &[distance, bUsed] : cases)
 	{
 		SCOPED_TRACE(distance);
-		CUseTarget *pTarget = Target(FCAP_USE_PRESS, distance);
+		CUseTarget *pTarget = Target(FCAP_USE_ON_PRESS, distance);
 		EXPECT_EQ(m_pPlayer->FindUseEntity(), bUsed ? pTarget : nullptr);
 		UTIL_Remove(pTarget);
 		gEntList.CleanupDeleteList();
@@ -167,7 +167,7 @@ TEST_F(PlayerSharedTest, TheRadiusSearchTakesOnlyWhatLiesWithinItsConeInFront)
 	for (const auto &[yaw, bFound] : cases)
 	{
 		SCOPED_TRACE(yaw);
-		CUseTarget *pTarget = Target(FCAP_USE_PRESS | FCAP_USE_NEARBY, 60.0f, yaw);
+		CUseTarget *pTarget = Target(FCAP_USE_ON_PRESS | FCAP_USE_NEARBY, 60.0f, yaw);
 		EXPECT_EQ(m_pPlayer->FindUseEntity(), bFound ? pTarget : nullptr);
 		UTIL_Remove(pTarget);
 		gEntList.CleanupDeleteList();
@@ -178,7 +178,7 @@ TEST_F(PlayerSharedTest, AnAllyFoundOffTheViewLineGivesWayToTheCharacterLookedAt
 {
 	// The ally stands below the view, where the first downward probe finds it.
 	auto *pAlly = static_cast<CUseTestNPC *>(Create("test_use_npc"));
-	pAlly->m_nCaps = FCAP_USE_PRESS;
+	pAlly->m_nCaps = FCAP_USE_ON_PRESS;
 	pAlly->SetSolid(SOLIDTYPE_BOX);
 	pAlly->SetCollisionBounds(Vector(-8.0f, -8.0f, -8.0f), Vector(8.0f, 8.0f, 8.0f));
 	pAlly->SetAbsOrigin(Vector(36.0f, 0.0f, 28.0f));
@@ -195,10 +195,10 @@ TEST_F(PlayerSharedTest, AnAllyFoundOffTheViewLineGivesWayToTheCharacterLookedAt
 
 TEST_F(PlayerSharedTest, AUsableGroundLosesToAnEntityInTheConeWithAClearLine)
 {
-	CUseTarget *pGround = Target(FCAP_USE_PRESS | FCAP_USE_FROM_GROUND, 500.0f);
+	CUseTarget *pGround = Target(FCAP_USE_ON_PRESS | FCAP_USE_FROM_GROUND, 500.0f);
 	m_pPlayer->SetGroundEntity(pGround);
 	EXPECT_EQ(m_pPlayer->FindUseEntity(), pGround);
-	CUseTarget *pNear = Target(FCAP_USE_PRESS | FCAP_USE_NEARBY, 60.0f, 20.0f);
+	CUseTarget *pNear = Target(FCAP_USE_ON_PRESS | FCAP_USE_NEARBY, 60.0f, 20.0f);
 	EXPECT_EQ(m_pPlayer->FindUseEntity(), pNear);
 }
 
@@ -212,10 +212,10 @@ TEST_F(PlayerSharedTest, UseCodesFollowTheTargetsUseStyle)
 		bool m_bUsing;
 	};
 	const Case cases[] = {
-		{"impulse", FCAP_USE_PRESS, {USEMODE_TOGGLE}, false},
-		{"on/off", FCAP_USE_SWITCH, {USEMODE_ON, USEMODE_OFF}, false},
+		{"impulse", FCAP_USE_ON_PRESS, {USEMODE_TOGGLE}, false},
+		{"on/off", FCAP_USE_SWITCH, {USEMODE_SWITCH_ON, USEMODE_SWITCH_OFF}, false},
 		{"continuous", FCAP_USE_HOLD, {USEMODE_TOGGLE, USEMODE_TOGGLE, USEMODE_TOGGLE}, true},
-		{"continuous on/off", FCAP_USE_HOLD | FCAP_USE_SWITCH, {USEMODE_ON, USEMODE_ON, USEMODE_ON, USEMODE_OFF}, true},
+		{"continuous on/off", FCAP_USE_HOLD | FCAP_USE_SWITCH, {USEMODE_SWITCH_ON, USEMODE_SWITCH_ON, USEMODE_SWITCH_ON, USEMODE_SWITCH_OFF}, true},
 	};
 	for (const Case &c : cases)
 	{
@@ -247,7 +247,7 @@ TEST_F(PlayerSharedTest, UseWithNothingInReachIsDeniedOncePerPress)
 
 TEST_F(PlayerSharedTest, UseWhileDrivingATrainGivesUpItsControls)
 {
-	CUseTarget *pTarget = Target(FCAP_USE_PRESS, 40.0f);
+	CUseTarget *pTarget = Target(FCAP_USE_ON_PRESS, 40.0f);
 	m_pPlayer->m_afPhysicsFlags = CBasePlayer::PFLAG_USE_DIRECTION_SET;
 	Use(BUTTON_USE);
 	EXPECT_EQ(m_pPlayer->m_iTrain, 0xC0);
@@ -302,7 +302,7 @@ TEST_F(PlayerSharedTest, UseAtATrainsControlsTakesThemWithTheTrainsSpeedClass)
 
 TEST_F(PlayerSharedTest, AHeldEntityIsLetGoOnTheNextPress)
 {
-	CUseTarget *pTarget = Target(FCAP_USE_PRESS, 40.0f);
+	CUseTarget *pTarget = Target(FCAP_USE_ON_PRESS, 40.0f);
 	m_pPlayer->m_hUseEntity = pTarget;
 	Use(BUTTON_USE);
 	EXPECT_EQ(m_pPlayer->m_hUseEntity.Get(), nullptr);

@@ -152,7 +152,7 @@ protected:
 		EngineServer().SetMaxClients(1);
 		EngineServer().Clients().Connect("player1", false);
 		m_pPlayer = static_cast<CThinkTestPlayer *>(CreateEntityByName("test_think_player", 1));
-		m_pPlayer->m_takedamage = TAKEDAMAGE_FULL;
+		m_pPlayer->m_takedamage = DAMAGEMODE_FULL;
 		m_pPlayer->m_iMaxHealth = 100;
 		m_pPlayer->SetHealth(100);
 		m_pPlayer->AddFlag(FL_GROUNDED);
@@ -633,7 +633,7 @@ TEST_F(PlayerThinkTest, PostThinkAdvancesTheLivingPlayersAnimationAndFiresItsEve
 	{
 		SCOPED_TRACE(bLocked ? "locked" : "dead");
 		m_pPlayer->m_iPlayerLocked = bLocked ? 1 : 0;
-		m_pPlayer->m_lifeState = bLocked ? LIFESTATE_ALIVE : LIFESTATE_DEAD;
+		m_pPlayer->m_lifeState = bLocked ? LIFESTATE_LIVING : LIFESTATE_DEAD;
 		m_pPlayer->m_Steps.clear();
 		m_Globals.m_flCurTime += 0.03f;
 		m_pPlayer->PostThink();
@@ -788,7 +788,7 @@ TEST_F(PlayerThinkTest, TheUsedEntityKeepsBeingUsedUntilItRefusesTheControls)
 	pUsed->m_bAcceptsControls = false;
 	m_pPlayer->PostThink();
 	m_pPlayer->PostThink();
-	EXPECT_EQ(pUsed->m_Uses, (std::vector<std::pair<int, float>>{{USEMODE_SET, 2.0f}, {USEMODE_OFF, 0.0f}}));
+	EXPECT_EQ(pUsed->m_Uses, (std::vector<std::pair<int, float>>{{USEMODE_SET, 2.0f}, {USEMODE_SWITCH_OFF, 0.0f}}));
 	EXPECT_EQ(m_pPlayer->m_hUseEntity.Get(), nullptr);
 }
 
@@ -854,7 +854,7 @@ TEST_F(PlayerThinkTest, ADrawnWeaponLetsGoOfTheUsedEntityAndAPutAwayOneDoesNot)
 	m_pPlayer->PostThink();
 	pWeapon->m_Activity = ACT_VM_IDLE;
 	m_pPlayer->PostThink();
-	EXPECT_EQ(pUsed->m_Uses, (std::vector<std::pair<int, float>>{{USEMODE_SET, 2.0f}, {USEMODE_OFF, 0.0f}}));
+	EXPECT_EQ(pUsed->m_Uses, (std::vector<std::pair<int, float>>{{USEMODE_SET, 2.0f}, {USEMODE_SWITCH_OFF, 0.0f}}));
 }
 
 TEST_F(PlayerThinkTest, AWeaponThatSteersSetsTheTrainStateFromTheButtons)

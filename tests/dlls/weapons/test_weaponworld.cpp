@@ -73,7 +73,7 @@ TEST_F(WeaponTest, ADroppedWeaponWaitsASecondBeforeItCanBeTouched)
 	pWeapon->Drop(Vector(100, 0, 0));
 	EXPECT_EQ(pWeapon->m_pfnTouch, nullptr);
 	EXPECT_TRUE(pWeapon->IsRemoveable());
-	EXPECT_TRUE(pWeapon->HasSpawnFlags(SF_WEAPON_NO_RESPAWN));
+	EXPECT_TRUE(pWeapon->HasSpawnFlags(kWeaponFlagNoRespawn));
 	EXPECT_EQ(pWeapon->GetOwner(), nullptr);
 	EXPECT_NEAR(pWeapon->GetNextThink(), m_Globals.m_flCurTime + 1.0f, 0.015f);
 
@@ -88,9 +88,9 @@ TEST_F(WeaponTest, TakingAWeaponHeldInPlaceClearsItsHoldAndItsCarryState)
 	CTestCombatPlayer *pPlayer = Player();
 	ASSERT_NE(pPlayer, nullptr);
 	CTestCombatWeapon *pWeapon = Weapon(12, 12);
-	pWeapon->AddSpawnFlags(SF_WEAPON_START_CONSTRAINED);
+	pWeapon->AddSpawnFlags(kWeaponFlagStartConstrained);
 	pPlayer->Weapon_Equip(pWeapon);
-	EXPECT_FALSE(pWeapon->HasSpawnFlags(SF_WEAPON_START_CONSTRAINED));
+	EXPECT_FALSE(pWeapon->HasSpawnFlags(kWeaponFlagStartConstrained));
 	EXPECT_EQ(pWeapon->GetOwner(), pPlayer);
 	EXPECT_TRUE(pWeapon->IsFollowing());
 
@@ -166,9 +166,9 @@ TEST_F(WeaponTest, ADroppedWeaponIsNeverRespawnedByTheMultiplayerRules)
 {
 	InitGameRules("CMultiplayRules");
 	CTestCombatWeapon *pWeapon = Weapon(12, 12);
-	pWeapon->AddSpawnFlags(SF_WEAPON_NO_RESPAWN);
+	pWeapon->AddSpawnFlags(kWeaponFlagNoRespawn);
 	EXPECT_EQ(g_pGameRules->WeaponShouldRespawn(pWeapon), GR_WEAPON_RESPAWN_NO);
-	pWeapon->RemoveSpawnFlags(SF_WEAPON_NO_RESPAWN);
+	pWeapon->RemoveSpawnFlags(kWeaponFlagNoRespawn);
 	EXPECT_EQ(g_pGameRules->WeaponShouldRespawn(pWeapon), GR_WEAPON_RESPAWN_YES);
 }
 

@@ -126,7 +126,7 @@ TEST_F(AreaPortalTest, ADoorwayPortalOpensAndClosesAtOnceAndTurnOnCloses)
 	DispatchSpawn(pPortal);
 	EXPECT_EQ(EngineServer().AreaPortalState(12), 0) << "StartOpen 0 is closed at spawn";
 
-	pPortal->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+	pPortal->Use(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_EQ(EngineServer().AreaPortalState(12), 1);
 	pPortal->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(EngineServer().AreaPortalState(12), 1) << "only on and off move it";

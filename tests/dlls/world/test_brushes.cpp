@@ -80,13 +80,13 @@ TEST_F(BrushTest, FuncBrushSolidityFollowsItsModeWhileShownAndHidden)
 TEST_F(BrushTest, FuncBrushIsAWorldBrushUnlessNamedAndParentedAndUsableUnlessFlag2)
 {
 	auto *pPlain = Spawn<CFuncBrush>("func_brush", {{"model", "*1"}, {"excludednpc", "npc_keeper"}});
-	EXPECT_TRUE(pPlain->GetFlags() & FL_WORLDBRUSH);
-	EXPECT_TRUE(pPlain->ObjectCaps() & FCAP_USE_PRESS);
+	EXPECT_TRUE(pPlain->GetFlags() & FL_WORLD_GEOMETRY);
+	EXPECT_TRUE(pPlain->ObjectCaps() & FCAP_USE_ON_PRESS);
 	EXPECT_STREQ(STRING(pPlain->m_iszExcludedClass), "npc_keeper");
 	auto *pNamed = Spawn<CFuncBrush>(
 		"func_brush", {{"model", "*1"}, {"targetname", "piece"}, {"parentname", "holder"}, {"spawnflags", "2"}});
-	EXPECT_FALSE(pNamed->GetFlags() & FL_WORLDBRUSH);
-	EXPECT_FALSE(pNamed->ObjectCaps() & FCAP_USE_PRESS);
+	EXPECT_FALSE(pNamed->GetFlags() & FL_WORLD_GEOMETRY);
+	EXPECT_FALSE(pNamed->ObjectCaps() & FCAP_USE_ON_PRESS);
 }
 
 TEST_F(BrushTest, TriggerBrushFilterDecidesWhatCountsAndPassesItToTheParent)
@@ -164,7 +164,7 @@ TEST_F(BrushTest, AConveyorCarriesAlongItsDirectionAndAUseNegatesItsSpeed)
 		EXPECT_EQ((pBelt->GetFlags() & FL_CONVEYOR_BELT) != 0, c.bCarries);
 		EXPECT_EQ(NotSolid(pBelt), c.bNotSolid);
 		ExpectNear(pBelt->GetGroundVelocityToApply(), Vector(0, c.flSpeed, 0));
-		pBelt->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+		pBelt->Use(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 		EXPECT_EQ(pBelt->m_flConveyorSpeed, -c.flSpeed);
 		Fire(pBelt, "ToggleDirection");
 		EXPECT_EQ(pBelt->m_flConveyorSpeed, c.flSpeed);
@@ -184,7 +184,7 @@ TEST_F(BrushTest, AVehicleClipIsAHiddenWorldBrushInTheVehicleClipGroup)
 	auto *pClip = Spawn<CFuncVehicleClip>("func_vehicleclip", {{"model", "*1"}, {"angles", "0 45 0"}});
 	EXPECT_TRUE(Hidden(pClip));
 	EXPECT_EQ(pClip->GetCollisionGroup(), COLGROUP_VEHICLE_CLIP);
-	EXPECT_TRUE(pClip->GetFlags() & FL_WORLDBRUSH);
+	EXPECT_TRUE(pClip->GetFlags() & FL_WORLD_GEOMETRY);
 	ExpectNear(Vector(pClip->GetLocalAngles().x, pClip->GetLocalAngles().y, pClip->GetLocalAngles().z), Vector(0, 0, 0));
 }
 

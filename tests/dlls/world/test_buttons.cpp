@@ -80,7 +80,7 @@ TEST_F(ButtonTest, TheTravelIsTheBoxAlongTheDirectionLessTheLip)
 		SCOPED_TRACE(std::string(c.pszLip) + " " + c.pszFlags);
 		CBaseButton *pButton = Button({{"lip", c.pszLip}, {"spawnflags", c.pszFlags}});
 		ExpectNear(pButton->m_vecPosition2 - pButton->m_vecPosition1, Vector(c.flTravel, 0, 0));
-		EXPECT_EQ(pButton->m_toggle_state, TS_AT_BOTTOM);
+		EXPECT_EQ(pButton->m_toggle_state, TOGGLE_AT_BOTTOM);
 		EXPECT_STREQ(STRING(pButton->m_sNoise), "Buttons.snd0");
 	}
 }
@@ -90,11 +90,11 @@ TEST_F(ButtonTest, AButtonThatDoesNotMoveStillFiresInAndOut)
 	CBaseButton *pButton = Button({{"lip", "61.5"}});
 	Fire(pButton, "Press");
 	EXPECT_EQ(TakeEvents(), Events({"log.Pressed", "log.In"}));
-	EXPECT_EQ(pButton->m_toggle_state, TS_AT_TOP);
+	EXPECT_EQ(pButton->m_toggle_state, TOGGLE_AT_TOP);
 
 	RunTo(Tick() + 68);
 	EXPECT_EQ(TakeEvents(), Events({"log.Out"})) << "after the default wait of 1 s";
-	EXPECT_EQ(pButton->m_toggle_state, TS_AT_BOTTOM);
+	EXPECT_EQ(pButton->m_toggle_state, TOGGLE_AT_BOTTOM);
 }
 
 TEST_F(ButtonTest, APressMovesInWaitsAndComesBackOut)
@@ -103,18 +103,18 @@ TEST_F(ButtonTest, APressMovesInWaitsAndComesBackOut)
 	const int start = Tick();
 	Fire(pButton, "Press");
 	EXPECT_EQ(TakeEvents(), Events({"log.Pressed"}));
-	EXPECT_EQ(pButton->m_toggle_state, TS_GOING_UP);
+	EXPECT_EQ(pButton->m_toggle_state, TOGGLE_MOVING_UP);
 
 	Fire(pButton, "Press");
 	EXPECT_TRUE(TakeEvents().empty()) << "presses while moving are ignored";
 
 	RunTo(start + 67);
-	EXPECT_EQ(pButton->m_toggle_state, TS_AT_TOP) << "58 units at 58 a second";
+	EXPECT_EQ(pButton->m_toggle_state, TOGGLE_AT_TOP) << "58 units at 58 a second";
 	ExpectNear(pButton->GetLocalOrigin(), Vector(58, 0, 0));
 	EXPECT_EQ(TakeEvents(), Events({"log.In"}));
 
 	RunTo(start + 67 + 34 + 67);
-	EXPECT_EQ(pButton->m_toggle_state, TS_AT_BOTTOM);
+	EXPECT_EQ(pButton->m_toggle_state, TOGGLE_AT_BOTTOM);
 	ExpectNear(pButton->GetLocalOrigin(), Vector(0, 0, 0));
 	EXPECT_EQ(TakeEvents(), Events({"log.Out"}));
 }
@@ -125,13 +125,13 @@ TEST_F(ButtonTest, WaitMinusOneStaysInUntilPressed)
 	EXPECT_TRUE(pButton->m_fStayPushed);
 	Fire(pButton, "Press");
 	RunTo(Tick() + 300);
-	EXPECT_EQ(pButton->m_toggle_state, TS_AT_TOP);
+	EXPECT_EQ(pButton->m_toggle_state, TOGGLE_AT_TOP);
 	EXPECT_EQ(TakeEvents(), Events({"log.Pressed", "log.In"}));
 
 	Fire(pButton, "Press");
-	EXPECT_EQ(pButton->m_toggle_state, TS_GOING_DOWN);
+	EXPECT_EQ(pButton->m_toggle_state, TOGGLE_MOVING_DOWN);
 	RunTo(Tick() + 70);
-	EXPECT_EQ(pButton->m_toggle_state, TS_AT_BOTTOM);
+	EXPECT_EQ(pButton->m_toggle_state, TOGGLE_AT_BOTTOM);
 	EXPECT_EQ(TakeEvents(), Events({"log.Pressed", "log.Out"}));
 }
 
@@ -142,18 +142,18 @@ TEST_F(ButtonTest, UsesFollowTheToggleFlag)
 		const char *pszFlags;
 		int secondUseState;
 	} cases[] = {
-		{"1024", TS_AT_TOP},		   // a plain button ignores a use while in
-		{"1056", TS_GOING_DOWN},	   // a toggle button (32) goes back out
+		{"1024", TOGGLE_AT_TOP},		   // a plain button ignores a use while in
+		{"1056", TOGGLE_MOVING_DOWN},	   // a toggle button (32) goes back out
 	};
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.pszFlags);
 		CBaseButton *pButton = Button({{"spawnflags", c.pszFlags}, {"wait", "5"}});
 		ASSERT_NE(pButton->m_pfnUse, nullptr);
-		EXPECT_EQ(pButton->ObjectCaps() & (FCAP_USE_PRESS | FCAP_USE_NEARBY), FCAP_USE_PRESS | FCAP_USE_NEARBY);
+		EXPECT_EQ(pButton->ObjectCaps() & (FCAP_USE_ON_PRESS | FCAP_USE_NEARBY), FCAP_USE_ON_PRESS | FCAP_USE_NEARBY);
 		pButton->Use(pButton, pButton, USEMODE_TOGGLE, 0.0f);
 		RunTo(Tick() + 70);
-		ASSERT_EQ(pButton->m_toggle_state, TS_AT_TOP);
+		ASSERT_EQ(pButton->m_toggle_state, TOGGLE_AT_TOP);
 		pButton->Use(pButton, pButton, USEMODE_TOGGLE, 0.0f);
 		EXPECT_EQ(pButton->m_toggle_state, c.secondUseState);
 		UTIL_RemoveImmediate(pButton);
@@ -171,7 +171,7 @@ TEST_F(ButtonTest, ALockedButtonRefusesEveryPressAndReportsUsesAtMostEveryHalfSe
 	pButton->Touch(Player());
 	Fire(pButton, "Press");
 	EXPECT_EQ(TakeEvents(), Events({"log.UseLocked"}));
-	EXPECT_EQ(pButton->m_toggle_state, TS_AT_BOTTOM);
+	EXPECT_EQ(pButton->m_toggle_state, TOGGLE_AT_BOTTOM);
 
 	RunTo(Tick() + 34);
 	pButton->Use(Player(), Player(), USEMODE_TOGGLE, 0.0f);
@@ -179,7 +179,7 @@ TEST_F(ButtonTest, ALockedButtonRefusesEveryPressAndReportsUsesAtMostEveryHalfSe
 
 	Fire(pButton, "Unlock");
 	Fire(pButton, "Press");
-	EXPECT_EQ(pButton->m_toggle_state, TS_GOING_UP);
+	EXPECT_EQ(pButton->m_toggle_state, TOGGLE_MOVING_UP);
 }
 
 TEST_F(ButtonTest, LockedSoundsRepeatNoSoonerThanHalfASecondAndSparkingButtonsAreSilent)
@@ -276,7 +276,7 @@ TEST_F(ButtonTest, RotatingButtonsTurnAboutTheAxisTheFlagsChoose)
 		ASSERT_NE(pButton->m_pfnUse, nullptr) << "a rotating button is always usable";
 		pButton->Use(pButton, pButton, USEMODE_TOGGLE, 0.0f);
 		RunTo(Tick() + 70);
-		EXPECT_EQ(pButton->m_toggle_state, TS_AT_TOP);
+		EXPECT_EQ(pButton->m_toggle_state, TOGGLE_AT_TOP);
 		const QAngle &angles = pButton->GetLocalAngles();
 		ExpectNear(Vector(angles.x, angles.y, angles.z), Vector(c.in.x, c.in.y, c.in.z));
 		UTIL_RemoveImmediate(pButton);

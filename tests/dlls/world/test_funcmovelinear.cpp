@@ -147,7 +147,7 @@ TEST_F(FuncMoveLinearTest, ASetUseReachesItsPointInATenthOfASecondAndStopsAtTheS
 	ExpectMovingTo(pOther, Vector(0, 0, 200), 1000.0f);
 
 	CFuncMoveLinear *pIgnored = Lift();
-	for (UseMode_t useType : {USEMODE_OFF, USEMODE_ON, USEMODE_TOGGLE})
+	for (UseMode_t useType : {USEMODE_SWITCH_OFF, USEMODE_SWITCH_ON, USEMODE_TOGGLE})
 		pIgnored->Use(nullptr, nullptr, useType, 1.0f);
 	EXPECT_EQ(pIgnored->m_movementType, TOGGLE_MOVE_NONE);
 }

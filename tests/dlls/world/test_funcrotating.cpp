@@ -264,9 +264,9 @@ TEST_F(FuncRotatingTest, InputsSetTargetsAndDirection)
 	EXPECT_EQ(pBackward->m_flSpeed, 0.0f);
 
 	CFuncRotating *pUsed = Rotator();
-	pUsed->Use(nullptr, nullptr, USEMODE_OFF, 0.0f);
+	pUsed->Use(nullptr, nullptr, USEMODE_SWITCH_OFF, 0.0f);
 	EXPECT_EQ(pUsed->m_flSpeed, 100.0f) << "any use starts a stopped rotator";
-	pUsed->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+	pUsed->Use(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_EQ(pUsed->m_flSpeed, 0.0f) << "and stops a turning one";
 }
 

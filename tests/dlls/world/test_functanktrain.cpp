@@ -41,7 +41,7 @@ TEST_F(TankTrainTest, ItIsNetworkedAsATrackTrainAndTakesDamage)
 {
 	CFuncTankTrain *pTank = Tank();
 	EXPECT_EQ(pTank->GetServerClass(), CFuncTrackTrain::GetServerClassStatic());
-	EXPECT_EQ(pTank->m_takedamage, TAKEDAMAGE_FULL);
+	EXPECT_EQ(pTank->m_takedamage, DAMAGEMODE_FULL);
 	EXPECT_EQ(pTank->GetMoveType(), MOVETYPE_PUSH) << "spawned as a track train";
 }
 
@@ -65,7 +65,7 @@ TEST_F(TankTrainTest, AKillingBlastFiresOnDeathFromTheAttackerAndLeavesTheWreck)
 	CBaseEntity *pAttacker = Attacker();
 	pTank->TakeDamage(CTakeDamageInfo(pAttacker, pAttacker, 60.0f, DMG_BLAST | DMG_BULLET));
 	EXPECT_EQ(pTank->m_lifeState, LIFESTATE_DEAD);
-	EXPECT_EQ(pTank->m_takedamage, TAKEDAMAGE_NONE);
+	EXPECT_EQ(pTank->m_takedamage, DAMAGEMODE_IMMUNE);
 	EXPECT_FALSE(pTank->IsMarkedForDeletion()) << "the wreck stays";
 	ASSERT_EQ(PendingEvents(), std::vector<std::string>{"watcher.Wrecked"});
 	EXPECT_EQ(g_InputEventQueue.GetFirstEvent()->m_pActivator.Get(), pAttacker);
@@ -80,7 +80,7 @@ TEST_F(TankTrainTest, ItIgnoresBlockers)
 {
 	CFuncTankTrain *pTank = Tank({{"dmg", "25"}});
 	CBaseEntity *pBlocker = Attacker();
-	pBlocker->SetTakeDamage(TAKEDAMAGE_FULL);
+	pBlocker->SetTakeDamage(DAMAGEMODE_FULL);
 	pBlocker->SetHealth(100);
 	pBlocker->SetAbsOrigin(Vector(0, 10, 0));
 	pTank->Blocked(pBlocker);

@@ -91,8 +91,8 @@ TEST(TrackChangeRegistration, TheNamesAndLinksAreSavedAsGlobals)
 TEST_F(TrackChangeTest, AtRestTheNodeOfItsPositionIsOnAndTheOtherOff)
 {
 	Build("a2");
-	EXPECT_EQ(m_pChanger->m_toggle_state, TS_AT_TOP);
-	EXPECT_EQ(m_pChanger->m_targetState, TS_AT_BOTTOM);
+	EXPECT_EQ(m_pChanger->m_toggle_state, TOGGLE_AT_TOP);
+	EXPECT_EQ(m_pChanger->m_targetState, TOGGLE_AT_BOTTOM);
 	EXPECT_EQ(m_pChanger->m_use, 1);
 	EXPECT_TRUE(m_pChanger->IsToggleMode());
 	EXPECT_EQ(m_pChanger->m_vecPosition2.z, m_pChanger->m_vecPosition1.z) << "flag 16: it only turns";
@@ -138,7 +138,7 @@ TEST_F(TrackChangeTest, ATrainStandingOnItIsCarriedRoundAndHandedTheOtherTrack)
 	m_pTrain->SetLocalOrigin(Vector(30, 0, 0));
 	m_pChanger->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(m_pChanger->m_code, CFuncTrackChange::TRAIN_FOLLOWING);
-	EXPECT_EQ(m_pChanger->m_toggle_state, TS_GOING_DOWN);
+	EXPECT_EQ(m_pChanger->m_toggle_state, TOGGLE_MOVING_DOWN);
 	EXPECT_EQ(m_pChanger->m_use, 0);
 	EXPECT_TRUE(m_pA2->IsDisabled() && m_pB2->IsDisabled()) << "both nodes off while it moves";
 	EXPECT_EQ(m_pTrain->m_ppath.Get(), nullptr) << "the train rides without a track";
@@ -149,7 +149,7 @@ TEST_F(TrackChangeTest, ATrainStandingOnItIsCarriedRoundAndHandedTheOtherTrack)
 	ExpectNear(m_pTrain->GetAbsVelocity(), Vector(-50, -50, 0), 0.01f);
 
 	StepChanger(41);
-	EXPECT_EQ(m_pChanger->m_toggle_state, TS_AT_BOTTOM);
+	EXPECT_EQ(m_pChanger->m_toggle_state, TOGGLE_AT_BOTTOM);
 	ExpectChangerAngles(m_pChanger->GetLocalAngles(), QAngle(0, 0, 0));
 	EXPECT_EQ(m_pTrain->m_ppath.Get(), m_pB2);
 	ExpectNear(m_pTrain->GetAbsVelocity(), Vector(0, 0, 0));
@@ -163,7 +163,7 @@ TEST_F(TrackChangeTest, ABlockingTrainKeepsTheChangerWhereItIs)
 	Build("a1");
 	m_pChanger->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(m_pChanger->m_code, CFuncTrackChange::TRAIN_BLOCKING);
-	EXPECT_EQ(m_pChanger->m_toggle_state, TS_AT_TOP);
+	EXPECT_EQ(m_pChanger->m_toggle_state, TOGGLE_AT_TOP);
 	EXPECT_EQ(m_pChanger->m_use, 1);
 	EXPECT_FALSE(m_pA2->IsDisabled());
 }
@@ -191,16 +191,16 @@ TEST_F(TrackChangeTest, AnAutomaticChangerMovesForItsTrainAndOnlySwitchesForOthe
 	EXPECT_TRUE(m_pA3->IsDisabled());
 
 	Fire(m_pChanger, "Trigger");
-	EXPECT_EQ(m_pChanger->m_targetState, TS_AT_TOP) << "a button flips the way";
-	EXPECT_EQ(m_pChanger->m_toggle_state, TS_AT_TOP) << "and does not move it";
+	EXPECT_EQ(m_pChanger->m_targetState, TOGGLE_AT_TOP) << "a button flips the way";
+	EXPECT_EQ(m_pChanger->m_toggle_state, TOGGLE_AT_TOP) << "and does not move it";
 	EXPECT_FALSE(m_pA3->IsDisabled());
 	EXPECT_TRUE(m_pB3->IsDisabled());
 	Fire(m_pChanger, "Trigger");
-	EXPECT_EQ(m_pChanger->m_targetState, TS_AT_BOTTOM);
+	EXPECT_EQ(m_pChanger->m_targetState, TOGGLE_AT_BOTTOM);
 
 	m_pB3->m_flSpeed = 50.0f;
 	m_pChanger->Use(m_pTrain, m_pTrain, USEMODE_TOGGLE, 0.0f);
-	EXPECT_EQ(m_pChanger->m_toggle_state, TS_GOING_DOWN) << "the train standing on it sends it";
+	EXPECT_EQ(m_pChanger->m_toggle_state, TOGGLE_MOVING_DOWN) << "the train standing on it sends it";
 	StepChanger(41);
 	EXPECT_EQ(m_pTrain->m_ppath.Get(), m_pB2);
 	EXPECT_EQ(m_pTrain->m_flSpeed, 50.0f) << "and starts it at the onward node's speed";

@@ -430,7 +430,7 @@ TEST_F(TrackTrainTest, ANodeThatTakesControlAwayMakesTheTrainTakeNodeSpeeds)
 	CFuncTrackTrain *pTrain = Train({{"speed", "100"}});
 	Place(pTrain);
 	RunTo(Tick() + 120);
-	EXPECT_TRUE(pTrain->HasSpawnFlags(CFuncTrackTrain::SF_TRACKTRAIN_NOCONTROL));
+	EXPECT_TRUE(pTrain->HasSpawnFlags(CFuncTrackTrain::kTrackTrainFlagNoControl));
 	EXPECT_EQ(pTrain->m_flSpeed, 40.0f);
 	EXPECT_FALSE(pTrain->OnControls(pTrain));
 }

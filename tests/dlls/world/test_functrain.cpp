@@ -93,7 +93,7 @@ TEST_F(FuncTrainTest, ANamedTrainWaitsOnItsFirstCornerAndDrivesLegByLeg)
 	CFuncTrain *pTrain = Train({{"targetname", "shuttle"}});
 	// The box centre on the corner
 	ExpectNear(pTrain->GetLocalOrigin(), Vector(0, 0, 64));
-	EXPECT_TRUE(pTrain->HasSpawnFlags(CFuncTrain::SF_TRAIN_WAIT_RETRIGGER));
+	EXPECT_TRUE(pTrain->HasSpawnFlags(CFuncTrain::kTrainFlagWaitRetrigger));
 	EXPECT_EQ(PassesDuring(pTrain, 100), 0);
 
 	Fire(pTrain, "Start");
@@ -120,7 +120,7 @@ TEST_F(FuncTrainTest, AnUnnamedTrainSetsOffByItselfAndTakesTheSpeedOfTheCornerIt
 	m_pC1 = Corner("c1", "0 0 64", "c2", {{"speed", "300"}});
 	m_pC2 = Corner("c2", "150 0 64", "");
 	CFuncTrain *pTrain = Train();
-	EXPECT_FALSE(pTrain->HasSpawnFlags(CFuncTrain::SF_TRAIN_WAIT_RETRIGGER));
+	EXPECT_FALSE(pTrain->HasSpawnFlags(CFuncTrain::kTrainFlagWaitRetrigger));
 	PassesDuring(pTrain, 7);
 	// Off a tenth of a second later at c1's speed
 	ExpectNear(pTrain->GetLocalVelocity(), Vector(300, 0, 0));
@@ -161,7 +161,7 @@ TEST_F(FuncTrainTest, CornerFlagsAndWaitsStopOrJumpTheTrain)
 		CFuncTrain *pTrain = Train({{"targetname", "shuttle"}});
 		Fire(pTrain, "Start");
 		EXPECT_EQ(PassesDuring(pTrain, 102), 1);
-		EXPECT_EQ(pTrain->HasSpawnFlags(CFuncTrain::SF_TRAIN_WAIT_RETRIGGER), c.bFlagged);
+		EXPECT_EQ(pTrain->HasSpawnFlags(CFuncTrain::kTrainFlagWaitRetrigger), c.bFlagged);
 		PassesDuring(pTrain, 300);
 		ExpectNear(pTrain->GetLocalOrigin(), c.bWaitsForEver ? Vector(150, 0, 64) : Vector(300, 0, 64));
 	}
@@ -179,7 +179,7 @@ TEST_F(FuncTrainTest, ACornerWithWaitMinusOneNeedsTwoTogglesToGoOn)
 	ExpectNear(pTrain->GetLocalVelocity(), Vector(0, 0, 0));
 
 	Fire(pTrain, "Toggle");
-	EXPECT_TRUE(pTrain->HasSpawnFlags(CFuncTrain::SF_TRAIN_WAIT_RETRIGGER));
+	EXPECT_TRUE(pTrain->HasSpawnFlags(CFuncTrain::kTrainFlagWaitRetrigger));
 	Fire(pTrain, "Toggle");
 	// On toward c3, not back to c2
 	ExpectNear(pTrain->GetLocalVelocity(), Vector(100, 0, 0));
@@ -218,7 +218,7 @@ TEST_F(FuncTrainTest, ToggleStopsAMovingTrainAndSendsItOnTowardTheSameCorner)
 
 	// Use stops and starts it the same way, on toward c3 after its stop at c2.
 	pTrain->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
-	EXPECT_TRUE(pTrain->HasSpawnFlags(CFuncTrain::SF_TRAIN_WAIT_RETRIGGER));
+	EXPECT_TRUE(pTrain->HasSpawnFlags(CFuncTrain::kTrainFlagWaitRetrigger));
 	pTrain->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	ExpectNear(pTrain->GetLocalVelocity(), Vector(100, 0, 0));
 }

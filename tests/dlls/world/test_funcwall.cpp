@@ -18,7 +18,7 @@ TEST(ShouldToggleTest, UseTypesAgainstTheCurrentState)
 		bool toggles;
 	};
 	const Case cases[] = {
-		{USEMODE_OFF, false, false}, {USEMODE_OFF, true, true},	 {USEMODE_ON, false, true},		{USEMODE_ON, true, false},
+		{USEMODE_SWITCH_OFF, false, false}, {USEMODE_SWITCH_OFF, true, true},	 {USEMODE_SWITCH_ON, false, true},		{USEMODE_SWITCH_ON, true, false},
 		{USEMODE_SET, false, true},	 {USEMODE_SET, true, true},	 {USEMODE_TOGGLE, false, true}, {USEMODE_TOGGLE, true, true},
 	};
 	for (const Case &c : cases)
@@ -31,11 +31,11 @@ TEST_F(WorldTest, WallSpawnsAsAWorldBrushAndUsesFlipItsState)
 	EXPECT_EQ(pWall->GetLocalAngles(), QAngle(0, 0, 0));
 	EXPECT_EQ(pWall->GetMoveType(), MOVETYPE_PUSH);
 	EXPECT_EQ(pWall->CollisionProp()->GetSolid(), SOLIDTYPE_BRUSH);
-	EXPECT_TRUE(pWall->GetFlags() & FL_WORLDBRUSH);
+	EXPECT_TRUE(pWall->GetFlags() & FL_WORLD_GEOMETRY);
 	EXPECT_EQ(pWall->CollisionProp()->OBBSize(), Vector(64, 64, 8));
 
-	const std::pair<UseMode_t, int> uses[] = {{USEMODE_OFF, 0}, {USEMODE_ON, 1}, {USEMODE_ON, 1}, {USEMODE_TOGGLE, 0},
-											 {USEMODE_SET, 1}, {USEMODE_OFF, 0}};
+	const std::pair<UseMode_t, int> uses[] = {{USEMODE_SWITCH_OFF, 0}, {USEMODE_SWITCH_ON, 1}, {USEMODE_SWITCH_ON, 1}, {USEMODE_TOGGLE, 0},
+											 {USEMODE_SET, 1}, {USEMODE_SWITCH_OFF, 0}};
 	for (const auto &[useType, state] : uses)
 	{
 		pWall->Use(nullptr, nullptr, useType, 0.0f);
@@ -62,7 +62,7 @@ TEST_F(WorldTest, ARestoredWallStateCountsAsOnOrOffAndAUseFlipsIt)
 		EXPECT_EQ(pWall->m_nState, c.restored);
 		pWall->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 		EXPECT_EQ(pWall->m_nState, 1 - c.restored);
-		pWall->Use(nullptr, nullptr, USEMODE_OFF, 0.0f);
+		pWall->Use(nullptr, nullptr, USEMODE_SWITCH_OFF, 0.0f);
 		EXPECT_EQ(pWall->m_nState, 0);
 	}
 }
@@ -88,13 +88,13 @@ TEST_F(WorldTest, WallToggleFollowsTheUseRule)
 {
 	CFuncWallToggle *pWall = Spawn<CFuncWallToggle>("func_wall_toggle", {{"model", "*1"}});
 	EXPECT_TRUE(pWall->IsOn());
-	pWall->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+	pWall->Use(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_TRUE(pWall->IsOn()) << "on stays on";
-	pWall->Use(nullptr, nullptr, USEMODE_OFF, 0.0f);
+	pWall->Use(nullptr, nullptr, USEMODE_SWITCH_OFF, 0.0f);
 	EXPECT_FALSE(pWall->IsOn());
-	pWall->Use(nullptr, nullptr, USEMODE_OFF, 0.0f);
+	pWall->Use(nullptr, nullptr, USEMODE_SWITCH_OFF, 0.0f);
 	EXPECT_FALSE(pWall->IsOn()) << "off stays off";
-	pWall->Use(nullptr, nullptr, USEMODE_ON, 0.0f);
+	pWall->Use(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_TRUE(pWall->IsOn());
 }
 

@@ -68,7 +68,7 @@ TEST_F(GameUITest, ControlSendsEveryAxisOnceThenPressesInOrderAndAxesOnChange)
 	ASSERT_NE(pUI, nullptr);
 	Input(pUI, &CGameUI::InputActivate, m_pPlayer);
 	EXPECT_EQ(pUI->m_player.Get(), m_pPlayer);
-	EXPECT_TRUE(m_pPlayer->GetFlags() & PLAYER_FL_ATCONTROLS);
+	EXPECT_TRUE(m_pPlayer->GetFlags() & PLAYER_FL_ON_CONTROLS);
 	EXPECT_EQ(TakeEvents(), Events({"log.On"}));
 
 	pUI->Think();
@@ -89,13 +89,13 @@ TEST_F(GameUITest, ControlSendsEveryAxisOnceThenPressesInOrderAndAxesOnChange)
 	EXPECT_EQ(pUI->m_player.Get(), m_pPlayer) << "only the player in control can let go";
 	Input(pUI, &CGameUI::InputDeactivate, m_pPlayer);
 	EXPECT_EQ(pUI->m_player.Get(), nullptr);
-	EXPECT_FALSE(m_pPlayer->GetFlags() & PLAYER_FL_ATCONTROLS);
+	EXPECT_FALSE(m_pPlayer->GetFlags() & PLAYER_FL_ON_CONTROLS);
 	EXPECT_EQ(TakeEvents(), Events({"log.Off", "log.X", "log.Y", "log.A", "log.A2"})) << "every axis, also those at 0";
 }
 
 TEST_F(GameUITest, AHiddenWeaponComesBackInHandWithItsViewModel)
 {
-	m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+	m_pPlayer->m_lifeState = LIFESTATE_LIVING;
 	m_pPlayer->CreateViewModel(0);
 	auto *pWeapon = static_cast<CBaseCombatWeapon *>(CreateEntityByName("test_gameui_weapon"));
 	ASSERT_NE(pWeapon, nullptr);

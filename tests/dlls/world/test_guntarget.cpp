@@ -54,7 +54,7 @@ TEST_F(GunTargetTest, SpawnedItWaitsOnItsFirstCornerAndCannotBeHurt)
 {
 	CGunTarget *pTarget = Target();
 	ExpectNear(pTarget->GetAbsOrigin(), Vector(0, 0, 64));
-	EXPECT_EQ(pTarget->m_takedamage, TAKEDAMAGE_NONE);
+	EXPECT_EQ(pTarget->m_takedamage, DAMAGEMODE_IMMUNE);
 	EXPECT_FALSE(pTarget->m_on);
 	EXPECT_EQ(pTarget->m_iMaxHealth, 10);
 	EXPECT_EQ(pTarget->m_flSpeed, 100.0f);
@@ -69,8 +69,8 @@ TEST_F(GunTargetTest, StartedItTravelsCornerToCornerWaitingWhereTheCornerSays)
 	CGunTarget *pTarget = Target();
 	Fire(pTarget, "Start");
 	EXPECT_TRUE(pTarget->m_on);
-	EXPECT_EQ(pTarget->m_takedamage, TAKEDAMAGE_FULL);
-	EXPECT_TRUE(pTarget->GetFlags() & FL_AIMABLE);
+	EXPECT_EQ(pTarget->m_takedamage, DAMAGEMODE_FULL);
+	EXPECT_TRUE(pTarget->GetFlags() & FL_AUTOAIM_TARGET);
 	// G1 is where it stands: passed at once with no wait, on toward g2.
 	ExpectNear(pTarget->GetLocalVelocity(), Vector(100, 0, 0));
 	StepFor(pTarget, 67);
@@ -81,7 +81,7 @@ TEST_F(GunTargetTest, StartedItTravelsCornerToCornerWaitingWhereTheCornerSays)
 	EXPECT_NEAR(pTarget->m_flMoveDoneTime - pTarget->m_flLocalTime, 2.0f, 0.02f) << "g3's wait";
 	StepFor(pTarget, 140);
 	EXPECT_FALSE(pTarget->m_on) << "no corner after g3";
-	EXPECT_EQ(pTarget->m_takedamage, TAKEDAMAGE_NONE);
+	EXPECT_EQ(pTarget->m_takedamage, DAMAGEMODE_IMMUNE);
 }
 
 TEST_F(GunTargetTest, ALoadedTargetCarriesOnFromWhereItWasSaved)
@@ -165,7 +165,7 @@ TEST_F(GunTargetTest, ToggleStartsAndStopsAndStartWithoutACornerOnlyMakesItShoot
 	pLone->Activate();
 	pLone->SetHealth(3);
 	Fire(pLone, "Start");
-	EXPECT_EQ(pLone->m_takedamage, TAKEDAMAGE_FULL);
+	EXPECT_EQ(pLone->m_takedamage, DAMAGEMODE_FULL);
 	EXPECT_FALSE(pLone->m_on);
 	EXPECT_EQ(pLone->GetHealth(), 3) << "no corner, no fresh health";
 }

@@ -141,10 +141,10 @@ TEST_F(PathTrackTest, TheAlternatePathSwitchesTheNextOrThePreviousLink)
 
 	Fire(pA, "EnableAlternatePath");
 	EXPECT_EQ(pA->GetNext(), pC);
-	pA->AddSpawnFlags(CPathTrack::SF_PATH_ALTREVERSE);
+	pA->AddSpawnFlags(CPathTrack::kPathTrackFlagAlternateReverse);
 	EXPECT_EQ(pA->GetNext(), pB) << "alternate reverse replaces the previous link instead";
 	EXPECT_EQ(pA->GetPrevious(), pC);
-	pA->RemoveSpawnFlags(CPathTrack::SF_PATH_ALTREVERSE);
+	pA->RemoveSpawnFlags(CPathTrack::kPathTrackFlagAlternateReverse);
 
 	Fire(pA, "ToggleAlternatePath");
 	EXPECT_EQ(pA->GetNext(), pB);
@@ -172,7 +172,7 @@ TEST_F(PathTrackTest, SwitchesChangeTheFlagsAndMarkTheNodeOnlyOnARealChange)
 	ClearChangeMark(pLone);
 	pLone->EnableAlternatePath();
 	pLone->ToggleAlternatePath();
-	EXPECT_FALSE(pLone->HasSpawnFlags(CPathTrack::SF_PATH_ALTERNATE)) << "no alternate node";
+	EXPECT_FALSE(pLone->HasSpawnFlags(CPathTrack::kPathTrackFlagAlternate)) << "no alternate node";
 	EXPECT_FALSE(ChangeMarked(pLone));
 
 	pLone->DisablePath();

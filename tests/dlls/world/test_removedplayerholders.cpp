@@ -47,7 +47,7 @@ protected:
 		WorldPlayerTest::SetUp();
 		ASSERT_NE(Player("held"), nullptr);
 		m_pPlayer->SetAbsOrigin(Vector(0, 0, 0));
-		m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+		m_pPlayer->m_lifeState = LIFESTATE_LIVING;
 		m_pPlayer->CreateViewModel(0);
 		m_pWeapon = static_cast<CBaseCombatWeapon *>(CreateEntityByName("test_holder_weapon"));
 		ASSERT_NE(m_pWeapon, nullptr);
@@ -61,7 +61,7 @@ protected:
 	std::string Holds()
 	{
 		std::string holds;
-		if (m_pPlayer->GetFlags() & PLAYER_FL_ATCONTROLS)
+		if (m_pPlayer->GetFlags() & PLAYER_FL_ON_CONTROLS)
 			holds += " controls";
 		if (m_pPlayer->GetActiveWeapon() != m_pWeapon)
 			holds += " weapon";

@@ -99,8 +99,8 @@ TEST_F(AnimationEventScanTest, ClientSideEventsAreSkippedAndNamedOnesResolved)
 {
 	const std::vector<AnimationEventRecord> found = Scan(m_pModel, 2, 0.0f, 1.0f);
 	ASSERT_EQ(Numbers(found), (std::vector<int>{7, 1, 24}));
-	EXPECT_EQ(found[1].m_nType, STUDIO_EVENT_NAMED | AE_TYPE_SERVER);
-	EXPECT_EQ(found[2].m_nType, STUDIO_EVENT_NAMED);
+	EXPECT_EQ(found[1].m_nType, STUDIO_EVENT_BY_NAME | ANIMEVENT_FOR_SERVER);
+	EXPECT_EQ(found[2].m_nType, STUDIO_EVENT_BY_NAME);
 	EXPECT_TRUE(SequenceHasEvent(m_pModel, 2, 24));
 	EXPECT_TRUE(SequenceHasEvent(m_pModel, 2, 5001));
 	EXPECT_FALSE(SequenceHasEvent(m_pModel, 2, 2));

@@ -17,13 +17,13 @@ TEST_F(EventRegistryTest, SharedEventsKeepTheirNumbersAndTypes)
 		int m_nEvent;
 		int m_nType;
 	} cases[] = {
-		{"AE_EMPTY", 0, AE_TYPE_SERVER},
-		{"AE_NPC_LEFTFOOT", 1, AE_TYPE_SERVER},
-		{"AE_NPC_DRAW", 13, AE_TYPE_SERVER},
-		{"AE_CL_PLAYSOUND", 14, AE_TYPE_CLIENT},
-		{"ae_cl_stopsound", 15, AE_TYPE_CLIENT},
-		{"AE_NPC_MUZZLEFLASH", 20, AE_TYPE_CLIENT},
-		{"AE_NPC_RAGDOLL", 23, AE_TYPE_SERVER},
+		{"AE_EMPTY", 0, ANIMEVENT_FOR_SERVER},
+		{"AE_NPC_LEFTFOOT", 1, ANIMEVENT_FOR_SERVER},
+		{"AE_NPC_DRAW", 13, ANIMEVENT_FOR_SERVER},
+		{"AE_CL_PLAYSOUND", 14, ANIMEVENT_FOR_CLIENT},
+		{"ae_cl_stopsound", 15, ANIMEVENT_FOR_CLIENT},
+		{"AE_NPC_MUZZLEFLASH", 20, ANIMEVENT_FOR_CLIENT},
+		{"AE_NPC_RAGDOLL", 23, ANIMEVENT_FOR_SERVER},
 	};
 	for (const auto &c : cases)
 	{
@@ -48,7 +48,7 @@ TEST_F(EventRegistryTest, RagdollIs23AgainAfterALevelStartAndTheFirstPrivateEven
 	EXPECT_EQ(EventRegistry_IndexForName("AE_NPC_RAGDOLL"), 23);
 	EXPECT_EQ(EventRegistry_IndexForName("AE_MODEL_STOMP"), -1);
 	EXPECT_EQ(EventRegistry_RegisterPrivate("AE_MODEL_ROAR"), 24);
-	EXPECT_EQ(EventRegistry_GetEventType(24), AE_TYPE_SERVER);
+	EXPECT_EQ(EventRegistry_GetEventType(24), ANIMEVENT_FOR_SERVER);
 	const EventRegistryEntry_t *pEntry = EventRegistry_FindByIndex(24);
 	ASSERT_NE(pEntry, nullptr);
 	EXPECT_EQ(pEntry->m_nPrivate, 1);
@@ -62,10 +62,10 @@ TEST_F(EventRegistryTest, APrivateNameOfASharedEventCollides)
 
 TEST_F(EventRegistryTest, SharedRegistrationRefusesAKnownNameOrNumber)
 {
-	EXPECT_FALSE(EventRegistry_RegisterShared("AE_NPC_RAGDOLL", 40, AE_TYPE_SERVER));
-	EXPECT_FALSE(EventRegistry_RegisterShared("AE_NEW", 23, AE_TYPE_SERVER));
-	EXPECT_TRUE(EventRegistry_RegisterShared("AE_NEW", 40, AE_TYPE_CLIENT));
-	EXPECT_EQ(EventRegistry_GetEventType(40), AE_TYPE_CLIENT);
+	EXPECT_FALSE(EventRegistry_RegisterShared("AE_NPC_RAGDOLL", 40, ANIMEVENT_FOR_SERVER));
+	EXPECT_FALSE(EventRegistry_RegisterShared("AE_NEW", 23, ANIMEVENT_FOR_SERVER));
+	EXPECT_TRUE(EventRegistry_RegisterShared("AE_NEW", 40, ANIMEVENT_FOR_CLIENT));
+	EXPECT_EQ(EventRegistry_GetEventType(40), ANIMEVENT_FOR_CLIENT);
 	EXPECT_EQ(EventRegistry_RegisterPrivate("AE_AFTER_NEW"), 41);
 }
 
@@ -73,9 +73,9 @@ TEST(NamedNumberRegistryTest, AFullRegistryRefusesMoreWithoutWrapping)
 {
 	CNamedNumberRegistry registry("Event");
 	for (int i = 0; i < CNamedNumberRegistry::MAX_ENTRIES; ++i)
-		ASSERT_EQ(registry.RegisterPrivate(("E" + std::to_string(i)).c_str(), AE_TYPE_SERVER), i + 1);
-	EXPECT_EQ(registry.RegisterPrivate("ONE_TOO_MANY", AE_TYPE_SERVER), -1);
-	EXPECT_EQ(registry.AddEntry("ONE_TOO_MANY", 1, false, AE_TYPE_SERVER), nullptr);
+		ASSERT_EQ(registry.RegisterPrivate(("E" + std::to_string(i)).c_str(), ANIMEVENT_FOR_SERVER), i + 1);
+	EXPECT_EQ(registry.RegisterPrivate("ONE_TOO_MANY", ANIMEVENT_FOR_SERVER), -1);
+	EXPECT_EQ(registry.AddEntry("ONE_TOO_MANY", 1, false, ANIMEVENT_FOR_SERVER), nullptr);
 	EXPECT_EQ(registry.Count(), CNamedNumberRegistry::MAX_ENTRIES);
 	EXPECT_EQ(registry.NumberForName("E65534"), 65535);
 	EXPECT_EQ(registry.NumberForName("ONE_TOO_MANY"), -1);

@@ -182,7 +182,7 @@ TEST_F(RagdollTest, AJointWhoseParentComesAfterItsChildIsIgnoredWithAWarning)
 			<< c.m_pszText << "\n" << capture.Text();
 		// Bones no element has set yet hold no number: a child reading its
 		// parent's bone before the parent wrote it would come out so.
-		std::vector<Matrix3x4> bones(MAXSTUDIOBONES);
+		std::vector<Matrix3x4> bones(MAX_POSED_BONES);
 		for (Matrix3x4 &bone : bones)
 			SetMatrixColumn(Vector(NAN, NAN, NAN), 3, bone);
 		for (int i = 0; i < 3; ++i)

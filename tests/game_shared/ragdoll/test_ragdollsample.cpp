@@ -199,7 +199,7 @@ TEST_F(RagdollSampleTest, ARestoredListIsCutBeforeItsFirstDamagedElement)
 		EXPECT_EQ(RagdollKeepWholeElements(ragdoll), c.m_bWhole) << c.m_pszWhat;
 		EXPECT_EQ(ragdoll.listCount, c.m_nKept) << c.m_pszWhat;
 		EXPECT_EQ(physenv->GetObjectCount(), objectsBefore + c.m_nKept) << c.m_pszWhat << ": the dropped objects go";
-		Matrix3x4 bones[MAXSTUDIOBONES];
+		Matrix3x4 bones[MAX_POSED_BONES];
 		for (int i = 0; i < ragdoll.listCount; ++i)
 		{
 			EXPECT_TRUE(RagdollObjectToBoneMatrix(ragdoll, bones, i)) << c.m_pszWhat << " " << i;

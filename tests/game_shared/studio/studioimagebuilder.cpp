@@ -74,23 +74,23 @@ int WriteBoneAnims(CImageWriter &writer, const std::vector<CStudioImageBuilder::
 		const int nRecord = writer.Reserve(static_cast<int>(sizeof(StudioBoneAnim_t)) + head.DataSize());
 		writer.At<StudioBoneAnim_t>(nRecord) = head;
 		int nData = nRecord + static_cast<int>(sizeof(StudioBoneAnim_t));
-		if (input.m_nFlags & STUDIO_ANIM_RAWROT)
+		if (input.m_nFlags & STUDIO_BONEANIM_PACKED_ROTATION)
 		{
 			std::memcpy(&writer.At<unsigned char>(nData), &input.m_RawRotation, sizeof(input.m_RawRotation));
 			nData += static_cast<int>(sizeof(input.m_RawRotation));
 		}
-		if (input.m_nFlags & STUDIO_ANIM_RAWPOS)
+		if (input.m_nFlags & STUDIO_BONEANIM_PACKED_POSITION)
 		{
 			std::memcpy(&writer.At<unsigned char>(nData), &input.m_RawPosition, sizeof(input.m_RawPosition));
 			nData += static_cast<int>(sizeof(input.m_RawPosition));
 		}
 		const int nRotationShorts = nData;
-		if (input.m_nFlags & STUDIO_ANIM_ANIMROT)
+		if (input.m_nFlags & STUDIO_BONEANIM_ROTATION_STREAMS)
 			nData += 6;
 		const int nPositionShorts = nData;
-		if (input.m_nFlags & STUDIO_ANIM_ANIMROT)
+		if (input.m_nFlags & STUDIO_BONEANIM_ROTATION_STREAMS)
 			WriteStreams(writer, nRotationShorts, input.m_RotationStreams);
-		if (input.m_nFlags & STUDIO_ANIM_ANIMPOS)
+		if (input.m_nFlags & STUDIO_BONEANIM_POSITION_STREAMS)
 			WriteStreams(writer, nPositionShorts, input.m_PositionStreams);
 		if (nPrevious >= 0)
 			writer.At<StudioBoneAnim_t>(nPrevious).m_nNextOffset = static_cast<std::int16_t>(nRecord - nPrevious);
@@ -322,7 +322,7 @@ CStudioImage CStudioImageBuilder::Build() const
 			StudioEvent_t &event = writer.At<StudioEvent_t>(nEvent);
 			event.m_flCycle = input.m_Events[e].m_flCycle;
 			event.m_nEvent = input.m_Events[e].m_nEvent;
-			event.m_nType = input.m_Events[e].m_Name.empty() ? 0 : STUDIO_EVENT_NAMED;
+			event.m_nType = input.m_Events[e].m_Name.empty() ? 0 : STUDIO_EVENT_BY_NAME;
 			std::strncpy(event.m_szOptions, input.m_Events[e].m_Options.c_str(), sizeof(event.m_szOptions) - 1);
 			writer.Name(nEvent, nEvent + static_cast<int>(offsetof(StudioEvent_t, m_nNameOffset)), input.m_Events[e].m_Name);
 		}

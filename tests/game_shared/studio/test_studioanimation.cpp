@@ -21,13 +21,13 @@ CStudioImage BuildAnimated()
 	const int nAnim = builder.AddAnimation("swing", 3);
 	CStudioImageBuilder::BoneAnimInput raw;
 	raw.m_nBone = 0;
-	raw.m_nFlags = STUDIO_ANIM_RAWROT | STUDIO_ANIM_RAWPOS;
+	raw.m_nFlags = STUDIO_BONEANIM_PACKED_ROTATION | STUDIO_BONEANIM_PACKED_POSITION;
 	raw.m_RawRotation = {0x8000, 0x8000, 0xC000};
 	raw.m_RawPosition = {{0x3C00}, {0xC000}, {0x0000}};
 	builder.AddBoneAnim(nAnim, raw);
 	CStudioImageBuilder::BoneAnimInput streams;
 	streams.m_nBone = 2;
-	streams.m_nFlags = STUDIO_ANIM_ANIMROT | STUDIO_ANIM_ANIMPOS | STUDIO_ANIM_BONEDELTA;
+	streams.m_nFlags = STUDIO_BONEANIM_ROTATION_STREAMS | STUDIO_BONEANIM_POSITION_STREAMS | STUDIO_BONEANIM_DELTA;
 	streams.m_RotationStreams[1] = Stream({0x0303, 1, 2, 3});
 	streams.m_PositionStreams[2] = Stream({0x0301, -4});
 	builder.AddBoneAnim(nAnim, streams);

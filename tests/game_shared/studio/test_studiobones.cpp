@@ -34,9 +34,9 @@ Vector Origin(const Matrix3x4 &m)
 
 struct BonePose
 {
-	Vector m_Pos[MAXSTUDIOBONES];
-	Quaternion m_Q[MAXSTUDIOBONES];
-	Matrix3x4 m_BoneToWorld[MAXSTUDIOBONES];
+	Vector m_Pos[MAX_POSED_BONES];
+	Quaternion m_Q[MAX_POSED_BONES];
+	Matrix3x4 m_BoneToWorld[MAX_POSED_BONES];
 
 	explicit BonePose(const StudioHeader_t &model)
 	{
@@ -213,7 +213,7 @@ CStudioImage BuildProcedural(int nType)
 	CStudioImageBuilder builder("procedural");
 	builder.AddBone("root", -1, BONE_TEST_USED);
 	builder.AddBone("control", 0, BONE_TEST_USED);
-	builder.AddBone("follower", 0, BONE_TEST_USED | BONE_PROCEDURAL);
+	builder.AddBone("follower", 0, BONE_TEST_USED | BONE_IS_PROCEDURAL);
 	CStudioImage image = builder.Build();
 	StudioAxisInterp_t axis{};
 	axis.m_nControlBone = 1;
@@ -239,8 +239,8 @@ TEST(StudioBones, AnAxisBoneFollowsItsControlBonesAxis)
 		Vector m_Origin;
 	};
 	const Case cases[] = {
-		{STUDIO_PROC_AXISINTERP, Matrix3x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0), true, Vector(5, 0, 0)},
-		{STUDIO_PROC_AXISINTERP, Matrix3x4(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0), true, Vector(0, 7, 0)},
+		{STUDIO_PROCEDURAL_AXIS_BLEND, Matrix3x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0), true, Vector(5, 0, 0)},
+		{STUDIO_PROCEDURAL_AXIS_BLEND, Matrix3x4(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0), true, Vector(0, 7, 0)},
 		{9, Matrix3x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0), false, Vector(-7, -7, -7)},
 	};
 	for (const Case &c : cases)
@@ -254,7 +254,7 @@ TEST(StudioBones, AnAxisBoneFollowsItsControlBonesAxis)
 		for (int i = 0; i < 3; ++i)
 			EXPECT_NEAR(origin[i], c.m_Origin[i], 1e-5f) << c.m_nType << " " << i;
 	}
-	CStudioImage image = BuildProcedural(STUDIO_PROC_AXISINTERP);
+	CStudioImage image = BuildProcedural(STUDIO_PROCEDURAL_AXIS_BLEND);
 	BonePose pose(image.Header());
 	for (int nBone : {0, 1, 3, -1, 500})
 		EXPECT_FALSE(Studio_RunProceduralBone(image.Header(), nBone, pose.m_BoneToWorld)) << nBone;

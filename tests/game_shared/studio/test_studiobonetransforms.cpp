@@ -80,19 +80,19 @@ CStudioImage BuildSwinging()
 	const int nSwing = builder.AddAnimation("swing", 3);
 	CStudioImageBuilder::BoneAnimInput arm;
 	arm.m_nBone = 1;
-	arm.m_nFlags = STUDIO_ANIM_ANIMROT | STUDIO_ANIM_ANIMPOS;
+	arm.m_nFlags = STUDIO_BONEANIM_ROTATION_STREAMS | STUDIO_BONEANIM_POSITION_STREAMS;
 	arm.m_RotationStreams[2] = SwingStream({0x0303, 0, 100, 200});
 	arm.m_PositionStreams[0] = SwingStream({0x0303, 1, 2, 4});
 	builder.AddBoneAnim(nSwing, arm);
-	const int nNudge = builder.AddAnimation("nudge", 2, 30.0f, STUDIO_ANIM_DELTA);
+	const int nNudge = builder.AddAnimation("nudge", 2, 30.0f, STUDIO_ANIMATION_DELTA);
 	CStudioImageBuilder::BoneAnimInput hand;
 	hand.m_nBone = 2;
-	hand.m_nFlags = STUDIO_ANIM_RAWPOS | STUDIO_ANIM_BONEDELTA;
+	hand.m_nFlags = STUDIO_BONEANIM_PACKED_POSITION | STUDIO_BONEANIM_DELTA;
 	hand.m_RawPosition = {{0x3C00}, {0xC000}, {0x0000}};
 	builder.AddBoneAnim(nNudge, hand);
 	builder.AddSequence("swing", {nSwing});
 	builder.AddSequence("swing_still_arm", {nSwing});
-	builder.AddSequence("nudge", {nNudge}, 1, 1, STUDIO_DELTA);
+	builder.AddSequence("nudge", {nNudge}, 1, 1, STUDIO_SEQ_DELTA);
 	CStudioImage image = builder.Build();
 	StudioHeader_t &header = image.Header();
 	for (int b = 0; b < 3; ++b)
@@ -121,8 +121,8 @@ int FirstGridFrames(const StudioHeader_t &model, int nSequence)
 // The bone's local matrix as the pose sampler writes it at the frame.
 Matrix3x4 SampledLocal(const StudioHeader_t &model, int nSequence, int nFrame, int nBone)
 {
-	Vector pos[MAXSTUDIOBONES];
-	Quaternion q[MAXSTUDIOBONES];
+	Vector pos[MAX_POSED_BONES];
+	Quaternion q[MAX_POSED_BONES];
 	const float flCycle = static_cast<float>(nFrame) / static_cast<float>(FirstGridFrames(model, nSequence) - 1);
 	Studio_SampleAnimation(model, pos, q, nSequence, FirstGridAnimation(model, nSequence), flCycle,
 						   BONE_TRANSFORM_TEST_USED);

@@ -44,7 +44,7 @@ CStudioImage BuildFirst()
 	builder.AddAnimation("idle_anim", 2);
 	builder.AddAnimation("wave_anim", 2);
 	builder.AddPoseParameter("aim_yaw", -45.0f, 45.0f);
-	const int nIdle = builder.AddSequence("IDLE", {0}, 1, 1, STUDIO_AUTOPLAY);
+	const int nIdle = builder.AddSequence("IDLE", {0}, 1, 1, STUDIO_SEQ_AUTOPLAY);
 	const int nWave = builder.AddSequence("wave", {1});
 	builder.SetSequencePoseParameter(nWave, 0, 0, -45.0f, 45.0f);
 	builder.AddAutoLayer(nWave, nIdle);
@@ -71,7 +71,7 @@ CStudioImage BuildSecond()
 	builder.AddAnimation("wave_anim", 2);
 	builder.AddSequence("idle", {0});
 	builder.AddSequence("wave", {0});
-	builder.AddSequence("jump", {0}, 1, 1, STUDIO_AUTOPLAY);
+	builder.AddSequence("jump", {0}, 1, 1, STUDIO_SEQ_AUTOPLAY);
 	builder.SetActivityListVersion(4);
 	builder.AddInclude("", "characters/root.mdl");
 	return builder.Build();
@@ -179,7 +179,7 @@ TEST_F(StudioComposite, AttachmentsWithoutARootBoneAreDroppedAndKeptOnesMarkThei
 	EXPECT_EQ(map[1], 0) << "CHEST merges with chest";
 	EXPECT_EQ(map[2], 1);
 	for (int b = 0; b < 3; ++b)
-		EXPECT_TRUE(m_pRoot->Bone(b).m_nFlags & BONE_USED_BY_ATTACHMENT) << b;
+		EXPECT_TRUE(m_pRoot->Bone(b).m_nFlags & BONE_NEEDED_FOR_ATTACHMENT) << b;
 	EXPECT_STREQ(m_pRoot->AttachmentDesc(2).Name(), "");
 	EXPECT_EQ(m_pRoot->AttachmentBone(-1), 0);
 }

@@ -21,7 +21,7 @@ CStudioImage BuildWalker()
 	builder.AddAnimation("walk_left", 10);
 	builder.AddAnimation("walk_right", 20);
 	builder.AddPoseParameter("move_x", -1.0f, 1.0f);
-	const int nIdle = builder.AddSequence("idle", {0}, 1, 1, STUDIO_LOOPING | STUDIO_AUTOPLAY, "ACT_IDLE");
+	const int nIdle = builder.AddSequence("idle", {0}, 1, 1, STUDIO_LOOPING | STUDIO_SEQ_AUTOPLAY, "ACT_IDLE");
 	const int nWalk = builder.AddSequence("walk", {0, 1}, 2, 1, STUDIO_LOOPING, "ACT_WALK");
 	builder.SetSequencePoseParameter(nWalk, 0, 0, -1.0f, 1.0f);
 	builder.AddEvent(nWalk, 0.5f, 5001, "footstep");

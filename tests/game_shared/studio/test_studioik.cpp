@@ -113,7 +113,7 @@ CStudioImage BuildLeg(int nKneeParent = 1)
 	const int nStep = builder.AddAnimation("step", 2);
 	CStudioImageBuilder::BoneAnimInput step;
 	step.m_nBone = 3;
-	step.m_nFlags = STUDIO_ANIM_RAWPOS | STUDIO_ANIM_RAWROT;
+	step.m_nFlags = STUDIO_BONEANIM_PACKED_POSITION | STUDIO_BONEANIM_PACKED_ROTATION;
 	step.m_RawPosition = {{0xBC00}, {0x0000}, {0xC500}}; // (-1, 0, -5)
 	step.m_RawRotation = {0x8000, 0x8000, 0x6D41};		 // a quarter turn about z
 	builder.AddBoneAnim(nStep, step);
@@ -134,9 +134,9 @@ CStudioImage BuildLeg(int nKneeParent = 1)
 
 struct LegSetup
 {
-	Vector m_Pos[MAXSTUDIOBONES];
-	Quaternion m_Q[MAXSTUDIOBONES];
-	Matrix3x4 m_BoneToWorld[MAXSTUDIOBONES];
+	Vector m_Pos[MAX_POSED_BONES];
+	Quaternion m_Q[MAX_POSED_BONES];
+	Matrix3x4 m_BoneToWorld[MAX_POSED_BONES];
 };
 
 // One bone setup with the model placed at the origin; returns goal 0's estimate.

@@ -49,12 +49,12 @@ CStudioImage BuildModel(const ModelOptions &options = {})
 	const int nMove = builder.AddAnimation("move", 4);
 	CStudioImageBuilder::BoneAnimInput raw;
 	raw.m_nBone = 0;
-	raw.m_nFlags = STUDIO_ANIM_RAWROT | STUDIO_ANIM_RAWPOS;
+	raw.m_nFlags = STUDIO_BONEANIM_PACKED_ROTATION | STUDIO_BONEANIM_PACKED_POSITION;
 	raw.m_RawRotation = {0x8000, 0x8000, 0x4000};
 	builder.AddBoneAnim(nMove, raw);
 	CStudioImageBuilder::BoneAnimInput animated;
 	animated.m_nBone = options.m_nAnimatedBone;
-	animated.m_nFlags = STUDIO_ANIM_ANIMROT | STUDIO_ANIM_ANIMPOS;
+	animated.m_nFlags = STUDIO_BONEANIM_ROTATION_STREAMS | STUDIO_BONEANIM_POSITION_STREAMS;
 	animated.m_RotationStreams[2] = Run({0, 10, 20, 30});
 	animated.m_PositionStreams[0] = options.m_nStreamHead ? std::vector<std::int16_t>{options.m_nStreamHead, 1}
 															: std::vector<std::int16_t>{0x0401, 7};

@@ -83,7 +83,7 @@ CStudioImage BuildPoseCycles()
 	const int nAnim = builder.AddAnimation("a", 10);
 	builder.AddSequence("once", {nAnim});
 	builder.AddSequence("loop", {nAnim}, 1, 1, STUDIO_LOOPING);
-	builder.AddSequence("clock", {nAnim}, 1, 1, STUDIO_REALTIME);
+	builder.AddSequence("clock", {nAnim}, 1, 1, STUDIO_SEQ_REALTIME);
 	return builder.Build();
 }
 
@@ -117,7 +117,7 @@ TEST(StudioPose, ACycleThatIsNoNumberOrFarOutOfRangeSamplesAnEnd)
 	builder.AddBone("root", -1, BONE_USED);
 	const int nAnim = builder.AddAnimation("a", 10);
 	CStudioImageBuilder::BoneAnimInput input;
-	input.m_nFlags = STUDIO_ANIM_ANIMPOS;
+	input.m_nFlags = STUDIO_BONEANIM_POSITION_STREAMS;
 	input.m_PositionStreams[0] = {static_cast<std::int16_t>(10 | (10 << 8)), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 	builder.AddBoneAnim(nAnim, input);
 	builder.AddSequence("s", {nAnim});
@@ -125,8 +125,8 @@ TEST(StudioPose, ACycleThatIsNoNumberOrFarOutOfRangeSamplesAnEnd)
 	const_cast<StudioBone_t &>(image.Header().Bone(0)).m_vecPositionScale = Vector(1.0f, 1.0f, 1.0f);
 	const StudioHeader_t &model = image.Header();
 	const auto sampleX = [&](float flCycle) {
-		Vector pos[MAXSTUDIOBONES];
-		Quaternion q[MAXSTUDIOBONES];
+		Vector pos[MAX_POSED_BONES];
+		Quaternion q[MAX_POSED_BONES];
 		Studio_SampleAnimation(model, pos, q, 0, 0, flCycle, BONE_USED);
 		return pos[0].x;
 	};
@@ -238,10 +238,10 @@ int AddNudgedArm(CStudioImageBuilder &builder)
 {
 	builder.AddBone("root", -1, BONE_USED);
 	builder.AddBone("arm", 0, BONE_USED);
-	const int nAnim = builder.AddAnimation("nudge", 2, 30.0f, STUDIO_ANIM_DELTA);
+	const int nAnim = builder.AddAnimation("nudge", 2, 30.0f, STUDIO_ANIMATION_DELTA);
 	CStudioImageBuilder::BoneAnimInput offset;
 	offset.m_nBone = 1;
-	offset.m_nFlags = STUDIO_ANIM_RAWPOS | STUDIO_ANIM_BONEDELTA;
+	offset.m_nFlags = STUDIO_BONEANIM_PACKED_POSITION | STUDIO_BONEANIM_DELTA;
 	offset.m_RawPosition = {{0x3C00}, {0xC000}, {0x0000}};
 	builder.AddBoneAnim(nAnim, offset);
 	return nAnim;
@@ -303,14 +303,14 @@ TEST(StudioPose, AnAdditiveSequenceAddsItsOffsetsScaledByItsWeight)
 		{0.0f, Vector(10.0f, 0.0f, 0.0f)},
 		{3.0f, Vector(11.0f, -2.0f, 0.0f)},
 	};
-	for (int nFlags : {STUDIO_DELTA, STUDIO_DELTA | STUDIO_POST})
+	for (int nFlags : {STUDIO_SEQ_DELTA, STUDIO_SEQ_DELTA | STUDIO_SEQ_POST})
 	{
 		CStudioImage image = BuildPoseAdditive(nFlags);
 		const StudioHeader_t &model = image.Header();
 		for (const Case &c : cases)
 		{
-			Vector pos[MAXSTUDIOBONES];
-			Quaternion q[MAXSTUDIOBONES];
+			Vector pos[MAX_POSED_BONES];
+			Quaternion q[MAX_POSED_BONES];
 			Studio_ResetPose(model, pos, q);
 			Studio_LayerSequence(model, pos, q, 0, 0.0f, nullptr, BONE_USED, c.m_flWeight, 0.0f);
 			EXPECT_EQ(pos[1], c.m_Expected) << nFlags << " " << c.m_flWeight;
@@ -322,7 +322,7 @@ TEST(StudioPose, AnAdditiveSequenceAddsItsOffsetsScaledByItsWeight)
 
 TEST(StudioPose, NegativeSequencesLeaveThePoseAloneAndThoseBeyondTheModelLayerSequenceZero)
 {
-	CStudioImage image = BuildPoseAdditive(STUDIO_DELTA);
+	CStudioImage image = BuildPoseAdditive(STUDIO_SEQ_DELTA);
 	const StudioHeader_t &model = image.Header();
 	struct Case
 	{
@@ -338,8 +338,8 @@ TEST(StudioPose, NegativeSequencesLeaveThePoseAloneAndThoseBeyondTheModelLayerSe
 	};
 	for (const Case &c : cases)
 	{
-		Vector pos[MAXSTUDIOBONES];
-		Quaternion q[MAXSTUDIOBONES];
+		Vector pos[MAX_POSED_BONES];
+		Quaternion q[MAX_POSED_BONES];
 		Studio_ResetPose(model, pos, q);
 		Studio_LayerSequence(model, pos, q, c.m_nSequence, 0.5f, nullptr, BONE_USED, 1.0f, 0.0f);
 		EXPECT_EQ(pos[1], c.m_Expected) << c.m_nSequence;
@@ -354,8 +354,8 @@ TEST(StudioPose, ASequenceLayeredOnItselfStopsAtTheDepthLimit)
 	const int nSequence = builder.AddSequence("again", {nAnim});
 	builder.AddAutoLayer(nSequence, nSequence);
 	CStudioImage image = builder.Build();
-	Vector pos[MAXSTUDIOBONES];
-	Quaternion q[MAXSTUDIOBONES];
+	Vector pos[MAX_POSED_BONES];
+	Quaternion q[MAX_POSED_BONES];
 	Studio_ResetPose(image.Header(), pos, q);
 	Studio_LayerSequence(image.Header(), pos, q, nSequence, 0.5f, nullptr, BONE_USED, 1.0f, 0.0f);
 	EXPECT_EQ(pos[0], Vector(0.0f, 0.0f, 0.0f));
@@ -372,12 +372,12 @@ TEST(StudioPose, NestedAutomaticLayersStopAtTheirBoundInAll)
 	{
 		CStudioImageBuilder builder("multiplying");
 		const int nAnim = AddNudgedArm(builder);
-		const int nSequence = builder.AddSequence("nudge", {nAnim}, 1, 1, STUDIO_DELTA);
+		const int nSequence = builder.AddSequence("nudge", {nAnim}, 1, 1, STUDIO_SEQ_DELTA);
 		for (int i = 0; i < nLayers; ++i)
 			builder.AddAutoLayer(nSequence, nSequence);
 		CStudioImage image = builder.Build();
-		Vector pos[MAXSTUDIOBONES];
-		Quaternion q[MAXSTUDIOBONES];
+		Vector pos[MAX_POSED_BONES];
+		Quaternion q[MAX_POSED_BONES];
 		Studio_ResetPose(image.Header(), pos, q);
 		Studio_LayerSequence(image.Header(), pos, q, nSequence, 0.0f, nullptr, BONE_USED, 1.0f, 0.0f);
 		// One layer a sequence nests to the depth limit; more reach the bound.
@@ -404,8 +404,8 @@ CStudioImage BuildPoseControllers()
 	builder.AddBone("root", -1, BONE_USED);
 	builder.AddBone("head", 0, BONE_USED);
 	CStudioImage image = builder.Build();
-	SetStudioControllers(image, {PoseController(1, STUDIO_ZR, 0.0f, 360.0f, 0), PoseController(1, STUDIO_YR, -45.0f, 45.0f, 1),
-								 PoseController(1, STUDIO_X, -10.0f, 10.0f, 2), PoseController(7, STUDIO_X, 0.0f, 1.0f, 3)});
+	SetStudioControllers(image, {PoseController(1, STUDIO_CONTROLLER_Z_TURN, 0.0f, 360.0f, 0), PoseController(1, STUDIO_CONTROLLER_Y_TURN, -45.0f, 45.0f, 1),
+								 PoseController(1, STUDIO_CONTROLLER_X, -10.0f, 10.0f, 2), PoseController(7, STUDIO_CONTROLLER_X, 0.0f, 1.0f, 3)});
 	return image;
 }
 
@@ -445,8 +445,8 @@ TEST(StudioPose, BoneControllersMoveAndTurnTheirBonesAndSkipBonesOutsideTheModel
 {
 	CStudioImage image = BuildPoseControllers();
 	const StudioHeader_t &model = image.Header();
-	Vector pos[MAXSTUDIOBONES];
-	Quaternion q[MAXSTUDIOBONES];
+	Vector pos[MAX_POSED_BONES];
+	Quaternion q[MAX_POSED_BONES];
 	Studio_ResetPose(model, pos, q);
 	const float controllers[STUDIO_CONTROLLER_INPUTS] = {0.25f, 0.5f, 2.0f, 1.0f};
 	Studio_ApplyBoneControllers(model, pos, q, controllers, BONE_USED);
@@ -580,7 +580,7 @@ CStudioImage BuildPoseLayered(const StudioAutoLayer_t &ramp)
 {
 	CStudioImageBuilder builder("layered");
 	const int nNudge = AddNudgedArm(builder);
-	const int nLayer = builder.AddSequence("nudge", {nNudge}, 1, 1, STUDIO_DELTA);
+	const int nLayer = builder.AddSequence("nudge", {nNudge}, 1, 1, STUDIO_SEQ_DELTA);
 	const int nStill = builder.AddAnimation("still", 2);
 	const int nParent = builder.AddSequence("still", {nStill});
 	builder.AddAutoLayer(nParent, nLayer);
@@ -608,17 +608,17 @@ TEST(StudioPose, AutomaticLayersRampWithTheParentCycleAndPlayAtItsWeightWhenStar
 		{{0, 0, 0.0f, 0.0f, 0.0f, 0.0f}, 0.3f, 0.5f, 10.5f},
 		{{0, 0, 0.0f, 0.5f, 0.5f, 1.0f}, 0.25f, 1.0f, 10.5f},
 		{{0, 0, 0.0f, 0.5f, 0.5f, 1.0f}, 0.75f, 1.0f, 10.5f},
-		{{0, STUDIO_AL_SPLINE, 0.0f, 0.5f, 0.5f, 1.0f}, 0.125f, 1.0f, 10.15625f}, // 3t^2 - 2t^3 at t = 0.25
+		{{0, STUDIO_AUTOLAYER_SPLINE, 0.0f, 0.5f, 0.5f, 1.0f}, 0.125f, 1.0f, 10.15625f}, // 3t^2 - 2t^3 at t = 0.25
 		{{0, 0, 0.5f, 0.6f, 0.7f, 0.8f}, 0.25f, 1.0f, 10.0f},
 		{{0, 0, 0.0f, 0.0f, 1.0f, 1.0f}, 0.5f, 0.5f, 10.5f},
-		{{0, STUDIO_AL_NOBLEND, 0.0f, 0.0f, 1.0f, 1.0f}, 0.5f, 0.5f, 11.0f},
+		{{0, STUDIO_AUTOLAYER_NO_BLEND, 0.0f, 0.0f, 1.0f, 1.0f}, 0.5f, 0.5f, 11.0f},
 	};
 	for (const Case &c : cases)
 	{
 		CStudioImage image = BuildPoseLayered(c.m_Ramp);
 		const StudioHeader_t &model = image.Header();
-		Vector pos[MAXSTUDIOBONES];
-		Quaternion q[MAXSTUDIOBONES];
+		Vector pos[MAX_POSED_BONES];
+		Quaternion q[MAX_POSED_BONES];
 		Studio_ResetPose(model, pos, q);
 		Studio_LayerSequence(model, pos, q, 1, c.m_flParentCycle, nullptr, BONE_USED, c.m_flParentWeight, 0.0f);
 		EXPECT_NEAR(pos[1].x, c.m_flExpectedX, 1e-4f) << c.m_flParentCycle << " " << c.m_Ramp.m_flStart;

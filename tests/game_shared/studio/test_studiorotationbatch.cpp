@@ -77,7 +77,7 @@ TEST(StudioRotationBatch, EveryLaneGivesTheBitsOfOneBoneAtATime)
 
 TEST(StudioRotationBatch, MoreRotationsThanBonesAreWrittenInTurns)
 {
-	constexpr int COUNT = MAXSTUDIOBONES + 5;
+	constexpr int COUNT = MAX_POSED_BONES + 5;
 	std::vector<Quaternion> out(COUNT);
 	std::vector<RadianAngles> first(COUNT);
 	std::vector<RadianAngles> second(COUNT);
@@ -111,7 +111,7 @@ TEST(StudioRotationBatch, ASampledAnimationGivesEachBoneItsRotationOneAtATime)
 	constexpr int FRAMES = 12;
 	CStudioImageBuilder builder("batch");
 	for (int b = 0; b < BONES; ++b)
-		builder.AddBone("bone" + std::to_string(b), b - 1, BATCH_BONE_USED | (b % 3 == 0 ? BONE_FIXED_ALIGNMENT : 0));
+		builder.AddBone("bone" + std::to_string(b), b - 1, BATCH_BONE_USED | (b % 3 == 0 ? BONE_KEEPS_ALIGNMENT : 0));
 	const int nAnim = builder.AddAnimation("a", FRAMES);
 	// Every other bone animated, some additive, one with a raw rotation, one
 	// without its first channel.
@@ -119,10 +119,10 @@ TEST(StudioRotationBatch, ASampledAnimationGivesEachBoneItsRotationOneAtATime)
 	{
 		CStudioImageBuilder::BoneAnimInput input;
 		input.m_nBone = b;
-		input.m_nFlags = STUDIO_ANIM_ANIMROT | (b % 4 == 2 ? STUDIO_ANIM_BONEDELTA : 0);
+		input.m_nFlags = STUDIO_BONEANIM_ROTATION_STREAMS | (b % 4 == 2 ? STUDIO_BONEANIM_DELTA : 0);
 		if (b == 4)
 		{
-			input.m_nFlags = STUDIO_ANIM_RAWROT;
+			input.m_nFlags = STUDIO_BONEANIM_PACKED_ROTATION;
 			input.m_RawRotation = CompressedQuaternion48{0x9000, 0x7000, 0x4100};
 		}
 		for (int i = 0; i < 3; ++i)
@@ -147,8 +147,8 @@ TEST(StudioRotationBatch, ASampledAnimationGivesEachBoneItsRotationOneAtATime)
 	const float cycles[] = {0.0f, 0.2f, 0.55f, 0.999f};
 	for (float flCycle : cycles)
 	{
-		Vector pos[MAXSTUDIOBONES];
-		Quaternion q[MAXSTUDIOBONES];
+		Vector pos[MAX_POSED_BONES];
+		Quaternion q[MAX_POSED_BONES];
 		Studio_SampleAnimation(model, pos, q, 0, nAnim, flCycle, BATCH_BONE_USED);
 		const float flFrame = (FRAMES - 1) * flCycle;
 		const int k = static_cast<int>(flFrame);

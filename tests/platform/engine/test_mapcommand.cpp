@@ -60,7 +60,7 @@ protected:
 		EXPECT_EQ(m_pTrace->GetPointContents(Vector(300, 300, 16)) & CONTENTS_WATER, CONTENTS_WATER);
 		int door = m_pModelInfo->GetModelIndex("*1");
 		ASSERT_EQ(door, 2);
-		EXPECT_EQ(m_pModelInfo->GetModelType(m_pModelInfo->GetModel(door)), MODTYPE_BRUSH);
+		EXPECT_EQ(m_pModelInfo->GetModelType(m_pModelInfo->GetModel(door)), MODELKIND_BRUSH);
 		EXPECT_STREQ(m_pModelInfo->GetModelName(m_pModelInfo->GetModel(1)), "maps/demo.map");
 		EXPECT_NE(HostLevel().EntityText().find("\"model\" \"*1\""), std::string::npos);
 	}

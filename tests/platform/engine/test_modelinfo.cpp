@@ -70,8 +70,8 @@ protected:
 
 TEST_F(ModelInfoTest, TheLevelsBrushModelsComeFirst)
 {
-	ExpectModel(1, "maps/room.map", MODTYPE_BRUSH, Vector(-64, -64, -8), Vector(64, 64, 0));
-	ExpectModel(2, "*1", MODTYPE_BRUSH, Vector(0, 0, 0), Vector(8, 16, 32));
+	ExpectModel(1, "maps/room.map", MODELKIND_BRUSH, Vector(-64, -64, -8), Vector(64, 64, 0));
+	ExpectModel(2, "*1", MODELKIND_BRUSH, Vector(0, 0, 0), Vector(8, 16, 32));
 	EXPECT_EQ(m_pModelInfo->GetModelIndex("*2"), -1);
 	EXPECT_EQ(m_pModelInfo->GetModelIndex(""), -1);
 	EXPECT_EQ(m_pModelInfo->GetModelIndex(nullptr), -1);
@@ -79,7 +79,7 @@ TEST_F(ModelInfoTest, TheLevelsBrushModelsComeFirst)
 	EXPECT_EQ(m_pModelInfo->GetModel(3), nullptr);
 	EXPECT_EQ(m_pModelInfo->GetModel(-1), nullptr);
 	EXPECT_STREQ(m_pModelInfo->GetModelName(nullptr), "?");
-	EXPECT_EQ(m_pModelInfo->GetModelType(nullptr), MODTYPE_BAD);
+	EXPECT_EQ(m_pModelInfo->GetModelType(nullptr), MODELKIND_NONE);
 	testsupport::CSpewCapture capture;
 	EXPECT_EQ(HostLevel().Models().Precache("*7"), -1);
 	EXPECT_EQ(capture.Text(), "Model \"*7\": the level has no such brush model\n");
@@ -132,20 +132,20 @@ TEST_F(ModelInfoTest, PrecachedModelsGetTheNextIndexOnce)
 	EXPECT_EQ(m_pModelInfo->GetModelIndex("models/Box.mdl"), -1) << "not precached yet";
 	EXPECT_EQ(models.Precache("models/Box.mdl"), 3);
 	EXPECT_EQ(models.Precache("MODELS\\box.MDL"), 3) << "names ignore case and slash direction";
-	ExpectModel(3, "models/Box.mdl", MODTYPE_STUDIO, Vector(-8, -8, 0), Vector(8, 8, 24));
+	ExpectModel(3, "models/Box.mdl", MODELKIND_STUDIO, Vector(-8, -8, 0), Vector(8, 8, 24));
 	EXPECT_EQ(models.Precache("sprites/glow.qmt"), 4);
-	EXPECT_EQ(m_pModelInfo->GetModelType(m_pModelInfo->GetModel(4)), MODTYPE_SPRITE);
+	EXPECT_EQ(m_pModelInfo->GetModelType(m_pModelInfo->GetModel(4)), MODELKIND_SPRITE);
 	EXPECT_TRUE(capture.Text().empty()) << capture.Text();
 
 	// Models that cannot be read are reported and get empty bounds, but an index.
 	const Vector zero(0, 0, 0);
 	EXPECT_EQ(models.Precache("models/missing.mdl"), 5);
-	ExpectModel(5, "models/missing.mdl", MODTYPE_STUDIO, zero, zero);
+	ExpectModel(5, "models/missing.mdl", MODELKIND_STUDIO, zero, zero);
 	EXPECT_EQ(models.Precache("models/bad.mdl"), 6);
-	ExpectModel(6, "models/bad.mdl", MODTYPE_STUDIO, zero, zero);
+	ExpectModel(6, "models/bad.mdl", MODELKIND_STUDIO, zero, zero);
 	EXPECT_EQ(models.Precache("../outside.mdl"), 7);
 	EXPECT_EQ(models.Precache("models/linked.mdl"), 8);
-	ExpectModel(8, "models/linked.mdl", MODTYPE_STUDIO, zero, zero);
+	ExpectModel(8, "models/linked.mdl", MODELKIND_STUDIO, zero, zero);
 	const std::string text = capture.Text();
 	EXPECT_NE(text.find("models/missing.mdl: cannot read the model (not found inside the game directory); it gets "
 						"empty bounds"),
@@ -171,7 +171,7 @@ TEST_F(ModelInfoTest, AModelNamedInAnyCaseIsReadFromItsLowerCaseFile)
 		<< "{ \"mins\" \"-4 -4 -4\" \"maxs\" \"4 4 4\" }\n";
 	testsupport::CSpewCapture capture;
 	const int index = HostLevel().Models().Precache("models/Weapons/w_grenade.mdl");
-	ExpectModel(index, "models/Weapons/w_grenade.mdl", MODTYPE_STUDIO, Vector(-4, -4, -4), Vector(4, 4, 4));
+	ExpectModel(index, "models/Weapons/w_grenade.mdl", MODELKIND_STUDIO, Vector(-4, -4, -4), Vector(4, 4, 4));
 	EXPECT_EQ(HostLevel().Models().Precache("models/weapons/w_grenade.mdl"), index);
 	EXPECT_TRUE(capture.Text().empty()) << capture.Text();
 }

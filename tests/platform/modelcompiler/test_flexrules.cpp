@@ -35,29 +35,29 @@ TEST(FlexRuleTest, ExpressionsCompileToStackOperations)
 		std::vector<ExpectedOp_t> m_Ops;
 	};
 	const Case cases[] = {
-		{"raise", {{STUDIO_FLEX_FETCH_CONTROLLER, 0}}},
-		{"0.25", {{STUDIO_FLEX_CONST, 0.25f}}},
+		{"raise", {{FLEXOP_CONTROLLER, 0}}},
+		{"0.25", {{FLEXOP_CONSTANT, 0.25f}}},
 		{"raise - droop",
-		 {{STUDIO_FLEX_FETCH_CONTROLLER, 0}, {STUDIO_FLEX_FETCH_CONTROLLER, 1}, {STUDIO_FLEX_SUB, 0}}},
+		 {{FLEXOP_CONTROLLER, 0}, {FLEXOP_CONTROLLER, 1}, {FLEXOP_SUBTRACT, 0}}},
 		{"raise + droop * 2",
-		 {{STUDIO_FLEX_FETCH_CONTROLLER, 0},
-		  {STUDIO_FLEX_FETCH_CONTROLLER, 1},
-		  {STUDIO_FLEX_CONST, 2.0f},
-		  {STUDIO_FLEX_MUL, 0},
-		  {STUDIO_FLEX_ADD, 0}}},
+		 {{FLEXOP_CONTROLLER, 0},
+		  {FLEXOP_CONTROLLER, 1},
+		  {FLEXOP_CONSTANT, 2.0f},
+		  {FLEXOP_MULTIPLY, 0},
+		  {FLEXOP_ADD, 0}}},
 		{"(raise + droop) / 2",
-		 {{STUDIO_FLEX_FETCH_CONTROLLER, 0},
-		  {STUDIO_FLEX_FETCH_CONTROLLER, 1},
-		  {STUDIO_FLEX_ADD, 0},
-		  {STUDIO_FLEX_CONST, 2.0f},
-		  {STUDIO_FLEX_DIV, 0}}},
-		{"-%first", {{STUDIO_FLEX_CONST, 0.0f}, {STUDIO_FLEX_FETCH_DESC, 0}, {STUDIO_FLEX_SUB, 0}}},
+		 {{FLEXOP_CONTROLLER, 0},
+		  {FLEXOP_CONTROLLER, 1},
+		  {FLEXOP_ADD, 0},
+		  {FLEXOP_CONSTANT, 2.0f},
+		  {FLEXOP_DIVIDE, 0}}},
+		{"-%first", {{FLEXOP_CONSTANT, 0.0f}, {FLEXOP_SETTING, 0}, {FLEXOP_SUBTRACT, 0}}},
 		{"1 - 2 - 3",
-		 {{STUDIO_FLEX_CONST, 1.0f},
-		  {STUDIO_FLEX_CONST, 2.0f},
-		  {STUDIO_FLEX_SUB, 0},
-		  {STUDIO_FLEX_CONST, 3.0f},
-		  {STUDIO_FLEX_SUB, 0}}},
+		 {{FLEXOP_CONSTANT, 1.0f},
+		  {FLEXOP_CONSTANT, 2.0f},
+		  {FLEXOP_SUBTRACT, 0},
+		  {FLEXOP_CONSTANT, 3.0f},
+		  {FLEXOP_SUBTRACT, 0}}},
 	};
 	for (const Case &c : cases)
 	{
@@ -73,11 +73,11 @@ TEST(FlexRuleTest, ExpressionsCompileToStackOperations)
 		for (int o = 0; o < rule.m_nOps; ++o)
 		{
 			EXPECT_EQ(rule.Op(o).m_nOp, c.m_Ops[o].m_nOp) << c.m_pszExpression << " op " << o;
-			if (rule.Op(o).m_nOp == STUDIO_FLEX_CONST)
+			if (rule.Op(o).m_nOp == FLEXOP_CONSTANT)
 			{
 				EXPECT_EQ(rule.Op(o).m_flValue, c.m_Ops[o].m_flValueOrIndex) << c.m_pszExpression << " op " << o;
 			}
-			else if (rule.Op(o).m_nOp == STUDIO_FLEX_FETCH_CONTROLLER || rule.Op(o).m_nOp == STUDIO_FLEX_FETCH_DESC)
+			else if (rule.Op(o).m_nOp == FLEXOP_CONTROLLER || rule.Op(o).m_nOp == FLEXOP_SETTING)
 			{
 				EXPECT_EQ(rule.Op(o).m_nIndex, static_cast<int>(c.m_Ops[o].m_flValueOrIndex))
 					<< c.m_pszExpression << " op " << o;

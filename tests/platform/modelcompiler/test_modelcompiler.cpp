@@ -146,8 +146,8 @@ TEST(ModelCompilerTest, AModelWithoutBonesHangsItsAttachmentsFromARootBone)
 	EXPECT_STREQ(header.OwnAttachment(0).Name(), "muzzle");
 	EXPECT_EQ(header.OwnAttachment(0).m_nBone, 0);
 	EXPECT_EQ(header.OwnAttachment(0).m_matLocal.m_flMatVal[0][3], 8.0f);
-	EXPECT_EQ(header.OwnAttachment(1).m_nFlags, STUDIO_ATTACHMENT_WORLD_ALIGNED);
-	EXPECT_TRUE(header.Bone(0).m_nFlags & BONE_USED_BY_ATTACHMENT);
+	EXPECT_EQ(header.OwnAttachment(1).m_nFlags, STUDIO_ATTACHMENT_WORLD_AXES);
+	EXPECT_TRUE(header.Bone(0).m_nFlags & BONE_NEEDED_FOR_ATTACHMENT);
 }
 
 TEST(ModelCompilerTest, BodyPartBasesMultiplyTheModelCountsBeforeThemAndStopAtTheirCap)
@@ -218,16 +218,16 @@ TEST(ModelCompilerTest, PackedFormsFollowTheValuesUnlessTheTextForcesOne)
 		int m_nAnimationFlags;
 	};
 	const Case cases[] = {
-		{"\"frames\" \"4\"", -1, STUDIO_ANIM_ALLZERO},
-		{"\"frames\" \"4\" \"key\" { \"bone\" \"pelvis\" \"position\" \"0 0 3\" }", STUDIO_ANIM_RAWROT | STUDIO_ANIM_RAWPOS, 0},
+		{"\"frames\" \"4\"", -1, STUDIO_ANIMATION_ALL_ZERO},
+		{"\"frames\" \"4\" \"key\" { \"bone\" \"pelvis\" \"position\" \"0 0 3\" }", STUDIO_BONEANIM_PACKED_ROTATION | STUDIO_BONEANIM_PACKED_POSITION, 0},
 		{"\"frames\" \"4\" \"key\" { \"bone\" \"pelvis\" \"frame\" \"0\" }\n"
 		 "\"key\" { \"bone\" \"pelvis\" \"frame\" \"3\" \"position\" \"0 0 3\" }",
-		 STUDIO_ANIM_ANIMROT | STUDIO_ANIM_ANIMPOS, 0},
+		 STUDIO_BONEANIM_ROTATION_STREAMS | STUDIO_BONEANIM_POSITION_STREAMS, 0},
 		{"\"frames\" \"4\" \"form\" \"stream\" \"key\" { \"bone\" \"pelvis\" \"position\" \"0 0 3\" }",
-		 STUDIO_ANIM_ANIMROT | STUDIO_ANIM_ANIMPOS, 0},
+		 STUDIO_BONEANIM_ROTATION_STREAMS | STUDIO_BONEANIM_POSITION_STREAMS, 0},
 		{"\"frames\" \"4\" \"form\" \"raw\" \"key\" { \"bone\" \"pelvis\" \"frame\" \"3\" \"position\" \"0 0 3\" }",
-		 STUDIO_ANIM_RAWROT | STUDIO_ANIM_RAWPOS, 0},
-		{"\"frames\" \"4\" \"delta\" \"1\"", -1, STUDIO_ANIM_DELTA | STUDIO_ANIM_ALLZERO},
+		 STUDIO_BONEANIM_PACKED_ROTATION | STUDIO_BONEANIM_PACKED_POSITION, 0},
+		{"\"frames\" \"4\" \"delta\" \"1\"", -1, STUDIO_ANIMATION_DELTA | STUDIO_ANIMATION_ALL_ZERO},
 	};
 	for (const Case &c : cases)
 	{

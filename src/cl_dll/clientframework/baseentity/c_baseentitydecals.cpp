@@ -32,7 +32,7 @@ void C_BaseEntity::AddDecal(const Vector &rayStart, const Vector &rayEnd, const 
 	ray.Init(rayStart, rayStart + (rayEnd - rayStart) * kDecalRayStretch);
 	switch (ClientModelType(m_pModelRef))
 	{
-	case MODTYPE_BRUSH:
+	case MODELKIND_BRUSH:
 		if (doTrace)
 		{
 			if (!g_pEngineTrace)
@@ -45,7 +45,7 @@ void C_BaseEntity::AddDecal(const Vector &rayStart, const Vector &rayEnd, const 
 			g_pEngineEffects->DecalShoot(decalIndex, m_nIndex, m_pModelRef, GetAbsOrigin(), GetAbsAngles(),
 										 decalCenter);
 		break;
-	case MODTYPE_STUDIO:
+	case MODELKIND_STUDIO:
 	{
 		if (doTrace && g_pEngineTrace)
 			g_pEngineTrace->ClipRayToEntity(ray, kMaskDecalTrace, this, &trace);
@@ -71,7 +71,7 @@ void C_BaseEntity::AddDecal(const Vector &rayStart, const Vector &rayEnd, const 
 
 void C_BaseEntity::RemoveAllDecals()
 {
-	if (ClientModelType(m_pModelRef) != MODTYPE_STUDIO || !g_pModelRender)
+	if (ClientModelType(m_pModelRef) != MODELKIND_STUDIO || !g_pModelRender)
 		return;
 	g_pModelRender->RemoveAllDecals(CreateModelInstance());
 }

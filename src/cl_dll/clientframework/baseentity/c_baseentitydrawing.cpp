@@ -74,13 +74,13 @@ int C_BaseEntity::DrawModel(int flags)
 	int drawn = 0;
 	switch (ClientModelType(m_pModelRef))
 	{
-	case MODTYPE_BRUSH:
+	case MODELKIND_BRUSH:
 		drawn = DrawBrushModel(flags);
 		break;
-	case MODTYPE_SPRITE:
+	case MODELKIND_SPRITE:
 		Warning("ERROR:  Sprite model's not supported any more except in legacy temp ents\n");
 		break;
-	case MODTYPE_STUDIO:
+	case MODELKIND_STUDIO:
 	{
 		const ClientClassRegistration *pClass = GetClientClass();
 		Warning("ERROR:  Can't draw studio model %s because %s is not derived from C_BaseAnimating\n",
@@ -194,7 +194,7 @@ void C_BaseEntity::ComputeFxBlend()
 void C_BaseEntity::GetRenderBounds(Vector &mins, Vector &maxs)
 {
 	const int modelType = ClientModelType(m_pModelRef);
-	if (modelType == MODTYPE_BRUSH || modelType == MODTYPE_STUDIO)
+	if (modelType == MODELKIND_BRUSH || modelType == MODELKIND_STUDIO)
 	{
 		g_pModelInfo->GetModelRenderBounds(m_pModelRef, mins, maxs);
 		return;
@@ -244,7 +244,7 @@ bool C_BaseEntity::GetSoundSpatialization(SpatializationInfo_t &info)
 	{
 		*info.m_pOrigin = GetAbsOrigin();
 		// A brush model's origin is often far from its brushes: the sound comes from their middle.
-		if (ClientModelType(m_pModelRef) == MODTYPE_BRUSH)
+		if (ClientModelType(m_pModelRef) == MODELKIND_BRUSH)
 		{
 			Vector mins, maxs;
 			g_pModelInfo->GetModelBounds(m_pModelRef, mins, maxs);

@@ -169,7 +169,7 @@ bool C_BaseEntity::IsBSPModel() const
 	if (GetSolid() == SOLIDTYPE_BRUSH)
 		return true;
 	return GetSolid() == SOLIDTYPE_PHYSICS && m_pModelRef && g_pModelInfo &&
-		   g_pModelInfo->GetModelType(m_pModelRef) == MODTYPE_BRUSH;
+		   g_pModelInfo->GetModelType(m_pModelRef) == MODELKIND_BRUSH;
 }
 
 bool C_BaseEntity::IsStandable() const

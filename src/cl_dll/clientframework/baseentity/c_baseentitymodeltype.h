@@ -5,8 +5,8 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/iqmodelinfoclient.h"
 
-// MODTYPE_BAD for no model, or while there is no model information.
+// MODELKIND_NONE for no model, or while there is no model information.
 inline int ClientModelType(const modeldata_t *pModel)
 {
-	return pModel && g_pModelInfo ? g_pModelInfo->GetModelType(pModel) : MODTYPE_BAD;
+	return pModel && g_pModelInfo ? g_pModelInfo->GetModelType(pModel) : MODELKIND_NONE;
 }

@@ -109,23 +109,23 @@ void C_BaseEntity::RemoveFromLeafSystem()
 ShadowType_t C_BaseEntity::ShadowCastType()
 {
 	if (IsEffectActive(EF_CASTS_NO_SHADOW | EF_HIDDEN))
-		return SHADOWS_NONE;
-	return ClientModelType(m_pModelRef) == MODTYPE_STUDIO ? SHADOWS_RENDER_TO_TEXTURE : SHADOWS_NONE;
+		return SHADOWTYPE_NONE;
+	return ClientModelType(m_pModelRef) == MODELKIND_STUDIO ? SHADOWTYPE_SILHOUETTE : SHADOWTYPE_NONE;
 }
 
 void C_BaseEntity::UpdateShadow()
 {
 	ShadowType_t type = ShadowCastType();
-	if (type == SHADOWS_NONE)
+	if (type == SHADOWTYPE_NONE)
 	{
 		DestroyShadow();
 		return;
 	}
 	if (m_hShadow != CLIENTSHADOW_INVALID_HANDLE)
 		return;
-	int flags = type == SHADOWS_SIMPLE ? SHADOW_FLAGS_USE_RENDER_TO_TEXTURE
+	int flags = type == SHADOWTYPE_BLOB ? SHADOW_FLAGS_USE_RENDER_TO_TEXTURE
 									   : SHADOW_FLAGS_USE_RENDER_TO_TEXTURE | SHADOW_FLAGS_ANIMATING_SOURCE;
-	if (type == SHADOWS_RENDER_TO_TEXTURE_DYNAMIC)
+	if (type == SHADOWTYPE_SILHOUETTE_DYNAMIC)
 		flags |= SHADOW_FLAGS_USE_DEPTH_TEXTURE;
 	m_hShadow = ClientShadowMgr().CreateShadow(m_hSelf, flags);
 }
@@ -144,7 +144,7 @@ int C_BaseEntity::GetPartitionSolidKind()
 		(m_Collision.GetSolidFlags() & SOLIDFLAG_NOT_SOLID))
 		return kPartitionKindNone;
 	int modelType = ClientModelType(m_pModelRef);
-	if (modelType != MODTYPE_BRUSH && modelType != MODTYPE_STUDIO)
+	if (modelType != MODELKIND_BRUSH && modelType != MODELKIND_STUDIO)
 		return kPartitionKindNone;
 	if (m_nModelIndex == kWorldModelIndex)
 		return kPartitionKindSolid;
@@ -189,7 +189,7 @@ void C_BaseEntity::UpdatePartitionListEntry()
 
 bool C_BaseEntity::IsBrushModel() const
 {
-	if (ClientModelType(m_pModelRef) != MODTYPE_BRUSH)
+	if (ClientModelType(m_pModelRef) != MODELKIND_BRUSH)
 		return false;
 	const char *pszName = g_pModelInfo->GetModelName(m_pModelRef);
 	return pszName && pszName[0] == '*';
@@ -247,5 +247,5 @@ bool C_BaseEntity::ShouldReceiveProjectedTextures(int flags)
 		return m_nRenderMode == 0 || m_clrRender.a() != 0;
 	if (IsEffectActive(kEffectNoProjectedTextures))
 		return false;
-	return ClientModelType(m_pModelRef) != MODTYPE_STUDIO;
+	return ClientModelType(m_pModelRef) != MODELKIND_STUDIO;
 }

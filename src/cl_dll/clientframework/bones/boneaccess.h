@@ -42,6 +42,6 @@ public:
 	// The entity's record: nothing readable or writable until bones are built.
 	C_BaseEntity *m_pOwner = nullptr;
 	Matrix3x4 *m_pBones = nullptr;
-	int m_nReadableBones = 0;
-	int m_nWritableBones = 0;
+	int m_nBonesReadable = 0;
+	int m_nBonesWritable = 0;
 };

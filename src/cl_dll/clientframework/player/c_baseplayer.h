@@ -62,7 +62,7 @@ public:
 	// death camera's subject.
 	bool ShouldDraw() override;
 	int DrawModel(int flags) override;
-	ShadowType_t ShadowCastType() override { return SHADOWS_RENDER_TO_TEXTURE_DYNAMIC; }
+	ShadowType_t ShadowCastType() override { return SHADOWTYPE_SILHOUETTE_DYNAMIC; }
 	bool ShouldReceiveProjectedTextures(int) override { return false; }
 	// After a load the attack buttons held at the save are let go, and the ammo
 	// counts become the base for the next pick-ups.

@@ -108,7 +108,7 @@ bool CClientThinkList::IsLiveEntry(ClientThinkHandle_t hThink) const
 
 bool CClientThinkList::IsDue(const ThinkEntry_t &entry, float time)
 {
-	return entry.m_flNextClientThink == CLIENT_THINK_ALWAYS || entry.m_flNextClientThink <= time;
+	return entry.m_flNextClientThink == CLIENT_THINK_EVERY_FRAME || entry.m_flNextClientThink <= time;
 }
 
 ClientThinkHandle_t CClientThinkList::MoveParentEntry(const ThinkEntry_t &entry) const
@@ -183,8 +183,8 @@ void CClientThinkList::RunThink(ClientThinkHandle_t hThink, float time)
 	IClientThinkable *pThink = ClientEntityList().GetClientThinkableFromHandle(m_ThinkEntries[hThink].m_hEnt);
 	if (!pThink)
 		return;
-	if (m_ThinkEntries[hThink].m_flNextClientThink != CLIENT_THINK_ALWAYS)
-		m_ThinkEntries[hThink].m_flNextClientThink = CLIENT_THINK_NEVER;
+	if (m_ThinkEntries[hThink].m_flNextClientThink != CLIENT_THINK_EVERY_FRAME)
+		m_ThinkEntries[hThink].m_flNextClientThink = CLIENT_THINK_STOPPED;
 	pThink->ClientThink();
 	m_ThinkEntries[hThink].m_flLastClientThink = time;
 }

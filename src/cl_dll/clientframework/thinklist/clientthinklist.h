@@ -14,8 +14,8 @@
 #include <vector>
 
 // Think times with a meaning of their own.
-constexpr float CLIENT_THINK_ALWAYS = -1293.0f;
-constexpr float CLIENT_THINK_NEVER = FLT_MAX;
+constexpr float CLIENT_THINK_EVERY_FRAME = -1293.0f;
+constexpr float CLIENT_THINK_STOPPED = FLT_MAX;
 // As the time given to SetNextClientThink: take the thinker off the list.
 constexpr float CLIENT_THINK_REMOVE = -1.0f;
 
@@ -30,7 +30,7 @@ public:
 	bool Init() override;
 	void LevelInitPreEntity() override;
 
-	// Schedules the entity's thinkable to think at the time (CLIENT_THINK_ALWAYS:
+	// Schedules the entity's thinkable to think at the time (CLIENT_THINK_EVERY_FRAME:
 	// every frame; CLIENT_THINK_REMOVE: remove it). Changes made by a think
 	// take effect after the frame's pass.
 	void SetNextClientThink(CEntityHandleBase hEnt, float nextTime);

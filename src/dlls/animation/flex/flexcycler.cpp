@@ -90,7 +90,7 @@ void CFlexCycler::InitCycler()
 	SetSolid(SOLIDTYPE_BOX);
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_STANDABLE);
 	SetMoveType(MOVETYPE_NONE);
-	SetTakeDamage(TAKEDAMAGE_FULL);
+	SetTakeDamage(DAMAGEMODE_FULL);
 	SetHealth(CYCLER_HEALTH);
 	SetPlaybackRate(1.0f);
 	SetGroundSpeed(0.0f);

@@ -47,7 +47,7 @@ float MoveToLockTime(ChoreoScene *pScene, CChoreoEvent *pEvent)
 void ShowMoveToGoal(CAI_BaseNPC *pNPC, const Vector &goal, int r, int g, int b)
 {
 	Vector floor;
-	pNPC->GetMoveProbe()->FloorPoint(goal, MASK_NPCSOLID, 0.0f, -64.0f, &floor);
+	pNPC->GetMoveProbe()->FloorPoint(goal, MASK_NPC_MOVE, 0.0f, -64.0f, &floor);
 	const Vector lift(0.0f, 0.0f, 1.0f);
 	DebugDrawHorizontalArrow(pNPC->GetAbsOrigin() + lift, floor + lift, 4.0f, r, g, b, false, MOVETO_SHOW_DURATION);
 	DebugDrawBox(floor, AI_HullMins(pNPC->GetHullType()), AI_HullMaxs(pNPC->GetHullType()), r, g, b, 0,
@@ -58,10 +58,10 @@ void ShowActiveMoveToGoal(CAI_BaseNPC *pNPC, CChoreoEvent *pEvent)
 {
 	const Vector goal = pNPC->GetNavigator()->GetGoalTargetPos();
 	Vector floor;
-	pNPC->GetMoveProbe()->FloorPoint(goal, MASK_NPCSOLID, 0.0f, -64.0f, &floor);
-	if (!pNPC->GetNavigator()->CanFitAtPosition(floor, MASK_NPCSOLID))
+	pNPC->GetMoveProbe()->FloorPoint(goal, MASK_NPC_MOVE, 0.0f, -64.0f, &floor);
+	if (!pNPC->GetNavigator()->CanFitAtPosition(floor, MASK_NPC_MOVE))
 		ShowMoveToGoal(pNPC, goal, 255, 0, 0);
-	else if (!pNPC->GetMoveProbe()->CheckStandPosition(floor, MASK_NPCSOLID))
+	else if (!pNPC->GetMoveProbe()->CheckStandPosition(floor, MASK_NPC_MOVE))
 		ShowMoveToGoal(pNPC, goal, 0, 255, 255);
 	else if (pEvent->IsResumeCondition())
 		ShowMoveToGoal(pNPC, goal, 0, 255, 0);

@@ -207,7 +207,7 @@ void CBeam::SetModel(const char *pszModelName)
 {
 	const int index = g_pModelInfo && pszModelName && pszModelName[0] ? g_pModelInfo->GetModelIndex(pszModelName) : -1;
 	const modeldata_t *pModel = index >= 0 ? g_pModelInfo->GetModel(index) : nullptr;
-	if (pModel && g_pModelInfo->GetModelType(pModel) != MODTYPE_SPRITE)
+	if (pModel && g_pModelInfo->GetModelType(pModel) != MODELKIND_SPRITE)
 		Msg("Setting CBeam to non-sprite model %s\n", pszModelName);
 	UTIL_SetModel(this, pszModelName ? pszModelName : "");
 }
@@ -215,7 +215,7 @@ void CBeam::SetModel(const char *pszModelName)
 int CBeam::ObjectCaps()
 {
 	const int caps = BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS;
-	return HasSpawnFlags(SF_BEAM_TEMPORARY) ? caps | FCAP_NOT_SAVED : caps;
+	return HasSpawnFlags(kBeamFlagTemporary) ? caps | FCAP_NOT_SAVED : caps;
 }
 
 int CBeam::ShouldTransmit(const CTransmitSelection &info)
@@ -481,9 +481,9 @@ void CBeam::EmitEndSparks(const Vector &start, const Vector &end)
 {
 	if (!g_pEffects)
 		return;
-	if (HasSpawnFlags(SF_BEAM_SPARKSTART))
+	if (HasSpawnFlags(kBeamFlagSparkStart))
 		g_pEffects->Sparks(start, 1, 1, nullptr);
-	if (HasSpawnFlags(SF_BEAM_SPARKEND))
+	if (HasSpawnFlags(kBeamFlagSparkEnd))
 		g_pEffects->Sparks(end, 1, 1, nullptr);
 }
 
@@ -507,7 +507,7 @@ void CBeam::ApplyTraceDamage(traceresult_t &trace)
 		CalculateExplosiveDamageForce(&info, direction, trace.m_vecEndPos, 1.0f);
 		pHit->DispatchTraceAttack(info, direction, &trace);
 		FlushMultiDamage();
-		if (HasSpawnFlags(SF_BEAM_DECALS) && pHit->IsBSPModel())
+		if (HasSpawnFlags(kBeamFlagDecals) && pHit->IsBSPModel())
 			UTIL_DecalTrace(&trace, "BigShot");
 	}
 	m_flFireTime = CurrentTime();

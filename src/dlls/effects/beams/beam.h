@@ -33,10 +33,10 @@ public:
 		BEAM_LASER = 5,
 	};
 
-	static constexpr int SF_BEAM_SPARKSTART = 0x0010;
-	static constexpr int SF_BEAM_SPARKEND = 0x0020;
-	static constexpr int SF_BEAM_DECALS = 0x0040;
-	static constexpr int SF_BEAM_TEMPORARY = 0x8000;
+	static constexpr int kBeamFlagSparkStart = 0x0010;
+	static constexpr int kBeamFlagSparkEnd = 0x0020;
+	static constexpr int kBeamFlagDecals = 0x0040;
+	static constexpr int kBeamFlagTemporary = 0x8000;
 
 	// Damage types the dissolve type selects.
 	static constexpr int DMG_BEAM_ENERGY = 0x400;

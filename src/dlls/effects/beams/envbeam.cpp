@@ -106,11 +106,11 @@ void CEnvBeam::Spawn()
 	}
 	m_noiseAmplitude = std::min(MAX_BEAM_NOISE, m_noiseAmplitude);
 	SetWidth(m_boltWidth);
-	SetEndWidth(HasSpawnFlags(SF_BEAM_TAPEROUT) ? 0.0f : m_boltWidth);
+	SetEndWidth(HasSpawnFlags(kBeamFlagTaperOut) ? 0.0f : m_boltWidth);
 	if (IsStrikeMode())
 	{
 		m_active = 0;
-		if (GetEntityName() == STRING_NONE || HasSpawnFlags(SF_BEAM_STARTON))
+		if (GetEntityName() == STRING_NONE || HasSpawnFlags(kBeamFlagStartOn))
 		{
 			SetThink(&CEnvBeam::StrikeThink);
 			SetNextThink(CurrentTime() + 1.0f);
@@ -122,7 +122,7 @@ void CEnvBeam::Spawn()
 	m_flFireTime = CurrentTime();
 	if (GetEntityName() == STRING_NONE)
 		return;
-	if (HasSpawnFlags(SF_BEAM_STARTON))
+	if (HasSpawnFlags(kBeamFlagStartOn))
 	{
 		m_active = 1;
 		return;
@@ -143,7 +143,7 @@ void CEnvBeam::Activate()
 
 bool CEnvBeam::IsStrikeMode() const
 {
-	return m_life != 0.0f || HasSpawnFlags(SF_BEAM_RING);
+	return m_life != 0.0f || HasSpawnFlags(kBeamFlagRing);
 }
 
 void CEnvBeam::TurnOn()
@@ -219,7 +219,7 @@ void CEnvBeam::StrikeThink()
 {
 	if (m_life != 0.0f)
 	{
-		const float flPause = HasSpawnFlags(SF_BEAM_RANDOM) ? EngineRandomFloat(0.0f, m_restrike) : m_restrike;
+		const float flPause = HasSpawnFlags(kBeamFlagRandom) ? EngineRandomFloat(0.0f, m_restrike) : m_restrike;
 		SetNextThink(CurrentTime() + m_life + flPause);
 	}
 	m_active = 1;
@@ -252,14 +252,14 @@ void CEnvBeam::StrikeBetweenTargets()
 	CBroadcastRecipientFilter filter;
 	if (bStartPoint || bEndPoint)
 	{
-		if (HasSpawnFlags(SF_BEAM_RING))
+		if (HasSpawnFlags(kBeamFlagRing))
 			return;
 		const Vector start = pStart->GetAbsOrigin();
 		const Vector end = pEnd->GetAbsOrigin();
 		TempEntBeamEntPoint(filter, bStartPoint ? 0 : pStart->entindex(), bStartPoint ? &start : nullptr,
 							bEndPoint ? 0 : pEnd->entindex(), bEndPoint ? &end : nullptr, params);
 	}
-	else if (HasSpawnFlags(SF_BEAM_RING))
+	else if (HasSpawnFlags(kBeamFlagRing))
 	{
 		TempEntBeamRing(filter, pStart->entindex(), pEnd->entindex(), params, 0);
 	}
@@ -365,9 +365,9 @@ void CEnvBeam::UpdateFromTargets()
 	SetNoise(std::min(MAX_BEAM_NOISE, m_noiseAmplitude));
 	SetStartFrame(static_cast<float>(m_frameStart));
 	SetScrollRate(m_speed);
-	if (HasSpawnFlags(SF_BEAM_SHADEIN))
+	if (HasSpawnFlags(kBeamFlagShadeIn))
 		SetBeamFlags(BEAM_FLAG_SHADEIN);
-	else if (HasSpawnFlags(SF_BEAM_SHADEOUT))
+	else if (HasSpawnFlags(kBeamFlagShadeOut))
 		SetBeamFlags(BEAM_FLAG_SHADEOUT);
 }
 

@@ -15,12 +15,12 @@ public:
 	CLASS_ALIASES(CEnvBeam, CBeam);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_BEAM_STARTON = 0x0001;
-	static constexpr int SF_BEAM_RANDOM = 0x0004;
-	static constexpr int SF_BEAM_RING = 0x0008;
-	static constexpr int SF_BEAM_SHADEIN = 0x0080;
-	static constexpr int SF_BEAM_SHADEOUT = 0x0100;
-	static constexpr int SF_BEAM_TAPEROUT = 0x0200;
+	static constexpr int kBeamFlagStartOn = 0x0001;
+	static constexpr int kBeamFlagRandom = 0x0004;
+	static constexpr int kBeamFlagRing = 0x0008;
+	static constexpr int kBeamFlagShadeIn = 0x0080;
+	static constexpr int kBeamFlagShadeOut = 0x0100;
+	static constexpr int kBeamFlagTaperOut = 0x0200;
 	static constexpr int BEAM_FLAG_SHADEIN = 0x40;
 	static constexpr int BEAM_FLAG_SHADEOUT = 0x80;
 	static constexpr int MAX_STRIKE_ATTEMPTS = 10;

@@ -80,7 +80,7 @@ void CEnvLaser::Spawn()
 									   m_clrRender.a(), m_nRenderFX);
 		}
 	}
-	if (GetEntityName() == STRING_NONE || HasSpawnFlags(SF_LASER_STARTON))
+	if (GetEntityName() == STRING_NONE || HasSpawnFlags(kLaserFlagStartOn))
 		TurnOn();
 	else
 		TurnOff();

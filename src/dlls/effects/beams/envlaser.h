@@ -12,7 +12,7 @@ public:
 	CLASS_ALIASES(CEnvLaser, CBeam);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_LASER_STARTON = 0x0001;
+	static constexpr int kLaserFlagStartOn = 0x0001;
 	static constexpr float DAMAGE_INTERVAL = 0.1f;
 	static constexpr int RENDER_GLOW = 3;
 

@@ -55,7 +55,7 @@ bool CBlood::KeyValue(const char *pszKeyName, const char *pszValue)
 
 Vector CBlood::BloodPosition(CBaseEntity *pActivator)
 {
-	if (HasSpawnFlags(SF_BLOOD_PLAYER))
+	if (HasSpawnFlags(kBloodFlagPlayer))
 	{
 		CBasePlayer *pPlayer = pActivator && pActivator->IsPlayer() ? static_cast<CBasePlayer *>(pActivator)
 																	: UTIL_GetLocalPlayer();
@@ -72,7 +72,7 @@ Vector CBlood::BloodPosition(CBaseEntity *pActivator)
 
 Vector CBlood::BloodDirection()
 {
-	if (!HasSpawnFlags(SF_BLOOD_RANDOM))
+	if (!HasSpawnFlags(kBloodFlagRandom))
 		return m_vecSprayDir;
 	const float x = EngineRandomFloat(-1.0f, 1.0f);
 	const float y = EngineRandomFloat(-1.0f, 1.0f);
@@ -83,11 +83,11 @@ Vector CBlood::BloodDirection()
 int CBlood::SprayFlags() const
 {
 	int flags = 0;
-	if (HasSpawnFlags(SF_BLOOD_CLOUD))
+	if (HasSpawnFlags(kBloodFlagCloud))
 		flags |= BLOOD_SPRAY_CLOUD;
-	if (HasSpawnFlags(SF_BLOOD_DROPS))
+	if (HasSpawnFlags(kBloodFlagDrops))
 		flags |= BLOOD_SPRAY_DROPS;
-	if (HasSpawnFlags(SF_BLOOD_GORE))
+	if (HasSpawnFlags(kBloodFlagGore))
 		flags |= BLOOD_SPRAY_GORE;
 	return flags;
 }
@@ -97,12 +97,12 @@ void CBlood::InputEmitBlood(inputparams_t &params)
 	const int amount = EmitterWholeNumber(m_flAmount, -BLOOD_AMOUNT_LIMIT, BLOOD_AMOUNT_LIMIT);
 	const Vector position = BloodPosition(params.pActivator);
 	const Vector direction = BloodDirection();
-	if (HasSpawnFlags(SF_BLOOD_STREAM))
+	if (HasSpawnFlags(kBloodFlagStream))
 		UTIL_BloodStream(position, direction, m_Color, amount);
 	else
 		UTIL_BloodDrips(position, direction, m_Color, amount);
 
-	if (HasSpawnFlags(SF_BLOOD_DECAL))
+	if (HasSpawnFlags(kBloodFlagDecal))
 	{
 		const Vector start = BloodPosition(params.pActivator);
 		const Vector end = start + BloodDirection() * (static_cast<float>(amount) * BLOOD_DECAL_REACH);
@@ -115,7 +115,7 @@ void CBlood::InputEmitBlood(inputparams_t &params)
 	const int sprayFlags = SprayFlags();
 	if (sprayFlags != 0)
 	{
-		const Vector sprayDirection = HasSpawnFlags(SF_BLOOD_RANDOM) ? BloodDirection() : direction;
+		const Vector sprayDirection = HasSpawnFlags(kBloodFlagRandom) ? BloodDirection() : direction;
 		UTIL_BloodSpray(GetAbsOrigin(), sprayDirection, m_Color, amount, sprayFlags);
 	}
 }

@@ -13,13 +13,13 @@ public:
 	CLASS_ALIASES(CBlood, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_BLOOD_RANDOM = 0x1;
-	static constexpr int SF_BLOOD_STREAM = 0x2;
-	static constexpr int SF_BLOOD_PLAYER = 0x4;
-	static constexpr int SF_BLOOD_DECAL = 0x8;
-	static constexpr int SF_BLOOD_CLOUD = 0x10;
-	static constexpr int SF_BLOOD_DROPS = 0x20;
-	static constexpr int SF_BLOOD_GORE = 0x40;
+	static constexpr int kBloodFlagRandom = 0x1;
+	static constexpr int kBloodFlagStream = 0x2;
+	static constexpr int kBloodFlagPlayer = 0x4;
+	static constexpr int kBloodFlagDecal = 0x8;
+	static constexpr int kBloodFlagCloud = 0x10;
+	static constexpr int kBloodFlagDrops = 0x20;
+	static constexpr int kBloodFlagGore = 0x40;
 
 	void Spawn() override;
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;

@@ -94,7 +94,7 @@ void CFire::Spawn()
 	m_flHeatLevel = FiniteOr(m_flHeatLevel, 0.0f);
 
 	Precache();
-	m_takedamage = TAKEDAMAGE_NONE;
+	m_takedamage = DAMAGEMODE_IMMUNE;
 	SetSolid(SOLIDTYPE_NONE);
 	AddEffects(EF_HIDDEN);
 	SetCollisionBounds(UNLIT_MINS, UNLIT_MAXS);
@@ -110,7 +110,7 @@ void CFire::Spawn()
 void CFire::Activate()
 {
 	BaseClass::Activate();
-	if (!m_bDidActivate && HasSpawnFlags(SF_FIRE_START_ON))
+	if (!m_bDidActivate && HasSpawnFlags(kFireFlagStartOn))
 	{
 		m_flHeatLevel = m_flMaxHeat;
 		StartFire();
@@ -173,16 +173,16 @@ void CFire::Init(const Vector &position, float size, float attackTime, float fue
 	m_flAttackTime = attackTime;
 	m_spawnflags = flags;
 	m_nFireType = fireType;
-	m_flFuel = HasSpawnFlags(SF_FIRE_INFINITE) ? 0.0f : fuel;
+	m_flFuel = HasSpawnFlags(kFireFlagInfinite) ? 0.0f : fuel;
 	if (m_flFuel != 0.0f)
-		AddSpawnFlags(SF_FIRE_DELETE_WHEN_OUT);
+		AddSpawnFlags(kFireFlagDeleteWhenOut);
 	SetAbsOrigin(position);
 	SetSolid(SOLIDTYPE_NONE);
 	// A size outside the world's extent, or below 0, would give boxes no query can take.
 	m_flFireSize = std::clamp(FiniteOr(size, 0.0f), 0.0f, MAX_FIRE_SIZE);
 	m_flLastHeatLevel = 0.0f;
 	m_flMaxHeat = 64.0f * (m_flFireSize / 256.0f);
-	if (HasSpawnFlags(SF_FIRE_START_FULL))
+	if (HasSpawnFlags(kFireFlagStartFull))
 		m_flHeatLevel = m_flMaxHeat;
 }
 
@@ -220,18 +220,18 @@ void CFire::SpawnEffect()
 		auto *pSmoke = static_cast<CFireSmoke *>(CreateEntityByName("_firesmoke"));
 		if (pSmoke)
 		{
-			pSmoke->EnableSmoke(!HasSpawnFlags(SF_FIRE_SMOKELESS));
-			pSmoke->EnableGlow(!HasSpawnFlags(SF_FIRE_NO_GLOW));
+			pSmoke->EnableSmoke(!HasSpawnFlags(kFireFlagSmokeless));
+			pSmoke->EnableGlow(!HasSpawnFlags(kFireFlagNoGlow));
 		}
 		pEffect = pSmoke;
 	}
-	m_takedamage = TAKEDAMAGE_FULL;
+	m_takedamage = DAMAGEMODE_FULL;
 	if (!pEffect)
 		return;
 	pEffect->SetAbsOrigin(GetAbsOrigin());
 	DispatchSpawn(pEffect);
 	pEffect->SetParent(this);
-	pEffect->Enable(HasSpawnFlags(SF_FIRE_START_ON));
+	pEffect->Enable(HasSpawnFlags(kFireFlagStartOn));
 	m_hEffect = pEffect;
 }
 
@@ -250,14 +250,14 @@ void CFire::StartFire()
 	if (m_hEffect.Get())
 		return;
 	Vector point = GetAbsOrigin();
-	if (!HasSpawnFlags(SF_FIRE_DONT_DROP))
+	if (!HasSpawnFlags(kFireFlagDontDrop))
 	{
 		traceresult_t trace;
 		UTIL_TraceLine(point, point - Vector(0.0f, 0.0f, FIRE_DROP_DISTANCE), FIRE_TRACE_MASK, this, 0, &trace);
 		point = trace.m_vecEndPos;
 	}
 	const int flags = GetSpawnFlags();
-	AddSpawnFlags(SF_FIRE_START_ON);
+	AddSpawnFlags(kFireFlagStartOn);
 	Init(point, m_flFireSize, m_flAttackTime, static_cast<float>(GetHealth()), GetSpawnFlags(), m_nFireType);
 	Start();
 	m_spawnflags = flags;
@@ -328,7 +328,7 @@ void CFire::BurnSurroundings(float outputHeat, float simTime)
 				neighbours[neighbourCount++] = pFire;
 			continue;
 		}
-		if (pEntity->m_takedamage == TAKEDAMAGE_NONE || damage == 0)
+		if (pEntity->m_takedamage == DAMAGEMODE_IMMUNE || damage == 0)
 			continue;
 		if (!pEntity->IsPlayer())
 		{
@@ -409,7 +409,7 @@ bool CFire::GoOut()
 	m_flLastHeatLevel = m_flHeatLevel;
 	SetThink(nullptr);
 	SetNextThink(NEVER_THINK_TIME);
-	if (HasSpawnFlags(SF_FIRE_DELETE_WHEN_OUT))
+	if (HasSpawnFlags(kFireFlagDeleteWhenOut))
 	{
 		UTIL_Remove(this);
 		return true;
@@ -453,7 +453,7 @@ void CFire::InputStartFire(inputparams_t &)
 
 void CFire::InputExtinguish(inputparams_t &params)
 {
-	RemoveSpawnFlags(SF_FIRE_INFINITE);
+	RemoveSpawnFlags(kFireFlagInfinite);
 	InputExtinguishTemporary(params);
 }
 

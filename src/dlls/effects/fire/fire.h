@@ -20,13 +20,13 @@ public:
 	CLASS_ALIASES(CFire, CBaseEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_FIRE_INFINITE = 0x1;
-	static constexpr int SF_FIRE_SMOKELESS = 0x2;
-	static constexpr int SF_FIRE_START_ON = 0x4;
-	static constexpr int SF_FIRE_START_FULL = 0x8;
-	static constexpr int SF_FIRE_DONT_DROP = 0x10;
-	static constexpr int SF_FIRE_NO_GLOW = 0x20;
-	static constexpr int SF_FIRE_DELETE_WHEN_OUT = 0x80;
+	static constexpr int kFireFlagInfinite = 0x1;
+	static constexpr int kFireFlagSmokeless = 0x2;
+	static constexpr int kFireFlagStartOn = 0x4;
+	static constexpr int kFireFlagStartFull = 0x8;
+	static constexpr int kFireFlagDontDrop = 0x10;
+	static constexpr int kFireFlagNoGlow = 0x20;
+	static constexpr int kFireFlagDeleteWhenOut = 0x80;
 
 	// The scale sent to the effect entity per unit of heat.
 	static constexpr float HEAT_TO_SCALE = 1.0f / 64.0f;

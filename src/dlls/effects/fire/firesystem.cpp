@@ -67,7 +67,7 @@ bool FireSystem_CanAddFire(Vector *pPosition, float separation, int fireType, in
 {
 	if (!FireSystem_IsValidFirePosition(*pPosition, separation))
 		return false;
-	if (!(flags & CFire::SF_FIRE_DONT_DROP))
+	if (!(flags & CFire::kFireFlagDontDrop))
 	{
 		traceresult_t trace;
 		UTIL_TraceLine(*pPosition + Vector(0.0f, 0.0f, 1.0f), *pPosition - Vector(0.0f, 0.0f, 24.0f),
@@ -103,7 +103,7 @@ bool FireSystem_StartFire(const Vector &position, float size, float attackTime, 
 		auto *pFire = static_cast<CFire *>(CreateEntityByName("env_fire"));
 		if (!pFire)
 			return false;
-		pFire->AddSpawnFlags(CFire::SF_FIRE_DELETE_WHEN_OUT);
+		pFire->AddSpawnFlags(CFire::kFireFlagDeleteWhenOut);
 		DispatchSpawn(pFire);
 		pFire->Init(placed, size, attackTime, fuel, flags, fireType);
 		pFire->Start();

@@ -73,7 +73,7 @@ void CLight::Spawn()
 		return;
 	if (m_iszPattern == STRING_NONE && m_iDefaultStyle > 0)
 		m_iszPattern = AllocPooledString(DefaultLightPattern(m_iDefaultStyle));
-	if (HasSpawnFlags(SF_LIGHT_START_OFF))
+	if (HasSpawnFlags(kLightFlagStartOff))
 		SetEngineLightStyle(m_iStyle, LIGHT_PATTERN_OFF);
 	else
 		SetEngineLightStyle(m_iStyle, m_iszPattern != STRING_NONE ? STRING(m_iszPattern) : LIGHT_PATTERN_ON);
@@ -82,13 +82,13 @@ void CLight::Spawn()
 void CLight::TurnOn()
 {
 	SetEngineLightStyle(m_iStyle, m_iszPattern != STRING_NONE ? STRING(m_iszPattern) : LIGHT_PATTERN_ON);
-	RemoveSpawnFlags(SF_LIGHT_START_OFF);
+	RemoveSpawnFlags(kLightFlagStartOff);
 }
 
 void CLight::TurnOff()
 {
 	SetEngineLightStyle(m_iStyle, LIGHT_PATTERN_OFF);
-	AddSpawnFlags(SF_LIGHT_START_OFF);
+	AddSpawnFlags(kLightFlagStartOff);
 }
 
 void CLight::Toggle()
@@ -109,7 +109,7 @@ void CLight::InputSetPattern(inputparams_t &params)
 {
 	m_iszPattern = params.value.StringID();
 	SetEngineLightStyle(m_iStyle, STRING(m_iszPattern));
-	RemoveSpawnFlags(SF_LIGHT_START_OFF);
+	RemoveSpawnFlags(kLightFlagStartOff);
 }
 
 void CLight::InputFadeToPattern(inputparams_t &params)
@@ -119,7 +119,7 @@ void CLight::InputFadeToPattern(inputparams_t &params)
 	m_iTargetFade = STRING(m_iszPattern)[0];
 	SetThink(&CLight::FadeThink);
 	SetNextThink(CurrentTime());
-	RemoveSpawnFlags(SF_LIGHT_START_OFF);
+	RemoveSpawnFlags(kLightFlagStartOff);
 }
 
 void CLight::InputToggle(inputparams_t &)

@@ -14,7 +14,7 @@ public:
 	CLASS_ALIASES(CLight, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_LIGHT_START_OFF = 1;
+	static constexpr int kLightFlagStartOff = 1;
 	// Styles below this one are fixed when the level is built.
 	static constexpr int FIRST_SWITCHABLE_STYLE = 32;
 	static constexpr float FADE_INTERVAL = 0.1f;
@@ -23,7 +23,7 @@ public:
 	void Spawn() override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 
-	bool IsOn() const { return !HasSpawnFlags(SF_LIGHT_START_OFF); }
+	bool IsOn() const { return !HasSpawnFlags(kLightFlagStartOff); }
 	void TurnOn();
 	void TurnOff();
 	void Toggle();

@@ -188,7 +188,7 @@ void CPointSpotlight::CreateBeamAndEnd()
 	CBeam *pBeam = CBeam::BeamCreate(SPOTLIGHT_BEAM_SPRITE, m_flSpotlightGoalWidth);
 	if (!pBeam)
 		return;
-	pBeam->AddSpawnFlags(CBeam::SF_BEAM_TEMPORARY);
+	pBeam->AddSpawnFlags(CBeam::kBeamFlagTemporary);
 	pBeam->SetRenderColorRGB(m_clrRender.r(), m_clrRender.g(), m_clrRender.b());
 	pBeam->SetHaloTexture(m_nHaloSprite);
 	pBeam->SetHaloScale(HALO_SCALE);

@@ -155,7 +155,7 @@ CRopeKeyframe::CRopeKeyframe()
 {
 	AddEFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
 	UpdateTransmitState();
-	SetTakeDamage(TAKEDAMAGE_FULL);
+	SetTakeDamage(DAMAGEMODE_FULL);
 }
 
 bool CRopeKeyframe::KeyValue(const char *pszKeyName, const char *pszValue)

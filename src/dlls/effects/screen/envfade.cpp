@@ -21,10 +21,10 @@ DATADESC_END(CEnvFade)
 
 int CEnvFade::FadeFlags() const
 {
-	int flags = HasSpawnFlags(SF_FADE_IN) ? FADE_MESSAGE_IN : FADE_MESSAGE_OUT;
-	if (HasSpawnFlags(SF_FADE_MODULATE))
+	int flags = HasSpawnFlags(kFadeFlagIn) ? FADE_MESSAGE_IN : FADE_MESSAGE_OUT;
+	if (HasSpawnFlags(kFadeFlagModulate))
 		flags |= FADE_MESSAGE_BLEND;
-	if (HasSpawnFlags(SF_FADE_STAYOUT))
+	if (HasSpawnFlags(kFadeFlagStayOut))
 		flags |= FADE_MESSAGE_HOLD;
 	return flags;
 }
@@ -32,7 +32,7 @@ int CEnvFade::FadeFlags() const
 void CEnvFade::InputFade(inputparams_t &params)
 {
 	const int flags = FadeFlags();
-	if (HasSpawnFlags(SF_FADE_ONLYONE))
+	if (HasSpawnFlags(kFadeFlagOnlyOne))
 	{
 		if (params.pActivator && params.pActivator->IsNetClient())
 			UTIL_ScreenFade(params.pActivator, m_clrRender, m_Duration, m_HoldTime, flags);

@@ -13,10 +13,10 @@ public:
 	CLASS_ALIASES(CEnvFade, CLogicalEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_FADE_IN = 0x0001;
-	static constexpr int SF_FADE_MODULATE = 0x0002;
-	static constexpr int SF_FADE_ONLYONE = 0x0004;
-	static constexpr int SF_FADE_STAYOUT = 0x0008;
+	static constexpr int kFadeFlagIn = 0x0001;
+	static constexpr int kFadeFlagModulate = 0x0002;
+	static constexpr int kFadeFlagOnlyOne = 0x0004;
+	static constexpr int kFadeFlagStayOut = 0x0008;
 
 	// Flags of the "Fade" message.
 	static constexpr int FADE_MESSAGE_IN = 0x0001;

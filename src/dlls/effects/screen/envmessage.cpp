@@ -70,7 +70,7 @@ void CMessage::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t, flo
 
 void CMessage::InputShowMessage(inputparams_t &params)
 {
-	if (HasSpawnFlags(SF_MESSAGE_ALL))
+	if (HasSpawnFlags(kMessageFlagAll))
 	{
 		UTIL_SendHudTextAll(STRING(m_iszMessage));
 	}
@@ -92,7 +92,7 @@ void CMessage::InputShowMessage(inputparams_t &params)
 		sound.m_SoundLevel = SoundLevel();
 		EmitSound(filter, entindex(), sound);
 	}
-	if (HasSpawnFlags(SF_MESSAGE_ONCE))
+	if (HasSpawnFlags(kMessageFlagOnce))
 		UTIL_Remove(this);
 	m_OnShowMessage.FireOutput(params.pActivator, this);
 }

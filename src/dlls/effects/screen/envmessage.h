@@ -13,8 +13,8 @@ public:
 	CLASS_ALIASES(CMessage, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_MESSAGE_ONCE = 0x0001;
-	static constexpr int SF_MESSAGE_ALL = 0x0002;
+	static constexpr int kMessageFlagOnce = 0x0001;
+	static constexpr int kMessageFlagAll = 0x0002;
 	static constexpr int SOUND_CHANNEL_BODY = 4;
 	static constexpr float SOUND_FILTER_ATTENUATION = 0.8f;
 

@@ -173,7 +173,7 @@ bool CAmbientGeneric::KeyValue(const char *pszKeyName, const char *pszValue)
 
 void CAmbientGeneric::Spawn()
 {
-	m_iSoundLevel = ComputeSoundlevel(m_radius, HasSpawnFlags(SF_AMBIENT_SOUND_EVERYWHERE));
+	m_iSoundLevel = ComputeSoundlevel(m_radius, HasSpawnFlags(kAmbientFlagEverywhere));
 	m_flMaxRadius = ComputeMaxAudibleDistance(m_iSoundLevel, m_radius);
 	const char *pszSound = STRING(m_iszSound);
 	if (!pszSound || !*pszSound)
@@ -189,7 +189,7 @@ void CAmbientGeneric::Spawn()
 	SetThink(&CAmbientGeneric::RampThink);
 	SetNextThink(NEVER_THINK_TIME);
 	m_fActive = false;
-	m_fLooping = !HasSpawnFlags(SF_AMBIENT_SOUND_NOT_LOOPING);
+	m_fLooping = !HasSpawnFlags(kAmbientFlagNotLooping);
 	m_hSoundSource = nullptr;
 	m_nSoundSourceEntIndex = -1;
 	Precache();
@@ -201,7 +201,7 @@ void CAmbientGeneric::Precache()
 	if (pszSound && strlen(pszSound) > 1 && pszSound[0] != '!')
 		SoundEmitterSystem().PrecacheScriptSound(pszSound);
 	InitModulationParms();
-	if (m_fLooping && !HasSpawnFlags(SF_AMBIENT_SOUND_START_SILENT))
+	if (m_fLooping && !HasSpawnFlags(kAmbientFlagStartSilent))
 		m_fActive = true;
 }
 
@@ -217,7 +217,7 @@ void CAmbientGeneric::Activate()
 			pSource = this;
 		m_hSoundSource = pSource;
 		m_nSoundSourceEntIndex = pSource->entindex();
-		if (pSource != this && !HasSpawnFlags(SF_AMBIENT_SOUND_EVERYWHERE))
+		if (pSource != this && !HasSpawnFlags(kAmbientFlagEverywhere))
 		{
 			AddEFlags(ENTFLAG_TRANSMIT_WITHOUT_MODEL);
 			UpdateTransmitState();
@@ -250,7 +250,7 @@ void CAmbientGeneric::SetTransmit(CTransmitSelection &info, bool bAlways)
 		return;
 	BaseClass::SetTransmit(info, bAlways);
 	CBaseEntity *pSource = m_hSoundSource.Get();
-	if (!m_fActive || HasSpawnFlags(SF_AMBIENT_SOUND_EVERYWHERE) || !pSource || pSource == this)
+	if (!m_fActive || HasSpawnFlags(kAmbientFlagEverywhere) || !pSource || pSource == this)
 		return;
 	if (m_flMaxRadius >= 0.0f)
 	{
@@ -424,7 +424,7 @@ void CAmbientGeneric::ToggleSound()
 		else
 		{
 			m_fActive = false;
-			AddSpawnFlags(SF_AMBIENT_SOUND_START_SILENT);
+			AddSpawnFlags(kAmbientFlagStartSilent);
 			if (!dpv.spindownSaved && !dpv.fadeoutSaved)
 			{
 				SendSound(SND_AMBIENT_STOP);

@@ -12,9 +12,9 @@
 enum AmbientSpawnFlags_t
 {
 	// Heard everywhere: sound level 0, no transmission or distance limit.
-	SF_AMBIENT_SOUND_EVERYWHERE = 0x1,
-	SF_AMBIENT_SOUND_START_SILENT = 0x10,
-	SF_AMBIENT_SOUND_NOT_LOOPING = 0x20,
+	kAmbientFlagEverywhere = 0x1,
+	kAmbientFlagStartSilent = 0x10,
+	kAmbientFlagNotLooping = 0x20,
 };
 
 // Engine sound flags the ambient sends beside the change flags.

@@ -77,11 +77,11 @@ void CEnvMicrophone::Spawn()
 		int m_nSoundType;
 	};
 	const MaskFlag maskFlags[] = {
-		{SF_MICROPHONE_SOUND_COMBAT, SOUND_COMBAT},
-		{SF_MICROPHONE_SOUND_WORLD, SOUND_WORLD},
-		{SF_MICROPHONE_SOUND_PLAYER, SOUND_PLAYER},
-		{SF_MICROPHONE_SOUND_BULLET_IMPACT, SOUND_BULLET_IMPACT},
-		{SF_MICROPHONE_SOUND_DANGER_APPROACH, SOUND_CONTEXT_DANGER_APPROACH},
+		{kMicrophoneFlagSoundCombat, SOUND_COMBAT},
+		{kMicrophoneFlagSoundWorld, SOUND_WORLD},
+		{kMicrophoneFlagSoundPlayer, SOUND_PLAYER},
+		{kMicrophoneFlagSoundBulletImpact, SOUND_BULLET_IMPACT},
+		{kMicrophoneFlagSoundDangerApproach, SOUND_CONTEXT_SQUAD_DANGER},
 	};
 	for (const MaskFlag &flag : maskFlags)
 	{
@@ -224,7 +224,7 @@ MicrophoneResult_t CEnvMicrophone::SoundPlayed(int nEntityIndex, const char *psz
 											   float flVolume, int nFlags, int nPitch, const Vector *pOrigin,
 											   float flSoundTime, std::vector<Vector> &origins)
 {
-	if (m_bRouting || (nFlags & SND_SPEAKER) || !pszSoundName ||
+	if (m_bRouting || (nFlags & SND_FROM_SPEAKER) || !pszSoundName ||
 		!CanHearEmittedSound(nEntityIndex, soundLevel, flVolume, pOrigin))
 		return MicrophoneResult_Ok;
 
@@ -247,7 +247,7 @@ MicrophoneResult_t CEnvMicrophone::SoundPlayed(int nEntityIndex, const char *psz
 	{
 		CPASAttenuationFilter filter(pSpeaker, MICROPHONE_SPEAKER_ATTENUATION);
 		g_pEngineSound->EmitSound(filter, pSpeaker->entindex(), MICROPHONE_SPEAKER_CHANNEL, pszSoundName, flVolume,
-								  soundLevel, nFlags | SND_SPEAKER, nPitch, &pSpeaker->GetAbsOrigin(), nullptr,
+								  soundLevel, nFlags | SND_FROM_SPEAKER, nPitch, &pSpeaker->GetAbsOrigin(), nullptr,
 								  &speakerOrigins, true, flSoundTime, nEntityIndex);
 	}
 	std::snprintf(m_szLastSound, sizeof(m_szLastSound), "%s", pszSoundName);
@@ -255,7 +255,7 @@ MicrophoneResult_t CEnvMicrophone::SoundPlayed(int nEntityIndex, const char *psz
 	m_bRouting = false;
 
 	origins.insert(origins.end(), speakerOrigins.begin(), speakerOrigins.end());
-	return HasSpawnFlags(SF_MICROPHONE_SWALLOW_ROUTED_SOUNDS) ? MicrophoneResult_Swallow : MicrophoneResult_Ok;
+	return HasSpawnFlags(kMicrophoneFlagSwallowRoutedSounds) ? MicrophoneResult_Swallow : MicrophoneResult_Ok;
 }
 
 void CEnvMicrophone::Think()

@@ -16,16 +16,16 @@ class CSound;
 // Spawn flags: the AI sound types heard, and swallowing of routed sounds.
 enum MicrophoneSpawnFlags_t
 {
-	SF_MICROPHONE_SOUND_COMBAT = 0x1,
-	SF_MICROPHONE_SOUND_WORLD = 0x2,
-	SF_MICROPHONE_SOUND_PLAYER = 0x4,
-	SF_MICROPHONE_SOUND_BULLET_IMPACT = 0x8,
-	SF_MICROPHONE_SWALLOW_ROUTED_SOUNDS = 0x10,
-	SF_MICROPHONE_SOUND_DANGER_APPROACH = 0x20,
+	kMicrophoneFlagSoundCombat = 0x1,
+	kMicrophoneFlagSoundWorld = 0x2,
+	kMicrophoneFlagSoundPlayer = 0x4,
+	kMicrophoneFlagSoundBulletImpact = 0x8,
+	kMicrophoneFlagSwallowRoutedSounds = 0x10,
+	kMicrophoneFlagSoundDangerApproach = 0x20,
 };
 
 // The flag a speaker adds to the sounds it re-plays, so that no microphone routes them again.
-constexpr int SND_SPEAKER = 0x40;
+constexpr int SND_FROM_SPEAKER = 0x40;
 
 // What a microphone does with an emitted sound.
 enum MicrophoneResult_t

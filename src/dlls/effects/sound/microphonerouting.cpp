@@ -16,7 +16,7 @@ bool CEnvMicrophone::OnSoundPlayed(int nEntityIndex, const char *pszSoundName, i
 								   std::vector<Vector> &origins)
 {
 	// A speaker's re-play is never routed again, by any microphone.
-	if (g_RoutingMicrophones.empty() || (nFlags & SND_SPEAKER))
+	if (g_RoutingMicrophones.empty() || (nFlags & SND_FROM_SPEAKER))
 		return false;
 	// Where the sound comes from, worked out once for every microphone.
 	const Vector source = MicrophoneSoundSource(EntityFromEdictIndex(nEntityIndex), pOrigin);

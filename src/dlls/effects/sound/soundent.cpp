@@ -327,8 +327,8 @@ void CSoundEnt::Think()
 			{
 				if (displayMode == 1 || (displayMode == 2 && SoundEntIsDanger(sound)))
 					DrawSound(sound);
-				const int active = CountSoundsInList(SOUNDLISTTYPE_ACTIVE);
-				DevMsg(2, "Soundlist: %d / %d  (%d)\n", active, CountSoundsInList(SOUNDLISTTYPE_FREE),
+				const int active = CountSoundsInList(SOUNDLIST_KIND_ACTIVE);
+				DevMsg(2, "Soundlist: %d / %d  (%d)\n", active, CountSoundsInList(SOUNDLIST_KIND_FREE),
 					   active - m_cLastActiveSounds);
 				m_cLastActiveSounds = active;
 			}
@@ -426,10 +426,10 @@ int CSoundEnt::CountSoundsInList(int listType)
 	int iSound;
 	switch (listType)
 	{
-	case SOUNDLISTTYPE_FREE:
+	case SOUNDLIST_KIND_FREE:
 		iSound = g_pSoundEntInstance->m_iFreeSound;
 		break;
-	case SOUNDLISTTYPE_ACTIVE:
+	case SOUNDLIST_KIND_ACTIVE:
 		iSound = g_pSoundEntInstance->m_iActiveSound;
 		break;
 	default:

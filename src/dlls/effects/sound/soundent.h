@@ -32,7 +32,7 @@ enum
 	SOUND_CONTEXT_DANGER_OWNER_A = 0x100000,
 	SOUND_CONTEXT_DANGER_OWNER_B = 0x200000,
 	// A danger sound that only the AI's own squad takes as a threat.
-	SOUND_CONTEXT_DANGER_APPROACH = 0x2000000,
+	SOUND_CONTEXT_SQUAD_DANGER = 0x2000000,
 	SOUND_CONTEXT_OWNER_POSITION = 0x1000000,
 };
 
@@ -83,8 +83,8 @@ public:
 	// Selectors of CountSoundsInList.
 	enum
 	{
-		SOUNDLISTTYPE_FREE = 1,
-		SOUNDLISTTYPE_ACTIVE = 2,
+		SOUNDLIST_KIND_FREE = 1,
+		SOUNDLIST_KIND_ACTIVE = 2,
 	};
 
 	~CSoundEnt() override;

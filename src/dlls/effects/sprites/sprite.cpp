@@ -134,7 +134,7 @@ void CSprite::Spawn()
 	CollisionProp()->SetSurroundingBoundsType(SURROUND_ENTITY_COMPUTED);
 	m_flMaxFrame = static_cast<float>(SpriteFrameCount(GetModelIndex()) - 1);
 	AddEffects(EF_CASTS_NO_SHADOW | EF_TAKES_NO_SHADOW);
-	if (GetEntityName() == STRING_NONE || HasSpawnFlags(SF_SPRITE_STARTON))
+	if (GetEntityName() == STRING_NONE || HasSpawnFlags(kSpriteFlagStartOn))
 		TurnOn();
 	else
 		TurnOff();
@@ -164,7 +164,7 @@ void CSprite::SetModel(const char *pszModelName)
 {
 	const int index = g_pModelInfo && pszModelName && pszModelName[0] ? g_pModelInfo->GetModelIndex(pszModelName) : -1;
 	const modeldata_t *pModel = index >= 0 && g_pModelInfo ? g_pModelInfo->GetModel(index) : nullptr;
-	if (pModel && g_pModelInfo->GetModelType(pModel) != MODTYPE_SPRITE)
+	if (pModel && g_pModelInfo->GetModelType(pModel) != MODELKIND_SPRITE)
 		Msg("Setting CSprite to non-sprite model %s\n", pszModelName);
 	UTIL_SetModel(this, pszModelName ? pszModelName : "");
 }
@@ -172,7 +172,7 @@ void CSprite::SetModel(const char *pszModelName)
 int CSprite::ObjectCaps()
 {
 	const int caps = BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS;
-	return HasSpawnFlags(SF_SPRITE_TEMPORARY) ? caps | FCAP_NOT_SAVED : caps;
+	return HasSpawnFlags(kSpriteFlagTemporary) ? caps | FCAP_NOT_SAVED : caps;
 }
 
 void CSprite::OnRestore()
@@ -222,7 +222,7 @@ void CSprite::TurnOn()
 {
 	RemoveEffects(EF_HIDDEN);
 	UpdateTransmitState();
-	if ((m_flSpriteFramerate != 0.0f && m_flMaxFrame > 1.0f) || HasSpawnFlags(SF_SPRITE_ONCE))
+	if ((m_flSpriteFramerate != 0.0f && m_flMaxFrame > 1.0f) || HasSpawnFlags(kSpriteFlagOnce))
 	{
 		SetThink(&CSprite::AnimateThink);
 		SetNextThink(CurrentTime());
@@ -242,7 +242,7 @@ void CSprite::AdvanceFrame(float flFrames)
 	float flFrame = m_flFrame + flFrames;
 	if (flFrame > m_flMaxFrame)
 	{
-		if (HasSpawnFlags(SF_SPRITE_ONCE))
+		if (HasSpawnFlags(kSpriteFlagOnce))
 			TurnOff();
 		else if (m_flMaxFrame > 0.0f)
 			flFrame = std::fmod(flFrame, m_flMaxFrame);

@@ -19,9 +19,9 @@ public:
 	SERVER_NETCLASS_DECLARE();
 	PREDDESC_DECLARE();
 
-	static constexpr int SF_SPRITE_STARTON = 0x0001;
-	static constexpr int SF_SPRITE_ONCE = 0x0002;
-	static constexpr int SF_SPRITE_TEMPORARY = 0x8000;
+	static constexpr int kSpriteFlagStartOn = 0x0001;
+	static constexpr int kSpriteFlagOnce = 0x0002;
+	static constexpr int kSpriteFlagTemporary = 0x8000;
 	static constexpr float MAX_SPRITE_SCALE = 64.0f;
 	static constexpr float FADE_OUT_TIME = 0.25f;
 	// Render modes the sprite's creators choose.

@@ -60,8 +60,8 @@ void CBaseAnimating::SetupBones(Matrix3x4 *pBoneToWorld, int boneMask)
 	rootOrigin.z += m_flEstIkOffset;
 	const QAngle rootAngles = GetAbsAngles();
 
-	Vector pos[MAXSTUDIOBONES];
-	Quaternion q[MAXSTUDIOBONES];
+	Vector pos[MAX_POSED_BONES];
+	Quaternion q[MAX_POSED_BONES];
 	if (m_pIk)
 	{
 		// The IK frame count starts again at 0 rather than passing the int range.
@@ -154,7 +154,7 @@ CBoneCache *CBaseAnimating::GetBoneCache()
 		FreeBoneCache();
 		pCache = nullptr;
 	}
-	Matrix3x4 bones[MAXSTUDIOBONES];
+	Matrix3x4 bones[MAX_POSED_BONES];
 	SetupBones(bones, BONE_MASK_SERVER);
 	m_vecBoneCacheOrigin = GetAbsOrigin();
 	m_angBoneCacheAngles = GetAbsAngles();

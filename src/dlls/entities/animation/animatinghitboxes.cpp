@@ -50,7 +50,7 @@ bool CBaseAnimating::TestHitboxes(const raydesc_t &ray, unsigned int mask, trace
 	const StudioHitboxSet_t *pSet = CurrentHitboxSet(*pStudioHdr);
 	if (!pSet || pSet->m_nHitboxes == 0)
 		return false;
-	const Matrix3x4 *bones[MAXSTUDIOBONES] = {};
+	const Matrix3x4 *bones[MAX_POSED_BONES] = {};
 	if (CachedBonePointers(*pStudioHdr, bones) == 0)
 		return false;
 	if (Studio_TraceHitboxes(ray, *pStudioHdr, m_nHitboxSet, bones, static_cast<int>(mask), trace))
@@ -128,7 +128,7 @@ bool CBaseAnimating::UnionOfHitboxBoxes(const Matrix3x4 *pWorldToSpace, Vector &
 	const StudioHitboxSet_t *pSet = pStudioHdr ? CurrentHitboxSet(*pStudioHdr) : nullptr;
 	if (!pSet || pSet->m_nHitboxes == 0)
 		return false;
-	const Matrix3x4 *bones[MAXSTUDIOBONES] = {};
+	const Matrix3x4 *bones[MAX_POSED_BONES] = {};
 	CachedBonePointers(*pStudioHdr, bones);
 	Studio_HitboxSetBounds(*pSet, bones, pWorldToSpace, mins, maxs);
 	return true;

@@ -21,8 +21,8 @@ struct CAnimationLayer
 	{
 		STATE_ACTIVE = 0x1,
 		STATE_AUTOKILL = 0x2,
-		STATE_KILLME = 0x4,
-		STATE_DONTRESTORE = 0x8,
+		STATE_TO_REMOVE = 0x4,
+		STATE_NOT_RESTORED = 0x8,
 		// Removed during this frame's update: not reused before the next, so the removal reaches the client.
 		STATE_REMOVED_THIS_FRAME = 0x20,
 	};
@@ -39,9 +39,9 @@ struct CAnimationLayer
 
 	bool IsActive() const { return (m_fFlags & STATE_ACTIVE) != 0; }
 	bool IsAutokill() const { return (m_fFlags & STATE_AUTOKILL) != 0; }
-	bool IsKillMe() const { return (m_fFlags & STATE_KILLME) != 0; }
+	bool IsKillMe() const { return (m_fFlags & STATE_TO_REMOVE) != 0; }
 	bool IsRemovedThisFrame() const { return (m_fFlags & STATE_REMOVED_THIS_FRAME) != 0; }
-	void KillMe() { m_fFlags |= STATE_KILLME; }
+	void KillMe() { m_fFlags |= STATE_TO_REMOVE; }
 	void MarkRemovedThisFrame() { m_fFlags |= STATE_REMOVED_THIS_FRAME; }
 	void ClearRemovedThisFrame() { m_fFlags &= ~STATE_REMOVED_THIS_FRAME; }
 	bool HasBlendRamp() const { return m_flBlendIn != 0.0f || m_flBlendOut != 0.0f; }

@@ -66,7 +66,7 @@ StudioHeader_t *CBaseAnimating::GetStudioHeader() const
 	if (!g_pModelInfo)
 		return nullptr;
 	const modeldata_t *pModel = g_pModelInfo->GetModel(GetModelIndex());
-	if (!pModel || g_pModelInfo->GetModelType(pModel) != MODTYPE_STUDIO)
+	if (!pModel || g_pModelInfo->GetModelType(pModel) != MODELKIND_STUDIO)
 		return nullptr;
 	return g_pModelInfo->GetStudioModelHeader(pModel);
 }
@@ -77,8 +77,8 @@ void CBaseAnimating::SetModel(const char *pszModelName)
 	{
 		const int index = g_pModelInfo->GetModelIndex(pszModelName);
 		const modeldata_t *pModel = index >= 0 ? g_pModelInfo->GetModel(index) : nullptr;
-		const int type = pModel ? g_pModelInfo->GetModelType(pModel) : MODTYPE_STUDIO;
-		if (type != MODTYPE_STUDIO)
+		const int type = pModel ? g_pModelInfo->GetModelType(pModel) : MODELKIND_STUDIO;
+		if (type != MODELKIND_STUDIO)
 			Msg("Setting CBaseAnimating to non-studio model %s  (type:%i)\n", pszModelName, type);
 	}
 	FreeBoneCache();

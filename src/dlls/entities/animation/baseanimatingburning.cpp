@@ -49,14 +49,14 @@ void CBaseAnimating::Extinguish()
 
 bool CBaseAnimating::Dissolve(const char *pszMaterialName, float flStartTime, bool bOnlyIfNPC, int dissolveType)
 {
-	if ((bOnlyIfNPC && !(GetFlags() & FL_CHARACTER_NPC)) || (GetFlags() & FL_DISSOLVING))
+	if ((bOnlyIfNPC && !(GetFlags() & FL_CHARACTER_NPC)) || (GetFlags() & FL_BEING_DISSOLVED))
 		return false;
 	bool ragdollCreated = false;
 	if (CEntityDissolve *pDissolve =
 			CEntityDissolve::Create(this, pszMaterialName, flStartTime, dissolveType, &ragdollCreated))
 	{
 		SetEffectEntity(pDissolve);
-		AddFlag(FL_DISSOLVING);
+		AddFlag(FL_BEING_DISSOLVED);
 		m_flDissolveStartTime = flStartTime;
 	}
 	return ragdollCreated;

@@ -374,9 +374,9 @@ void CBaseAnimatingOverlay::SetLayerNoRestore(int layer, bool bNoRestore)
 	if (!pLayer)
 		return;
 	if (bNoRestore)
-		pLayer->m_fFlags |= CAnimationLayer::STATE_DONTRESTORE;
+		pLayer->m_fFlags |= CAnimationLayer::STATE_NOT_RESTORED;
 	else
-		pLayer->m_fFlags &= ~CAnimationLayer::STATE_DONTRESTORE;
+		pLayer->m_fFlags &= ~CAnimationLayer::STATE_NOT_RESTORED;
 }
 
 int CBaseAnimatingOverlay::GetLayerActivity(int layer) const
@@ -491,7 +491,7 @@ void CBaseAnimatingOverlay::OnRestore()
 	for (int i = 0; i < m_AnimOverlay.Count(); ++i)
 	{
 		const CAnimationLayer &layer = m_AnimOverlay[i];
-		const bool bDropped = layer.IsActive() && (layer.m_fFlags & CAnimationLayer::STATE_DONTRESTORE);
+		const bool bDropped = layer.IsActive() && (layer.m_fFlags & CAnimationLayer::STATE_NOT_RESTORED);
 		if (bDropped || (bHasModel && !IsValidSequence(layer.m_nSequence)))
 			ClearLayer(i);
 	}

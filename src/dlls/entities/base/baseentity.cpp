@@ -266,7 +266,7 @@ void CBaseEntity::SetModel(const char *pszModelName)
 {
 	int index = g_pModelInfo ? g_pModelInfo->GetModelIndex(pszModelName) : -1;
 	const modeldata_t *pModel = index >= 0 ? g_pModelInfo->GetModel(index) : nullptr;
-	if (pModel && g_pModelInfo->GetModelType(pModel) != MODTYPE_BRUSH)
+	if (pModel && g_pModelInfo->GetModelType(pModel) != MODELKIND_BRUSH)
 		Msg("Setting CBaseEntity to non-brush model %s\n", pszModelName);
 	UTIL_SetModel(this, pszModelName);
 	NetworkStateChanged();

@@ -43,8 +43,8 @@ struct StepSimulationData;
 // How a "use" acts on what it reaches.
 enum UseMode_t
 {
-	USEMODE_OFF = 0,
-	USEMODE_ON = 1,
+	USEMODE_SWITCH_OFF = 0,
+	USEMODE_SWITCH_ON = 1,
 	USEMODE_SET = 2,
 	USEMODE_TOGGLE = 3,
 };

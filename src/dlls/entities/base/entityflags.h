@@ -52,19 +52,19 @@ enum StateFlags_t
 	FL_CHARACTER_NPC = 0x2000,
 	// Set by "notarget": the player is never the check client of visibility tests.
 	FL_IGNORED_BY_SIGHT = 0x8000,
-	FL_AIMABLE = 0x10000,
+	FL_AUTOAIM_TARGET = 0x10000,
 	// An animated prop that plays no sequence.
-	FL_NOT_ANIMATING = 0x40000,
+	FL_NO_SEQUENCE = 0x40000,
 	FL_SELF_STEPPING = 0x200000,
 	FL_NO_TOUCH = 0x400000,
 	FL_HAS_BASE_VELOCITY = 0x800000,
 	// A brush entity that acts as part of the world's geometry (the world itself too).
-	FL_WORLDBRUSH = 0x1000000,
+	FL_WORLD_GEOMETRY = 0x1000000,
 	FL_BEING_KILLED = 0x4000000,
 	// On fire: an animated entity carrying a flame.
 	FL_BURNING = 0x8000000,
 	// Being dissolved: a weapon then cannot be picked up by touch.
-	FL_DISSOLVING = 0x10000000,
+	FL_BEING_DISSOLVED = 0x10000000,
 	// Handed to the client as a ragdoll: the server entity only waits for its removal.
 	FL_HANDED_TO_CLIENT_RAGDOLL = 0x20000000,
 	FL_PLAYER_UNBLOCKABLE = 0x40000000,
@@ -111,10 +111,10 @@ enum InvalidatePhysicsBits_t
 // Capability bits of CBaseEntity::ObjectCaps.
 enum ObjectCaps_t
 {
-	FCAP_MUST_SPAWN = 0x01, // a restored entity spawns again rather than only precaching
+	FCAP_SPAWN_ON_RESTORE = 0x01, // a restored entity spawns again rather than only precaching
 	FCAP_CROSSES_LEVELS = 0x02,
 	// How a player's use reaches the entity
-	FCAP_USE_PRESS = 0x10,
+	FCAP_USE_ON_PRESS = 0x10,
 	FCAP_USE_HOLD = 0x20,
 	FCAP_USE_SWITCH = 0x40,
 	FCAP_USE_DIRECTED = 0x80,

@@ -6,9 +6,9 @@ bool CBaseEntity::ShouldToggle(UseMode_t useType, bool currentState)
 {
 	switch (useType)
 	{
-	case USEMODE_OFF:
+	case USEMODE_SWITCH_OFF:
 		return currentState;
-	case USEMODE_ON:
+	case USEMODE_SWITCH_ON:
 		return !currentState;
 	case USEMODE_SET:
 	case USEMODE_TOGGLE:

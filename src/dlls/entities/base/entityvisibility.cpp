@@ -13,8 +13,8 @@ ConVar ai_LOS_mode("ai_LOS_mode", "0", FCVAR_SHARED_VALUE);
 namespace
 {
 // What the line-of-sight filter widens the sight mask to: characters block too.
-constexpr unsigned int MASK_BLOCKLOS_AND_CHARACTERS = 0x2004081;
-constexpr unsigned int MASK_BLOCKLOS = 0x4081;
+constexpr unsigned int MASK_SIGHT_BLOCKING_AND_CHARACTERS = 0x2004081;
+constexpr unsigned int MASK_SIGHT_BLOCKING = 0x4081;
 
 // The collision group the sight traces use.
 constexpr int SIGHT_COLLISION_GROUP = 0;
@@ -39,7 +39,7 @@ bool CBaseEntity::FVisible(CBaseEntity *pTarget, unsigned int traceMask, CBaseEn
 	PROFILE_SCOPE("CBaseEntity::FVisible");
 	if (!pTarget || (pTarget->GetFlags() & FL_IGNORED_BY_SIGHT))
 		return false;
-	unsigned int filteredMask = traceMask == MASK_BLOCKLOS ? MASK_BLOCKLOS_AND_CHARACTERS : traceMask;
+	unsigned int filteredMask = traceMask == MASK_SIGHT_BLOCKING ? MASK_SIGHT_BLOCKING_AND_CHARACTERS : traceMask;
 	traceresult_t trace;
 	TraceSight(this, pTarget->EyePosition(), traceMask, filteredMask, &trace);
 	if ((trace.m_flFraction == 1.0f && !trace.m_bStartSolid) || trace.m_pEntity == pTarget)
@@ -55,7 +55,7 @@ bool CBaseEntity::FVisible(CBaseEntity *pTarget, unsigned int traceMask, CBaseEn
 bool CBaseEntity::FVisiblePoint(const Vector &point, unsigned int traceMask, CBaseEntity **ppBlocker)
 {
 	traceresult_t trace;
-	TraceSight(this, point, traceMask, MASK_BLOCKLOS_AND_CHARACTERS, &trace);
+	TraceSight(this, point, traceMask, MASK_SIGHT_BLOCKING_AND_CHARACTERS, &trace);
 	if (trace.m_flFraction == 1.0f)
 		return true;
 	if (ppBlocker)

@@ -35,8 +35,8 @@ namespace
 {
 ConVar ai_debug_shoot_positions("ai_debug_shoot_positions", "0", FCVAR_SHARED_VALUE | FCVAR_CHEAT);
 
-constexpr unsigned int MASK_SHOT = 0x46004003;
-constexpr unsigned int MASK_SHOT_WATER = MASK_SHOT | CONTENTS_WATER | CONTENTS_SLIME;
+constexpr unsigned int MASK_BULLET_PATH = 0x46004003;
+constexpr unsigned int MASK_BULLET_PATH_WATER = MASK_BULLET_PATH | CONTENTS_WATER | CONTENTS_SLIME;
 constexpr int MASK_WATER_OR_SLIME = CONTENTS_WATER | CONTENTS_SLIME;
 constexpr int WATERLEVEL_HEAD = 3;
 constexpr float MAX_BUBBLE_TRAIL = 400.0f;
@@ -109,7 +109,7 @@ void CBaseEntity::HandleGlassHit(const bulletsdesc_t &info, const traceresult_t 
 	back.Init(trace.m_vecEndPos + direction * GLASS_MAX_THICKNESS, trace.m_vecEndPos);
 	traceresult_t exit{};
 	exit.m_flFraction = 1.0f;
-	g_pEngineTrace->ClipRayToEntity(back, MASK_SHOT, trace.m_pEntity, &exit);
+	g_pEngineTrace->ClipRayToEntity(back, MASK_BULLET_PATH, trace.m_pEntity, &exit);
 	if (exit.m_bStartSolid || exit.m_flFraction >= 1.0f)
 		return;
 	bulletsdesc_t onward = info;
@@ -162,9 +162,9 @@ void CBaseEntity::FireBullets(const bulletsdesc_t &info)
 
 		traceresult_t trace;
 		if (IsPlayer() && info.shots > 1 && (shot % 2) == 1)
-			UTIL_TraceHullFiltered(info.source, end, PELLET_HULL_MINS, PELLET_HULL_MAXS, MASK_SHOT, &filter, &trace);
+			UTIL_TraceHullFiltered(info.source, end, PELLET_HULL_MINS, PELLET_HULL_MAXS, MASK_BULLET_PATH, &filter, &trace);
 		else
-			UTIL_TraceLineFiltered(info.source, end, MASK_SHOT, &filter, &trace);
+			UTIL_TraceLineFiltered(info.source, end, MASK_BULLET_PATH, &filter, &trace);
 		if (ai_debug_shoot_positions.GetBool())
 			DebugDrawLine(info.source, info.source + info.direction * info.distance, 255, 255, 255, false, 0.1f);
 
@@ -275,7 +275,7 @@ bool CBaseEntity::TraceShotToWaterSurface(const bulletsdesc_t &info, const Vecto
 										  Vector *pTracerEnd)
 {
 	traceresult_t waterTrace;
-	UTIL_TraceLineFiltered(info.source, end, MASK_SHOT_WATER, pFilter, &waterTrace);
+	UTIL_TraceLineFiltered(info.source, end, MASK_BULLET_PATH_WATER, pFilter, &waterTrace);
 	int contents = UTIL_PointContents(waterTrace.m_vecEndPos - Vector(0.0f, 0.0f, 0.1f));
 	if (!(contents & MASK_WATER_OR_SLIME))
 		return false;

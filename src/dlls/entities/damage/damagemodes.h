@@ -3,15 +3,15 @@
 
 enum
 {
-	TAKEDAMAGE_NONE = 0,
+	DAMAGEMODE_IMMUNE = 0,
 	// Damage events happen but health is kept.
-	TAKEDAMAGE_EVENTS_ONLY = 1,
-	TAKEDAMAGE_FULL = 2
+	DAMAGEMODE_EVENTS_ONLY = 1,
+	DAMAGEMODE_FULL = 2
 };
 
 enum
 {
-	LIFESTATE_ALIVE = 0,
+	LIFESTATE_LIVING = 0,
 	LIFESTATE_DYING = 1,
 	LIFESTATE_DEAD = 2,
 	// A dead player the rules let respawn.

@@ -97,7 +97,7 @@ bool CBaseEntity::PassesDamageFilter(const CTakeDamageInfo &info)
 
 int CBaseEntity::OnTakeDamage(const CTakeDamageInfo &info)
 {
-	if (!edict() || m_takedamage == TAKEDAMAGE_NONE)
+	if (!edict() || m_takedamage == DAMAGEMODE_IMMUNE)
 		return 0;
 
 	CBaseEntity *pInflictor = info.GetInflictor();
@@ -125,7 +125,7 @@ int CBaseEntity::OnTakeDamage(const CTakeDamageInfo &info)
 		}
 	}
 
-	if (m_takedamage == TAKEDAMAGE_EVENTS_ONLY)
+	if (m_takedamage == DAMAGEMODE_EVENTS_ONLY)
 		return 1;
 	SetNetworked(m_iHealth, HealthAfterLoss(m_iHealth, info.GetDamage()));
 	if (m_iHealth <= 0)
@@ -138,7 +138,7 @@ int CBaseEntity::OnTakeDamage(const CTakeDamageInfo &info)
 
 int CBaseEntity::TakeHealth(float amount, int)
 {
-	if (!edict() || m_takedamage < TAKEDAMAGE_FULL || m_iHealth >= m_iMaxHealth)
+	if (!edict() || m_takedamage < DAMAGEMODE_FULL || m_iHealth >= m_iMaxHealth)
 		return 0;
 	SetNetworked(m_iHealth, std::min(m_iMaxHealth, SaturatedSum(m_iHealth, FloatToIntTruncated(amount))));
 	return 1;
@@ -146,7 +146,7 @@ int CBaseEntity::TakeHealth(float amount, int)
 
 void CBaseEntity::Event_Killed(const CTakeDamageInfo &)
 {
-	SetNetworked(m_takedamage, static_cast<int>(TAKEDAMAGE_NONE));
+	SetNetworked(m_takedamage, static_cast<int>(DAMAGEMODE_IMMUNE));
 	SetNetworked(m_lifeState, static_cast<int>(LIFESTATE_DEAD));
 	UTIL_Remove(this);
 }

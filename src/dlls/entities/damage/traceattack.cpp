@@ -41,7 +41,7 @@ void SpawnBlood(const Vector &position, const Vector &direction, int bloodColor,
 void CBaseEntity::TraceAttack(const CTakeDamageInfo &info, const Vector &direction, traceresult_t *pTrace)
 {
 	Vector bloodOrigin = pTrace->m_vecEndPos - direction * 4.0f;
-	if (m_takedamage == TAKEDAMAGE_NONE)
+	if (m_takedamage == DAMAGEMODE_IMMUNE)
 		return;
 	AccumulateMultiDamage(info, this);
 	int bloodColor = BloodColor();
@@ -63,7 +63,7 @@ void CBaseEntity::TraceBleed(float damage, const Vector &direction, traceresult_
 	if (bloodColor == DONT_BLEED || bloodColor == BLOOD_COLOR_MECH || damage == 0.0f ||
 		(damageType & DMG_BLEEDING_MASK) == 0)
 		return;
-	if (m_lifeState != LIFESTATE_ALIVE)
+	if (m_lifeState != LIFESTATE_LIVING)
 	{
 		if (m_iMaxHealth < 1)
 			return;

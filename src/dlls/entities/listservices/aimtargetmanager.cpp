@@ -12,9 +12,9 @@ CAimTargetManager &AimTargetManager()
 
 void CAimTargetManager::ReportChangedFlags(CBaseEntity *pEntity, int oldFlags, int newFlags)
 {
-	if (pEntity->IsMarkedForDeletion() || ((oldFlags ^ newFlags) & FL_AIMABLE) == 0)
+	if (pEntity->IsMarkedForDeletion() || ((oldFlags ^ newFlags) & FL_AUTOAIM_TARGET) == 0)
 		return;
-	if (newFlags & FL_AIMABLE)
+	if (newFlags & FL_AUTOAIM_TARGET)
 		m_Targets.push_back(pEntity);
 	else
 		Remove(pEntity);
@@ -22,7 +22,7 @@ void CAimTargetManager::ReportChangedFlags(CBaseEntity *pEntity, int oldFlags, i
 
 void CAimTargetManager::OnEntityDeleted(CBaseEntity *pEntity)
 {
-	if (pEntity->GetFlags() & FL_AIMABLE)
+	if (pEntity->GetFlags() & FL_AUTOAIM_TARGET)
 		Remove(pEntity);
 }
 
@@ -40,7 +40,7 @@ void CAimTargetManager::ForceRepopulate()
 	m_Targets.clear();
 	for (CBaseEntity *pEntity = gEntList.FirstEnt(); pEntity; pEntity = gEntList.NextEntity(pEntity))
 	{
-		if ((pEntity->GetFlags() & FL_AIMABLE) && !pEntity->IsMarkedForDeletion())
+		if ((pEntity->GetFlags() & FL_AUTOAIM_TARGET) && !pEntity->IsMarkedForDeletion())
 			m_Targets.push_back(pEntity);
 	}
 }

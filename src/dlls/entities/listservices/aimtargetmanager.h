@@ -1,4 +1,4 @@
-// The aim-target list: the entities whose state flags hold FL_AIMABLE, kept
+// The aim-target list: the entities whose state flags hold FL_AUTOAIM_TARGET, kept
 // up to date from every change of the flags.
 #pragma once
 

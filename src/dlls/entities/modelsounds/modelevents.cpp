@@ -21,7 +21,7 @@ enum
 	AE_NPC_LEFTFOOT = 6004,
 	AE_NPC_RIGHTFOOT = 6005,
 };
-constexpr int AE_TYPE_CLIENT = 0x10;
+constexpr int ANIMEVENT_FOR_CLIENT = 0x10;
 constexpr const char *DEFAULT_FOOTSTEP_PREFIX = "NPC_LegionS";
 constexpr const char *FOOTSTEP_FORMATS[] = {"%s.RunFootstepLeft", "%s.RunFootstepRight", "%s.FootstepLeft",
 											"%s.FootstepRight"};
@@ -75,7 +75,7 @@ std::vector<std::string> CollectModelEventSoundNames(const char *pszModelName,
 			switch (event.m_nEvent)
 			{
 			case AE_CL_PLAYSOUND:
-				if (!(event.m_nType & AE_TYPE_CLIENT))
+				if (!(event.m_nType & ANIMEVENT_FOR_CLIENT))
 					break;
 				if (event.m_Options.empty())
 				{

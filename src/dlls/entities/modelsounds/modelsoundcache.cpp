@@ -35,7 +35,7 @@ const modeldata_t *StudioModel(const char *pszModelName)
 	if (!g_pModelInfo)
 		return nullptr;
 	const modeldata_t *pModel = g_pModelInfo->GetModel(g_pModelInfo->GetModelIndex(pszModelName));
-	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_STUDIO ? pModel : nullptr;
+	return pModel && g_pModelInfo->GetModelType(pModel) == MODELKIND_STUDIO ? pModel : nullptr;
 }
 } // namespace
 

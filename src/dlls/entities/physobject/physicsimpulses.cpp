@@ -110,7 +110,7 @@ bool CBaseEntity::IsBSPModel() const
 	case SOLIDTYPE_PHYSICS:
 	{
 		const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(m_nModelIndex) : nullptr;
-		return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
+		return pModel && g_pModelInfo->GetModelType(pModel) == MODELKIND_BRUSH;
 	}
 	default:
 		return false;

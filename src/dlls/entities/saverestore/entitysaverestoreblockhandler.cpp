@@ -53,7 +53,7 @@ IEntitySaveUtils *GetEntitySaveUtils()
 Vector GetModelLandmark(int modelIndex)
 {
 	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
-	if (pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH)
+	if (pModel && g_pModelInfo->GetModelType(pModel) == MODELKIND_BRUSH)
 	{
 		Vector mins, maxs;
 		g_pModelInfo->GetModelBounds(pModel, mins, maxs);
@@ -263,7 +263,7 @@ bool CEntitySaveRestoreBlockHandler::RestoreEntityData(CBaseEntity *pEntity, IRe
 	}
 	if (CBaseEntity *pStill = hEntity.Get())
 	{
-		if (pStill->ObjectCaps() & FCAP_MUST_SPAWN)
+		if (pStill->ObjectCaps() & FCAP_SPAWN_ON_RESTORE)
 			pStill->Spawn();
 		else
 			pStill->Precache();

@@ -86,7 +86,7 @@ template <typename Derived> void CDecalEntity<Derived>::Activate()
 
 template <typename Derived> void CDecalEntity<Derived>::InputActivate(inputparams_t &)
 {
-	Self()->TriggerDecal(nullptr, nullptr, USEMODE_ON, 0.0f);
+	Self()->TriggerDecal(nullptr, nullptr, USEMODE_SWITCH_ON, 0.0f);
 }
 
 template class CDecalEntity<CDecal>;

@@ -144,7 +144,7 @@ void CWorld::Spawn()
 	else
 		m_ModelName = STRING_NONE;
 	UpdateTransmitState();
-	AddFlag(FL_WORLDBRUSH);
+	AddFlag(FL_WORLD_GEOMETRY);
 	// Each level starts with an empty event queue.
 	g_InputEventQueue.Init();
 	Precache();

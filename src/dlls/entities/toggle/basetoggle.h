@@ -17,10 +17,10 @@ enum ToggleMoveType_t
 // the bottom (closed or out), or on its way to one of them.
 enum ToggleState_t
 {
-	TS_AT_TOP = 0,
-	TS_AT_BOTTOM,
-	TS_GOING_UP,
-	TS_GOING_DOWN,
+	TOGGLE_AT_TOP = 0,
+	TOGGLE_AT_BOTTOM,
+	TOGGLE_MOVING_UP,
+	TOGGLE_MOVING_DOWN,
 };
 
 class CBaseToggle : public CBaseEntity

@@ -118,14 +118,14 @@ void UTIL_TraceEntityIgnoreOther(CBaseEntity *pEntity, const Vector &start, cons
 void UTIL_ClipHullToEntity(const Vector &start, const Vector &end, const Vector &mins, const Vector &maxs,
 						   CBaseEntity *pEntity, int collisionGroup, traceresult_t *pTrace)
 {
-	if (!pEntity || !g_pEngineTrace || !pEntity->ShouldCollide(collisionGroup, static_cast<int>(MASK_ALL)))
+	if (!pEntity || !g_pEngineTrace || !pEntity->ShouldCollide(collisionGroup, static_cast<int>(MASK_EVERY_CONTENTS)))
 	{
 		UTIL_ClearTrace(*pTrace);
 		return;
 	}
 	raydesc_t ray;
 	ray.Init(start, end, mins, maxs);
-	g_pEngineTrace->ClipRayToEntity(ray, MASK_ALL, pEntity, pTrace);
+	g_pEngineTrace->ClipRayToEntity(ray, MASK_EVERY_CONTENTS, pEntity, pTrace);
 }
 
 bool UTIL_IsBoxEmpty(const IHandleEntity *pIgnore, const Vector &cornerA, const Vector &cornerB)

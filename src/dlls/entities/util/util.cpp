@@ -254,7 +254,7 @@ bool UTIL_IsBrushModel(const CBaseEntity *pEntity)
 	if (!g_pModelInfo)
 		return false;
 	const modeldata_t *pModel = g_pModelInfo->GetModel(pEntity->GetModelIndex());
-	return pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_BRUSH;
+	return pModel && g_pModelInfo->GetModelType(pModel) == MODELKIND_BRUSH;
 }
 
 ConVar *FindConsoleVariable(const char *pszName)

@@ -23,7 +23,7 @@ constexpr float BLAST_FORCE_SCALE = 1.375f;
 
 int CBaseCombatCharacter::OnTakeDamage(const CTakeDamageInfo &info)
 {
-	if (m_takedamage == TAKEDAMAGE_NONE)
+	if (m_takedamage == DAMAGEMODE_IMMUNE)
 		return 0;
 
 	if (info.GetDamageType() & DMG_SHOCK)
@@ -35,7 +35,7 @@ int CBaseCombatCharacter::OnTakeDamage(const CTakeDamageInfo &info)
 
 	switch (m_lifeState)
 	{
-	case LIFESTATE_ALIVE:
+	case LIFESTATE_LIVING:
 	{
 		int result = OnTakeDamage_Alive(info);
 		if (m_iHealth > 0)
@@ -78,7 +78,7 @@ int CBaseCombatCharacter::OnTakeDamage_Alive(const CTakeDamageInfo &info)
 		VectorNormalize(g_vecAttackDir);
 	}
 
-	if (m_takedamage == TAKEDAMAGE_EVENTS_ONLY)
+	if (m_takedamage == DAMAGEMODE_EVENTS_ONLY)
 		return 1;
 
 	const float damage = FiniteDamage(info.GetDamage());
@@ -102,7 +102,7 @@ int CBaseCombatCharacter::OnTakeDamage_Dying(const CTakeDamageInfo &)
 
 int CBaseCombatCharacter::OnTakeDamage_Dead(const CTakeDamageInfo &info)
 {
-	if (m_takedamage == TAKEDAMAGE_EVENTS_ONLY)
+	if (m_takedamage == DAMAGEMODE_EVENTS_ONLY)
 		return 1;
 	if (FloatToIntTruncated(info.GetDamage()) != 0)
 		SetNetworked(m_iHealth, HealthAfterLoss(m_iHealth, info.GetDamage()));
@@ -111,7 +111,7 @@ int CBaseCombatCharacter::OnTakeDamage_Dead(const CTakeDamageInfo &info)
 
 int CBaseCombatCharacter::TakeHealth(float amount, int damageType)
 {
-	if (m_takedamage == TAKEDAMAGE_NONE)
+	if (m_takedamage == DAMAGEMODE_IMMUNE)
 		return 0;
 	return BaseClass::TakeHealth(amount, damageType);
 }

@@ -26,7 +26,7 @@ constexpr int DMG_REMOVENORAGDOLL = 0x400000;
 // A vehicle's hit lifts a victim's ragdoll from at least this far above its feet.
 constexpr float VEHICLE_RAGDOLL_MIN_HIT_HEIGHT = 24.0f;
 constexpr int DMG_DISSOLVE = 0x4000000;
-constexpr int SF_NPC_DROP_HEALTHKIT = 0x8;
+constexpr int kNpcFlagDropHealthKit = 0x8;
 constexpr int DISSOLVE_NORMAL = 0;
 constexpr int DISSOLVE_ELECTRICAL = 1;
 constexpr float CORPSE_FADE_DELAY = 10.0f;
@@ -64,7 +64,7 @@ void CBaseCombatCharacter::Event_Killed(const CTakeDamageInfo &info)
 	if (CRagdollMagnet *pMagnet = CRagdollMagnet::FindBestMagnet(this))
 		force += pMagnet->GetForceVector(this);
 
-	if (HasSpawnFlags(SF_NPC_DROP_HEALTHKIT))
+	if (HasSpawnFlags(kNpcFlagDropHealthKit))
 		CBaseEntity::Create("item_healthvial", GetAbsOrigin(), GetAbsAngles());
 	EmitSound("BaseCombatCharacter.StopWeaponSounds");
 	if (ShouldGib(info))
@@ -80,7 +80,7 @@ void CBaseCombatCharacter::Event_Killed(const CTakeDamageInfo &info)
 		g_InputEventQueue.AddEventEntity(pAttacker, "KilledNPC", KILLED_NPC_DELAY, this, this);
 
 	// A dissolving body leaves no ragdoll of its own, whatever started the dissolve.
-	if (!(GetFlags() & FL_DISSOLVING) && !(info.GetDamageType() & DMG_REMOVENORAGDOLL))
+	if (!(GetFlags() & FL_BEING_DISSOLVED) && !(info.GetDamageType() & DMG_REMOVENORAGDOLL))
 		BecomeRagdoll(info, force);
 }
 
@@ -122,7 +122,7 @@ Activity CBaseCombatCharacter::GetDeathActivity()
 		Vector start = WorldSpaceCenter();
 		traceresult_t trace;
 		UTIL_TraceHull(start, start + direction * 64.0f, Vector(-16.0f, -16.0f, -18.0f), Vector(16.0f, 16.0f, 18.0f),
-					   MASK_PLAYERSOLID, this, 0, &trace);
+					   MASK_PLAYER_MOVE, this, 0, &trace);
 		if (trace.m_flFraction != 1.0f)
 			death = ACT_DIESIMPLE;
 	}
@@ -171,7 +171,7 @@ bool CBaseCombatCharacter::Event_Gibbed(const CTakeDamageInfo &info)
 	else if (HasAlienGibs())
 		fade = ConVarIsOff("violence_agibs");
 
-	m_takedamage = TAKEDAMAGE_NONE;
+	m_takedamage = DAMAGEMODE_IMMUNE;
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	m_lifeState = LIFESTATE_DEAD;
 

@@ -31,12 +31,12 @@ namespace
 // Entity flag of NPCs.
 constexpr int FL_CREATURE = 0x2000;
 // NPC spawn flags: long weapon ranges; remove a dropped weapon at once.
-constexpr int SF_NPC_LONG_RANGE = 0x100;
-constexpr int SF_NPC_NO_WEAPON_DROP = 0x2000;
+constexpr int kNpcFlagLongRange = 0x100;
+constexpr int kNpcFlagNoWeaponDrop = 0x2000;
 constexpr float LONG_RANGE = 1000000000.0f;
 constexpr float MAX_DROP_SPEED = 400.0f;
-constexpr unsigned int MASK_SOLID_BRUSHONLY = 0x400B;
-constexpr unsigned int MASK_VISIBLE = 0x4081;
+constexpr unsigned int MASK_SOLID_BRUSHES = 0x400B;
+constexpr unsigned int MASK_SIGHT_BLOCKERS = 0x4081;
 constexpr int MAX_USABLE_WEAPONS = 64;
 constexpr int CAP_RANGE_ATTACK_WEAPONS = 0x6000;
 
@@ -194,7 +194,7 @@ void CBaseCombatCharacter::Weapon_Equip(CBaseCombatWeapon *pWeapon)
 		SetActiveWeapon(pWeapon);
 		pWeapon->RemoveEffects(EF_HIDDEN);
 		pWeapon->UpdateTransmitState();
-		if (HasSpawnFlags(SF_NPC_LONG_RANGE))
+		if (HasSpawnFlags(kNpcFlagLongRange))
 		{
 			pWeapon->m_fMaxRange1 = LONG_RANGE;
 			pWeapon->m_fMaxRange2 = LONG_RANGE;
@@ -366,7 +366,7 @@ void CBaseCombatCharacter::Weapon_Drop(CBaseCombatWeapon *pWeapon, const Vector 
 
 	pWeapon->Drop(velocity);
 	Weapon_Detach(pWeapon);
-	if (HasSpawnFlags(SF_NPC_NO_WEAPON_DROP))
+	if (HasSpawnFlags(kNpcFlagNoWeaponDrop))
 		UTIL_Remove(pWeapon);
 }
 
@@ -396,7 +396,7 @@ void CBaseCombatCharacter::Weapon_DropAll(bool bDisallowWeaponPickup)
 		Vector point(centre.x, centre.y, RandomFloat(centre.z, pCollision->GetCollisionOrigin().z + pCollision->OBBMaxs().z));
 		Vector direction = pWeapon->ClassMatches("weapon_forcecannon") ? forward : RandomThrowDirection(forward);
 		traceresult_t trace;
-		UTIL_TraceLine(point, point + direction * diagonal, MASK_SOLID_BRUSHONLY, this, 0, &trace);
+		UTIL_TraceLine(point, point + direction * diagonal, MASK_SOLID_BRUSHES, this, 0, &trace);
 		if (trace.m_bStartSolid || (trace.m_flFraction < 1.0f && trace.m_pEntity != pWeapon))
 			direction = -direction;
 		pWeapon->SetAbsOrigin(point);
@@ -461,11 +461,11 @@ CBaseCombatWeapon *CBaseCombatCharacter::Weapon_FindUsable(const Vector &range)
 		{
 			traceresult_t trace;
 			UTIL_TraceLine(pWeapon->GetAbsOrigin(), pWeapon->GetAbsOrigin() + Vector(0.0f, 0.0f, 1.0f),
-						   MASK_PLAYERSOLID, pWeapon, 0, &trace);
+						   MASK_PLAYER_MOVE, pWeapon, 0, &trace);
 			if (trace.m_bStartSolid || trace.m_flFraction < 1.0f)
 				continue;
 		}
-		if (!FVisible(pWeapon, MASK_VISIBLE))
+		if (!FVisible(pWeapon, MASK_SIGHT_BLOCKERS))
 			continue;
 		pBest = pWeapon;
 		bestDistance = distance;
@@ -482,7 +482,7 @@ CBaseEntity *CBaseCombatCharacter::FindHealthItem(const Vector &position, const 
 	int count = UTIL_EntitiesInBox(position - range, position + range, &found);
 	for (int i = 0; i < count; ++i)
 	{
-		if (pList[i]->ClassMatches("item_health*") && FVisible(pList[i], MASK_VISIBLE))
+		if (pList[i]->ClassMatches("item_health*") && FVisible(pList[i], MASK_SIGHT_BLOCKERS))
 			return pList[i];
 	}
 	return nullptr;

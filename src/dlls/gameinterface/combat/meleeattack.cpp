@@ -41,7 +41,7 @@ bool CTraceFilterMelee::ShouldHitEntity(IHandleEntity *pHandleEntity, int conten
 		return false;
 	if (g_pGameRules && !g_pGameRules->ShouldCollide(m_nCollisionGroup, pTarget->GetCollisionGroup()))
 		return false;
-	if (pTarget->m_takedamage == TAKEDAMAGE_NONE)
+	if (pTarget->m_takedamage == DAMAGEMODE_IMMUNE)
 		return false;
 	// A driven vehicle's driver takes the blow.
 	if (CBasePlayer *pDriver = VehicleDriver(pTarget))

@@ -33,7 +33,7 @@ bool ClearLine(const Vector &from, const Vector &to, const CBaseEntity *pFrom, c
 {
 	CTraceFilterSkipTwoEntities filter(pFrom, pTo, COLGROUP_ANY);
 	traceresult_t trace;
-	UTIL_TraceLineFiltered(from, to, MASK_SOLID, &filter, &trace);
+	UTIL_TraceLineFiltered(from, to, MASK_SOLID_MOVE, &filter, &trace);
 	return trace.m_flFraction >= 1.0f && !trace.m_bStartSolid;
 }
 
@@ -85,7 +85,7 @@ void CQDTVDirector::CollectLivePlayers()
 	for (int index = 1; index <= g_pFrameState->m_nMaxClients && m_nNumLivePlayers < MAX_LIVE_PLAYERS; ++index)
 	{
 		CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(index));
-		if (pPlayer && pPlayer->m_lifeState == LIFESTATE_ALIVE && !(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING))
+		if (pPlayer && pPlayer->m_lifeState == LIFESTATE_LIVING && !(pPlayer->m_afPhysicsFlags & CBasePlayer::PFLAG_SPECTATING))
 			m_hLivePlayers[m_nNumLivePlayers++] = pPlayer;
 	}
 }

@@ -28,7 +28,7 @@ Vector CSingleplayRules::ItemRespawnSpot(CItem *pItem)
 
 int CMultiplayRules::ItemShouldRespawn(CItem *pItem)
 {
-	return pItem->HasSpawnFlags(SF_NORESPAWN) ? GR_ITEM_RESPAWN_NO : GR_ITEM_RESPAWN_YES;
+	return pItem->HasSpawnFlags(kItemFlagNoRespawn) ? GR_ITEM_RESPAWN_NO : GR_ITEM_RESPAWN_YES;
 }
 
 float CMultiplayRules::ItemRespawnTime(CItem *)

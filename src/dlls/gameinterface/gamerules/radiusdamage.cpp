@@ -91,7 +91,7 @@ void CGameRules::RadiusDamage(const CTakeDamageInfo &info, const Vector &source,
 
 	for (CEntitySphereQuery query(origin, radius); CBaseEntity *pEntity = query.GetCurrentEntity(); query.NextEntity())
 	{
-		if (pEntity == pEntityIgnore || pEntity->m_takedamage == TAKEDAMAGE_NONE)
+		if (pEntity == pEntityIgnore || pEntity->m_takedamage == DAMAGEMODE_IMMUNE)
 			continue;
 		if (classIgnore != 0 && pEntity->Classify() == classIgnore)
 			continue;
@@ -181,6 +181,6 @@ void ApplyRadiusDamage(const CTakeDamageInfo &info, const Vector &source, float 
 		g_pGameRules->RadiusDamage(info, source, radius, classIgnore, pEntityIgnore);
 	// A blast warns AI characters for a second, loud in proportion to its reach.
 	if (info.GetDamageType() & DMG_BLAST)
-		CSoundEnt::InsertSound(SOUND_COMBAT | SOUND_CONTEXT_DANGER_APPROACH, source,
+		CSoundEnt::InsertSound(SOUND_COMBAT | SOUND_CONTEXT_SQUAD_DANGER, source,
 							   FloatToIntTruncated(std::max(128.0f, radius * 1.5f)), 1.0f, info.GetInflictor());
 }

@@ -38,7 +38,7 @@ bool CMultiplayRules::CanHavePlayerItem(CBasePlayer *pPlayer, CBaseCombatWeapon 
 
 int CMultiplayRules::WeaponShouldRespawn(CBaseCombatWeapon *pWeapon)
 {
-	return pWeapon->HasSpawnFlags(SF_WEAPON_NO_RESPAWN) ? GR_WEAPON_RESPAWN_NO : GR_WEAPON_RESPAWN_YES;
+	return pWeapon->HasSpawnFlags(kWeaponFlagNoRespawn) ? GR_WEAPON_RESPAWN_NO : GR_WEAPON_RESPAWN_YES;
 }
 
 float CMultiplayRules::WeaponRespawnTime(CBaseCombatWeapon *pWeapon)

@@ -11,7 +11,7 @@
 class CBasePlayer;
 
 // Spawn flag of an item handed out by name: it never respawns.
-constexpr int SF_NORESPAWN = 0x40000000;
+constexpr int kItemFlagNoRespawn = 0x40000000;
 
 // Set while a player hands out items by name: a touched item the player could
 // not take is removed rather than left lying.
@@ -25,7 +25,7 @@ public:
 
 	void Spawn() override;
 	void Precache() override;
-	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_USE_PRESS; }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_USE_ON_PRESS; }
 	void UpdateWaterTouchCount(int event, const int *pContents) override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	// Hides the item at the rules' respawn spot until Materialize brings it back.

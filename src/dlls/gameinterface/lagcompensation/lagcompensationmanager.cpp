@@ -69,14 +69,14 @@ bool IsCompensatedGame()
 void RestorePlayerPosition(CBasePlayer *pPlayer, const Vector &wanted)
 {
 	traceresult_t trace;
-	UTIL_TraceEntity(pPlayer, wanted, wanted, MASK_PLAYERSOLID, &trace);
+	UTIL_TraceEntity(pPlayer, wanted, wanted, MASK_PLAYER_MOVE, &trace);
 	if (!trace.m_bStartSolid && !trace.m_bAllSolid)
 	{
 		UTIL_SetOrigin(pPlayer, trace.m_vecEndPos, true);
 		return;
 	}
 	const Vector current = pPlayer->GetLocalOrigin();
-	UTIL_TraceEntity(pPlayer, current, wanted, MASK_PLAYERSOLID, &trace);
+	UTIL_TraceEntity(pPlayer, current, wanted, MASK_PLAYER_MOVE, &trace);
 	if (trace.m_bStartSolid || trace.m_bAllSolid)
 		return;
 	UTIL_SetOrigin(pPlayer, current + (wanted - current) * (0.95f * trace.m_flFraction), true);
@@ -136,7 +136,7 @@ void CLagCompensationManager::RecordPlayer(History &history, CBasePlayer *pPlaye
 {
 	m_bHistoryKept = true;
 	LagRecord &record = history[history.AddToHead()];
-	record.flags = pPlayer->m_lifeState == LIFESTATE_ALIVE ? LagRecord::LC_ALIVE : 0;
+	record.flags = pPlayer->m_lifeState == LIFESTATE_LIVING ? LagRecord::LC_ALIVE : 0;
 	record.simulationTime = pPlayer->GetSimulationTime();
 	record.angles = pPlayer->GetLocalAngles();
 	record.origin = pPlayer->GetLocalOrigin();

@@ -112,7 +112,7 @@ void CPlayerResource::UpdatePlayerData()
 		SetNetworked(m_iDeaths[i], pPlayer->m_iDeaths);
 		SetNetworked(m_bConnected[i], 1);
 		SetNetworked(m_iTeam[i], pPlayer->GetTeamNumber());
-		SetNetworked(m_bAlive[i], pPlayer->m_lifeState == LIFESTATE_ALIVE ? 1 : 0);
+		SetNetworked(m_bAlive[i], pPlayer->m_lifeState == LIFESTATE_LIVING ? 1 : 0);
 		SetNetworked(m_iHealth[i], std::max(pPlayer->GetHealth(), 0));
 		if (m_nUpdateCounter % PING_UPDATE_INTERVAL == 0)
 		{

@@ -63,7 +63,7 @@ constexpr float WEAPON_TRIGGER_BLOAT = 36.0f;
 constexpr int EF_FOLLOW_PARENT_CULL = 0x80;
 } // namespace
 
-CBaseCombatWeapon::CBaseCombatWeapon() : m_hWeaponFileInfo(GetInvalidWeaponInfoHandle())
+CBaseCombatWeapon::CBaseCombatWeapon() : m_hWeaponInfo(GetInvalidWeaponInfoHandle())
 {
 	m_iWeaponListIndex = WeaponList().AddWeapon(this);
 }
@@ -78,7 +78,7 @@ void CBaseCombatWeapon::Precache()
 {
 	m_iSecondaryAmmoType = -1;
 	m_iPrimaryAmmoType = m_iSecondaryAmmoType;
-	if (!ReadWeaponScriptAmmo(g_pFileSystem, GetClassname(), &m_hWeaponFileInfo, GetEncryptionKey(), m_iPrimaryAmmoType,
+	if (!ReadWeaponScriptAmmo(g_pFileSystem, GetClassname(), &m_hWeaponInfo, GetEncryptionKey(), m_iPrimaryAmmoType,
 							  m_iSecondaryAmmoType))
 		return;
 	const FileWeaponInfo_t &data = GetWpnData();
@@ -104,7 +104,7 @@ void CBaseCombatWeapon::Spawn()
 		SetModel(GetWorldModel());
 	FallInit();
 	SetCollisionGroup(COLGROUP_WEAPON);
-	m_takedamage = TAKEDAMAGE_EVENTS_ONLY;
+	m_takedamage = DAMAGEMODE_EVENTS_ONLY;
 	SetBlocksLOS(false);
 	m_bRemoveable = false;
 	CollisionProp()->UseTriggerBounds(true, WEAPON_TRIGGER_BLOAT);

@@ -30,8 +30,8 @@ enum
 // Spawn flags of weapons.
 enum
 {
-	SF_WEAPON_START_CONSTRAINED = 0x1,
-	SF_WEAPON_NO_RESPAWN = 0x40000000,
+	kWeaponFlagStartConstrained = 0x1,
+	kWeaponFlagNoRespawn = 0x40000000,
 };
 
 // One entry of a weapon's activity translation: what a character does with it in hand.
@@ -253,7 +253,7 @@ public:
 	// The effect resources every level precaches for weapons, and the weapon scripts.
 	static void PrecacheWeaponResources();
 	const FileWeaponInfo_t &GetWpnData() const;
-	WEAPON_FILE_INFO_HANDLE GetWeaponFileInfoHandle() const { return m_hWeaponFileInfo; }
+	WeaponInfoHandle_t GetWeaponInfoHandle() const { return m_hWeaponInfo; }
 	// The owner's view model of this weapon's index, when the owner is a player.
 	CBaseViewModel *GetOwnerViewModel() const;
 
@@ -296,7 +296,7 @@ public:
 	COutputNoValue m_OnNPCPickup;
 
 private:
-	WEAPON_FILE_INFO_HANDLE m_hWeaponFileInfo;
+	WeaponInfoHandle_t m_hWeaponInfo;
 	// The weapon's entry in the weapon list.
 	unsigned short m_iWeaponListIndex;
 };

@@ -78,7 +78,7 @@ int CBaseCombatWeapon::ObjectCaps()
 {
 	int caps = BaseClass::ObjectCaps();
 	if (!IsFollowing())
-		caps |= FCAP_USE_PRESS;
+		caps |= FCAP_USE_ON_PRESS;
 	return caps;
 }
 
@@ -93,7 +93,7 @@ void CBaseCombatWeapon::FallInit()
 		SetSolid(SOLIDTYPE_BOX);
 		CollisionProp()->AddSolidFlags(SOLIDFLAG_TRIGGER);
 	}
-	else if (HasSpawnFlags(SF_WEAPON_START_CONSTRAINED))
+	else if (HasSpawnFlags(kWeaponFlagStartConstrained))
 		HoldInPlace();
 	SetPickupTouch();
 	SetThink(&CBaseCombatWeapon::FallThink);
@@ -153,7 +153,7 @@ void CBaseCombatWeapon::Materialize()
 void CBaseCombatWeapon::SetPickupTouch()
 {
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CBaseCombatWeapon::DefaultTouch);
-	if (IsMultiplayerGame() && HasSpawnFlags(SF_WEAPON_NO_RESPAWN))
+	if (IsMultiplayerGame() && HasSpawnFlags(kWeaponFlagNoRespawn))
 	{
 		SetThink(&CBaseEntity::SUB_Remove);
 		SetNextThink(CurrentTime() + DROPPED_WEAPON_LIFETIME);
@@ -162,7 +162,7 @@ void CBaseCombatWeapon::SetPickupTouch()
 
 void CBaseCombatWeapon::DefaultTouch(CBaseEntity *pOther)
 {
-	if (GetFlags() & FL_DISSOLVING)
+	if (GetFlags() & FL_BEING_DISSOLVED)
 		return;
 	CBasePlayer *pPlayer = ToBasePlayer(pOther);
 	if (pPlayer && pPlayer->BumpWeapon(this))
@@ -198,7 +198,7 @@ void CBaseCombatWeapon::Equip(CBaseCombatCharacter *pOwner)
 	SetOwner(pOwner);
 	SetOwnerEntity(pOwner);
 	DestroyWorldConstraint();
-	RemoveSpawnFlags(SF_WEAPON_START_CONSTRAINED);
+	RemoveSpawnFlags(kWeaponFlagStartConstrained);
 	m_flNextPrimaryAttack = CurrentTime();
 	m_flNextSecondaryAttack = CurrentTime();
 	m_pfnTouch = nullptr;
@@ -212,7 +212,7 @@ void CBaseCombatWeapon::Equip(CBaseCombatCharacter *pOwner)
 void CBaseCombatWeapon::Drop(const Vector &velocity)
 {
 	m_bRemoveable = true;
-	AddSpawnFlags(SF_WEAPON_NO_RESPAWN);
+	AddSpawnFlags(kWeaponFlagNoRespawn);
 	SetPlaybackRate(0.0f);
 	StopFollowingEntity();
 	SetMoveType(MOVETYPE_BALLISTIC);

@@ -42,7 +42,7 @@ void CKeepUpright::Spawn()
 	m_localTestAxis = Vector(0.0f, 0.0f, 1.0f);
 	GetVectors(nullptr, nullptr, &m_worldGoalAxis);
 	SetMoveType(MOVETYPE_NONE);
-	m_bActive = !HasSpawnFlags(SF_KEEPUPRIGHT_START_INACTIVE);
+	m_bActive = !HasSpawnFlags(kKeepUprightFlagStartInactive);
 }
 
 void CKeepUpright::Activate()
@@ -105,7 +105,7 @@ CKeepUpright *CreateKeepUpright(const Vector &origin, const QAngle &angles, CBas
 	pKeepUpright->m_attachedObject = pOwner;
 	pKeepUpright->m_angularLimit = angularLimit;
 	if (!active)
-		pKeepUpright->AddSpawnFlags(CKeepUpright::SF_KEEPUPRIGHT_START_INACTIVE);
+		pKeepUpright->AddSpawnFlags(CKeepUpright::kKeepUprightFlagStartInactive);
 	pKeepUpright->Spawn();
 	pKeepUpright->Activate();
 	return pKeepUpright;

@@ -11,7 +11,7 @@ public:
 	CLASS_ALIASES(CKeepUpright, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_KEEPUPRIGHT_START_INACTIVE = 0x01;
+	static constexpr int kKeepUprightFlagStartInactive = 0x01;
 
 	~CKeepUpright() override;
 

@@ -105,7 +105,7 @@ void CPhysicsCannister::Spawn()
 	SetModel(STRING(GetModelName()));
 	SetBloodColor(CANNISTER_NO_BLOOD);
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_CUSTOM_RAY_TEST);
-	SetTakeDamage(TAKEDAMAGE_FULL);
+	SetTakeDamage(DAMAGEMODE_FULL);
 	SetNextThink(-1.0f);
 	if (GetHealth() <= 0)
 		SetHealth(CANNISTER_DEFAULT_HEALTH);
@@ -120,13 +120,13 @@ void CPhysicsCannister::Spawn()
 
 bool CPhysicsCannister::CreatePhysics()
 {
-	PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, HasSpawnFlags(SF_CANNISTER_ASLEEP));
+	PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, HasSpawnFlags(kCannisterFlagAsleep));
 	return true;
 }
 
 int CPhysicsCannister::ObjectCaps()
 {
-	return BaseClass::ObjectCaps() | FCAP_USE_PRESS;
+	return BaseClass::ObjectCaps() | FCAP_USE_ON_PRESS;
 }
 
 void CPhysicsCannister::OnRestore()
@@ -257,7 +257,7 @@ void CPhysicsCannister::StartJet(const Vector &direction)
 	pJet->SetJetLength(64.0f);
 	const Color &colour = GetRenderColor();
 	pJet->SetRenderColorRGB(colour.r(), colour.g(), colour.b());
-	pJet->Use(this, this, USEMODE_ON, 1.0f);
+	pJet->Use(this, this, USEMODE_SWITCH_ON, 1.0f);
 }
 
 void CPhysicsCannister::StopGasSound()
@@ -298,7 +298,7 @@ void CPhysicsCannister::ShutdownJet()
 
 void CPhysicsCannister::Explode(CBaseEntity *pAttacker)
 {
-	SetTakeDamage(TAKEDAMAGE_NONE);
+	SetTakeDamage(DAMAGEMODE_IMMUNE);
 	ShutdownThrust();
 
 	IPhysicsObject *pObject = GetPhysicsObject();
@@ -337,7 +337,7 @@ void CPhysicsCannister::TraceAttack(const CTakeDamageInfo &info, const Vector &d
 
 int CPhysicsCannister::OnTakeDamage(const CTakeDamageInfo &info)
 {
-	if (m_takedamage == TAKEDAMAGE_NONE)
+	if (m_takedamage == DAMAGEMODE_IMMUNE)
 		return 0;
 	if (m_active)
 	{
@@ -387,6 +387,6 @@ void CPhysicsCannister::BeginShutdownThink()
 
 void CPhysicsCannister::ExplodeTouch(CBaseEntity *pOther)
 {
-	if (pOther && pOther->m_takedamage != TAKEDAMAGE_NONE)
+	if (pOther && pOther->m_takedamage != DAMAGEMODE_IMMUNE)
 		Explode(m_hLauncher.Get());
 }

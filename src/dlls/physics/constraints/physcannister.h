@@ -21,7 +21,7 @@ public:
 	CLASS_ALIASES(CPhysicsCannister, CBaseCombatCharacter);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_CANNISTER_ASLEEP = 0x01;
+	static constexpr int kCannisterFlagAsleep = 0x01;
 
 	~CPhysicsCannister() override;
 

@@ -90,7 +90,7 @@ void CPhysConstraint::FillBreakableBlock(jointbreakdesc_t &block, const constrai
 	block.torqueLimit = m_torqueLimit * CONSTRAINT_LIMIT_SCALE;
 	block.bodyMassScale[0] = attach.massScale[0];
 	block.bodyMassScale[1] = attach.massScale[1];
-	block.isActive = !HasSpawnFlags(SF_CONSTRAINT_START_INACTIVE);
+	block.isActive = !HasSpawnFlags(kConstraintFlagStartInactive);
 }
 
 void CPhysConstraint::RegisterForTeleports(IPhysicsObject *pObject0, IPhysicsObject *pObject1)
@@ -144,7 +144,7 @@ bool CPhysConstraint::FindAttachedObjects(constraint_attachment_t &attach)
 
 void CPhysConstraint::DisableCollisionsIfFlagged(IPhysicsObject *pObject0, IPhysicsObject *pObject1)
 {
-	if (HasSpawnFlags(SF_CONSTRAINT_DISABLE_COLLISION) && pObject0 && pObject1)
+	if (HasSpawnFlags(kConstraintFlagDisableCollision) && pObject0 && pObject1)
 		PhysDisableEntityCollisions(pObject0, pObject1);
 }
 
@@ -210,7 +210,7 @@ void CPhysConstraint::Deactivate()
 		pReference->SetGameFlags(pReference->GetGameFlags() & ~PHYSGAME_NO_MUTUAL_COLLISION);
 	if (pAttached)
 		pAttached->SetGameFlags(pAttached->GetGameFlags() & ~PHYSGAME_NO_MUTUAL_COLLISION);
-	if (HasSpawnFlags(SF_CONSTRAINT_DISABLE_COLLISION) && pReference && pAttached)
+	if (HasSpawnFlags(kConstraintFlagDisableCollision) && pReference && pAttached)
 		PhysEnableEntityCollisions(pReference, pAttached);
 }
 

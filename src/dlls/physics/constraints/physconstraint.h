@@ -38,11 +38,11 @@ public:
 	DATADESC_DECLARE();
 
 	// The attached objects do not collide with each other while it exists.
-	static constexpr int SF_CONSTRAINT_DISABLE_COLLISION = 0x01;
+	static constexpr int kConstraintFlagDisableCollision = 0x01;
 	// Kind-specific: the slider's span, the pulley's and length's rigidity,
 	// the ragdoll constraint's angular limits only.
-	static constexpr int SF_CONSTRAINT_KIND_OPTION = 0x02;
-	static constexpr int SF_CONSTRAINT_START_INACTIVE = 0x04;
+	static constexpr int kConstraintFlagKindOption = 0x02;
+	static constexpr int kConstraintFlagStartInactive = 0x04;
 
 	~CPhysConstraint() override;
 

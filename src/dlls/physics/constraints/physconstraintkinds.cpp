@@ -116,7 +116,7 @@ IPhysicsConstraint *CPhysPulley::CreateConstraint(IPhysicsConstraintGroup *pGrou
 								  0.0f);
 	if (m_gearRatio != 0.0f)
 		pulley.gearRatio = m_gearRatio;
-	pulley.isRigid = HasSpawnFlags(SF_CONSTRAINT_KIND_OPTION);
+	pulley.isRigid = HasSpawnFlags(kConstraintFlagKindOption);
 	return physenv->CreatePulleyConstraint(attach.pObjects[0], attach.pObjects[1], pGroup, pulley);
 }
 
@@ -152,7 +152,7 @@ IPhysicsConstraint *CPhysLength::CreateConstraint(IPhysicsConstraintGroup *pGrou
 		m_offset[i] = length.objectPosition[i];
 	}
 	length.totalLength = std::max((points[1] - points[0]).Length() + m_addLength, 0.0f);
-	length.minLength = HasSpawnFlags(SF_CONSTRAINT_KIND_OPTION) ? length.totalLength : m_minLength;
+	length.minLength = HasSpawnFlags(kConstraintFlagKindOption) ? length.totalLength : m_minLength;
 	return physenv->CreateLengthConstraint(attach.pObjects[0], attach.pObjects[1], pGroup, length);
 }
 
@@ -178,7 +178,7 @@ IPhysicsConstraint *CRagdollConstraint::CreateConstraint(IPhysicsConstraintGroup
 	ragdoll.axes[0] = {m_xmin, m_xmax, 0.0f, m_xfriction};
 	ragdoll.axes[1] = {m_ymin, m_ymax, 0.0f, m_yfriction};
 	ragdoll.axes[2] = {m_zmin, m_zmax, 0.0f, m_zfriction};
-	ragdoll.onlyAngularLimits = HasSpawnFlags(SF_CONSTRAINT_KIND_OPTION);
-	ragdoll.isActive = !HasSpawnFlags(SF_CONSTRAINT_START_INACTIVE);
+	ragdoll.onlyAngularLimits = HasSpawnFlags(kConstraintFlagKindOption);
+	ragdoll.isActive = !HasSpawnFlags(kConstraintFlagStartInactive);
 	return physenv->CreateRagdollConstraint(attach.pObjects[0], attach.pObjects[1], pGroup, ragdoll);
 }

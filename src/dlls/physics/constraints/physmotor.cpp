@@ -96,7 +96,7 @@ void CPhysMotor::CreateHinge(IPhysicsObject *pObject)
 			m_pHinge->SetGameData(this);
 		pObject->SetGameFlags(pObject->GetGameFlags() | PHYSGAME_NO_PLAYER_PICKUP);
 	}
-	if (HasSpawnFlags(SF_MOTOR_NOCOLLIDE) && PhysGetWorldObject())
+	if (HasSpawnFlags(kMotorFlagNoCollide) && PhysGetWorldObject())
 		PhysDisableEntityCollisions(PhysGetWorldObject(), pObject);
 }
 
@@ -114,7 +114,7 @@ void CPhysMotor::Activate()
 	IPhysicsObject *pObject = pAttached ? pAttached->GetPhysicsObject() : nullptr;
 	if (!pObject || !physenv)
 		return;
-	if (HasSpawnFlags(SF_MOTOR_HINGE))
+	if (HasSpawnFlags(kMotorFlagHinge))
 		CreateHinge(pObject);
 	else
 		m_pHinge = nullptr;
@@ -122,7 +122,7 @@ void CPhysMotor::Activate()
 	{
 		m_pController = physenv->CreateMotionController(&m_motor);
 		m_pController->AttachObject(pObject, false);
-		if (HasSpawnFlags(SF_MOTOR_START_ON))
+		if (HasSpawnFlags(kMotorFlagStartOn))
 			TurnOn();
 	}
 }

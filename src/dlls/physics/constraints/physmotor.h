@@ -13,9 +13,9 @@ public:
 	CLASS_ALIASES(CPhysMotor, CLogicalEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_MOTOR_START_ON = 0x01;
-	static constexpr int SF_MOTOR_NOCOLLIDE = 0x02;
-	static constexpr int SF_MOTOR_HINGE = 0x04;
+	static constexpr int kMotorFlagStartOn = 0x01;
+	static constexpr int kMotorFlagNoCollide = 0x02;
+	static constexpr int kMotorFlagHinge = 0x04;
 
 	~CPhysMotor() override;
 

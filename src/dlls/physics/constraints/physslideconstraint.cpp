@@ -39,7 +39,7 @@ IPhysicsConstraint *CPhysSlideConstraint::CreateConstraint(IPhysicsConstraintGro
 	InverseRotateVector(axis, referenceToWorld, slide.slideAxisRef);
 	slide.friction = m_slideFriction;
 
-	if (HasSpawnFlags(SF_CONSTRAINT_KIND_OPTION))
+	if (HasSpawnFlags(kConstraintFlagKindOption))
 	{
 		Vector position;
 		attach.pObjects[1]->GetPosition(&position, nullptr);

@@ -135,7 +135,7 @@ void CPhysicsSpring::Activate()
 	spring.startPosition = m_start;
 	spring.endPosition = m_end;
 	spring.useLocalPositions = false;
-	spring.onlyStretch = HasSpawnFlags(SF_SPRING_ONLYSTRETCH);
+	spring.onlyStretch = HasSpawnFlags(kSpringFlagOnlyStretch);
 	m_pSpring = physenv->CreateSpring(pStart, pEnd, spring);
 }
 

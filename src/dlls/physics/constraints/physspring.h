@@ -18,7 +18,7 @@ public:
 	CLASS_ALIASES(CPhysicsSpring, CBaseEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_SPRING_ONLYSTRETCH = 0x01;
+	static constexpr int kSpringFlagOnlyStretch = 0x01;
 	// What a spring without its keys has.
 	static constexpr float DEFAULT_CONSTANT = 150.0f;
 	static constexpr float DEFAULT_DAMPING = 2.0f;

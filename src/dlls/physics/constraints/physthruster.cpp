@@ -28,7 +28,7 @@ void CPhysThruster::SetupForces()
 		Matrix3x4ToAngles(relative, angles);
 		SetLocalAngles(angles);
 	}
-	if (HasSpawnFlags(SF_THRUST_IGNORE_POS))
+	if (HasSpawnFlags(kThrusterFlagIgnorePosition))
 		m_localOrigin = Vector(0.0f, 0.0f, 0.0f);
 }
 

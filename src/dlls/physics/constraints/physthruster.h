@@ -11,7 +11,7 @@ public:
 	CLASS_ALIASES(CPhysThruster, CPhysForce);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_THRUST_IGNORE_POS = 0x20;
+	static constexpr int kThrusterFlagIgnorePosition = 0x20;
 
 	// The thruster's place (and, with spawn flag 8, angles) on the attached entity.
 	void SetupForces() override;

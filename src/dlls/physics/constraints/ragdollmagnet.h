@@ -13,7 +13,7 @@ public:
 	CLASS_ALIASES(CRagdollMagnet, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_RAGDOLLMAGNET_BAR = 0x02;
+	static constexpr int kRagdollMagnetFlagBar = 0x02;
 
 	// The magnet naming the entity as its target (first in the entity list),
 	// else the nearest untargeted one within its radius; none when none fits.
@@ -25,7 +25,7 @@ public:
 	// beyond either end.
 	float DistToPoint(const Vector &point);
 	Vector GetAxisVector() { return m_axis - GetAbsOrigin(); }
-	bool IsBarMagnet() const { return HasSpawnFlags(SF_RAGDOLLMAGNET_BAR); }
+	bool IsBarMagnet() const { return HasSpawnFlags(kRagdollMagnetFlagBar); }
 	bool IsEnabled() const { return !m_bDisabled; }
 
 	void InputEnable(inputparams_t &) { m_bDisabled = false; }

@@ -46,7 +46,7 @@ void CBaseProp::Spawn()
 	if (!AcceptsPropDataResult(ParsePropData()))
 		return;
 	SetMoveType(MOVETYPE_NONE);
-	SetTakeDamage(TAKEDAMAGE_NONE);
+	SetTakeDamage(DAMAGEMODE_IMMUNE);
 	SetNextThink(NEVER_THINK_TIME);
 	SetAnimTime(CurrentTime());
 	SetPlaybackRate(0.0f);
@@ -100,7 +100,7 @@ bool CBaseProp::KeyValue(const char *pszKeyName, const char *pszValue)
 void CBaseProp::Activate()
 {
 	BaseClass::Activate();
-	if (m_takedamage == TAKEDAMAGE_NONE && m_iHealth != 0)
+	if (m_takedamage == DAMAGEMODE_IMMUNE && m_iHealth != 0)
 		Warning("%s has a health specified in model '%s'. Use prop_physics or prop_dynamic instead.\n",
 				GetClassname(), STRING(GetModelName()));
 }
@@ -108,9 +108,9 @@ void CBaseProp::Activate()
 void CBaseProp::PropDebugColour(int takeDamage, int health, int &r, int &g, int &b)
 {
 	r = g = b = 0;
-	if (takeDamage == TAKEDAMAGE_NONE)
+	if (takeDamage == DAMAGEMODE_IMMUNE)
 		r = 255;
-	else if (takeDamage == TAKEDAMAGE_EVENTS_ONLY)
+	else if (takeDamage == DAMAGEMODE_EVENTS_ONLY)
 		r = g = b = 255;
 	else
 		g = static_cast<int>(std::clamp(static_cast<float>(health) * 1.91f + 64.0f, 0.0f, 255.0f));

@@ -106,8 +106,8 @@ void BreakablePieceAfterSpawn(CBaseEntity *pOwner, CBaseEntity *pPiece)
 void BreakablePieceFading(CBaseEntity *pPiece)
 {
 	CBreakableProp *pProp = ToBreakableProp(pPiece);
-	if (pProp && pProp->m_iNumBreakableChunks == 0 && pProp->m_takedamage == TAKEDAMAGE_FULL)
-		pProp->SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
+	if (pProp && pProp->m_iNumBreakableChunks == 0 && pProp->m_takedamage == DAMAGEMODE_FULL)
+		pProp->SetTakeDamage(DAMAGEMODE_EVENTS_ONLY);
 }
 
 [[maybe_unused]] const bool s_bBreakablePieceHooksSet = [] {
@@ -256,20 +256,20 @@ void CBreakableProp::Spawn()
 	if (m_iNumBreakableChunks == 0 && m_iszBreakableModel != STRING_NONE && m_iBreakableCount > 0)
 		m_iNumBreakableChunks = m_iBreakableCount;
 	if (m_iHealth == 0)
-		SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
+		SetTakeDamage(DAMAGEMODE_EVENTS_ONLY);
 	else if (m_iNumBreakableChunks != 0 || HasBreakInteraction())
-		SetTakeDamage(TAKEDAMAGE_FULL);
+		SetTakeDamage(DAMAGEMODE_FULL);
 	else
 	{
 		m_iHealth = 0;
-		SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
+		SetTakeDamage(DAMAGEMODE_EVENTS_ONLY);
 	}
 	m_iMaxHealth = std::max(m_iHealth, 1);
 	m_createTick = CurrentTick();
 	if (m_impactEnergyScale == 0.0f)
 		m_impactEnergyScale = 0.1f;
 	m_preferredCarryAngles = QAngle(-5.0f, 0.0f, 0.0f);
-	m_nPhysgunState = HaveSequenceForActivity(BreakablePropDetachActivity()) ? PHYSGUN_MUST_DETACH : PHYSGUN_FREE;
+	m_nPhysgunState = HaveSequenceForActivity(BreakablePropDetachActivity()) ? CARRY_MUST_LET_GO : CARRY_FREE;
 	m_hLastAttacker = nullptr;
 	m_hBreaker = nullptr;
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CBreakableProp::BreakablePropTouch);
@@ -316,7 +316,7 @@ int CBreakableProp::OnTakeDamage(const CTakeDamageInfo &inputInfo)
 	if (CurrentTick() == m_createTick)
 	{
 		const int takeDamage = m_takedamage;
-		SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
+		SetTakeDamage(DAMAGEMODE_EVENTS_ONLY);
 		const int result = BaseClass::OnTakeDamage(info);
 		SetTakeDamage(takeDamage);
 		return result;
@@ -403,7 +403,7 @@ void CBreakableProp::BreakApart(CBaseEntity *pBreaker, const CTakeDamageInfo &in
 		}
 	}
 
-	SetTakeDamage(TAKEDAMAGE_NONE);
+	SetTakeDamage(DAMAGEMODE_IMMUNE);
 	m_OnBreak.FireOutput(pBreaker, this);
 
 	Vector velocity(0.0f, 0.0f, 0.0f);
@@ -550,7 +550,7 @@ void CBreakableProp::BreakablePropTouch(CBaseEntity *pOther)
 		const float speed = pOther->GetAbsVelocity().Length() * 0.01f;
 		if (speed >= static_cast<float>(m_iHealth))
 		{
-			SetTakeDamage(TAKEDAMAGE_FULL);
+			SetTakeDamage(DAMAGEMODE_FULL);
 			OnTakeDamage(CTakeDamageInfo(pOther, pOther, speed, BREAKDMG_CRUSH));
 			CTakeDamageInfo hit(pOther, pOther, speed * 0.25f, BREAKDMG_TOUCH);
 			Vector direction = pOther->GetAbsOrigin() - GetAbsOrigin();
@@ -640,15 +640,15 @@ void CBreakableProp::SetAIWalkableFromPropData(bool walkable)
 
 bool CBreakableProp::OnPickupAttempt(CBasePlayer *, int reason)
 {
-	if (m_nPhysgunState == PHYSGUN_FREE)
+	if (m_nPhysgunState == CARRY_FREE)
 		return true;
-	if (m_nPhysgunState == PHYSGUN_MUST_DETACH)
+	if (m_nPhysgunState == CARRY_MUST_LET_GO)
 	{
 		ResetSequence(SelectSequenceForActivity(BreakablePropDetachActivity()));
 		SetCycle(0.0f);
 		SetPlaybackRate(0.0f);
 		SetNetworked(m_bClientSideFrameReset, !m_bClientSideFrameReset);
-		m_nPhysgunState = PHYSGUN_DETACHING;
+		m_nPhysgunState = CARRY_LETTING_GO;
 		return false;
 	}
 	AdvanceCycleManually(reason != PICKUP_REASON_HAND ? 0.5f : FrameTime());
@@ -656,7 +656,7 @@ bool CBreakableProp::OnPickupAttempt(CBasePlayer *, int reason)
 	if (IsSequenceFinished())
 	{
 		SetPlaybackRate(1.0f);
-		m_nPhysgunState = PHYSGUN_FREE;
+		m_nPhysgunState = CARRY_FREE;
 		m_OnForceCannonDetach.FireOutput(this, this);
 	}
 	return false;

@@ -28,9 +28,9 @@ public:
 	static constexpr int SF_PROP_BREAK_ON_PRESSURE = 0x0020;
 
 	// Pick-up detach states.
-	static constexpr unsigned char PHYSGUN_MUST_DETACH = 0;
-	static constexpr unsigned char PHYSGUN_DETACHING = 1;
-	static constexpr unsigned char PHYSGUN_FREE = 2;
+	static constexpr unsigned char CARRY_MUST_LET_GO = 0;
+	static constexpr unsigned char CARRY_LETTING_GO = 1;
+	static constexpr unsigned char CARRY_FREE = 2;
 
 	// The engine flag that keeps the player's physics tool off the prop.
 	static constexpr int EFL_NO_FORCECANNON_INTERACTION = 0x40000000;
@@ -163,7 +163,7 @@ public:
 	bool m_bBlockLOSSetByPropData = false;
 	bool m_bIsWalkableSetByPropData = false;
 	bool m_bOriginalBlockLOS = false;
-	unsigned char m_nPhysgunState = PHYSGUN_FREE;
+	unsigned char m_nPhysgunState = CARRY_FREE;
 	COutputNoValue m_OnForceCannonDetach;
 	float m_fadeMinDist = 0.0f;
 	float m_fadeMaxDist = 0.0f;

@@ -102,10 +102,10 @@ void CDynamicProp::Spawn()
 	if (ClassMatches(DYNAMICPROP_OLD_CLASSNAME) || ClassMatches(DYNAMICPROP_OVERRIDE_CLASSNAME))
 		SetClassname(DYNAMICPROP_CLASSNAME);
 
-	AddFlag(FL_NOT_ANIMATING);
+	AddFlag(FL_NO_SEQUENCE);
 	if (m_bRandomAnimator || m_iszDefaultAnim != STRING_NONE)
 	{
-		RemoveFlag(FL_NOT_ANIMATING);
+		RemoveFlag(FL_NO_SEQUENCE);
 		if (m_bRandomAnimator)
 		{
 			SetThink(&CDynamicProp::AnimThink);
@@ -205,7 +205,7 @@ void CDynamicProp::PlaySequence(int sequence)
 	SetAnimTime(CurrentTime());
 	ResetSequence(sequence);
 	ToggleClientSideFrameReset();
-	RemoveFlag(FL_NOT_ANIMATING);
+	RemoveFlag(FL_NO_SEQUENCE);
 	SetThink(&CDynamicProp::AnimThink);
 	SetNextThink(CurrentTime() + DYNAMICPROP_THINK_INTERVAL);
 }

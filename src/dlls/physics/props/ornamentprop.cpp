@@ -26,7 +26,7 @@ void COrnamentProp::Spawn()
 void COrnamentProp::Activate()
 {
 	CBaseAnimating::Activate();
-	if (m_takedamage == TAKEDAMAGE_NONE && GetHealth() != 0)
+	if (m_takedamage == DAMAGEMODE_IMMUNE && GetHealth() != 0)
 		Warning("%s has a health specified in model '%s'. Use prop_physics or prop_dynamic instead.\n",
 				GetClassname(), STRING(GetModelName()));
 	if (m_initialOwner != STRING_NONE && !m_bRestored)

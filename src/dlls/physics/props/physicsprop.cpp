@@ -121,10 +121,10 @@ void CPhysicsProp::Spawn()
 		return;
 	if (ClassMatches("prop_physics_override"))
 		SetClassname("prop_physics");
-	if (HasSpawnFlags(SF_PHYSPROP_DEBRIS))
-		SetCollisionGroup(HasSpawnFlags(SF_PHYSPROP_DEBRIS_WITH_TRIGGER) ? PHYSPROP_COLGROUP_DEBRIS_TRIGGER
+	if (HasSpawnFlags(kPhysPropFlagDebris))
+		SetCollisionGroup(HasSpawnFlags(kPhysPropFlagDebrisWithTrigger) ? PHYSPROP_COLGROUP_DEBRIS_TRIGGER
 																		  : COLGROUP_DEBRIS);
-	if (HasSpawnFlags(SF_PHYSPROP_MARKED_BODY))
+	if (HasSpawnFlags(kPhysPropFlagMarkedBody))
 		AddEFlags(PHYSPROP_EFL_MARKED_BODY);
 	CreatePhysics();
 	if (!m_bBlockLOSSetByPropData)
@@ -143,7 +143,7 @@ bool CPhysicsProp::CreatePhysics()
 	PhysSolidOverride(solid, m_iszOverrideScript);
 
 	IPhysicsObject *pPhysics =
-		PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, HasSpawnFlags(SF_PHYSPROP_START_ASLEEP), &solid);
+		PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, HasSpawnFlags(kPhysPropFlagStartAsleep), &solid);
 	if (!pPhysics)
 	{
 		SetSolid(SOLIDTYPE_NONE);
@@ -155,13 +155,13 @@ bool CPhysicsProp::CreatePhysics()
 	unsigned short gameFlags = pPhysics->GetGameFlags();
 	if (m_damageType == 1)
 		gameFlags |= PHYSGAME_ANGULAR_DAMAGE;
-	if (HasSpawnFlags(SF_PHYSPROP_MOTIONDISABLED) || m_damageToEnableMotion > 0 || m_flForceToEnableMotion > 0.0f)
+	if (HasSpawnFlags(kPhysPropFlagMotionDisabled) || m_damageToEnableMotion > 0 || m_flForceToEnableMotion > 0.0f)
 		pPhysics->EnableMotion(false);
 	if (HasInteraction(INTERACTION_LAUNCH_SPIN_Z))
 		gameFlags |= PHYSGAME_ANGULAR_DAMAGE;
 	if (HasInteraction(INTERACTION_NO_DAMAGE))
 		gameFlags |= PHYSGAME_NO_IMPACT_DAMAGE;
-	if (HasSpawnFlags(SF_PHYSPROP_PREVENT_PICKUP))
+	if (HasSpawnFlags(kPhysPropFlagPreventPickup))
 		gameFlags |= PHYSGAME_NO_PLAYER_PICKUP;
 	pPhysics->SetGameFlags(gameFlags);
 	return true;
@@ -170,9 +170,9 @@ bool CPhysicsProp::CreatePhysics()
 int CPhysicsProp::ObjectCaps()
 {
 	int caps = BaseClass::ObjectCaps() | PHYSPROP_FCAP_EDITOR_POSITION;
-	if (HasSpawnFlags(SF_PHYSPROP_ENABLE_PICKUP_OUTPUT) ||
+	if (HasSpawnFlags(kPhysPropFlagEnablePickupOutput) ||
 		CanPickupPhysicsObject(this, PHYSPROP_PICKUP_MASS_LIMIT, PHYSPROP_PICKUP_SIZE_LIMIT))
-		caps |= FCAP_USE_PRESS;
+		caps |= FCAP_USE_ON_PRESS;
 	return caps;
 }
 
@@ -180,7 +180,7 @@ void CPhysicsProp::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 {
 	if (!pActivator || !pActivator->IsPlayer())
 		return;
-	if (HasSpawnFlags(SF_PHYSPROP_ENABLE_PICKUP_OUTPUT))
+	if (HasSpawnFlags(kPhysPropFlagEnablePickupOutput))
 		m_OnPlayerUse.FireOutput(this, this);
 	static_cast<CBasePlayer *>(pActivator)->PickupObject(this, true);
 }
@@ -223,10 +223,10 @@ void CPhysicsProp::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 	BaseClass::PhysicsObjectUpdate(pPhysics);
 	m_bAwake = !pPhysics->IsAsleep();
 	NetworkStateChanged();
-	if (HasSpawnFlags(SF_PHYSPROP_START_ASLEEP) && m_bAwake)
+	if (HasSpawnFlags(kPhysPropFlagStartAsleep) && m_bAwake)
 	{
 		m_OnAwakened.FireOutput(this, this);
-		RemoveSpawnFlags(SF_PHYSPROP_START_ASLEEP);
+		RemoveSpawnFlags(kPhysPropFlagStartAsleep);
 	}
 	if (!m_bAwake)
 		m_bThrownByPlayer = false;
@@ -284,7 +284,7 @@ void CPhysicsProp::OnPickedUp(CBasePlayer *pPlayer, int reason)
 	IPhysicsObject *pPhysics = GetPhysicsObject();
 	if (pPhysics && !pPhysics->IsMotionEnabled())
 	{
-		if (!HasSpawnFlags(SF_PHYSPROP_ENABLE_ON_PICKUP))
+		if (!HasSpawnFlags(kPhysPropFlagEnableOnPickup))
 			return;
 		EnableMotion();
 		if (HasInteraction(INTERACTION_WORLD_STICK))
@@ -323,20 +323,20 @@ void CPhysicsProp::OnDropped(CBasePlayer *pPlayer, int reason)
 void CPhysicsProp::UpdateOnRemove()
 {
 	// Ragdolls it impaled hang from it and would go with it: they fall instead.
-	if (HasSpawnFlags(SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS))
+	if (HasSpawnFlags(kPhysPropFlagHasAttachedRagdolls))
 	{
 		ReleaseAttachedRagdolls(this);
-		RemoveSpawnFlags(SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS);
+		RemoveSpawnFlags(kPhysPropFlagHasAttachedRagdolls);
 	}
 	BaseClass::UpdateOnRemove();
 }
 
 void CPhysicsProp::DetachImpaledRagdolls()
 {
-	if (!HasSpawnFlags(SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS))
+	if (!HasSpawnFlags(kPhysPropFlagHasAttachedRagdolls))
 		return;
 	DetachAttachedRagdollsForEntity(this);
-	RemoveSpawnFlags(SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS);
+	RemoveSpawnFlags(kPhysPropFlagHasAttachedRagdolls);
 }
 
 void CPhysicsProp::ClearFlagsThink()

@@ -24,17 +24,17 @@ public:
 	SERVER_NETCLASS_DECLARE();
 
 	// Spawn flags.
-	static constexpr int SF_PHYSPROP_START_ASLEEP = 0x0001;
-	static constexpr int SF_PHYSPROP_DONT_TAKE_PHYSICS_DAMAGE = 0x0002;
-	static constexpr int SF_PHYSPROP_DEBRIS = 0x0004;
-	static constexpr int SF_PHYSPROP_MOTIONDISABLED = 0x0008;
-	static constexpr int SF_PHYSPROP_ENABLE_ON_PICKUP = 0x0040;
-	static constexpr int SF_PHYSPROP_MARKED_BODY = 0x0080;
-	static constexpr int SF_PHYSPROP_ENABLE_PICKUP_OUTPUT = 0x0100;
-	static constexpr int SF_PHYSPROP_PREVENT_PICKUP = 0x0200;
-	static constexpr int SF_PHYSPROP_NO_PLAYER_FORCE = 0x0400;
-	static constexpr int SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS = 0x0800;
-	static constexpr int SF_PHYSPROP_DEBRIS_WITH_TRIGGER = 0x1000;
+	static constexpr int kPhysPropFlagStartAsleep = 0x0001;
+	static constexpr int kPhysPropFlagDontTakePhysicsDamage = 0x0002;
+	static constexpr int kPhysPropFlagDebris = 0x0004;
+	static constexpr int kPhysPropFlagMotionDisabled = 0x0008;
+	static constexpr int kPhysPropFlagEnableOnPickup = 0x0040;
+	static constexpr int kPhysPropFlagMarkedBody = 0x0080;
+	static constexpr int kPhysPropFlagEnablePickupOutput = 0x0100;
+	static constexpr int kPhysPropFlagPreventPickup = 0x0200;
+	static constexpr int kPhysPropFlagNoPlayerForce = 0x0400;
+	static constexpr int kPhysPropFlagHasAttachedRagdolls = 0x0800;
+	static constexpr int kPhysPropFlagDebrisWithTrigger = 0x1000;
 
 	// The think context that clears the launch mark of the body.
 	static constexpr const char *CLEAR_FLAGS_CONTEXT = "PROP_CLEARFLAGS";

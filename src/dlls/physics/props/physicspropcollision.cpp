@@ -87,7 +87,7 @@ void CPhysicsProp::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 		HandleFirstCollisionInteractions(index, event);
 	if (HasPhysicsAttacker(PHYSICS_ATTACKER_SECONDS))
 		HandleAnyCollisionInteractions(index, event);
-	if (!HasSpawnFlags(SF_PHYSPROP_DONT_TAKE_PHYSICS_DAMAGE))
+	if (!HasSpawnFlags(kPhysPropFlagDontTakePhysicsDamage))
 		QueueImpactDamage(index, event);
 	if (m_bFirstCollisionAfterLaunch)
 	{
@@ -108,7 +108,7 @@ void CPhysicsProp::CheckForceToEnableMotion(int index, const gamephyscontact_t &
 	IPhysicsObject *pPhysics = event.pObjects[index];
 	if (m_flForceToEnableMotion == 0.0f || !pOtherObject || !pPhysics)
 		return;
-	if (pOther && pOther->IsPlayer() && HasSpawnFlags(SF_PHYSPROP_NO_PLAYER_FORCE))
+	if (pOther && pOther->IsPlayer() && HasSpawnFlags(kPhysPropFlagNoPlayerForce))
 		return;
 	if (pOtherObject->GetMass() * event.collisionSpeed < m_flForceToEnableMotion)
 		return;
@@ -218,7 +218,7 @@ void CPhysicsProp::StickInWorld(int index, const gamephyscontact_t &event)
 		pProp->CreateMotionFixup(position, angles);
 		if (IPhysicsObject *pBody = pProp->GetPhysicsObject())
 			pBody->EnableMotion(false);
-		pProp->AddSpawnFlags(SF_PHYSPROP_ENABLE_ON_PICKUP);
+		pProp->AddSpawnFlags(kPhysPropFlagEnableOnPickup);
 		pProp->SetCollisionGroup(COLGROUP_DEBRIS);
 	});
 }
@@ -303,6 +303,6 @@ void CPhysicsProp::HandleAnyCollisionInteractions(int index, const gamephysconta
 		}
 		PhysCallbackImpulse(pBody, velocity * mass, AngularImpulse(0.0f, 0.0f, 0.0f));
 		UTIL_Remove(pVictim);
-		pProp->AddSpawnFlags(SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS);
+		pProp->AddSpawnFlags(kPhysPropFlagHasAttachedRagdolls);
 	});
 }

@@ -52,11 +52,11 @@ void CPhysicsPropRespawnable::FinishBreak()
 {
 	DestroyPhysicsObject();
 	AddEffects(EF_HIDDEN);
-	if ((GetFlags() & (FL_BURNING | FL_DISSOLVING)) && GetEffectEntity())
+	if ((GetFlags() & (FL_BURNING | FL_BEING_DISSOLVED)) && GetEffectEntity())
 		UTIL_Remove(GetEffectEntity());
 	// The prop comes back whole: it may burn or dissolve again then.
 	Extinguish();
-	RemoveFlag(FL_DISSOLVING);
+	RemoveFlag(FL_BEING_DISSOLVED);
 	Teleport(&m_vecSpawnOrigin, &m_angSpawnAngles, nullptr);
 	SetNextThink(-1.0f, CLEAR_FLAGS_CONTEXT);
 	SetThink(&CPhysicsPropRespawnable::Materialize);
@@ -66,7 +66,7 @@ void CPhysicsPropRespawnable::FinishBreak()
 void CPhysicsPropRespawnable::Materialize()
 {
 	traceresult_t trace;
-	UTIL_TraceHull(m_vecSpawnOrigin, m_vecSpawnOrigin, m_vecSpawnMins, m_vecSpawnMaxs, MASK_SOLID, this, COLGROUP_ANY,
+	UTIL_TraceHull(m_vecSpawnOrigin, m_vecSpawnOrigin, m_vecSpawnMins, m_vecSpawnMaxs, MASK_SOLID_MOVE, this, COLGROUP_ANY,
 				   &trace);
 	if (trace.m_bStartSolid)
 	{

@@ -119,7 +119,7 @@ void CBasePropDoor::Spawn()
 	Precache();
 	ApplySpawnPosition();
 
-	if (HasSpawnFlags(SF_DOOR_LOCKED))
+	if (HasSpawnFlags(kDoorFlagLocked))
 		m_bLocked = true;
 	SetMoveType(MOVETYPE_PUSH);
 	// A door moves only at a finite speed above 0: any other takes the default.
@@ -228,13 +228,13 @@ const char *CBasePropDoor::GetDoorSound(int which) const
 
 void CBasePropDoor::PlayDoorSound(string_t sound)
 {
-	if (!HasSpawnFlags(SF_DOOR_SILENT))
+	if (!HasSpawnFlags(kDoorFlagSilent))
 		EmitSound(STRING(sound));
 }
 
 void CBasePropDoor::StopDoorSound(string_t sound)
 {
-	if (!g_pEngineSound || HasSpawnFlags(SF_DOOR_SILENT))
+	if (!g_pEngineSound || HasSpawnFlags(kDoorFlagSilent))
 		return;
 	SoundScriptParameters_t script;
 	if (GetParametersForSound(STRING(sound), script))
@@ -245,7 +245,7 @@ void CBasePropDoor::Activate()
 {
 	// The prop's own activation would give the health warning a second time.
 	CBaseAnimating::Activate();
-	if (m_takedamage == TAKEDAMAGE_NONE && GetHealth() > 0)
+	if (m_takedamage == DAMAGEMODE_IMMUNE && GetHealth() > 0)
 		Warning("%s has a health specified in model '%s'. Use prop_physics or prop_dynamic instead.\n",
 				GetDebugName(), STRING(GetModelName()));
 	UpdateAreaPortals(!IsDoorClosed());
@@ -293,15 +293,15 @@ void CBasePropDoor::UpdateAreaPortals(bool isOpen)
 		 pPortal = gEntList.FindEntityByClassname(pPortal, "func_areaportal"))
 	{
 		if (pPortal->HasTarget(GetEntityName()))
-			pPortal->Use(this, this, isOpen ? USEMODE_ON : USEMODE_OFF, 0.0f);
+			pPortal->Use(this, this, isOpen ? USEMODE_SWITCH_ON : USEMODE_SWITCH_OFF, 0.0f);
 	}
 }
 
 int CBasePropDoor::ObjectCaps()
 {
 	int caps = BaseClass::ObjectCaps();
-	if (!HasSpawnFlags(SF_DOOR_IGNORE_USE))
-		caps |= FCAP_USE_PRESS;
+	if (!HasSpawnFlags(kDoorFlagIgnoreUse))
+		caps |= FCAP_USE_ON_PRESS;
 	return caps;
 }
 
@@ -328,7 +328,7 @@ void CBasePropDoor::Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t
 		OpenDoor(m_hBlocker.Get());
 		return;
 	}
-	if (IsDoorClosed() || (IsDoorOpen() && HasSpawnFlags(SF_DOOR_USE_CLOSES)))
+	if (IsDoorClosed() || (IsDoorOpen() && HasSpawnFlags(kDoorFlagUseCloses)))
 	{
 		if (m_bLocked)
 		{
@@ -370,7 +370,7 @@ void CBasePropDoor::OnAnimationEvent(AnimationEventRecord *pEvent)
 bool CBasePropDoor::NPCOpenDoor(CAI_BaseNPC *pNPC)
 {
 	if (IsDoorClosed())
-		Use(pNPC, pNPC, USEMODE_ON, 0.0f);
+		Use(pNPC, pNPC, USEMODE_SWITCH_ON, 0.0f);
 	return true;
 }
 
@@ -386,10 +386,10 @@ void CBasePropDoor::OpenDoor(CBaseEntity *pOpenAwayFrom)
 	UpdateAreaPortals(true);
 	PlayDoorSound(m_SoundMoving);
 	CBaseEntity *pActivator = m_hActivator.Get();
-	if (pActivator && pActivator->IsPlayer() && !HasSpawnFlags(SF_DOOR_SILENT_TO_NPCS))
+	if (pActivator && pActivator->IsPlayer() && !HasSpawnFlags(kDoorFlagSilentToNpcs))
 		CSoundEnt::InsertSound(PROPDOOR_AI_SOUND_PLAYER, GetAbsOrigin(), PROPDOOR_AI_SOUND_VOLUME,
 							   PROPDOOR_AI_SOUND_DURATION, pActivator);
-	m_eDoorState = DOOR_STATE_OPENING;
+	m_eDoorState = PROPDOOR_OPENING;
 	SetDoorMoveDone(&CBasePropDoor::DoorOpenMoveDone);
 	StartOpenMotion(pOpenAwayFrom);
 	m_OnOpen.FireOutput(this, this);
@@ -413,7 +413,7 @@ void CBasePropDoor::CloseDoor()
 	if (pActivator && pActivator->IsPlayer())
 		CSoundEnt::InsertSound(PROPDOOR_AI_SOUND_PLAYER, GetAbsOrigin(), PROPDOOR_AI_SOUND_VOLUME,
 							   PROPDOOR_AI_SOUND_DURATION, pActivator);
-	m_eDoorState = DOOR_STATE_CLOSING;
+	m_eDoorState = PROPDOOR_CLOSING;
 	SetDoorMoveDone(&CBasePropDoor::DoorCloseMoveDone);
 	StartCloseMotion();
 	m_OnClose.FireOutput(this, this);
@@ -430,7 +430,7 @@ void CBasePropDoor::DoorOpenMoveDone()
 	m_hBlocker = nullptr;
 	m_bFirstBlocked = false;
 	PlayDoorSound(m_SoundOpen);
-	m_eDoorState = DOOR_STATE_OPEN;
+	m_eDoorState = PROPDOOR_OPEN;
 	if (m_flAutoReturnDelay != -1.0f)
 	{
 		SetDoorMoveDone(&CBasePropDoor::DoorAutoCloseThink);
@@ -449,7 +449,7 @@ void CBasePropDoor::DoorCloseMoveDone()
 	m_bFirstBlocked = false;
 	StopDoorSound(m_SoundMoving);
 	PlayDoorSound(m_SoundClose);
-	m_eDoorState = DOOR_STATE_CLOSED;
+	m_eDoorState = PROPDOOR_CLOSED;
 	m_OnFullyClosed.FireOutput(m_hActivator.Get(), this);
 	UpdateAreaPortals(false);
 	OnReachedClosed();
@@ -558,7 +558,7 @@ void CBasePropDoor::Blocked(CBaseEntity *pOther)
 {
 	if (!m_bForceClosed || !pOther || pOther->GetMoveType() != MOVETYPE_QPHYSICS)
 		return;
-	if (pOther->m_takedamage == TAKEDAMAGE_NONE || pOther->m_takedamage == TAKEDAMAGE_EVENTS_ONLY)
+	if (pOther->m_takedamage == DAMAGEMODE_IMMUNE || pOther->m_takedamage == DAMAGEMODE_EVENTS_ONLY)
 	{
 		EntityPhysics_CreateSolver(this, pOther, PROPDOOR_SOLVER_SECONDS);
 		return;

@@ -31,20 +31,20 @@ public:
 	DATADESC_DECLARE();
 
 	// Spawn flags.
-	static constexpr int SF_DOOR_START_OPEN = 0x0001;
-	static constexpr int SF_DOOR_LOCKED = 0x0800;
-	static constexpr int SF_DOOR_SILENT = 0x1000;
-	static constexpr int SF_DOOR_USE_CLOSES = 0x2000;
-	static constexpr int SF_DOOR_SILENT_TO_NPCS = 0x4000;
-	static constexpr int SF_DOOR_IGNORE_USE = 0x8000;
+	static constexpr int kDoorFlagStartOpen = 0x0001;
+	static constexpr int kDoorFlagLocked = 0x0800;
+	static constexpr int kDoorFlagSilent = 0x1000;
+	static constexpr int kDoorFlagUseCloses = 0x2000;
+	static constexpr int kDoorFlagSilentToNpcs = 0x4000;
+	static constexpr int kDoorFlagIgnoreUse = 0x8000;
 
 	enum DoorState_t
 	{
-		DOOR_STATE_CLOSED = 0,
-		DOOR_STATE_OPENING,
-		DOOR_STATE_OPEN,
-		DOOR_STATE_CLOSING,
-		DOOR_STATE_AJAR,
+		PROPDOOR_CLOSED = 0,
+		PROPDOOR_OPENING,
+		PROPDOOR_OPEN,
+		PROPDOOR_CLOSING,
+		PROPDOOR_AJAR,
 	};
 
 	void Spawn() override;
@@ -82,11 +82,11 @@ public:
 	void OpenDoor(CBaseEntity *pOpenAwayFrom);
 	void CloseDoor();
 
-	bool IsDoorOpen() const { return m_eDoorState == DOOR_STATE_OPEN; }
-	bool IsDoorAjar() const { return m_eDoorState == DOOR_STATE_AJAR; }
-	bool IsDoorOpening() const { return m_eDoorState == DOOR_STATE_OPENING; }
-	bool IsDoorClosed() const { return m_eDoorState == DOOR_STATE_CLOSED; }
-	bool IsDoorClosing() const { return m_eDoorState == DOOR_STATE_CLOSING; }
+	bool IsDoorOpen() const { return m_eDoorState == PROPDOOR_OPEN; }
+	bool IsDoorAjar() const { return m_eDoorState == PROPDOOR_AJAR; }
+	bool IsDoorOpening() const { return m_eDoorState == PROPDOOR_OPENING; }
+	bool IsDoorClosed() const { return m_eDoorState == PROPDOOR_CLOSED; }
+	bool IsDoorClosing() const { return m_eDoorState == PROPDOOR_CLOSING; }
 	bool IsDoorLocked() const { return m_bLocked; }
 	bool IsDoorBlocked() const { return m_hBlocker.Get() != nullptr; }
 	int GetDoorState() const { return m_eDoorState; }
@@ -143,7 +143,7 @@ public:
 	float m_flAutoReturnDelay = -1.0f;
 	std::vector<EHANDLE> m_hLinkedDoors;
 	int m_nHardwareType = 0;
-	int m_eDoorState = DOOR_STATE_CLOSED;
+	int m_eDoorState = PROPDOOR_CLOSED;
 	locksound_t m_ls;
 	EHANDLE m_hActivator;
 	bool m_bLocked = false;

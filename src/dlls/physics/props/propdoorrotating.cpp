@@ -151,25 +151,25 @@ int CPropDoorRotating::CurrentSwingDirection() const
 
 void CPropDoorRotating::ApplySpawnPosition()
 {
-	if (HasSpawnFlags(SF_DOOR_START_OPEN) || m_eSpawnPosition == DOOR_SPAWN_OPEN_FORWARD)
+	if (HasSpawnFlags(kDoorFlagStartOpen) || m_eSpawnPosition == DOOR_SPAWN_OPEN_FORWARD)
 	{
 		SetLocalAngles(m_angRotationOpenForward);
-		SetDoorState(DOOR_STATE_OPEN);
+		SetDoorState(PROPDOOR_OPEN);
 	}
 	else if (m_eSpawnPosition == DOOR_SPAWN_OPEN_BACK)
 	{
 		SetLocalAngles(m_angRotationOpenBack);
-		SetDoorState(DOOR_STATE_OPEN);
+		SetDoorState(PROPDOOR_OPEN);
 	}
 	else if (m_eSpawnPosition == DOOR_SPAWN_AJAR)
 	{
 		SetLocalAngles(m_angRotationAjar);
-		SetDoorState(DOOR_STATE_AJAR);
+		SetDoorState(PROPDOOR_AJAR);
 	}
 	else
 	{
 		SetLocalAngles(m_angRotationClosed);
-		SetDoorState(DOOR_STATE_CLOSED);
+		SetDoorState(PROPDOOR_CLOSED);
 	}
 	m_angGoal = GetLocalAngles();
 }
@@ -349,7 +349,7 @@ int CPropDoorRotating::DrawDebugTextOverlays()
 	snprintf(text, sizeof(text), "Avelocity: %.2f %.2f %.2f", velocity.x, velocity.y, velocity.z);
 	DebugDrawEntityText(entindex(), line++, text, 0.0f, 255, 255, 255, 255);
 	const int state = GetDoorState();
-	if (state >= DOOR_STATE_CLOSED && state <= DOOR_STATE_AJAR)
+	if (state >= PROPDOOR_CLOSED && state <= PROPDOOR_AJAR)
 		DebugDrawEntityText(entindex(), line++, s_DoorStateNames[state], 0.0f, 255, 255, 255, 255);
 	return line;
 }

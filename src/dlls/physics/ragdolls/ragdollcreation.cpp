@@ -38,7 +38,7 @@ void RagdollCreateCopyAnimation(CRagdollProp *pRagdoll, CBaseAnimating *pSource)
 int RagdollCreateBoneCount(CBaseAnimating *pAnimating)
 {
 	const StudioHeader_t *pStudioHdr = pAnimating->GetStudioHeader();
-	return pStudioHdr ? std::min(pStudioHdr->m_nBones, MAXSTUDIOBONES) : 0;
+	return pStudioHdr ? std::min(pStudioHdr->m_nBones, MAX_POSED_BONES) : 0;
 }
 
 // The element the bone moves with, the model's physics bone; -1 for one the
@@ -97,8 +97,8 @@ CBaseEntity *CreateServerRagdoll(CBaseAnimating *pAnimating, int forceBone, cons
 	pRagdoll->SetKiller(info.GetInflictor());
 	pRagdoll->SetSourceClassName(pAnimating->GetClassname());
 
-	Matrix3x4 prevBones[MAXSTUDIOBONES];
-	Matrix3x4 currentBones[MAXSTUDIOBONES];
+	Matrix3x4 prevBones[MAX_POSED_BONES];
+	Matrix3x4 currentBones[MAX_POSED_BONES];
 	RagdollBonesAtEntity(*pAnimating, prevBones);
 	pAnimating->SetupBones(prevBones, RAGDOLLCREATE_BONE_MASK);
 	const int boneCount = RagdollCreateBoneCount(pAnimating);
@@ -126,17 +126,17 @@ CBaseEntity *CreateServerRagdoll(CBaseAnimating *pAnimating, int forceBone, cons
 										currentBones, RAGDOLLCREATE_DT, collisionGroup, true);
 	}
 
-	if (pAnimating->GetFlags() & FL_DISSOLVING)
+	if (pAnimating->GetFlags() & FL_BEING_DISSOLVED)
 	{
 		if (CEntityDissolve::CreateFrom(pRagdoll, pAnimating))
 		{
-			pRagdoll->AddFlag(FL_DISSOLVING);
+			pRagdoll->AddFlag(FL_BEING_DISSOLVED);
 			pRagdoll->m_flDissolveStartTime = pAnimating->m_flDissolveStartTime;
 		}
 	}
 	else if (useLRURetirement)
 	{
-		pRagdoll->AddSpawnFlags(CRagdollProp::SF_RAGDOLLPROP_USE_LRU_RETIREMENT);
+		pRagdoll->AddSpawnFlags(CRagdollProp::kRagdollFlagUseLruRetirement);
 		RagdollRetirement().MoveToNewest(pRagdoll);
 	}
 	pRagdoll->SetCollisionBounds(pAnimating->CollisionProp()->OBBMins(), pAnimating->CollisionProp()->OBBMaxs());
@@ -152,7 +152,7 @@ CBaseEntity *CreateRagdollFromModelName(CBaseAnimating *pOwner, const char *pszM
 	pRagdoll->KeyValue("model", pszModelName ? pszModelName : "");
 	pRagdoll->SetModel(STRING(pRagdoll->GetModelName()));
 	pRagdoll->ResetSequence(0);
-	Matrix3x4 bones[MAXSTUDIOBONES];
+	Matrix3x4 bones[MAX_POSED_BONES];
 	if (pOwner)
 		pRagdoll->SetParent(pOwner);
 	RagdollBonesAtEntity(*pRagdoll, bones);
@@ -177,7 +177,7 @@ CBaseEntity *CreateRagdollPropAttached(CBaseAnimating *pSource, const Vector &fo
 	if (!pRagdoll)
 		return nullptr;
 	RagdollCreateCopyAnimation(pRagdoll, pSource);
-	Matrix3x4 bones[MAXSTUDIOBONES];
+	Matrix3x4 bones[MAX_POSED_BONES];
 	RagdollBonesAtEntity(*pSource, bones);
 	pSource->SetupBones(bones, RAGDOLLCREATE_BONE_MASK);
 	const int element = sourcePinBone > 0 ? pSource->GetPhysicsBone(sourcePinBone) : 0;

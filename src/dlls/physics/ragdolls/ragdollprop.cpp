@@ -75,17 +75,17 @@ void CRagdollProp::Spawn()
 	}
 	else if (m_flFadeScale != m_flDefaultFadeScale)
 		m_flFadeScale = m_flDefaultFadeScale;
-	Matrix3x4 bones[MAXSTUDIOBONES];
+	Matrix3x4 bones[MAX_POSED_BONES];
 	RagdollBonesAtEntity(*this, bones);
 	CBaseAnimating::SetupBones(bones, RAGDOLLPROP_BONE_MASK);
 	SetAbsAngles(QAngle(0.0f, 0.0f, 0.0f));
-	const int collisionGroup = HasSpawnFlags(SF_RAGDOLLPROP_DEBRIS) ? COLGROUP_DEBRIS : COLGROUP_ANY;
+	const int collisionGroup = HasSpawnFlags(kRagdollFlagDebris) ? COLGROUP_DEBRIS : COLGROUP_ANY;
 	BuildRagdollFromModel(Vector(0.0f, 0.0f, 0.0f), 0, Vector(0.0f, 0.0f, 0.0f), bones, bones, 0.0f, collisionGroup,
 						  true);
 	m_lastUpdateTickCount = 0;
 	SetNetworked(m_flBlendWeight, 0.0f);
 	SetNetworked(m_nOverlaySequence, -1);
-	if (!HasSpawnFlags(SF_RAGDOLLPROP_ALLOW_DISSOLVE))
+	if (!HasSpawnFlags(kRagdollFlagAllowDissolve))
 		AddEFlags(RAGDOLLPROP_EFL_NO_DISSOLVE);
 }
 
@@ -117,8 +117,8 @@ void CRagdollProp::BuildRagdollFromModel(const Vector &forceVector, int forceBon
 	ClearElementsPastCount();
 	if (*STRING(m_anglesOverrideString) && m_ragdoll.listCount > 0 && pBoneToWorld)
 	{
-		const int boneCount = params.pStudioHdr ? std::min(params.pStudioHdr->m_nBones, MAXSTUDIOBONES) : 0;
-		Matrix3x4 posedBones[MAXSTUDIOBONES];
+		const int boneCount = params.pStudioHdr ? std::min(params.pStudioHdr->m_nBones, MAX_POSED_BONES) : 0;
+		Matrix3x4 posedBones[MAX_POSED_BONES];
 		std::copy(pBoneToWorld, pBoneToWorld + boneCount, posedBones);
 		ApplyPoseOverride(posedBones);
 	}
@@ -203,7 +203,7 @@ void CRagdollProp::PhysicsObjectUpdate(IPhysicsObject *)
 		return;
 	if (m_ragdoll.pGroup && m_ragdoll.pGroup->IsInErrorState())
 		RagdollRepairSeparation(m_ragdoll, this);
-	Matrix3x4 bones[MAXSTUDIOBONES];
+	Matrix3x4 bones[MAX_POSED_BONES];
 	RagdollBonesAtEntity(*this, bones);
 	for (int i = 0; i < m_ragdoll.listCount; ++i)
 	{
@@ -269,9 +269,9 @@ void CRagdollProp::SetupBones(Matrix3x4 *pBoneToWorld, int boneMask)
 	}
 	CScopedCacheLock lock;
 	StepModelWidthScale();
-	const int boneCount = std::min(pStudioHdr->m_nBones, MAXSTUDIOBONES);
+	const int boneCount = std::min(pStudioHdr->m_nBones, MAX_POSED_BONES);
 	RagdollBonesAtEntity(*this, pBoneToWorld, boneCount);
-	bool driven[MAXSTUDIOBONES] = {};
+	bool driven[MAX_POSED_BONES] = {};
 	for (int i = 0; i < m_ragdoll.listCount; ++i)
 	{
 		if (RagdollObjectToBoneMatrix(m_ragdoll, pBoneToWorld, i))
@@ -341,7 +341,7 @@ void CRagdollProp::OnRestore()
 {
 	BaseClass::OnRestore();
 	m_ragdoll.listCount = RagdollElementCount(m_ragdoll);
-	if (HasSpawnFlags(SF_RAGDOLLPROP_USE_LRU_RETIREMENT))
+	if (HasSpawnFlags(kRagdollFlagUseLruRetirement))
 		RagdollRetirement().MoveToNewest(this);
 	if (m_ragdoll.listCount > 0)
 	{

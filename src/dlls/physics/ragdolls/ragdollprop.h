@@ -29,10 +29,10 @@ public:
 	SERVER_NETCLASS_DECLARE();
 
 	// Spawn flags.
-	static constexpr int SF_RAGDOLLPROP_DEBRIS = 0x0004;
-	static constexpr int SF_RAGDOLLPROP_MOTIONDISABLED_ON_PICKUP = 0x0040;
-	static constexpr int SF_RAGDOLLPROP_USE_LRU_RETIREMENT = 0x1000;
-	static constexpr int SF_RAGDOLLPROP_ALLOW_DISSOLVE = 0x2000;
+	static constexpr int kRagdollFlagDebris = 0x0004;
+	static constexpr int kRagdollFlagMotionDisabledOnPickup = 0x0040;
+	static constexpr int kRagdollFlagUseLruRetirement = 0x1000;
+	static constexpr int kRagdollFlagAllowDissolve = 0x2000;
 
 	// The think contexts.
 	static constexpr const char *DEBRIS_CONTEXT = "DebrisContext";
@@ -171,4 +171,4 @@ void RagdollPoseString(CBaseEntity *pEntity, char *pszBuffer, int bufferSize);
 // entity's own place: a bone setup fills only the bones its mask asks for, and
 // a ragdoll element on a bone it left out starts there rather than at whatever
 // the array held.
-void RagdollBonesAtEntity(const CBaseEntity &entity, Matrix3x4 *pBoneToWorld, int boneCount = MAXSTUDIOBONES);
+void RagdollBonesAtEntity(const CBaseEntity &entity, Matrix3x4 *pBoneToWorld, int boneCount = MAX_POSED_BONES);

@@ -156,9 +156,9 @@ void CRagdollProp::OnPickedUp(CBasePlayer *pPlayer, int reason)
 			CRagdollBoogie::Create(this, RAGDOLLCARRY_BOOGIE_MAGNITUDE, CurrentTime(),
 								   RAGDOLLCARRY_SHORT_BOOGIE_SECONDS, 0);
 	}
-	if (HasSpawnFlags(SF_RAGDOLLPROP_USE_LRU_RETIREMENT))
+	if (HasSpawnFlags(kRagdollFlagUseLruRetirement))
 		RagdollRetirement().MoveToNewest(this);
-	if (HasSpawnFlags(SF_RAGDOLLPROP_MOTIONDISABLED_ON_PICKUP))
+	if (HasSpawnFlags(kRagdollFlagMotionDisabledOnPickup))
 	{
 		for (int i = 0; i < m_ragdoll.listCount; ++i)
 		{
@@ -178,7 +178,7 @@ void CRagdollProp::OnDropped(CBasePlayer *pPlayer, int reason)
 	if (!strcasecmp(PhysgunInteraction("onpickup").c_str(), "boogie"))
 		CRagdollBoogie::Create(this, RAGDOLLCARRY_BOOGIE_MAGNITUDE, CurrentTime(), RAGDOLLCARRY_BOOGIE_SECONDS,
 							   CRagdollBoogie::SF_RAGDOLL_BOOGIE_ELECTRICAL);
-	if (HasSpawnFlags(SF_RAGDOLLPROP_USE_LRU_RETIREMENT))
+	if (HasSpawnFlags(kRagdollFlagUseLruRetirement))
 		RagdollRetirement().MoveToNewest(this);
 	if (GetCollisionGroup() == COLGROUP_TOUCHABLE_DEBRIS)
 		SetThink(&CRagdollProp::SetDebrisThink, CurrentTime() + 5.0f, DEBRIS_CONTEXT);

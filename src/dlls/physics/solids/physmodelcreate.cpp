@@ -27,7 +27,7 @@ constexpr unsigned int PHYS_FLUID_CONTENTS = CONTENTS_SLIME | CONTENTS_WATER | C
 unsigned int BrushModelContents(int modelIndex, const CPhysCollisionSet *pSet)
 {
 	const modeldata_t *pModel = g_pModelInfo->GetModel(modelIndex);
-	if (g_pModelInfo->GetModelType(pModel) != MODTYPE_BRUSH)
+	if (g_pModelInfo->GetModelType(pModel) != MODELKIND_BRUSH)
 		return 0;
 	unsigned int contents = 0;
 	IQPhysicsKeyParser *pParser = physcollision->CreateKeyParser(physcollision->CollisionSetText(pSet), "contents");
@@ -57,7 +57,7 @@ IPhysicsObject *CreateBoxObject(CBaseEntity *pEntity, const Vector &mins, const 
 								const QAngle &angles, bool isStatic)
 {
 	const modeldata_t *pModel = pEntity && g_pModelInfo ? g_pModelInfo->GetModel(pEntity->GetModelIndex()) : nullptr;
-	const StudioHeader_t *pStudio = pModel && g_pModelInfo->GetModelType(pModel) == MODTYPE_STUDIO
+	const StudioHeader_t *pStudio = pModel && g_pModelInfo->GetModelType(pModel) == MODELKIND_STUDIO
 										 ? g_pModelInfo->GetStudioModelHeader(pModel)
 										 : nullptr;
 	return PhysModelCreateBoxOfSurface(pEntity, mins, maxs, origin, angles, pStudio ? pStudio->SurfacePropName() : "flesh",
@@ -206,8 +206,8 @@ void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *pEntity)
 void PhysDisableCollisionsOfNonBlockingBrush(IPhysicsObject *pObject, int modelIndex)
 {
 	const CPhysCollisionSet *pSet = pObject ? PhysModelCollisionSet(modelIndex) : nullptr;
-	if (!pSet || g_pModelInfo->GetModelType(g_pModelInfo->GetModel(modelIndex)) != MODTYPE_BRUSH)
+	if (!pSet || g_pModelInfo->GetModelType(g_pModelInfo->GetModel(modelIndex)) != MODELKIND_BRUSH)
 		return;
-	if (!(BrushModelContents(modelIndex, pSet) & (MASK_PLAYERSOLID | MASK_NPCSOLID)))
+	if (!(BrushModelContents(modelIndex, pSet) & (MASK_PLAYER_MOVE | MASK_NPC_MOVE)))
 		pObject->EnableCollisions(false);
 }

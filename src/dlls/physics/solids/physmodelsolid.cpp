@@ -119,7 +119,7 @@ bool PhysModelParseSolid(physsoliddesc_t &solid, CBaseEntity *pEntity, int model
 		return false;
 	// The host's brush collision names no masses: the library weighs such a
 	// solid by its volume and surface density.
-	if (g_pModelInfo->GetModelType(g_pModelInfo->GetModel(modelIndex)) == MODTYPE_BRUSH &&
+	if (g_pModelInfo->GetModelType(g_pModelInfo->GetModel(modelIndex)) == MODELKIND_BRUSH &&
 		!SolidWritesMass(pSet, solid.index))
 		solid.params.mass = 0.0f;
 	return true;

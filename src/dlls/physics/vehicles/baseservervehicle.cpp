@@ -81,7 +81,7 @@ void CBaseServerVehicle::ProcessMove(CBasePlayer *pPlayer, PlayerMoveData *pMove
 		return;
 	const Vector start = pPlayer->GetAbsOrigin();
 	traceresult_t trace;
-	UTIL_TraceLine(start, start - Vector(0.0f, 0.0f, VEHICLE_GROUND_MATERIAL_DEPTH), MASK_PLAYERSOLID,
+	UTIL_TraceLine(start, start - Vector(0.0f, 0.0f, VEHICLE_GROUND_MATERIAL_DEPTH), MASK_PLAYER_MOVE,
 				   m_pVehicleEntity, COLGROUP_ANY, &trace);
 	const surfaceprops_t *pSurface =
 		g_pPhysicsSurfaceProps ? g_pPhysicsSurfaceProps->GetSurfaceData(trace.m_nSurfaceProps) : nullptr;

@@ -756,14 +756,14 @@ void CFourWheelVehiclePhysics::UpdateSkidAndDust()
 	if (bSkidding)
 	{
 		if (!m_bLastSkid && m_pOuterServerVehicle)
-			m_pOuterServerVehicle->PlaySound(VS_SKID_FRICTION_NORMAL);
+			m_pOuterServerVehicle->PlaySound(VS_SKID_NORMAL_FRICTION);
 		m_bLastSkid = true;
 		MakeWheelDust(1.0f);
 	}
 	else if (m_bLastSkid)
 	{
 		if (m_pOuterServerVehicle)
-			m_pOuterServerVehicle->StopSound(VS_SKID_FRICTION_NORMAL);
+			m_pOuterServerVehicle->StopSound(VS_SKID_NORMAL_FRICTION);
 		m_bLastSkid = false;
 	}
 	if (m_nSpeed <= FOURWHEEL_DUST_SPEED_GATE || !m_vehicleParams.steering.wheelDust || !m_bIsOn)

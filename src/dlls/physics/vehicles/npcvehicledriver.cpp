@@ -135,7 +135,7 @@ void CNPC_VehicleDriver::Spawn()
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	SetMoveType(MOVETYPE_NONE);
 	AddEffects(EF_HIDDEN);
-	m_lifeState = LIFESTATE_ALIVE;
+	m_lifeState = LIFESTATE_LIVING;
 	AddFlag(FL_CHARACTER_NPC);
 	m_flMaxSpeed = 0.0f;
 	m_flGoalSpeed = 0.0f;
@@ -147,7 +147,7 @@ void CNPC_VehicleDriver::Spawn()
 	ClearWaypoints();
 	GetNavigator()->SetPathcornerPathfinding(false);
 	InitNPC();
-	SetTakeDamage(TAKEDAMAGE_NONE);
+	SetTakeDamage(DAMAGEMODE_IMMUNE);
 }
 
 void CNPC_VehicleDriver::Activate()

@@ -288,7 +288,7 @@ void CNPC_VehicleDriver::CheckForTeleport()
 	// The goal follows the route: the navigator makes each corner reached the goal.
 	CPathTrack *pTrack = ToPathTrack(GetGoalEnt());
 	CBaseEntity *pVehicle = GetVehicleEntity();
-	if (!pTrack || !pTrack->HasSpawnFlags(CPathTrack::SF_PATH_TELEPORT) || !pVehicle)
+	if (!pTrack || !pTrack->HasSpawnFlags(CPathTrack::kPathTrackFlagTeleport) || !pVehicle)
 		return;
 	if (m_nTeleportChain >= VEHICLEDRIVER_MAX_TELEPORT_CHAIN)
 	{

@@ -126,7 +126,7 @@ void CPropVehicleDriveable::Spawn()
 	if (IsMarkedForDeletion())
 		return;
 	m_flMinimumSpeedToEnterExit = 0.0f;
-	SetTakeDamage(TAKEDAMAGE_EVENTS_ONLY);
+	SetTakeDamage(DAMAGEMODE_EVENTS_ONLY);
 	m_bEngineLocked = false;
 }
 
@@ -139,7 +139,7 @@ void CPropVehicleDriveable::Precache()
 
 int CPropVehicleDriveable::ObjectCaps()
 {
-	return CPropVehicle::ObjectCaps() | FCAP_USE_PRESS;
+	return CPropVehicle::ObjectCaps() | FCAP_USE_ON_PRESS;
 }
 
 int CPropVehicleDriveable::Restore(IRestore &restore)
@@ -248,7 +248,7 @@ void CPropVehicleDriveable::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_
 void CPropVehicleDriveable::SetupMove(CBasePlayer *pPlayer, CUserCmd *pCmd, IMoveHelper *, PlayerMoveData *)
 {
 	if (!pPlayer || !pCmd || !m_VehiclePhysics.IsOn() || m_bEngineLocked || m_bEnterAnimOn || m_bExitAnimOn ||
-		pPlayer->m_lifeState != LIFESTATE_ALIVE)
+		pPlayer->m_lifeState != LIFESTATE_LIVING)
 		return;
 	DriveVehicle(DRIVE_FRAME_TIME, pCmd, pPlayer->m_afButtonPressed, pPlayer->m_afButtonReleased);
 }

@@ -23,7 +23,7 @@ ConVar g_debug_vehicleexit("g_debug_vehicleexit", "0", FCVAR_CHEAT);
 namespace
 {
 // The player-solid mask with water and slime: an exit never lands in them.
-constexpr unsigned int VEHICLE_EXIT_LANDING_MASK = MASK_PLAYERSOLID | CONTENTS_WATER | CONTENTS_SLIME;
+constexpr unsigned int VEHICLE_EXIT_LANDING_MASK = MASK_PLAYER_MOVE | CONTENTS_WATER | CONTENTS_SLIME;
 constexpr float VEHICLE_EXIT_PROBE_HEIGHT = 64.0f;
 constexpr float VEHICLE_EXIT_ORIGIN_RAISE = 12.0f;
 constexpr float VEHICLE_EXIT_ROOF_CLEARANCE = 50.0f;
@@ -114,7 +114,7 @@ bool CBaseServerVehicle::HandlePassengerExit(CBasePlayer *pPassenger)
 		if (m_pDrivable)
 			m_pDrivable->SetVehicleExitAnim(true, eyeEndpoint);
 		CBaseCombatWeapon *pWeapon = pPassenger->GetActiveWeapon();
-		if (pPassenger->m_lifeState == LIFESTATE_ALIVE && pWeapon)
+		if (pPassenger->m_lifeState == LIFESTATE_LIVING && pWeapon)
 		{
 			pWeapon->Deploy();
 			pPassenger->ShowHudElement(true);
@@ -170,13 +170,13 @@ int CBaseServerVehicle::ChooseExitAnim(Vector *pEyeExitEndpoint, bool *pAllPoint
 		const Vector down = point - Vector(0.0f, 0.0f, VEHICLE_EXIT_PROBE_HEIGHT);
 		traceresult_t trace;
 		Vector start = up;
-		VehicleHullTrace(up, up, MASK_PLAYERSOLID, m_pVehicleEntity, trace);
+		VehicleHullTrace(up, up, MASK_PLAYER_MOVE, m_pVehicleEntity, trace);
 		if (!trace.m_bStartSolid)
 			VehicleHullTrace(up, down, VEHICLE_EXIT_LANDING_MASK, m_pVehicleEntity, trace);
 		if (trace.m_bStartSolid)
 		{
 			start = point;
-			VehicleHullTrace(point, point, MASK_PLAYERSOLID, m_pVehicleEntity, trace);
+			VehicleHullTrace(point, point, MASK_PLAYER_MOVE, m_pVehicleEntity, trace);
 			if (!trace.m_bStartSolid)
 				VehicleHullTrace(point, down, VEHICLE_EXIT_LANDING_MASK, m_pVehicleEntity, trace);
 		}
@@ -193,7 +193,7 @@ int CBaseServerVehicle::ChooseExitAnim(Vector *pEyeExitEndpoint, bool *pAllPoint
 			continue;
 		const Vector landing = start + (down - start) * trace.m_flFraction;
 		traceresult_t sight;
-		UTIL_TraceLine(eye, landing, MASK_PLAYERSOLID, m_pVehicleEntity, COLGROUP_ANY, &sight);
+		UTIL_TraceLine(eye, landing, MASK_PLAYER_MOVE, m_pVehicleEntity, COLGROUP_ANY, &sight);
 		if (sight.m_flFraction != 1.0f)
 		{
 			if (VehicleExitDebug())
@@ -233,7 +233,7 @@ bool CBaseServerVehicle::GetExitPoint(int, Vector *pOrigin, QAngle *pAngles)
 		QAngle angles;
 		pAnimating->GetAttachment(attachment, point, angles);
 		traceresult_t trace;
-		VehicleHullTrace(point + Vector(0.0f, 0.0f, VEHICLE_EXIT_ORIGIN_RAISE), point, MASK_PLAYERSOLID,
+		VehicleHullTrace(point + Vector(0.0f, 0.0f, VEHICLE_EXIT_ORIGIN_RAISE), point, MASK_PLAYER_MOVE,
 						 m_pVehicleEntity, trace);
 		if (!trace.m_bStartSolid)
 		{
@@ -254,7 +254,7 @@ bool CBaseServerVehicle::GetExitPoint(int, Vector *pOrigin, QAngle *pAngles)
 	const Vector centre = (mins + maxs) * 0.5f;
 	*pOrigin = Vector(centre.x, centre.y, maxs.z + VEHICLE_EXIT_ROOF_CLEARANCE);
 	traceresult_t trace;
-	VehicleHullTrace(centre, *pOrigin, MASK_PLAYERSOLID, m_pVehicleEntity, trace);
+	VehicleHullTrace(centre, *pOrigin, MASK_PLAYER_MOVE, m_pVehicleEntity, trace);
 	return !trace.m_bStartSolid;
 }
 
@@ -269,6 +269,6 @@ bool CBaseServerVehicle::CheckExitPoint(float yaw, float distance, Vector *pEndP
 	AnglesToVectors(angles, nullptr, &right, nullptr);
 	*pEndPoint = start - right * distance;
 	traceresult_t trace;
-	VehicleHullTrace(start, *pEndPoint, MASK_PLAYERSOLID, m_pVehicleEntity, trace);
+	VehicleHullTrace(start, *pEndPoint, MASK_PLAYER_MOVE, m_pVehicleEntity, trace);
 	return trace.m_flFraction == 1.0f;
 }

@@ -136,7 +136,7 @@ void CBaseServerVehicle::SoundShutdown(float flFadeTime)
 {
 	StopSound(VS_ENGINE2_START);
 	StopSound(VS_ENGINE2_STOP);
-	StopSound(VS_SKID_FRICTION_LOW);
+	StopSound(VS_SKID_LOW_FRICTION);
 	for (CSoundPatch **ppPatch : {&m_pStateSoundFade, &m_pStateSound})
 	{
 		if (*ppPatch)

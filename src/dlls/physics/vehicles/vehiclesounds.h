@@ -12,9 +12,9 @@
 // The one-shot vehicle sounds, by their script keys.
 enum vehiclesound
 {
-	VS_SKID_FRICTION_LOW = 0,
-	VS_SKID_FRICTION_NORMAL,
-	VS_SKID_FRICTION_HIGH,
+	VS_SKID_LOW_FRICTION = 0,
+	VS_SKID_NORMAL_FRICTION,
+	VS_SKID_HIGH_FRICTION,
 	VS_ENGINE2_START,
 	VS_ENGINE2_STOP,
 	VS_MISC1,

@@ -225,15 +225,15 @@ void CBreakable::Spawn()
 	ReadDamageModifiersFromConsole();
 	ApplyPropDataBase();
 	Precache();
-	if (m_iHealth == 0 || HasSpawnFlags(SF_BREAK_TRIGGER_ONLY))
+	if (m_iHealth == 0 || HasSpawnFlags(kBreakableFlagTriggerOnly))
 	{
 		if (m_Material == BREAKMAT_GLASS)
 			m_iHealth = 1;
-		SetTakeDamage(TAKEDAMAGE_NONE);
+		SetTakeDamage(DAMAGEMODE_IMMUNE);
 	}
 	else
 	{
-		SetTakeDamage(TAKEDAMAGE_FULL);
+		SetTakeDamage(DAMAGEMODE_FULL);
 	}
 	m_iMaxHealth = std::max(m_iHealth, 1);
 	SetSolid(SOLIDTYPE_BRUSH);
@@ -241,10 +241,10 @@ void CBreakable::Spawn()
 	m_angle = GetLocalAngles().y;
 	SetLocalAngles(QAngle(0.0f, 0.0f, 0.0f));
 	SetModel(STRING(GetModelName()));
-	m_pfnTouch = HasSpawnFlags(SF_BREAK_TRIGGER_ONLY) ? nullptr : static_cast<ENTITYFUNCPTR>(&CBreakable::BreakTouch);
+	m_pfnTouch = HasSpawnFlags(kBreakableFlagTriggerOnly) ? nullptr : static_cast<ENTITYFUNCPTR>(&CBreakable::BreakTouch);
 	// Unbreakable glass drawn other than normally counts as part of the world's geometry.
 	if (m_Material == BREAKMAT_UNBREAKABLE_GLASS && m_nRenderMode != RENDERMODE_NORMAL)
-		AddFlag(FL_WORLDBRUSH);
+		AddFlag(FL_WORLD_GEOMETRY);
 	if (m_impactEnergyScale == 0.0f)
 		m_impactEnergyScale = 1.0f;
 	CreatePhysics();
@@ -286,7 +286,7 @@ bool CBreakable::CreatePhysics()
 
 int CBreakable::OnTakeDamage(const CTakeDamageInfo &info)
 {
-	if (m_takedamage == TAKEDAMAGE_NONE || static_cast<float>(m_iMinHealthDmg) > info.GetDamage())
+	if (m_takedamage == DAMAGEMODE_IMMUNE || static_cast<float>(m_iMinHealthDmg) > info.GetDamage())
 		return 0;
 	if (!PassesDamageFilter(info))
 	{
@@ -302,7 +302,7 @@ int CBreakable::OnTakeDamage(const CTakeDamageInfo &info)
 	BaseClass::OnTakeDamage(scaled);
 	const int healthAfter = m_iHealth;
 	m_iHealth = healthBefore;
-	if (ApplyHealth(healthAfter, info.GetAttacker()) && m_takedamage == TAKEDAMAGE_FULL &&
+	if (ApplyHealth(healthAfter, info.GetAttacker()) && m_takedamage == DAMAGEMODE_FULL &&
 		!(info.GetDamageType() & BREAKABLE_SILENT_DAMAGE))
 		PlayDamageSound();
 	return 1;
@@ -364,7 +364,7 @@ bool CBreakable::ApplyHealth(int health, CBaseEntity *pActivator)
 		Break(pActivator);
 		return false;
 	}
-	SetTakeDamage(HasSpawnFlags(SF_BREAK_TRIGGER_ONLY) ? TAKEDAMAGE_NONE : TAKEDAMAGE_FULL);
+	SetTakeDamage(HasSpawnFlags(kBreakableFlagTriggerOnly) ? DAMAGEMODE_IMMUNE : DAMAGEMODE_FULL);
 	return true;
 }
 
@@ -389,14 +389,14 @@ void CBreakable::Die()
 	if (IsBroken())
 		return;
 	CBaseEntity *pBreaker = m_hBreaker.Get();
-	SetTakeDamage(TAKEDAMAGE_NONE);
+	SetTakeDamage(DAMAGEMODE_IMMUNE);
 	m_pfnTouch = nullptr;
 
 	const int pitch = BreakPitch();
 	const float volume =
 		std::min(EngineRandomFloat(0.85f, 1.0f) + std::fabs(static_cast<float>(m_iHealth)) * 0.01f, 1.0f);
 	const int flags = BreakableBreakFlags(m_Material);
-	if (m_Material != BREAKMAT_UNBREAKABLE_GLASS && m_Material != BREAKMAT_NONE)
+	if (m_Material != BREAKMAT_UNBREAKABLE_GLASS && m_Material != BREAKMAT_NO_MATERIAL)
 	{
 		AnnounceBreak(pBreaker, flags);
 		PlayBreakableSound(this, BreakableBreakSoundName(m_Material), volume, pitch);
@@ -488,13 +488,13 @@ void CBreakable::BreakTouch(CBaseEntity *pOther)
 {
 	if (!pOther || !pOther->IsPlayer() || m_Material == BREAKMAT_UNBREAKABLE_GLASS)
 		return;
-	if (HasSpawnFlags(SF_BREAK_TOUCH))
+	if (HasSpawnFlags(kBreakableFlagTouch))
 	{
 		const float damage = pOther->GetSmoothedVelocity().Length() * BREAKABLE_TOUCH_DAMAGE_PER_SPEED;
 		if (damage >= static_cast<float>(m_iHealth))
 		{
 			m_pfnTouch = nullptr;
-			SetTakeDamage(TAKEDAMAGE_FULL);
+			SetTakeDamage(DAMAGEMODE_FULL);
 			OnTakeDamage(CTakeDamageInfo(pOther, pOther, damage, DMG_CRUSH));
 			CTakeDamageInfo hurt(pOther, pOther, damage * BREAKABLE_TOUCH_DAMAGE_BACK, DMG_MELEE_CUT);
 			CalculateExplosiveDamageForce(&hurt, pOther->GetAbsOrigin() - GetAbsOrigin(), GetAbsOrigin(), 1.0f);
@@ -503,7 +503,7 @@ void CBreakable::BreakTouch(CBaseEntity *pOther)
 				return;
 		}
 	}
-	if (HasSpawnFlags(SF_BREAK_PRESSURE) && pOther->GetGroundEntity() == this)
+	if (HasSpawnFlags(kBreakableFlagPressure) && pOther->GetGroundEntity() == this)
 	{
 		PlayDamageSound();
 		m_hBreaker = pOther;
@@ -525,14 +525,14 @@ void CBreakable::PhysicsCollision(int index, const gamephyscontact_t *pEvent)
 
 	float damage = 0.0f;
 	int damageType = DMG_CRUSH;
-	if (HasSpawnFlags(SF_BREAK_PHYSICS_BREAK_IMMEDIATELY))
+	if (HasSpawnFlags(kBreakableFlagPhysicsBreakImmediately))
 	{
 		damage = static_cast<float>(m_iHealth) + 1.0f;
 		m_bTookPhysicsDamage = true;
 	}
 	else
 	{
-		if (HasSpawnFlags(SF_BREAK_DONT_TAKE_PHYSICS_DAMAGE))
+		if (HasSpawnFlags(kBreakableFlagDontTakePhysicsDamage))
 			return;
 		const char *pszTable = HasText(m_iszPhysicsDamageTableName) ? STRING(m_iszPhysicsDamageTableName) : nullptr;
 		damage = CalculatePhysicsImpactDamage(index, *pEvent, m_impactEnergyScale, true, damageType, pszTable);

@@ -27,12 +27,12 @@ public:
 	DATADESC_DECLARE();
 
 	// Spawn flags.
-	static constexpr int SF_BREAK_TRIGGER_ONLY = 0x0001;
-	static constexpr int SF_BREAK_TOUCH = 0x0002;
-	static constexpr int SF_BREAK_PRESSURE = 0x0004;
-	static constexpr int SF_PUSHABLE_BREAKABLE = 0x0080;
-	static constexpr int SF_BREAK_PHYSICS_BREAK_IMMEDIATELY = 0x0200;
-	static constexpr int SF_BREAK_DONT_TAKE_PHYSICS_DAMAGE = 0x0400;
+	static constexpr int kBreakableFlagTriggerOnly = 0x0001;
+	static constexpr int kBreakableFlagTouch = 0x0002;
+	static constexpr int kBreakableFlagPressure = 0x0004;
+	static constexpr int kPushableFlagBreakable = 0x0080;
+	static constexpr int kBreakableFlagPhysicsBreakImmediately = 0x0200;
+	static constexpr int kBreakableFlagDontTakePhysicsDamage = 0x0400;
 
 	// The base sections "propdata" 1..24 name.
 	static constexpr int PROPDATA_NAME_COUNT = 25;

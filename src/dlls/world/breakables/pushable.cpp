@@ -8,7 +8,7 @@ ENTITY_FACTORY(func_pushable, CPushable);
 
 void CPushable::Spawn()
 {
-	if (HasSpawnFlags(SF_PUSHABLE_BREAKABLE))
+	if (HasSpawnFlags(kPushableFlagBreakable))
 	{
 		BaseClass::Spawn();
 		return;
@@ -27,7 +27,7 @@ int CPushable::ObjectCaps()
 
 int CPushable::OnTakeDamage(const CTakeDamageInfo &info)
 {
-	if (HasSpawnFlags(SF_PUSHABLE_BREAKABLE))
+	if (HasSpawnFlags(kPushableFlagBreakable))
 		return BaseClass::OnTakeDamage(info);
 	return 1;
 }

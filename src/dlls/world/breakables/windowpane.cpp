@@ -37,7 +37,7 @@ void CWindowPane::Spawn()
 	Precache();
 	SetSolid(SOLIDTYPE_BOX);
 	SetMoveType(MOVETYPE_BALLISTIC, MOVECOLLIDE_STANDARD);
-	SetTakeDamage(TAKEDAMAGE_FULL);
+	SetTakeDamage(DAMAGEMODE_FULL);
 	SetCollisionGroup(COLGROUP_SIGHT_LINE);
 	SetModel(PANE_MODEL);
 }

@@ -34,7 +34,7 @@ void CFuncBrush::Spawn()
 	if (m_iDisabled && IsOn())
 		TurnOff();
 	if (GetEntityName() == STRING_NONE || GetParentName() == STRING_NONE)
-		AddFlag(FL_WORLDBRUSH);
+		AddFlag(FL_WORLD_GEOMETRY);
 	CreatePhysics();
 	if (m_bSolidBsp)
 		SetSolid(SOLIDTYPE_BRUSH);
@@ -49,7 +49,7 @@ bool CFuncBrush::CreatePhysics()
 int CFuncBrush::ObjectCaps()
 {
 	const int caps = BaseClass::ObjectCaps();
-	return HasSpawnFlags(SF_FUNCBRUSH_NO_USE_PRESS) ? caps : caps | FCAP_USE_PRESS;
+	return HasSpawnFlags(SF_FUNCBRUSH_NO_USE_PRESS) ? caps : caps | FCAP_USE_ON_PRESS;
 }
 
 bool CFuncBrush::IsOn() const

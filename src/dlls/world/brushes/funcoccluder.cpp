@@ -40,7 +40,7 @@ SERVER_NETCLASS_REGISTER(CFuncOccluder, DT_FuncOccluder)
 void CFuncOccluder::Spawn()
 {
 	Precache();
-	SetTakeDamage(TAKEDAMAGE_NONE);
+	SetTakeDamage(DAMAGEMODE_IMMUNE);
 	SetSolid(SOLIDTYPE_NONE);
 	SetMoveType(MOVETYPE_NONE, MOVECOLLIDE_STANDARD);
 	SetModel(STRING(GetModelName()));

@@ -13,7 +13,7 @@ void CFuncVehicleClip::Spawn()
 	SetLocalAngles(QAngle(0, 0, 0));
 	SetMoveType(MOVETYPE_PUSH);
 	SetModel(STRING(GetModelName()));
-	AddFlag(FL_WORLDBRUSH);
+	AddFlag(FL_WORLD_GEOMETRY);
 	CreatePhysics();
 	AddEffects(EF_HIDDEN);
 	SetCollisionGroup(COLGROUP_VEHICLE_CLIP);

@@ -127,7 +127,7 @@ void CBaseButton::Spawn()
 {
 	PrecacheNoise();
 	Precache();
-	if (HasSpawnFlags(SF_BUTTON_SPARK_IF_OFF))
+	if (HasSpawnFlags(kButtonFlagSparkIfOff))
 	{
 		SetThink(&CBaseButton::ButtonSpark);
 		SetNextThink(CurrentTime() + BUTTON_FIRST_SPARK_DELAY);
@@ -140,25 +140,25 @@ void CBaseButton::Spawn()
 	SetModel(STRING(GetModelName()));
 
 	SanitizeMoveKeys(BUTTON_DEFAULT_SPEED);
-	SetTakeDamage(TAKEDAMAGE_FULL);
+	SetTakeDamage(DAMAGEMODE_FULL);
 	if (m_flWait == 0.0f)
 		m_flWait = BUTTON_DEFAULT_WAIT;
 	if (m_flLip == 0.0f)
 		m_flLip = BUTTON_DEFAULT_LIP;
-	m_toggle_state = TS_AT_BOTTOM;
+	m_toggle_state = TOGGLE_AT_BOTTOM;
 
 	m_vecPosition1 = GetLocalOrigin();
 	const float travel = DotProductAbs(m_vecMoveDir, CollisionProp()->OBBSize() - Vector(2, 2, 2)) - m_flLip;
 	m_vecPosition2 = m_vecPosition1 + m_vecMoveDir * travel;
-	if ((m_vecPosition2 - m_vecPosition1).Length() < BUTTON_MIN_TRAVEL || HasSpawnFlags(SF_BUTTON_DONT_MOVE))
+	if ((m_vecPosition2 - m_vecPosition1).Length() < BUTTON_MIN_TRAVEL || HasSpawnFlags(kButtonFlagDontMove))
 		m_vecPosition2 = m_vecPosition1;
 
 	m_fStayPushed = m_flWait == -1.0f;
 	m_fRotating = false;
-	if (HasSpawnFlags(SF_BUTTON_LOCKED))
+	if (HasSpawnFlags(kButtonFlagLocked))
 		m_bLocked = true;
 
-	m_pfnUse = HasSpawnFlags(SF_BUTTON_USE_ACTIVATES) ? static_cast<USEPTR>(&CBaseButton::ButtonUse) : nullptr;
+	m_pfnUse = HasSpawnFlags(kButtonFlagUseActivates) ? static_cast<USEPTR>(&CBaseButton::ButtonUse) : nullptr;
 	ArmTouch();
 	CreatePhysics();
 }
@@ -181,8 +181,8 @@ void CBaseButton::SanitizeMoveKeys(float defaultSpeed)
 int CBaseButton::ObjectCaps()
 {
 	const int caps = BaseClass::ObjectCaps() & ~BUTTON_CAPS_CLEARED;
-	if (HasSpawnFlags(SF_BUTTON_USE_ACTIVATES))
-		return caps | FCAP_USE_PRESS | FCAP_USE_NEARBY;
+	if (HasSpawnFlags(kButtonFlagUseActivates))
+		return caps | FCAP_USE_ON_PRESS | FCAP_USE_NEARBY;
 	return caps;
 }
 
@@ -204,7 +204,7 @@ void CBaseButton::Unlock()
 
 void CBaseButton::ArmTouch()
 {
-	m_pfnTouch = HasSpawnFlags(SF_BUTTON_TOUCH_ACTIVATES) ? static_cast<ENTITYFUNCPTR>(&CBaseButton::ButtonTouch)
+	m_pfnTouch = HasSpawnFlags(kButtonFlagTouchActivates) ? static_cast<ENTITYFUNCPTR>(&CBaseButton::ButtonTouch)
 														  : nullptr;
 }
 
@@ -212,10 +212,10 @@ ButtonPress_t CBaseButton::PressAnswer() const
 {
 	switch (m_toggle_state)
 	{
-	case TS_AT_BOTTOM:
+	case TOGGLE_AT_BOTTOM:
 		return BUTTON_ACTIVATE;
-	case TS_AT_TOP:
-		return HasSpawnFlags(SF_BUTTON_TOGGLE) && !m_fStayPushed ? BUTTON_RETURN : BUTTON_NOTHING;
+	case TOGGLE_AT_TOP:
+		return HasSpawnFlags(kButtonFlagToggle) && !m_fStayPushed ? BUTTON_RETURN : BUTTON_NOTHING;
 	default:
 		return BUTTON_NOTHING;
 	}
@@ -238,7 +238,7 @@ void CBaseButton::PressIn()
 		return;
 	}
 	PlayLockSounds(this, &m_ls, false, true);
-	m_toggle_state = TS_GOING_UP;
+	m_toggle_state = TOGGLE_MOVING_UP;
 	m_pfnMoveDone = static_cast<BASEPTR>(&CBaseButton::TriggerAndWait);
 	if (m_fRotating)
 		RotateToAngles(m_vecAngle2, m_flSpeed);
@@ -276,7 +276,7 @@ bool CBaseButton::RefuseLockedUse(CBaseEntity *pActivator)
 
 void CBaseButton::ButtonUse(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 {
-	if (m_toggle_state == TS_GOING_UP || m_toggle_state == TS_GOING_DOWN)
+	if (m_toggle_state == TOGGLE_MOVING_UP || m_toggle_state == TOGGLE_MOVING_DOWN)
 		return;
 	if (m_bLocked)
 	{
@@ -284,9 +284,9 @@ void CBaseButton::ButtonUse(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, f
 		return;
 	}
 	m_hActivator = pActivator;
-	if (m_toggle_state == TS_AT_BOTTOM)
+	if (m_toggle_state == TOGGLE_AT_BOTTOM)
 		Press(BUTTON_ACTIVATE);
-	else if (HasSpawnFlags(SF_BUTTON_TOGGLE))
+	else if (HasSpawnFlags(kButtonFlagToggle))
 		PressToReturn();
 }
 
@@ -309,7 +309,7 @@ void CBaseButton::ButtonTouch(CBaseEntity *pOther)
 
 void CBaseButton::InputPress(inputparams_t &)
 {
-	if (m_toggle_state == TS_GOING_UP || m_toggle_state == TS_GOING_DOWN)
+	if (m_toggle_state == TOGGLE_MOVING_UP || m_toggle_state == TOGGLE_MOVING_DOWN)
 		return;
 	if (m_bLocked)
 	{
@@ -317,7 +317,7 @@ void CBaseButton::InputPress(inputparams_t &)
 		return;
 	}
 	m_pfnTouch = nullptr;
-	Press(m_toggle_state == TS_AT_BOTTOM ? BUTTON_ACTIVATE : BUTTON_RETURN);
+	Press(m_toggle_state == TOGGLE_AT_BOTTOM ? BUTTON_ACTIVATE : BUTTON_RETURN);
 }
 
 void CBaseButton::InputLock(inputparams_t &)
@@ -333,7 +333,7 @@ void CBaseButton::InputUnlock(inputparams_t &)
 int CBaseButton::OnTakeDamage(const CTakeDamageInfo &info)
 {
 	m_OnDamaged.FireOutput(m_hActivator, this);
-	if (!HasSpawnFlags(SF_BUTTON_DAMAGE_ACTIVATES) && m_iHealth == 0)
+	if (!HasSpawnFlags(kButtonFlagDamageActivates) && m_iHealth == 0)
 		return 0;
 	const ButtonPress_t answer = PressAnswer();
 	if (answer == BUTTON_NOTHING)
@@ -350,8 +350,8 @@ void CBaseButton::TriggerAndWait()
 {
 	if (IsLockedByMaster() || m_bLocked)
 		return;
-	m_toggle_state = TS_AT_TOP;
-	if (!m_fStayPushed && !HasSpawnFlags(SF_BUTTON_TOGGLE))
+	m_toggle_state = TOGGLE_AT_TOP;
+	if (!m_fStayPushed && !HasSpawnFlags(kButtonFlagToggle))
 	{
 		SetThink(&CBaseButton::ButtonReturn);
 		SetNextThink(CurrentTime() + m_flWait);
@@ -363,7 +363,7 @@ void CBaseButton::TriggerAndWait()
 
 void CBaseButton::ButtonReturn()
 {
-	m_toggle_state = TS_GOING_DOWN;
+	m_toggle_state = TOGGLE_MOVING_DOWN;
 	m_pfnMoveDone = static_cast<BASEPTR>(&CBaseButton::ButtonBackHome);
 	if (m_fRotating)
 		RotateToAngles(m_vecAngle1, m_flSpeed);
@@ -373,10 +373,10 @@ void CBaseButton::ButtonReturn()
 
 void CBaseButton::ButtonBackHome()
 {
-	m_toggle_state = TS_AT_BOTTOM;
+	m_toggle_state = TOGGLE_AT_BOTTOM;
 	m_OnOut.FireOutput(m_hActivator, this);
 	ArmTouch();
-	if (HasSpawnFlags(SF_BUTTON_SPARK_IF_OFF))
+	if (HasSpawnFlags(kButtonFlagSparkIfOff))
 	{
 		SetThink(&CBaseButton::ButtonSpark);
 		SetNextThink(CurrentTime() + BUTTON_FIRST_SPARK_DELAY);

@@ -91,10 +91,10 @@ constexpr float BUTTON_DEFAULT_SPEED = 40.0f;
 constexpr float BUTTON_DEFAULT_WAIT = 1.0f;
 
 // Spawn flags every button reads.
-constexpr int SF_BUTTON_DONT_MOVE = 0x1;
-constexpr int SF_BUTTON_TOGGLE = 0x20;
-constexpr int SF_BUTTON_TOUCH_ACTIVATES = 0x100;
-constexpr int SF_BUTTON_DAMAGE_ACTIVATES = 0x200;
-constexpr int SF_BUTTON_USE_ACTIVATES = 0x400;
-constexpr int SF_BUTTON_LOCKED = 0x800;
-constexpr int SF_BUTTON_SPARK_IF_OFF = 0x1000;
+constexpr int kButtonFlagDontMove = 0x1;
+constexpr int kButtonFlagToggle = 0x20;
+constexpr int kButtonFlagTouchActivates = 0x100;
+constexpr int kButtonFlagDamageActivates = 0x200;
+constexpr int kButtonFlagUseActivates = 0x400;
+constexpr int kButtonFlagLocked = 0x800;
+constexpr int kButtonFlagSparkIfOff = 0x1000;

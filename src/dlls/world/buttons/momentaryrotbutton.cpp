@@ -113,7 +113,7 @@ void CMomentaryRotButton::Spawn()
 	else if (m_flStartPosition == 1.0f)
 		m_direction = 1;
 
-	if (HasSpawnFlags(SF_BUTTON_LOCKED))
+	if (HasSpawnFlags(kButtonFlagLocked))
 		m_bLocked = true;
 	if (HasSpawnFlags(SF_MOMENTARY_USE))
 	{
@@ -137,7 +137,7 @@ void CMomentaryRotButton::Spawn()
 int CMomentaryRotButton::ObjectCaps()
 {
 	const int caps = CBaseEntity::ObjectCaps() & ~0x2;
-	return HasSpawnFlags(SF_MOMENTARY_USE) ? caps | FCAP_USE_PRESS | FCAP_USE_HOLD | FCAP_USE_NEARBY : caps;
+	return HasSpawnFlags(SF_MOMENTARY_USE) ? caps | FCAP_USE_ON_PRESS | FCAP_USE_HOLD | FCAP_USE_NEARBY : caps;
 }
 
 bool CMomentaryRotButton::CreatePhysics()

@@ -25,16 +25,16 @@ void CRotButton::Spawn()
 	if (m_flWait == 0.0f)
 		m_flWait = BUTTON_DEFAULT_WAIT;
 	if (m_iHealth >= 1)
-		SetTakeDamage(TAKEDAMAGE_FULL);
+		SetTakeDamage(DAMAGEMODE_FULL);
 
-	m_toggle_state = TS_AT_BOTTOM;
+	m_toggle_state = TOGGLE_AT_BOTTOM;
 	m_vecAngle1 = GetLocalAngles();
 	const Vector turn = m_vecMoveAng * m_flMoveDistance;
 	m_vecAngle2 = m_vecAngle1 + QAngle(turn.x, turn.y, turn.z);
 
 	m_fStayPushed = m_flWait == -1.0f;
 	m_fRotating = true;
-	if (HasSpawnFlags(SF_BUTTON_LOCKED))
+	if (HasSpawnFlags(kButtonFlagLocked))
 		m_bLocked = true;
 	m_pfnUse = static_cast<USEPTR>(&CBaseButton::ButtonUse);
 	ArmTouch();

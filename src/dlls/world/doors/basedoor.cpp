@@ -164,7 +164,7 @@ void CBaseDoor::Spawn()
 	m_vecPosition1 = GetLocalOrigin();
 	const float travel = DotProductAbs(m_vecMoveDir, CollisionProp()->OBBSize() - Vector(2, 2, 2)) - m_flLip;
 	m_vecPosition2 = m_vecPosition1 + m_vecMoveDir * travel;
-	if (!IsRotary() && HasSpawnFlags(SF_DOOR_START_OPEN))
+	if (!IsRotary() && HasSpawnFlags(kDoorFlagStartOpen))
 	{
 		UTIL_SetOrigin(this, m_vecPosition2);
 		m_toggle_state = DOOR_AT_TOP;
@@ -172,7 +172,7 @@ void CBaseDoor::Spawn()
 	else
 		m_toggle_state = DOOR_AT_BOTTOM;
 
-	if (HasSpawnFlags(SF_DOOR_LOCKED))
+	if (HasSpawnFlags(kDoorFlagLocked))
 		m_bLocked = true;
 	SetMoveType(MOVETYPE_PUSH);
 	if (m_flSpeed == 0.0f)
@@ -181,9 +181,9 @@ void CBaseDoor::Spawn()
 
 	if (!IsWater())
 	{
-		if (HasSpawnFlags(SF_DOOR_PASSABLE))
+		if (HasSpawnFlags(kDoorFlagPassable))
 			CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
-		if (HasSpawnFlags(SF_DOOR_OWN_COLLISION_GROUP))
+		if (HasSpawnFlags(kDoorFlagOwnCollisionGroup))
 			SetCollisionGroup(COLGROUP_DOOR);
 	}
 	CreatePhysics();
@@ -197,9 +197,9 @@ bool CBaseDoor::CreatePhysics()
 		return true;
 	}
 	CollisionProp()->AddSolidFlags(SOLIDFLAG_VOLUME_CONTENTS);
-	if (!HasSpawnFlags(SF_DOOR_SILENT))
+	if (!HasSpawnFlags(kDoorFlagSilent))
 	{
-		AddSpawnFlags(SF_DOOR_SILENT);
+		AddSpawnFlags(kDoorFlagSilent);
 		NetworkStateChanged();
 	}
 	CreateBrushWaterController(this, PhysicsInitShadow(false, false));
@@ -214,8 +214,8 @@ bool CBaseDoor::ShouldSavePhysics()
 int CBaseDoor::ObjectCaps()
 {
 	int caps = BaseClass::ObjectCaps();
-	if (HasSpawnFlags(SF_DOOR_PLAYER_USE))
-		caps |= FCAP_USE_PRESS | FCAP_USE_NEARBY;
+	if (HasSpawnFlags(kDoorFlagPlayerUse))
+		caps |= FCAP_USE_ON_PRESS | FCAP_USE_NEARBY;
 	return caps;
 }
 
@@ -263,11 +263,11 @@ void CBaseDoor::SetLinkedPortals(bool bOpen)
 	if (!HasText(GetEntityName()))
 		return;
 	RefreshLinkedPortals();
-	const bool bState = (IsRotary() && HasSpawnFlags(SF_DOOR_START_OPEN)) ? !bOpen : bOpen;
+	const bool bState = (IsRotary() && HasSpawnFlags(kDoorFlagStartOpen)) ? !bOpen : bOpen;
 	for (const CHandle<CFuncAreaPortalBase> &hPortal : m_LinkedPortals)
 	{
 		if (CFuncAreaPortalBase *pPortal = hPortal.Get())
-			pPortal->Use(this, this, bState ? USEMODE_ON : USEMODE_OFF, 0.0f);
+			pPortal->Use(this, this, bState ? USEMODE_SWITCH_ON : USEMODE_SWITCH_OFF, 0.0f);
 	}
 }
 
@@ -304,13 +304,13 @@ void CBaseDoor::SetMoveDone(void (CBaseDoor::*pfnMoveDone)())
 void CBaseDoor::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 {
 	m_hActivator = pActivator;
-	if (pActivator && pActivator->IsPlayer() && !HasSpawnFlags(SF_DOOR_PLAYER_USE))
+	if (pActivator && pActivator->IsPlayer() && !HasSpawnFlags(kDoorFlagPlayerUse))
 	{
 		PlayLockSounds(this, &m_ls, true, false);
 		return;
 	}
 	const bool bMayAct = m_toggle_state == DOOR_AT_BOTTOM ||
-						 (m_toggle_state == DOOR_AT_TOP && HasSpawnFlags(SF_DOOR_NO_AUTO_RETURN));
+						 (m_toggle_state == DOOR_AT_TOP && HasSpawnFlags(kDoorFlagNoAutoReturn));
 	if (!bMayAct)
 		return;
 	if (m_bLocked)
@@ -321,7 +321,7 @@ void CBaseDoor::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 
 void CBaseDoor::DoorTouch(CBaseEntity *pOther)
 {
-	if (!pOther || !pOther->IsPlayer() || !HasSpawnFlags(SF_DOOR_PLAYER_TOUCH))
+	if (!pOther || !pOther->IsPlayer() || !HasSpawnFlags(kDoorFlagPlayerTouch))
 		return;
 	if (HasText(m_sMaster) && !UTIL_IsMasterTriggered(m_sMaster, pOther))
 		PlayLockSounds(this, &m_ls, true, false);
@@ -339,7 +339,7 @@ bool CBaseDoor::TryOpen()
 {
 	if (!UTIL_IsMasterTriggered(m_sMaster, m_hActivator.Get()))
 		return false;
-	if (HasSpawnFlags(SF_DOOR_NO_AUTO_RETURN) && m_toggle_state == DOOR_AT_TOP)
+	if (HasSpawnFlags(kDoorFlagNoAutoReturn) && m_toggle_state == DOOR_AT_TOP)
 	{
 		DoorGoDown();
 		return true;
@@ -363,7 +363,7 @@ void CBaseDoor::DoorGoUp()
 {
 	SetLinkedPortals(true);
 	const bool bMoving = m_toggle_state == DOOR_GOING_UP || m_toggle_state == DOOR_GOING_DOWN;
-	if (!HasSpawnFlags(SF_DOOR_SILENT) && !bMoving)
+	if (!HasSpawnFlags(kDoorFlagSilent) && !bMoving)
 		BeginMoveSound();
 	m_toggle_state = DOOR_GOING_UP;
 	SetMoveDone(&CBaseDoor::DoorHitTop);
@@ -374,7 +374,7 @@ void CBaseDoor::DoorGoUp()
 void CBaseDoor::DoorGoDown()
 {
 	const bool bMoving = m_toggle_state == DOOR_GOING_UP || m_toggle_state == DOOR_GOING_DOWN;
-	if (!HasSpawnFlags(SF_DOOR_SILENT) && !bMoving)
+	if (!HasSpawnFlags(kDoorFlagSilent) && !bMoving)
 		BeginMoveSound();
 	m_toggle_state = DOOR_GOING_DOWN;
 	SetMoveDone(&CBaseDoor::DoorHitBottom);
@@ -384,13 +384,13 @@ void CBaseDoor::DoorGoDown()
 
 void CBaseDoor::DoorHitTop()
 {
-	if (!HasSpawnFlags(SF_DOOR_SILENT))
+	if (!HasSpawnFlags(kDoorFlagSilent))
 	{
 		EndMoveSound();
 		EmitArriveSound();
 	}
 	m_toggle_state = DOOR_AT_TOP;
-	if (HasSpawnFlags(SF_DOOR_NO_AUTO_RETURN))
+	if (HasSpawnFlags(kDoorFlagNoAutoReturn))
 		m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CBaseDoor::DoorTouch);
 	else
 	{
@@ -399,20 +399,20 @@ void CBaseDoor::DoorHitTop()
 		if (m_flWait == -1.0f)
 			SetNextThink(NEVER_THINK_TIME);
 	}
-	COutputNoValue &arrived = HasSpawnFlags(SF_DOOR_START_OPEN) ? m_OnFullyClosed : m_OnFullyOpen;
+	COutputNoValue &arrived = HasSpawnFlags(kDoorFlagStartOpen) ? m_OnFullyClosed : m_OnFullyOpen;
 	arrived.FireOutput(this, this);
 }
 
 void CBaseDoor::DoorHitBottom()
 {
-	if (!HasSpawnFlags(SF_DOOR_SILENT))
+	if (!HasSpawnFlags(kDoorFlagSilent))
 	{
 		EndMoveSound();
 		EmitArriveSound();
 	}
 	m_toggle_state = DOOR_AT_BOTTOM;
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CBaseDoor::DoorTouch);
-	COutputNoValue &arrived = HasSpawnFlags(SF_DOOR_START_OPEN) ? m_OnFullyOpen : m_OnFullyClosed;
+	COutputNoValue &arrived = HasSpawnFlags(kDoorFlagStartOpen) ? m_OnFullyOpen : m_OnFullyClosed;
 	arrived.FireOutput(m_hActivator.Get(), this);
 	SetLinkedPortals(false);
 }

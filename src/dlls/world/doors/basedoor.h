@@ -17,16 +17,16 @@ class CFuncAreaPortalBase;
 // Spawn flags of doors.
 enum
 {
-	SF_DOOR_START_OPEN = 0x1,
-	SF_DOOR_ROTATE_BACKWARDS = 0x2,
-	SF_DOOR_OWN_COLLISION_GROUP = 0x4,
-	SF_DOOR_PASSABLE = 0x8,
-	SF_DOOR_ONEWAY = 0x10,
-	SF_DOOR_NO_AUTO_RETURN = 0x20,
-	SF_DOOR_PLAYER_USE = 0x100,
-	SF_DOOR_PLAYER_TOUCH = 0x400,
-	SF_DOOR_LOCKED = 0x800,
-	SF_DOOR_SILENT = 0x1000
+	kDoorFlagStartOpen = 0x1,
+	kDoorFlagRotateBackwards = 0x2,
+	kDoorFlagOwnCollisionGroup = 0x4,
+	kDoorFlagPassable = 0x8,
+	kDoorFlagOneWay = 0x10,
+	kDoorFlagNoAutoReturn = 0x20,
+	kDoorFlagPlayerUse = 0x100,
+	kDoorFlagPlayerTouch = 0x400,
+	kDoorFlagLocked = 0x800,
+	kDoorFlagSilent = 0x1000
 };
 
 // Toggle states of a door.

@@ -58,7 +58,7 @@ void CBaseDoor::Blocked(CBaseEntity *pOther)
 	if (m_flBlockDamage != 0.0f && pOther)
 	{
 		const bool bLooseBody = pOther->GetMoveType() == MOVETYPE_QPHYSICS &&
-								(pOther->m_takedamage == TAKEDAMAGE_NONE || pOther->m_takedamage == TAKEDAMAGE_EVENTS_ONLY);
+								(pOther->m_takedamage == DAMAGEMODE_IMMUNE || pOther->m_takedamage == DAMAGEMODE_EVENTS_ONLY);
 		if (m_bForceClosed && bLooseBody)
 			EntityPhysics_CreateSolver(this, pOther, BLOCKED_SOLVER_SECONDS);
 		else

@@ -34,12 +34,12 @@ void CRotDoor::Spawn()
 {
 	BaseClass::Spawn();
 	ChooseMoveAxis();
-	if (HasSpawnFlags(SF_DOOR_ROTATE_BACKWARDS))
+	if (HasSpawnFlags(kDoorFlagRotateBackwards))
 		m_vecMoveAng = -m_vecMoveAng;
 	m_vecAngle1 = GetLocalAngles();
 	const Vector turn = m_vecMoveAng * m_flMoveDistance;
 	m_vecAngle2 = m_vecAngle1 + QAngle(turn.x, turn.y, turn.z);
-	if (HasSpawnFlags(SF_DOOR_START_OPEN))
+	if (HasSpawnFlags(kDoorFlagStartOpen))
 	{
 		const QAngle closed = m_vecAngle2;
 		m_vecAngle2 = m_vecAngle1;
@@ -66,7 +66,7 @@ void CRotDoor::SnapToState(int state)
 
 QAngle CRotDoor::OpenAnglesFor(CBaseEntity *pActivator) const
 {
-	if (!pActivator || HasSpawnFlags(SF_DOOR_ONEWAY) || m_vecMoveAng.y == 0.0f)
+	if (!pActivator || HasSpawnFlags(kDoorFlagOneWay) || m_vecMoveAng.y == 0.0f)
 		return m_vecAngle2;
 	const QAngle &facing = pActivator->GetAbsAngles();
 	Vector forward;

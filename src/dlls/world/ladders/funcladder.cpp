@@ -43,7 +43,7 @@ constexpr int BLOCKED_LADDER_DEVELOPER_LEVEL = 1;
 void TracePlayerHull(const Vector &start, const Vector &end, const CBaseEntity *pIgnore, traceresult_t &trace)
 {
 	const ViewVectors &view = GameViewVectors();
-	UTIL_TraceHull(start, end, view.m_vHullMin, view.m_vHullMax, MASK_PLAYERSOLID_BRUSHONLY, pIgnore,
+	UTIL_TraceHull(start, end, view.m_vHullMin, view.m_vHullMax, MASK_PLAYER_MOVE_BRUSHES, pIgnore,
 				   COLGROUP_PLAYER_MOVE, &trace);
 }
 

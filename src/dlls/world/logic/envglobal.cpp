@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int SF_GLOBAL_SET_AT_SPAWN = 0x1;
+constexpr int kEnvGlobalFlagSetAtSpawn = 0x1;
 } // namespace
 
 ENTITY_FACTORY(env_global, CEnvGlobal);
@@ -33,7 +33,7 @@ void CEnvGlobal::Spawn()
 		UTIL_Remove(this);
 		return;
 	}
-	if (HasSpawnFlags(SF_GLOBAL_SET_AT_SPAWN) && GlobalEntity_GetIndex(STRING(m_globalstate)) < 0)
+	if (HasSpawnFlags(kEnvGlobalFlagSetAtSpawn) && GlobalEntity_GetIndex(STRING(m_globalstate)) < 0)
 		GlobalEntity_Add(STRING(m_globalstate), g_pFrameState ? g_pFrameState->m_pszMapName : "", m_initialstate);
 }
 

@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr int SF_RELAY_FIRE_ONCE = 0x1;
-constexpr int SF_RELAY_FAST_RETRIGGER = 0x2;
+constexpr int kRelayFlagFireOnce = 0x1;
+constexpr int kRelayFlagFastRetrigger = 0x2;
 // Places the re-enable after the last delivered output even when their times are equal.
 constexpr float RELAY_REFIRE_MARGIN = 0.001f;
 } // namespace
@@ -32,12 +32,12 @@ void CLogicRelay::InputTrigger(inputparams_t &params)
 	if (m_bDisabled || m_bWaitForRefire)
 		return;
 	m_OnTrigger.FireOutput(params.pActivator, this);
-	if (HasSpawnFlags(SF_RELAY_FIRE_ONCE))
+	if (HasSpawnFlags(kRelayFlagFireOnce))
 	{
 		UTIL_Remove(this);
 		return;
 	}
-	if (HasSpawnFlags(SF_RELAY_FAST_RETRIGGER))
+	if (HasSpawnFlags(kRelayFlagFastRetrigger))
 		return;
 	m_bWaitForRefire = true;
 	g_InputEventQueue.AddEventEntity(this, "EnableRefire", m_OnTrigger.LongestDelay() + RELAY_REFIRE_MARGIN, this,

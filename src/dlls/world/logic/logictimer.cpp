@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int SF_TIMER_OSCILLATOR = 0x1;
+constexpr int kTimerFlagOscillator = 0x1;
 // The shortest interval: a timer fires at most once a frame.
 constexpr float TIMER_MIN_REFIRE_TIME = 0.01f;
 } // namespace
@@ -59,7 +59,7 @@ void CTimerEntity::FireTimer()
 {
 	if (m_iDisabled)
 		return;
-	if (HasSpawnFlags(SF_TIMER_OSCILLATOR))
+	if (HasSpawnFlags(kTimerFlagOscillator))
 	{
 		if (m_bUpDownState)
 			m_OnTimerHigh.FireOutput(this, this);

@@ -55,8 +55,8 @@ void CBaseNPCMaker::Spawn()
 	SetSolid(SOLIDTYPE_NONE);
 	m_nLiveChildren = 0;
 	Precache();
-	if (HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN))
-		AddSpawnFlags(SF_NPCMAKER_FADE_CORPSES);
+	if (HasSpawnFlags(kNpcMakerFlagInfiniteChildren))
+		AddSpawnFlags(kNpcMakerFlagFadeCorpses);
 	if (m_bDisabled)
 	{
 		SetThink(static_cast<BASEPTR>(nullptr));
@@ -76,7 +76,7 @@ void CBaseNPCMaker::OnRestore()
 
 bool CBaseNPCMaker::IsExhausted()
 {
-	return !HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN) && m_nMaxNumNPCs <= 0;
+	return !HasSpawnFlags(kNpcMakerFlagInfiniteChildren) && m_nMaxNumNPCs <= 0;
 }
 
 bool CBaseNPCMaker::CanMakeChild(bool bIgnoreSolidEntities)
@@ -106,7 +106,7 @@ bool CBaseNPCMaker::CanMakeChild(bool bIgnoreSolidEntities)
 				return false;
 		}
 	}
-	if (HasSpawnFlags(SF_NPCMAKER_UNSEEN_ONLY))
+	if (HasSpawnFlags(kNpcMakerFlagUnseenOnly))
 	{
 		const int maxClients = g_pFrameState ? g_pFrameState->m_nMaxClients : 1;
 		for (int i = 1; i <= maxClients; ++i)
@@ -147,7 +147,7 @@ void CBaseNPCMaker::AfterChildSpawn(CAI_BaseNPC *pNPC)
 void CBaseNPCMaker::ChildSpawned(CAI_BaseNPC *)
 {
 	++m_nLiveChildren;
-	if (HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN))
+	if (HasSpawnFlags(kNpcMakerFlagInfiniteChildren))
 		return;
 	if (m_nMaxNumNPCs > 0)
 		--m_nMaxNumNPCs;
@@ -171,7 +171,7 @@ void CBaseNPCMaker::MakerThink()
 void CBaseNPCMaker::DeathNotice(CBaseEntity *)
 {
 	--m_nLiveChildren;
-	if (m_nLiveChildren < 1 && !HasSpawnFlags(SF_NPCMAKER_INFINITE_CHILDREN) && IsExhausted())
+	if (m_nLiveChildren < 1 && !HasSpawnFlags(kNpcMakerFlagInfiniteChildren) && IsExhausted())
 		m_OnAllSpawnedDead.FireOutput(this, this);
 }
 

@@ -9,11 +9,11 @@
 class CAI_BaseNPC;
 
 // Spawn flags of the NPC makers.
-constexpr int SF_NPCMAKER_FADE_CORPSES = 0x10;
-constexpr int SF_NPCMAKER_INFINITE_CHILDREN = 0x20;
-constexpr int SF_NPCMAKER_PLACE_IN_RADIUS = 0x100;
-constexpr int SF_NPCMAKER_KEEP_PLACED_FLAG = 0x40;
-constexpr int SF_NPCMAKER_UNSEEN_ONLY = 0x80;
+constexpr int kNpcMakerFlagFadeCorpses = 0x10;
+constexpr int kNpcMakerFlagInfiniteChildren = 0x20;
+constexpr int kNpcMakerFlagPlaceInRadius = 0x100;
+constexpr int kNpcMakerFlagKeepPlacedFlag = 0x40;
+constexpr int kNpcMakerFlagUnseenOnly = 0x80;
 
 class CBaseNPCMaker : public CBaseEntity
 {

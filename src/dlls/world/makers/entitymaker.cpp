@@ -55,7 +55,7 @@ void CEnvEntityMaker::Activate()
 	if (m_bActivated)
 		return;
 	m_bActivated = true;
-	if (HasSpawnFlags(SF_ENTITYMAKER_AUTOMATIC))
+	if (HasSpawnFlags(kEntityMakerFlagAutomatic))
 		SpawnEntity();
 }
 
@@ -92,7 +92,7 @@ void CEnvEntityMaker::SpawnEntity()
 		m_vecEntityMaxs -= pFirst->GetAbsOrigin();
 	}
 	m_pOutputOnSpawned.FireOutput(this, this);
-	if (HasSpawnFlags(SF_ENTITYMAKER_AUTOMATIC))
+	if (HasSpawnFlags(kEntityMakerFlagAutomatic))
 	{
 		SetThink(&CEnvEntityMaker::CheckSpawnThink);
 		SetNextThink(CurrentTime() + ENTITYMAKER_CHECK_INTERVAL);
@@ -136,9 +136,9 @@ bool CEnvEntityMaker::IsPlayerLooking()
 void CEnvEntityMaker::CheckSpawnThink()
 {
 	SetNextThink(CurrentTime() + ENTITYMAKER_CHECK_INTERVAL);
-	if (HasSpawnFlags(SF_ENTITYMAKER_WAIT_FOR_LAST_COPY) && m_hCurrentInstance.Get())
+	if (HasSpawnFlags(kEntityMakerFlagWaitForLastCopy) && m_hCurrentInstance.Get())
 		return;
-	if (HasRoomToSpawn() && (HasSpawnFlags(SF_ENTITYMAKER_IGNORE_FACING) || !IsPlayerLooking()))
+	if (HasRoomToSpawn() && (HasSpawnFlags(kEntityMakerFlagIgnoreFacing) || !IsPlayerLooking()))
 		SpawnEntity();
 }
 
@@ -146,9 +146,9 @@ void CEnvEntityMaker::InputForceSpawn(inputparams_t &)
 {
 	if (m_iszTemplate == STRING_NONE)
 		return;
-	if (HasSpawnFlags(SF_ENTITYMAKER_NEEDS_ROOM) && !HasRoomToSpawn())
+	if (HasSpawnFlags(kEntityMakerFlagNeedsRoom) && !HasRoomToSpawn())
 		return;
-	if (HasSpawnFlags(SF_ENTITYMAKER_UNSEEN_ONLY) && IsPlayerLooking())
+	if (HasSpawnFlags(kEntityMakerFlagUnseenOnly) && IsPlayerLooking())
 		return;
 	SpawnEntity();
 }

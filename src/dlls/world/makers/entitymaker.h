@@ -9,11 +9,11 @@
 class CPointTemplate;
 
 // Spawn flags.
-constexpr int SF_ENTITYMAKER_AUTOMATIC = 0x1;
-constexpr int SF_ENTITYMAKER_WAIT_FOR_LAST_COPY = 0x2;
-constexpr int SF_ENTITYMAKER_IGNORE_FACING = 0x4;
-constexpr int SF_ENTITYMAKER_NEEDS_ROOM = 0x8;
-constexpr int SF_ENTITYMAKER_UNSEEN_ONLY = 0x10;
+constexpr int kEntityMakerFlagAutomatic = 0x1;
+constexpr int kEntityMakerFlagWaitForLastCopy = 0x2;
+constexpr int kEntityMakerFlagIgnoreFacing = 0x4;
+constexpr int kEntityMakerFlagNeedsRoom = 0x8;
+constexpr int kEntityMakerFlagUnseenOnly = 0x10;
 
 class CEnvEntityMaker : public CPointEntity
 {

@@ -44,9 +44,9 @@ void CNPCMaker::MakeChild()
 	m_OnSpawnNPC.Set(pNPC, pNPC, this);
 	pNPC->SetAbsOrigin(GetAbsOrigin());
 	pNPC->SetAbsAngles(QAngle(0, GetAbsAngles().y, 0));
-	pNPC->AddSpawnFlags(SF_NPC_PLACED_BY_MAKER);
-	if (HasSpawnFlags(SF_NPCMAKER_FADE_CORPSES))
-		pNPC->AddSpawnFlags(SF_NPC_FADE_CORPSE);
+	pNPC->AddSpawnFlags(kNpcFlagPlacedByMaker);
+	if (HasSpawnFlags(kNpcMakerFlagFadeCorpses))
+		pNPC->AddSpawnFlags(kNpcFlagFadeCorpse);
 	pNPC->m_spawnEquipment = m_spawnEquipment;
 	pNPC->m_SquadName = m_SquadName;
 	pNPC->SetHintGroup(m_strHintGroup, pNPC->IsHintGroupNavLimiting());

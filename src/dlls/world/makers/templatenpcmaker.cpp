@@ -117,11 +117,11 @@ CAI_BaseNPC *CTemplateNPCMaker::CreateFromTemplate()
 
 void CTemplateNPCMaker::PrepareFlags(CAI_BaseNPC *pNPC, bool bKeepPlacedFlag)
 {
-	if (HasSpawnFlags(SF_NPCMAKER_FADE_CORPSES))
-		pNPC->AddSpawnFlags(SF_NPC_FADE_CORPSE);
-	pNPC->RemoveSpawnFlags(SF_NPC_TEMPLATE);
+	if (HasSpawnFlags(kNpcMakerFlagFadeCorpses))
+		pNPC->AddSpawnFlags(kNpcFlagFadeCorpse);
+	pNPC->RemoveSpawnFlags(kNpcFlagTemplate);
 	if (!bKeepPlacedFlag)
-		pNPC->RemoveSpawnFlags(SF_NPC_PLACED_BY_MAKER);
+		pNPC->RemoveSpawnFlags(kNpcFlagPlacedByMaker);
 }
 
 void CTemplateNPCMaker::FinishChild(CAI_BaseNPC *pNPC)
@@ -134,7 +134,7 @@ void CTemplateNPCMaker::FinishChild(CAI_BaseNPC *pNPC)
 
 void CTemplateNPCMaker::MakeChild()
 {
-	if (m_flRadius != 0.0f && HasSpawnFlags(SF_NPCMAKER_PLACE_IN_RADIUS))
+	if (m_flRadius != 0.0f && HasSpawnFlags(kNpcMakerFlagPlaceInRadius))
 	{
 		MakeNPCInRadius();
 		return;
@@ -161,7 +161,7 @@ void CTemplateNPCMaker::MakeChild()
 	if (pDestination)
 		pDestination->OnSpawnedNPC(pNPC);
 	m_OnSpawnNPC.Set(pNPC, pNPC, this);
-	PrepareFlags(pNPC, HasSpawnFlags(SF_NPCMAKER_KEEP_PLACED_FLAG));
+	PrepareFlags(pNPC, HasSpawnFlags(kNpcMakerFlagKeepPlacedFlag));
 	FinishChild(pNPC);
 }
 
@@ -181,7 +181,7 @@ void CTemplateNPCMaker::MakeNPCInRadius()
 	}
 	pNPC->SetAbsOrigin(spot);
 	m_OnSpawnNPC.Set(pNPC, pNPC, this);
-	pNPC->AddSpawnFlags(SF_NPC_PLACED_BY_MAKER);
+	pNPC->AddSpawnFlags(kNpcFlagPlacedByMaker);
 	PrepareFlags(pNPC, true);
 	FinishChild(pNPC);
 }
@@ -220,7 +220,7 @@ void CTemplateNPCMaker::MakeNPCInLine()
 	}
 	if (!placed)
 		DevMsg("**Failed to place NPC in line!\n");
-	pNPC->AddSpawnFlags(SF_NPC_PLACED_BY_MAKER);
+	pNPC->AddSpawnFlags(kNpcFlagPlacedByMaker);
 	PrepareFlags(pNPC, true);
 	FinishChild(pNPC);
 }

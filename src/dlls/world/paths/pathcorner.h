@@ -13,8 +13,8 @@ public:
 	CLASS_ALIASES(CPathCorner, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_CORNER_WAIT_FOR_TRIGGER = 0x1;
-	static constexpr int SF_CORNER_TELEPORT = 0x2;
+	static constexpr int kPathCornerFlagWaitForTrigger = 0x1;
+	static constexpr int kPathCornerFlagTeleport = 0x2;
 
 	// A corner keeps the solid type of a fresh entity.
 	void Spawn() override {}

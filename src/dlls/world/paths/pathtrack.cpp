@@ -84,14 +84,14 @@ void CPathTrack::LinkToNamed(CHandle<CPathTrack> &link, string_t name, bool bWar
 
 CPathTrack *CPathTrack::GetNext() const
 {
-	if (m_paltpath.Get() && HasSpawnFlags(SF_PATH_ALTERNATE) && !HasSpawnFlags(SF_PATH_ALTREVERSE))
+	if (m_paltpath.Get() && HasSpawnFlags(kPathTrackFlagAlternate) && !HasSpawnFlags(kPathTrackFlagAlternateReverse))
 		return m_paltpath.Get();
 	return m_pnext.Get();
 }
 
 CPathTrack *CPathTrack::GetPrevious() const
 {
-	if (m_paltpath.Get() && HasSpawnFlags(SF_PATH_ALTERNATE) && HasSpawnFlags(SF_PATH_ALTREVERSE))
+	if (m_paltpath.Get() && HasSpawnFlags(kPathTrackFlagAlternate) && HasSpawnFlags(kPathTrackFlagAlternateReverse))
 		return m_paltpath.Get();
 	return m_pprevious.Get();
 }
@@ -256,34 +256,34 @@ void CPathTrack::SetPathFlags(int flags, bool bSet)
 void CPathTrack::EnableAlternatePath()
 {
 	if (m_paltpath.Get())
-		SetPathFlags(SF_PATH_ALTERNATE, true);
+		SetPathFlags(kPathTrackFlagAlternate, true);
 }
 
 void CPathTrack::DisableAlternatePath()
 {
 	if (m_paltpath.Get())
-		SetPathFlags(SF_PATH_ALTERNATE, false);
+		SetPathFlags(kPathTrackFlagAlternate, false);
 }
 
 void CPathTrack::ToggleAlternatePath()
 {
 	if (m_paltpath.Get())
-		SetPathFlags(SF_PATH_ALTERNATE, !HasSpawnFlags(SF_PATH_ALTERNATE));
+		SetPathFlags(kPathTrackFlagAlternate, !HasSpawnFlags(kPathTrackFlagAlternate));
 }
 
 void CPathTrack::EnablePath()
 {
-	SetPathFlags(SF_PATH_DISABLED, false);
+	SetPathFlags(kPathTrackFlagDisabled, false);
 }
 
 void CPathTrack::DisablePath()
 {
-	SetPathFlags(SF_PATH_DISABLED, true);
+	SetPathFlags(kPathTrackFlagDisabled, true);
 }
 
 void CPathTrack::TogglePath()
 {
-	SetPathFlags(SF_PATH_DISABLED, !IsDisabled());
+	SetPathFlags(kPathTrackFlagDisabled, !IsDisabled());
 }
 
 void CPathTrack::InputInPass(inputparams_t &params)

@@ -14,11 +14,11 @@ public:
 	CLASS_ALIASES(CPathTrack, CPointEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_PATH_DISABLED = 0x1;
-	static constexpr int SF_PATH_ALTREVERSE = 0x4;
-	static constexpr int SF_PATH_DISABLE_TRAIN = 0x8;
-	static constexpr int SF_PATH_TELEPORT = 0x10;
-	static constexpr int SF_PATH_ALTERNATE = 0x8000;
+	static constexpr int kPathTrackFlagDisabled = 0x1;
+	static constexpr int kPathTrackFlagAlternateReverse = 0x4;
+	static constexpr int kPathTrackFlagDisableTrain = 0x8;
+	static constexpr int kPathTrackFlagTeleport = 0x10;
+	static constexpr int kPathTrackFlagAlternate = 0x8000;
 
 	// Orientation types: a follower faces along the path, or takes the node's angles.
 	static constexpr int ORIENTATION_FACE_PATH = 1;
@@ -45,7 +45,7 @@ public:
 	void AcceptPrevious(CPathTrack *pNode);
 	float GetRadius() const { return m_flRadius; }
 	int GetOrientationType() const { return m_eOrientationType; }
-	bool IsDisabled() const { return HasSpawnFlags(SF_PATH_DISABLED); }
+	bool IsDisabled() const { return HasSpawnFlags(kPathTrackFlagDisabled); }
 
 	// Moves the origin the distance along the track from the segment starting
 	// at this node (backward for a negative distance); the node starting the

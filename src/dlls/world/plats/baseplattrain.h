@@ -13,14 +13,14 @@ public:
 	CLASS_ALIASES(CBasePlatTrain, CBaseToggle);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_PLAT_TOGGLE = 0x1;
+	static constexpr int kPlatFlagToggle = 0x1;
 
 	// "rotation" is the plat-rot's turn in degrees; the rest goes to the base.
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	void Precache() override;
 	// Removal ends a running movement sound.
 	void UpdateOnRemove() override;
-	virtual bool IsToggleMode() { return HasSpawnFlags(SF_PLAT_TOGGLE); }
+	virtual bool IsToggleMode() { return HasSpawnFlags(kPlatFlagToggle); }
 
 	// Starts the moving loop afresh for the players within hearing.
 	void StartMovingSound();

@@ -65,13 +65,13 @@ void CFuncPlat::SetupPlat()
 	if (GetEntityName() != STRING_NONE)
 	{
 		UTIL_SetOrigin(this, m_vecPosition1);
-		m_toggle_state = TS_AT_TOP;
+		m_toggle_state = TOGGLE_AT_TOP;
 		m_pfnUse = static_cast<USEPTR>(&CFuncPlat::PlatUse);
 	}
 	else
 	{
 		UTIL_SetOrigin(this, m_vecPosition2);
-		m_toggle_state = TS_AT_BOTTOM;
+		m_toggle_state = TOGGLE_AT_BOTTOM;
 	}
 }
 
@@ -83,7 +83,7 @@ bool CFuncPlat::CreatePhysics()
 
 void CFuncPlat::PlatUse(CBaseEntity *, CBaseEntity *, UseMode_t useType, float)
 {
-	if (IsToggleMode() && !ShouldToggle(useType, m_toggle_state == TS_AT_BOTTOM))
+	if (IsToggleMode() && !ShouldToggle(useType, m_toggle_state == TOGGLE_AT_BOTTOM))
 		return;
 	Toggle();
 }
@@ -97,33 +97,33 @@ void CFuncPlat::Toggle()
 {
 	if (IsToggleMode())
 	{
-		if (m_toggle_state == TS_AT_TOP)
+		if (m_toggle_state == TOGGLE_AT_TOP)
 			GoDown();
-		else if (m_toggle_state == TS_AT_BOTTOM)
+		else if (m_toggle_state == TOGGLE_AT_BOTTOM)
 			GoUp();
 		return;
 	}
 	m_pfnUse = nullptr;
-	if (m_toggle_state == TS_AT_TOP)
+	if (m_toggle_state == TOGGLE_AT_TOP)
 		GoDown();
 }
 
 void CFuncPlat::InputGoUp(inputparams_t &)
 {
-	if (m_toggle_state == TS_AT_BOTTOM)
+	if (m_toggle_state == TOGGLE_AT_BOTTOM)
 		GoUp();
 }
 
 void CFuncPlat::InputGoDown(inputparams_t &)
 {
-	if (m_toggle_state == TS_AT_TOP)
+	if (m_toggle_state == TOGGLE_AT_TOP)
 		GoDown();
 }
 
 void CFuncPlat::GoUp()
 {
 	StartMovingSound();
-	m_toggle_state = TS_GOING_UP;
+	m_toggle_state = TOGGLE_MOVING_UP;
 	SetMoveDone(&CFuncPlat::CallHitTop);
 	MoveToPosition(m_vecPosition1, m_flSpeed);
 }
@@ -131,7 +131,7 @@ void CFuncPlat::GoUp()
 void CFuncPlat::GoDown()
 {
 	StartMovingSound();
-	m_toggle_state = TS_GOING_DOWN;
+	m_toggle_state = TOGGLE_MOVING_DOWN;
 	SetMoveDone(&CFuncPlat::CallHitBottom);
 	MoveToPosition(m_vecPosition2, m_flSpeed);
 }
@@ -145,7 +145,7 @@ void CFuncPlat::Arrive(int state)
 
 void CFuncPlat::HitTop()
 {
-	Arrive(TS_AT_TOP);
+	Arrive(TOGGLE_AT_TOP);
 	if (IsToggleMode())
 		return;
 	SetMoveDone(&CFuncPlat::CallGoDown);
@@ -154,15 +154,15 @@ void CFuncPlat::HitTop()
 
 void CFuncPlat::HitBottom()
 {
-	Arrive(TS_AT_BOTTOM);
+	Arrive(TOGGLE_AT_BOTTOM);
 }
 
 void CFuncPlat::Blocked(CBaseEntity *pOther)
 {
 	DevMsg(2, "%s Blocked by %s\n", GetClassname(), pOther->GetClassname());
 	pOther->TakeDamage(CTakeDamageInfo(this, this, PLAT_BLOCK_DAMAGE, DMG_CRUSH));
-	if (m_toggle_state == TS_GOING_UP)
+	if (m_toggle_state == TOGGLE_MOVING_UP)
 		GoDown();
-	else if (m_toggle_state == TS_GOING_DOWN)
+	else if (m_toggle_state == TOGGLE_MOVING_DOWN)
 		GoUp();
 }

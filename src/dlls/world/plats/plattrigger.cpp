@@ -55,10 +55,10 @@ int CPlatTrigger::ObjectCaps()
 void CPlatTrigger::Touch(CBaseEntity *pOther)
 {
 	CFuncPlat *pPlat = m_hPlatform.Get();
-	if (!pPlat || !pOther || !pOther->IsPlayer() || pOther->m_lifeState != LIFESTATE_ALIVE)
+	if (!pPlat || !pOther || !pOther->IsPlayer() || pOther->m_lifeState != LIFESTATE_LIVING)
 		return;
-	if (pPlat->m_toggle_state == TS_AT_BOTTOM)
+	if (pPlat->m_toggle_state == TOGGLE_AT_BOTTOM)
 		pPlat->GoUp();
-	else if (pPlat->m_toggle_state == TS_AT_TOP)
+	else if (pPlat->m_toggle_state == TOGGLE_AT_TOP)
 		pPlat->SetMoveDoneTime(PLAT_HOLD_TIME);
 }

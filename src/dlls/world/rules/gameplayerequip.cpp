@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int SF_EQUIP_USE_ONLY = 0x1;
+constexpr int kPlayerEquipFlagUseOnly = 0x1;
 // The most items of one entry given at a time: each may be a new entity.
 constexpr int MOST_ITEMS_PER_ENTRY = 256;
 } // namespace
@@ -48,7 +48,7 @@ bool CGamePlayerEquip::KeyValue(const char *pszKeyName, const char *pszValue)
 
 void CGamePlayerEquip::Touch(CBaseEntity *pOther)
 {
-	if (!HasSpawnFlags(SF_EQUIP_USE_ONLY) && CanFireForActivator(pOther))
+	if (!HasSpawnFlags(kPlayerEquipFlagUseOnly) && CanFireForActivator(pOther))
 		EquipPlayer(pOther);
 }
 

@@ -35,7 +35,7 @@ bool CGamePlayerZone::IsInZone(CBaseEntity *pPlayer)
 	ray.Init(origin, origin, AI_HullMins(hull), AI_HullMaxs(hull));
 	traceresult_t trace{};
 	trace.m_flFraction = 1.0f;
-	g_pEngineTrace->ClipRayToEntity(ray, MASK_ALL, this, &trace);
+	g_pEngineTrace->ClipRayToEntity(ray, MASK_EVERY_CONTENTS, this, &trace);
 	return trace.m_bStartSolid;
 }
 

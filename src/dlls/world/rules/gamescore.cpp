@@ -12,11 +12,11 @@
 
 namespace
 {
-constexpr int SF_SCORE_NEGATIVE = 0x1;
-constexpr int SF_SCORE_TEAM = 0x2;
-constexpr int SF_PLAYER_TEAM_FIRE_ONCE = 0x1;
-constexpr int SF_PLAYER_TEAM_KILL = 0x2;
-constexpr int SF_PLAYER_TEAM_GIB = 0x4;
+constexpr int kScoreFlagNegative = 0x1;
+constexpr int kScoreFlagTeam = 0x2;
+constexpr int kPlayerTeamFlagFireOnce = 0x1;
+constexpr int kPlayerTeamFlagKill = 0x2;
+constexpr int kPlayerTeamFlagGib = 0x4;
 } // namespace
 
 ENTITY_FACTORY(game_score, CGameScore);
@@ -42,8 +42,8 @@ void CGameScore::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 	if (!CanFireForActivator(pActivator) || !pActivator || !pActivator->IsPlayer())
 		return;
 	CBasePlayer *pPlayer = static_cast<CBasePlayer *>(pActivator);
-	const bool bAllowNegative = HasSpawnFlags(SF_SCORE_NEGATIVE);
-	if (HasSpawnFlags(SF_SCORE_TEAM))
+	const bool bAllowNegative = HasSpawnFlags(kScoreFlagNegative);
+	if (HasSpawnFlags(kScoreFlagTeam))
 		pPlayer->AwardPointsToTeammates(m_Score, bAllowNegative);
 	else
 		pPlayer->AwardPoints(m_Score, bAllowNegative);
@@ -73,8 +73,8 @@ void CGamePlayerTeam::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, flo
 						   : nullptr;
 		if (pTeam)
 			g_pGameRules->ChangePlayerTeam(static_cast<CBasePlayer *>(pActivator), pTeam->GetName(),
-										   HasSpawnFlags(SF_PLAYER_TEAM_KILL), HasSpawnFlags(SF_PLAYER_TEAM_GIB));
+										   HasSpawnFlags(kPlayerTeamFlagKill), HasSpawnFlags(kPlayerTeamFlagGib));
 	}
-	if (HasSpawnFlags(SF_PLAYER_TEAM_FIRE_ONCE))
+	if (HasSpawnFlags(kPlayerTeamFlagFireOnce))
 		UTIL_Remove(this);
 }

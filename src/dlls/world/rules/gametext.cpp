@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int SF_TEXT_ALL_PLAYERS = 0x1;
+constexpr int kGameTextFlagAllPlayers = 0x1;
 
 // "r g b a" as four decimal numbers, each kept to a byte; missing ones are 0.
 Color ParseTextColor(const char *pszValue)
@@ -70,7 +70,7 @@ void CGameText::Display(CBaseEntity *pActivator)
 	if (!CanFireForActivator(pActivator))
 		return;
 	const char *pszText = STRING(m_iszMessage);
-	if (HasSpawnFlags(SF_TEXT_ALL_PLAYERS))
+	if (HasSpawnFlags(kGameTextFlagAllPlayers))
 		UTIL_HudMessageAll(m_textParms, pszText);
 	else if (MaxClients() == 1)
 		UTIL_HudMessage(UTIL_GetLocalPlayer(), m_textParms, pszText);

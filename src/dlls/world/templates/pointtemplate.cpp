@@ -101,7 +101,7 @@ void CPointTemplate::CaptureTemplate(CBaseEntity *pEntity, const char *pszMapDat
 void CPointTemplate::FinishCapture()
 {
 	m_hTemplateEntities.clear();
-	if (HasSpawnFlags(SF_POINTTEMPLATE_PRESERVE_NAMES))
+	if (HasSpawnFlags(kTemplateFlagPreserveNames))
 		return;
 	std::vector<int> indices;
 	for (const template_t &captured : m_hTemplates)
@@ -112,7 +112,7 @@ void CPointTemplate::FinishCapture()
 const char *CPointTemplate::TemplateText(int slot) const
 {
 	const int index = GetTemplateIndexForTemplate(slot);
-	if (HasSpawnFlags(SF_POINTTEMPLATE_PRESERVE_NAMES) || !TemplateRegistry_NeedsFixup(index))
+	if (HasSpawnFlags(kTemplateFlagPreserveNames) || !TemplateRegistry_NeedsFixup(index))
 		return STRING(TemplateRegistry_GetText(index));
 	return TemplateRegistry_GetFixedText(index);
 }

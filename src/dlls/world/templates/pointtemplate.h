@@ -13,8 +13,8 @@
 
 constexpr int MAX_POINT_TEMPLATE_NAMES = 16;
 // Spawn flags.
-constexpr int SF_POINTTEMPLATE_KEEP_TEMPLATE_ENTITIES = 0x1;
-constexpr int SF_POINTTEMPLATE_PRESERVE_NAMES = 0x2;
+constexpr int kTemplateFlagKeepTemplateEntities = 0x1;
+constexpr int kTemplateFlagPreserveNames = 0x2;
 
 // One captured entity: its registry record and its place relative to the template.
 struct template_t
@@ -43,7 +43,7 @@ public:
 	int GetNumCollectedEntities() const override { return static_cast<int>(m_hTemplateEntities.size()); }
 	CBaseEntity *GetCollectedEntity(int index) const override;
 	void CaptureTemplate(CBaseEntity *pEntity, const char *pszMapData, int length) override;
-	bool RemovesTemplateEntities() const override { return !HasSpawnFlags(SF_POINTTEMPLATE_KEEP_TEMPLATE_ENTITIES); }
+	bool RemovesTemplateEntities() const override { return !HasSpawnFlags(kTemplateFlagKeepTemplateEntities); }
 	void FinishCapture() override;
 
 	int GetNumTemplates() const { return static_cast<int>(m_hTemplates.size()); }

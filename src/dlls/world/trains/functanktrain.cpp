@@ -13,7 +13,7 @@ DATADESC_END(CFuncTankTrain)
 void CFuncTankTrain::Spawn()
 {
 	// Full damage, so that its health runs down and it can be killed.
-	SetNetworked(m_takedamage, static_cast<int>(TAKEDAMAGE_FULL));
+	SetNetworked(m_takedamage, static_cast<int>(DAMAGEMODE_FULL));
 	BaseClass::Spawn();
 }
 
@@ -26,7 +26,7 @@ int CFuncTankTrain::OnTakeDamage(const CTakeDamageInfo &info)
 
 void CFuncTankTrain::Event_Killed(const CTakeDamageInfo &info)
 {
-	SetNetworked(m_takedamage, static_cast<int>(TAKEDAMAGE_NONE));
+	SetNetworked(m_takedamage, static_cast<int>(DAMAGEMODE_IMMUNE));
 	SetNetworked(m_lifeState, static_cast<int>(LIFESTATE_DEAD));
 	m_OnDeath.FireOutput(info.GetAttacker(), this);
 }

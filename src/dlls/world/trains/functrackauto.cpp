@@ -22,7 +22,7 @@ void CFuncTrackAuto::UpdateTrackSwitches(int)
 	CPathTrack *pBottom = m_trackBottom.Get();
 	if (!pTop || !pBottom)
 		return;
-	const bool bBottomNext = m_targetState == TS_AT_BOTTOM;
+	const bool bBottomNext = m_targetState == TOGGLE_AT_BOTTOM;
 	CPathTrack *pTarget = (bBottomNext ? pBottom : pTop)->GetNext();
 	CPathTrack *pOther = (bBottomNext ? pTop : pBottom)->GetNext();
 	if (pTarget)
@@ -50,7 +50,7 @@ void CFuncTrackAuto::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t useTy
 		if (m_code == TRAIN_FOLLOWING && m_toggle_state != m_targetState)
 		{
 			m_use = 0;
-			if (m_toggle_state == TS_AT_BOTTOM)
+			if (m_toggle_state == TOGGLE_AT_BOTTOM)
 				GoUp();
 			else
 				GoDown();
@@ -60,6 +60,6 @@ void CFuncTrackAuto::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t useTy
 	CFuncTrackTrain *pTrain = m_train.Get();
 	CPathTrack *pNext = pNode ? pNode->GetNext() : nullptr;
 	if (pNext && (!pTrain || pNext != pTrain->m_ppath.Get()) && ShouldToggle(useType, m_targetState != 0))
-		m_targetState = m_targetState == TS_AT_TOP ? TS_AT_BOTTOM : TS_AT_TOP;
+		m_targetState = m_targetState == TOGGLE_AT_TOP ? TOGGLE_AT_BOTTOM : TOGGLE_AT_TOP;
 	UpdateTrackSwitches(m_toggle_state);
 }

@@ -49,22 +49,22 @@ void CFuncTrackChange::Precache()
 void CFuncTrackChange::Spawn()
 {
 	SetupPlat();
-	if (HasSpawnFlags(SF_TRACK_DONT_MOVE))
+	if (HasSpawnFlags(kTrackChangeFlagDontMove))
 		m_vecPosition2.z = m_vecPosition1.z;
 	SetupRotation();
-	if (HasSpawnFlags(SF_TRACK_STARTBOTTOM))
+	if (HasSpawnFlags(kTrackChangeFlagStartBottom))
 	{
 		UTIL_SetOrigin(this, m_vecPosition2);
-		m_toggle_state = TS_AT_BOTTOM;
+		m_toggle_state = TOGGLE_AT_BOTTOM;
 		SetLocalAngles(m_start);
-		m_targetState = TS_AT_TOP;
+		m_targetState = TOGGLE_AT_TOP;
 	}
 	else
 	{
 		UTIL_SetOrigin(this, m_vecPosition1);
-		m_toggle_state = TS_AT_TOP;
+		m_toggle_state = TOGGLE_AT_TOP;
 		SetLocalAngles(m_end);
-		m_targetState = TS_AT_BOTTOM;
+		m_targetState = TOGGLE_AT_BOTTOM;
 	}
 	m_use = 1;
 	SetThink(&CFuncTrackChange::Find);
@@ -102,9 +102,9 @@ void CFuncTrackChange::Find()
 
 CPathTrack *CFuncTrackChange::CurrentNode() const
 {
-	if (m_toggle_state == TS_AT_TOP)
+	if (m_toggle_state == TOGGLE_AT_TOP)
 		return m_trackTop.Get();
-	if (m_toggle_state == TS_AT_BOTTOM)
+	if (m_toggle_state == TOGGLE_AT_BOTTOM)
 		return m_trackBottom.Get();
 	return nullptr;
 }
@@ -131,7 +131,7 @@ int CFuncTrackChange::TrainRelation(CPathTrack *pNode) const
 
 void CFuncTrackChange::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
-	if (m_toggle_state != TS_AT_TOP && m_toggle_state != TS_AT_BOTTOM)
+	if (m_toggle_state != TOGGLE_AT_TOP && m_toggle_state != TOGGLE_AT_BOTTOM)
 		return;
 	m_code = TrainRelation(CurrentNode());
 	if (m_code == TRAIN_BLOCKING)
@@ -140,7 +140,7 @@ void CFuncTrackChange::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 		return;
 	}
 	m_use = 0;
-	if (m_toggle_state == TS_AT_TOP)
+	if (m_toggle_state == TOGGLE_AT_TOP)
 		GoDown();
 	else
 		GoUp();
@@ -150,11 +150,11 @@ void CFuncTrackChange::Move(bool bUp)
 {
 	if (m_code == TRAIN_BLOCKING)
 		return;
-	UpdateTrackSwitches(bUp ? TS_GOING_UP : TS_GOING_DOWN);
+	UpdateTrackSwitches(bUp ? TOGGLE_MOVING_UP : TOGGLE_MOVING_DOWN);
 	const QAngle &destination = bUp ? m_end : m_start;
-	if (HasSpawnFlags(SF_TRACK_DONT_MOVE))
+	if (HasSpawnFlags(kTrackChangeFlagDontMove))
 	{
-		m_toggle_state = bUp ? TS_GOING_UP : TS_GOING_DOWN;
+		m_toggle_state = bUp ? TOGGLE_MOVING_UP : TOGGLE_MOVING_DOWN;
 		SetMoveDone(bUp ? &CFuncPlat::CallHitTop : &CFuncPlat::CallHitBottom);
 		RotateToAngles(destination, m_flSpeed);
 	}
@@ -234,11 +234,11 @@ void CFuncTrackChange::UpdateTrackSwitches(int toggleState)
 	CPathTrack *pBottom = m_trackBottom.Get();
 	if (!pTop || !pBottom)
 		return;
-	if (toggleState == TS_AT_TOP)
+	if (toggleState == TOGGLE_AT_TOP)
 		pTop->EnablePath();
 	else
 		pTop->DisablePath();
-	if (toggleState == TS_AT_BOTTOM)
+	if (toggleState == TOGGLE_AT_BOTTOM)
 		pBottom->EnablePath();
 	else
 		pBottom->DisablePath();

@@ -16,8 +16,8 @@ public:
 	CLASS_ALIASES(CFuncTrackChange, CFuncPlatRot);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_TRACK_STARTBOTTOM = 0x8;
-	static constexpr int SF_TRACK_DONT_MOVE = 0x10;
+	static constexpr int kTrackChangeFlagStartBottom = 0x8;
+	static constexpr int kTrackChangeFlagDontMove = 0x10;
 
 	// How the train stands toward the changer (m_code).
 	enum TrainCode_t
@@ -54,7 +54,7 @@ public:
 	string_t m_trackBottomName = STRING_NONE;
 	string_t m_trainName = STRING_NONE;
 	int m_code = TRAIN_SAFE;
-	int m_targetState = TS_AT_TOP;
+	int m_targetState = TOGGLE_AT_TOP;
 	int m_use = 0;
 
 protected:

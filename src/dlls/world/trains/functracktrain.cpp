@@ -174,10 +174,10 @@ void CFuncTrackTrain::Spawn()
 
 	SetModel(STRING(GetModelName()));
 	SetMoveType(MOVETYPE_PUSH);
-	SetSolid(HasSpawnFlags(SF_TRACKTRAIN_BRUSH_SOLID) ? SOLIDTYPE_BRUSH : SOLIDTYPE_PHYSICS);
-	if (HasSpawnFlags(SF_TRACKTRAIN_UNBLOCKABLE_BY_PLAYER))
+	SetSolid(HasSpawnFlags(kTrackTrainFlagBrushSolid) ? SOLIDTYPE_BRUSH : SOLIDTYPE_PHYSICS);
+	if (HasSpawnFlags(kTrackTrainFlagUnblockableByPlayer))
 		AddFlag(FL_PLAYER_UNBLOCKABLE);
-	if (HasSpawnFlags(SF_TRACKTRAIN_PASSABLE))
+	if (HasSpawnFlags(kTrackTrainFlagPassable))
 		CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 
 	m_controlMins = CollisionProp()->OBBMins();
@@ -226,10 +226,10 @@ void CFuncTrackTrain::Find()
 	front.z += m_height;
 
 	QAngle angles = GetLocalAngles();
-	if (!HasSpawnFlags(SF_TRACKTRAIN_FIXED_ORIENTATION))
+	if (!HasSpawnFlags(kTrackTrainFlagFixedOrientation))
 	{
 		VectorToAngles(front - look, angles);
-		if (HasSpawnFlags(SF_TRACKTRAIN_NOPITCH))
+		if (HasSpawnFlags(kTrackTrainFlagNoPitch))
 			angles.x = 0.0f;
 	}
 	Teleport(&look, &angles, nullptr);
@@ -297,7 +297,7 @@ void CFuncTrackTrain::Next()
 			if (m_flSpeed == 0.0f || m_pfnMoveDone != pfnMoveDone)
 				return;
 			CPathTrack *pAfter = pNext->GetNext();
-			if (pAfter && pAfter->HasSpawnFlags(CPathTrack::SF_PATH_TELEPORT))
+			if (pAfter && pAfter->HasSpawnFlags(CPathTrack::kPathTrackFlagTeleport))
 				JumpToNode(pAfter);
 		}
 		SetThink(&CFuncTrackTrain::Next);
@@ -332,9 +332,9 @@ void CFuncTrackTrain::Next()
 void CFuncTrackTrain::ReachNode(CPathTrack *pNode)
 {
 	SendPassInputs(pNode, pNode->GetNext(), true);
-	if (pNode->HasSpawnFlags(CPathTrack::SF_PATH_DISABLE_TRAIN))
-		AddSpawnFlags(SF_TRACKTRAIN_NOCONTROL);
-	if (HasSpawnFlags(SF_TRACKTRAIN_NOCONTROL) && pNode->m_flSpeed != 0.0f)
+	if (pNode->HasSpawnFlags(CPathTrack::kPathTrackFlagDisableTrain))
+		AddSpawnFlags(kTrackTrainFlagNoControl);
+	if (HasSpawnFlags(kTrackTrainFlagNoControl) && pNode->m_flSpeed != 0.0f)
 	{
 		ChangeSpeed(pNode->m_flSpeed);
 		DevMsg(2, "TrackTrain %s arrived at %s, speed to %4.2f\n", GetDebugName(), pNode->GetDebugName(),
@@ -358,11 +358,11 @@ void CFuncTrackTrain::JumpToNode(CPathTrack *pNode)
 	Vector look = nodeOrigin;
 	pNode->AdvanceAlongTrack(look, m_length, false);
 	QAngle angles = GetLocalAngles();
-	if (!HasSpawnFlags(SF_TRACKTRAIN_FIXED_ORIENTATION) && look != nodeOrigin)
+	if (!HasSpawnFlags(kTrackTrainFlagFixedOrientation) && look != nodeOrigin)
 	{
 		const float pitch = angles.x;
 		angles = pNode->FacingAngles(IsGoingForward());
-		if (HasSpawnFlags(SF_TRACKTRAIN_NOPITCH))
+		if (HasSpawnFlags(kTrackTrainFlagNoPitch))
 			angles.x = pitch;
 	}
 	Teleport(&nodeOrigin, &angles, nullptr);
@@ -490,7 +490,7 @@ void CFuncTrackTrain::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float
 	float step = (static_cast<float>(quarters) + FiniteOrZero(value)) * 0.25f;
 	step = std::clamp(step, -0.25f, 1.0f);
 	bool bForward = step >= 0.0f;
-	if (HasSpawnFlags(SF_TRACKTRAIN_FORWARDONLY) && step < 0.0f)
+	if (HasSpawnFlags(kTrackTrainFlagForwardOnly) && step < 0.0f)
 	{
 		step = 0.0f;
 		bForward = true;
@@ -501,7 +501,7 @@ void CFuncTrackTrain::Use(CBaseEntity *, CBaseEntity *, UseMode_t useType, float
 
 bool CFuncTrackTrain::OnControls(CBaseEntity *pTest)
 {
-	if (HasSpawnFlags(SF_TRACKTRAIN_NOCONTROL))
+	if (HasSpawnFlags(kTrackTrainFlagNoControl))
 		return false;
 	Matrix3x4 frame;
 	AnglesToMatrix3x4(GetLocalAngles(), frame);
@@ -524,7 +524,7 @@ void CFuncTrackTrain::Blocked(CBaseEntity *pOther)
 	VectorNormalize(away);
 	pOther->SetAbsVelocity(away * m_flBlockDamage);
 	IPhysicsObject *pPhysics = GetPhysicsObject();
-	if (HasSpawnFlags(SF_TRACKTRAIN_UNBLOCKABLE_BY_PLAYER) && pPhysics)
+	if (HasSpawnFlags(kTrackTrainFlagUnblockableByPlayer) && pPhysics)
 	{
 		if (CBaseEntity *pBlocker = HardestPressedPhysicsContact(pPhysics, GetAbsVelocity()))
 			EntityPhysics_CreateSolver(this, pBlocker, BLOCKER_SOLVER_SECONDS);

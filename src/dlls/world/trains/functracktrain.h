@@ -21,14 +21,14 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
-	static constexpr int SF_TRACKTRAIN_NOPITCH = 0x1;
-	static constexpr int SF_TRACKTRAIN_NOCONTROL = 0x2;
-	static constexpr int SF_TRACKTRAIN_FORWARDONLY = 0x4;
-	static constexpr int SF_TRACKTRAIN_PASSABLE = 0x8;
-	static constexpr int SF_TRACKTRAIN_FIXED_ORIENTATION = 0x10;
-	static constexpr int SF_TRACKTRAIN_BRUSH_SOLID = 0x80;
-	static constexpr int SF_TRACKTRAIN_USE_MAXSPEED_FOR_PITCH = 0x100;
-	static constexpr int SF_TRACKTRAIN_UNBLOCKABLE_BY_PLAYER = 0x200;
+	static constexpr int kTrackTrainFlagNoPitch = 0x1;
+	static constexpr int kTrackTrainFlagNoControl = 0x2;
+	static constexpr int kTrackTrainFlagForwardOnly = 0x4;
+	static constexpr int kTrackTrainFlagPassable = 0x8;
+	static constexpr int kTrackTrainFlagFixedOrientation = 0x10;
+	static constexpr int kTrackTrainFlagBrushSolid = 0x80;
+	static constexpr int kTrackTrainFlagUseMaxSpeedForPitch = 0x100;
+	static constexpr int kTrackTrainFlagUnblockableByPlayer = 0x200;
 
 	enum VelocityType_t
 	{

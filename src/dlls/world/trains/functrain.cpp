@@ -55,7 +55,7 @@ void CFuncTrain::Spawn()
 	SetMoveType(MOVETYPE_PUSH);
 	SetSolid(SOLIDTYPE_BRUSH);
 	SetModel(STRING(GetModelName()));
-	if (HasSpawnFlags(SF_TRAIN_PASSABLE))
+	if (HasSpawnFlags(kTrainFlagPassable))
 		CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	m_activated = false;
 }
@@ -96,7 +96,7 @@ void CFuncTrain::Activate()
 		PhysicsInitShadow(false, false);
 	if (GetEntityName() != STRING_NONE)
 	{
-		AddSpawnFlags(SF_TRAIN_WAIT_RETRIGGER);
+		AddSpawnFlags(kTrainFlagWaitRetrigger);
 		return;
 	}
 	SetMoveDone(&CFuncTrain::Next);
@@ -124,7 +124,7 @@ void CFuncTrain::Next()
 	m_hCurrentTarget = pCorner;
 	m_hEnemy = pCorner;
 
-	if (pCorner->HasSpawnFlags(CPathCorner::SF_CORNER_TELEPORT))
+	if (pCorner->HasSpawnFlags(CPathCorner::kPathCornerFlagTeleport))
 	{
 		AddEffects(EF_NO_INTERPOLATION);
 		PlaceAt(pCorner);
@@ -146,10 +146,10 @@ void CFuncTrain::Wait()
 		variant_t nothing;
 		pCorner->AcceptInput("InPass", this, this, nothing, 0);
 	}
-	if ((pCorner && pCorner->HasSpawnFlags(CPathCorner::SF_CORNER_WAIT_FOR_TRIGGER)) ||
-		HasSpawnFlags(SF_TRAIN_WAIT_RETRIGGER))
+	if ((pCorner && pCorner->HasSpawnFlags(CPathCorner::kPathCornerFlagWaitForTrigger)) ||
+		HasSpawnFlags(kTrainFlagWaitRetrigger))
 	{
-		AddSpawnFlags(SF_TRAIN_WAIT_RETRIGGER);
+		AddSpawnFlags(kTrainFlagWaitRetrigger);
 		StopMovingSound();
 		PlayArrivalSound(CHAN_VOICE);
 		SetMoveDoneTime(-1.0f);
@@ -183,15 +183,15 @@ void CFuncTrain::PassOn()
 
 void CFuncTrain::Start()
 {
-	if (!HasSpawnFlags(SF_TRAIN_WAIT_RETRIGGER))
+	if (!HasSpawnFlags(kTrainFlagWaitRetrigger))
 		return;
-	RemoveSpawnFlags(SF_TRAIN_WAIT_RETRIGGER);
+	RemoveSpawnFlags(kTrainFlagWaitRetrigger);
 	Next();
 }
 
 void CFuncTrain::Halt()
 {
-	AddSpawnFlags(SF_TRAIN_WAIT_RETRIGGER);
+	AddSpawnFlags(kTrainFlagWaitRetrigger);
 	// A train standing at its corner keeps heading for the corner after it,
 	// and its wait there ends with the stop; one stopped on its way heads for
 	// the corner it was approaching.
@@ -212,7 +212,7 @@ void CFuncTrain::Halt()
 
 void CFuncTrain::Stop()
 {
-	if (HasSpawnFlags(SF_TRAIN_WAIT_RETRIGGER))
+	if (HasSpawnFlags(kTrainFlagWaitRetrigger))
 		return;
 	Halt();
 	m_movementType = TOGGLE_MOVE_NONE;
@@ -222,7 +222,7 @@ void CFuncTrain::Stop()
 
 void CFuncTrain::InputToggle(inputparams_t &)
 {
-	if (HasSpawnFlags(SF_TRAIN_WAIT_RETRIGGER))
+	if (HasSpawnFlags(kTrainFlagWaitRetrigger))
 		Start();
 	else
 		Stop();
@@ -230,7 +230,7 @@ void CFuncTrain::InputToggle(inputparams_t &)
 
 void CFuncTrain::Use(CBaseEntity *, CBaseEntity *, UseMode_t, float)
 {
-	if (HasSpawnFlags(SF_TRAIN_WAIT_RETRIGGER))
+	if (HasSpawnFlags(kTrainFlagWaitRetrigger))
 		Start();
 	else
 		Halt();

@@ -13,8 +13,8 @@ public:
 	DATADESC_DECLARE();
 
 	// Set while the train waits for a trigger.
-	static constexpr int SF_TRAIN_WAIT_RETRIGGER = 0x1;
-	static constexpr int SF_TRAIN_PASSABLE = 0x8;
+	static constexpr int kTrainFlagWaitRetrigger = 0x1;
+	static constexpr int kTrainFlagPassable = 0x8;
 
 	void Spawn() override;
 	void Precache() override;

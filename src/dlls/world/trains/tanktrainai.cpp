@@ -143,7 +143,7 @@ void CTankTrainAI::InputTargetEntity(inputparams_t &params)
 void CTankTrainAI::Think()
 {
 	CFuncTrackTrain *pTrain = GetTrain();
-	if (!pTrain || pTrain->m_lifeState != LIFESTATE_ALIVE)
+	if (!pTrain || pTrain->m_lifeState != LIFESTATE_LIVING)
 	{
 		RemoveWithTrain();
 		return;
@@ -257,9 +257,9 @@ void CTankTrainAI::StartEngineSounds()
 	Controller().Play(m_soundTreads, 1.0f, 100.0f);
 	Controller().Play(m_soundEngine, 0.5f, 90.0f);
 	Controller().ClearCommands(m_soundEngine);
-	Controller().QueueCommand(m_soundEngine, 0.0f, SOUNDCTRL_CHANGE_PITCH, 1.5f,
+	Controller().QueueCommand(m_soundEngine, 0.0f, SOUNDENV_CHANGE_PITCH, 1.5f,
 							  static_cast<float>(EngineRandomInt(130, 145)));
-	Controller().QueueCommand(m_soundEngine, 1.5f, SOUNDCTRL_CHANGE_PITCH, 2.0f,
+	Controller().QueueCommand(m_soundEngine, 1.5f, SOUNDENV_CHANGE_PITCH, 2.0f,
 							  static_cast<float>(EngineRandomInt(105, 115)));
 	m_soundPlaying = 1;
 }

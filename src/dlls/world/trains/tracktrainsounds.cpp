@@ -57,7 +57,7 @@ void StopTrainSound(CFuncTrackTrain *pTrain, string_t sound, int channel)
 float CFuncTrackTrain::SoundSpeedRatio() const
 {
 	const float speed = std::fabs(m_flSpeed);
-	const float ratio = HasSpawnFlags(SF_TRACKTRAIN_USE_MAXSPEED_FOR_PITCH)
+	const float ratio = HasSpawnFlags(kTrackTrainFlagUseMaxSpeedForPitch)
 							? (m_maxSpeed != 0.0f ? speed / m_maxSpeed : 0.0f)
 							: speed * PITCH_SPEED_SCALE;
 	return std::clamp(ratio, 0.0f, 1.0f);

@@ -63,7 +63,7 @@ void CFuncTrackTrain::SteerVelocity(CPathTrack *pNext, CPathTrack *pNextNext, co
 
 void CFuncTrackTrain::SteerOrientation(CPathTrack *pNext, CPathTrack *pNextNext, const Vector &, float interval)
 {
-	if (HasSpawnFlags(SF_TRACKTRAIN_FIXED_ORIENTATION))
+	if (HasSpawnFlags(kTrackTrainFlagFixedOrientation))
 		return;
 	switch (m_eOrientationType)
 	{
@@ -114,7 +114,7 @@ void CFuncTrackTrain::BlendNodeFacing(CPathTrack *pNext, CPathTrack *pNextNext, 
 	QAngle a2 = pNextNext ? pNextNext->FacingAngles(bForward) : a1;
 	WrapAngles360(a1);
 	WrapAngles360(a2);
-	if (HasSpawnFlags(SF_TRACKTRAIN_NOPITCH))
+	if (HasSpawnFlags(kTrackTrainFlagNoPitch))
 		a2.x = a1.x;
 
 	float t = 0.0f;
@@ -134,14 +134,14 @@ void CFuncTrackTrain::BlendNodeFacing(CPathTrack *pNext, CPathTrack *pNextNext, 
 		QuaternionSlerp(q1, q2, t, blended);
 		QuaternionToAngles(blended, result);
 	}
-	if (HasSpawnFlags(SF_TRACKTRAIN_NOPITCH))
+	if (HasSpawnFlags(kTrackTrainFlagNoPitch))
 		result.x = a1.x;
 	TurnToward(GetLocalAngles(), result, interval);
 }
 
 void CFuncTrackTrain::TurnToward(const QAngle &current, const QAngle &target, float interval)
 {
-	float pitchDelta = HasSpawnFlags(SF_TRACKTRAIN_NOPITCH) ? 0.0f : AngleDistance(target.x, current.x);
+	float pitchDelta = HasSpawnFlags(kTrackTrainFlagNoPitch) ? 0.0f : AngleDistance(target.x, current.x);
 	float yawDelta = AngleDistance(target.y, current.y);
 	if (std::fabs(pitchDelta) < MIN_TURN)
 		pitchDelta = 0.0f;

@@ -30,10 +30,10 @@ DATADESC_END(CBaseTrigger)
 
 void CBaseTrigger::Spawn()
 {
-	if (HasSpawnFlags(SF_TRIGGER_ONLY_PLAYER_ALLY_NPCS))
-		AddSpawnFlags(SF_TRIGGER_ALLOW_NPCS);
-	if (HasSpawnFlags(SF_TRIGGER_ONLY_CLIENTS_IN_VEHICLES | SF_TRIGGER_ONLY_CLIENTS_OUT_OF_VEHICLES))
-		AddSpawnFlags(SF_TRIGGER_ALLOW_CLIENTS);
+	if (HasSpawnFlags(kTriggerFlagOnlyPlayerAllyNpcs))
+		AddSpawnFlags(kTriggerFlagAllowNpcs);
+	if (HasSpawnFlags(kTriggerFlagOnlyClientsInVehicles | kTriggerFlagOnlyClientsOutOfVehicles))
+		AddSpawnFlags(kTriggerFlagAllowClients);
 	BaseClass::Spawn();
 }
 
@@ -80,18 +80,18 @@ bool TriggerAdmits(int spawnFlags, CBaseFilter *pFilter, CBaseEntity *pOther)
 {
 	const auto HasSpawnFlags = [spawnFlags](int flags) { return (spawnFlags & flags) != 0; };
 	const bool bKindAdmitted =
-		HasSpawnFlags(SF_TRIGGER_ALLOW_ALL) ||
-		(HasSpawnFlags(SF_TRIGGER_ALLOW_CLIENTS) && (pOther->GetFlags() & FL_PLAYER_CLIENT)) ||
-		(HasSpawnFlags(SF_TRIGGER_ALLOW_NPCS) && (pOther->GetFlags() & FL_CHARACTER_NPC)) ||
-		(HasSpawnFlags(SF_TRIGGER_ALLOW_PUSHABLES) && pOther->ClassMatches("func_pushable")) ||
-		(HasSpawnFlags(SF_TRIGGER_ALLOW_PHYSICS) && pOther->GetMoveType() == MOVETYPE_QPHYSICS);
+		HasSpawnFlags(kTriggerFlagAllowAll) ||
+		(HasSpawnFlags(kTriggerFlagAllowClients) && (pOther->GetFlags() & FL_PLAYER_CLIENT)) ||
+		(HasSpawnFlags(kTriggerFlagAllowNpcs) && (pOther->GetFlags() & FL_CHARACTER_NPC)) ||
+		(HasSpawnFlags(kTriggerFlagAllowPushables) && pOther->ClassMatches("func_pushable")) ||
+		(HasSpawnFlags(kTriggerFlagAllowPhysics) && pOther->GetMoveType() == MOVETYPE_QPHYSICS);
 	if (!bKindAdmitted)
 		return false;
 
 	if (!pOther->IsPlayer())
 	{
 		// Only NPCs that like the player pass this limit.
-		if (HasSpawnFlags(SF_TRIGGER_ONLY_PLAYER_ALLY_NPCS))
+		if (HasSpawnFlags(kTriggerFlagOnlyPlayerAllyNpcs))
 		{
 			auto *pNPC = dynamic_cast<CAI_BaseNPC *>(pOther);
 			if (!pNPC || !pNPC->IsPlayerAlly())
@@ -101,9 +101,9 @@ bool TriggerAdmits(int spawnFlags, CBaseFilter *pFilter, CBaseEntity *pOther)
 	else
 	{
 		const bool bInVehicle = static_cast<CBasePlayer *>(pOther)->IsInAVehicle();
-		if (HasSpawnFlags(SF_TRIGGER_ONLY_CLIENTS_IN_VEHICLES) && !bInVehicle)
+		if (HasSpawnFlags(kTriggerFlagOnlyClientsInVehicles) && !bInVehicle)
 			return false;
-		if (HasSpawnFlags(SF_TRIGGER_ONLY_CLIENTS_OUT_OF_VEHICLES) && bInVehicle)
+		if (HasSpawnFlags(kTriggerFlagOnlyClientsOutOfVehicles) && bInVehicle)
 			return false;
 	}
 

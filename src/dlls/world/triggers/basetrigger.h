@@ -14,14 +14,14 @@ class ConVar;
 // Who a trigger admits (spawn flags).
 enum TriggerSpawnFlags_t
 {
-	SF_TRIGGER_ALLOW_CLIENTS = 0x1,
-	SF_TRIGGER_ALLOW_NPCS = 0x2,
-	SF_TRIGGER_ALLOW_PUSHABLES = 0x4,
-	SF_TRIGGER_ALLOW_PHYSICS = 0x8,
-	SF_TRIGGER_ONLY_PLAYER_ALLY_NPCS = 0x10,
-	SF_TRIGGER_ONLY_CLIENTS_IN_VEHICLES = 0x20,
-	SF_TRIGGER_ALLOW_ALL = 0x40,
-	SF_TRIGGER_ONLY_CLIENTS_OUT_OF_VEHICLES = 0x200,
+	kTriggerFlagAllowClients = 0x1,
+	kTriggerFlagAllowNpcs = 0x2,
+	kTriggerFlagAllowPushables = 0x4,
+	kTriggerFlagAllowPhysics = 0x8,
+	kTriggerFlagOnlyPlayerAllyNpcs = 0x10,
+	kTriggerFlagOnlyClientsInVehicles = 0x20,
+	kTriggerFlagAllowAll = 0x40,
+	kTriggerFlagOnlyClientsOutOfVehicles = 0x200,
 };
 
 // "showtriggers": trigger volumes set up while it is non-zero stay drawn.

@@ -80,14 +80,14 @@ void CChangeLevel::Spawn()
 	if (!m_szLandmarkName[0])
 		Msg("trigger_changelevel to %s doesn't have a landmark", m_szMapName);
 	InitTrigger();
-	if (!HasSpawnFlags(SF_CHANGELEVEL_NO_TOUCH))
+	if (!HasSpawnFlags(kChangeLevelFlagNoTouch))
 		m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CChangeLevel::TouchChangeLevel);
 }
 
 void CChangeLevel::Activate()
 {
 	BaseClass::Activate();
-	if (IsFreshMap() && HasSpawnFlags(SF_CHANGELEVEL_WALL_ON_FRESH_MAP))
+	if (IsFreshMap() && HasSpawnFlags(kChangeLevelFlagWallOnFreshMap))
 	{
 		PhysicsInitStatic();
 		CollisionProp()->RemoveSolidFlags(SOLIDFLAG_NOT_SOLID | SOLIDFLAG_TRIGGER);

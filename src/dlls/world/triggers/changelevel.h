@@ -9,8 +9,8 @@
 
 enum ChangeLevelSpawnFlags_t
 {
-	SF_CHANGELEVEL_NO_TOUCH = 0x2,
-	SF_CHANGELEVEL_WALL_ON_FRESH_MAP = 0x4,
+	kChangeLevelFlagNoTouch = 0x2,
+	kChangeLevelFlagWallOnFreshMap = 0x4,
 };
 
 class CChangeLevel : public CBaseTrigger

@@ -167,19 +167,19 @@ void CTriggerCamera::Enable()
 		return;
 	}
 	m_nPlayerButtons = pPlayer->m_nButtons;
-	if (HasSpawnFlags(SF_CAMERA_PLAYER_NOT_SOLID))
+	if (HasSpawnFlags(kViewControlFlagNotSolid))
 		pPlayer->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	m_flReturnTime = CurrentTime() + m_flWait;
 	m_flSpeed = m_initialSpeed;
 	m_targetSpeed = m_initialSpeed;
-	if (HasSpawnFlags(SF_CAMERA_PLAYER_SNAP_TO))
+	if (HasSpawnFlags(kViewControlFlagSnapTo))
 		m_bSnapToGoal = true;
 	FindTarget(pPlayer);
-	if (HasSpawnFlags(SF_CAMERA_PLAYER_TAKECONTROL))
+	if (HasSpawnFlags(kViewControlFlagTakeControl))
 		pPlayer->AddFlag(PLAYER_FL_FROZEN);
 	StartPath(pPlayer);
 
-	if (HasSpawnFlags(SF_CAMERA_PLAYER_POSITION))
+	if (HasSpawnFlags(kViewControlFlagPosition))
 	{
 		UTIL_SetOrigin(this, pPlayer->EyePosition());
 		const QAngle &eyes = pPlayer->EyeAngles();
@@ -203,7 +203,7 @@ void CTriggerCamera::Enable()
 
 void CTriggerCamera::FindTarget(CBasePlayer *pPlayer)
 {
-	m_hTarget = HasSpawnFlags(SF_CAMERA_PLAYER_TARGET) ? pPlayer : GetNextTarget();
+	m_hTarget = HasSpawnFlags(kViewControlFlagTarget) ? pPlayer : GetNextTarget();
 	CBaseEntity *pTarget = m_hTarget.Get();
 	if (!pTarget)
 		return;
@@ -241,7 +241,7 @@ void CTriggerCamera::Disable()
 	// press the jump that respawns it; its body stays non-solid.
 	if (CBasePlayer *pPlayer = ViewPlayer())
 	{
-		if (HasSpawnFlags(SF_CAMERA_PLAYER_NOT_SOLID) && pPlayer->m_lifeState == LIFESTATE_ALIVE)
+		if (HasSpawnFlags(kViewControlFlagNotSolid) && pPlayer->m_lifeState == LIFESTATE_LIVING)
 			pPlayer->CollisionProp()->RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
 		pPlayer->SetViewEntity(pPlayer);
 		pPlayer->RemoveFlag(PLAYER_FL_FROZEN);
@@ -259,7 +259,7 @@ void CTriggerCamera::FollowTarget()
 	if (!m_hPlayer.Get())
 		return;
 	CBaseEntity *pTarget = m_hTarget.Get();
-	if (!pTarget || (!HasSpawnFlags(SF_CAMERA_PLAYER_INFINITE_WAIT) && CurrentTime() > m_flReturnTime))
+	if (!pTarget || (!HasSpawnFlags(kViewControlFlagInfiniteWait) && CurrentTime() > m_flReturnTime))
 	{
 		Disable();
 		return;
@@ -275,7 +275,7 @@ void CTriggerCamera::FollowTarget()
 	VectorToAngles(aimPoint - GetLocalOrigin(), goal);
 	TurnTowards(goal);
 
-	if (!HasSpawnFlags(SF_CAMERA_PLAYER_TAKECONTROL))
+	if (!HasSpawnFlags(kViewControlFlagTakeControl))
 	{
 		Vector velocity = GetAbsVelocity() * DRIFT_DAMPING;
 		if (velocity.Length() < DRIFT_STOP_SPEED)
@@ -308,7 +308,7 @@ void CTriggerCamera::TurnTowards(const QAngle &goal)
 
 void CTriggerCamera::Move()
 {
-	if (HasSpawnFlags(SF_CAMERA_PLAYER_INTERRUPT))
+	if (HasSpawnFlags(kViewControlFlagInterrupt))
 	{
 		if (CBasePlayer *pPlayer = ViewPlayer())
 		{

@@ -18,13 +18,13 @@ public:
 	CLASS_ALIASES(CTriggerCamera, CBaseEntity);
 	DATADESC_DECLARE();
 
-	static constexpr int SF_CAMERA_PLAYER_POSITION = 0x1;
-	static constexpr int SF_CAMERA_PLAYER_TARGET = 0x2;
-	static constexpr int SF_CAMERA_PLAYER_TAKECONTROL = 0x4;
-	static constexpr int SF_CAMERA_PLAYER_INFINITE_WAIT = 0x8;
-	static constexpr int SF_CAMERA_PLAYER_SNAP_TO = 0x10;
-	static constexpr int SF_CAMERA_PLAYER_NOT_SOLID = 0x20;
-	static constexpr int SF_CAMERA_PLAYER_INTERRUPT = 0x40;
+	static constexpr int kViewControlFlagPosition = 0x1;
+	static constexpr int kViewControlFlagTarget = 0x2;
+	static constexpr int kViewControlFlagTakeControl = 0x4;
+	static constexpr int kViewControlFlagInfiniteWait = 0x8;
+	static constexpr int kViewControlFlagSnapTo = 0x10;
+	static constexpr int kViewControlFlagNotSolid = 0x20;
+	static constexpr int kViewControlFlagInterrupt = 0x40;
 
 	// The acceleration and deceleration a camera without them gets.
 	static constexpr float DEFAULT_ACCELERATION = 500.0f;

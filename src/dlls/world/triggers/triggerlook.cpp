@@ -56,7 +56,7 @@ Vector CTriggerLook::ViewDirection(CBaseEntity *pPlayer)
 {
 	CBasePlayer *pBasePlayer = static_cast<CBasePlayer *>(pPlayer);
 	Vector view;
-	if (!HasSpawnFlags(SF_TRIGGER_LOOK_USE_MOVEMENT))
+	if (!HasSpawnFlags(kLookTriggerFlagUseMovement))
 	{
 		pBasePlayer->EyeVectors(&view);
 		return view;
@@ -129,7 +129,7 @@ void CTriggerLook::FireLook(CBaseEntity *pPlayer, bool bTimeout)
 		m_flLookTimeTotal = TRIGGER_LOOK_NOT_LOOKING;
 		SetThink(nullptr);
 	}
-	if (HasSpawnFlags(SF_TRIGGER_LOOK_REMOVE_WHEN_FIRED))
+	if (HasSpawnFlags(kLookTriggerFlagRemoveWhenFired))
 	{
 		SetThink(&CBaseEntity::SUB_Remove);
 		SetNextThink(CurrentTime());

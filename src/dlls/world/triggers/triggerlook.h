@@ -7,8 +7,8 @@
 
 enum TriggerLookSpawnFlags_t
 {
-	SF_TRIGGER_LOOK_REMOVE_WHEN_FIRED = 0x80,
-	SF_TRIGGER_LOOK_USE_MOVEMENT = 0x100,
+	kLookTriggerFlagRemoveWhenFired = 0x80,
+	kLookTriggerFlagUseMovement = 0x100,
 };
 
 class CTriggerLook : public CTriggerOnce

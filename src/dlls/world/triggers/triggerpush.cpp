@@ -51,7 +51,7 @@ void CTriggerPush::Touch(CBaseEntity *pOther)
 
 	Vector absDir;
 	RotateVector(m_vecPushDir, EntityToWorldTransform(), absDir);
-	if (HasSpawnFlags(SF_TRIGGER_PUSH_ONCE))
+	if (HasSpawnFlags(kPushTriggerFlagOnce))
 	{
 		pOther->ApplyAbsVelocityImpulse(absDir * m_flSpeed);
 		if (absDir.z > 0.0f)
@@ -71,7 +71,7 @@ void CTriggerPush::Touch(CBaseEntity *pOther)
 	default:
 	{
 		if (pOther->IsPlayer() && pOther->GetMoveType() == MOVETYPE_CLIMB &&
-			!HasSpawnFlags(SF_TRIGGER_PUSH_PLAYERS_ON_LADDERS))
+			!HasSpawnFlags(kPushTriggerFlagPlayersOnLadders))
 			break;
 		Vector push = absDir * m_flSpeed;
 		if (pOther->GetFlags() & FL_HAS_BASE_VELOCITY)

@@ -8,8 +8,8 @@
 
 enum TriggerPushSpawnFlags_t
 {
-	SF_TRIGGER_PUSH_ONCE = 0x80,
-	SF_TRIGGER_PUSH_PLAYERS_ON_LADDERS = 0x100,
+	kPushTriggerFlagOnce = 0x80,
+	kPushTriggerFlagPlayersOnLadders = 0x100,
 };
 
 class CTriggerPush : public CBaseTrigger

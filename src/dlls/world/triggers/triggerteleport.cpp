@@ -31,7 +31,7 @@ void CTriggerTeleport::Touch(CBaseEntity *pOther)
 	Vector position = pDestination->GetAbsOrigin();
 	if (!pLandmark && pOther->IsPlayer())
 		position.z -= pOther->CollisionProp()->OBBMins().z;
-	const bool bKeepAngles = pLandmark || HasSpawnFlags(SF_TRIGGER_TELEPORT_KEEP_ANGLES);
+	const bool bKeepAngles = pLandmark || HasSpawnFlags(kTeleportTriggerFlagKeepAngles);
 	const QAngle angles = bKeepAngles ? pOther->GetAbsAngles() : pDestination->GetAbsAngles();
 	position += offset;
 	pOther->Teleport(&position, &angles, nullptr);

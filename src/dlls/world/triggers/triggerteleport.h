@@ -7,7 +7,7 @@
 
 enum TriggerTeleportSpawnFlags_t
 {
-	SF_TRIGGER_TELEPORT_KEEP_ANGLES = 0x20,
+	kTeleportTriggerFlagKeepAngles = 0x20,
 };
 
 class CTriggerTeleport : public CBaseTrigger

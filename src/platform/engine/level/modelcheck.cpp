@@ -16,9 +16,9 @@ const char *BoneNameOf(const StudioHeader_t &header, int nBone)
 
 std::string SequenceFlagNames(int nFlags)
 {
-	static const std::pair<int, const char *> NAMES[] = {{STUDIO_LOOPING, "looping"},	{STUDIO_DELTA, "delta"},
-														 {STUDIO_AUTOPLAY, "autoplay"}, {STUDIO_POST, "post"},
-														 {STUDIO_REALTIME, "realtime"}, {STUDIO_PLACEHOLDER, "placeholder"}};
+	static const std::pair<int, const char *> NAMES[] = {{STUDIO_LOOPING, "looping"},	{STUDIO_SEQ_DELTA, "delta"},
+														 {STUDIO_SEQ_AUTOPLAY, "autoplay"}, {STUDIO_SEQ_POST, "post"},
+														 {STUDIO_SEQ_REALTIME, "realtime"}, {STUDIO_PLACEHOLDER, "placeholder"}};
 	std::string names;
 	for (const auto &[nFlag, pszName] : NAMES)
 	{

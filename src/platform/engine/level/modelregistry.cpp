@@ -34,7 +34,7 @@ std::vector<ModelAttachment_t> ModelAttachments(const StudioHeader_t &header)
 		InvertMatrix3x4(header.Bone(attachment.m_nBone).m_matPoseToBone, boneToModel);
 		ModelAttachment_t placed{attachment.Name(), {}};
 		ConcatMatrices3x4(boneToModel, attachment.m_matLocal, placed.m_matLocal);
-		if (attachment.m_nFlags & STUDIO_ATTACHMENT_WORLD_ALIGNED)
+		if (attachment.m_nFlags & STUDIO_ATTACHMENT_WORLD_AXES)
 		{
 			Vector origin;
 			GetMatrixColumn(placed.m_matLocal, 3, origin);
@@ -64,14 +64,14 @@ void CModelRegistry::Reset(const CLevel *pLevel)
 	m_Models.resize(WORLD_INDEX);
 
 	const CBrushModel &world = pLevel->World();
-	Add(modeldata_t{pLevel->WorldModelName(), MODTYPE_BRUSH, world.Mins(), world.Maxs(), &world, {}, nullptr,
+	Add(modeldata_t{pLevel->WorldModelName(), MODELKIND_BRUSH, world.Mins(), world.Maxs(), &world, {}, nullptr,
 					BuildBrushCollision(world).m_KeyText, DrawnSurfaceNames(world)});
 	for (const InlineModel_t &inlineModel : pLevel->InlineModels())
 	{
 		if (!HasRoomFor(inlineModel.m_Name))
 			return;
 		const CBrushModel &brushes = inlineModel.m_Brushes;
-		Add(modeldata_t{inlineModel.m_Name, MODTYPE_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}, nullptr,
+		Add(modeldata_t{inlineModel.m_Name, MODELKIND_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}, nullptr,
 						BuildBrushCollision(brushes).m_KeyText, DrawnSurfaceNames(brushes)});
 	}
 }
@@ -95,9 +95,9 @@ int CModelRegistry::Precache(const char *pszName)
 	const Vector zero(0.0f, 0.0f, 0.0f);
 	std::string key = UniformResourceName(pszName);
 	if (EndsWith(key, SPRITE_EXTENSION))
-		return Add(modeldata_t{pszName, MODTYPE_SPRITE, zero, zero, nullptr, {}, nullptr, {}, {}});
+		return Add(modeldata_t{pszName, MODELKIND_SPRITE, zero, zero, nullptr, {}, nullptr, {}, {}});
 
-	modeldata_t model{pszName, MODTYPE_STUDIO, zero, zero, nullptr, {}, nullptr, {}, {}};
+	modeldata_t model{pszName, MODELKIND_STUDIO, zero, zero, nullptr, {}, nullptr, {}, {}};
 	ReadStudioDescription(model);
 	index = Add(std::move(model));
 	PrecacheIncludes(index);

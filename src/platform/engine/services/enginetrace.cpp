@@ -149,7 +149,7 @@ const CBrushModel *BrushesOf(ICollideable *pCollide)
 	if (solid != SOLIDTYPE_BRUSH && solid != SOLIDTYPE_PHYSICS)
 		return nullptr;
 	const modeldata_t *pModel = pCollide->GetCollisionModel();
-	return pModel && pModel->m_nType == MODTYPE_BRUSH ? pModel->m_pBrushes : nullptr;
+	return pModel && pModel->m_nType == MODELKIND_BRUSH ? pModel->m_pBrushes : nullptr;
 }
 
 // The space the collideable's shape is given in; plain boxes never turn.

@@ -33,7 +33,7 @@ StudioHeader_t *LibraryCopyHeader(std::vector<unsigned char> &image)
 
 StudioHeader_t *CLibraryStudioModels::Header(const modeldata_t *pModel)
 {
-	if (!pModel || pModel->m_nType != MODTYPE_STUDIO)
+	if (!pModel || pModel->m_nType != MODELKIND_STUDIO)
 		return nullptr;
 	// An entry the running table does not hold has no copy.
 	if (HostLevel().Models().Get(pModel->m_nIndex) != pModel)
@@ -56,7 +56,7 @@ void CLibraryStudioModels::Clear()
 CLibraryStudioModels::ModelCopy_t *CLibraryStudioModels::CopyOf(int modelIndex)
 {
 	const modeldata_t *pModel = HostLevel().Models().Get(modelIndex);
-	if (!pModel || pModel->m_nType != MODTYPE_STUDIO)
+	if (!pModel || pModel->m_nType != MODELKIND_STUDIO)
 		return nullptr;
 	return CopyOf(modelIndex, *pModel);
 }
@@ -101,7 +101,7 @@ CLibraryStudioModels::ModelCopy_t &CLibraryStudioModels::MakeCopy(int modelIndex
 	m_IndexByHeader[pHeader] = modelIndex;
 	for (int s = 0; s < pHeader->m_nSequences && s < 0xFFFF; ++s)
 	{
-		if (pHeader->OwnSequenceDesc(s).m_nFlags & STUDIO_AUTOPLAY)
+		if (pHeader->OwnSequenceDesc(s).m_nFlags & STUDIO_SEQ_AUTOPLAY)
 			copy.m_OwnAutoplay.push_back(static_cast<unsigned short>(s));
 	}
 	return copy;

@@ -20,7 +20,7 @@ public:
 	{
 		return pModel ? pModel->m_Name.c_str() : "?";
 	}
-	int GetModelType(const modeldata_t *pModel) const override { return pModel ? pModel->m_nType : MODTYPE_BAD; }
+	int GetModelType(const modeldata_t *pModel) const override { return pModel ? pModel->m_nType : MODELKIND_NONE; }
 	void GetModelBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const override
 	{
 		mins = pModel ? pModel->m_vecMins : Vector(0.0f, 0.0f, 0.0f);

@@ -139,7 +139,7 @@ TEST_F(BeamTest, TemporaryBeamsAreNotSavedAndNoBeamCrossesLevels)
 	CBeam *pBeam = NewBeam();
 	EXPECT_EQ(pBeam->ObjectCaps() & FCAP_NOT_SAVED, 0);
 	EXPECT_EQ(pBeam->ObjectCaps() & FCAP_CROSSES_LEVELS, 0);
-	pBeam->AddSpawnFlags(CBeam::SF_BEAM_TEMPORARY);
+	pBeam->AddSpawnFlags(CBeam::kBeamFlagTemporary);
 	EXPECT_NE(pBeam->ObjectCaps() & FCAP_NOT_SAVED, 0);
 }
 

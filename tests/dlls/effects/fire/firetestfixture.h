@@ -83,7 +83,7 @@ protected:
 		pTarget->SetCollisionBounds(Vector(-8, -8, 0), Vector(8, 8, 16));
 		pTarget->SetAbsOrigin(origin);
 		pTarget->SetHealth(100);
-		pTarget->SetTakeDamage(TAKEDAMAGE_FULL);
+		pTarget->SetTakeDamage(DAMAGEMODE_FULL);
 		return pTarget;
 	}
 

@@ -241,14 +241,14 @@ TEST_F(FireTest, InputsLightEnableAndPutOutTheFire)
 	variant_t seconds;
 	seconds.SetFloat(0.5f);
 	pFire->AcceptInput("ExtinguishTemporary", nullptr, nullptr, seconds, 0);
-	EXPECT_TRUE(pFire->HasSpawnFlags(CFire::SF_FIRE_INFINITE));
+	EXPECT_TRUE(pFire->HasSpawnFlags(CFire::kFireFlagInfinite));
 	RunSeconds(0.6f);
 	EXPECT_EQ(pFire->GetEffect(), nullptr);
 
 	Input(pFire, "StartFire");
 	ASSERT_NE(pFire->GetEffect(), nullptr);
 	pFire->AcceptInput("Extinguish", nullptr, nullptr, variant_t(), 0);
-	EXPECT_FALSE(pFire->HasSpawnFlags(CFire::SF_FIRE_INFINITE));
+	EXPECT_FALSE(pFire->HasSpawnFlags(CFire::kFireFlagInfinite));
 	RunSeconds(0.1f);
 	EXPECT_EQ(pFire->GetEffect(), nullptr);
 

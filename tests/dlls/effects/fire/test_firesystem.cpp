@@ -17,7 +17,7 @@ TEST_F(FireTest, AFireStartedWithinSixteenUnitsOfABurningOneHeatsItInstead)
 	ASSERT_EQ(CountFires(), 1);
 	CFire *pFirst = nullptr;
 	ASSERT_EQ(FireSystem_GetFiresInSphere(&pFirst, 1, true, Vector(0, 0, 8), 1.0f), 1);
-	ASSERT_TRUE(pFirst->HasSpawnFlags(CFire::SF_FIRE_DELETE_WHEN_OUT) == false) << "the given flags replace them";
+	ASSERT_TRUE(pFirst->HasSpawnFlags(CFire::kFireFlagDeleteWhenOut) == false) << "the given flags replace them";
 
 	struct Case
 	{

@@ -113,7 +113,7 @@ TEST_F(EnvMicrophoneTest, OnlyMaskedSoundsWithinReachAreHeard)
 		CSoundEnt::InitSoundEnt();
 		CEnvMicrophone *pMicrophone = SpawnMicrophone({{"MaxRange", c.m_pszMaxRange}});
 		ASSERT_NE(pMicrophone, nullptr);
-		pMicrophone->AddSpawnFlags(SF_MICROPHONE_SOUND_COMBAT);
+		pMicrophone->AddSpawnFlags(kMicrophoneFlagSoundCombat);
 		pMicrophone->Spawn();
 		CSoundEnt::InsertSound(c.m_iType, pMicrophone->GetAbsOrigin() + Vector(c.m_flDistance, 0, 0), 100, 10.0f);
 		pMicrophone->Think();
@@ -138,13 +138,13 @@ TEST_F(EnvMicrophoneTest, ASpeakerReplaysHeardSoundsButNeverItsOwn)
 	const SoundLogEntry_t &copy = EngineSoundServer().Log()[before];
 	EXPECT_EQ(copy.m_nEntityIndex, pSpeaker->entindex());
 	EXPECT_EQ(copy.m_nChannel, 6);
-	EXPECT_EQ(copy.m_nFlags, SND_SPEAKER);
+	EXPECT_EQ(copy.m_nFlags, SND_FROM_SPEAKER);
 	EXPECT_FLOAT_EQ(copy.m_flVolume, EngineSoundServer().GetGainAtDistance(75, 2000.0f)) << "the engine's gain there";
 	EXPECT_GT(copy.m_flVolume, 0.0f);
 	EXPECT_STREQ(pMicrophone->LastSound(), "ambient/hum.wav");
 
 	before = LoggedSounds();
-	Emit(pSource, "ambient/other.wav", SND_SPEAKER);
+	Emit(pSource, "ambient/other.wav", SND_FROM_SPEAKER);
 	EXPECT_EQ(LoggedSounds(), before + 1) << "a speaker's sound is never routed again";
 	EXPECT_STREQ(pMicrophone->LastSound(), "ambient/hum.wav");
 }
@@ -158,7 +158,7 @@ TEST_F(EnvMicrophoneTest, ASwallowingMicrophoneSuppressesTheOriginal)
 	const size_t before = LoggedSounds();
 	Emit(pSource, "ambient/hum.wav", 0);
 	ASSERT_EQ(LoggedSounds(), before + 1);
-	EXPECT_EQ(EngineSoundServer().Log().back().m_nFlags, SND_SPEAKER);
+	EXPECT_EQ(EngineSoundServer().Log().back().m_nFlags, SND_FROM_SPEAKER);
 }
 
 TEST_F(EnvMicrophoneTest, AScriptSoundASpeakerTakesTellsTheCallerWhereItPlays)

@@ -48,8 +48,8 @@ TEST_F(SoundEntTest, OneClientReservesRecordZeroAndTheNextSoundTakesRecordOneAtT
 	EXPECT_TRUE(pReserved->m_bNoExpirationTime);
 	EXPECT_EQ(CSoundEnt::ActiveList(), 0);
 	EXPECT_EQ(CSoundEnt::FreeList(), 1);
-	EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_ACTIVE), 1);
-	EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_FREE), 63);
+	EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLIST_KIND_ACTIVE), 1);
+	EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLIST_KIND_FREE), 63);
 
 	CSoundEnt::InsertSound(SOUND_COMBAT, Vector(1, 2, 3), 400, 1.5f);
 	EXPECT_EQ(CSoundEnt::ActiveList(), 1);
@@ -76,7 +76,7 @@ TEST_F(SoundEntTest, TheSixtyFourthInsertFindsTheFreeListFull)
 	CSoundEnt::InsertSound(SOUND_DANGER, Vector(0, 0, 0), 10, 10.0f);
 	EXPECT_NE(capture.Text().find("Free Sound List is full!\n"), std::string::npos) << capture.Text();
 	EXPECT_NE(capture.Text().find("Could not AllocSound() for InsertSound() (Game DLL)\n"), std::string::npos);
-	EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_ACTIVE), 64);
+	EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLIST_KIND_ACTIVE), 64);
 	EXPECT_EQ(CSoundEnt::SoundPointerForIndex(CSoundEnt::ActiveList())->m_iType, SOUND_WORLD);
 }
 
@@ -140,8 +140,8 @@ TEST_F(SoundEntTest, AFreedRecordInTheMiddleKeepsTheListLinked)
 	EXPECT_EQ(CSoundEnt::ActiveList(), 3);
 	EXPECT_EQ(CSoundEnt::SoundPointerForIndex(3)->m_iNext, 1);
 	EXPECT_EQ(CSoundEnt::FreeList(), 2);
-	EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_ACTIVE), 3);
-	EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_FREE), 61);
+	EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLIST_KIND_ACTIVE), 3);
+	EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLIST_KIND_FREE), 61);
 }
 
 TEST_F(SoundEntTest, AnOwnerKeepsOneRecordPerNonZeroChannel)
@@ -157,7 +157,7 @@ TEST_F(SoundEntTest, AnOwnerKeepsOneRecordPerNonZeroChannel)
 		ASSERT_TRUE(CSoundEnt::InitSoundEnt());
 		CSoundEnt::InsertSound(SOUND_COMBAT, Vector(1, 0, 0), 100, 1.0f, pOwner, c.m_nChannel);
 		CSoundEnt::InsertSound(SOUND_DANGER, Vector(2, 0, 0), 200, 3.0f, pOwner, c.m_nChannel);
-		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_ACTIVE), 1 + c.m_nRecordsAfterTwoInserts)
+		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLIST_KIND_ACTIVE), 1 + c.m_nRecordsAfterTwoInserts)
 			<< c.m_nChannel;
 		const CSound *pHead = CSoundEnt::SoundPointerForIndex(CSoundEnt::ActiveList());
 		EXPECT_EQ(pHead->m_iType, SOUND_DANGER);
@@ -307,7 +307,7 @@ TEST_F(SoundEntTest, RestoredListsThatAreDamagedStartAfreshAndWholeOnesStay)
 		testsupport::CSpewCapture spew;
 		m_pSoundEnt->OnRestore();
 		EXPECT_EQ(spew.Text().find("damaged"), std::string::npos) << spew.Text();
-		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_ACTIVE), 2);
+		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLIST_KIND_ACTIVE), 2);
 	}
 	const struct
 	{
@@ -330,8 +330,8 @@ TEST_F(SoundEntTest, RestoredListsThatAreDamagedStartAfreshAndWholeOnesStay)
 				  std::string::npos)
 			<< c.m_pszWhat;
 		EXPECT_EQ(CSoundEnt::ActiveList(), 0) << c.m_pszWhat;
-		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_ACTIVE), 1) << c.m_pszWhat;
-		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLISTTYPE_FREE), 63) << c.m_pszWhat;
+		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLIST_KIND_ACTIVE), 1) << c.m_pszWhat;
+		EXPECT_EQ(CSoundEnt::CountSoundsInList(CSoundEnt::SOUNDLIST_KIND_FREE), 63) << c.m_pszWhat;
 	}
 }
 

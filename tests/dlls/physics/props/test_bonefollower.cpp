@@ -48,7 +48,7 @@ public:
 		++m_nTouches;
 		m_pLastToucher = pOther;
 	}
-	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_USE_PRESS; }
+	int ObjectCaps() override { return BaseClass::ObjectCaps() | FCAP_USE_ON_PRESS; }
 
 	int m_nUses = 0;
 	int m_nTouches = 0;
@@ -156,7 +156,7 @@ TEST_F(BoneFollowerTest, ATraceThatHitsAFollowerReportsTheOwnerWithThePartsHitGr
 	{
 		SCOPED_TRACE(c.pszPart);
 		traceresult_t trace;
-		UTIL_TraceLine(c.start, c.start - Vector(0, 0, 200), MASK_SOLID, nullptr, 0, &trace);
+		UTIL_TraceLine(c.start, c.start - Vector(0, 0, 200), MASK_SOLID_MOVE, nullptr, 0, &trace);
 		EXPECT_EQ(trace.m_pEntity, pMachine);
 		EXPECT_NEAR(trace.m_vecEndPos.z, c.endZ, 0.1f);
 		EXPECT_EQ(trace.m_nHitGroup, c.hitGroup);
@@ -189,7 +189,7 @@ TEST_F(BoneFollowerTest, ATraceMeetsAFollowersSolidNotTheBoxAroundIt)
 		SCOPED_TRACE(c.pszWhere);
 		traceresult_t trace;
 		const Vector start(c.x, c.x, -900);
-		UTIL_TraceLine(start, start - Vector(0, 0, 200), MASK_SOLID, nullptr, 0, &trace);
+		UTIL_TraceLine(start, start - Vector(0, 0, 200), MASK_SOLID_MOVE, nullptr, 0, &trace);
 		EXPECT_EQ(trace.m_pEntity, pMachine);
 		EXPECT_NEAR(trace.m_vecEndPos.z, c.endZ, 0.1f);
 		EXPECT_EQ(trace.m_nPhysicsBone, c.physicsBone);
@@ -276,7 +276,7 @@ TEST_F(BoneFollowerTest, UsingTouchingOrSavingAFollowerGoesToItsOwner)
 	EXPECT_EQ(pOwner->m_pLastActivator, pPlayer);
 	EXPECT_EQ(pOwner->m_nTouches, 1);
 	EXPECT_EQ(pOwner->m_pLastToucher, pPlayer);
-	EXPECT_EQ(pFollower->ObjectCaps() & (FCAP_USE_PRESS | FCAP_NOT_SAVED), FCAP_USE_PRESS | FCAP_NOT_SAVED)
+	EXPECT_EQ(pFollower->ObjectCaps() & (FCAP_USE_ON_PRESS | FCAP_NOT_SAVED), FCAP_USE_ON_PRESS | FCAP_NOT_SAVED)
 		<< "the owner's capabilities with the follower's own";
 
 	set.Destroy();

@@ -55,11 +55,11 @@ TEST_F(BreakablePropTest, HealthWithNothingToBreakIntoBecomesZero)
 		int m_nTakeDamage;
 	};
 	const HealthCase cases[] = {
-		{"plain.mdl", "prop_data { health 25 }", 0, TAKEDAMAGE_EVENTS_ONLY},
-		{"impact.mdl", "prop_data { health 25 } physgun_interactions { onfirstimpact break }", 25, TAKEDAMAGE_FULL},
-		{"flammable.mdl", "prop_data { health 25 } fire_interactions { flammable yes }", 25, TAKEDAMAGE_FULL},
-		{"resist.mdl", "prop_data { health 25 } fire_interactions { explosive_resist yes }", 25, TAKEDAMAGE_FULL},
-		{"none.mdl", "", 0, TAKEDAMAGE_EVENTS_ONLY},
+		{"plain.mdl", "prop_data { health 25 }", 0, DAMAGEMODE_EVENTS_ONLY},
+		{"impact.mdl", "prop_data { health 25 } physgun_interactions { onfirstimpact break }", 25, DAMAGEMODE_FULL},
+		{"flammable.mdl", "prop_data { health 25 } fire_interactions { flammable yes }", 25, DAMAGEMODE_FULL},
+		{"resist.mdl", "prop_data { health 25 } fire_interactions { explosive_resist yes }", 25, DAMAGEMODE_FULL},
+		{"none.mdl", "", 0, DAMAGEMODE_EVENTS_ONLY},
 	};
 	for (const HealthCase &c : cases)
 	{
@@ -85,7 +85,7 @@ TEST_F(BreakablePropTest, ANewPropSurvivesTheBlastOfItsSpawningTick)
 	pProp->TakeDamage(blast);
 	EXPECT_FALSE(Gone(hProp)) << "the explosion that made a piece does not destroy it";
 	EXPECT_EQ(pProp->GetHealth(), 10);
-	EXPECT_EQ(pProp->m_takedamage, TAKEDAMAGE_FULL) << "the damage mode comes back after the guard";
+	EXPECT_EQ(pProp->m_takedamage, DAMAGEMODE_FULL) << "the damage mode comes back after the guard";
 
 	NextTick();
 	pProp->TakeDamage(blast);
@@ -230,7 +230,7 @@ TEST_F(BreakablePropTest, BreakingFiresTheBreakEventAndRemovesTheProp)
 	ASSERT_EQ(m_Listener.m_Heard.size(), 1u);
 	EXPECT_EQ(m_Listener.m_Heard[0].m_nUserId, 0) << "no player broke it";
 	EXPECT_EQ(m_Listener.m_Heard[0].m_nEntIndex, index);
-	EXPECT_EQ(pProp->m_takedamage, TAKEDAMAGE_NONE);
+	EXPECT_EQ(pProp->m_takedamage, DAMAGEMODE_IMMUNE);
 }
 
 TEST_F(BreakablePropTest, APropBreaksOnlyOnce)
@@ -522,24 +522,24 @@ TEST_F(BreakablePropTest, APropWithADetachSequenceComesLooseOnlyAfterPlayingIt)
 	CTestBreakableProp *pFree = SpawnProp("test_breakable_prop", "bare.mdl");
 	CTestBreakableProp *pClamped = SpawnProp("test_breakable_prop", "clamped.mdl");
 	ASSERT_TRUE(pFree && pClamped);
-	EXPECT_EQ(pFree->m_nPhysgunState, CBreakableProp::PHYSGUN_FREE);
+	EXPECT_EQ(pFree->m_nPhysgunState, CBreakableProp::CARRY_FREE);
 	EXPECT_TRUE(pFree->OnPickupAttempt(nullptr, PICKUP_REASON_HAND));
 
-	ASSERT_EQ(pClamped->m_nPhysgunState, CBreakableProp::PHYSGUN_MUST_DETACH);
+	ASSERT_EQ(pClamped->m_nPhysgunState, CBreakableProp::CARRY_MUST_LET_GO);
 	const bool frameReset = pClamped->m_bClientSideFrameReset;
 	EXPECT_FALSE(pClamped->OnPickupAttempt(nullptr, PICKUP_REASON_HAND));
-	EXPECT_EQ(pClamped->m_nPhysgunState, CBreakableProp::PHYSGUN_DETACHING);
+	EXPECT_EQ(pClamped->m_nPhysgunState, CBreakableProp::CARRY_LETTING_GO);
 	EXPECT_FLOAT_EQ(pClamped->m_flPlaybackRate, 0.0f);
 	EXPECT_NE(pClamped->m_bClientSideFrameReset, frameReset);
 
 	EXPECT_FALSE(pClamped->OnPickupAttempt(nullptr, PICKUP_REASON_PLAYER_THROW));
 	int attempts = 1;
-	while (pClamped->m_nPhysgunState == CBreakableProp::PHYSGUN_DETACHING && attempts < 10)
+	while (pClamped->m_nPhysgunState == CBreakableProp::CARRY_LETTING_GO && attempts < 10)
 	{
 		EXPECT_FALSE(pClamped->OnPickupAttempt(nullptr, PICKUP_REASON_PLAYER_THROW));
 		++attempts;
 	}
-	EXPECT_EQ(pClamped->m_nPhysgunState, CBreakableProp::PHYSGUN_FREE);
+	EXPECT_EQ(pClamped->m_nPhysgunState, CBreakableProp::CARRY_FREE);
 	EXPECT_LE(attempts, 3) << "a non-hand attempt plays half the sequence";
 	EXPECT_FLOAT_EQ(pClamped->m_flPlaybackRate, 1.0f);
 	EXPECT_TRUE(pClamped->OnPickupAttempt(nullptr, PICKUP_REASON_HAND));
@@ -564,9 +564,9 @@ TEST_F(BreakablePropTest, PropDebugTogglesTheBitOnEveryProp)
 		int m_rgb[3];
 	};
 	const ColourCase cases[] = {
-		{TAKEDAMAGE_NONE, 50, {255, 0, 0}},		   {TAKEDAMAGE_EVENTS_ONLY, 50, {255, 255, 255}},
-		{TAKEDAMAGE_FULL, 100, {0, 255, 0}},	   {TAKEDAMAGE_FULL, 50, {0, 159, 0}},
-		{TAKEDAMAGE_FULL, 0, {0, 64, 0}},		   {TAKEDAMAGE_FULL, -100, {0, 0, 0}},
+		{DAMAGEMODE_IMMUNE, 50, {255, 0, 0}},		   {DAMAGEMODE_EVENTS_ONLY, 50, {255, 255, 255}},
+		{DAMAGEMODE_FULL, 100, {0, 255, 0}},	   {DAMAGEMODE_FULL, 50, {0, 159, 0}},
+		{DAMAGEMODE_FULL, 0, {0, 64, 0}},		   {DAMAGEMODE_FULL, -100, {0, 0, 0}},
 	};
 	for (const ColourCase &c : cases)
 	{
@@ -588,7 +588,7 @@ TEST_F(BreakablePropTest, AnUndamageablePropWithHealthWarnsOnActivation)
 		pProp->Activate();
 		EXPECT_EQ(capture.Text().find("has a health specified"), std::string::npos) << "no health, no warning";
 	}
-	pProp->SetTakeDamage(TAKEDAMAGE_NONE);
+	pProp->SetTakeDamage(DAMAGEMODE_IMMUNE);
 	pProp->SetHealth(5);
 	testsupport::CSpewCapture capture;
 	pProp->Activate();

@@ -65,7 +65,7 @@ TEST_F(DynamicPropTest, EveryClassNameMakesADynamicPropNamedPropDynamic)
 		CDynamicProp *pProp = SpawnProp(pszClassName, {{"model", MACHINE_MODEL}, {"origin", "0 0 -1000"}});
 		ASSERT_NE(pProp, nullptr) << pszClassName;
 		EXPECT_STREQ(pProp->GetClassname(), "prop_dynamic") << pszClassName;
-		EXPECT_TRUE(pProp->GetFlags() & FL_NOT_ANIMATING) << "no sequence played: " << pszClassName;
+		EXPECT_TRUE(pProp->GetFlags() & FL_NO_SEQUENCE) << "no sequence played: " << pszClassName;
 	}
 }
 
@@ -90,7 +90,7 @@ TEST_F(DynamicPropTest, ARandomAnimatorStartsItsFirstIdleBetweenTheMinimumAndMax
 											{"MaxAnimTime", c.pszMax},
 											{"OnAnimationBegun", "watcher,Begun"}});
 		ASSERT_NE(pProp, nullptr);
-		EXPECT_FALSE(pProp->GetFlags() & FL_NOT_ANIMATING);
+		EXPECT_FALSE(pProp->GetFlags() & FL_NO_SEQUENCE);
 		EXPECT_GE(pProp->m_flNextRandAnim, spawnTime + c.earliest - 0.1f - 1e-3f);
 		EXPECT_LE(pProp->m_flNextRandAnim, spawnTime + c.latest - 0.1f + 1e-3f);
 
@@ -116,7 +116,7 @@ TEST_F(DynamicPropTest, ANamedSequencePlaysAndReportsItsBeginningAndItsEnd)
 	Fire(pProp, "SetAnimation", "startup");
 	EXPECT_EQ(pProp->GetSequence(), pProp->FindSequence("startup"));
 	EXPECT_FLOAT_EQ(pProp->GetCycle(), 0.0f);
-	EXPECT_FALSE(pProp->GetFlags() & FL_NOT_ANIMATING);
+	EXPECT_FALSE(pProp->GetFlags() & FL_NO_SEQUENCE);
 	EXPECT_EQ(CountEvents("watcher.Begun"), 1);
 	RunSeconds(0.5f);
 	EXPECT_EQ(CountEvents("watcher.Done"), 0);

@@ -215,7 +215,7 @@ TEST_F(PhysicsPropBehaviourTest, DamageFreesAHeldPropOnceHealthDropsBelowTheThre
 {
 	CPhysicsProp *pProp = Prop("models/crate.mdl", {{"damagetoenablemotion", "20"}});
 	pProp->SetHealth(100);
-	pProp->SetTakeDamage(TAKEDAMAGE_FULL);
+	pProp->SetTakeDamage(DAMAGEMODE_FULL);
 	// Past the spawning tick, whose damage never destroys a prop.
 	SetTick(Tick() + 1);
 	IPhysicsObject *pBody = pProp->GetPhysicsObject();
@@ -232,7 +232,7 @@ TEST_F(PhysicsPropBehaviourTest, EachBurnOfABurningPropRefreshesOneWarningWhereI
 	ASSERT_TRUE(CSoundEnt::InitSoundEnt());
 	CPhysicsProp *pProp = Prop("models/crate.mdl");
 	pProp->SetHealth(1000);
-	pProp->SetTakeDamage(TAKEDAMAGE_FULL);
+	pProp->SetTakeDamage(DAMAGEMODE_FULL);
 	pProp->AddFlag(FL_BURNING);
 	SetTick(Tick() + 1);
 	const int fireBurn = 0x8 | 0x10000000;
@@ -276,7 +276,7 @@ TEST_F(PhysicsPropBehaviourTest, ALaunchedSawbladeSticksEightUnitsIntoWoodAfterT
 		FinishStep();
 		EXPECT_FALSE(pBlade->m_bFirstCollisionAfterLaunch);
 		EXPECT_EQ(!pBody->IsMotionEnabled(), c.bSticks);
-		EXPECT_EQ(pBlade->HasSpawnFlags(CPhysicsProp::SF_PHYSPROP_ENABLE_ON_PICKUP), c.bSticks);
+		EXPECT_EQ(pBlade->HasSpawnFlags(CPhysicsProp::kPhysPropFlagEnableOnPickup), c.bSticks);
 		EXPECT_EQ(pBlade->FindMotionFixup() != nullptr, c.bSticks);
 		if (c.bSticks)
 		{
@@ -459,10 +459,10 @@ TEST_F(PhysicsPropBehaviourTest, ThePlayersCarryRefusesWhatItMayNotTake)
 		if (c.bNoPickupEFlag)
 			pProp->AddEFlags(ENTFLAG_NO_PLAYER_PICKUP);
 		EXPECT_EQ(CanPickupPhysicsObject(pProp, 35.0f, 128.0f), c.bCarriable);
-		EXPECT_EQ((pProp->ObjectCaps() & FCAP_USE_PRESS) != 0, c.bCarriable);
+		EXPECT_EQ((pProp->ObjectCaps() & FCAP_USE_ON_PRESS) != 0, c.bCarriable);
 	}
 	CPhysicsProp *pUsable = Prop("models/crate.mdl", {{"spawnflags", "264"}});
-	EXPECT_TRUE(pUsable->ObjectCaps() & FCAP_USE_PRESS) << "usable though it cannot be carried";
+	EXPECT_TRUE(pUsable->ObjectCaps() & FCAP_USE_ON_PRESS) << "usable though it cannot be carried";
 }
 
 TEST_F(PhysicsPropBehaviourTest, AnOverridePropKeepsItsClassUntilPropDataIsApplied)
@@ -572,7 +572,7 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeImpalingACharacterPinsARagdollAndASlowHit
 	FinishStep();
 	// The character gives way to a ragdoll hanging from the spike.
 	EXPECT_TRUE(pTarget->IsMarkedForDeletion());
-	EXPECT_TRUE(pSpike->HasSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS));
+	EXPECT_TRUE(pSpike->HasSpawnFlags(CPhysicsProp::kPhysPropFlagHasAttachedRagdolls));
 	auto *pRagdoll = dynamic_cast<CRagdollPropAttached *>(pSpike->FirstMoveChild());
 	ASSERT_NE(pRagdoll, nullptr);
 	EXPECT_FALSE(pRagdoll->m_bShouldDetach);
@@ -580,7 +580,7 @@ TEST_F(PhysicsPropBehaviourTest, ASpikeImpalingACharacterPinsARagdollAndASlowHit
 	// A slow hit lets go of whatever was pinned.
 	Deliver(pSpike, Hit(pSpike, pTargetBody, pTarget, Vector(100, 0, 0), Vector(1, 0, 0), m_iWood));
 	FinishStep();
-	EXPECT_FALSE(pSpike->HasSpawnFlags(CPhysicsProp::SF_PHYSPROP_HAS_ATTACHED_RAGDOLLS));
+	EXPECT_FALSE(pSpike->HasSpawnFlags(CPhysicsProp::kPhysPropFlagHasAttachedRagdolls));
 	EXPECT_TRUE(pRagdoll->m_bShouldDetach);
 	physenv->DestroyObject(pTargetBody);
 }

@@ -215,7 +215,7 @@ TEST_F(PhysicsPropVariantsTest, ARespawnablePropThatBurnedOrDissolvedComesBackWh
 	};
 	const EffectCase cases[] = {
 		{"burning", FL_BURNING, [](CPhysicsPropRespawnable *pProp) { pProp->Ignite(30.0f); }},
-		{"dissolving", FL_DISSOLVING,
+		{"dissolving", FL_BEING_DISSOLVED,
 		 [](CPhysicsPropRespawnable *pProp) { pProp->Dissolve(nullptr, CurrentTime(), false, 0); }},
 	};
 	for (const EffectCase &c : cases)
@@ -232,7 +232,7 @@ TEST_F(PhysicsPropVariantsTest, ARespawnablePropThatBurnedOrDissolvedComesBackWh
 		EXPECT_FALSE(pProp->GetFlags() & c.m_nFlag) << "the effect ends with the break";
 		pProp->Materialize();
 		ASSERT_NE(pProp->GetPhysicsObject(), nullptr);
-		EXPECT_FALSE(pProp->GetFlags() & (FL_BURNING | FL_DISSOLVING)) << "back whole";
+		EXPECT_FALSE(pProp->GetFlags() & (FL_BURNING | FL_BEING_DISSOLVED)) << "back whole";
 
 		c.m_pfnStart(pProp);
 		EXPECT_TRUE(pProp->GetFlags() & c.m_nFlag) << "it burns or dissolves again";

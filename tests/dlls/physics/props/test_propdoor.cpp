@@ -46,17 +46,17 @@ TEST_F(PropDoorTest, TheDoorSwingsAwayFromWhoeverOpensIt)
 		SCOPED_TRACE(c.m_pszCase);
 		CPropDoorRotating *pDoor = Door();
 		ASSERT_NE(pDoor, nullptr);
-		EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::DOOR_STATE_CLOSED);
+		EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::PROPDOOR_CLOSED);
 		CBaseEntity *pOpener = c.m_bOpener ? Place<CBaseEntity>("test_propdoor_person", c.m_vecOpener) : nullptr;
 		if (pOpener)
-			pDoor->Use(pOpener, nullptr, USEMODE_ON, 0.0f);
+			pDoor->Use(pOpener, nullptr, USEMODE_SWITCH_ON, 0.0f);
 		else
 			Fire(pDoor, "Open");
-		EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::DOOR_STATE_OPENING);
+		EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::PROPDOOR_OPENING);
 		EXPECT_FLOAT_EQ(pDoor->GetGoalAngles().y, c.m_flOpenYaw);
 		ASSERT_NE(pDoor->GetDoorBlocker(), nullptr) << "the swept space is guarded while it swings";
 		RunSeconds(PROPDOOR_TEST_FULL_SWING, {pDoor});
-		EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::DOOR_STATE_OPEN);
+		EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::PROPDOOR_OPEN);
 		EXPECT_FLOAT_EQ(pDoor->GetLocalAngles().y, c.m_flOpenYaw);
 		EXPECT_TRUE(pDoor->GetDoorBlocker()->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
 		Discard(pDoor);
@@ -85,7 +85,7 @@ TEST_F(PropDoorTest, ABlockedFarSideTurnsAPlayersSwingAndLeavesOthersBlockerNotS
 		EXPECT_FALSE(pDoor->TestSwingSpace(CPropDoorRotating::DOOR_ROTATING_OPEN_BACKWARD));
 		EXPECT_TRUE(pDoor->TestSwingSpace(CPropDoorRotating::DOOR_ROTATING_OPEN_FORWARD));
 		CBaseEntity *pOpener = Place<CBaseEntity>(c.m_pszOpenerClass, Vector(64, 24, -990));
-		pDoor->Use(pOpener, nullptr, USEMODE_ON, 0.0f);
+		pDoor->Use(pOpener, nullptr, USEMODE_SWITCH_ON, 0.0f);
 		EXPECT_FLOAT_EQ(pDoor->GetGoalAngles().y, c.m_flOpenYaw);
 		ASSERT_NE(pDoor->GetDoorBlocker(), nullptr);
 		EXPECT_EQ(pDoor->GetDoorBlocker()->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID),
@@ -102,21 +102,21 @@ TEST_F(PropDoorTest, AnNPCInTheWayTurnsTheDoorBackAndACrateOnlyStopsItsLinkedDoo
 	Fire(pDoor, "Open");
 	auto *pCrate = Place<CBaseEntity>("test_propdoor_crate", Vector(24, 24, -990));
 	pDoor->StartBlocked(pCrate);
-	EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::DOOR_STATE_OPENING) << "the pusher holds it; it is not stopped";
+	EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::PROPDOOR_OPENING) << "the pusher holds it; it is not stopped";
 	EXPECT_TRUE(pDoor->IsDoorBlocked());
 	EXPECT_EQ(Pending("watcher.Blocked"), 1);
 	pDoor->EndBlocked();
 	RunSeconds(0.3f, {pDoor});
 
 	pDoor->StartBlocked(Place<CBaseEntity>("test_propdoor_npc", Vector(24, 24, -990)));
-	EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::DOOR_STATE_CLOSING);
+	EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::PROPDOOR_CLOSING);
 	EXPECT_EQ(Pending("watcher.Blocked"), 2);
 
 	// A door at rest is neither opening nor closing: a block turns nothing back.
 	CPropDoorRotating *pShut = Door({{"OnBlockedOpening", "watcher,Blocked,,0,-1"}});
 	ASSERT_NE(pShut, nullptr);
 	pShut->StartBlocked(Place<CBaseEntity>("test_propdoor_npc", Vector(24, 24, -990)));
-	EXPECT_EQ(pShut->GetDoorState(), CBasePropDoor::DOOR_STATE_CLOSED);
+	EXPECT_EQ(pShut->GetDoorState(), CBasePropDoor::PROPDOOR_CLOSED);
 	EXPECT_EQ(Pending("watcher.Blocked"), 2);
 }
 
@@ -140,11 +140,11 @@ TEST_F(PropDoorTest, TheDoorClosesItselfAboutTheReturnDelayAfterItIsFullyOpen)
 		ASSERT_NE(pDoor, nullptr);
 		Fire(pDoor, "Open");
 		RunUntilStill(pDoor, {pDoor});
-		ASSERT_EQ(pDoor->GetDoorState(), CBasePropDoor::DOOR_STATE_OPEN);
+		ASSERT_EQ(pDoor->GetDoorState(), CBasePropDoor::PROPDOOR_OPEN);
 		CBaseEntity *pCrate = c.m_bCrateInTheWay ? Place<CBaseEntity>("test_propdoor_crate", Vector(-24, 24, -990))
 												 : nullptr;
 		RunSeconds(3.0f, {pDoor});
-		EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::DOOR_STATE_OPEN) << "still open at 3.0 s";
+		EXPECT_EQ(pDoor->GetDoorState(), CBasePropDoor::PROPDOOR_OPEN) << "still open at 3.0 s";
 		RunSeconds(0.2f, {pDoor});
 		EXPECT_EQ(pDoor->IsDoorClosing(), c.m_bClosingAt3_2);
 		if (pCrate)
@@ -166,7 +166,7 @@ TEST_F(PropDoorTest, ALockedDoorRattlesForAnyoneAndStaysClosedUntilUnlocked)
 	EXPECT_TRUE(pDoor->IsDoorLocked());
 	auto *pPerson = Place<CBaseEntity>("test_propdoor_person", Vector(64, 24, -990));
 	const int lockedBefore = TimesPlayed("Handle.Locked");
-	pDoor->Use(pPerson, pPerson, USEMODE_ON, 0.0f);
+	pDoor->Use(pPerson, pPerson, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_EQ(TimesPlayed("Handle.Locked"), lockedBefore + 1);
 	EXPECT_TRUE(pDoor->IsDoorClosed());
 	EXPECT_EQ(pDoor->GetSequence(), pDoor->FindSequence("locked"));
@@ -182,7 +182,7 @@ TEST_F(PropDoorTest, ALockedDoorRattlesForAnyoneAndStaysClosedUntilUnlocked)
 	Fire(pDoor, "Unlock");
 	RunSeconds(1.0f, {pDoor});
 	const int unlockedBefore = TimesPlayed("Handle.Unlocked");
-	pDoor->Use(pPerson, pPerson, USEMODE_ON, 0.0f);
+	pDoor->Use(pPerson, pPerson, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_EQ(TimesPlayed("Handle.Unlocked"), unlockedBefore + 1);
 	EXPECT_TRUE(pDoor->IsDoorOpening());
 	EXPECT_FLOAT_EQ(pDoor->GetGoalAngles().y, 90.0f) << "away from the player";
@@ -218,7 +218,7 @@ TEST_F(PropDoorTest, DoorsOfOneNameOpenAndCloseTogetherLedByTheFirstActivated)
 	EXPECT_EQ(pSecond->LinkedDoorCount(), 0);
 
 	auto *pPerson = Place<CBaseEntity>("test_propdoor_person", Vector(-64, 24, -990));
-	pSecond->Use(pPerson, pPerson, USEMODE_ON, 0.0f);
+	pSecond->Use(pPerson, pPerson, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_TRUE(pFirst->IsDoorOpening());
 	EXPECT_TRUE(pSecond->IsDoorOpening());
 	RunSeconds(PROPDOOR_TEST_FULL_SWING, {pFirst, pSecond});
@@ -238,7 +238,7 @@ TEST_F(PropDoorTest, DoorsThatLeadEachOtherInADamagedSaveEachActAlone)
 	EXPECT_EQ(pFirst->GetMaster(), nullptr);
 	EXPECT_EQ(pSecond->GetMaster(), nullptr);
 	auto *pPerson = Place<CBaseEntity>("test_propdoor_person", Vector(-64, 24, -990));
-	pFirst->Use(pPerson, pPerson, USEMODE_ON, 0.0f);
+	pFirst->Use(pPerson, pPerson, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_TRUE(pFirst->IsDoorOpening());
 	EXPECT_FALSE(pSecond->IsDoorOpening());
 	pFirst->m_hMaster = pFirst;
@@ -263,7 +263,7 @@ TEST_F(PropDoorTest, OpenAndCloseFireTheirOutputsOnce)
 	EXPECT_EQ(pDoor->GetDoorBlocker(), nullptr) << "the blocker goes once the door is closed";
 
 	const auto *pPerson = Place<CBaseEntity>("test_propdoor_person", Vector(64, 24, -990));
-	pDoor->Use(const_cast<CBaseEntity *>(pPerson), nullptr, USEMODE_ON, 0.0f);
+	pDoor->Use(const_cast<CBaseEntity *>(pPerson), nullptr, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_EQ(Pending("watcher.Opened"), 2) << "a use opens it with one more";
 }
 
@@ -342,7 +342,7 @@ TEST_F(PropDoorTest, ADoorThatTakesNoDamageButHasHealthSaysSoOnce)
 {
 	CPropDoorRotating *pDoor = Door({{"targetname", "vault"}});
 	ASSERT_NE(pDoor, nullptr);
-	pDoor->m_takedamage = TAKEDAMAGE_NONE;
+	pDoor->m_takedamage = DAMAGEMODE_IMMUNE;
 	pDoor->SetHealth(50);
 	testsupport::CSpewCapture spew;
 	pDoor->Activate();
@@ -370,10 +370,10 @@ TEST_F(PropDoorTest, AForceClosedDoorCrushesDamageablePhysicsBlockersAndPassesTh
 		bool m_bSolver;
 		float m_flDamage;
 	} cases[] = {
-		{"a crate taking no damage gets a solver", "1", TAKEDAMAGE_NONE, true, 0.0f},
-		{"a crate taking damage events only gets a solver", "1", TAKEDAMAGE_EVENTS_ONLY, true, 0.0f},
-		{"a crate taking damage is hit by its whole health", "1", TAKEDAMAGE_FULL, false, 30.0f},
-		{"without forceclosed nothing happens", "0", TAKEDAMAGE_FULL, false, 0.0f},
+		{"a crate taking no damage gets a solver", "1", DAMAGEMODE_IMMUNE, true, 0.0f},
+		{"a crate taking damage events only gets a solver", "1", DAMAGEMODE_EVENTS_ONLY, true, 0.0f},
+		{"a crate taking damage is hit by its whole health", "1", DAMAGEMODE_FULL, false, 30.0f},
+		{"without forceclosed nothing happens", "0", DAMAGEMODE_FULL, false, 0.0f},
 	};
 	for (const auto &c : cases)
 	{

@@ -120,12 +120,12 @@ TEST_F(RagdollCreationTest, RetirementTakesLivingRagdollsButNotDissolvingOnes)
 		CBaseAnimating *pNPC = SpawnNPC("0 0 100");
 		ASSERT_NE(pNPC, nullptr);
 		if (c.m_bDissolving)
-			pNPC->AddFlag(FL_DISSOLVING);
+			pNPC->AddFlag(FL_BEING_DISSOLVED);
 		const int listedBefore = RagdollRetirement().CountListed();
 		CBaseEntity *pRagdoll =
 			CreateServerRagdoll(pNPC, 0, CTakeDamageInfo(pNPC, pNPC, 1.0f, 0), COLGROUP_ANY, c.m_bUseRetirement);
 		ASSERT_NE(pRagdoll, nullptr);
-		EXPECT_EQ(pRagdoll->HasSpawnFlags(CRagdollProp::SF_RAGDOLLPROP_USE_LRU_RETIREMENT), c.m_bListed);
+		EXPECT_EQ(pRagdoll->HasSpawnFlags(CRagdollProp::kRagdollFlagUseLruRetirement), c.m_bListed);
 		EXPECT_EQ(RagdollRetirement().CountListed() - listedBefore, c.m_bListed ? 1 : 0);
 	}
 }
@@ -135,13 +135,13 @@ TEST_F(RagdollCreationTest, ADissolvingEntitysRagdollDissolvesFromTheSameStart)
 	CBaseAnimating *pNPC = SpawnNPC("0 0 100");
 	ASSERT_NE(pNPC, nullptr);
 	pNPC->Dissolve(nullptr, CurrentTime() - 0.5f, false, 0);
-	ASSERT_TRUE(pNPC->GetFlags() & FL_DISSOLVING);
+	ASSERT_TRUE(pNPC->GetFlags() & FL_BEING_DISSOLVED);
 	auto *pRagdoll = dynamic_cast<CRagdollProp *>(
 		CreateServerRagdoll(pNPC, 0, CTakeDamageInfo(pNPC, pNPC, 1.0f, 0), COLGROUP_ANY, true));
 	ASSERT_NE(pRagdoll, nullptr);
-	EXPECT_TRUE(pRagdoll->GetFlags() & FL_DISSOLVING);
+	EXPECT_TRUE(pRagdoll->GetFlags() & FL_BEING_DISSOLVED);
 	EXPECT_FLOAT_EQ(pRagdoll->m_flDissolveStartTime, pNPC->m_flDissolveStartTime);
-	EXPECT_FALSE(pRagdoll->HasSpawnFlags(CRagdollProp::SF_RAGDOLLPROP_USE_LRU_RETIREMENT));
+	EXPECT_FALSE(pRagdoll->HasSpawnFlags(CRagdollProp::kRagdollFlagUseLruRetirement));
 }
 
 TEST_F(RagdollCreationTest, AModelNameMakesARagdollThereEvenWithoutAnOwner)

@@ -255,7 +255,7 @@ TEST_F(RagdollPropTest, ABoneSetupStartsAtTheEntityAndReadsNoBoneBeforeItIsSet)
 	// The chest hangs from the leg, which comes after it: the leg's bone is
 	// read before the leg's element sets it.
 	pRagdoll->GetRagdoll().list[1].parentIndex = 3;
-	Matrix3x4 bones[MAXSTUDIOBONES];
+	Matrix3x4 bones[MAX_POSED_BONES];
 	for (Matrix3x4 &bone : bones)
 		SetMatrixColumn(Vector(NAN, NAN, NAN), 3, bone);
 	pRagdoll->SetupBones(bones, 0x7FF00);

@@ -224,7 +224,7 @@ TEST_F(NPCVehicleDriverTest, ATeleportingPathTrackPlacesTheVehicleOnItFacingTheN
 		Vector expectedOrigin;
 		float expectedYaw;
 	} rows[] = {
-		{CPathTrack::SF_PATH_TELEPORT, Vector(100, 200, 8), 0.0f},
+		{CPathTrack::kPathTrackFlagTeleport, Vector(100, 200, 8), 0.0f},
 		{0, Vector(-50, -50, 0), -90.0f},
 	};
 	for (const auto &row : rows)
@@ -309,8 +309,8 @@ TEST_F(NPCVehicleDriverTest, ALoopOfTeleportingPathTracksStopsItsChainWithAWarni
 {
 	MakeVehicle("car");
 	CNPC_VehicleDriver *pDriver = MakeDriver("car");
-	CPathTrack *pFirst = MakeTrack("t1", Vector(0, 500, 0), "t2", CPathTrack::SF_PATH_TELEPORT);
-	CPathTrack *pSecond = MakeTrack("t2", Vector(500, 500, 0), "t1", CPathTrack::SF_PATH_TELEPORT);
+	CPathTrack *pFirst = MakeTrack("t1", Vector(0, 500, 0), "t2", CPathTrack::kPathTrackFlagTeleport);
+	CPathTrack *pSecond = MakeTrack("t2", Vector(500, 500, 0), "t1", CPathTrack::kPathTrackFlagTeleport);
 	ActivateTracks({pFirst, pSecond});
 	ASSERT_TRUE(PlanRoute(pDriver, pFirst));
 	testsupport::CSpewCapture spew;

@@ -67,7 +67,7 @@ TEST_F(VehicleSoundTest, TheScriptGivesGearsStatesCrashSoundsAndVehicleSounds)
 	EXPECT_STREQ(STRING(sounds.crashSounds[1].iszCrashSound), "Car.CrashHigh");
 	EXPECT_STREQ(STRING(sounds.iszStateSounds[SS_IDLE]), "Car.Idle");
 	EXPECT_FLOAT_EQ(sounds.minStateTime[SS_GEAR_2], 1.0f);
-	EXPECT_STREQ(STRING(sounds.iszSound[VS_SKID_FRICTION_LOW]), "Car.Skid");
+	EXPECT_STREQ(STRING(sounds.iszSound[VS_SKID_LOW_FRICTION]), "Car.Skid");
 	EXPECT_FALSE(HasText(sounds.iszSound[VS_ENGINE2_START]));
 }
 
@@ -311,7 +311,7 @@ TEST_F(VehicleSoundTest, TheVehicleVolumeIsClampedAndOnlyScriptedSoundsPlay)
 	}
 	Sounds().SetVehicleVolume(0.25f);
 	const size_t mark = Mark();
-	Sounds().PlaySound(VS_SKID_FRICTION_LOW);
+	Sounds().PlaySound(VS_SKID_LOW_FRICTION);
 	Sounds().PlaySound(VS_MISC1); // none in the script
 	const auto &log = EngineSoundServer().Log();
 	ASSERT_EQ(log.size(), mark + 1);
@@ -323,7 +323,7 @@ TEST_F(VehicleSoundTest, ShuttingDownFadesBothLoopsOutAndStopsTheSkid)
 	Sounds().InitializeFromText(s_pszCarSounds, "car.txt");
 	Sounds().SwitchSoundState(SS_GEAR_1);
 	Sounds().SwitchSoundState(SS_GEAR_2);
-	Sounds().PlaySound(VS_SKID_FRICTION_LOW);
+	Sounds().PlaySound(VS_SKID_LOW_FRICTION);
 	ASSERT_NE(Sounds().StateSoundFade(), nullptr);
 	const size_t mark = Mark();
 	Sounds().SoundShutdown(1.0f);

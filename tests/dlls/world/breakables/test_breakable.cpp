@@ -137,7 +137,7 @@ TEST_F(BreakableTest, TheKeysPickAPropDataNameAndAMaterialWithinRange)
 	};
 	constexpr Case cases[] = {
 		{"3", "2", "Wooden.Medium", BREAKMAT_METAL},
-		{"24", "10", "Glass.Window", BREAKMAT_NONE},
+		{"24", "10", "Glass.Window", BREAKMAT_NO_MATERIAL},
 		{"0", "11", "", BREAKMAT_WOOD},
 		{"25", "-1", "", BREAKMAT_WOOD},
 	};
@@ -155,10 +155,10 @@ TEST_F(BreakableTest, DamageBelowTheMinimumIsIgnoredAndTriggerOnlyTakesNone)
 	CBreakable *pSturdy = Breakable({{"minhealthdmg", "10"}});
 	CBreakable *pTriggered = Breakable({{"spawnflags", "1"}});
 	ASSERT_TRUE(pSturdy && pTriggered);
-	EXPECT_EQ(pSturdy->m_takedamage, TAKEDAMAGE_FULL);
+	EXPECT_EQ(pSturdy->m_takedamage, DAMAGEMODE_FULL);
 	EXPECT_EQ(pSturdy->OnTakeDamage(CTakeDamageInfo(pSturdy, pSturdy, 9.0f, DMG_GENERIC)), 0);
 	EXPECT_EQ(pSturdy->GetHealth(), 100);
-	EXPECT_EQ(pTriggered->m_takedamage, TAKEDAMAGE_NONE);
+	EXPECT_EQ(pTriggered->m_takedamage, DAMAGEMODE_IMMUNE);
 	EXPECT_EQ(pTriggered->OnTakeDamage(CTakeDamageInfo(pTriggered, pTriggered, 50.0f, DMG_GENERIC)), 0);
 	EXPECT_EQ(pTriggered->m_pfnTouch, nullptr);
 }
@@ -169,7 +169,7 @@ TEST_F(BreakableTest, GlassWithoutHealthGetsOneAndStillBreaksByInput)
 															  {"OnBreak", "watcher,Broken,,0,-1"}});
 	ASSERT_NE(pGlass, nullptr);
 	EXPECT_EQ(pGlass->GetHealth(), 1);
-	EXPECT_EQ(pGlass->m_takedamage, TAKEDAMAGE_NONE);
+	EXPECT_EQ(pGlass->m_takedamage, DAMAGEMODE_IMMUNE);
 	Fire(pGlass, "Break");
 	EXPECT_TRUE(Broke());
 }
@@ -229,7 +229,7 @@ TEST_F(BreakableTest, ABreakLeavesItNamelessNotSolidAndOnItsWayOut)
 	EXPECT_TRUE(Broke());
 	EXPECT_STREQ(STRING(pBreakable->GetEntityName()), "");
 	EXPECT_TRUE(pBreakable->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
-	EXPECT_EQ(pBreakable->m_takedamage, TAKEDAMAGE_NONE);
+	EXPECT_EQ(pBreakable->m_takedamage, DAMAGEMODE_IMMUNE);
 
 	g_InputEventQueue.Clear();
 	pBreakable->Break(nullptr);
@@ -336,7 +336,7 @@ TEST(BreakableMaterial, EachMaterialHasItsDebrisSound)
 		{BREAKMAT_UNBREAKABLE_GLASS, "Breakable.MatGlass"},
 		{BREAKMAT_ROCK, "Breakable.MatConcrete"},
 		{BREAKMAT_FLESH_ALT, "Breakable.MatFlesh"},
-		{BREAKMAT_NONE, nullptr},
+		{BREAKMAT_NO_MATERIAL, nullptr},
 		{11, nullptr},
 		{-1, nullptr},
 	};
@@ -345,7 +345,7 @@ TEST(BreakableMaterial, EachMaterialHasItsDebrisSound)
 		const char *pszSound = BreakableDebrisSoundName(c.material);
 		EXPECT_STREQ(pszSound ? pszSound : "(none)", c.pszSound ? c.pszSound : "(none)") << c.material;
 	}
-	PlayBreakableDebrisSound(0, BREAKMAT_NONE, 1.0f);
+	PlayBreakableDebrisSound(0, BREAKMAT_NO_MATERIAL, 1.0f);
 	PlayBreakableDebrisSound(9999, BREAKMAT_WOOD, 1.0f);
 }
 

@@ -24,7 +24,7 @@ class CDoorTestCrate : public CBaseEntity
 {
 public:
 	CLASS_ALIASES(CDoorTestCrate, CBaseEntity);
-	void Spawn() override { SetTakeDamage(TAKEDAMAGE_FULL); }
+	void Spawn() override { SetTakeDamage(DAMAGEMODE_FULL); }
 	int OnTakeDamage(const CTakeDamageInfo &info) override
 	{
 		m_flDamageTaken += info.GetDamage();
@@ -373,7 +373,7 @@ TEST_F(BaseDoorTest, WaterIsASilentVolumeThatIgnoresTheSolidFlags)
 	EXPECT_TRUE(pWater->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_VOLUME_CONTENTS));
 	EXPECT_FALSE(pWater->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
 	EXPECT_NE(pWater->GetCollisionGroup(), COLGROUP_DOOR);
-	EXPECT_TRUE(pWater->HasSpawnFlags(SF_DOOR_SILENT));
+	EXPECT_TRUE(pWater->HasSpawnFlags(kDoorFlagSilent));
 	EXPECT_FALSE(pWater->ShouldSavePhysics());
 	EXPECT_EQ(pWater->m_flWaveHeight, 3.0f);
 	Fire(pWater, "Open");

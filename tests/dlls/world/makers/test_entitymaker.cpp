@@ -60,7 +60,7 @@ TEST_F(EntityMakerTest, ForceSpawnPlacesACopyAtTheMakerAndReportsIt)
 
 TEST_F(EntityMakerTest, CheckForSpaceSweepsAgainAfterTheBlockerMoves)
 {
-	CEnvEntityMaker *pMaker = Load(SF_ENTITYMAKER_NEEDS_ROOM);
+	CEnvEntityMaker *pMaker = Load(kEntityMakerFlagNeedsRoom);
 	ASSERT_NE(pMaker, nullptr);
 	Fire(pMaker, "ForceSpawn");
 	CBaseEntity *pFirst = pMaker->m_hCurrentInstance.Get();
@@ -83,7 +83,7 @@ TEST_F(EntityMakerTest, CheckForSpaceSweepsAgainAfterTheBlockerMoves)
 
 TEST_F(EntityMakerTest, AutomaticModeWaitsForTheLastCopyToGo)
 {
-	CEnvEntityMaker *pMaker = Load(SF_ENTITYMAKER_AUTOMATIC | SF_ENTITYMAKER_WAIT_FOR_LAST_COPY);
+	CEnvEntityMaker *pMaker = Load(kEntityMakerFlagAutomatic | kEntityMakerFlagWaitForLastCopy);
 	ASSERT_NE(pMaker, nullptr);
 	CBaseEntity *pFirst = pMaker->m_hCurrentInstance.Get();
 	ASSERT_NE(pFirst, nullptr) << "made at activation";
@@ -104,7 +104,7 @@ TEST_F(EntityMakerTest, ALoadedAutomaticMakerGoesOnWithTheCopyItHad)
 		int copiesAfterLoad;
 	};
 	// Made at the first activation only; without automatic mode, never.
-	for (const Case &c : {Case{SF_ENTITYMAKER_AUTOMATIC | SF_ENTITYMAKER_WAIT_FOR_LAST_COPY, 1}, Case{0, 0}})
+	for (const Case &c : {Case{kEntityMakerFlagAutomatic | kEntityMakerFlagWaitForLastCopy, 1}, Case{0, 0}})
 	{
 		SCOPED_TRACE(c.spawnFlags);
 		gEntList.Clear();
@@ -126,7 +126,7 @@ TEST_F(EntityMakerTest, WithoutAutomaticModeNothingIsMadeByItself)
 
 TEST_F(EntityMakerTest, APlayerFacingTheMakerRefusesForceSpawnWithFlag0x10)
 {
-	CEnvEntityMaker *pMaker = Load(SF_ENTITYMAKER_UNSEEN_ONLY);
+	CEnvEntityMaker *pMaker = Load(kEntityMakerFlagUnseenOnly);
 	ASSERT_NE(pMaker, nullptr);
 	CBasePlayer *pPlayer = Player();
 	pPlayer->SetAbsOrigin(Vector(-200, 0, 100));

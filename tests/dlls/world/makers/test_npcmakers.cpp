@@ -202,10 +202,10 @@ TEST_F(NPCMakerTest, InfiniteChildrenNeverRunOut)
 	CNPCMaker *pMaker = Maker({{"MaxNPCCount", "1"}, {"spawnflags", "32"}});
 	EXPECT_EQ(RunCounting(400).size(), 6u);
 	EXPECT_EQ(Count(PendingEvents(), "log.AllSpawned"), 0);
-	EXPECT_TRUE(pMaker->HasSpawnFlags(SF_NPCMAKER_FADE_CORPSES)) << "infinite makers fade their corpses";
+	EXPECT_TRUE(pMaker->HasSpawnFlags(kNpcMakerFlagFadeCorpses)) << "infinite makers fade their corpses";
 	CBaseEntity *pChild = Find("child");
 	ASSERT_NE(pChild, nullptr);
-	EXPECT_TRUE(pChild->HasSpawnFlags(SF_NPC_FADE_CORPSE));
+	EXPECT_TRUE(pChild->HasSpawnFlags(kNpcFlagFadeCorpse));
 }
 
 // An NPC removed while it spawns is no child: a maker that counted it would
@@ -297,7 +297,7 @@ TEST_F(NPCMakerTest, TemplateNPCsStayOutOfTheLevelAndAreCopiedWithoutTheirTempla
 	EXPECT_EQ(RunCounting(200).size(), 2u);
 	CBaseEntity *pChild = Find("child");
 	ASSERT_NE(pChild, nullptr);
-	EXPECT_FALSE(pChild->HasSpawnFlags(SF_NPC_TEMPLATE));
+	EXPECT_FALSE(pChild->HasSpawnFlags(kNpcFlagTemplate));
 }
 
 TEST_F(NPCMakerTest, ARadiusWithoutItsFlagLeavesATemplateMakersNPCOnTheMaker)
@@ -313,7 +313,7 @@ TEST_F(NPCMakerTest, ARadiusWithoutItsFlagLeavesATemplateMakersNPCOnTheMaker)
 	CBaseEntity *pChild = Find("child");
 	ASSERT_NE(pChild, nullptr);
 	EXPECT_EQ(pChild->GetAbsOrigin(), Vector(40, 30, 64));
-	EXPECT_FALSE(pChild->HasSpawnFlags(SF_NPC_PLACED_BY_MAKER));
+	EXPECT_FALSE(pChild->HasSpawnFlags(kNpcFlagPlacedByMaker));
 }
 
 TEST_F(NPCMakerTest, ATemplateMakerPrecachesItsNPCAgainWhenRestored)

@@ -93,9 +93,9 @@ TEST_F(PlatTest, WhereAPlatStartsAndHowFarItTravels)
 		int state;
 	};
 	const Case cases[] = {
-		{"named: at the top", {{"targetname", "lift"}}, 100.0f, 60.0f, 100.0f, TS_AT_TOP},
-		{"unnamed: at the bottom", {}, 100.0f, 60.0f, 60.0f, TS_AT_BOTTOM},
-		{"with a height", {{"height", "90"}}, 100.0f, 10.0f, 10.0f, TS_AT_BOTTOM},
+		{"named: at the top", {{"targetname", "lift"}}, 100.0f, 60.0f, 100.0f, TOGGLE_AT_TOP},
+		{"unnamed: at the bottom", {}, 100.0f, 60.0f, 60.0f, TOGGLE_AT_BOTTOM},
+		{"with a height", {{"height", "90"}}, 100.0f, 10.0f, 10.0f, TOGGLE_AT_BOTTOM},
 	};
 	for (const Case &c : cases)
 	{
@@ -139,22 +139,22 @@ TEST_F(PlatTest, ANamedPlatGoesDownOnItsFirstUseAndComesBackThreeSecondsAfterIts
 	ASSERT_NE(pPlat->m_pfnUse, nullptr);
 	pPlat->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(pPlat->m_pfnUse, nullptr) << "the first use takes the use function away";
-	EXPECT_EQ(pPlat->m_toggle_state, TS_GOING_DOWN);
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_MOVING_DOWN);
 	ExpectNear(pPlat->GetLocalVelocity(), Vector(0, 0, -150));
 	EXPECT_NE(pPlat->m_pMovementSound, nullptr);
 
 	StepFor(pPlat, 30);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_AT_BOTTOM);
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_AT_BOTTOM);
 	EXPECT_EQ(pPlat->GetLocalOrigin().z, 60.0f);
 	EXPECT_EQ(pPlat->m_pMovementSound, nullptr);
 
 	Fire(pPlat, "GoUp");
-	for (int i = 0; i < 30 && pPlat->m_toggle_state != TS_AT_TOP; ++i)
+	for (int i = 0; i < 30 && pPlat->m_toggle_state != TOGGLE_AT_TOP; ++i)
 		StepPusher(pPlat);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_AT_TOP);
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_AT_TOP);
 	EXPECT_NEAR(pPlat->m_flMoveDoneTime - pPlat->m_flLocalTime, 3.0f, 1e-4f) << "back down 3 s later";
 	StepFor(pPlat, 201);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_GOING_DOWN);
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_MOVING_DOWN);
 }
 
 TEST_F(PlatTest, APlayerInTheTriggerCallsThePlatUpAndHoldsItAtTheTop)
@@ -164,24 +164,24 @@ TEST_F(PlatTest, APlayerInTheTriggerCallsThePlatUpAndHoldsItAtTheTop)
 	ASSERT_NE(pTrigger, nullptr);
 	EXPECT_EQ(pTrigger->CollisionProp()->GetSolid(), SOLIDTYPE_BOX);
 	pTrigger->Touch(pPlat);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_AT_BOTTOM) << "only players count";
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_AT_BOTTOM) << "only players count";
 
 	CBasePlayer *pPlayer = Player();
 	pTrigger->Touch(pPlayer);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_GOING_UP);
-	for (int i = 0; i < 30 && pPlat->m_toggle_state != TS_AT_TOP; ++i)
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_MOVING_UP);
+	for (int i = 0; i < 30 && pPlat->m_toggle_state != TOGGLE_AT_TOP; ++i)
 		StepPusher(pPlat);
-	ASSERT_EQ(pPlat->m_toggle_state, TS_AT_TOP);
+	ASSERT_EQ(pPlat->m_toggle_state, TOGGLE_AT_TOP);
 	StepFor(pPlat, 150);
 	pTrigger->Touch(pPlayer);
 	EXPECT_NEAR(pPlat->m_flMoveDoneTime - pPlat->m_flLocalTime, 1.0f, 1e-4f) << "the return put off while it stays";
 	StepFor(pPlat, 68);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_GOING_DOWN);
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_MOVING_DOWN);
 
 	pPlayer->m_lifeState = LIFESTATE_DEAD;
 	StepFor(pPlat, 30);
 	pTrigger->Touch(pPlayer);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_AT_BOTTOM) << "a dead player calls nothing";
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_AT_BOTTOM) << "a dead player calls nothing";
 }
 
 TEST_F(PlatTest, AToggleHasNoTriggerAndStaysWhereItArrives)
@@ -190,14 +190,14 @@ TEST_F(PlatTest, AToggleHasNoTriggerAndStaysWhereItArrives)
 	EXPECT_EQ(LastTrigger(), nullptr);
 	EXPECT_TRUE(pPlat->IsToggleMode());
 
-	pPlat->Use(nullptr, nullptr, USEMODE_OFF, 0.0f);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_AT_TOP) << "off while away from the bottom changes nothing";
+	pPlat->Use(nullptr, nullptr, USEMODE_SWITCH_OFF, 0.0f);
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_AT_TOP) << "off while away from the bottom changes nothing";
 	pPlat->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	StepFor(pPlat, 30);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_AT_BOTTOM);
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_AT_BOTTOM);
 	Fire(pPlat, "Toggle");
 	StepFor(pPlat, 30);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_AT_TOP);
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_AT_TOP);
 	EXPECT_EQ(pPlat->m_flMoveDoneTime, -1.0f) << "no return of its own";
 	EXPECT_NE(pPlat->m_pfnUse, nullptr);
 }
@@ -208,11 +208,11 @@ TEST_F(PlatTest, ABlockedPlatCrushesAndTurnsBack)
 	CBaseEntity *pBlocker = Spawn<CFuncPlat>("func_plat", {{"model", "*1"}, {"origin", "200 0 100"}});
 	Fire(pPlat, "GoUp");
 	StepFor(pPlat, 5);
-	ASSERT_EQ(pPlat->m_toggle_state, TS_GOING_UP);
+	ASSERT_EQ(pPlat->m_toggle_state, TOGGLE_MOVING_UP);
 	pPlat->Blocked(pBlocker);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_GOING_DOWN);
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_MOVING_DOWN);
 	pPlat->Blocked(pBlocker);
-	EXPECT_EQ(pPlat->m_toggle_state, TS_GOING_UP);
+	EXPECT_EQ(pPlat->m_toggle_state, TOGGLE_MOVING_UP);
 }
 
 TEST_F(PlatTest, APlatRotTurnsOverItsTravelAndEndsOnItsAngles)
@@ -227,7 +227,7 @@ TEST_F(PlatTest, APlatRotTurnsOverItsTravelAndEndsOnItsAngles)
 	// 40 units at 150 a second: the quarter turn back over 0.2667 s.
 	EXPECT_NEAR(pRot->GetLocalAngularVelocity().y, -90.0f / (40.0f / 150.0f), 0.01f);
 	StepFor(pRot, 30);
-	EXPECT_EQ(pRot->m_toggle_state, TS_AT_BOTTOM);
+	EXPECT_EQ(pRot->m_toggle_state, TOGGLE_AT_BOTTOM);
 	ExpectPlatAngles(pRot->GetLocalAngles(), QAngle(0, 0, 0));
 	ExpectPlatAngles(pRot->GetLocalAngularVelocity(), QAngle(0, 0, 0));
 

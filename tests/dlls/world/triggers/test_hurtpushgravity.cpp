@@ -50,7 +50,7 @@ protected:
 	CHurtProbe *Probe(const char *pszName)
 	{
 		auto *pProbe = Spawn<CHurtProbe>("test_hurt_probe", {{"targetname", pszName}});
-		pProbe->SetTakeDamage(TAKEDAMAGE_FULL);
+		pProbe->SetTakeDamage(DAMAGEMODE_FULL);
 		return pProbe;
 	}
 	CTriggerHurt *Hurt(Keys keys)

@@ -113,12 +113,12 @@ TEST_F(TriggerCameraTest, DisableUnfreezesWhateverTheFlagsAndUseToggles)
 	CTriggerCamera *pCamera = Camera({});
 	ASSERT_NE(pCamera, nullptr);
 	m_pPlayer->AddFlag(PLAYER_FL_FROZEN);
-	pCamera->Use(m_pPlayer, m_pPlayer, USEMODE_OFF, 0.0f);
+	pCamera->Use(m_pPlayer, m_pPlayer, USEMODE_SWITCH_OFF, 0.0f);
 	EXPECT_EQ(pCamera->m_state, 0) << "off while off does nothing";
 	pCamera->Use(m_pPlayer, m_pPlayer, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(pCamera->m_state, 1);
 	EXPECT_EQ(m_pPlayer->GetViewEntity(), pCamera);
-	pCamera->Use(m_pPlayer, m_pPlayer, USEMODE_ON, 0.0f);
+	pCamera->Use(m_pPlayer, m_pPlayer, USEMODE_SWITCH_ON, 0.0f);
 	EXPECT_EQ(pCamera->m_state, 1) << "on while on does nothing";
 	pCamera->Use(m_pPlayer, m_pPlayer, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(pCamera->m_state, 0);
@@ -129,7 +129,7 @@ TEST_F(TriggerCameraTest, DisableGivesADeadPlayerItsViewAndFreedomButNotItsSolid
 {
 	CTriggerCamera *pCamera = Camera({{"spawnflags", "36"}});
 	ASSERT_NE(pCamera, nullptr);
-	m_pPlayer->m_lifeState = LIFESTATE_ALIVE;
+	m_pPlayer->m_lifeState = LIFESTATE_LIVING;
 	Enable(pCamera);
 	m_pPlayer->m_lifeState = LIFESTATE_DEAD;
 	Fire(pCamera, "Disable");

@@ -189,7 +189,7 @@ void FormatFieldText(FieldTextKind kind, const fielddesc_t &entry, const unsigne
 		const int pred = Element<int>(pDest, 0);
 		char szModel[TEXT_SIZE];
 		const char *pszModel =
-			(entry.m_nFlags & FIELDFLAG_MODELINDEX) ? ModelBaseName(pred, szModel, sizeof(szModel)) : nullptr;
+			(entry.m_nFlags & FIELDFLAG_MODEL_NUMBER) ? ModelBaseName(pred, szModel, sizeof(szModel)) : nullptr;
 		if (pszModel)
 			Q_snprintf(pszOut, outSize, "integer (%i->%s)%s", pred, pszModel, pszEnd);
 		else
@@ -423,7 +423,7 @@ int CPredictedFieldCopier::CompareField(const fielddesc_t &entry, const unsigned
 {
 	if (!m_bCountErrors)
 		return PREDCHECK_DIFFERENT;
-	if (entry.m_nFlags & FIELDFLAG_NOERRORCHECK)
+	if (entry.m_nFlags & FIELDFLAG_UNCHECKED)
 		return PREDCHECK_SAME;
 	const int count = entry.m_nCount;
 	switch (entry.m_nFieldType)
@@ -474,7 +474,7 @@ void CPredictedFieldCopier::TransferField(const fielddesc_t &entry)
 		char szText[TEXT_SIZE];
 		FormatFieldText(TEXT_DESCRIPTION, entry, pDest, pSrc, szText, sizeof(szText));
 		m_pfnDescribe(m_pszCurrentClassName, entry.m_pszFieldName, FieldTypeName(type),
-					  (entry.m_nFlags & FIELDFLAG_NETWORKED) != 0, (entry.m_nFlags & FIELDFLAG_NOERRORCHECK) != 0,
+					  (entry.m_nFlags & FIELDFLAG_NETWORKED) != 0, (entry.m_nFlags & FIELDFLAG_UNCHECKED) != 0,
 					  result != PREDCHECK_SAME, result == PREDCHECK_WITHIN_TOLERANCE, szText);
 	}
 	if (m_bPerformCopy && result != PREDCHECK_SAME)
