@@ -249,7 +249,7 @@ private:
 				case FLEXOP_CONTROLLER:
 					stack[depth++] = ControllerWeight(i, op.m_nIndex);
 					break;
-				case FLEXOP_SETTING:
+				case FLEXOP_DESCRIPTOR:
 					stack[depth++] = pWeights[op.m_nIndex];
 					break;
 				default:

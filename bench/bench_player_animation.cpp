@@ -110,7 +110,7 @@ public:
 		for (int i = 0; i < PLAYERS; ++i)
 		{
 			C_BasePlayer *pPlayer = m_Players[i];
-			pPlayer->m_pPlayerAnimState->Update(EyeYaw(i, m_nFrame), EyePitch(i));
+			pPlayer->m_pAnimState->Update(EyeYaw(i, m_nFrame), EyePitch(i));
 			pPlayer->SetupBones(m_BoneToWorld, MAX_POSED_BONES, DRAW_BONE_MASK, m_Globals.m_flCurTime);
 		}
 	}
@@ -141,7 +141,7 @@ private:
 		for (int i = 0; i < PLAYERS; ++i)
 		{
 			auto *pPlayer = new C_BasePlayer;
-			if (!pPlayer->Init(i + 2, 1) || !pPlayer->m_pPlayerAnimState)
+			if (!pPlayer->Init(i + 2, 1) || !pPlayer->m_pAnimState)
 			{
 				m_Problem = "a player could not be made";
 				return;

@@ -9,6 +9,7 @@ class FileWeaponInfo_t;
 class IQFileSystem;
 class KeyValues;
 
+// A weapon class's place in the database; GetInvalidWeaponInfoHandle() for none.
 using WeaponInfoHandle_t = uint16_t;
 
 // The key-value tree of the script at the path (without extension): "%s.txt",

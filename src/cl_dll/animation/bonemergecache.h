@@ -27,7 +27,7 @@ public:
 	// The owner's placement that puts its first merged bone on the followed one.
 	bool AlignToFollowedBone(Vector &origin, QAngle &angles);
 
-	// The bones the followed entity is asked for: 0, 0x40000 or 0x7FF00.
+	// The bones the followed entity is asked for: 0, BONE_NEEDED_FOR_MERGE or BONE_NEEDED_FOR_ANY.
 	int FollowBoneSetupMask() const { return m_nFollowBoneMask; }
 	int MergedBoneCount() const { return static_cast<int>(m_MergedBones.size()); }
 	C_BaseAnimating *Followed() const { return m_pFollow; }

@@ -24,8 +24,6 @@ namespace
 // Animation variable, latched at the animation time and interpolated only by
 // the entity's own Interpolate.
 constexpr int ANIMATING_VAR_KIND = HISTORY_ON_ANIMATION | INTERPOLATION_BY_OWNER;
-// Controller types that turn: their values wrap around.
-constexpr int CONTROLLER_ROTATION_TYPES = 0x38;
 // The partition kind of a ragdoll.
 constexpr int RAGDOLL_PARTITION_KIND = 2;
 // The model key block whose entries hang ropes from the model.
@@ -263,7 +261,7 @@ StudioHeader_t *C_BaseAnimating::ApplyModelChange()
 	m_nControllerCount = controllers;
 	for (int i = 0; i < controllers; ++i)
 	{
-		m_iv_flEncodedController.SetLooping((pStudioHdr->BoneController(i).m_nType & CONTROLLER_ROTATION_TYPES) != 0,
+		m_iv_flEncodedController.SetLooping((pStudioHdr->BoneController(i).m_nType & STUDIO_CONTROLLER_ROTATING) != 0,
 											i);
 		SetBoneController(i, 0.0f);
 	}

@@ -7,6 +7,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/util/clientview.h"
+#include "game_shared/animation/eventregistry.h"
 #include "game_shared/animation/sequenceresolution.h"
 #include "game_shared/effectdata.h"
 #include "game_shared/effectdispatch.h"
@@ -27,11 +28,6 @@ ConVar muzzleflash_light("muzzleflash_light", "1", FCVAR_SAVED);
 
 namespace
 {
-// Type flags of an event record: the newer event system, and an event the client fires.
-constexpr int EVENT_TYPE_NEW_STYLE = 0x400;
-constexpr int EVENT_TYPE_CLIENT = 0x10;
-// Old-style event numbers from here on belong to the client.
-constexpr int EVENT_FIRST_CLIENT_NUMBER = 5000;
 // The cursor before a sequence's first frame, so events at cycle 0 fire.
 constexpr float EVENT_CURSOR_START = -0.01f;
 // A cycle that steps back by no more than this is jitter, not a loop.
@@ -47,9 +43,9 @@ constexpr float MUZZLE_LIGHT_SECONDS = 0.05f;
 
 bool IsClientEvent(const StudioEvent_t &event)
 {
-	if (event.m_nType & EVENT_TYPE_NEW_STYLE)
-		return (event.m_nType & EVENT_TYPE_CLIENT) != 0;
-	return event.m_nEvent >= EVENT_FIRST_CLIENT_NUMBER;
+	if (event.m_nType & ANIMEVENT_BY_NAME)
+		return (event.m_nType & ANIMEVENT_FOR_CLIENT) != 0;
+	return event.m_nEvent >= AE_FIRST_CLIENT_EVENT;
 }
 
 int MuzzleFlashWeaponType(const char *pszWord)

@@ -10,6 +10,7 @@
 #include "cl_dll/clientframework/util/entityqueries.h"
 #include "game_shared/studio/studioanimation.h"
 #include "game_shared/studio/studiomodelqueries.h"
+#include "interfaces/contents.h"
 #include "interfaces/ispatialpartition.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 
@@ -22,8 +23,6 @@ namespace
 // The partition lists searched while the locks are placed, and those that hold attachment targets.
 constexpr SpatialPartitionListMask_t kIKLockPartitionLists = 0xAC;
 constexpr SpatialPartitionListMask_t kIKAttachmentPartitionLists = 0x80;
-// What a ground sweep that started in solid is retried against.
-constexpr unsigned int kIKRetryMask = 0x0200400B;
 // How far attachment targets look for entities.
 constexpr float kIKAttachmentSearchRadius = 64.0f;
 // The least upward part of a floor normal a foot is tilted to.
@@ -125,11 +124,11 @@ void C_BaseAnimating::CalculateIKLocks(float)
 				Vector toEstimate = estimate - goal.m_vecClosest;
 				const float length = toEstimate.Length();
 				toEstimate = length > 0.0f ? toEstimate * (1.0f / length) : Vector(0.0f, 0.0f, 0.0f);
-				ClientTraceHull(estimate - toEstimate * height, estimate, mins, maxs, kIKRetryMask, &filter, trace);
+				ClientTraceHull(estimate - toEstimate * height, estimate, mins, maxs, MASK_MOVE_SOLID, &filter, trace);
 				if (!trace.m_bStartSolid)
 				{
 					const Vector start = trace.m_vecEndPos;
-					ClientTraceHull(start, start - up * height, mins, maxs, kIKRetryMask, &filter, trace);
+					ClientTraceHull(start, start - up * height, mins, maxs, MASK_MOVE_SOLID, &filter, trace);
 				}
 				if (trace.m_bStartSolid)
 				{

@@ -3,21 +3,17 @@
 #include "cl_dll/animation/c_baseanimatingoverlay.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "game_shared/animation/eventregistry.h"
 #include "game_shared/studio/studioheader.h"
 #include "interfaces/globalvars.h"
 
 namespace
 {
-// An event of the named event system that the client handles.
-constexpr int LAYER_EVENT_CLIENT = 0x10;
-// Numbered events from this on are the client's.
-constexpr int LAYER_FIRST_CLIENT_EVENT = 5000;
-
 bool IsClientLayerEvent(const StudioEvent_t &event)
 {
-	if (event.m_nType & STUDIO_EVENT_BY_NAME)
-		return (event.m_nType & LAYER_EVENT_CLIENT) != 0;
-	return event.m_nEvent >= LAYER_FIRST_CLIENT_EVENT;
+	if (event.m_nType & ANIMEVENT_BY_NAME)
+		return (event.m_nType & ANIMEVENT_FOR_CLIENT) != 0;
+	return event.m_nEvent >= AE_FIRST_CLIENT_EVENT;
 }
 } // namespace
 

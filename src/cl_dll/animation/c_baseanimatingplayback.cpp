@@ -24,8 +24,6 @@ constexpr float PLAYBACK_MAX_INTERVAL = 0.2f;
 constexpr float PLAYBACK_MIN_INTERVAL = 0.001f;
 // Where a non-looping cycle is held when it is clamped into range.
 constexpr float PLAYBACK_LAST_CYCLE = 0.999f;
-// The sequence flag of a sequence that starts without blending.
-constexpr int SEQUENCE_FLAG_SNAP = 0x2;
 // The mouth-open level at which the mouth is fully open.
 constexpr float MOUTH_LEVEL_FULL = 64.0f;
 
@@ -219,7 +217,7 @@ void C_BaseAnimating::NoteSequenceTransition(std::vector<C_AnimationLayer> &list
 	{
 		const bool bValid = pStudioHdr && sequence >= 0 && sequence < pStudioHdr->SequenceCount() && pLast->m_nSequence >= 0 &&
 							pLast->m_nSequence < pStudioHdr->SequenceCount();
-		if (bValid && !(pStudioHdr->SequenceDesc(sequence).m_nFlags & SEQUENCE_FLAG_SNAP) && bInterpolate)
+		if (bValid && !(pStudioHdr->SequenceDesc(sequence).m_nFlags & STUDIO_SEQ_SNAP) && bInterpolate)
 			pLast->m_flLayerFadeOuttime = std::min(pStudioHdr->SequenceDesc(sequence).m_flFadeInTime,
 												   pStudioHdr->SequenceDesc(pLast->m_nSequence).m_flFadeOutTime);
 		else

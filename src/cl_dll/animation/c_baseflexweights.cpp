@@ -47,7 +47,7 @@ float RunFlexRule(const StudioHeader_t &header, const StudioFlexRule_t &rule, co
 		{
 		case FLEXOP_CONSTANT:
 		case FLEXOP_CONTROLLER:
-		case FLEXOP_SETTING:
+		case FLEXOP_DESCRIPTOR:
 			if (depth == FLEX_RULE_STACK_SIZE)
 				return 0.0f;
 			if (op.m_nOp == FLEXOP_CONSTANT)

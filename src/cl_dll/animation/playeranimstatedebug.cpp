@@ -94,7 +94,7 @@ void CBasePlayerAnimState::DebugShowAnimState(int firstLine)
 	AnimStateLog("----------------- frame %d -----------------\n", g_pFrameState ? g_pFrameState->m_nFrameCount : 0);
 	AnimStatePrintf(line++, "main: %s, cycle: %.2f\n", m_pPlayer->SequenceName(m_pPlayer->GetSequence()),
 					m_pPlayer->GetCycle());
-	const bool bYawBlend = m_AnimConfig.m_LegAnimType == LEG_ANIM_YAW_BLEND;
+	const bool bYawBlend = m_Config.m_nLegAnimKind == LEG_ANIM_YAW_BLEND;
 	if (bYawBlend && m_pPlayer->GetNumAnimOverlays() > 0)
 	{
 		const C_AnimationLayer *pIdle = m_pPlayer->GetAnimOverlay(0);
@@ -112,10 +112,10 @@ void CBasePlayerAnimState::DebugShowAnimState(int firstLine)
 		else
 			AnimStatePrintf(line++, "--, weight: %.2f, cycle: %.2f, aim (%d)", -1.0f, -1.0f, i);
 	}
-	AnimStatePrintf(line++, "vel: %.2f, time: %.2f, max: %.2f", GetXYSpeed(), AnimStateTime(), m_flMaxGroundSpeed);
+	AnimStatePrintf(line++, "vel: %.2f, time: %.2f, max: %.2f", GetPlayerSpeed2D(), AnimStateTime(), m_flMaxGroundSpeed);
 	if (bYawBlend)
 		AnimStatePrintf(line++, "ent yaw: %.2f, body_yaw: %.2f, move_yaw: %.2f, gait_yaw: %.2f, body_pitch: %.2f",
-						m_angRender.y, m_flLastBodyYaw, m_flLastMoveYaw, m_flEstimatedMoveYaw, m_flLastBodyPitch);
+						m_angRender.y, m_flLastBodyYaw, m_flLastMoveYaw, m_flGaitYaw, m_flLastBodyPitch);
 	else
 		AnimStatePrintf(line++, "ent yaw: %.2f, body_yaw: %.2f, body_pitch: %.2f, move_x: %.2f, move_y: %.2f",
 						m_angRender.y, m_flLastBodyYaw, m_flLastBodyPitch, m_vMovePose[0], m_vMovePose[1]);

@@ -33,7 +33,7 @@ bool CBasePlayerAnimState::IsMovingActivity(int activity)
 
 void CBasePlayerAnimState::SampleGroundSpeed()
 {
-	const float speed = GetMaxGroundSpeed();
+	const float speed = GetCurrentMaxGroundSpeed();
 	const float now = AnimStateTime();
 	m_iv_flMaxGroundSpeed.SetInterpolationAmount(GROUND_SPEED_SAMPLE_INTERVAL);
 	if (now - m_flGroundSpeedSampleTime >= GROUND_SPEED_SAMPLE_INTERVAL)
@@ -50,10 +50,10 @@ void CBasePlayerAnimState::ComputeAimSequence()
 	// The upper body keeps in step with the legs.
 	const float cycle = m_pPlayer->GetCycle();
 	UpdateAimLayers(cycle, IDLE_AIM_FIRST_LAYER, true, m_IdleAimTransitioner, 1.0f);
-	if (IsMovingActivity(m_nCurrentMainActivity))
+	if (IsMovingActivity(m_eMainActivity))
 	{
 		bool bMoving = false;
-		const float rate = GetMovePlaybackRate(bMoving);
+		const float rate = CalcMovementRate(bMoving);
 		// The moving aim fades in with the speed.
 		if (bMoving)
 			UpdateAimLayers(cycle, MOVING_AIM_FIRST_LAYER, false, m_MovingAimTransitioner, rate);
@@ -67,7 +67,7 @@ void CBasePlayerAnimState::UpdateAimLayers(float cycle, int firstLayer, bool bFo
 	if (firstLayer + 1 >= m_pPlayer->GetNumAnimOverlays())
 		return;
 	float weight = 1.0f;
-	const int sequence = std::max(SelectAimLayerSequence(cycle, weight, bForceIdle), 0);
+	const int sequence = std::max(CalcAimLayerSequence(cycle, weight, bForceIdle), 0);
 	C_BaseAnimating::NoteSequenceTransition(transitioner, m_pPlayer->GetStudioHeader(), sequence, cycle,
 											m_pPlayer->GetPlaybackRate(), AnimStateTime(), false, true);
 
@@ -110,14 +110,14 @@ void CBasePlayerAnimState::UpdateIdleLayer()
 	if (m_pPlayer->GetNumAnimOverlays() <= IDLE_LAYER)
 		return;
 	bool bMoving = false;
-	const float rate = GetMovePlaybackRate(bMoving);
+	const float rate = CalcMovementRate(bMoving);
 	const float weight = bMoving ? std::clamp(1.0f - rate, 0.0f, 1.0f) : 1.0f;
 	if (weight < IDLE_LOOKUP_WEIGHT || m_iIdleSequence == -1)
 	{
 		m_iIdleSequence = m_pPlayer->SelectSequenceForActivity(ACT_IDLE);
 		m_iCrouchIdleSequence = m_pPlayer->SelectSequenceForActivity(ACT_CROUCHIDLE);
 	}
-	const bool bCrouched = m_nCurrentMainActivity == ACT_CROUCHIDLE || m_nCurrentMainActivity == ACT_RUN_CROUCH;
+	const bool bCrouched = m_eMainActivity == ACT_CROUCHIDLE || m_eMainActivity == ACT_RUN_CROUCH;
 	const int sequence = std::max(bCrouched ? m_iCrouchIdleSequence : m_iIdleSequence, 0);
 
 	C_AnimationLayer *pLayer = m_pPlayer->GetAnimOverlay(IDLE_LAYER);

@@ -33,11 +33,19 @@ enum NPC_STATE : int
 	NPC_STATE_DEAD,
 };
 
-// Spawn flags of NPCs: the ones makers set on what they make, and the template flag.
+// Spawn flags of NPCs, also read by the combat character code they build on.
+// Made by a maker (which sets it), so not dropped to the floor at spawn.
 constexpr int kNpcFlagPlacedByMaker = 0x4;
+// Drops an "item_healthvial" where it dies.
+constexpr int kNpcFlagDropHealthKit = 0x8;
+// Long ranges: the weapon it equips reaches as far as any weapon can, and it sees further.
+constexpr int kNpcFlagLongRange = 0x100;
+// Its corpse fades after death; makers set it when asked to.
 constexpr int kNpcFlagFadeCorpse = 0x200;
 // Kept as text for makers to copy instead of spawning in the level.
 constexpr int kNpcFlagTemplate = 0x800;
+// A weapon it drops is removed at once.
+constexpr int kNpcFlagNoWeaponDrop = 0x2000;
 
 class CAI_BaseNPC : public CBaseCombatCharacter
 {

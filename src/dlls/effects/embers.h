@@ -13,7 +13,10 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
+	// Spawn flags.
+	// Emits from the start (an unnamed volume always does).
 	static constexpr int kEmbersFlagStartOn = 0x1;
+	// Stays usable after its first use, so uses keep switching it.
 	static constexpr int kEmbersFlagToggle = 0x2;
 	static constexpr int RENDER_MODE = 2;
 

@@ -15,9 +15,14 @@ public:
 	CLASS_ALIASES(CEnvShake, CBaseEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
+	// A global shake: the radius becomes 0, so every player shakes.
 	static constexpr int kShakeFlagEveryone = 0x1;
+	// Players in the air shake too.
 	static constexpr int kShakeFlagInAir = 0x4;
+	// Also shakes the physics objects around it.
 	static constexpr int kShakeFlagPhysics = 0x8;
+	// Also shakes the ropes around it on the clients.
 	static constexpr int kShakeFlagRopes = 0x10;
 	// How far a global physics shake reaches, and how many entities it examines.
 	static constexpr float GLOBAL_PHYSICS_REACH = 16384.0f;

@@ -12,9 +12,14 @@ public:
 	CLASS_ALIASES(CEnvSpark, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
+	// Sparks at random intervals from the start.
 	static constexpr int kSparkFlagStartOn = 0x40;
+	// Each spark shows a glow sprite.
 	static constexpr int kSparkFlagGlow = 0x80;
+	// Sparks without the sound.
 	static constexpr int kSparkFlagSilent = 0x100;
+	// Sparks along the entity's facing.
 	static constexpr int kSparkFlagDirectional = 0x200;
 	static constexpr float GLOW_LIFE = 0.2f;
 	static constexpr float GLOW_SIZE = 1.5f;

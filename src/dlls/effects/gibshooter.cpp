@@ -201,7 +201,7 @@ void CGibShooter::LaunchPointGib(CGib *pGib, const Vector &direction, float spee
 	pGib->SetLocalAngularVelocity(QAngle(pitchSpin, yawSpin, 0.0f));
 	const float now = CurrentTime();
 	pGib->m_lifeTime = RandomGibLife();
-	if (HasSpawnFlags(kGibShooterFlagStrictRemove))
+	if (HasSpawnFlags(kGibShooterFlagRemoveAtLifeEnd))
 	{
 		pGib->SetThink(&CGib::DieThink);
 		pGib->SetNextThink(now + pGib->m_lifeTime);

@@ -15,11 +15,15 @@ public:
 	CLASS_ALIASES(CGibShooter, CBaseEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
 	enum
 	{
+		// A spent round refills and waits for the next "Shoot" instead of removing the shooter.
 		kGibShooterFlagRepeatable = 0x1,
+		// "env_shooter" only: every gib burns for its lifetime.
 		kGibShooterFlagFlaming = 0x2,
-		kGibShooterFlagStrictRemove = 0x4,
+		// Gibs are removed when their lifetime ends.
+		kGibShooterFlagRemoveAtLifeEnd = 0x4,
 	};
 	enum GibSimulation_t
 	{

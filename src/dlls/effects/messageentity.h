@@ -12,6 +12,7 @@ public:
 	CLASS_ALIASES(CMessageEntity, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: the message starts disabled.
 	static constexpr int kMessageEntityFlagDisabled = 0x1;
 	static constexpr float THINK_INTERVAL = 0.1f;
 	// The player flag "notarget" sets: such a player is not seen by messages either.

@@ -16,6 +16,7 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
+	// Spawn flag: the camera starts off, so it cannot be activated until turned on.
 	static constexpr int kPointCameraFlagStartOff = 1;
 	static constexpr float FOV_THINK_INTERVAL = 0.05f;
 

@@ -111,7 +111,7 @@ void CPhysBox::Spawn()
 int CPhysBox::ObjectCaps()
 {
 	int caps = BaseClass::ObjectCaps() | FCAP_EDITOR_POSITION;
-	if (HasSpawnFlags(kPhysBoxFlagEnablePickupOutput) ||
+	if (HasSpawnFlags(kPhysBoxFlagAlwaysUsable) ||
 		(!HasSpawnFlags(kPhysBoxFlagIgnoreUse) && CanPickupPhysicsObject(this, PICKUP_MASS_LIMIT, PICKUP_SIZE_LIMIT)))
 		caps |= FCAP_USE_ON_PRESS;
 	return caps;
@@ -141,7 +141,7 @@ void CPhysBox::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 {
 	if (!pActivator || !pActivator->IsPlayer())
 		return;
-	if (HasSpawnFlags(kPhysBoxFlagEnablePickupOutput))
+	if (HasSpawnFlags(kPhysBoxFlagAlwaysUsable))
 		m_OnPlayerUse.FireOutput(pActivator, this);
 	if (HasSpawnFlags(kPhysBoxFlagIgnoreUse))
 		return;

@@ -15,14 +15,23 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
+	// Spawn flags (beside those of the breakable brush).
+	// The body stays asleep at creation; "OnAwakened" fires when it first wakes.
 	static constexpr int kPhysBoxFlagAsleep = 0x01000;
+	// Players cannot pick it up or use it, unless it is always usable.
 	static constexpr int kPhysBoxFlagIgnoreUse = 0x02000;
+	// Debris: the debris collision group.
 	static constexpr int kPhysBoxFlagDebris = 0x04000;
+	// Its motion is switched off at creation.
 	static constexpr int kPhysBoxFlagMotionDisabled = 0x08000;
-	static constexpr int kPhysBoxFlagUsePreferred = 0x10000;
+	// A carrier holds it at its preferred carry angles.
+	static constexpr int kPhysBoxFlagPreferredCarryAngles = 0x10000;
+	// Picking it up switches its motion on when it is off.
 	static constexpr int kPhysBoxFlagEnableOnPickup = 0x20000;
+	// Marks the entity with the marked-body entity flag at spawn.
 	static constexpr int kPhysBoxFlagMarkedBody = 0x40000;
-	static constexpr int kPhysBoxFlagEnablePickupOutput = 0x80000;
+	// Use fires "OnPlayerUse" before any pick-up, and the box is always usable.
+	static constexpr int kPhysBoxFlagAlwaysUsable = 0x80000;
 
 	void Spawn() override;
 	int ObjectCaps() override;
@@ -40,7 +49,7 @@ public:
 	// A box whose motion is held is taken only when the pick-up lets it go.
 	void OnPickedUp(CBasePlayer *pPlayer, int reason) override;
 	void OnDropped(CBasePlayer *pPlayer, int reason) override;
-	bool HasPreferredCarryAngles(CBasePlayer *) override { return HasSpawnFlags(kPhysBoxFlagUsePreferred); }
+	bool HasPreferredCarryAngles(CBasePlayer *) override { return HasSpawnFlags(kPhysBoxFlagPreferredCarryAngles); }
 	QAngle GetPreferredCarryAngles() override { return m_angPreferredCarryAngles; }
 
 	// Wakes the body, switches its motion on, clears both thresholds and fires

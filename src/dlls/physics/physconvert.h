@@ -12,6 +12,7 @@ public:
 	CLASS_ALIASES(CPhysConvert, CLogicalEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: the converted objects start asleep.
 	static constexpr int kPhysConvertFlagAsleep = 0x0001;
 	static constexpr int MAX_CONVERT_TARGETS = 512;
 

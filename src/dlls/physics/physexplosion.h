@@ -11,6 +11,7 @@ public:
 	CLASS_ALIASES(CPhysExplosion, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: push only; no damage is dealt.
 	static constexpr int kPhysExplosionFlagNoDamage = 0x0001;
 
 	void Spawn() override;

@@ -11,8 +11,12 @@ public:
 	CLASS_ALIASES(CPhysImpact, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
+	// The full magnitude at any distance.
 	static constexpr int kPhysImpactFlagNoFalloff = 0x0001;
+	// Traces INFINITE_LENGTH instead of the distance; no falloff either.
 	static constexpr int kPhysImpactFlagInfiniteLength = 0x0002;
+	// The magnitude is multiplied by the struck object's mass, so every mass moves alike.
 	static constexpr int kPhysImpactFlagIgnoreMass = 0x0004;
 	// The diagonal of a cube of side 32768.
 	static constexpr float INFINITE_LENGTH = 56755.84f;

@@ -30,10 +30,16 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
+	// Spawn flags.
+	// The magnet's physics object stays asleep at spawn.
 	static constexpr int kMagnetFlagAsleep = 0x01;
+	// The magnet's motion is switched off at spawn.
 	static constexpr int kMagnetFlagMotionDisabled = 0x02;
+	// Pulls nearby objects towards itself.
 	static constexpr int kMagnetFlagSuck = 0x04;
+	// Welds with a ball-and-socket joint at the contact, so what it holds can swing.
 	static constexpr int kMagnetFlagAllowRotation = 0x08;
+	// Destroys what touches it (a jeep aside) instead of grabbing it.
 	static constexpr int kMagnetFlagDestroyTouching = 0x10;
 
 	~CPhysMagnet() override;

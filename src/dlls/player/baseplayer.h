@@ -600,7 +600,7 @@ public:
 	bool m_bHellstorm = false;
 	float m_flEffectPct = 0.0f;
 	float m_flSurvivalTime = 0.0f;
-	IPlayerAnimState *m_pPlayerAnimState = nullptr;
+	IPlayerAnimState *m_pAnimState = nullptr;
 	// The next time a suicide is allowed.
 	float m_fNextSuicideTime = 0.0f;
 	// Restored without a landmark: placed at a spawn spot once every entity is back.

@@ -54,7 +54,7 @@ const char *const s_PlayerSounds[] = {
 int CurrentActivity(IPlayerAnimState *pAnimState)
 {
 	const auto *pState = dynamic_cast<const CBasePlayerAnimState *>(pAnimState);
-	return pState ? pState->GetCurrentMainActivity() : ACT_INVALID;
+	return pState ? pState->GetMainActivity() : ACT_INVALID;
 }
 
 // Raises the player one unit at a time while its hull starts inside geometry.
@@ -88,7 +88,7 @@ CBasePlayer::CBasePlayer()
 	EnableClientSideAnimation();
 	m_Local.m_iDefaultFOV = g_pGameRules ? g_pGameRules->DefaultFOV() : 90;
 	ResetObserverMode();
-	m_pPlayerAnimState = CreateVantiraPlayerAnimState(this, LEG_ANIM_XY_BLEND, true);
+	m_pAnimState = CreateVantiraPlayerAnimState(this, LEG_ANIM_XY_BLEND, true);
 }
 
 CBasePlayer::~CBasePlayer()
@@ -96,8 +96,8 @@ CBasePlayer::~CBasePlayer()
 	// Both shadow boxes and the controller go with the player (the base
 	// destructor reaches only the base's release of one object).
 	DestroyPhysicsObject();
-	if (m_pPlayerAnimState)
-		m_pPlayerAnimState->Destroy();
+	if (m_pAnimState)
+		m_pAnimState->Release();
 }
 
 void CBasePlayer::Precache()
@@ -307,7 +307,7 @@ void CBasePlayer::ModifyOrAppendPlayerCriteria(AI_CriteriaSet &criteria)
 	criteria.AppendCriterion("playerhealthfrac", text);
 	CBaseCombatWeapon *pWeapon = GetActiveWeapon();
 	criteria.AppendCriterion("playerweapon", pWeapon ? pWeapon->GetClassname() : "none");
-	criteria.AppendCriterion("playeractivity", ActivityName(CurrentActivity(m_pPlayerAnimState)));
+	criteria.AppendCriterion("playeractivity", ActivityName(CurrentActivity(m_pAnimState)));
 	snprintf(text, sizeof(text), "%.3f", GetAbsVelocity().Length());
 	criteria.AppendCriterion("playerspeed", text);
 	AppendContextToCriteria(criteria, "player");

@@ -13,6 +13,7 @@
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/playerthinkbits.h"
 #include "dlls/player/traincontrols.h"
+#include "dlls/world/trains/functracktrain.h"
 #include "interfaces/contents.h"
 #include "interfaces/globalvars.h"
 #include "ostrum0/dbg.h"
@@ -30,8 +31,6 @@ constexpr int HIDEHUD_FLASHLIGHT = 0x2;
 constexpr float TRAIN_SEARCH_DEPTH = 38.0f;
 constexpr unsigned int MASK_TRAIN_SEARCH =
 	CONTENTS_SOLID | CONTENTS_WINDOW | CONTENTS_GRATE | CONTENTS_MOVEABLE | CONTENTS_PLAYERCLIP;
-// The spawn flag of a train the player cannot steer.
-constexpr int kTrainFlagNoControl = 0x2;
 // The landing speed above which a landing makes a sound, and how long it is
 // heard; its volume is the speed, kept within what an int holds.
 constexpr float PLAYER_FALL_SOUND_SPEED = 64.0f;
@@ -120,7 +119,7 @@ void CBasePlayer::UpdateTrainControl()
 			return;
 		}
 	}
-	else if (!(GetFlags() & FL_GROUNDED) || pTrain->HasSpawnFlags(kTrainFlagNoControl) ||
+	else if (!(GetFlags() & FL_GROUNDED) || pTrain->HasSpawnFlags(CFuncTrackTrain::kTrackTrainFlagNoControl) ||
 			 (m_nButtons & (BUTTON_MOVELEFT | BUTTON_MOVERIGHT)))
 	{
 		m_afPhysicsFlags &= ~PlayerThinkBits::PHYSFLAG_DRIVING_TRAIN;

@@ -8,6 +8,8 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/messagewriters.h"
 #include "dlls/gameinterface/recipientfilter.h"
+#include "dlls/physics/physbox.h"
+#include "dlls/physics/props/physicsprop.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/qd2player.h"
 #include "dlls/player/targetmarker.h"
@@ -31,9 +33,6 @@ constexpr unsigned int MASK_TARGET_MARKER =
 	CONTENTS_SOLID | CONTENTS_MOVEABLE | CONTENTS_CREATURE | CONTENTS_DEBRIS | CONTENTS_HITBOX;
 constexpr int MARKER_ALPHA = 204;
 constexpr unsigned short FVPHYSICS_NO_PLAYER_PICKUP = 0x80;
-// The spawn flags that let a motion-disabled prop or box be picked up.
-constexpr int kPhysPropFlagPickupWhenStill = 0x40;
-constexpr int kPhysBoxFlagPickupWhenStill = 0x20000;
 constexpr const char *SUBSTITUTE_CLASS = "npc_tamsel";
 constexpr const char *SUBSTITUTE_NAME = "fakeplayer";
 
@@ -56,9 +55,9 @@ void SendSurvivalMessage(CBasePlayer *pPlayer, const char *pszName, const int *p
 bool AllowsPickupWhenMotionDisabled(CBaseEntity *pEntity)
 {
 	if (pEntity->ClassMatches("prop_physics*"))
-		return pEntity->HasSpawnFlags(kPhysPropFlagPickupWhenStill);
+		return pEntity->HasSpawnFlags(CPhysicsProp::kPhysPropFlagEnableOnPickup);
 	if (pEntity->ClassMatches("func_physbox*"))
-		return pEntity->HasSpawnFlags(kPhysBoxFlagPickupWhenStill);
+		return pEntity->HasSpawnFlags(CPhysBox::kPhysBoxFlagEnableOnPickup);
 	return false;
 }
 } // namespace

@@ -19,16 +19,6 @@
 
 namespace
 {
-constexpr int kRotatingFlagStartOn = 0x1;
-constexpr int kRotatingFlagBackwards = 0x2;
-constexpr int kRotatingFlagZAxis = 0x4;
-constexpr int kRotatingFlagXAxis = 0x8;
-constexpr int kRotatingFlagAccelDecel = 0x10;
-constexpr int kRotatingFlagHurt = 0x20;
-constexpr int kRotatingFlagNotSolid = 0x40;
-constexpr int kRotatingFlagSmallRadius = 0x80;
-constexpr int kRotatingFlagMediumRadius = 0x100;
-
 constexpr float DEFAULT_MAX_ANGULAR_SPEED = 100.0f;
 constexpr float SPIN_UP_STEP = 0.2f;
 constexpr float SPIN_DOWN_STEP = 0.1f;

@@ -21,6 +21,26 @@ public:
 	CLASS_ALIASES(CFuncRotating, CBaseEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags of "func_rotating".
+	// Starts spinning shortly after spawn.
+	static constexpr int kRotatingFlagStartOn = 0x1;
+	// Reverses the rotation axis.
+	static constexpr int kRotatingFlagBackwards = 0x2;
+	// Spins about z.
+	static constexpr int kRotatingFlagZAxis = 0x4;
+	// Spins about x (when 0x4 is clear); neither bit spins about y.
+	static constexpr int kRotatingFlagXAxis = 0x8;
+	// Speeds up and slows down gradually instead of changing speed at once.
+	static constexpr int kRotatingFlagAccelDecel = 0x10;
+	// Hurts and pushes what touches it.
+	static constexpr int kRotatingFlagHurt = 0x20;
+	// Not solid.
+	static constexpr int kRotatingFlagNotSolid = 0x40;
+	// The running sound carries a short way (attenuation 2.0).
+	static constexpr int kRotatingFlagSmallRadius = 0x80;
+	// The running sound carries a medium way (attenuation 1.25, when 0x80 is clear).
+	static constexpr int kRotatingFlagMediumRadius = 0x100;
+
 	void Spawn() override;
 	// A full speed from a damaged save that is no positive finite number takes
 	// the default, as a level's does at spawn.

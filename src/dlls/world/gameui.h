@@ -18,9 +18,14 @@ public:
 	CLASS_ALIASES(CGameUI, CBaseEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
+	// Holds the player at the controls (PLAYER_FL_ON_CONTROLS) while in control.
 	static constexpr int kGameUiFlagFreezePlayer = 32;
+	// Hides the HUD and puts the player's weapon away while in control.
 	static constexpr int kGameUiFlagHideWeapon = 64;
+	// Pressing use ends control.
 	static constexpr int kGameUiFlagUseDeactivates = 128;
+	// Pressing jump ends control.
 	static constexpr int kGameUiFlagJumpDeactivates = 256;
 
 	void Think() override;

@@ -11,11 +11,6 @@ enum TransitionVolumeResult_t
 	TRANSITION_INSIDE = 2,	  // inside a volume, or always counted inside
 };
 
-// Capability bits of the transition: always counted inside the volume, and
-// told "OutsideTransition" when left behind.
-constexpr int FCAP_TRANSITION_ALWAYS_INSIDE = 0x04;
-constexpr int FCAP_TRANSITION_NOTIFY_OUTSIDE = 0x08;
-
 TransitionVolumeResult_t TestTransitionVolume(CBaseEntity *pEntity, const char *pszLandmarkName);
 // The accurate test of an entity (its root parent) against one volume.
 bool IsEntityInTransitionVolume(CBaseEntity *pVolume, CBaseEntity *pEntity);

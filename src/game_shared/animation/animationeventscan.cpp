@@ -9,7 +9,7 @@ namespace
 {
 bool IsClientSideEvent(const StudioEvent_t &event)
 {
-	if (event.m_nType & STUDIO_EVENT_BY_NAME)
+	if (event.m_nType & ANIMEVENT_BY_NAME)
 		return (event.m_nType & ANIMEVENT_FOR_CLIENT) != 0;
 	return event.m_nEvent >= AE_FIRST_CLIENT_EVENT;
 }

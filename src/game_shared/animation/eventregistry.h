@@ -7,11 +7,15 @@
 
 #include "game_shared/animation/namednumberregistry.h"
 
-// Event type flags.
+// Event type flags, of registry entries and of a model's event records
+// (StudioEvent_t::m_nType), and where the client's numbered events start.
+// A server-side event.
 constexpr int ANIMEVENT_FOR_SERVER = 0x1;
+// A client-side event.
 constexpr int ANIMEVENT_FOR_CLIENT = 0x10;
+// Named: the record's number is resolved from its name through the registry.
 constexpr int ANIMEVENT_BY_NAME = 0x400;
-// Numbered events from here up are client-side events.
+// Numbered (not named) events from here up are client-side events.
 constexpr int AE_FIRST_CLIENT_EVENT = 5000;
 
 using EventRegistryEntry_t = CNamedNumberRegistry::Entry_t;

@@ -67,7 +67,7 @@ void ResolveSequenceEvents(const StudioSequence_t &sequence)
 	for (int i = 0; i < sequence.m_nEvents; ++i)
 	{
 		StudioEvent_t &event = WritableRecord(sequence.Event(i));
-		if (!(event.m_nType & STUDIO_EVENT_BY_NAME))
+		if (!(event.m_nType & ANIMEVENT_BY_NAME))
 			continue;
 		const int nEvent = EventRegistry_IndexForName(event.Name());
 		if (nEvent == -1)

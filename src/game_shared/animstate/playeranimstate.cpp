@@ -97,23 +97,23 @@ Vector CBasePlayerAnimState::GetPlayerVelocity()
 void CBasePlayerAnimState::Init(CBaseAnimatingOverlay *pPlayer, const AnimStateConfig &config)
 {
 	m_pPlayer = pPlayer;
-	m_AnimConfig = config;
-	static_cast<IPlayerAnimState *>(this)->ResetAnimState();
+	m_Config = config;
+	static_cast<IPlayerAnimState *>(this)->ClearAnimationState();
 }
 
-void CBasePlayerAnimState::Destroy()
+void CBasePlayerAnimState::Release()
 {
 	delete this;
 }
 
-void CBasePlayerAnimState::ResetAnimState()
+void CBasePlayerAnimState::ClearAnimationState()
 {
-	ResetLayers();
-	m_bFeetYawInitialized = false;
-	m_flLastAnimationStateClearTime = AnimStateTime();
+	ClearLayers();
+	m_bFeetYawValid = false;
+	m_flStateClearTime = AnimStateTime();
 }
 
-void CBasePlayerAnimState::ResetLayers()
+void CBasePlayerAnimState::ClearLayers()
 {
 	ResetOverlayLayers(BASE_OVERLAY_LAYERS);
 }
@@ -133,7 +133,7 @@ void CBasePlayerAnimState::ResetOverlayLayers(int count)
 #endif
 }
 
-bool CBasePlayerAnimState::IsAnimStateActive()
+bool CBasePlayerAnimState::ShouldUpdate()
 {
 	return m_pPlayer && m_pPlayer->m_lifeState == 0;
 }
@@ -141,18 +141,18 @@ bool CBasePlayerAnimState::IsAnimStateActive()
 void CBasePlayerAnimState::Update(float eyeYaw, float eyePitch)
 {
 	PROFILE_SCOPE("CBasePlayerAnimState::Update");
-	ResetLayers();
-	if (!IsAnimStateActive())
+	ClearLayers();
+	if (!ShouldUpdate())
 	{
-		ResetAnimState();
+		ClearAnimationState();
 		return;
 	}
 	m_flEyeYaw = NormalizeAngle(eyeYaw);
 	m_flEyePitch = NormalizeAngle(eyePitch);
-	UpdateSequences();
-	ComputePoseParamBodyPitch();
-	ComputeFeetYawAndBodyYaw();
-	ComputeMovementBlend();
+	ComputeSequences();
+	ComputeBodyPitch();
+	ComputeBodyYaw();
+	ComputeMovePose();
 	ComputePlaybackRate();
 #ifdef CLIENT_DLL
 	if (ShowsAnimStateFor(m_pPlayer->entindex()))
@@ -160,25 +160,25 @@ void CBasePlayerAnimState::Update(float eyeYaw, float eyePitch)
 #endif
 }
 
-void CBasePlayerAnimState::UpdateSequences()
+void CBasePlayerAnimState::ComputeSequences()
 {
-	UpdateMainSequence();
+	ComputeMainSequence();
 #ifdef CLIENT_DLL
 	SampleGroundSpeed();
-	if (m_AnimConfig.m_bUseAimSequences)
+	if (m_Config.m_bAimLayers)
 		ComputeAimSequence();
 #else
-	m_flMaxGroundSpeed = GetMaxGroundSpeed();
-	if (m_AnimConfig.m_bUseAimSequences)
+	m_flMaxGroundSpeed = GetCurrentMaxGroundSpeed();
+	if (m_Config.m_bAimLayers)
 		UpdateAimLayer();
 #endif
 }
 
-void CBasePlayerAnimState::UpdateMainSequence()
+void CBasePlayerAnimState::ComputeMainSequence()
 {
-	const int previous = m_nCurrentMainActivity;
-	const int activity = SelectMainActivity();
-	m_nCurrentMainActivity = activity;
+	const int previous = m_eMainActivity;
+	const int activity = CalcMainActivity();
+	m_eMainActivity = activity;
 	const int sequence = m_pPlayer->SelectSequenceForActivity(static_cast<Activity>(activity));
 	if (m_pPlayer->SequenceActivity(m_pPlayer->GetSequence()) == m_pPlayer->SequenceActivity(sequence))
 		return;
@@ -189,7 +189,7 @@ void CBasePlayerAnimState::UpdateMainSequence()
 	const bool bWasStanding = previous == ACT_CROUCHIDLE || previous == ACT_IDLE;
 	if (bWasStanding && (activity == ACT_WALK || activity == ACT_RUN_CROUCH))
 	{
-		m_flMaxGroundSpeed = GetMaxGroundSpeed();
+		m_flMaxGroundSpeed = GetCurrentMaxGroundSpeed();
 		m_iv_flMaxGroundSpeed.Reset();
 		m_iv_flMaxGroundSpeed.NoteChanged(AnimStateTime());
 		m_flGroundSpeedSampleTime = AnimStateTime();
@@ -208,7 +208,7 @@ void CBasePlayerAnimState::UpdateAimLayer()
 		return;
 	float cycle = m_pPlayer->GetCycle();
 	float weight = 1.0f;
-	const int aimSequence = SelectAimLayerSequence(cycle, weight, false);
+	const int aimSequence = CalcAimLayerSequence(cycle, weight, false);
 	pLayer->m_nSequence = std::max(aimSequence, 0);
 	pLayer->m_flCycle = cycle;
 	pLayer->m_flPlaybackRate = 1.0f;
@@ -218,7 +218,7 @@ void CBasePlayerAnimState::UpdateAimLayer()
 }
 #endif
 
-void CBasePlayerAnimState::ComputePoseParamBodyPitch()
+void CBasePlayerAnimState::ComputeBodyPitch()
 {
 	float pitch = m_flEyePitch;
 	if (pitch > 180.0f)
@@ -230,59 +230,59 @@ void CBasePlayerAnimState::ComputePoseParamBodyPitch()
 #endif
 }
 
-void CBasePlayerAnimState::ComputeFeetYawAndBodyYaw()
+void CBasePlayerAnimState::ComputeBodyYaw()
 {
 	const Vector velocity = GetPlayerVelocity();
-	const float speed = GetXYSpeed();
-	const float maxBodyYaw = m_AnimConfig.m_flMaxBodyYawDegrees;
+	const float speed = GetPlayerSpeed2D();
+	const float maxBodyYaw = m_Config.m_flMaxBodyYaw;
 
-	if (!m_bFeetYawInitialized)
+	if (!m_bFeetYawValid)
 	{
-		m_bFeetYawInitialized = true;
-		m_flGoalFeetYaw = m_flCurrentFeetYaw = m_flEyeYaw;
-		m_flLastTurnTime = 0.0f;
+		m_bFeetYawValid = true;
+		m_flFeetYawGoal = m_flFeetYaw = m_flEyeYaw;
+		m_flLastFeetTurnTime = 0.0f;
 	}
 	else if (speed > MOVING_SPEED)
 	{
-		if (m_AnimConfig.m_LegAnimType == LEG_ANIM_FACE_MOTION)
+		if (m_Config.m_nLegAnimKind == LEG_ANIM_FACE_MOTION)
 		{
-			m_flGoalFeetYaw = std::atan2(velocity.y, velocity.x) * RADIANS_TO_DEGREES;
+			m_flFeetYawGoal = std::atan2(velocity.y, velocity.x) * RADIANS_TO_DEGREES;
 			const float eye = m_flEyeYaw * DEGREES_TO_RADIANS;
-			const float goal = m_flGoalFeetYaw * DEGREES_TO_RADIANS;
+			const float goal = m_flFeetYawGoal * DEGREES_TO_RADIANS;
 			if (std::sin(eye) * std::sin(goal) + std::cos(eye) * std::cos(goal) < BACKWARDS_DOT)
-				m_flGoalFeetYaw += 180.0f;
+				m_flFeetYawGoal += 180.0f;
 		}
 		else
 		{
-			m_flGoalFeetYaw = m_flEyeYaw;
+			m_flFeetYawGoal = m_flEyeYaw;
 		}
 	}
-	else if (AnimStateTime() - m_flLastTurnTime > mp_facefronttime.GetFloat())
+	else if (AnimStateTime() - m_flLastFeetTurnTime > mp_facefronttime.GetFloat())
 	{
-		m_flGoalFeetYaw = m_flEyeYaw;
+		m_flFeetYawGoal = m_flEyeYaw;
 	}
 	else
 	{
-		const float diff = NormalizeAngle(m_flGoalFeetYaw - m_flEyeYaw);
+		const float diff = NormalizeAngle(m_flFeetYawGoal - m_flEyeYaw);
 		if (std::fabs(diff) > maxBodyYaw)
-			m_flGoalFeetYaw += diff > 0.0f ? -maxBodyYaw : maxBodyYaw;
+			m_flFeetYawGoal += diff > 0.0f ? -maxBodyYaw : maxBodyYaw;
 	}
 
-	m_flGoalFeetYaw = NormalizeAngle(m_flGoalFeetYaw);
-	if (m_flCurrentFeetYaw != m_flGoalFeetYaw)
+	m_flFeetYawGoal = NormalizeAngle(m_flFeetYawGoal);
+	if (m_flFeetYaw != m_flFeetYawGoal)
 	{
-		ConvergeAngle(m_flGoalFeetYaw, mp_feetyawrate.GetFloat(), maxBodyYaw, AnimStateFrameTime(), m_flCurrentFeetYaw);
-		m_flLastTurnTime = AnimStateTime();
+		ConvergeYaw(m_flFeetYawGoal, mp_feetyawrate.GetFloat(), maxBodyYaw, AnimStateFrameTime(), m_flFeetYaw);
+		m_flLastFeetTurnTime = AnimStateTime();
 	}
-	m_angRender = QAngle(0.0f, m_flCurrentFeetYaw, 0.0f);
-	const float bodyYaw = NormalizeAngle(m_flEyeYaw - m_flCurrentFeetYaw);
-	ApplyBodyYawPose(bodyYaw);
+	m_angRender = QAngle(0.0f, m_flFeetYaw, 0.0f);
+	const float bodyYaw = NormalizeAngle(m_flEyeYaw - m_flFeetYaw);
+	SetBodyYawPose(bodyYaw);
 #ifdef CLIENT_DLL
 	m_flLastBodyYaw = bodyYaw;
 #endif
 }
 
-void CBasePlayerAnimState::ConvergeAngle(float goal, float rate, float maxGap, float dt, float &current)
+void CBasePlayerAnimState::ConvergeYaw(float goal, float rate, float maxGap, float dt, float &current)
 {
 	const float delta = NormalizeAngle(goal - current);
 	const float gap = std::fabs(delta);
@@ -299,7 +299,7 @@ void CBasePlayerAnimState::ConvergeAngle(float goal, float rate, float maxGap, f
 	current = NormalizeAngle(current);
 }
 
-float CBasePlayerAnimState::ApplyBodyYawPose(float value)
+float CBasePlayerAnimState::SetBodyYawPose(float value)
 {
 	const int index = m_pPlayer->FindPoseParameter("body_yaw");
 	if (index < 0)
@@ -308,30 +308,30 @@ float CBasePlayerAnimState::ApplyBodyYawPose(float value)
 	return value;
 }
 
-void CBasePlayerAnimState::EstimateMoveYaw()
+void CBasePlayerAnimState::EstimateGaitYaw()
 {
 	const Vector velocity = GetPlayerVelocity();
-	if (GetXYSpeed() > MOVE_YAW_SPEED)
-		m_flEstimatedMoveYaw = NormalizeAngle(std::atan2(velocity.y, velocity.x) * RADIANS_TO_DEGREES);
+	if (GetPlayerSpeed2D() > MOVE_YAW_SPEED)
+		m_flGaitYaw = NormalizeAngle(std::atan2(velocity.y, velocity.x) * RADIANS_TO_DEGREES);
 }
 
-void CBasePlayerAnimState::ComputeMovementBlend()
+void CBasePlayerAnimState::ComputeMovePose()
 {
-	if (m_AnimConfig.m_LegAnimType == LEG_ANIM_FACE_MOTION)
+	if (m_Config.m_nLegAnimKind == LEG_ANIM_FACE_MOTION)
 		return;
-	EstimateMoveYaw();
+	EstimateGaitYaw();
 	float eye = m_flEyeYaw;
 	if (eye > 180.0f)
 		eye -= 360.0f;
 	else if (eye < -180.0f)
 		eye += 360.0f;
-	float move = std::fmod(m_flEstimatedMoveYaw - eye, 360.0f);
+	float move = std::fmod(m_flGaitYaw - eye, 360.0f);
 	if (move > 180.0f)
 		move -= 360.0f;
 	else if (move < -180.0f)
 		move += 360.0f;
 
-	if (m_AnimConfig.m_LegAnimType == LEG_ANIM_YAW_BLEND)
+	if (m_Config.m_nLegAnimKind == LEG_ANIM_YAW_BLEND)
 	{
 		SetPoseIfPresent(m_pPlayer, "move_yaw", move);
 #ifdef CLIENT_DLL
@@ -341,14 +341,14 @@ void CBasePlayerAnimState::ComputeMovementBlend()
 		return;
 	}
 #ifndef CLIENT_DLL
-	m_pPlayer->SetLocalAngles(QAngle(0.0f, m_flCurrentFeetYaw, 0.0f));
+	m_pPlayer->SetLocalAngles(QAngle(0.0f, m_flFeetYaw, 0.0f));
 #endif
 	const int moveX = m_pPlayer->FindPoseParameter("move_x");
 	const int moveY = m_pPlayer->FindPoseParameter("move_y");
 	if (moveX < 0 || moveY < 0)
 		return;
 	bool bMoving = false;
-	const float rate = GetMovePlaybackRate(bMoving);
+	const float rate = CalcMovementRate(bMoving);
 	float x = 0.0f;
 	float y = 0.0f;
 	if (bMoving)
@@ -366,23 +366,19 @@ void CBasePlayerAnimState::ComputeMovementBlend()
 
 void CBasePlayerAnimState::ComputePlaybackRate()
 {
-	if (m_AnimConfig.m_LegAnimType != LEG_ANIM_FACE_MOTION)
+	if (m_Config.m_nLegAnimKind != LEG_ANIM_FACE_MOTION)
 		return;
 	bool bMoving = false;
-	float rate = GetMovePlaybackRate(bMoving);
+	float rate = CalcMovementRate(bMoving);
 	if (!bMoving)
 		rate = 1.0f;
 	m_pPlayer->SetPlaybackRate(rate);
 }
 
-float CBasePlayerAnimState::GetMovePlaybackRate(bool &bMoving)
+float CBasePlayerAnimState::CalcMovementRate(bool &bMoving)
 {
-	const float speed = GetXYSpeed();
-	bool bCanMove = UsesMovePlaybackRate();
-#ifdef CLIENT_DLL
-	bCanMove = bCanMove && CanPlayerMove();
-#endif
-	if (speed <= MOVE_YAW_SPEED || !bCanMove)
+	const float speed = GetPlayerSpeed2D();
+	if (speed <= MOVE_YAW_SPEED || !CanPlayerMove())
 	{
 		bMoving = false;
 		return 1.0f;
@@ -420,7 +416,7 @@ bool CBasePlayerAnimState::PlayerHasSequences()
 #endif
 }
 
-float CBasePlayerAnimState::GetXYSpeed()
+float CBasePlayerAnimState::GetPlayerSpeed2D()
 {
 	const Vector velocity = GetPlayerVelocity();
 	return std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y);

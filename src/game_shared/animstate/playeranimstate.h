@@ -22,11 +22,11 @@ class IPlayerAnimState
 {
 public:
 	// Destroys the object and frees it.
-	virtual void Destroy() = 0;
+	virtual void Release() = 0;
 	// The per-frame update with the eye angles in degrees.
 	virtual void Update(float eyeYaw, float eyePitch) = 0;
-	virtual void ResetAnimState() = 0;
-	virtual const QAngle &GetBodyRenderAngles() = 0;
+	virtual void ClearAnimationState() = 0;
+	virtual const QAngle &GetRenderAngles() = 0;
 
 protected:
 	~IPlayerAnimState() = default;
@@ -46,9 +46,9 @@ enum LegAnimType_t
 struct AnimStateConfig
 {
 	// How far, in degrees, the upper body may twist away from the feet.
-	float m_flMaxBodyYawDegrees = 0.0f;
-	LegAnimType_t m_LegAnimType = LEG_ANIM_XY_BLEND;
-	bool m_bUseAimSequences = false;
+	float m_flMaxBodyYaw = 0.0f;
+	LegAnimType_t m_nLegAnimKind = LEG_ANIM_XY_BLEND;
+	bool m_bAimLayers = false;
 };
 
 class CBasePlayerAnimState : public virtual IPlayerAnimState
@@ -59,35 +59,35 @@ public:
 	CBasePlayerAnimState(const CBasePlayerAnimState &) = delete;
 	CBasePlayerAnimState &operator=(const CBasePlayerAnimState &) = delete;
 
-	// Attaches the player and the configuration, then resets the state.
+	// Attaches the player and the configuration, then clears the state.
 	void Init(CBaseAnimatingOverlay *pPlayer, const AnimStateConfig &config);
 
-	void Destroy() override;
+	void Release() override;
 	void Update(float eyeYaw, float eyePitch) override;
-	void ResetAnimState() override;
-	const QAngle &GetBodyRenderAngles() override { return m_angRender; }
+	void ClearAnimationState() override;
+	const QAngle &GetRenderAngles() override { return m_angRender; }
 
 	// Five overlay layers, each in order 15; nothing without a player.
-	virtual void ResetLayers();
+	virtual void ClearLayers();
 	// While the player is alive.
-	virtual bool IsAnimStateActive();
+	virtual bool ShouldUpdate();
 	// The main sequence from the activity, then the aim layer.
-	virtual void UpdateSequences();
-	virtual int SelectMainActivity() = 0;
+	virtual void ComputeSequences();
+	virtual int CalcMainActivity() = 0;
 	// The aim layer's sequence (-1 for none); may change the cycle and weight.
-	virtual int SelectAimLayerSequence(float &cycle, float &weight, bool bForceIdle) = 0;
+	virtual int CalcAimLayerSequence(float &cycle, float &weight, bool bForceIdle) = 0;
 	// Sets "body_yaw" and answers the value; 0 when the model has none.
-	virtual float ApplyBodyYawPose(float value);
-	virtual bool UsesMovePlaybackRate() { return true; }
-	virtual float GetMaxGroundSpeed() = 0;
+	virtual float SetBodyYawPose(float value);
+	// Whether the player can move; when not, the movement rate is 1, not moving.
+	virtual bool CanPlayerMove() { return true; }
+	virtual float GetCurrentMaxGroundSpeed() = 0;
 	virtual void EventHook(int) {}
 	// The player's horizontal speed over the maximum ground speed, within
 	// 0.01..10; 1 and not moving at 0.5 units per second or less.
-	virtual float GetMovePlaybackRate(bool &bMoving);
+	virtual float CalcMovementRate(bool &bMoving);
 #ifdef CLIENT_DLL
 	// Walking, running, running crouched or slowing from a run.
 	virtual bool IsMovingActivity(int activity);
-	virtual bool CanPlayerMove() { return true; }
 	// The state as text from the console overlay line given on, with the log
 	// "cl_showanimstate_log" asks for, and the eye direction drawn at the feet.
 	virtual void DebugShowAnimState(int firstLine);
@@ -96,20 +96,20 @@ public:
 	// The index of the sequence of the formatted name on the player's model; 0,
 	// with one warning per name (letter case aside), when there is none.
 	int CalcSequenceIndex(const char *pszFormat, ...);
-	float GetXYSpeed();
+	float GetPlayerSpeed2D();
 	// Restarts the player's main sequence: animation time now, cycle 0.
 	void RestartMainSequence();
 
 	CBaseAnimatingOverlay *GetPlayer() const { return m_pPlayer; }
-	int GetCurrentMainActivity() const { return m_nCurrentMainActivity; }
-	float GetCurrentFeetYaw() const { return m_flCurrentFeetYaw; }
-	float GetGoalFeetYaw() const { return m_flGoalFeetYaw; }
-	float GetLastTurnTime() const { return m_flLastTurnTime; }
+	int GetMainActivity() const { return m_eMainActivity; }
+	float GetFeetYaw() const { return m_flFeetYaw; }
+	float GetFeetYawGoal() const { return m_flFeetYawGoal; }
+	float GetLastFeetTurnTime() const { return m_flLastFeetTurnTime; }
 	float GetMaxGroundSpeedCached() const { return m_flMaxGroundSpeed; }
 
 	// Turns current toward goal at rate degrees per second over dt, slower within
 	// the last 45 degrees, and at once as far as leaves a gap of maxGap.
-	static void ConvergeAngle(float goal, float rate, float maxGap, float dt, float &current);
+	static void ConvergeYaw(float goal, float rate, float maxGap, float dt, float &current);
 
 protected:
 	// The player gets count overlay layers, each in the unused order 15.
@@ -121,18 +121,18 @@ protected:
 	// positions on the client.
 	Vector GetPlayerVelocity();
 
-	AnimStateConfig m_AnimConfig;
+	AnimStateConfig m_Config;
 	CBaseAnimatingOverlay *m_pPlayer = nullptr;
 	float m_flMaxGroundSpeed = 0.0f;
-	float m_flLastAnimationStateClearTime = 0.0f;
+	float m_flStateClearTime = 0.0f;
 	float m_flEyeYaw = 0.0f;
 	float m_flEyePitch = 0.0f;
-	int m_nCurrentMainActivity = 1;
-	float m_flEstimatedMoveYaw = 0.0f;
-	float m_flGoalFeetYaw = 0.0f;
-	float m_flCurrentFeetYaw = 0.0f;
-	bool m_bFeetYawInitialized = false;
-	float m_flLastTurnTime = 0.0f;
+	int m_eMainActivity = 1;
+	float m_flGaitYaw = 0.0f;
+	float m_flFeetYawGoal = 0.0f;
+	float m_flFeetYaw = 0.0f;
+	bool m_bFeetYawValid = false;
+	float m_flLastFeetTurnTime = 0.0f;
 	QAngle m_angRender{0.0f, 0.0f, 0.0f};
 
 #ifdef CLIENT_DLL
@@ -154,7 +154,7 @@ protected:
 #endif
 
 private:
-	void UpdateMainSequence();
+	void ComputeMainSequence();
 	bool PlayerHasSequences();
 #ifdef CLIENT_DLL
 	void SampleGroundSpeed();
@@ -166,11 +166,11 @@ private:
 #else
 	void UpdateAimLayer();
 #endif
-	void ComputePoseParamBodyPitch();
-	void ComputeFeetYawAndBodyYaw();
-	void ComputeMovementBlend();
+	void ComputeBodyPitch();
+	void ComputeBodyYaw();
+	void ComputeMovePose();
 	void ComputePlaybackRate();
-	void EstimateMoveYaw();
+	void EstimateGaitYaw();
 };
 
 #ifdef CLIENT_DLL

@@ -44,16 +44,16 @@ int VantiraAnimEventForPlayerAnim(int playerAnim)
 
 CVantiraPlayerAnimState::~CVantiraPlayerAnimState() = default;
 
-IVantiraPlayerAnimState *CreateVantiraPlayerAnimState(CBaseAnimatingOverlay *pPlayer, LegAnimType_t legAnimType,
-													  bool bUseAimSequences)
+IVantiraPlayerAnimState *CreateVantiraPlayerAnimState(CBaseAnimatingOverlay *pPlayer, LegAnimType_t legAnimKind,
+													  bool bAimLayers)
 {
 	auto *pState = new (std::nothrow) CVantiraPlayerAnimState;
 	if (!pState)
 		return nullptr;
 	AnimStateConfig config;
-	config.m_flMaxBodyYawDegrees = MAX_BODY_YAW;
-	config.m_LegAnimType = legAnimType;
-	config.m_bUseAimSequences = bUseAimSequences;
+	config.m_flMaxBodyYaw = MAX_BODY_YAW;
+	config.m_nLegAnimKind = legAnimKind;
+	config.m_bAimLayers = bAimLayers;
 	pState->Init(pPlayer, config);
 	return pState;
 }
@@ -80,15 +80,15 @@ void CVantiraPlayerAnimState::HandleAnimEvent(int event)
 	}
 }
 
-void CVantiraPlayerAnimState::ResetAnimState()
+void CVantiraPlayerAnimState::ClearAnimationState()
 {
 	m_bJumping = false;
 	m_bJumpRising = false;
 	m_bSpellLayerActive = false;
-	CBasePlayerAnimState::ResetAnimState();
+	CBasePlayerAnimState::ClearAnimationState();
 }
 
-void CVantiraPlayerAnimState::ResetLayers()
+void CVantiraPlayerAnimState::ClearLayers()
 {
 	ResetOverlayLayers(VANTIRA_OVERLAY_LAYERS);
 }
@@ -121,9 +121,9 @@ bool CVantiraPlayerAnimState::UpdateJumpPhase()
 	return m_bJumping;
 }
 
-int CVantiraPlayerAnimState::SelectMainActivity()
+int CVantiraPlayerAnimState::CalcMainActivity()
 {
-	const float speed = GetXYSpeed();
+	const float speed = GetPlayerSpeed2D();
 	if (UpdateJumpPhase())
 		return m_bJumpRising ? ACT_HOP : ACT_LAND;
 	if (m_pPlayer->GetFlags() & FL_CROUCHED)
@@ -133,9 +133,9 @@ int CVantiraPlayerAnimState::SelectMainActivity()
 	return speed > RUN_SPEED ? ACT_RUN : ACT_WALK;
 }
 
-int CVantiraPlayerAnimState::SelectAimLayerSequence(float &, float &, bool bForceIdle)
+int CVantiraPlayerAnimState::CalcAimLayerSequence(float &, float &, bool bForceIdle)
 {
-	switch (m_nCurrentMainActivity)
+	switch (m_eMainActivity)
 	{
 	case ACT_WALK:
 	case ACT_IDLETORUN:
@@ -150,7 +150,7 @@ int CVantiraPlayerAnimState::SelectAimLayerSequence(float &, float &, bool bForc
 	}
 }
 
-float CVantiraPlayerAnimState::GetMaxGroundSpeed()
+float CVantiraPlayerAnimState::GetCurrentMaxGroundSpeed()
 {
 	switch (m_pPlayer->SequenceActivity(m_pPlayer->GetSequence()))
 	{

@@ -36,14 +36,14 @@ public:
 	~CVantiraPlayerAnimState() override;
 
 	void HandleAnimEvent(int event) override;
-	void ResetAnimState() override;
+	void ClearAnimationState() override;
 
 	// Six overlay layers, each in order 15.
-	void ResetLayers() override;
-	int SelectMainActivity() override;
-	int SelectAimLayerSequence(float &cycle, float &weight, bool bForceIdle) override;
+	void ClearLayers() override;
+	int CalcMainActivity() override;
+	int CalcAimLayerSequence(float &cycle, float &weight, bool bForceIdle) override;
 	// 65 for an idle or walking main sequence, 150 for a running one, else 0.
-	float GetMaxGroundSpeed() override;
+	float GetCurrentMaxGroundSpeed() override;
 	// The sequence of the spell gesture for the event: cast 0, attack 1, else 0.
 	int SpellSequenceFor(int event);
 
@@ -69,5 +69,5 @@ private:
 
 // Creates the game's animation state for the player, initialised with a
 // maximum body yaw of 90; null when it cannot be made.
-IVantiraPlayerAnimState *CreateVantiraPlayerAnimState(CBaseAnimatingOverlay *pPlayer, LegAnimType_t legAnimType,
-													  bool bUseAimSequences);
+IVantiraPlayerAnimState *CreateVantiraPlayerAnimState(CBaseAnimatingOverlay *pPlayer, LegAnimType_t legAnimKind,
+													  bool bAimLayers);

@@ -60,23 +60,34 @@ enum fieldtype_t
 	FIELD_TYPECOUNT
 };
 
+// The flags of a description entry (fielddesc_t::m_nFlags).
 enum
 {
+	// Saved, but a restore in global mode neither clears nor reads it.
 	FIELDFLAG_GLOBAL = 0x01,
+	// Saved.
 	FIELDFLAG_SAVE = 0x02,
+	// Set from the level-text key named by the external name.
 	FIELDFLAG_KEY = 0x04,
+	// An input named by the external name.
 	FIELDFLAG_INPUT = 0x08,
+	// An output named by the external name.
 	FIELDFLAG_OUTPUT = 0x10,
+	// Names a member function that the think, touch, use, blocked or move-done pointers may hold.
 	FIELDFLAG_FUNCTIONTABLE = 0x20,
+	// The embedded object is reached through a pointer member.
 	FIELDFLAG_POINTER = 0x40,
-	FIELDFLAG_PREDICTION = 0x100,
-	// Prediction descriptions: the entry replaces a base class's entry of the same
-	// name; the member is networked; never copied; never error-checked; the
-	// integer is a model index.
+	// Prediction descriptions: the entry replaces a base class's entry of the same name.
 	FIELDFLAG_OVERRIDE = 0x80,
+	// An entry of a prediction description, which the other walks of the map pass over.
+	FIELDFLAG_PREDICTION = 0x100,
+	// Prediction descriptions: the member is networked (the same bit as FIELDFLAG_PREDICTION).
 	FIELDFLAG_NETWORKED = FIELDFLAG_PREDICTION,
+	// Prediction descriptions: the member is never copied.
 	FIELDFLAG_PRIVATE = 0x200,
+	// Prediction descriptions: the member is never error-checked.
 	FIELDFLAG_UNCHECKED = 0x400,
+	// Prediction descriptions: the integer is a model index, described by the model's name.
 	FIELDFLAG_MODEL_NUMBER = 0x800,
 };
 

@@ -199,7 +199,7 @@ bool CGameMovement::UpdateWaterLevel()
 	int level = 0;
 	m_pPlayer->m_nWaterType = 0;
 	int contents = GetCachedPointContents(point);
-	if (contents & MASK_LIQUID_BODY)
+	if (contents & MASK_LIQUID)
 	{
 		m_pPlayer->m_nWaterType = contents;
 		level = 1;
@@ -208,13 +208,13 @@ bool CGameMovement::UpdateWaterLevel()
 		int deepest = contents;
 		point.z = origin.z + (mins.z + maxs.z) * 0.5f;
 		contents = g_pEngineTrace->GetPointContents(point);
-		if (contents & MASK_LIQUID_BODY)
+		if (contents & MASK_LIQUID)
 		{
 			level = 2;
 			deepest = contents;
 			point.z = origin.z + m_pPlayer->m_vecViewOffset.z;
 			contents = g_pEngineTrace->GetPointContents(point);
-			if (contents & MASK_LIQUID_BODY)
+			if (contents & MASK_LIQUID)
 			{
 				level = 3;
 				deepest = contents;

@@ -30,7 +30,7 @@ void RagdollRepairSeparation(RagdollObjectList &ragdoll, CBaseEntity *pOwner)
 			continue;
 		flags |= 4;
 		traceresult_t trace;
-		UTIL_TraceLine(position, expected, MASK_SOLID_MOVE, pOwner, 0, &trace);
+		UTIL_TraceLine(position, expected, MASK_MOVE_SOLID, pOwner, 0, &trace);
 		if (trace.m_flFraction < 1.0f || trace.m_bStartSolid || trace.m_bAllSolid)
 		{
 			element.pObject->SetPosition(expected, angles, true);

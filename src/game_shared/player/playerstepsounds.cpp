@@ -4,6 +4,7 @@
 #include "game_shared/movement/gamemovementconvars.h"
 #include "game_shared/movement/imovehelper.h"
 #include "game_shared/player/playerlibrary.h"
+#include "interfaces/contents.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "interfaces/iqsoundemitter.h"
 #include "ostrum1/convar/convar.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-// Contents that count as water at the knee or the feet.
-constexpr int STEP_WATER_CONTENTS = 0x4030;
 // The knee lies this far up the player's hull.
 constexpr float KNEE_HEIGHT_FRACTION = 0.2f;
 constexpr float DUCKED_VOLUME_SCALE = 0.65f;
@@ -84,7 +83,7 @@ void CBasePlayer::UpdateStepSound(const surfaceprops_t *pSurface, const Vector &
 		volume = 0.5f;
 		m_flStepSoundTime = 350.0f;
 	}
-	else if (playerlibrary::PointContents(knee) & STEP_WATER_CONTENTS)
+	else if (playerlibrary::PointContents(knee) & MASK_LIQUID)
 	{
 		const bool bSilent = g_nWadeSteps == 0;
 		g_nWadeSteps = (g_nWadeSteps + 1) % WADE_STEP_CYCLE;
@@ -94,7 +93,7 @@ void CBasePlayer::UpdateStepSound(const surfaceprops_t *pSurface, const Vector &
 		volume = 0.65f;
 		m_flStepSoundTime = 600.0f;
 	}
-	else if (playerlibrary::PointContents(feet) & STEP_WATER_CONTENTS)
+	else if (playerlibrary::PointContents(feet) & MASK_LIQUID)
 	{
 		pSurface = SurfaceNamed("water");
 		volume = bWalking ? 0.2f : 0.5f;

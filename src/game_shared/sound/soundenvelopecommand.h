@@ -6,11 +6,16 @@
 
 class CSoundPatch;
 
+// What a queued command does to its patch (SoundCommand_t::m_command).
 enum SoundEnvelopeCommand_t
 {
+	// Moves the volume toward the value (at most 1) over the command's time.
 	SOUNDENV_CHANGE_VOLUME = 0,
+	// Moves the pitch toward the value over the command's time.
 	SOUNDENV_CHANGE_PITCH = 1,
+	// Stops the playing sound; the patch stays on the active list.
 	SOUNDENV_STOP = 2,
+	// Takes the patch off the active list, stops it and destroys it.
 	SOUNDENV_DESTROY = 3
 };
 

@@ -12,8 +12,10 @@
 
 struct StudioHeader_t;
 
-// Animation flags.
+// Animation flags (StudioAnimation_t::m_nFlags).
+// Additive: the animation holds changes to add to a pose, not a pose.
 constexpr int STUDIO_ANIMATION_DELTA = 0x4;
+// Every channel of every bone is zero.
 constexpr int STUDIO_ANIMATION_ALL_ZERO = 0x20;
 
 struct StudioMovement_t
@@ -111,14 +113,19 @@ static_assert(offsetof(StudioIKRule_t, m_flContact) == 96);
 static_assert(offsetof(StudioIKRule_t, m_flTop) == 104);
 static_assert(offsetof(StudioIKRule_t, m_nAttachmentNameOffset) == 120);
 
-// Per-bone record flags.
+// Per-bone record flags (StudioBoneAnim_t::m_nFlags), and the bone number
+// that also ends a chain of records.
+// Raw position: one packed position for every frame.
 constexpr int STUDIO_BONEANIM_PACKED_POSITION = 0x01;
+// Raw rotation: one packed rotation for every frame.
 constexpr int STUDIO_BONEANIM_PACKED_ROTATION = 0x02;
+// Animated position: a value stream for each position channel.
 constexpr int STUDIO_BONEANIM_POSITION_STREAMS = 0x04;
+// Animated rotation: a value stream for each rotation channel.
 constexpr int STUDIO_BONEANIM_ROTATION_STREAMS = 0x08;
+// Additive: the values are changes, not added to the bone's default pose.
 constexpr int STUDIO_BONEANIM_DELTA = 0x10;
-
-// The bone number that also ends a chain of per-bone records.
+// The bone number that ends a chain of per-bone records.
 constexpr int STUDIO_BONEANIM_CHAIN_END = 255;
 
 // The kinds of data after a per-bone record's head, in their order; each is
@@ -129,7 +136,7 @@ enum StudioBoneAnimData_t
 	STUDIO_BONEANIMDATA_PACKED_POSITION, // a CompressedVector48
 	STUDIO_BONEANIMDATA_ROTATION_STREAMS, // three stream offsets
 	STUDIO_BONEANIMDATA_POSITION_STREAMS, // three stream offsets
-	STUDIO_BONEANIMDATA_END
+	STUDIO_BONEANIMDATA_END // past the last kind: where the data ends
 };
 
 // Where data of kind nKind starts after the head of a record with these flags.

@@ -12,17 +12,26 @@
 // The most bones posed at once: the size of the fixed pose arrays.
 constexpr int MAX_POSED_BONES = 128;
 
-// Bone flags.
+// Bone flags. The usage bits (those a bone mask holds) say what needs the
+// bone; a pose operation touches a bone only when its flags share a bit with
+// the operation's mask.
+// Procedural: the bone's matrix comes from its procedural data, not from the pose.
 constexpr int BONE_IS_PROCEDURAL = 0x4;
+// Usage: a hitbox hangs on the bone.
 constexpr int BONE_NEEDED_FOR_HITBOX = 0x100;
+// Usage: an attachment hangs on the bone.
 constexpr int BONE_NEEDED_FOR_ATTACHMENT = 0x200;
+// Usage: a bone-merged follower copies the bone.
 constexpr int BONE_NEEDED_FOR_MERGE = 0x40000;
-// Every category of use: a bone setup with this mask builds all bones.
+// Every usage bit: a bone setup with this mask builds all bones.
 constexpr int BONE_NEEDED_FOR_ANY = 0x7FF00;
+// Fixed alignment: rotations are aligned to the bone's alignment rotation and blend unaligned.
 constexpr int BONE_KEEPS_ALIGNMENT = 0x100000;
 
-// Procedural bone kinds.
+// Procedural bone kinds (StudioBone_t::m_nProceduralType).
+// Blends six poses by the direction of an axis of the control bone (StudioAxisInterp_t).
 constexpr int STUDIO_PROCEDURAL_AXIS_BLEND = 1;
+// Blends trigger poses by how near the control bone's rotation is to each (StudioQuatInterp_t).
 constexpr int STUDIO_PROCEDURAL_ROTATION_BLEND = 2;
 
 struct StudioBone_t
@@ -63,14 +72,22 @@ static_assert(offsetof(StudioBone_t, m_nProceduralOffset) == 168);
 static_assert(offsetof(StudioBone_t, m_nPhysicsBone) == 172);
 static_assert(offsetof(StudioBone_t, m_nContents) == 180);
 
-// Bone controller kinds (low 18 bits of the type).
+// Bone controller kinds (the low 18 bits of StudioController_t::m_nType).
+// Moves the bone along x.
 constexpr int STUDIO_CONTROLLER_X = 0x1;
+// Moves the bone along y.
 constexpr int STUDIO_CONTROLLER_Y = 0x2;
+// Moves the bone along z.
 constexpr int STUDIO_CONTROLLER_Z = 0x4;
+// Turns the bone about x.
 constexpr int STUDIO_CONTROLLER_X_TURN = 0x8;
+// Turns the bone about y.
 constexpr int STUDIO_CONTROLLER_Y_TURN = 0x10;
+// Turns the bone about z.
 constexpr int STUDIO_CONTROLLER_Z_TURN = 0x20;
+// The turning kinds, whose values wrap around.
 constexpr int STUDIO_CONTROLLER_ROTATING = 0x38;
+// The bits of the type that hold the kind.
 constexpr int STUDIO_CONTROLLER_TYPES = 0x3FFFF;
 
 struct StudioController_t

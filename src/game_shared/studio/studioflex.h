@@ -27,13 +27,21 @@ struct StudioFlexController_t
 };
 static_assert(sizeof(StudioFlexController_t) == 20);
 
-// Flex rule operation codes.
+// Flex rule operation codes (StudioFlexOp_t::m_nOp). A rule runs on a stack;
+// a binary operation takes the two topmost values, the deeper one on the left.
+// Pushes the operation's float value.
 constexpr int FLEXOP_CONSTANT = 1;
+// Pushes the global weight of flex controller m_nIndex (through its link).
 constexpr int FLEXOP_CONTROLLER = 2;
-constexpr int FLEXOP_SETTING = 3;
+// Pushes the value of flex descriptor m_nIndex.
+constexpr int FLEXOP_DESCRIPTOR = 3;
+// Adds the two topmost values.
 constexpr int FLEXOP_ADD = 4;
+// Subtracts the topmost value from the one below it.
 constexpr int FLEXOP_SUBTRACT = 5;
+// Multiplies the two topmost values.
 constexpr int FLEXOP_MULTIPLY = 6;
+// Divides the value below the top by the top; 0 when the divisor is not above 0.0001.
 constexpr int FLEXOP_DIVIDE = 7;
 
 struct StudioFlexOp_t

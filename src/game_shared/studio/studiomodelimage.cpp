@@ -524,7 +524,7 @@ bool CStudioImageChecker::CheckFlex()
 			if (!InRange(op.m_nOp, FLEXOP_CONSTANT, FLEXOP_DIVIDE + 1, what + ": operation") ||
 				(op.m_nOp == FLEXOP_CONTROLLER &&
 				 !InRange(op.m_nIndex, 0, h.m_nFlexControllers, what + ": controller")) ||
-				(op.m_nOp == FLEXOP_SETTING && !InRange(op.m_nIndex, 0, h.m_nFlexDescs, what + ": descriptor")))
+				(op.m_nOp == FLEXOP_DESCRIPTOR && !InRange(op.m_nIndex, 0, h.m_nFlexDescs, what + ": descriptor")))
 				return false;
 		}
 	}

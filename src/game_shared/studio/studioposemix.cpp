@@ -130,7 +130,7 @@ void Studio_MixBones(const StudioHeader_t &model, Vector *pos1, Quaternion *q1, 
 			continue;
 		if (nFlags & STUDIO_SEQ_DELTA)
 		{
-			if (nFlags & STUDIO_SEQ_POST)
+			if (nFlags & STUDIO_SEQ_POST_ADDITIVE)
 				QuaternionMultiplyScaled(q1[i], t, q2[i], q1[i]);
 			else
 				QuaternionScaleMultiply(t, q2[i], q1[i], q1[i]);

@@ -9,18 +9,25 @@
 
 struct StudioHeader_t;
 
-// Sequence flags.
+// Sequence flags (StudioSequence_t::m_nFlags).
+// The cycle wraps.
 constexpr int STUDIO_LOOPING = 0x1;
+// Snap: a change to this sequence does not blend out of the one before.
+constexpr int STUDIO_SEQ_SNAP = 0x2;
+// Additive: the sequence's pose is added to the pose below it.
 constexpr int STUDIO_SEQ_DELTA = 0x4;
+// Autoplay: played on every pose at real time.
 constexpr int STUDIO_SEQ_AUTOPLAY = 0x8;
-constexpr int STUDIO_SEQ_POST = 0x10;
+// Post-additive: the additive rotation is applied after the pose below.
+constexpr int STUDIO_SEQ_POST_ADDITIVE = 0x10;
+// Real time: the cycle comes from the time, not from the entity.
 constexpr int STUDIO_SEQ_REALTIME = 0x100;
+// A same-named sequence of a later included model replaces it.
 constexpr int STUDIO_PLACEHOLDER = 0x800;
+// Set at run time once the activity name is resolved.
 constexpr int STUDIO_ACTIVITY_RESOLVED = 0x1000;
+// Set at run time once the events' names are resolved.
 constexpr int STUDIO_EVENTS_INDEXED = 0x2000;
-
-// Event type flags.
-constexpr int STUDIO_EVENT_BY_NAME = 0x400;
 
 constexpr int STUDIO_EVENT_OPTIONS_SIZE = 64;
 
@@ -28,7 +35,7 @@ struct StudioEvent_t
 {
 	float m_flCycle;
 	int m_nEvent;
-	int m_nType;
+	int m_nType; // the event type flags, ANIMEVENT_* (animation/eventregistry.h)
 	char m_szOptions[STUDIO_EVENT_OPTIONS_SIZE];
 	int m_nNameOffset;
 
@@ -37,9 +44,12 @@ struct StudioEvent_t
 static_assert(sizeof(StudioEvent_t) == 80);
 static_assert(offsetof(StudioEvent_t, m_nNameOffset) == 76);
 
-// Automatic layer flags.
+// Automatic layer flags (StudioAutoLayer_t::m_nFlags).
+// The ramp is smoothed (3t^2 - 2t^3) before it weights the layer.
 constexpr int STUDIO_AUTOLAYER_SPLINE = 0x40;
+// Past the tail the weight becomes a cross-fade against the parent's weight.
 constexpr int STUDIO_AUTOLAYER_CROSSFADE = 0x80;
+// The ramp alone is the weight, the parent's weight left out.
 constexpr int STUDIO_AUTOLAYER_NO_BLEND = 0x200;
 
 struct StudioAutoLayer_t

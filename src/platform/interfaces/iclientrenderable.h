@@ -19,10 +19,15 @@ constexpr unsigned short CLIENTSHADOW_INVALID_HANDLE = 0xFFFF;
 // How an object casts its shadow.
 enum ShadowType_t
 {
+	// No shadow.
 	SHADOWTYPE_NONE = 0,
+	// A simple shadow: the blob material under the object.
 	SHADOWTYPE_BLOB,
+	// Render to texture: the object's silhouette drawn from the light.
 	SHADOWTYPE_SILHOUETTE,
+	// Render to texture of an animating object, whose texture is redrawn as it moves.
 	SHADOWTYPE_SILHOUETTE_DYNAMIC,
+	// A shadow drawn into a depth texture; no object casts one.
 	SHADOWTYPE_DEPTH,
 };
 

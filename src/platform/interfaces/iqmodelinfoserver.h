@@ -21,9 +21,13 @@ struct modeldata_t;
 // What a model is (the answer of GetModelType).
 enum ModelType_t
 {
+	// No model, or one of no known kind.
 	MODELKIND_NONE = 0,
+	// A brush model: the world's or a brush entity's geometry.
 	MODELKIND_BRUSH = 1,
+	// A sprite.
 	MODELKIND_SPRITE = 2,
+	// A studio model.
 	MODELKIND_STUDIO = 3
 };
 

@@ -104,7 +104,7 @@ private:
 			m_Ops.push_back(FlexOpDesc_t{FLEXOP_SUBTRACT, 0, 0.0f});
 		}
 		else if (Accept('%'))
-			m_Ops.push_back(FlexOpDesc_t{FLEXOP_SETTING, Find(Name(), m_Descriptors, "flex descriptor"), 0.0f});
+			m_Ops.push_back(FlexOpDesc_t{FLEXOP_DESCRIPTOR, Find(Name(), m_Descriptors, "flex descriptor"), 0.0f});
 		else if (std::isdigit(static_cast<unsigned char>(m_Text[m_nPos])) || m_Text[m_nPos] == '.')
 			m_Ops.push_back(FlexOpDesc_t{FLEXOP_CONSTANT, 0, Number()});
 		else

@@ -483,9 +483,9 @@ void CModelDescReader::ReadIKRule(const ModelDescNode_t &node, AnimationDesc_t &
 
 void CModelDescReader::ReadSequence(const ModelDescNode_t &node)
 {
-	static const std::pair<const char *, int> FLAG_KEYS[] = {{"loop", STUDIO_LOOPING},		  {"delta", STUDIO_SEQ_DELTA},
-															 {"autoplay", STUDIO_SEQ_AUTOPLAY},	  {"post", STUDIO_SEQ_POST},
-															 {"realtime", STUDIO_SEQ_REALTIME},	  {"placeholder", STUDIO_PLACEHOLDER}};
+	static const std::pair<const char *, int> FLAG_KEYS[] = {
+		{"loop", STUDIO_LOOPING}, {"delta", STUDIO_SEQ_DELTA}, {"autoplay", STUDIO_SEQ_AUTOPLAY},
+		{"post", STUDIO_SEQ_POST_ADDITIVE}, {"realtime", STUDIO_SEQ_REALTIME}, {"placeholder", STUDIO_PLACEHOLDER}};
 	CheckCount(Block(node), m_Desc.m_Sequences.size(), MAX_RECORDS, "sequences");
 	SequenceDesc_t sequence;
 	std::vector<const ModelDescNode_t *> animations;

@@ -3,6 +3,7 @@
 #include "boneframes.h"
 #include "packedencoding.h"
 
+#include "game_shared/animation/eventregistry.h"
 #include "game_shared/studio/studioheader.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
@@ -597,7 +598,7 @@ void CStudioImageWriter::WriteSequenceArrays(int nSequence, const SequenceDesc_t
 		StudioEvent_t event{};
 		event.m_flCycle = eventDesc.m_flCycle;
 		event.m_nEvent = eventDesc.m_nEvent;
-		event.m_nType = eventDesc.m_Name.empty() ? 0 : STUDIO_EVENT_BY_NAME;
+		event.m_nType = eventDesc.m_Name.empty() ? 0 : ANIMEVENT_BY_NAME;
 		std::strncpy(event.m_szOptions, eventDesc.m_Options.c_str(), sizeof(event.m_szOptions) - 1);
 		m_Layout.Put(nEvent, event);
 		m_Layout.Name(nEvent, FIELD(nEvent, StudioEvent_t, m_nNameOffset), eventDesc.m_Name);

@@ -186,8 +186,8 @@ TEST_F(FlexTest, ARuleThatLeavesTheModelOrItsStackGivesZero)
 	const Case cases[] = {
 		{"controller outside the model", JAW_OPEN, 0, FLEXOP_CONTROLLER, 99, JAW_OPEN},
 		{"negative controller", JAW_OPEN, 0, FLEXOP_CONTROLLER, -3, JAW_OPEN},
-		{"descriptor outside the model", JAW_OPEN, 0, FLEXOP_SETTING, DESCRIPTORS, JAW_OPEN},
-		{"negative descriptor", JAW_OPEN, 0, FLEXOP_SETTING, -1, JAW_OPEN},
+		{"descriptor outside the model", JAW_OPEN, 0, FLEXOP_DESCRIPTOR, DESCRIPTORS, JAW_OPEN},
+		{"negative descriptor", JAW_OPEN, 0, FLEXOP_DESCRIPTOR, -1, JAW_OPEN},
 		{"an addition on an empty stack", JAW_OPEN, 0, FLEXOP_ADD, 0, JAW_OPEN},
 		{"a division with one value", SMILE_HALF, 1, FLEXOP_DIVIDE, 0, SMILE_HALF},
 	};

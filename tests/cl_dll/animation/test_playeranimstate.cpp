@@ -27,13 +27,13 @@ constexpr int ANIMSTATE_TEST_LAYER_OFF = 15;
 class CFakeDerivedAnimState : public CBasePlayerAnimState
 {
 public:
-	int SelectMainActivity() override { return m_nActivity; }
-	int SelectAimLayerSequence(float &, float &weight, bool) override
+	int CalcMainActivity() override { return m_nActivity; }
+	int CalcAimLayerSequence(float &, float &weight, bool) override
 	{
 		weight = m_flAimWeight;
 		return 0;
 	}
-	float GetMaxGroundSpeed() override { return m_flGroundSpeed; }
+	float GetCurrentMaxGroundSpeed() override { return m_flGroundSpeed; }
 	void SetSampledGroundSpeed(float speed) { m_flMaxGroundSpeed = speed; }
 
 	int m_nActivity = ACT_IDLE;
@@ -56,7 +56,7 @@ protected:
 	void TearDown() override
 	{
 		if (m_pState)
-			m_pState->Destroy();
+			m_pState->Release();
 		ClientSimTest::TearDown();
 	}
 
@@ -64,9 +64,9 @@ protected:
 	{
 		m_pState = new CFakeDerivedAnimState;
 		AnimStateConfig config;
-		config.m_flMaxBodyYawDegrees = maxBodyYaw;
-		config.m_LegAnimType = LEG_ANIM_XY_BLEND;
-		config.m_bUseAimSequences = true;
+		config.m_flMaxBodyYaw = maxBodyYaw;
+		config.m_nLegAnimKind = LEG_ANIM_XY_BLEND;
+		config.m_bAimLayers = true;
 		m_pState->Init(m_pPlayer, config);
 		return m_pState;
 	}
@@ -84,19 +84,19 @@ TEST_F(ClientPlayerAnimStateTest, FeetTwistedFortyDegreesStayUntilTheFaceFrontTi
 {
 	CFakeDerivedAnimState *pState = State(45.0f);
 	Frame(0.0f);
-	ASSERT_FLOAT_EQ(pState->GetCurrentFeetYaw(), 0.0f);
+	ASSERT_FLOAT_EQ(pState->GetFeetYaw(), 0.0f);
 	while (m_Globals.m_flCurTime < 2.99f)
 	{
 		Frame(40.0f);
-		ASSERT_FLOAT_EQ(pState->GetCurrentFeetYaw(), 0.0f) << "at " << m_Globals.m_flCurTime << " s";
+		ASSERT_FLOAT_EQ(pState->GetFeetYaw(), 0.0f) << "at " << m_Globals.m_flCurTime << " s";
 	}
 	m_Globals.m_flCurTime = 3.01f;
 	Frame(40.0f);
-	EXPECT_GT(pState->GetCurrentFeetYaw(), 0.0f);
-	EXPECT_FLOAT_EQ(pState->GetGoalFeetYaw(), 40.0f);
+	EXPECT_GT(pState->GetFeetYaw(), 0.0f);
+	EXPECT_FLOAT_EQ(pState->GetFeetYawGoal(), 40.0f);
 	for (int i = 0; i < 200; ++i)
 		Frame(40.0f);
-	EXPECT_NEAR(pState->GetCurrentFeetYaw(), 40.0f, 0.5f);
+	EXPECT_NEAR(pState->GetFeetYaw(), 40.0f, 0.5f);
 }
 
 TEST_F(ClientPlayerAnimStateTest, ATurnOfOneHundredTwentyStepsTheGoalByTheMaximumAndKeepsTheFeetWithinIt)
@@ -115,21 +115,21 @@ TEST_F(ClientPlayerAnimStateTest, ATurnOfOneHundredTwentyStepsTheGoalByTheMaximu
 	for (const Step &step : steps)
 	{
 		Frame(120.0f);
-		EXPECT_FLOAT_EQ(pState->GetGoalFeetYaw(), step.goal);
-		EXPECT_NEAR(pState->GetCurrentFeetYaw(), step.feet, 0.01f);
+		EXPECT_FLOAT_EQ(pState->GetFeetYawGoal(), step.goal);
+		EXPECT_NEAR(pState->GetFeetYaw(), step.feet, 0.01f);
 	}
 	// The eyes are within 45 of the goal now: it stays, and the feet close in,
 	// slower over the last 45 degrees, never farther than 45 from it.
-	float previousFeet = pState->GetCurrentFeetYaw();
+	float previousFeet = pState->GetFeetYaw();
 	for (int frame = 0; frame < 100; ++frame)
 	{
 		Frame(120.0f);
-		ASSERT_FLOAT_EQ(pState->GetGoalFeetYaw(), 90.0f);
-		ASSERT_LE(std::fabs(pState->GetGoalFeetYaw() - pState->GetCurrentFeetYaw()), 45.001f);
-		ASSERT_GE(pState->GetCurrentFeetYaw(), previousFeet);
-		previousFeet = pState->GetCurrentFeetYaw();
+		ASSERT_FLOAT_EQ(pState->GetFeetYawGoal(), 90.0f);
+		ASSERT_LE(std::fabs(pState->GetFeetYawGoal() - pState->GetFeetYaw()), 45.001f);
+		ASSERT_GE(pState->GetFeetYaw(), previousFeet);
+		previousFeet = pState->GetFeetYaw();
 	}
-	EXPECT_NEAR(pState->GetCurrentFeetYaw(), 90.0f, 0.5f);
+	EXPECT_NEAR(pState->GetFeetYaw(), 90.0f, 0.5f);
 }
 
 TEST_F(ClientPlayerAnimStateTest, TheMovementRateKeepsWithinOneHundredthAndTen)
@@ -153,7 +153,7 @@ TEST_F(ClientPlayerAnimStateTest, TheMovementRateKeepsWithinOneHundredthAndTen)
 		pState->SetSampledGroundSpeed(c.sampledTopSpeed);
 		m_pPlayer->SetAbsVelocity(Vector(c.speed, 0.0f, 0.0f));
 		bool bMoving = !c.moving;
-		EXPECT_FLOAT_EQ(pState->GetMovePlaybackRate(bMoving), c.rate) << c.sampledTopSpeed << " " << c.speed;
+		EXPECT_FLOAT_EQ(pState->CalcMovementRate(bMoving), c.rate) << c.sampledTopSpeed << " " << c.speed;
 		EXPECT_EQ(bMoving, c.moving);
 	}
 }
@@ -181,7 +181,7 @@ TEST_F(ClientPlayerAnimStateTest, AMovingAimLayerAtFullWeightHidesTheIdleAimLaye
 		EXPECT_FLOAT_EQ(pMovingAim->m_flWeight, c.weight);
 		EXPECT_EQ(m_pPlayer->GetAnimOverlay(1)->m_nOrder, c.idleAimShown ? 1 : ANIMSTATE_TEST_LAYER_OFF)
 			<< "weight " << c.weight;
-		m_pState->Destroy();
+		m_pState->Release();
 		m_pState = nullptr;
 	}
 }
@@ -220,8 +220,8 @@ TEST_F(ClientPlayerAnimStateTest, TheYawBlendPlaysTheIdleLayerFullyWhileStanding
 {
 	m_pState = new CFakeDerivedAnimState;
 	AnimStateConfig config;
-	config.m_flMaxBodyYawDegrees = 45.0f;
-	config.m_LegAnimType = LEG_ANIM_YAW_BLEND;
+	config.m_flMaxBodyYaw = 45.0f;
+	config.m_nLegAnimKind = LEG_ANIM_YAW_BLEND;
 	m_pState->Init(m_pPlayer, config);
 	Frame(0.0f);
 	const C_AnimationLayer *pIdle = m_pPlayer->GetAnimOverlay(0);
@@ -246,10 +246,10 @@ TEST_F(ClientPlayerAnimStateTest, ADeadPlayerKeepsTheStateCleared)
 	m_pPlayer->m_lifeState = 2;
 	m_Globals.m_flCurTime = 7.0f;
 	Frame(60.0f);
-	EXPECT_FLOAT_EQ(pState->GetCurrentFeetYaw(), 30.0f);
+	EXPECT_FLOAT_EQ(pState->GetFeetYaw(), 30.0f);
 	m_pPlayer->m_lifeState = 0;
 	Frame(60.0f);
-	EXPECT_FLOAT_EQ(pState->GetCurrentFeetYaw(), 60.0f) << "the first update after a clear snaps the feet";
+	EXPECT_FLOAT_EQ(pState->GetFeetYaw(), 60.0f) << "the first update after a clear snaps the feet";
 }
 } // namespace
 

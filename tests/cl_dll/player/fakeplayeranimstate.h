@@ -13,10 +13,10 @@ namespace playeranimtest
 class CRecordingAnimState final : public IVantiraPlayerAnimState
 {
 public:
-	void Destroy() override { delete this; }
+	void Release() override { delete this; }
 	void Update(float eyeYaw, float eyePitch) override { m_Updates.emplace_back(eyeYaw, eyePitch); }
-	void ResetAnimState() override {}
-	const QAngle &GetBodyRenderAngles() override { return m_angRender; }
+	void ClearAnimationState() override {}
+	const QAngle &GetRenderAngles() override { return m_angRender; }
 	void HandleAnimEvent(int event) override { m_Events.push_back(event); }
 
 	std::vector<int> m_Events;
@@ -27,10 +27,10 @@ public:
 // Replaces the player's state by a recording one, which the player then owns.
 inline CRecordingAnimState *InstallRecordingState(C_BasePlayer *pPlayer)
 {
-	if (pPlayer->m_pPlayerAnimState)
-		pPlayer->m_pPlayerAnimState->Destroy();
+	if (pPlayer->m_pAnimState)
+		pPlayer->m_pAnimState->Release();
 	auto *pState = new CRecordingAnimState;
-	pPlayer->m_pPlayerAnimState = pState;
+	pPlayer->m_pAnimState = pState;
 	return pState;
 }
 } // namespace playeranimtest

@@ -44,7 +44,7 @@ TEST_F(ClientPlayerAnimationTest, TheJumpAndTheSpellReachTheStateAndOtherAnimati
 TEST_F(ClientPlayerAnimationTest, APlayerIsCreatedWithItsAnimationStateAndUpdatesItEachAnimationFrame)
 {
 	C_BasePlayer *pPlayer = Networked<C_BasePlayer>(3);
-	ASSERT_NE(pPlayer->m_pPlayerAnimState, nullptr);
+	ASSERT_NE(pPlayer->m_pAnimState, nullptr);
 	playeranimtest::CRecordingAnimState *pState = playeranimtest::InstallRecordingState(pPlayer);
 	pPlayer->pl.v_angle = QAngle(10.0f, 70.0f, 0.0f);
 	pPlayer->UpdateClientSideAnimation();

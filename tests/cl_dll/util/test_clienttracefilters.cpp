@@ -19,13 +19,13 @@ TEST_F(BaseEntityTest, TheStandardFilterSkipsTheMoverItsFamilyAndGroupsTheRulesK
 	C_BaseEntity *pOther = Networked(3);
 	pOwned->SetOwnerEntity(pMover);
 	CClientTraceFilterSimple filter(pMover, COLGROUP_ANY);
-	EXPECT_FALSE(filter.ShouldHitEntity(pMover, MASK_SOLID_MOVE));
-	EXPECT_FALSE(filter.ShouldHitEntity(pOwned, MASK_SOLID_MOVE));
-	EXPECT_TRUE(filter.ShouldHitEntity(pOther, MASK_SOLID_MOVE));
+	EXPECT_FALSE(filter.ShouldHitEntity(pMover, MASK_MOVE_SOLID));
+	EXPECT_FALSE(filter.ShouldHitEntity(pOwned, MASK_MOVE_SOLID));
+	EXPECT_TRUE(filter.ShouldHitEntity(pOther, MASK_MOVE_SOLID));
 
 	pOther->SetCollisionGroup(COLGROUP_VEHICLE_RIDER);
-	EXPECT_TRUE(filter.ShouldHitEntity(pOther, MASK_SOLID_MOVE)) << "without rules every group meets";
+	EXPECT_TRUE(filter.ShouldHitEntity(pOther, MASK_MOVE_SOLID)) << "without rules every group meets";
 	C_SingleplayRules rules;
-	EXPECT_FALSE(filter.ShouldHitEntity(pOther, MASK_SOLID_MOVE)) << "a character in a vehicle is passed over";
+	EXPECT_FALSE(filter.ShouldHitEntity(pOther, MASK_MOVE_SOLID)) << "a character in a vehicle is passed over";
 }
 } // namespace

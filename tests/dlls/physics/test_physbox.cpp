@@ -106,7 +106,7 @@ TEST_F(WorldTest, TheDropClearsTheCarrierAndTheCarryAnglesNeedTheirFlag)
 	auto *pBox = Spawn<CPhysBox>("func_physbox", {{"model", "*1"}, {"preferredcarryangles", "10 20 0"}});
 	ASSERT_NE(pBox, nullptr);
 	EXPECT_FALSE(pBox->HasPreferredCarryAngles(nullptr));
-	pBox->AddSpawnFlags(CPhysBox::kPhysBoxFlagUsePreferred);
+	pBox->AddSpawnFlags(CPhysBox::kPhysBoxFlagPreferredCarryAngles);
 	EXPECT_TRUE(pBox->HasPreferredCarryAngles(nullptr));
 	EXPECT_EQ(pBox->GetPreferredCarryAngles(), QAngle(10.0f, 20.0f, 0.0f));
 

@@ -69,7 +69,7 @@ TEST_F(PhysicsBoundsAfterStepTest, ATraceFindsAMovedBodysEntityWhereTheBodyWentI
 	pWitness->SetPhysicsObject(pBody);
 	pBody->Wake();
 	traceresult_t trace;
-	UTIL_TraceLine(Vector(0, 0, -500), Vector(0, 0, -700), MASK_SOLID_MOVE, nullptr, 0, &trace);
+	UTIL_TraceLine(Vector(0, 0, -500), Vector(0, 0, -700), MASK_MOVE_SOLID, nullptr, 0, &trace);
 	ASSERT_EQ(trace.m_pEntity, pWitness) << "found where it starts";
 
 	for (int tick = 1; tick <= 30; ++tick)
@@ -78,7 +78,7 @@ TEST_F(PhysicsBoundsAfterStepTest, ATraceFindsAMovedBodysEntityWhereTheBodyWentI
 		// Down from just above the body: clear of where it started once it has
 		// fallen a little way.
 		const Vector centre = pWitness->BodyCentre();
-		UTIL_TraceLine(centre + Vector(0, 0, BOUNDS_TEST_HALF + 2), centre - Vector(0, 0, 20), MASK_SOLID_MOVE, nullptr, 0,
+		UTIL_TraceLine(centre + Vector(0, 0, BOUNDS_TEST_HALF + 2), centre - Vector(0, 0, 20), MASK_MOVE_SOLID, nullptr, 0,
 					   &trace);
 		EXPECT_EQ(trace.m_pEntity, pWitness) << "tick " << tick << ", body at " << centre.z;
 		EXPECT_NEAR(trace.m_vecEndPos.z, centre.z + BOUNDS_TEST_HALF, 0.1f) << "tick " << tick;

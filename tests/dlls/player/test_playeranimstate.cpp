@@ -92,14 +92,14 @@ ENTITY_FACTORY(test_anim_model, CAnimModelEntity);
 class CTestAnimState : public CBasePlayerAnimState
 {
 public:
-	int SelectMainActivity() override { return m_nActivity; }
-	int SelectAimLayerSequence(float &cycle, float &weight, bool) override
+	int CalcMainActivity() override { return m_nActivity; }
+	int CalcAimLayerSequence(float &cycle, float &weight, bool) override
 	{
 		cycle = m_flAimCycle;
 		weight = m_flAimWeight;
 		return m_nAimSequence;
 	}
-	float GetMaxGroundSpeed() override { return m_flGroundSpeed; }
+	float GetCurrentMaxGroundSpeed() override { return m_flGroundSpeed; }
 	int m_nActivity = ACT_IDLE;
 	int m_nAimSequence = -1;
 	float m_flAimCycle = 0.25f;
@@ -123,7 +123,7 @@ protected:
 	void TearDown() override
 	{
 		if (m_pState)
-			m_pState->Destroy();
+			m_pState->Release();
 		EntityTest::TearDown();
 	}
 
@@ -131,9 +131,9 @@ protected:
 	{
 		m_pState = new CTestAnimState;
 		AnimStateConfig config;
-		config.m_flMaxBodyYawDegrees = 90.0f;
-		config.m_LegAnimType = legs;
-		config.m_bUseAimSequences = bAim;
+		config.m_flMaxBodyYaw = 90.0f;
+		config.m_nLegAnimKind = legs;
+		config.m_bAimLayers = bAim;
 		m_pState->Init(m_pModel, config);
 		return m_pState;
 	}
@@ -154,11 +154,11 @@ TEST_F(PlayerAnimStateTest, TheFirstUpdateSetsTheFeetToTheEyesWithNoBodyTwist)
 	State();
 	EXPECT_EQ(m_pModel->GetNumAnimOverlays(), 5);
 	m_pState->Update(30.0f, -20.0f);
-	EXPECT_EQ(m_pState->GetCurrentFeetYaw(), 30.0f);
-	EXPECT_EQ(m_pState->GetLastTurnTime(), 0.0f);
+	EXPECT_EQ(m_pState->GetFeetYaw(), 30.0f);
+	EXPECT_EQ(m_pState->GetLastFeetTurnTime(), 0.0f);
 	EXPECT_FLOAT_EQ(m_pModel->PoseValue("body_yaw"), 0.0f);
 	EXPECT_FLOAT_EQ(m_pModel->PoseValue("body_pitch"), -20.0f);
-	EXPECT_EQ(m_pState->GetBodyRenderAngles(), QAngle(0, 30, 0));
+	EXPECT_EQ(m_pState->GetRenderAngles(), QAngle(0, 30, 0));
 }
 
 TEST_F(PlayerAnimStateTest, StandingFeetWaitFaceFrontTimeAtSixtyDegreesThenTurnSlowingNearTheEnd)
@@ -179,16 +179,16 @@ TEST_F(PlayerAnimStateTest, StandingFeetWaitFaceFrontTimeAtSixtyDegreesThenTurnS
 	{
 		m_Globals.m_flCurTime = check.m_flTime;
 		m_pState->Update(60.0f, 0.0f);
-		EXPECT_NEAR(m_pState->GetCurrentFeetYaw(), check.m_flFeet, 1e-3f) << "at " << check.m_flTime;
+		EXPECT_NEAR(m_pState->GetFeetYaw(), check.m_flFeet, 1e-3f) << "at " << check.m_flTime;
 	}
-	const float before = m_pState->GetCurrentFeetYaw();
+	const float before = m_pState->GetFeetYaw();
 	Tick(60.0f);
-	const float slowStep = m_pState->GetCurrentFeetYaw() - before;
+	const float slowStep = m_pState->GetFeetYaw() - before;
 	EXPECT_LT(slowStep, 10.8f);
 	EXPECT_NEAR(slowStep, (60.0f - before) / 45.0f * 10.8f, 1e-3f);
 	for (int i = 0; i < 400; ++i)
 		Tick(60.0f);
-	EXPECT_FLOAT_EQ(m_pState->GetCurrentFeetYaw(), 60.0f);
+	EXPECT_FLOAT_EQ(m_pState->GetFeetYaw(), 60.0f);
 }
 
 TEST_F(PlayerAnimStateTest, ATwistBeyondTheMaximumBodyYawMovesTheGoalAndConvergeSnapsToTheMaximumGap)
@@ -196,13 +196,13 @@ TEST_F(PlayerAnimStateTest, ATwistBeyondTheMaximumBodyYawMovesTheGoalAndConverge
 	State();
 	m_pState->Update(0.0f, 0.0f);
 	Tick(150.0f);
-	EXPECT_FLOAT_EQ(m_pState->GetGoalFeetYaw(), 90.0f);
+	EXPECT_FLOAT_EQ(m_pState->GetFeetYawGoal(), 90.0f);
 
 	float current = 0.0f;
-	CBasePlayerAnimState::ConvergeAngle(150.0f, 720.0f, 90.0f, 0.015f, current);
+	CBasePlayerAnimState::ConvergeYaw(150.0f, 720.0f, 90.0f, 0.015f, current);
 	EXPECT_FLOAT_EQ(current, 60.0f);
 	current = 170.0f;
-	CBasePlayerAnimState::ConvergeAngle(-170.0f, 720.0f, 90.0f, 0.015f, current);
+	CBasePlayerAnimState::ConvergeYaw(-170.0f, 720.0f, 90.0f, 0.015f, current);
 	EXPECT_FLOAT_EQ(current, 174.8f) << "the short way across 180, slowed within 45 degrees";
 }
 
@@ -212,10 +212,10 @@ TEST_F(PlayerAnimStateTest, FaceMotionLegsKeepTheFeetForwardWhenMovingBackwards)
 	m_pState->Update(0.0f, 0.0f);
 	m_pModel->SetAbsVelocity(Vector(-100.0f, 0.0f, 0.0f));
 	Tick(0.0f);
-	EXPECT_FLOAT_EQ(m_pState->GetGoalFeetYaw(), 0.0f);
+	EXPECT_FLOAT_EQ(m_pState->GetFeetYawGoal(), 0.0f);
 	m_pModel->SetAbsVelocity(Vector(0.0f, 100.0f, 0.0f));
 	Tick(0.0f);
-	EXPECT_FLOAT_EQ(m_pState->GetGoalFeetYaw(), 90.0f);
+	EXPECT_FLOAT_EQ(m_pState->GetFeetYawGoal(), 90.0f);
 	EXPECT_FLOAT_EQ(m_pModel->GetPlaybackRate(), 0.5f);
 }
 
@@ -243,7 +243,7 @@ TEST_F(PlayerAnimStateTest, AMainSequenceOfTheSelectedActivityIsNeverRestarted)
 	Tick(0.0f);
 	EXPECT_EQ(m_pModel->GetSequence(), 2);
 	EXPECT_EQ(m_pModel->GetCycle(), 0.0f);
-	EXPECT_EQ(m_pState->GetCurrentMainActivity(), ACT_RUN);
+	EXPECT_EQ(m_pState->GetMainActivity(), ACT_RUN);
 }
 
 TEST_F(PlayerAnimStateTest, TheAimLayerTakesTheChosenSequenceCycleAndWeight)
@@ -270,10 +270,10 @@ TEST_F(PlayerAnimStateTest, WithNoGroundSpeedThePlaybackRateIsTheMinimumWhileMov
 	m_pState->m_flGroundSpeed = 0.0f;
 	m_pState->Update(0.0f, 0.0f);
 	bool bMoving = true;
-	EXPECT_EQ(m_pState->GetMovePlaybackRate(bMoving), 1.0f);
+	EXPECT_EQ(m_pState->CalcMovementRate(bMoving), 1.0f);
 	EXPECT_FALSE(bMoving);
 	m_pModel->SetAbsVelocity(Vector(50.0f, 0.0f, 0.0f));
-	EXPECT_EQ(m_pState->GetMovePlaybackRate(bMoving), 0.01f);
+	EXPECT_EQ(m_pState->CalcMovementRate(bMoving), 0.01f);
 	EXPECT_TRUE(bMoving);
 }
 
@@ -285,7 +285,7 @@ TEST_F(PlayerAnimStateTest, ADeadPlayerKeepsTheStateResetAndItsPosesUntouched)
 	EXPECT_FLOAT_EQ(m_pModel->PoseValue("body_pitch"), -90.0f);
 	m_pModel->m_lifeState = 0;
 	Tick(45.0f);
-	EXPECT_EQ(m_pState->GetCurrentFeetYaw(), 45.0f) << "initialised again";
+	EXPECT_EQ(m_pState->GetFeetYaw(), 45.0f) << "initialised again";
 }
 
 TEST_F(PlayerAnimStateTest, AMissingSequenceGivesZeroAndOneWarningPerNameWhateverItsCase)
@@ -332,12 +332,12 @@ TEST_F(PlayerAnimStateTest, TheGamesStateChoosesIdleAtHalfAUnitAndWalkAtOneHundr
 		m_pModel->SetAbsVelocity(Vector(c.m_flSpeed, 0.0f, 0.0f));
 		m_pModel->ClearFlags();
 		m_pModel->AddFlag(c.m_nFlags);
-		EXPECT_EQ(pVantira->SelectMainActivity(), c.m_nActivity) << c.m_flSpeed;
+		EXPECT_EQ(pVantira->CalcMainActivity(), c.m_nActivity) << c.m_flSpeed;
 	}
 	pState->HandleAnimEvent(VANTIRA_ANIMEVENT_JUMP);
 	EXPECT_TRUE(pVantira->IsJumping());
-	EXPECT_EQ(pVantira->SelectMainActivity(), ACT_HOP);
+	EXPECT_EQ(pVantira->CalcMainActivity(), ACT_HOP);
 	pState->HandleAnimEvent(VANTIRA_ANIMEVENT_SPELL);
 	EXPECT_FALSE(pVantira->IsSpellLayerActive()) << "the model has no spell gesture";
-	pState->Destroy();
+	pState->Release();
 }

@@ -595,8 +595,8 @@ TEST_F(PlayerThinkTest, PreThinkRunsItsStepsInOrder)
 TEST_F(PlayerThinkTest, PostThinkSmoothsTheVelocitySetsTheBoundsAndLevelsTheAngles)
 {
 	// The animation state turns the body to the feet; this is about the levelling alone.
-	m_pPlayer->m_pPlayerAnimState->Destroy();
-	m_pPlayer->m_pPlayerAnimState = nullptr;
+	m_pPlayer->m_pAnimState->Release();
+	m_pPlayer->m_pAnimState = nullptr;
 	m_pPlayer->SetAbsVelocity(Vector(100, 0, 0));
 	m_pPlayer->SetLocalAngles(QAngle(30, 90, 5));
 	m_pPlayer->m_Local.m_flFallVelocity = 500.0f;

@@ -7,6 +7,7 @@
 #include "../studio/studioimagebuilder.h"
 #include "game_shared/animation/animationeventrecord.h"
 #include "game_shared/animation/animationeventscan.h"
+#include "game_shared/animation/eventregistry.h"
 #include "game_shared/animation/sequencequeries.h"
 
 #include <vector>
@@ -99,8 +100,8 @@ TEST_F(AnimationEventScanTest, ClientSideEventsAreSkippedAndNamedOnesResolved)
 {
 	const std::vector<AnimationEventRecord> found = Scan(m_pModel, 2, 0.0f, 1.0f);
 	ASSERT_EQ(Numbers(found), (std::vector<int>{7, 1, 24}));
-	EXPECT_EQ(found[1].m_nType, STUDIO_EVENT_BY_NAME | ANIMEVENT_FOR_SERVER);
-	EXPECT_EQ(found[2].m_nType, STUDIO_EVENT_BY_NAME);
+	EXPECT_EQ(found[1].m_nType, ANIMEVENT_BY_NAME | ANIMEVENT_FOR_SERVER);
+	EXPECT_EQ(found[2].m_nType, ANIMEVENT_BY_NAME);
 	EXPECT_TRUE(SequenceHasEvent(m_pModel, 2, 24));
 	EXPECT_TRUE(SequenceHasEvent(m_pModel, 2, 5001));
 	EXPECT_FALSE(SequenceHasEvent(m_pModel, 2, 2));

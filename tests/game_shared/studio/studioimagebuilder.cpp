@@ -1,5 +1,6 @@
 #include "studioimagebuilder.h"
 
+#include "game_shared/animation/eventregistry.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -322,7 +323,7 @@ CStudioImage CStudioImageBuilder::Build() const
 			StudioEvent_t &event = writer.At<StudioEvent_t>(nEvent);
 			event.m_flCycle = input.m_Events[e].m_flCycle;
 			event.m_nEvent = input.m_Events[e].m_nEvent;
-			event.m_nType = input.m_Events[e].m_Name.empty() ? 0 : STUDIO_EVENT_BY_NAME;
+			event.m_nType = input.m_Events[e].m_Name.empty() ? 0 : ANIMEVENT_BY_NAME;
 			std::strncpy(event.m_szOptions, input.m_Events[e].m_Options.c_str(), sizeof(event.m_szOptions) - 1);
 			writer.Name(nEvent, nEvent + static_cast<int>(offsetof(StudioEvent_t, m_nNameOffset)), input.m_Events[e].m_Name);
 		}

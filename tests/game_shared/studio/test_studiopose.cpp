@@ -303,7 +303,7 @@ TEST(StudioPose, AnAdditiveSequenceAddsItsOffsetsScaledByItsWeight)
 		{0.0f, Vector(10.0f, 0.0f, 0.0f)},
 		{3.0f, Vector(11.0f, -2.0f, 0.0f)},
 	};
-	for (int nFlags : {STUDIO_SEQ_DELTA, STUDIO_SEQ_DELTA | STUDIO_SEQ_POST})
+	for (int nFlags : {STUDIO_SEQ_DELTA, STUDIO_SEQ_DELTA | STUDIO_SEQ_POST_ADDITIVE})
 	{
 		CStudioImage image = BuildPoseAdditive(nFlags);
 		const StudioHeader_t &model = image.Header();

@@ -2,7 +2,7 @@
 // round its loop of path tracks at its speed, as the host's "entities" listing
 // shows after a run, and drives on from where a saved game left it; the tank
 // train waits for its AI's orders, then drives to the end of its track, also
-// across a save.
+// across a save, and from a save an earlier build wrote.
 #include "hostprocessfixture.h"
 
 #include "ostrum1/mathlib/vector.h"
@@ -92,6 +92,37 @@ TEST_F(TrainDemoTest, ARestoredTrainDrivesOnFromWhereItWasSaved)
 	EXPECT_NEAR(origin.y, straight.y, 0.01f) << loaded.m_Output;
 
 	// The tank, sent off before the save, goes on under its restored AI.
+	Vector tank(0, 0, 0);
+	ASSERT_TRUE(ListedOrigin(loaded.m_Output, {"tank"}, tank)) << loaded.m_Output;
+	const Vector ordered = ListedAfter(Ordered("200"), "tank", out);
+	EXPECT_GT(tank.x, 100.0f) << loaded.m_Output;
+	EXPECT_NEAR(tank.x, ordered.x, 0.01f) << loaded.m_Output;
+}
+
+// A save written by an earlier build (train_demo, tank ordered, 100 ticks in:
+// the same run as above) still loads: its field names are the ones the save
+// tables write today, and the train and tank drive on to where one straight
+// run takes them.
+TEST_F(TrainDemoTest, ASaveFromAnEarlierBuildLoadsAndDrivesOn)
+{
+	namespace fs = std::filesystem;
+	fs::create_directories(m_Dir.Path() / "game" / "maps");
+	fs::create_directories(m_Dir.Path() / "game" / "save");
+	fs::copy_file(fs::path(VANTIRA_GAME_DIR) / "maps" / "train_demo.map",
+				  m_Dir.Path() / "game" / "maps" / "train_demo.map");
+	fs::copy_file(fs::path(VANTIRA_ENGINE_TEST_GAME_DIR) / "save" / "train_demo_midway.sav",
+				  m_Dir.Path() / "game" / "save" / "midway.sav");
+	const testsupport::ProcessResult loaded = Host({"+load", "midway", "-ticks", "100", "+entities"});
+	ASSERT_EQ(loaded.m_nExitCode, 0) << loaded.m_Output;
+	EXPECT_NE(loaded.m_Output.find("Loaded save/midway.sav (level train_demo"), std::string::npos) << loaded.m_Output;
+
+	std::string out;
+	Vector origin(0, 0, 0);
+	ASSERT_TRUE(ListedOrigin(loaded.m_Output, {"train"}, origin)) << loaded.m_Output;
+	const Vector straight = TrainAfter(200, out);
+	EXPECT_NEAR(origin.x, straight.x, 0.01f) << loaded.m_Output;
+	EXPECT_NEAR(origin.y, straight.y, 0.01f) << loaded.m_Output;
+
 	Vector tank(0, 0, 0);
 	ASSERT_TRUE(ListedOrigin(loaded.m_Output, {"tank"}, tank)) << loaded.m_Output;
 	const Vector ordered = ListedAfter(Ordered("200"), "tank", out);

@@ -51,7 +51,7 @@ TEST(FlexRuleTest, ExpressionsCompileToStackOperations)
 		  {FLEXOP_ADD, 0},
 		  {FLEXOP_CONSTANT, 2.0f},
 		  {FLEXOP_DIVIDE, 0}}},
-		{"-%first", {{FLEXOP_CONSTANT, 0.0f}, {FLEXOP_SETTING, 0}, {FLEXOP_SUBTRACT, 0}}},
+		{"-%first", {{FLEXOP_CONSTANT, 0.0f}, {FLEXOP_DESCRIPTOR, 0}, {FLEXOP_SUBTRACT, 0}}},
 		{"1 - 2 - 3",
 		 {{FLEXOP_CONSTANT, 1.0f},
 		  {FLEXOP_CONSTANT, 2.0f},
@@ -77,7 +77,7 @@ TEST(FlexRuleTest, ExpressionsCompileToStackOperations)
 			{
 				EXPECT_EQ(rule.Op(o).m_flValue, c.m_Ops[o].m_flValueOrIndex) << c.m_pszExpression << " op " << o;
 			}
-			else if (rule.Op(o).m_nOp == FLEXOP_CONTROLLER || rule.Op(o).m_nOp == FLEXOP_SETTING)
+			else if (rule.Op(o).m_nOp == FLEXOP_CONTROLLER || rule.Op(o).m_nOp == FLEXOP_DESCRIPTOR)
 			{
 				EXPECT_EQ(rule.Op(o).m_nIndex, static_cast<int>(c.m_Ops[o].m_flValueOrIndex))
 					<< c.m_pszExpression << " op " << o;

@@ -4,6 +4,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
+#include "interfaces/contents.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqengineclient.h"
 #include "ostrum1/convar/convar.h"
@@ -15,9 +16,8 @@ namespace
 {
 // How long each box stays: one frame.
 constexpr float kBoxDuration = 0.01f;
-// The crosshair's reach and what it stops on.
+// The crosshair's reach.
 constexpr float kCrosshairReach = 16384.0f;
-constexpr unsigned int kMaskCrosshair = 0x0200400B;
 
 ConVar r_drawrenderboxes("r_drawrenderboxes", "0", FCVAR_CHEAT);
 
@@ -95,7 +95,7 @@ C_BaseEntity *EntityUnderCrosshair()
 	const Vector start = pPlayer->EyePosition();
 	CClientTraceFilterSkip filter(pPlayer, nullptr, 0);
 	traceresult_t trace;
-	ClientTraceLine(start, start + forward * kCrosshairReach, kMaskCrosshair, &filter, trace);
+	ClientTraceLine(start, start + forward * kCrosshairReach, MASK_MOVE_SOLID, &filter, trace);
 	C_BaseEntity *pHit = TraceHitEntity(trace);
 	return pHit && !pHit->IsWorld() ? pHit : nullptr;
 }

@@ -10,7 +10,9 @@
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "cl_dll/hud/qdtvcamera.h"
+#include "game_shared/player/playerflags.h"
 #include "game_shared/usermessages.h"
+#include "interfaces/contents.h"
 #include "interfaces/ienginetraceclient.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqenginecvar.h"
@@ -32,10 +34,6 @@ IClientMode *g_pClientMode = nullptr;
 
 namespace
 {
-// The entity flag of a frozen player, whose view stays as the player set it.
-constexpr int FL_MOVEMENT_LOCKED = 0x20;
-// What the third-person camera stops at: solid, window, monster, grate and debris contents.
-constexpr unsigned int MASK_CAMERA_COLLISION = 0x1400B;
 constexpr float CAMERA_HULL = 5.0f;
 constexpr float CAMERA_APPROACH_RATE = 5.0f;
 constexpr int QGUIMENU_NAME_LENGTH = 2048;
@@ -156,7 +154,7 @@ void ClientModeShared::OverrideView(CViewSetup *pSetup)
 	if (!pSetup || !player.HasLocalPlayer())
 		return;
 	player.OverrideView(pSetup);
-	if (player.GetFlags() & FL_MOVEMENT_LOCKED)
+	if (player.GetFlags() & PLAYER_FL_FROZEN)
 		return;
 	if (g_pInput->CameraIsThirdPerson())
 	{
@@ -201,7 +199,7 @@ void ClientModeShared::OverrideThirdPersonView(CViewSetup *pSetup)
 		const Vector hull(CAMERA_HULL, CAMERA_HULL, CAMERA_HULL);
 		ray.Init(pSetup->origin, target, -hull, hull);
 		traceresult_t trace{};
-		g_pEngineTrace->TraceRay(ray, MASK_CAMERA_COLLISION, nullptr, &trace);
+		g_pEngineTrace->TraceRay(ray, MASK_PLAYER_MOVE_BRUSHES, nullptr, &trace);
 		if (trace.m_flFraction < 1.0f)
 			m_flCameraDistance = (trace.m_vecEndPos - pSetup->origin).Length();
 		endpos = trace.m_vecEndPos;

@@ -44,7 +44,7 @@ ENTITY_FACTORY(player, C_BasePlayer);
 C_BasePlayer::C_BasePlayer()
 {
 	AddInterpolatedVar(&m_vecViewOffset, &m_iv_vecViewOffset, HISTORY_ON_SIMULATION);
-	m_pPlayerAnimState = CreateVantiraPlayerAnimState(this, LEG_ANIM_XY_BLEND, true);
+	m_pAnimState = CreateVantiraPlayerAnimState(this, LEG_ANIM_XY_BLEND, true);
 }
 
 VarMapping_t *C_BasePlayer::GetVarMapping()
@@ -62,8 +62,8 @@ C_BasePlayer::~C_BasePlayer()
 	RemoveInterpolatedVar(&m_vecViewOffset);
 	if (m_pDebrisEmitter)
 		m_pDebrisEmitter->Release();
-	if (m_pPlayerAnimState)
-		m_pPlayerAnimState->Destroy();
+	if (m_pAnimState)
+		m_pAnimState->Release();
 	if (s_pLocalPlayer == this)
 		s_pLocalPlayer = nullptr;
 }

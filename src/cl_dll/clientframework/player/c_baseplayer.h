@@ -294,7 +294,7 @@ public:
 	// The jump and the spell's cast and attack reach the animation state; any
 	// other player animation is ignored.
 	virtual void DoAnimationEvent(int playerAnim);
-	IPlayerAnimState *m_pPlayerAnimState = nullptr;
+	IPlayerAnimState *m_pAnimState = nullptr;
 	// The observer camera's distance from its pivot.
 	float m_flChaseDistance = 0.0f;
 	// The player's own interpolated members (the view offset), ahead of the

@@ -5,10 +5,10 @@
 
 void C_BasePlayer::UpdateClientSideAnimation()
 {
-	if (m_pPlayerAnimState)
+	if (m_pAnimState)
 	{
 		const QAngle &eyes = EyeAngles();
-		m_pPlayerAnimState->Update(eyes.y, eyes.x);
+		m_pAnimState->Update(eyes.y, eyes.x);
 	}
 	BaseClass::UpdateClientSideAnimation();
 }
@@ -18,6 +18,6 @@ void C_BasePlayer::DoAnimationEvent(int playerAnim)
 	const int event = VantiraAnimEventForPlayerAnim(playerAnim);
 	if (event < 0)
 		return;
-	if (auto *pState = dynamic_cast<IVantiraPlayerAnimState *>(m_pPlayerAnimState))
+	if (auto *pState = dynamic_cast<IVantiraPlayerAnimState *>(m_pAnimState))
 		pState->HandleAnimEvent(event);
 }

@@ -10,6 +10,7 @@
 #include "cl_dll/clientframework/util/enginerandom.h"
 #include "cl_dll/clientframework/simulation/simulationservices.h"
 #include "cl_dll/view/flashlighteffect.h"
+#include "interfaces/contents.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 
@@ -20,7 +21,6 @@ constexpr int EF_PLAYER_FLASHLIGHT = 0x4;
 constexpr float FLASHLIGHT_DISTANCE = 1000.0f;
 // The ground a player's steps sound on lies at most this far below it.
 constexpr float SURFACE_BELOW_DEPTH = 64.0f;
-constexpr unsigned int SURFACE_BELOW_MASK = 0x1400B;
 constexpr int SURFACE_BELOW_COLLISION_GROUP = 8;
 // Underwater debris: the water level at which the eyes are under, the rate of
 // particles, how far ahead they gather and how far about that point they
@@ -139,7 +139,7 @@ const surfaceprops_t *C_BasePlayer::GetSurfaceBelow()
 	const Vector end = start - Vector(0.0f, 0.0f, SURFACE_BELOW_DEPTH);
 	CClientTraceFilterSkip filter(this, nullptr, SURFACE_BELOW_COLLISION_GROUP);
 	traceresult_t trace;
-	ClientTraceHull(start, end, GetPlayerMins(), GetPlayerMaxs(), SURFACE_BELOW_MASK, &filter, trace);
+	ClientTraceHull(start, end, GetPlayerMins(), GetPlayerMaxs(), MASK_PLAYER_MOVE_BRUSHES, &filter, trace);
 	if (trace.m_flFraction >= 1.0f)
 		return nullptr;
 	IQPhysicsSurfaceProps *pSurfaces = SimulationSurfaceProps();

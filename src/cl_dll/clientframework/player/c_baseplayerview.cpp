@@ -15,6 +15,7 @@
 #include "cl_dll/view/viewrender.h"
 #include "game_shared/player/observermodes.h"
 #include "game_shared/viewvectors.h"
+#include "interfaces/contents.h"
 #include "interfaces/iqengineclient.h"
 #include "ostrum1/mathlib/angleconversion.h"
 
@@ -26,9 +27,8 @@ namespace
 constexpr float CHASE_GROWTH_SPEED = 48.0f;
 constexpr float CHASE_MIN_DISTANCE = 16.0f;
 constexpr float CHASE_MAX_DISTANCE = 96.0f;
-// The box the chase camera is traced with, and what stops it.
+// The half size of the box the chase camera is traced with.
 constexpr float CHASE_CAMERA_HALF_SIZE = 6.0f;
-constexpr unsigned int CHASE_CAMERA_MASK = 0x200400B;
 // The death view turns toward the killer over three seconds.
 constexpr float DEATH_VIEW_TURN_RATE = 0.33333334f;
 // A tracked entity is watched this far above its origin.
@@ -200,7 +200,7 @@ void C_BasePlayer::PlaceChaseCamera(Vector &eyeOrigin, const QAngle &eyeAngles, 
 	CClientTraceFilterSkip filter(pIgnore, nullptr, 0);
 	traceresult_t trace;
 	C_BaseEntity::SetAbsQueriesValid(false);
-	ClientTraceHull(pivot, camera, -box, box, CHASE_CAMERA_MASK, &filter, trace);
+	ClientTraceHull(pivot, camera, -box, box, MASK_MOVE_SOLID, &filter, trace);
 	C_BaseEntity::SetAbsQueriesValid(true);
 	eyeOrigin = camera;
 	if (trace.m_flFraction < 1.0f)

@@ -13,6 +13,7 @@
 #include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
 #include "game_shared/movement/igamemovement.h"
 #include "game_shared/movement/playermovedata.h"
+#include "game_shared/player/playerflags.h"
 #include "game_shared/predictioncontext.h"
 #include "game_shared/predictionkey.h"
 #include "game_shared/predictionsystem.h"
@@ -23,9 +24,8 @@
 
 namespace
 {
-// m_fFlags bits the command run reads.
+// The m_fFlags bit of a static prop, which the command run passes over.
 constexpr int FL_STATIC_PROP = 1 << 18;
-constexpr int FL_AT_CONTROLS = 1 << 6;
 // Interpolation history of the simulation and animation variables.
 constexpr int LATCH_SIMULATION_AND_ANIMATION = 3;
 
@@ -165,7 +165,7 @@ void CPrediction::SetupMove(C_BasePlayer *pPlayer, CUserCmd *pCommand, IMoveHelp
 	pMove->m_flPlayerSpeedLimit = pPlayer->m_flMaxspeed;
 	pMove->m_nImpulse = pCommand->m_cImpulse;
 	pMove->m_nButtons = pCommand->m_iButtons;
-	const bool bAtControls = (pPlayer->m_fFlags & FL_AT_CONTROLS) != 0;
+	const bool bAtControls = (pPlayer->m_fFlags & PLAYER_FL_ON_CONTROLS) != 0;
 	pMove->m_flForwardInput = bAtControls ? 0.0f : pCommand->m_flForwardMove;
 	pMove->m_flSideInput = bAtControls ? 0.0f : pCommand->m_flSideMove;
 	pMove->m_flUpInput = bAtControls ? 0.0f : pCommand->m_flUpMove;

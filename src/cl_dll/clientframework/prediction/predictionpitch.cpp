@@ -7,6 +7,7 @@
 #include "cl_dll/clientframework/prediction/predictionconvars.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
 #include "game_shared/movement/movementaccess.h"
+#include "interfaces/contents.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/tracerecords.h"
@@ -19,8 +20,6 @@ constexpr int PROBES = 6;
 constexpr float FIRST_PROBE_DISTANCE = 36.0f;
 constexpr float PROBE_SPACING = 12.0f;
 constexpr float PROBE_DEPTH = 160.0f;
-// Solid, window, grate, monster, player clip and debris: what the feet stand on.
-constexpr unsigned int PROBE_MASK = 0x0200400B;
 constexpr int PROBE_COLLISION_GROUP = 8;
 // Height steps this close count as none, and as the same step.
 constexpr float STEP_TOLERANCE = 0.1f;
@@ -46,7 +45,7 @@ void CPrediction::ComputeIdealPitch(C_BasePlayer *pPlayer, const Vector &origin,
 		raydesc_t ray;
 		ray.Init(top, bottom);
 		traceresult_t trace;
-		movement::UTIL_TraceRay(ray, PROBE_MASK, nullptr, PROBE_COLLISION_GROUP, &trace);
+		movement::UTIL_TraceRay(ray, MASK_MOVE_SOLID, nullptr, PROBE_COLLISION_GROUP, &trace);
 		if (bVisualize && g_pDebugOverlay)
 			g_pDebugOverlay->AddLineOverlay(top, bottom, 255, 0, 0, true, -1.0f);
 		if (trace.m_bAllSolid || trace.m_flFraction == 1.0f)

@@ -13,8 +13,10 @@
 #include <cfloat>
 #include <vector>
 
-// Think times with a meaning of their own.
+// Think times with a meaning of their own (the first two compared bit for bit).
+// Think every frame, without asking again.
 constexpr float CLIENT_THINK_EVERY_FRAME = -1293.0f;
+// Never due: set before a one-shot think, so the entry idles until it is rescheduled.
 constexpr float CLIENT_THINK_STOPPED = FLT_MAX;
 // As the time given to SetNextClientThink: take the thinker off the list.
 constexpr float CLIENT_THINK_REMOVE = -1.0f;

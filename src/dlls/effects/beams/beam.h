@@ -33,9 +33,14 @@ public:
 		BEAM_LASER = 5,
 	};
 
+	// Spawn flags the beam itself reads; the beam entities built on it add their own.
+	// Sparks at the start point whenever the beam strikes or damages.
 	static constexpr int kBeamFlagSparkStart = 0x0010;
+	// Sparks at the end point whenever the beam strikes or damages.
 	static constexpr int kBeamFlagSparkEnd = 0x0020;
+	// A "BigShot" decal where the beam's damage hits a brush entity.
 	static constexpr int kBeamFlagDecals = 0x0040;
+	// A temporary beam, never saved.
 	static constexpr int kBeamFlagTemporary = 0x8000;
 
 	// Damage types the dissolve type selects.

@@ -15,11 +15,18 @@ public:
 	CLASS_ALIASES(CEnvBeam, CBeam);
 	DATADESC_DECLARE();
 
+	// Spawn flags of "env_beam" beside the sparks and decals of CBeam.
+	// Active from the start.
 	static constexpr int kBeamFlagStartOn = 0x0001;
+	// A random pause, up to the restrike time, between strikes.
 	static constexpr int kBeamFlagRandom = 0x0004;
+	// Strikes as a ring between the two entities.
 	static constexpr int kBeamFlagRing = 0x0008;
+	// The beam shades in along its length (beam flag BEAM_FLAG_SHADEIN).
 	static constexpr int kBeamFlagShadeIn = 0x0080;
+	// The beam shades out along its length (beam flag BEAM_FLAG_SHADEOUT).
 	static constexpr int kBeamFlagShadeOut = 0x0100;
+	// The beam tapers to an end width of 0.
 	static constexpr int kBeamFlagTaperOut = 0x0200;
 	static constexpr int BEAM_FLAG_SHADEIN = 0x40;
 	static constexpr int BEAM_FLAG_SHADEOUT = 0x80;

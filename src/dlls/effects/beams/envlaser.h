@@ -12,6 +12,7 @@ public:
 	CLASS_ALIASES(CEnvLaser, CBeam);
 	DATADESC_DECLARE();
 
+	// Spawn flag: the laser is on from the start.
 	static constexpr int kLaserFlagStartOn = 0x0001;
 	static constexpr float DAMAGE_INTERVAL = 0.1f;
 	static constexpr int RENDER_GLOW = 3;

@@ -13,12 +13,20 @@ public:
 	CLASS_ALIASES(CBlood, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
+	// A random direction instead of the spray direction.
 	static constexpr int kBloodFlagRandom = 0x1;
+	// A blood stream instead of drips.
 	static constexpr int kBloodFlagStream = 0x2;
+	// Emits at the player's eyes (the activator if a player, else the local player).
 	static constexpr int kBloodFlagPlayer = 0x4;
+	// Also places a blood decal where a trace along the direction hits.
 	static constexpr int kBloodFlagDecal = 0x8;
+	// A "bloodspray" effect with puffs.
 	static constexpr int kBloodFlagCloud = 0x10;
+	// A "bloodspray" effect with drops.
 	static constexpr int kBloodFlagDrops = 0x20;
+	// A "bloodspray" effect with gore.
 	static constexpr int kBloodFlagGore = 0x40;
 
 	void Spawn() override;

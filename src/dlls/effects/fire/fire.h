@@ -20,12 +20,20 @@ public:
 	CLASS_ALIASES(CFire, CBaseEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
+	// No fuel, so it never burns out; "Extinguish" clears it.
 	static constexpr int kFireFlagInfinite = 0x1;
+	// The natural effect has no smoke.
 	static constexpr int kFireFlagSmokeless = 0x2;
+	// Ignites at its first activation; a new effect starts active.
 	static constexpr int kFireFlagStartOn = 0x4;
+	// Starts at its maximum heat.
 	static constexpr int kFireFlagStartFull = 0x8;
+	// Stays at its own origin instead of dropping to the ground.
 	static constexpr int kFireFlagDontDrop = 0x10;
+	// The natural effect has no glow.
 	static constexpr int kFireFlagNoGlow = 0x20;
+	// Removes itself when it goes out.
 	static constexpr int kFireFlagDeleteWhenOut = 0x80;
 
 	// The scale sent to the effect entity per unit of heat.

@@ -14,6 +14,7 @@ public:
 	CLASS_ALIASES(CLight, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: the light starts dark; afterwards the flag is set while it is off.
 	static constexpr int kLightFlagStartOff = 1;
 	// Styles below this one are fixed when the level is built.
 	static constexpr int FIRST_SWITCHABLE_STYLE = 32;

@@ -32,7 +32,7 @@ int CEnvFade::FadeFlags() const
 void CEnvFade::InputFade(inputparams_t &params)
 {
 	const int flags = FadeFlags();
-	if (HasSpawnFlags(kFadeFlagOnlyOne))
+	if (HasSpawnFlags(kFadeFlagActivatorOnly))
 	{
 		if (params.pActivator && params.pActivator->IsNetClient())
 			UTIL_ScreenFade(params.pActivator, m_clrRender, m_Duration, m_HoldTime, flags);

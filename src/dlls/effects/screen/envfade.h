@@ -13,9 +13,14 @@ public:
 	CLASS_ALIASES(CEnvFade, CLogicalEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
+	// Fades in from the colour instead of out to it.
 	static constexpr int kFadeFlagIn = 0x0001;
+	// A modulating fade (message flag FADE_MESSAGE_BLEND).
 	static constexpr int kFadeFlagModulate = 0x0002;
-	static constexpr int kFadeFlagOnlyOne = 0x0004;
+	// Fades the activator's screen alone.
+	static constexpr int kFadeFlagActivatorOnly = 0x0004;
+	// The screen stays faded out (message flag FADE_MESSAGE_HOLD).
 	static constexpr int kFadeFlagStayOut = 0x0008;
 
 	// Flags of the "Fade" message.

@@ -13,7 +13,10 @@ public:
 	CLASS_ALIASES(CMessage, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
+	// Shown once: removed after the first showing.
 	static constexpr int kMessageFlagOnce = 0x0001;
+	// Shown to every player.
 	static constexpr int kMessageFlagAll = 0x0002;
 	static constexpr int SOUND_CHANNEL_BODY = 4;
 	static constexpr float SOUND_FILTER_ATTENUATION = 0.8f;

@@ -13,7 +13,9 @@ enum AmbientSpawnFlags_t
 {
 	// Heard everywhere: sound level 0, no transmission or distance limit.
 	kAmbientFlagEverywhere = 0x1,
+	// Silent until turned on; also set again whenever it is turned off.
 	kAmbientFlagStartSilent = 0x10,
+	// A one-shot sound instead of a loop.
 	kAmbientFlagNotLooping = 0x20,
 };
 

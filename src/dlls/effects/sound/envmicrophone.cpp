@@ -81,7 +81,7 @@ void CEnvMicrophone::Spawn()
 		{kMicrophoneFlagSoundWorld, SOUND_WORLD},
 		{kMicrophoneFlagSoundPlayer, SOUND_PLAYER},
 		{kMicrophoneFlagSoundBulletImpact, SOUND_BULLET_IMPACT},
-		{kMicrophoneFlagSoundDangerApproach, SOUND_CONTEXT_SQUAD_DANGER},
+		{kMicrophoneFlagSoundSquadDanger, SOUND_CONTEXT_SQUAD_DANGER},
 	};
 	for (const MaskFlag &flag : maskFlags)
 	{

@@ -16,12 +16,18 @@ class CSound;
 // Spawn flags: the AI sound types heard, and swallowing of routed sounds.
 enum MicrophoneSpawnFlags_t
 {
+	// Hears combat sounds (SOUND_COMBAT).
 	kMicrophoneFlagSoundCombat = 0x1,
+	// Hears world sounds (SOUND_WORLD).
 	kMicrophoneFlagSoundWorld = 0x2,
+	// Hears player sounds (SOUND_PLAYER).
 	kMicrophoneFlagSoundPlayer = 0x4,
+	// Hears bullet impacts (SOUND_BULLET_IMPACT).
 	kMicrophoneFlagSoundBulletImpact = 0x8,
+	// The original of a sound it routes to its speaker does not play.
 	kMicrophoneFlagSwallowRoutedSounds = 0x10,
-	kMicrophoneFlagSoundDangerApproach = 0x20,
+	// Hears squad danger sounds (SOUND_CONTEXT_SQUAD_DANGER).
+	kMicrophoneFlagSoundSquadDanger = 0x20,
 };
 
 // The flag a speaker adds to the sounds it re-plays, so that no microphone routes them again.

@@ -18,21 +18,33 @@ struct entityslot_t;
 // Type bits of AI sounds (the low 20 bits) and the context bits above them.
 enum
 {
+	// No sound.
 	SOUND_NONE = 0,
+	// Combat; heard as "COND_HEAR_COMBAT".
 	SOUND_COMBAT = 0x1,
+	// The world; heard as "COND_HEAR_WORLD".
 	SOUND_WORLD = 0x2,
+	// A player; heard as "COND_HEAR_PLAYER".
 	SOUND_PLAYER = 0x4,
+	// Danger; heard as "COND_HEAR_DANGER".
 	SOUND_DANGER = 0x8,
+	// A bullet impact, heard at its owner; "COND_HEAR_BULLET_IMPACT".
 	SOUND_BULLET_IMPACT = 0x10,
+	// A thumper; heard as "COND_HEAR_THUMPER".
 	SOUND_THUMPER = 0x100,
+	// Bug bait; heard as "COND_HEAR_BUGBAIT".
 	SOUND_BUGBAIT = 0x200,
+	// A dangerous physics object, heard at its owner; "COND_HEAR_PHYSICS_DANGER".
 	SOUND_PHYSICS_DANGER = 0x400,
+	// A warning to get out of the way; heard as "COND_HEAR_MOVE_AWAY".
 	SOUND_MOVE_AWAY = 0x1000,
-	// The two context bits that make a danger sound report its owner's place.
+	// The first context bit that makes a danger sound report its owner's place.
 	SOUND_CONTEXT_DANGER_OWNER_A = 0x100000,
+	// The second context bit that makes a danger sound report its owner's place.
 	SOUND_CONTEXT_DANGER_OWNER_B = 0x200000,
 	// A danger sound that only the AI's own squad takes as a threat.
 	SOUND_CONTEXT_SQUAD_DANGER = 0x2000000,
+	// Any sound with it reports its owner's place.
 	SOUND_CONTEXT_OWNER_POSITION = 0x1000000,
 };
 
@@ -83,7 +95,9 @@ public:
 	// Selectors of CountSoundsInList.
 	enum
 	{
+		// The free list of unused records.
 		SOUNDLIST_KIND_FREE = 1,
+		// The active list of sounds being heard (and the reserved client records).
 		SOUNDLIST_KIND_ACTIVE = 2,
 	};
 

@@ -19,8 +19,12 @@ public:
 	SERVER_NETCLASS_DECLARE();
 	PREDDESC_DECLARE();
 
+	// Spawn flags.
+	// Shown from the start (an unnamed sprite always is).
 	static constexpr int kSpriteFlagStartOn = 0x0001;
+	// Plays its frames once, then turns off.
 	static constexpr int kSpriteFlagOnce = 0x0002;
+	// A temporary sprite, never saved.
 	static constexpr int kSpriteFlagTemporary = 0x8000;
 	static constexpr float MAX_SPRITE_SCALE = 64.0f;
 	static constexpr float FADE_OUT_TIME = 0.25f;

@@ -7,6 +7,7 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "game_shared/studio/studioanimation.h"
 #include "game_shared/studio/studioik.h"
@@ -18,8 +19,6 @@ ConVar npc_height_adjust("npc_height_adjust", "1", FCVAR_SAVED, "Enable test mod
 
 namespace
 {
-// What the feet's ground traces stop on.
-constexpr unsigned int IK_GROUND_TRACE_MASK = 0x0200400B;
 // How long a reported ground contact keeps the step height adjusting.
 constexpr float GROUND_CONTACT_LIFETIME = 0.2f;
 // The most the bones are lowered onto a step.
@@ -54,13 +53,13 @@ void CBaseAnimating::CalculateIKLocks(float)
 		const float height = goal.m_flHeight;
 		traceresult_t trace{};
 		UTIL_TraceHullFiltered(goal.m_vecEstimatedPosition + up * height, goal.m_vecEstimatedPosition - up * height,
-							   mins, maxs, IK_GROUND_TRACE_MASK, &filter, &trace);
+							   mins, maxs, MASK_MOVE_SOLID, &filter, &trace);
 		if (trace.m_bStartSolid)
 		{
-			UTIL_TraceHullFiltered(goal.m_vecClosest, goal.m_vecEstimatedPosition, mins, maxs, IK_GROUND_TRACE_MASK,
+			UTIL_TraceHullFiltered(goal.m_vecClosest, goal.m_vecEstimatedPosition, mins, maxs, MASK_MOVE_SOLID,
 								   &filter, &trace);
 			const Vector start = trace.m_vecEndPos;
-			UTIL_TraceHullFiltered(start, start - up * height, mins, maxs, IK_GROUND_TRACE_MASK, &filter, &trace);
+			UTIL_TraceHullFiltered(start, start - up * height, mins, maxs, MASK_MOVE_SOLID, &filter, &trace);
 			if (trace.m_bStartSolid)
 				continue;
 		}

@@ -17,11 +17,16 @@ struct CAnimationLayer
 	datadescmap_t *GetDataDescMap() const;
 	static datadescmap_t *SetUpDataDescMap();
 
+	// Layer flags (m_fFlags).
 	enum
 	{
+		// The layer plays.
 		STATE_ACTIVE = 0x1,
+		// Starts its own removal when its sequence finishes.
 		STATE_AUTOKILL = 0x2,
+		// Fading out: removed when its weight reaches 0.
 		STATE_TO_REMOVE = 0x4,
+		// Dropped when a saved game is restored.
 		STATE_NOT_RESTORED = 0x8,
 		// Removed during this frame's update: not reused before the next, so the removal reaches the client.
 		STATE_REMOVED_THIS_FRAME = 0x20,

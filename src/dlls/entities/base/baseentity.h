@@ -40,12 +40,16 @@ class IServerVehicle;
 struct physsoliddesc_t;
 struct StepSimulationData;
 
-// How a "use" acts on what it reaches.
+// How a "use" acts on what it reaches (the use type).
 enum UseMode_t
 {
+	// Switches off; toggles only something that is on.
 	USEMODE_SWITCH_OFF = 0,
+	// Switches on; toggles only something that is off.
 	USEMODE_SWITCH_ON = 1,
+	// Sets a value; toggles whatever the state.
 	USEMODE_SET = 2,
+	// Toggles whatever the state.
 	USEMODE_TOGGLE = 3,
 };
 using ENTITYFUNCPTR = void (CBaseEntity::*)(CBaseEntity *pOther);
@@ -486,7 +490,8 @@ public:
 	virtual bool OnControls(CBaseEntity *) { return false; }
 	bool IsInWorld();
 	// Whether the eye sees the target's eye (entityvisibility.cpp); otherwise the
-	// entity in the way (null for the world) goes to *ppBlocker when given.
+	// entity in the way (null for the world) goes to *ppBlocker when given. The
+	// default mask is MASK_SIGHT_BLOCKING (dlls/entities/util/tracemasks.h).
 	virtual bool FVisible(CBaseEntity *pTarget, unsigned int traceMask = 0x4081, CBaseEntity **ppBlocker = nullptr);
 	// Whether the eye sees the point; the blocker as for FVisible.
 	bool FVisiblePoint(const Vector &point, unsigned int traceMask, CBaseEntity **ppBlocker = nullptr);

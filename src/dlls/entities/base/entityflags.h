@@ -39,27 +39,38 @@ enum EffectFlags_t
 	EF_TAKES_NO_SHADOW = 0x40,
 };
 
+// State flags (m_fFlags), shared with movement and the players.
 enum StateFlags_t
 {
+	// Stands on the ground entity.
 	FL_GROUNDED = 0x1,
-	// A client's player, and one of a fake client (a bot).
+	// A client's player.
 	FL_PLAYER_CLIENT = 0x80,
+	// The player of a fake client (a bot).
 	FL_BOT = 0x100,
+	// Flies: gravity does not pull it.
 	FL_FLY = 0x400,
+	// Swims: no gravity while in water.
 	FL_SWIMMING = 0x800,
+	// A conveyor: what stands on it takes its ground velocity.
 	FL_CONVEYOR_BELT = 0x1000,
 	// A non-player character.
 	FL_CHARACTER_NPC = 0x2000,
 	// Set by "notarget": the player is never the check client of visibility tests.
 	FL_IGNORED_BY_SIGHT = 0x8000,
+	// An aim target: the aim-target list holds every entity with this flag.
 	FL_AUTOAIM_TARGET = 0x10000,
 	// An animated prop that plays no sequence.
 	FL_NO_SEQUENCE = 0x40000,
+	// Moves itself: gets gravity but no velocity integration.
 	FL_SELF_STEPPING = 0x200000,
+	// Takes part in no touches.
 	FL_NO_TOUCH = 0x400000,
+	// A conveyor set the base velocity during this tick.
 	FL_HAS_BASE_VELOCITY = 0x800000,
 	// A brush entity that acts as part of the world's geometry (the world itself too).
 	FL_WORLD_GEOMETRY = 0x1000000,
+	// Being removed: no touches or impacts with it.
 	FL_BEING_KILLED = 0x4000000,
 	// On fire: an animated entity carrying a flame.
 	FL_BURNING = 0x8000000,
@@ -67,6 +78,7 @@ enum StateFlags_t
 	FL_BEING_DISSOLVED = 0x10000000,
 	// Handed to the client as a ragdoll: the server entity only waits for its removal.
 	FL_HANDED_TO_CLIENT_RAGDOLL = 0x20000000,
+	// A pusher (a train) the player never blocks.
 	FL_PLAYER_UNBLOCKABLE = 0x40000000,
 };
 
@@ -111,17 +123,31 @@ enum InvalidatePhysicsBits_t
 // Capability bits of CBaseEntity::ObjectCaps.
 enum ObjectCaps_t
 {
-	FCAP_SPAWN_ON_RESTORE = 0x01, // a restored entity spawns again rather than only precaching
+	// A restored entity spawns again rather than only precaching.
+	FCAP_SPAWN_ON_RESTORE = 0x01,
+	// Carried across level transitions.
 	FCAP_CROSSES_LEVELS = 0x02,
-	// How a player's use reaches the entity
+	// Always counted inside the transition volume.
+	FCAP_TRANSITION_ALWAYS_INSIDE = 0x04,
+	// Told "OutsideTransition" when a level change leaves it behind.
+	FCAP_TRANSITION_NOTIFY_OUTSIDE = 0x08,
+	// How a player's use reaches the entity.
+	// Used once per press of the use key.
 	FCAP_USE_ON_PRESS = 0x10,
+	// Used continuously while the use key is held.
 	FCAP_USE_HOLD = 0x20,
+	// Switched on when the use key goes down, off when it comes up.
 	FCAP_USE_SWITCH = 0x40,
+	// Directional use: a train that the player standing on it drives.
 	FCAP_USE_DIRECTED = 0x80,
+	// Usable by a player standing on it.
 	FCAP_USE_FROM_GROUND = 0x100,
+	// Usable anywhere within the use search radius.
 	FCAP_USE_NEARBY = 0x200,
-	// A client-only entity that is written to the client's save games
+	// A client-only entity that is written to the client's save games.
 	FCAP_SAVE_CLIENT_ONLY = 0x400,
+	// A master that other entities wait for (UTIL_IsMasterTriggered).
 	FCAP_GATEKEEPER = 0x10000000,
+	// Never written to save games.
 	FCAP_NOT_SAVED = static_cast<int>(0x80000000u),
 };

@@ -4,6 +4,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/player/baseplayer.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
@@ -12,10 +13,6 @@ ConVar ai_LOS_mode("ai_LOS_mode", "0", FCVAR_SHARED_VALUE);
 
 namespace
 {
-// What the line-of-sight filter widens the sight mask to: characters block too.
-constexpr unsigned int MASK_SIGHT_BLOCKING_AND_CHARACTERS = 0x2004081;
-constexpr unsigned int MASK_SIGHT_BLOCKING = 0x4081;
-
 // The collision group the sight traces use.
 constexpr int SIGHT_COLLISION_GROUP = 0;
 

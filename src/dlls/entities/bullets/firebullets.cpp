@@ -11,6 +11,7 @@
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/players.h"
 #include "dlls/entities/util/tracefilters.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/utileffects.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
@@ -35,8 +36,6 @@ namespace
 {
 ConVar ai_debug_shoot_positions("ai_debug_shoot_positions", "0", FCVAR_SHARED_VALUE | FCVAR_CHEAT);
 
-constexpr unsigned int MASK_BULLET_PATH = 0x46004003;
-constexpr unsigned int MASK_BULLET_PATH_WATER = MASK_BULLET_PATH | CONTENTS_WATER | CONTENTS_SLIME;
 constexpr int MASK_WATER_OR_SLIME = CONTENTS_WATER | CONTENTS_SLIME;
 constexpr int WATERLEVEL_HEAD = 3;
 constexpr float MAX_BUBBLE_TRAIL = 400.0f;

@@ -3,6 +3,7 @@
 #include "dlls/entities/debug/debugoverlay.h"
 
 #include "dlls/entities/util/players.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqdebugoverlay.h"
@@ -18,9 +19,7 @@ namespace
 {
 // Squared distance from the host within which a point counts as near.
 constexpr float MAX_OVERLAY_DIST_SQR = 90000000.0f;
-// What blocks the sight of a view-checked text, and how near its origin the
-// sight line must end.
-constexpr unsigned int MASK_TEXT_SIGHT = 0x4081;
+// How near its origin the sight line of a view-checked text must end.
 constexpr float TEXT_SIGHT_TOLERANCE = 10.0f;
 
 // Where the host stands and looks, for the visibility tests.
@@ -125,7 +124,7 @@ void DebugDrawText(const Vector &origin, const char *pszText, bool bViewCheck, f
 	if (bViewCheck)
 	{
 		traceresult_t trace;
-		UTIL_TraceLine(UTIL_GetListenServerHost()->EyePosition(), origin, MASK_TEXT_SIGHT, nullptr, 0, &trace);
+		UTIL_TraceLine(UTIL_GetListenServerHost()->EyePosition(), origin, MASK_SIGHT_BLOCKING, nullptr, 0, &trace);
 		if (trace.m_vecEndPos.DistToSqr(origin) > TEXT_SIGHT_TOLERANCE * TEXT_SIGHT_TOLERANCE)
 			return;
 	}

@@ -1,6 +1,7 @@
 #include "dlls/entities/debug/overlaylines.h"
 
 #include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 
 #include <array>
@@ -18,15 +19,12 @@ struct OverlayLine_t
 	bool m_bInUse = false;
 };
 
-// The contents that block sight.
-constexpr unsigned int MASK_LINE_OF_SIGHT = 0x4081;
-
 std::array<OverlayLine_t, MAX_OVERLAY_LINES> g_OverlayLines;
 
 bool IsSightBlocked(const Vector &start, const Vector &end)
 {
 	traceresult_t trace;
-	UTIL_TraceLine(start, end, MASK_LINE_OF_SIGHT, nullptr, 0, &trace);
+	UTIL_TraceLine(start, end, MASK_SIGHT_BLOCKING, nullptr, 0, &trace);
 	return trace.m_bStartSolid || trace.m_flFraction != 1.0f;
 }
 // -1 until the first line is added.

@@ -2,14 +2,14 @@
 
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/editorlink.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
 
 namespace
 {
-// What the crosshair and the measure stop at.
-constexpr unsigned int MASK_AIM = 0x200400B;
+// What the measure stops at (the crosshair stops at MASK_MOVE_SOLID).
 constexpr unsigned int MASK_MEASURE = 0x2400B;
 
 constexpr float GROUND_CROSS_REACH = 2048.0f;
@@ -56,7 +56,7 @@ void DebugDrawGroundCrossHair()
 	Vector eyes, forward;
 	pPlayer->EyePositionAndVectors(&eyes, &forward, nullptr, nullptr);
 	traceresult_t trace;
-	UTIL_TraceLine(eyes, eyes + forward * GROUND_CROSS_REACH, MASK_AIM, pPlayer, 0, &trace);
+	UTIL_TraceLine(eyes, eyes + forward * GROUND_CROSS_REACH, MASK_MOVE_SOLID, pPlayer, 0, &trace);
 	if (trace.m_flFraction == 1.0f || trace.m_Plane.m_vecNormal.z <= MIN_GROUND_NORMAL_Z)
 		return;
 	const Vector centre = trace.m_vecEndPos + Vector(0, 0, GROUND_CROSS_LIFT);

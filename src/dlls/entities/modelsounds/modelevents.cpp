@@ -1,6 +1,7 @@
 #include "dlls/entities/modelsounds/modelevents.h"
 
 #include "dlls/entities/util/engineservices.h"
+#include "game_shared/animation/eventregistry.h"
 #include "game_shared/animation/sequenceresolution.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiosequence.h"
@@ -21,7 +22,6 @@ enum
 	AE_NPC_LEFTFOOT = 6004,
 	AE_NPC_RIGHTFOOT = 6005,
 };
-constexpr int ANIMEVENT_FOR_CLIENT = 0x10;
 constexpr const char *DEFAULT_FOOTSTEP_PREFIX = "NPC_LegionS";
 constexpr const char *FOOTSTEP_FORMATS[] = {"%s.RunFootstepLeft", "%s.RunFootstepRight", "%s.FootstepLeft",
 											"%s.FootstepRight"};

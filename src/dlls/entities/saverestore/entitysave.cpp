@@ -11,8 +11,8 @@
 namespace
 {
 // m_fFlags bits of an entity saved mid-fade, and those its fade cleared.
-constexpr int FL_SAVED_FADING = 0x20000000;
-constexpr int FL_FADE_BITS = 0x18000000;
+constexpr int FL_SAVED_FADING = FL_HANDED_TO_CLIENT_RAGDOLL;
+constexpr int FL_FADE_BITS = FL_BURNING | FL_BEING_DISSOLVED;
 constexpr int EF_FADED_OUT = 0x20;
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "dlls/entities/simple/simpleentities.h"
 
 #include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr unsigned int MASK_DROP_SOLID = 0x200400B;
 
 void DropEntityBlocker()
 {
@@ -25,7 +25,7 @@ void DropEntityBlocker()
 	const ViewVectors *pView = &GameViewVectors();
 	traceresult_t trace;
 	UTIL_TraceHull(point + Vector(0, 0, 256), point - Vector(0, 0, 256), pView->m_vHullMin, pView->m_vHullMax,
-				   MASK_DROP_SOLID, pPlayer, 0, &trace);
+				   MASK_MOVE_SOLID, pPlayer, 0, &trace);
 	if (trace.m_bAllSolid || trace.m_bStartSolid)
 		return;
 	CEntityBlocker::Create(trace.m_vecEndPos, pView->m_vHullMin, pView->m_vHullMax, nullptr, true);

@@ -17,9 +17,13 @@ enum ToggleMoveType_t
 // the bottom (closed or out), or on its way to one of them.
 enum ToggleState_t
 {
+	// At the top: opened, pressed in.
 	TOGGLE_AT_TOP = 0,
+	// At the bottom: closed, out.
 	TOGGLE_AT_BOTTOM,
+	// On the way to the top.
 	TOGGLE_MOVING_UP,
+	// On the way to the bottom.
 	TOGGLE_MOVING_DOWN,
 };
 

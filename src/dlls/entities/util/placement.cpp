@@ -22,7 +22,7 @@ constexpr float DROP_DISTANCE = 256.0f;
 
 bool InWater(const Vector &position, float z)
 {
-	return (UTIL_PointContents(Vector(position.x, position.y, z)) & MASK_LIQUID_BODY) != 0;
+	return (UTIL_PointContents(Vector(position.x, position.y, z)) & MASK_LIQUID) != 0;
 }
 } // namespace
 
@@ -48,7 +48,7 @@ float UTIL_FindWaterSurface(const Vector &position, float low, float high)
 {
 	CWaterTraceFilter filter;
 	traceresult_t trace;
-	UTIL_TraceLineFiltered(Vector(position.x, position.y, high), Vector(position.x, position.y, low), MASK_LIQUID_BODY,
+	UTIL_TraceLineFiltered(Vector(position.x, position.y, high), Vector(position.x, position.y, low), MASK_LIQUID,
 						   &filter, &trace);
 	return trace.m_vecEndPos.z;
 }

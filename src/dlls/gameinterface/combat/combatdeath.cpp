@@ -1,5 +1,6 @@
 // How a combat character dies: the killing blow, the death activity, gibbing,
 // fading and becoming a ragdoll, and the input that tells a killer of its kill.
+#include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/util/engineservices.h"
@@ -26,7 +27,6 @@ constexpr int DMG_REMOVENORAGDOLL = 0x400000;
 // A vehicle's hit lifts a victim's ragdoll from at least this far above its feet.
 constexpr float VEHICLE_RAGDOLL_MIN_HIT_HEIGHT = 24.0f;
 constexpr int DMG_DISSOLVE = 0x4000000;
-constexpr int kNpcFlagDropHealthKit = 0x8;
 constexpr int DISSOLVE_NORMAL = 0;
 constexpr int DISSOLVE_ELECTRICAL = 1;
 constexpr float CORPSE_FADE_DELAY = 10.0f;

@@ -1,6 +1,7 @@
 // The weapons a combat character carries: 48 slots and the one in hand,
 // equipping with the weapon's default clips, switching, dropping and throwing
 // weapons away, and finding weapons and health to pick up.
+#include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/traces.h"
@@ -10,7 +11,8 @@
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/ammodef.h"
-#include "game_shared/contentsmasks.h"
+#include "dlls/entities/base/entityflags.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
@@ -28,21 +30,16 @@ ConVar weapon_showproficiency("weapon_showproficiency", "0", FCVAR_SHARED_VALUE)
 
 namespace
 {
-// Entity flag of NPCs.
-constexpr int FL_CREATURE = 0x2000;
-// NPC spawn flags: long weapon ranges; remove a dropped weapon at once.
-constexpr int kNpcFlagLongRange = 0x100;
-constexpr int kNpcFlagNoWeaponDrop = 0x2000;
 constexpr float LONG_RANGE = 1000000000.0f;
 constexpr float MAX_DROP_SPEED = 400.0f;
+// What a thrown-away weapon's path test stops at: the solid brushes alone.
 constexpr unsigned int MASK_SOLID_BRUSHES = 0x400B;
-constexpr unsigned int MASK_SIGHT_BLOCKERS = 0x4081;
 constexpr int MAX_USABLE_WEAPONS = 64;
 constexpr int CAP_RANGE_ATTACK_WEAPONS = 0x6000;
 
 bool IsNPCCharacter(const CBaseEntity *pEntity)
 {
-	return (pEntity->GetFlags() & FL_CREATURE) != 0;
+	return (pEntity->GetFlags() & FL_CHARACTER_NPC) != 0;
 }
 
 // The velocity that carries a thrown object from start to end on a ballistic
@@ -465,7 +462,7 @@ CBaseCombatWeapon *CBaseCombatCharacter::Weapon_FindUsable(const Vector &range)
 			if (trace.m_bStartSolid || trace.m_flFraction < 1.0f)
 				continue;
 		}
-		if (!FVisible(pWeapon, MASK_SIGHT_BLOCKERS))
+		if (!FVisible(pWeapon, MASK_SIGHT_BLOCKING))
 			continue;
 		pBest = pWeapon;
 		bestDistance = distance;
@@ -482,7 +479,7 @@ CBaseEntity *CBaseCombatCharacter::FindHealthItem(const Vector &position, const 
 	int count = UTIL_EntitiesInBox(position - range, position + range, &found);
 	for (int i = 0; i < count; ++i)
 	{
-		if (pList[i]->ClassMatches("item_health*") && FVisible(pList[i], MASK_SIGHT_BLOCKERS))
+		if (pList[i]->ClassMatches("item_health*") && FVisible(pList[i], MASK_SIGHT_BLOCKING))
 			return pList[i];
 	}
 	return nullptr;

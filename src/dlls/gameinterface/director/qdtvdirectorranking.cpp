@@ -33,7 +33,7 @@ bool ClearLine(const Vector &from, const Vector &to, const CBaseEntity *pFrom, c
 {
 	CTraceFilterSkipTwoEntities filter(pFrom, pTo, COLGROUP_ANY);
 	traceresult_t trace;
-	UTIL_TraceLineFiltered(from, to, MASK_SOLID_MOVE, &filter, &trace);
+	UTIL_TraceLineFiltered(from, to, MASK_MOVE_SOLID, &filter, &trace);
 	return trace.m_flFraction >= 1.0f && !trace.m_bStartSolid;
 }
 

@@ -3,6 +3,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/network/entitysendprops.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/utileffects.h"
@@ -20,7 +21,6 @@ constexpr const char *BULLET_MODEL = "models/weapons/w_bullet.mdl";
 constexpr float THINK_INTERVAL = 0.05f;
 // How far behind the bullet its impact trace starts.
 constexpr float TRACE_BACKUP = 8.0f;
-constexpr unsigned int MASK_BULLET = 0x46004003;
 } // namespace
 
 extern SendPropTable DT_BaseAnimating;
@@ -85,7 +85,7 @@ void CWaterBullet::Touch(CBaseEntity *)
 	VectorNormalize(direction);
 	const Vector origin = GetAbsOrigin();
 	traceresult_t trace;
-	UTIL_TraceLine(origin - direction * TRACE_BACKUP, origin + velocity, MASK_BULLET, nullptr, 0, &trace);
+	UTIL_TraceLine(origin - direction * TRACE_BACKUP, origin + velocity, MASK_BULLET_PATH, nullptr, 0, &trace);
 	UTIL_ImpactTrace(&trace, DMG_BULLET);
 	UTIL_Remove(this);
 }

@@ -30,7 +30,9 @@ enum
 // Spawn flags of weapons.
 enum
 {
+	// Starts held in place by a world constraint until a character equips it.
 	kWeaponFlagStartConstrained = 0x1,
+	// Never respawns; set on a dropped weapon and on one handed out by name.
 	kWeaponFlagNoRespawn = 0x40000000,
 };
 

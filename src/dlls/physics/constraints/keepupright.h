@@ -11,6 +11,7 @@ public:
 	CLASS_ALIASES(CKeepUpright, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: inactive until turned on.
 	static constexpr int kKeepUprightFlagStartInactive = 0x01;
 
 	~CKeepUpright() override;

@@ -21,6 +21,7 @@ public:
 	CLASS_ALIASES(CPhysicsCannister, CBaseCombatCharacter);
 	DATADESC_DECLARE();
 
+	// Spawn flag: the physics object is created asleep.
 	static constexpr int kCannisterFlagAsleep = 0x01;
 
 	~CPhysicsCannister() override;

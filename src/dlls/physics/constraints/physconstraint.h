@@ -37,11 +37,13 @@ public:
 	CLASS_ALIASES(CPhysConstraint, CLogicalEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags of every constraint kind (the hinge adds its own).
 	// The attached objects do not collide with each other while it exists.
 	static constexpr int kConstraintFlagDisableCollision = 0x01;
 	// Kind-specific: the slider's span, the pulley's and length's rigidity,
 	// the ragdoll constraint's angular limits only.
 	static constexpr int kConstraintFlagKindOption = 0x02;
+	// The constraint is created switched off.
 	static constexpr int kConstraintFlagStartInactive = 0x04;
 
 	~CPhysConstraint() override;

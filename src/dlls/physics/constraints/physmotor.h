@@ -13,8 +13,12 @@ public:
 	CLASS_ALIASES(CPhysMotor, CLogicalEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
+	// Switched on at activation.
 	static constexpr int kMotorFlagStartOn = 0x01;
+	// With the hinge, the object and the world do not collide.
 	static constexpr int kMotorFlagNoCollide = 0x02;
+	// Hinges the object to the world on the motor's axis.
 	static constexpr int kMotorFlagHinge = 0x04;
 
 	~CPhysMotor() override;

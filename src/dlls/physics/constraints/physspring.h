@@ -18,6 +18,8 @@ public:
 	CLASS_ALIASES(CPhysicsSpring, CBaseEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: the spring's option for the physics library, which then
+	// pulls only while the spring is longer than its natural length.
 	static constexpr int kSpringFlagOnlyStretch = 0x01;
 	// What a spring without its keys has.
 	static constexpr float DEFAULT_CONSTANT = 150.0f;

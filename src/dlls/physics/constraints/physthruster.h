@@ -11,6 +11,8 @@ public:
 	CLASS_ALIASES(CPhysThruster, CPhysForce);
 	DATADESC_DECLARE();
 
+	// Spawn flag (beside the force flags): pushes at the attached entity's
+	// origin instead of the thruster's position.
 	static constexpr int kThrusterFlagIgnorePosition = 0x20;
 
 	// The thruster's place (and, with spawn flag 8, angles) on the attached entity.

@@ -13,6 +13,8 @@ public:
 	CLASS_ALIASES(CRagdollMagnet, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: a bar magnet, pulling towards the nearest point of the
+	// segment from its origin to its axis point.
 	static constexpr int kRagdollMagnetFlagBar = 0x02;
 
 	// The magnet naming the entity as its target (first in the entity list),

@@ -28,8 +28,11 @@ public:
 	static constexpr int SF_PROP_BREAK_ON_PRESSURE = 0x0020;
 
 	// Pick-up detach states.
+	// Must play its detach animation before it can be carried.
 	static constexpr unsigned char CARRY_MUST_LET_GO = 0;
+	// Playing the detach animation, on pick-up attempts.
 	static constexpr unsigned char CARRY_LETTING_GO = 1;
+	// Free to be carried.
 	static constexpr unsigned char CARRY_FREE = 2;
 
 	// The engine flag that keeps the player's physics tool off the prop.

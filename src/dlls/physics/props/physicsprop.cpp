@@ -170,7 +170,7 @@ bool CPhysicsProp::CreatePhysics()
 int CPhysicsProp::ObjectCaps()
 {
 	int caps = BaseClass::ObjectCaps() | PHYSPROP_FCAP_EDITOR_POSITION;
-	if (HasSpawnFlags(kPhysPropFlagEnablePickupOutput) ||
+	if (HasSpawnFlags(kPhysPropFlagAlwaysUsable) ||
 		CanPickupPhysicsObject(this, PHYSPROP_PICKUP_MASS_LIMIT, PHYSPROP_PICKUP_SIZE_LIMIT))
 		caps |= FCAP_USE_ON_PRESS;
 	return caps;
@@ -180,7 +180,7 @@ void CPhysicsProp::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 {
 	if (!pActivator || !pActivator->IsPlayer())
 		return;
-	if (HasSpawnFlags(kPhysPropFlagEnablePickupOutput))
+	if (HasSpawnFlags(kPhysPropFlagAlwaysUsable))
 		m_OnPlayerUse.FireOutput(this, this);
 	static_cast<CBasePlayer *>(pActivator)->PickupObject(this, true);
 }

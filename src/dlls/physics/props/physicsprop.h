@@ -23,17 +23,28 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
-	// Spawn flags.
+	// Spawn flags (beside those the breakable prop reads).
+	// Starts asleep; cleared, firing "OnAwakened", when it first wakes.
 	static constexpr int kPhysPropFlagStartAsleep = 0x0001;
+	// Takes no impact damage from collisions.
 	static constexpr int kPhysPropFlagDontTakePhysicsDamage = 0x0002;
+	// Debris: the debris collision group.
 	static constexpr int kPhysPropFlagDebris = 0x0004;
+	// Starts with its motion switched off.
 	static constexpr int kPhysPropFlagMotionDisabled = 0x0008;
+	// A player's pick-up frees a motion-disabled prop; sticking into a wall sets it.
 	static constexpr int kPhysPropFlagEnableOnPickup = 0x0040;
+	// Marks the entity with the marked-body entity flag at spawn.
 	static constexpr int kPhysPropFlagMarkedBody = 0x0080;
-	static constexpr int kPhysPropFlagEnablePickupOutput = 0x0100;
+	// Use fires "OnPlayerUse", and the prop is always offered for pick-up.
+	static constexpr int kPhysPropFlagAlwaysUsable = 0x0100;
+	// Players may not pick it up.
 	static constexpr int kPhysPropFlagPreventPickup = 0x0200;
+	// A player's push does not count towards the force that frees its motion.
 	static constexpr int kPhysPropFlagNoPlayerForce = 0x0400;
+	// Set by the code while a ragdoll is impaled on the prop.
 	static constexpr int kPhysPropFlagHasAttachedRagdolls = 0x0800;
+	// With the debris flag: the debris group that still touches triggers.
 	static constexpr int kPhysPropFlagDebrisWithTrigger = 0x1000;
 
 	// The think context that clears the launch mark of the body.

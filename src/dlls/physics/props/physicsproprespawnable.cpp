@@ -66,7 +66,7 @@ void CPhysicsPropRespawnable::FinishBreak()
 void CPhysicsPropRespawnable::Materialize()
 {
 	traceresult_t trace;
-	UTIL_TraceHull(m_vecSpawnOrigin, m_vecSpawnOrigin, m_vecSpawnMins, m_vecSpawnMaxs, MASK_SOLID_MOVE, this, COLGROUP_ANY,
+	UTIL_TraceHull(m_vecSpawnOrigin, m_vecSpawnOrigin, m_vecSpawnMins, m_vecSpawnMaxs, MASK_MOVE_SOLID, this, COLGROUP_ANY,
 				   &trace);
 	if (trace.m_bStartSolid)
 	{

@@ -31,19 +31,30 @@ public:
 	DATADESC_DECLARE();
 
 	// Spawn flags.
+	// Starts open (forward).
 	static constexpr int kDoorFlagStartOpen = 0x0001;
+	// Starts locked, without the warning about missing hardware.
 	static constexpr int kDoorFlagLocked = 0x0800;
+	// No moving, open or close sounds.
 	static constexpr int kDoorFlagSilent = 0x1000;
+	// Using an open door closes it.
 	static constexpr int kDoorFlagUseCloses = 0x2000;
+	// A player opening it makes no sound the AI hears.
 	static constexpr int kDoorFlagSilentToNpcs = 0x4000;
+	// Players cannot use it.
 	static constexpr int kDoorFlagIgnoreUse = 0x8000;
 
 	enum DoorState_t
 	{
+		// Shut.
 		PROPDOOR_CLOSED = 0,
+		// Swinging open.
 		PROPDOOR_OPENING,
+		// Fully open.
 		PROPDOOR_OPEN,
+		// Swinging shut.
 		PROPDOOR_CLOSING,
+		// Standing at its ajar angles.
 		PROPDOOR_AJAR,
 	};
 

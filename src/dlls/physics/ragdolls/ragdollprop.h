@@ -29,9 +29,13 @@ public:
 	SERVER_NETCLASS_DECLARE();
 
 	// Spawn flags.
+	// Spawns in the debris collision group.
 	static constexpr int kRagdollFlagDebris = 0x0004;
-	static constexpr int kRagdollFlagMotionDisabledOnPickup = 0x0040;
+	// A pick-up wakes every element and switches its motion on.
+	static constexpr int kRagdollFlagEnableMotionOnPickup = 0x0040;
+	// Takes part in the ragdoll retirement list; pick-ups and drops make it the newest.
 	static constexpr int kRagdollFlagUseLruRetirement = 0x1000;
+	// May be dissolved; without it the ragdoll is spared the dissolving impact damage.
 	static constexpr int kRagdollFlagAllowDissolve = 0x2000;
 
 	// The think contexts.

@@ -158,7 +158,7 @@ void CRagdollProp::OnPickedUp(CBasePlayer *pPlayer, int reason)
 	}
 	if (HasSpawnFlags(kRagdollFlagUseLruRetirement))
 		RagdollRetirement().MoveToNewest(this);
-	if (HasSpawnFlags(kRagdollFlagMotionDisabledOnPickup))
+	if (HasSpawnFlags(kRagdollFlagEnableMotionOnPickup))
 	{
 		for (int i = 0; i < m_ragdoll.listCount; ++i)
 		{

@@ -12,15 +12,25 @@
 // The one-shot vehicle sounds, by their script keys.
 enum vehiclesound
 {
+	// "skid_lowfriction": a skid sound; stopped when the engine sounds shut down.
 	VS_SKID_LOW_FRICTION = 0,
+	// "skid_normalfriction": the skid played while the wheels skid with the engine on.
 	VS_SKID_NORMAL_FRICTION,
+	// "skid_highfriction": a skid sound.
 	VS_SKID_HIGH_FRICTION,
+	// "engine2_start": a second engine-start sound.
 	VS_ENGINE2_START,
+	// "engine2_stop": a second engine-stop sound.
 	VS_ENGINE2_STOP,
+	// "misc1": a spare sound for the vehicle's own use.
 	VS_MISC1,
+	// "misc2": a spare sound for the vehicle's own use.
 	VS_MISC2,
+	// "misc3": a spare sound for the vehicle's own use.
 	VS_MISC3,
+	// "misc4": a spare sound for the vehicle's own use.
 	VS_MISC4,
+	// The number of one-shot sounds.
 	VS_NUM_SOUNDS
 };
 

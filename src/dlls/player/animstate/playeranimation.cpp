@@ -9,7 +9,7 @@ void CBasePlayer::DoAnimationEvent(int playerAnim)
 	const int event = VantiraAnimEventForPlayerAnim(playerAnim);
 	if (event < 0)
 		return;
-	if (auto *pState = dynamic_cast<IVantiraPlayerAnimState *>(m_pPlayerAnimState))
+	if (auto *pState = dynamic_cast<IVantiraPlayerAnimState *>(m_pAnimState))
 		pState->HandleAnimEvent(event);
 	TE_PlayerAnimEvent(this, playerAnim);
 }
@@ -18,9 +18,9 @@ void CBasePlayer::UpdatePlayerAnimState()
 {
 	if (GetSequence() == -1)
 		SetSequence(0);
-	if (m_pPlayerAnimState)
+	if (m_pAnimState)
 	{
 		const QAngle &eyes = EyeAngles();
-		m_pPlayerAnimState->Update(eyes.y, eyes.x);
+		m_pAnimState->Update(eyes.y, eyes.x);
 	}
 }

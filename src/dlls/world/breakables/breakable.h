@@ -26,12 +26,16 @@ public:
 	CLASS_ALIASES(CBreakable, CBaseEntity);
 	DATADESC_DECLARE();
 
-	// Spawn flags.
+	// Spawn flags (0x0080 is the pushable's own, see CPushable).
+	// Takes no damage and has no touch: breaks only on "Break" or the health inputs.
 	static constexpr int kBreakableFlagTriggerOnly = 0x0001;
+	// A player touching it fast enough breaks it.
 	static constexpr int kBreakableFlagTouch = 0x0002;
+	// A player standing on it breaks it after the pressure delay.
 	static constexpr int kBreakableFlagPressure = 0x0004;
-	static constexpr int kPushableFlagBreakable = 0x0080;
+	// Any physics impact breaks it outright.
 	static constexpr int kBreakableFlagPhysicsBreakImmediately = 0x0200;
+	// Physics impacts do it no damage.
 	static constexpr int kBreakableFlagDontTakePhysicsDamage = 0x0400;
 
 	// The base sections "propdata" 1..24 name.

@@ -6,19 +6,32 @@
 
 class CBaseEntity;
 
+// The values of a breakable's "material".
 enum BreakableMaterial_t
 {
+	// Glass.
 	BREAKMAT_GLASS = 0,
+	// Wood (also what an unknown value becomes).
 	BREAKMAT_WOOD = 1,
+	// Metal.
 	BREAKMAT_METAL = 2,
+	// Flesh.
 	BREAKMAT_FLESH = 3,
+	// Concrete.
 	BREAKMAT_CONCRETE = 4,
+	// Ceiling tile: no hit sound.
 	BREAKMAT_CEILING_TILE = 5,
+	// Computer: half of its hits sound like metal.
 	BREAKMAT_COMPUTER = 6,
+	// Glass that never breaks.
 	BREAKMAT_UNBREAKABLE_GLASS = 7,
+	// The second kind of concrete.
 	BREAKMAT_ROCK = 8,
+	// The second kind of flesh.
 	BREAKMAT_FLESH_ALT = 9,
+	// No material: no sounds.
 	BREAKMAT_NO_MATERIAL = 10,
+	// The number of materials.
 	BREAKMAT_COUNT = 11,
 };
 

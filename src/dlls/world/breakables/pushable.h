@@ -10,6 +10,10 @@ class CPushable : public CBreakable
 public:
 	CLASS_ALIASES(CPushable, CBreakable);
 
+	// Spawn flags, besides the breakable's.
+	// Also breakable: takes damage and breaks like a breakable.
+	static constexpr int kPushableFlagBreakable = 0x0080;
+
 	// What its physics body collides with.
 	static constexpr unsigned int PUSHABLE_SOLID_MASK = 0x0201400B;
 

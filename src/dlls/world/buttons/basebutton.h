@@ -91,10 +91,17 @@ constexpr float BUTTON_DEFAULT_SPEED = 40.0f;
 constexpr float BUTTON_DEFAULT_WAIT = 1.0f;
 
 // Spawn flags every button reads.
+// A sliding button that does not move (a rotating one reads this bit as not solid).
 constexpr int kButtonFlagDontMove = 0x1;
+// Stays in until pressed again, which returns it.
 constexpr int kButtonFlagToggle = 0x20;
+// A player's touch presses it.
 constexpr int kButtonFlagTouchActivates = 0x100;
+// Damage presses it.
 constexpr int kButtonFlagDamageActivates = 0x200;
+// A player's use presses it (adds the use capabilities).
 constexpr int kButtonFlagUseActivates = 0x400;
+// Starts locked.
 constexpr int kButtonFlagLocked = 0x800;
+// Throws sparks while out; also silences its lock sounds.
 constexpr int kButtonFlagSparkIfOff = 0x1000;

@@ -14,28 +14,44 @@
 
 class CFuncAreaPortalBase;
 
-// Spawn flags of doors.
+// Spawn flags of the brush doors ("func_door", "func_door_rotating",
+// "func_water"). Bits 0x40 and 0x80 pick a rotating door's axis; the toggle
+// base reads them.
 enum
 {
+	// Starts open: the open and closed outputs (and a rotating door's portals) swap.
 	kDoorFlagStartOpen = 0x1,
+	// A rotating door turns the other way.
 	kDoorFlagRotateBackwards = 0x2,
+	// Gets a collision group of its own (not "func_water").
 	kDoorFlagOwnCollisionGroup = 0x4,
+	// Not solid (not "func_water").
 	kDoorFlagPassable = 0x8,
+	// A rotating door always opens the same way, whichever side the activator is on.
 	kDoorFlagOneWay = 0x10,
+	// Toggle door: stays open until used or touched again.
 	kDoorFlagNoAutoReturn = 0x20,
+	// Players may use the door (adds the use capabilities).
 	kDoorFlagPlayerUse = 0x100,
+	// A player's touch opens the door.
 	kDoorFlagPlayerTouch = 0x400,
+	// Starts locked.
 	kDoorFlagLocked = 0x800,
+	// No moving, arrival or lock sounds ("func_water" sets it itself).
 	kDoorFlagSilent = 0x1000
 };
 
-// Toggle states of a door.
+// A door's names for the toggle states it passes through (m_toggle_state).
 enum DoorState_t
 {
-	DOOR_AT_TOP = 0,
-	DOOR_AT_BOTTOM = 1,
-	DOOR_GOING_UP = 2,
-	DOOR_GOING_DOWN = 3
+	// Opened.
+	DOOR_AT_TOP = TOGGLE_AT_TOP,
+	// Closed.
+	DOOR_AT_BOTTOM = TOGGLE_AT_BOTTOM,
+	// Opening.
+	DOOR_GOING_UP = TOGGLE_MOVING_UP,
+	// Closing.
+	DOOR_GOING_DOWN = TOGGLE_MOVING_DOWN
 };
 
 class CBaseDoor : public CBaseToggle

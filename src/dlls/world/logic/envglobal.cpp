@@ -9,11 +9,6 @@
 
 #include <cstdio>
 
-namespace
-{
-constexpr int kEnvGlobalFlagSetAtSpawn = 0x1;
-} // namespace
-
 ENTITY_FACTORY(env_global, CEnvGlobal);
 
 DATADESC_BEGIN(CEnvGlobal)

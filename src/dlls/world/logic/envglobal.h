@@ -10,6 +10,9 @@ public:
 	CLASS_ALIASES(CEnvGlobal, CLogicalEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: creates the global with "initialstate" at spawn when it does not exist yet.
+	static constexpr int kEnvGlobalFlagSetAtSpawn = 0x1;
+
 	void Spawn() override;
 	int DrawDebugTextOverlays() override;
 

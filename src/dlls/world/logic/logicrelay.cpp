@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int kRelayFlagFireOnce = 0x1;
-constexpr int kRelayFlagFastRetrigger = 0x2;
 // Places the re-enable after the last delivered output even when their times are equal.
 constexpr float RELAY_REFIRE_MARGIN = 0.001f;
 } // namespace

@@ -12,6 +12,12 @@ public:
 	CLASS_ALIASES(CLogicRelay, CLogicalEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags of "logic_relay".
+	// Removes the relay after its first trigger.
+	static constexpr int kRelayFlagFireOnce = 0x1;
+	// Allows a fast retrigger: no wait for the refire.
+	static constexpr int kRelayFlagFastRetrigger = 0x2;
+
 	void InputTrigger(inputparams_t &params);
 	void InputEnable(inputparams_t &params);
 	void InputDisable(inputparams_t &params);

@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int kTimerFlagOscillator = 0x1;
 // The shortest interval: a timer fires at most once a frame.
 constexpr float TIMER_MIN_REFIRE_TIME = 0.01f;
 } // namespace

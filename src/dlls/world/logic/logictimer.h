@@ -12,6 +12,9 @@ public:
 	CLASS_ALIASES(CTimerEntity, CLogicalEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: alternates "OnTimerLow" and "OnTimerHigh" instead of firing "OnTimer".
+	static constexpr int kTimerFlagOscillator = 0x1;
+
 	void Spawn() override;
 	void Think() override;
 

@@ -5,6 +5,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/entityqueries.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
@@ -20,10 +21,7 @@ namespace
 constexpr float MAKER_FIRST_THINK_DELAY = 0.1f;
 // How far from the maker, in x and y, a standing player or NPC is looked for.
 constexpr float MAKER_BLOCK_RADIUS = 34.0f;
-// Solid, moveable, window, monster, debris, grate and player-clip contents.
-constexpr unsigned int MAKER_NPC_MASK = 0x0202400B;
-constexpr unsigned int MAKER_SIGHT_MASK = 0x4081;
-constexpr int FL_CLIENT_OR_NPC = 0x80 | 0x2000;
+constexpr int FL_CLIENT_OR_NPC = FL_PLAYER_CLIENT | FL_CHARACTER_NPC;
 // The players and NPCs around the maker whose standing is checked.
 constexpr int MAX_BLOCKERS_CHECKED = 128;
 // Sweeps that clear props out of a new NPC stop after this many.
@@ -97,11 +95,11 @@ bool CBaseNPCMaker::CanMakeChild(bool bIgnoreSolidEntities)
 			if (!pEntity->CollisionProp()->IsSolid())
 				continue;
 			traceresult_t floor;
-			UTIL_TraceLine(origin + Vector(0, 0, 2), origin - Vector(0, 0, 8192), MAKER_NPC_MASK, pEntity, 0, &floor);
+			UTIL_TraceLine(origin + Vector(0, 0, 2), origin - Vector(0, 0, 8192), MASK_NPC_MOVE, pEntity, 0, &floor);
 			const Vector stand = floor.m_vecEndPos + Vector(0, 0, 1);
 			traceresult_t hull;
 			UTIL_TraceHull(stand, stand + Vector(0, 0, 1), AI_HullMins(HULL_HUMAN), AI_HullMaxs(HULL_HUMAN),
-						   MAKER_NPC_MASK, nullptr, 0, &hull);
+						   MASK_NPC_MOVE, nullptr, 0, &hull);
 			if (hull.m_bStartSolid || hull.m_flFraction < 1.0f)
 				return false;
 		}
@@ -112,7 +110,7 @@ bool CBaseNPCMaker::CanMakeChild(bool bIgnoreSolidEntities)
 		for (int i = 1; i <= maxClients; ++i)
 		{
 			auto *pPlayer = dynamic_cast<CBaseCombatCharacter *>(UTIL_PlayerByIndex(i));
-			if (pPlayer && pPlayer->IsInViewCone(this) && pPlayer->FVisible(this, MAKER_SIGHT_MASK))
+			if (pPlayer && pPlayer->IsInViewCone(this) && pPlayer->FVisible(this, MASK_SIGHT_BLOCKING))
 				return false;
 		}
 	}
@@ -135,7 +133,7 @@ void CBaseNPCMaker::AfterChildSpawn(CAI_BaseNPC *pNPC)
 	{
 		traceresult_t trace;
 		UTIL_TraceHull(pNPC->GetAbsOrigin(), pNPC->GetAbsOrigin(), pNPC->CollisionProp()->OBBMins(),
-					   pNPC->CollisionProp()->OBBMaxs(), MAKER_NPC_MASK, pNPC, 0, &trace);
+					   pNPC->CollisionProp()->OBBMaxs(), MASK_NPC_MOVE, pNPC, 0, &trace);
 		auto *pProp = dynamic_cast<CBaseProp *>(trace.m_pEntity);
 		if (!pProp)
 			return;

@@ -9,11 +9,16 @@
 class CAI_BaseNPC;
 
 // Spawn flags of the NPC makers.
+// The made NPCs' corpses fade (each gets kNpcFlagFadeCorpse).
 constexpr int kNpcMakerFlagFadeCorpses = 0x10;
+// The count never runs out (also sets 0x10 at spawn).
 constexpr int kNpcMakerFlagInfiniteChildren = 0x20;
-constexpr int kNpcMakerFlagPlaceInRadius = 0x100;
+// "npc_template_maker": the NPC keeps its template's kNpcFlagPlacedByMaker bit.
 constexpr int kNpcMakerFlagKeepPlacedFlag = 0x40;
+// Makes no NPC while a player can see the maker.
 constexpr int kNpcMakerFlagUnseenOnly = 0x80;
+// "npc_template_maker": places the NPC within "radius" when that is non-zero.
+constexpr int kNpcMakerFlagPlaceInRadius = 0x100;
 
 class CBaseNPCMaker : public CBaseEntity
 {

@@ -4,6 +4,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/world/templates/pointtemplate.h"
@@ -16,8 +17,6 @@
 namespace
 {
 constexpr float ENTITYMAKER_CHECK_INTERVAL = 0.5f;
-// Solid, moveable, window, monster, debris and grate contents.
-constexpr unsigned int ENTITYMAKER_ROOM_MASK = 0x0200400B;
 } // namespace
 
 ENTITY_FACTORY(env_entity_maker, CEnvEntityMaker);
@@ -105,7 +104,7 @@ bool CEnvEntityMaker::HasRoomToSpawn()
 	if (pBlocker && pBlocker->GetAbsOrigin() == m_vecBlockerOrigin)
 		return false;
 	traceresult_t trace;
-	UTIL_TraceHull(GetAbsOrigin(), GetAbsOrigin(), m_vecEntityMins, m_vecEntityMaxs, ENTITYMAKER_ROOM_MASK, this, 0,
+	UTIL_TraceHull(GetAbsOrigin(), GetAbsOrigin(), m_vecEntityMins, m_vecEntityMaxs, MASK_MOVE_SOLID, this, 0,
 				   &trace);
 	if (trace.m_pEntity)
 	{

@@ -9,10 +9,15 @@
 class CPointTemplate;
 
 // Spawn flags.
+// Automatic: makes an instance at activation, then keeps trying every half second.
 constexpr int kEntityMakerFlagAutomatic = 0x1;
+// The automatic mode waits until the last instance's first entity is gone.
 constexpr int kEntityMakerFlagWaitForLastCopy = 0x2;
+// The automatic mode ignores whether a player faces the maker.
 constexpr int kEntityMakerFlagIgnoreFacing = 0x4;
+// "ForceSpawn" makes an instance only when there is room.
 constexpr int kEntityMakerFlagNeedsRoom = 0x8;
+// "ForceSpawn" is refused while a player faces the maker.
 constexpr int kEntityMakerFlagUnseenOnly = 0x10;
 
 class CEnvEntityMaker : public CPointEntity

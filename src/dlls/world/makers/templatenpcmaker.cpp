@@ -7,6 +7,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/mapload/mapentities.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/world/makers/npcspawndestination.h"
@@ -20,9 +21,6 @@
 
 namespace
 {
-constexpr unsigned int TEMPLATE_MAKER_FLOOR_MASK = 0x46004003;
-constexpr unsigned int TEMPLATE_MAKER_NPC_MASK = 0x0202400B;
-constexpr unsigned int TEMPLATE_MAKER_SIGHT_MASK = 0x4081;
 constexpr float TEMPLATE_MAKER_DROP = 8192.0f;
 constexpr float LINE_TEST_RISE = 10.0f;
 constexpr int LINE_PLACEMENT_TRIES = 10;
@@ -39,7 +37,7 @@ bool HumanHullFits(const Vector &point)
 {
 	traceresult_t trace;
 	UTIL_TraceHull(point, point + Vector(0, 0, 1), AI_HullMins(HULL_HUMAN), AI_HullMaxs(HULL_HUMAN),
-				   TEMPLATE_MAKER_NPC_MASK, nullptr, 0, &trace);
+				   MASK_NPC_MOVE, nullptr, 0, &trace);
 	return !trace.m_bStartSolid && trace.m_flFraction == 1.0f;
 }
 } // namespace
@@ -195,7 +193,7 @@ void CTemplateNPCMaker::MakeNPCInLine()
 		return;
 	m_OnSpawnNPC.Set(pNPC, pNPC, this);
 	traceresult_t floor;
-	UTIL_TraceLine(GetAbsOrigin(), GetAbsOrigin() - Vector(0, 0, TEMPLATE_MAKER_DROP), TEMPLATE_MAKER_FLOOR_MASK,
+	UTIL_TraceLine(GetAbsOrigin(), GetAbsOrigin() - Vector(0, 0, TEMPLATE_MAKER_DROP), MASK_BULLET_PATH,
 				   this, 0, &floor);
 	Vector forward;
 	AnglesToForward(GetAbsAngles(), forward);
@@ -207,7 +205,7 @@ void CTemplateNPCMaker::MakeNPCInLine()
 	{
 		const Vector test = point + Vector(0, 0, LINE_TEST_RISE);
 		traceresult_t hull;
-		UTIL_TraceHull(test, test, mins, maxs, TEMPLATE_MAKER_FLOOR_MASK, pNPC, 0, &hull);
+		UTIL_TraceHull(test, test, mins, maxs, MASK_BULLET_PATH, pNPC, 0, &hull);
 		if (!hull.m_bStartSolid && hull.m_flFraction == 1.0f)
 		{
 			pNPC->SetAbsOrigin(point);
@@ -243,8 +241,8 @@ CNPCSpawnDestination *CTemplateNPCMaker::ChooseDestination()
 		{
 			const Vector origin = pDestination->GetAbsOrigin();
 			const bool bVisible =
-				pPlayer->FVisiblePoint(origin, TEMPLATE_MAKER_SIGHT_MASK) ||
-				pPlayer->FVisiblePoint(origin + Vector(0, 0, AI_HullMaxs(HULL_HUMAN).z), TEMPLATE_MAKER_SIGHT_MASK);
+				pPlayer->FVisiblePoint(origin, MASK_SIGHT_BLOCKING) ||
+				pPlayer->FVisiblePoint(origin + Vector(0, 0, AI_HullMaxs(HULL_HUMAN).z), MASK_SIGHT_BLOCKING);
 			if (bVisible != (m_CriterionVisibility == MAKER_VISIBLE_ONLY))
 				continue;
 		}

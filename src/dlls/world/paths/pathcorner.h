@@ -13,7 +13,10 @@ public:
 	CLASS_ALIASES(CPathCorner, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags, read by the followers.
+	// The follower stops here and waits to be triggered again.
 	static constexpr int kPathCornerFlagWaitForTrigger = 0x1;
+	// The follower jumps to this corner instead of moving to it.
 	static constexpr int kPathCornerFlagTeleport = 0x2;
 
 	// A corner keeps the solid type of a fresh entity.

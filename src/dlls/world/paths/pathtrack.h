@@ -14,10 +14,16 @@ public:
 	CLASS_ALIASES(CPathTrack, CPointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags (changed at run time by inputs and track changers).
+	// Disabled: followers that test for it treat the node as absent.
 	static constexpr int kPathTrackFlagDisabled = 0x1;
+	// With 0x8000, the alternate link replaces the previous link instead of the next.
 	static constexpr int kPathTrackFlagAlternateReverse = 0x4;
-	static constexpr int kPathTrackFlagDisableTrain = 0x8;
+	// A track train arriving here loses its user control.
+	static constexpr int kPathTrackFlagDisableTrainControl = 0x8;
+	// A track train reaching the node before this one jumps here.
 	static constexpr int kPathTrackFlagTeleport = 0x10;
+	// The alternate path is on.
 	static constexpr int kPathTrackFlagAlternate = 0x8000;
 
 	// Orientation types: a follower faces along the path, or takes the node's angles.

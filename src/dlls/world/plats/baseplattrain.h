@@ -13,6 +13,8 @@ public:
 	CLASS_ALIASES(CBasePlatTrain, CBaseToggle);
 	DATADESC_DECLARE();
 
+	// Spawn flag of the plats: a toggle plat, without a trigger volume, that use sends to
+	// the top or the bottom. (Trains read this bit as kTrainFlagWaitRetrigger.)
 	static constexpr int kPlatFlagToggle = 0x1;
 
 	// "rotation" is the plat-rot's turn in degrees; the rest goes to the base.

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int kPlayerEquipFlagUseOnly = 0x1;
 // The most items of one entry given at a time: each may be a new entity.
 constexpr int MOST_ITEMS_PER_ENTRY = 256;
 } // namespace

@@ -11,6 +11,9 @@ public:
 	CLASS_ALIASES(CGamePlayerEquip, CRulePointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: equips only when used; touching does nothing.
+	static constexpr int kPlayerEquipFlagUseOnly = 0x1;
+
 	static constexpr int MAX_EQUIP = 32;
 
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;

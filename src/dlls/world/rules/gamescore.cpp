@@ -10,15 +10,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-constexpr int kScoreFlagNegative = 0x1;
-constexpr int kScoreFlagTeam = 0x2;
-constexpr int kPlayerTeamFlagFireOnce = 0x1;
-constexpr int kPlayerTeamFlagKill = 0x2;
-constexpr int kPlayerTeamFlagGib = 0x4;
-} // namespace
-
 ENTITY_FACTORY(game_score, CGameScore);
 ENTITY_FACTORY(game_end, CGameEnd);
 ENTITY_FACTORY(game_player_team, CGamePlayerTeam);

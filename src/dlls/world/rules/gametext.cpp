@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int kGameTextFlagAllPlayers = 0x1;
-
 // "r g b a" as four decimal numbers, each kept to a byte; missing ones are 0.
 Color ParseTextColor(const char *pszValue)
 {

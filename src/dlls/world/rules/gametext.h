@@ -11,6 +11,9 @@ public:
 	CLASS_ALIASES(CGameText, CRulePointEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flag: shows the message to all players.
+	static constexpr int kGameTextFlagAllPlayers = 0x1;
+
 	bool KeyValue(const char *pszKeyName, const char *pszValue) override;
 	void Use(CBaseEntity *pActivator, CBaseEntity *pCaller, UseMode_t useType, float value) override;
 	void InputDisplay(inputparams_t &params);

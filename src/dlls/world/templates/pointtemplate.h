@@ -12,8 +12,10 @@
 #include <vector>
 
 constexpr int MAX_POINT_TEMPLATE_NAMES = 16;
-// Spawn flags.
+// Spawn flags of "point_template".
+// The captured entities also spawn in the level as usual.
 constexpr int kTemplateFlagKeepTemplateEntities = 0x1;
+// The copies keep the names written in the level (no name fix-up).
 constexpr int kTemplateFlagPreserveNames = 0x2;
 
 // One captured entity: its registry record and its place relative to the template.

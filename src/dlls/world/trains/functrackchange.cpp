@@ -49,7 +49,7 @@ void CFuncTrackChange::Precache()
 void CFuncTrackChange::Spawn()
 {
 	SetupPlat();
-	if (HasSpawnFlags(kTrackChangeFlagDontMove))
+	if (HasSpawnFlags(kTrackChangeFlagTurnInPlace))
 		m_vecPosition2.z = m_vecPosition1.z;
 	SetupRotation();
 	if (HasSpawnFlags(kTrackChangeFlagStartBottom))
@@ -152,7 +152,7 @@ void CFuncTrackChange::Move(bool bUp)
 		return;
 	UpdateTrackSwitches(bUp ? TOGGLE_MOVING_UP : TOGGLE_MOVING_DOWN);
 	const QAngle &destination = bUp ? m_end : m_start;
-	if (HasSpawnFlags(kTrackChangeFlagDontMove))
+	if (HasSpawnFlags(kTrackChangeFlagTurnInPlace))
 	{
 		m_toggle_state = bUp ? TOGGLE_MOVING_UP : TOGGLE_MOVING_DOWN;
 		SetMoveDone(bUp ? &CFuncPlat::CallHitTop : &CFuncPlat::CallHitBottom);

@@ -16,8 +16,11 @@ public:
 	CLASS_ALIASES(CFuncTrackChange, CFuncPlatRot);
 	DATADESC_DECLARE();
 
+	// Spawn flags (0x40 and 0x80 choose the rotation axis, as for every plat-rot).
+	// Starts at the bottom.
 	static constexpr int kTrackChangeFlagStartBottom = 0x8;
-	static constexpr int kTrackChangeFlagDontMove = 0x10;
+	// No vertical travel: the changer only turns.
+	static constexpr int kTrackChangeFlagTurnInPlace = 0x10;
 
 	// How the train stands toward the changer (m_code).
 	enum TrainCode_t

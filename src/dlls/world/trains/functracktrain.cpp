@@ -46,7 +46,7 @@ constexpr float MAX_RIDER_LIFT = 50.0f;
 // How long a physics object the train is blocked by is pushed out of it.
 constexpr float BLOCKER_SOLVER_SECONDS = 4.0f;
 // Entities a search for the nearest track skips: clients and characters.
-constexpr int FL_NEAREST_PATH_SKIP = 0x80 | 0x2000;
+constexpr int FL_NEAREST_PATH_SKIP = FL_PLAYER_CLIENT | FL_CHARACTER_NPC;
 constexpr float NEAREST_PATH_RADIUS = 1024.0f;
 constexpr int MAX_DEAD_END_WALK = CPathTrack::MAX_CHAIN_NODES;
 
@@ -332,7 +332,7 @@ void CFuncTrackTrain::Next()
 void CFuncTrackTrain::ReachNode(CPathTrack *pNode)
 {
 	SendPassInputs(pNode, pNode->GetNext(), true);
-	if (pNode->HasSpawnFlags(CPathTrack::kPathTrackFlagDisableTrain))
+	if (pNode->HasSpawnFlags(CPathTrack::kPathTrackFlagDisableTrainControl))
 		AddSpawnFlags(kTrackTrainFlagNoControl);
 	if (HasSpawnFlags(kTrackTrainFlagNoControl) && pNode->m_flSpeed != 0.0f)
 	{

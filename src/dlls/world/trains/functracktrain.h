@@ -21,13 +21,22 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
+	// Spawn flags.
+	// Never pitches.
 	static constexpr int kTrackTrainFlagNoPitch = 0x1;
+	// No user control; the nodes' speeds apply on arrival.
 	static constexpr int kTrackTrainFlagNoControl = 0x2;
+	// Player control cannot reverse it.
 	static constexpr int kTrackTrainFlagForwardOnly = 0x4;
+	// Not solid.
 	static constexpr int kTrackTrainFlagPassable = 0x8;
+	// Never turns.
 	static constexpr int kTrackTrainFlagFixedOrientation = 0x10;
+	// Collides as its brush; without it, through its physics shape.
 	static constexpr int kTrackTrainFlagBrushSolid = 0x80;
+	// The sound's loop pitch and ping interval follow speed over maximum speed.
 	static constexpr int kTrackTrainFlagUseMaxSpeedForPitch = 0x100;
+	// The player never blocks it; a blocking physics object is solved against.
 	static constexpr int kTrackTrainFlagUnblockableByPlayer = 0x200;
 
 	enum VelocityType_t

@@ -12,8 +12,10 @@ public:
 	CLASS_ALIASES(CFuncTrain, CBasePlatTrain);
 	DATADESC_DECLARE();
 
-	// Set while the train waits for a trigger.
+	// Spawn flags.
+	// Set while the train waits for a trigger (set and cleared at run time).
 	static constexpr int kTrainFlagWaitRetrigger = 0x1;
+	// Not solid.
 	static constexpr int kTrainFlagPassable = 0x8;
 
 	void Spawn() override;

@@ -11,16 +11,24 @@
 
 class ConVar;
 
-// Who a trigger admits (spawn flags).
+// Who a trigger admits (spawn flags of every trigger volume).
 enum TriggerSpawnFlags_t
 {
+	// Admits players (state flag FL_PLAYER_CLIENT).
 	kTriggerFlagAllowClients = 0x1,
+	// Admits non-player characters (state flag FL_CHARACTER_NPC).
 	kTriggerFlagAllowNpcs = 0x2,
+	// Admits "func_pushable" entities.
 	kTriggerFlagAllowPushables = 0x4,
+	// Admits physics objects (move type MOVETYPE_QPHYSICS).
 	kTriggerFlagAllowPhysics = 0x8,
+	// An admitted non-player must be an NPC allied to the player (implies 0x2).
 	kTriggerFlagOnlyPlayerAllyNpcs = 0x10,
+	// An admitted player must sit in a vehicle (implies 0x1).
 	kTriggerFlagOnlyClientsInVehicles = 0x20,
+	// Admits every entity, still narrowed by 0x10, 0x20, 0x200 and the filter.
 	kTriggerFlagAllowAll = 0x40,
+	// An admitted player must not sit in a vehicle (implies 0x1).
 	kTriggerFlagOnlyClientsOutOfVehicles = 0x200,
 };
 

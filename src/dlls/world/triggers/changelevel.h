@@ -7,9 +7,12 @@
 #include "dlls/world/levelchangelist.h"
 #include "dlls/world/triggers/basetrigger.h"
 
+// Spawn flags of "trigger_changelevel" (it consults none of the trigger base's).
 enum ChangeLevelSpawnFlags_t
 {
+	// Touching does nothing: only the "ChangeLevel" input starts the change.
 	kChangeLevelFlagNoTouch = 0x2,
+	// On a map started fresh the volume is a solid wall that never triggers.
 	kChangeLevelFlagWallOnFreshMap = 0x4,
 };
 

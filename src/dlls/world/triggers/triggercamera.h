@@ -18,12 +18,20 @@ public:
 	CLASS_ALIASES(CTriggerCamera, CBaseEntity);
 	DATADESC_DECLARE();
 
+	// Spawn flags.
+	// Starts at the player's eye position and view angles, moving with the player.
 	static constexpr int kViewControlFlagPosition = 0x1;
+	// The player is the target.
 	static constexpr int kViewControlFlagTarget = 0x2;
+	// Freezes the player while on.
 	static constexpr int kViewControlFlagTakeControl = 0x4;
+	// No hold time: stays on until turned off.
 	static constexpr int kViewControlFlagInfiniteWait = 0x8;
+	// Snaps to the aim angles at the first step.
 	static constexpr int kViewControlFlagSnapTo = 0x10;
+	// Makes the player non-solid while on.
 	static constexpr int kViewControlFlagNotSolid = 0x20;
+	// A new button press that includes jump turns the camera off.
 	static constexpr int kViewControlFlagInterrupt = 0x40;
 
 	// The acceleration and deceleration a camera without them gets.

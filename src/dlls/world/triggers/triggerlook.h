@@ -5,9 +5,12 @@
 
 #include "dlls/world/triggers/triggermultiple.h"
 
+// Spawn flags of "trigger_look", besides the trigger base's.
 enum TriggerLookSpawnFlags_t
 {
+	// Removes the trigger once it has fired either output.
 	kLookTriggerFlagRemoveWhenFired = 0x80,
+	// Looks along the player's direction of movement instead of the eyes.
 	kLookTriggerFlagUseMovement = 0x100,
 };
 

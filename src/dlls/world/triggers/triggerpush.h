@@ -6,9 +6,12 @@
 
 #include "dlls/world/triggers/basetrigger.h"
 
+// Spawn flags of "trigger_push", besides the trigger base's.
 enum TriggerPushSpawnFlags_t
 {
+	// Pushes once, then removes the trigger.
 	kPushTriggerFlagOnce = 0x80,
+	// Also pushes players that are on a ladder.
 	kPushTriggerFlagPlayersOnLadders = 0x100,
 };
 

@@ -5,8 +5,10 @@
 
 #include "dlls/world/triggers/basetrigger.h"
 
+// Spawn flags of "trigger_teleport", besides the trigger base's.
 enum TriggerTeleportSpawnFlags_t
 {
+	// The toucher keeps its own angles instead of taking the destination's.
 	kTeleportTriggerFlagKeepAngles = 0x20,
 };
 

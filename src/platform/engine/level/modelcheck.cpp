@@ -16,9 +16,9 @@ const char *BoneNameOf(const StudioHeader_t &header, int nBone)
 
 std::string SequenceFlagNames(int nFlags)
 {
-	static const std::pair<int, const char *> NAMES[] = {{STUDIO_LOOPING, "looping"},	{STUDIO_SEQ_DELTA, "delta"},
-														 {STUDIO_SEQ_AUTOPLAY, "autoplay"}, {STUDIO_SEQ_POST, "post"},
-														 {STUDIO_SEQ_REALTIME, "realtime"}, {STUDIO_PLACEHOLDER, "placeholder"}};
+	static const std::pair<int, const char *> NAMES[] = {
+		{STUDIO_LOOPING, "looping"}, {STUDIO_SEQ_DELTA, "delta"}, {STUDIO_SEQ_AUTOPLAY, "autoplay"},
+		{STUDIO_SEQ_POST_ADDITIVE, "post"}, {STUDIO_SEQ_REALTIME, "realtime"}, {STUDIO_PLACEHOLDER, "placeholder"}};
 	std::string names;
 	for (const auto &[nFlag, pszName] : NAMES)
 	{
@@ -66,7 +66,7 @@ void PrintAttachmentsAndHitboxes(const StudioHeader_t &header)
 	{
 		const StudioAttachment_t &attachment = header.OwnAttachment(i);
 		Msg("  %d \"%s\" on bone %d %s%s\n", i, attachment.Name(), attachment.m_nBone,
-			BoneNameOf(header, attachment.m_nBone), (attachment.m_nFlags & 0x10000) ? ", world aligned" : "");
+			BoneNameOf(header, attachment.m_nBone), (attachment.m_nFlags & STUDIO_ATTACHMENT_WORLD_AXES) ? ", world aligned" : "");
 	}
 	Msg("hitbox sets: %d\n", header.m_nHitboxSets);
 	for (int s = 0; s < header.m_nHitboxSets; ++s)

@@ -156,7 +156,7 @@ TEST_F(BoneFollowerTest, ATraceThatHitsAFollowerReportsTheOwnerWithThePartsHitGr
 	{
 		SCOPED_TRACE(c.pszPart);
 		traceresult_t trace;
-		UTIL_TraceLine(c.start, c.start - Vector(0, 0, 200), MASK_SOLID_MOVE, nullptr, 0, &trace);
+		UTIL_TraceLine(c.start, c.start - Vector(0, 0, 200), MASK_MOVE_SOLID, nullptr, 0, &trace);
 		EXPECT_EQ(trace.m_pEntity, pMachine);
 		EXPECT_NEAR(trace.m_vecEndPos.z, c.endZ, 0.1f);
 		EXPECT_EQ(trace.m_nHitGroup, c.hitGroup);
@@ -189,7 +189,7 @@ TEST_F(BoneFollowerTest, ATraceMeetsAFollowersSolidNotTheBoxAroundIt)
 		SCOPED_TRACE(c.pszWhere);
 		traceresult_t trace;
 		const Vector start(c.x, c.x, -900);
-		UTIL_TraceLine(start, start - Vector(0, 0, 200), MASK_SOLID_MOVE, nullptr, 0, &trace);
+		UTIL_TraceLine(start, start - Vector(0, 0, 200), MASK_MOVE_SOLID, nullptr, 0, &trace);
 		EXPECT_EQ(trace.m_pEntity, pMachine);
 		EXPECT_NEAR(trace.m_vecEndPos.z, c.endZ, 0.1f);
 		EXPECT_EQ(trace.m_nPhysicsBone, c.physicsBone);

@@ -5,6 +5,7 @@
 #include "dlls/entities/testentities/testcommandargs.h"
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/players.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/player/baseplayer.h"
@@ -24,7 +25,6 @@ constexpr int NUM_KDTREE_TESTS = 2500;
 constexpr float KDTREE_SHELL_RADIUS = 1024.0f;
 constexpr int MAX_QUERY_ENTITIES = 1024;
 constexpr unsigned int MASK_LINE = 0x400B;
-constexpr unsigned int MASK_HULL = 0x200400B;
 
 enum KdTreeMode
 {
@@ -84,7 +84,7 @@ void RunTests(int mode, CBasePlayer *pPlayer, const Vector &origin)
 	{
 		const ViewVectors &view = GameViewVectors();
 		for (const Vector &point : g_Points)
-			UTIL_TraceHull(origin, point, view.m_vHullMin, view.m_vHullMax, MASK_HULL, pPlayer, 0, &trace);
+			UTIL_TraceHull(origin, point, view.m_vHullMin, view.m_vHullMax, MASK_MOVE_SOLID, pPlayer, 0, &trace);
 		break;
 	}
 	case KDTREE_BOX_QUERIES:
