@@ -117,8 +117,9 @@ TEST_F(SaveGameTest, ALoadedSaveRunsTheSameTicksTheSameWayAndHoldsTheSameFields)
 	EXPECT_FALSE(first.empty()) << "events were still queued at the save";
 	EXPECT_EQ(Trace(sections["SECOND"]), first) << m_Output;
 
-	// A player restored without a landmark names the level it was loaded into.
-	EXPECT_NE(m_Output.find("No Landmark:io_demo"), std::string::npos) << m_Output;
+	// A plain load names the level itself as the landmark: the player is
+	// restored where it was, not sent to a spawn point.
+	EXPECT_EQ(m_Output.find("No Landmark"), std::string::npos) << m_Output;
 
 	const Lines &before = sections["BEFORE"];
 	EXPECT_FALSE(before.empty());

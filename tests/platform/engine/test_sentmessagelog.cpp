@@ -136,3 +136,50 @@ TEST(SentMessageLogTest, OnlyTheNewestEntriesAreKept)
 	EXPECT_EQ(log.Lines().front(), "tick 6 command to 1: \"x\"");
 	EXPECT_EQ(log.Lines().back(), "tick 1029 command to 1: \"x\"");
 }
+
+TEST(SentMessageLogTest, AFadesTimesAndFlagsPrintAsUnsignedWords)
+{
+	struct FadeCase
+	{
+		unsigned m_nDuration, m_nHold, m_nFlags;
+		const char *m_pszFields;
+	};
+	const FadeCase cases[] = {
+		{65535, 65535, 0xFFFF, "duration=65535 hold=65535 flags=65535"},
+		{32768, 40000, 0x8011, "duration=32768 hold=40000 flags=32785"},
+		{32767, 1, 26, "duration=32767 hold=1 flags=26"},
+		{0, 0, 0, "duration=0 hold=0 flags=0"},
+	};
+	for (const FadeCase &test : cases)
+	{
+		CSentMessageLog log;
+		log.SetUserMessageNamer(NameOf);
+		log.RecordMessage(9, UserMessage(1, {1}, [&test](CBitWriter &writer) {
+							  writer.WriteUInt16(test.m_nDuration);
+							  writer.WriteUInt16(test.m_nHold);
+							  writer.WriteUInt16(test.m_nFlags);
+							  for (unsigned value : {1u, 2u, 3u, 200u})
+								  writer.WriteUInt8(value);
+						  }));
+		ASSERT_EQ(log.Size(), 1u);
+		EXPECT_EQ(log.Lines().front(), std::string("tick 9 user Fade to 1: ") + test.m_pszFields + " r=1 g=2 b=3 a=200");
+	}
+}
+
+TEST(SentMessageLogTest, AShakesCommandPrintsAsAnUnsignedByte)
+{
+	const std::pair<unsigned, const char *> cases[] = {{0, "command=0"}, {3, "command=3"}, {255, "command=255"}};
+	for (const auto &[command, pszField] : cases)
+	{
+		CSentMessageLog log;
+		log.SetUserMessageNamer(NameOf);
+		log.RecordMessage(4, UserMessage(2, {1}, [command](CBitWriter &writer) {
+							  writer.WriteUInt8(command);
+							  for (float value : {16.0f, 0.5f, 70000.0f})
+								  WriteFloat(writer, value);
+						  }));
+		ASSERT_EQ(log.Size(), 1u);
+		EXPECT_EQ(log.Lines().front(),
+				  std::string("tick 4 user Shake to 1: ") + pszField + " amplitude=16 frequency=0.5 duration=70000");
+	}
+}

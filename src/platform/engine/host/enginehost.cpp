@@ -2,6 +2,7 @@
 
 #include "engine/host/clientframe.h"
 #include "engine/host/gamefiles.h"
+#include "engine/host/randomseed.h"
 #include "engine/host/runsummary.h"
 #include "engine/level/levelcommands.h"
 #include "engine/net/hostsnapshot.h"
@@ -76,6 +77,11 @@ int CEngineHost::Run()
 	hooks.m_OnLevelRunning = [this](const std::string &name) { m_ServerHost.StartLevel(name); };
 	hooks.m_PhysicsFactory = [this] { return m_ServerHost.PhysicsFactory(); };
 	RegisterLevelCommands(m_Console, hooks);
+
+	// One seed for every random stream, before the libraries load and draw.
+	const uint32_t seed = RunSeedOfCommandLine();
+	SeedRandomStreams(seed);
+	Msg("Random seed: %u\n", seed);
 
 	if (!LoadGameModules() || !m_ServerHost.LoadFileSystem(m_BinDir, m_GameDir) || !m_ServerHost.LoadPhysics(m_BinDir))
 		return 1;

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr const char *UNSIGNED_OPTIONS[] = {"-netloss", "-netdelay", "-maxplayers", "-clientframetime"};
+constexpr const char *UNSIGNED_OPTIONS[] = {"-netloss", "-netdelay", "-maxplayers", "-clientframetime", "-seed"};
 
 bool IsUnsignedOption(const char *pszWord)
 {

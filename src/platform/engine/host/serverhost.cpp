@@ -11,7 +11,6 @@
 #include "engine/network/playerstate.h"
 #include "engine/services/debugoverlay.h"
 #include "engine/services/engineserver.h"
-#include "engine/services/enginerandom.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/materialsystem.h"
 #include "engine/services/modelinfo.h"
@@ -32,7 +31,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 namespace
@@ -168,7 +166,6 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	EngineSoundServer().SetFileSystem(m_pFileSystem);
 	HostLevel().SetFileSystem(m_pFileSystem);
 	MaterialSystem().SetFileSystem(m_pFileSystem);
-	EngineRandom().SetSeed(static_cast<int>(time(nullptr)));
 
 	m_Globals.m_nMaxClients = nMaxClients;
 	m_Globals.m_nMaxEntities = MAX_EDICTS;
@@ -501,10 +498,17 @@ bool CServerHost::LoadSavedState(bool bCreatePlayers)
 			FreeSaveData(pData);
 		return false;
 	}
-	// A load names the level it restores, as a level change does.
-	if (pData->m_pLevelInfo)
-		Q_strncpy(pData->m_pLevelInfo->szCurrentMapName, file.m_LevelName.c_str(),
-				  sizeof(pData->m_pLevelInfo->szCurrentMapName));
+	// A load names the level it restores, as a level change does, and the level
+	// itself is its landmark: every position was saved in this level and reads
+	// back unmoved (no offset), so players stay where they were saved instead
+	// of being sent to a spawn point as a restore without a landmark would.
+	if (SaveGameLevelInfo_t *pInfo = pData->m_pLevelInfo)
+	{
+		Q_strncpy(pInfo->szCurrentMapName, file.m_LevelName.c_str(), sizeof(pInfo->szCurrentMapName));
+		Q_strncpy(pInfo->szLandmarkName, file.m_LevelName.c_str(), sizeof(pInfo->szLandmarkName));
+		pInfo->fUseLandmark = 0;
+		pInfo->vecLandmarkOffset = Vector(0.0f, 0.0f, 0.0f);
+	}
 	// The global states first: restoring an entity consults them.
 	pData->m_nUsedBytes = file.m_nGlobalsStart;
 	pData->m_pCurrentData = pData->m_pBaseData + file.m_nGlobalsStart;

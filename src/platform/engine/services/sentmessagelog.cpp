@@ -11,8 +11,8 @@
 
 namespace
 {
-// The field kinds of a message layout: b byte, s short, l long, f float, c
-// colour (four bytes), v coordinate vector, z text.
+// The field kinds of a message layout: b byte, s short, w unsigned 16-bit
+// word, l long, f float, c colour (four bytes), v coordinate vector, z text.
 using MessageLayouts_t = std::map<std::string, std::vector<std::pair<const char *, char>>>;
 
 const MessageLayouts_t &UserMessageLayouts()
@@ -22,7 +22,7 @@ const MessageLayouts_t &UserMessageLayouts()
 		 {{"channel", 'b'}, {"x", 'f'}, {"y", 'f'}, {"color1", 'c'}, {"color2", 'c'}, {"effect", 'b'},
 		  {"fadein", 'f'}, {"fadeout", 'f'}, {"hold", 'f'}, {"fxtime", 'f'}, {"text", 'z'}}},
 		{"Fade",
-		 {{"duration", 's'}, {"hold", 's'}, {"flags", 's'}, {"r", 'b'}, {"g", 'b'}, {"b", 'b'}, {"a", 'b'}}},
+		 {{"duration", 'w'}, {"hold", 'w'}, {"flags", 'w'}, {"r", 'b'}, {"g", 'b'}, {"b", 'b'}, {"a", 'b'}}},
 		{"Shake", {{"command", 'b'}, {"amplitude", 'f'}, {"frequency", 'f'}, {"duration", 'f'}}},
 		{"CloseCaption", {{"hash", 'l'}, {"duration", 'b'}, {"flags", 'b'}}},
 		{"HudText", {{"text", 'z'}}},
@@ -51,6 +51,9 @@ std::string ReadField(CBitReader &reader, char kind)
 		break;
 	case 's':
 		std::snprintf(text, sizeof(text), "%d", reader.ReadShort());
+		break;
+	case 'w':
+		std::snprintf(text, sizeof(text), "%u", reader.ReadUInt16());
 		break;
 	case 'l':
 		std::snprintf(text, sizeof(text), "%u", reader.ReadUInt32());
