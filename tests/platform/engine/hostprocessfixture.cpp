@@ -78,3 +78,12 @@ std::vector<Vector> OverlayPoints(const std::string &output, const std::string &
 	}
 	return points;
 }
+
+std::string OutputSection(const std::string &output, const std::string &name)
+{
+	const size_t start = output.find("==" + name + "\n");
+	if (start == std::string::npos)
+		return "";
+	const size_t end = output.find("\n==", start + 1);
+	return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}

@@ -33,6 +33,10 @@ protected:
 // false when no line matches.
 bool ListedOrigin(const std::string &listing, std::initializer_list<std::string> words, Vector &origin);
 
+// The text of the host's output from the line "==NAME" up to the next line
+// that starts with "=="; empty when no such line is there.
+std::string OutputSection(const std::string &output, const std::string &name);
+
 // The tick that starts the first line of the host's output holding the text;
 // -1 when no line holds it.
 int FirstTickOf(const std::string &output, const std::string &text);

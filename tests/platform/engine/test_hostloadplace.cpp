@@ -29,23 +29,6 @@ protected:
 		std::ofstream(m_Dir.Path() / "sample" / "input" / "walk_away.txt") << "210\n40 move 250 60 0\n5\n";
 	}
 
-	// The text after the line "==NAME" up to the next such line.
-	static std::string Section(const std::string &output, const std::string &name)
-	{
-		const size_t start = output.find("==" + name + "\n");
-		if (start == std::string::npos)
-			return "";
-		const size_t end = output.find("\n==", start + 1);
-		return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-	}
-
-	static size_t Count(const std::string &text, const std::string &what)
-	{
-		size_t count = 0;
-		for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-			++count;
-		return count;
-	}
 };
 
 struct LoadPlaceCase
@@ -86,13 +69,13 @@ TEST_F(HostLoadPlaceTest, ALoadedPlayerStandsWhereItWasSaved)
 		const testsupport::ProcessResult result = Host(args);
 		const std::string &out = result.m_Output;
 		ASSERT_EQ(result.m_nExitCode, 0) << out;
-		ASSERT_EQ(Count(out, "Loaded save/mid.sav"), 2u) << out;
+		ASSERT_EQ(testsupport::CountOf(out, "Loaded save/mid.sav"), 2) << out;
 		EXPECT_EQ(out.find("No Landmark"), std::string::npos) << out;
 
 		Vector saved, start;
-		ASSERT_TRUE(ListedOrigin(Section(out, "SAVED"), {"player"}, saved)) << out;
+		ASSERT_TRUE(ListedOrigin(OutputSection(out, "SAVED"), {"player"}, saved)) << out;
 		// The save finds the player away from the start it would be sent to.
-		if (ListedOrigin(Section(out, "SAVED"), {"info_player_start"}, start))
+		if (ListedOrigin(OutputSection(out, "SAVED"), {"info_player_start"}, start))
 			EXPECT_GT(saved.DistTo(start), 64.0f) << out;
 		else
 			EXPECT_GT(saved.Length(), 64.0f) << out;
@@ -100,7 +83,7 @@ TEST_F(HostLoadPlaceTest, ALoadedPlayerStandsWhereItWasSaved)
 		for (const char *pszSection : {"LOADED", "RELOADED"})
 		{
 			Vector loaded;
-			ASSERT_TRUE(ListedOrigin(Section(out, pszSection), {"player"}, loaded)) << pszSection << "\n" << out;
+			ASSERT_TRUE(ListedOrigin(OutputSection(out, pszSection), {"player"}, loaded)) << pszSection << "\n" << out;
 			ExpectNear(loaded, saved, pszSection, out);
 		}
 	}
@@ -118,7 +101,7 @@ TEST_F(HostLoadPlaceTest, ALoadedPlayerWalksOnFromWhereItWasSaved)
 	ASSERT_EQ(result.m_nExitCode, 0) << out;
 	EXPECT_EQ(out.find("No Landmark"), std::string::npos) << out;
 	auto origin = [&out](const std::string &section, Vector &point) {
-		const std::string text = Section(out, section);
+		const std::string text = OutputSection(out, section);
 		const size_t at = text.find("player_state 1: origin (");
 		return at != std::string::npos &&
 			   sscanf(text.c_str() + at, "player_state 1: origin (%f %f %f)", &point.x, &point.y, &point.z) == 3;

@@ -69,16 +69,6 @@ protected:
 		return file;
 	}
 
-	// The text after the line "==NAME" up to the next such line.
-	static std::string Section(const std::string &output, const std::string &name)
-	{
-		const size_t start = output.find("==" + name + "\n");
-		if (start == std::string::npos)
-			return "";
-		const size_t end = output.find("\n==", start + 1);
-		return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-	}
-
 	// Every row of the class renamed in place to a shorter class.
 	static void RenameRows(CSaveGameFile &file, const std::string &from, const char *pszTo)
 	{
@@ -167,7 +157,7 @@ TEST_F(HostSavesTest, SavesThatCannotRestoreTheirLevelAreRefusedAndTheRunningLev
 		EXPECT_EQ(testsupport::CountOf(result.m_Output, line), 1) << line << result.m_Output;
 	}
 	EXPECT_EQ(result.m_Output.find("Loaded save/"), std::string::npos) << result.m_Output;
-	EXPECT_NE(Section(result.m_Output, "STILL").find("relay_a"), std::string::npos)
+	EXPECT_NE(OutputSection(result.m_Output, "STILL").find("relay_a"), std::string::npos)
 		<< "the running level stays\n"
 		<< result.m_Output;
 }
@@ -210,7 +200,7 @@ TEST_F(HostSavesTest, ALevelChangeToTheRunningLevelSaysSoAndTheLevelGoesOn)
 	EXPECT_EQ(testsupport::CountOf(result.m_Output, "changelevel: transit_a is the running level"), 1)
 		<< result.m_Output;
 	EXPECT_EQ(result.m_Output.find("has no info_landmark"), std::string::npos) << result.m_Output;
-	EXPECT_NE(Section(result.m_Output, "STILL").find("gate"), std::string::npos) << result.m_Output;
+	EXPECT_NE(OutputSection(result.m_Output, "STILL").find("gate"), std::string::npos) << result.m_Output;
 }
 
 TEST_F(HostSavesTest, ALevelNamedWithItsFileExtensionRunsAndSavesUnderItsOwnName)
