@@ -58,6 +58,13 @@ void CEnvWind::Spawn()
 	SetNextThink(CurrentTime());
 }
 
+void CEnvWind::OnRestore()
+{
+	BaseClass::OnRestore();
+	CEnvWindShared &wind = m_EnvWindShared;
+	wind.Init(entindex(), wind.m_iWindSeed, wind.m_flStartTime, wind.m_iInitialWindDir, wind.m_flInitialWindSpeed);
+}
+
 int CEnvWind::UpdateTransmitState()
 {
 	return SetTransmitState(EDICTSTATE_ALWAYS);

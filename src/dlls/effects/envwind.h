@@ -17,6 +17,9 @@ public:
 
 	CEnvWind();
 	void Spawn() override;
+	// Starts the simulation again from its saved start: like the client's
+	// copy, it walks up to the present at its next think, so both agree.
+	void OnRestore() override;
 	int UpdateTransmitState() override;
 
 	void WindThink();

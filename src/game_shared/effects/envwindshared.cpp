@@ -31,6 +31,13 @@ DATADESC_BEGIN_ROOT(CEnvWindShared)
 	DATADESC_KEY(m_iGustDirChange, FIELD_INTEGER, "gustdirchange"),
 	DATADESC_MEMBER(m_iWindDir, FIELD_INTEGER),
 	DATADESC_MEMBER(m_flWindSpeed, FIELD_FLOAT),
+	// What the simulation was started from, which a restored wind starts
+	// again from. The start time goes as it is: the spawn's tick length, not a
+	// reading of the clock. A save without them starts from zeroes.
+	DATADESC_MEMBER(m_flStartTime, FIELD_FLOAT),
+	DATADESC_MEMBER(m_iWindSeed, FIELD_INTEGER),
+	DATADESC_MEMBER(m_iInitialWindDir, FIELD_INTEGER),
+	DATADESC_MEMBER(m_flInitialWindSpeed, FIELD_FLOAT),
 DATADESC_END(CEnvWindShared)
 
 int WindDirectionWrap(int direction)

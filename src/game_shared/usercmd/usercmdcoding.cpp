@@ -77,9 +77,12 @@ void ReadGroundContacts(CBitReader &reader, std::vector<UserCmdGroundContact> &c
 {
 	const int count = reader.ReadShort();
 	contacts.clear();
+	// No contacts: the list stays empty and the stream goes on.
+	if (count <= 0)
+		return;
 	// A count the client cannot have queued, or one the rest of the stream
 	// cannot hold, is a broken stream: nothing is made for it.
-	if (count < 0 || count > MAX_USERCMD_GROUND_CONTACTS || count > reader.GetNumBitsLeft() / MIN_CONTACT_BITS)
+	if (count > MAX_USERCMD_GROUND_CONTACTS || count > reader.GetNumBitsLeft() / MIN_CONTACT_BITS)
 	{
 		reader.SetOverflowed();
 		return;

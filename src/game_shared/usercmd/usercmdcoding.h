@@ -20,6 +20,7 @@ void WriteUsercmd(CBitWriter *pWriter, CUserCmd *pTo, const CUserCmd *pFrom);
 // Reads one command coded against from into move, and sets its random seed. A
 // stream that ends early sets the reader's overflow flag; the fields after it
 // keep from's values (the command and tick numbers from's plus one); so does a
-// negative count of ground contacts, one above MAX_USERCMD_GROUND_CONTACTS or
-// one the rest of the stream cannot hold, which leaves the list empty.
+// count of ground contacts above MAX_USERCMD_GROUND_CONTACTS or one the rest of
+// the stream cannot hold, which leaves the list empty. A count of 0 or below
+// leaves it empty too, and the stream goes on.
 void ReadUsercmd(CBitReader *pReader, CUserCmd *pMove, const CUserCmd *pFrom);

@@ -128,7 +128,7 @@ TEST(BaseEntitySendTable, PropertiesInOrderWithTheirEncodings)
 
 	ASSERT_EQ(DT_PredictableId.m_nProps, 2);
 	EXPECT_STREQ(DT_PredictableId.m_pProps[0].m_pName, "m_PredictableID");
-	EXPECT_EQ(DT_PredictableId.m_pProps[0].m_nBitCount, 31);
+	EXPECT_EQ(DT_PredictableId.m_pProps[0].m_nBitCount, 32);
 	EXPECT_EQ(DT_PredictableId.m_pProps[0].m_nFlags, SENDFLAG_UNSIGNED);
 	EXPECT_STREQ(DT_PredictableId.m_pProps[1].m_pName, "m_bIsPlayerSimulated");
 	EXPECT_EQ(DT_PredictableId.m_pProps[1].m_nBitCount, 1);
@@ -278,27 +278,39 @@ TEST_F(EntityTest, BaseEntityValuesSurviveTheEncodingRoundTrip)
 	EXPECT_EQ(RoundTrip(DT_BaseEntity, pEntity)["moveparent"].m_nValue, 0x1FFFFF);
 }
 
-TEST_F(EntityTest, ThePredictableIdGoesOnlyToThePlayerItNames)
+TEST_F(EntityTest, ThePredictableIdGoesWholeOnlyToThePlayerItNames)
 {
-	CBaseEntity *pEntity = Create("info_player_start");
-	PredictionKey key;
-	key.SetPlayerNumber(1);
-	key.SetCommandNumber(77);
-	key.SetInstanceNumber(9);
-	pEntity->m_PredictableID = key;
-	pEntity->m_bIsPlayerSimulated = true;
+	// Two entities of one command and one creating line, instances 1 and 9:
+	// the keys differ only in the instance's top bit.
+	std::vector<PredictionKey> sent;
+	std::vector<PredictionKey> received;
+	for (int instance : {1, 9})
+	{
+		SCOPED_TRACE(instance);
+		CBaseEntity *pEntity = Create("info_player_start");
+		PredictionKey key;
+		key.SetPlayerNumber(1);
+		key.SetCommandNumber(77);
+		key.SetInstanceNumber(instance);
+		pEntity->m_PredictableID = key;
+		pEntity->m_bIsPlayerSimulated = true;
 
-	std::map<std::string, DecodedSendValue> toPlayer = RoundTrip(DT_BaseEntity, pEntity, 1);
-	ASSERT_EQ(toPlayer.count("predictable_id.m_PredictableID"), 1u);
-	PredictionKey received;
-	received.SetPacked(static_cast<uint32_t>(toPlayer["predictable_id.m_PredictableID"].m_nValue));
-	// Bits 0..30 arrive: instance 9 becomes 1.
-	EXPECT_EQ(received.InstanceNumber(), 1);
-	EXPECT_EQ(received.PlayerNumber(), 1);
-	EXPECT_EQ(received.CommandNumber(), 77);
-	EXPECT_EQ(toPlayer["predictable_id.m_bIsPlayerSimulated"].m_nValue, 1);
-
-	EXPECT_EQ(RoundTrip(DT_BaseEntity, pEntity, 0).count("predictable_id.m_PredictableID"), 0u);
+		std::map<std::string, DecodedSendValue> toPlayer = RoundTrip(DT_BaseEntity, pEntity, 1);
+		ASSERT_EQ(toPlayer.count("predictable_id.m_PredictableID"), 1u);
+		PredictionKey arrived;
+		arrived.SetPacked(static_cast<uint32_t>(toPlayer["predictable_id.m_PredictableID"].m_nValue));
+		EXPECT_EQ(arrived.Packed(), key.Packed());
+		EXPECT_EQ(arrived.InstanceNumber(), instance);
+		EXPECT_EQ(arrived.PlayerNumber(), 1);
+		EXPECT_EQ(arrived.CommandNumber(), 77);
+		EXPECT_EQ(toPlayer["predictable_id.m_bIsPlayerSimulated"].m_nValue, 1);
+		EXPECT_EQ(RoundTrip(DT_BaseEntity, pEntity, 0).count("predictable_id.m_PredictableID"), 0u);
+		sent.push_back(key);
+		received.push_back(arrived);
+	}
+	ASSERT_EQ(received.size(), 2u);
+	EXPECT_FALSE(sent[0].SameAs(sent[1]));
+	EXPECT_FALSE(received[0].SameAs(received[1])) << "the two arrive apart";
 }
 
 TEST(EntitySnapshot, CutOrForeignBitsAreRefused)

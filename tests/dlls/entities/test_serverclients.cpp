@@ -184,25 +184,21 @@ TEST(ReadUsercmdTest, EveryFieldSurvivesTheCoding)
 	EXPECT_EQ(read.m_GroundContacts[0].m_flMaxHeight, 10.25f);
 }
 
-TEST(ReadUsercmdTest, ANegativeContactCountOrOneTheStreamCannotHoldBreaksThePacket)
+TEST(ReadUsercmdTest, AContactCountTheStreamCannotHoldBreaksThePacket)
 {
-	for (int count : {32767, -1, -32768})
-	{
-		SCOPED_TRACE(count);
-		std::vector<uint8_t> bytes(8);
-		CBitWriter writer(bytes.data(), static_cast<int>(bytes.size()));
-		for (int i = 0; i < 13; ++i)
-			writer.WriteBit(0);
-		writer.WriteBit(1);
-		writer.WriteShort(count);
-		CBitReader reader(bytes.data(), static_cast<int>(bytes.size()));
-		CUserCmd base;
-		base.m_GroundContacts.push_back({1, 0.0f, 0.0f});
-		CUserCmd read;
-		ReadUsercmd(&reader, &read, &base);
-		EXPECT_TRUE(reader.IsOverflowed());
-		EXPECT_TRUE(read.m_GroundContacts.empty());
-	}
+	std::vector<uint8_t> bytes(8);
+	CBitWriter writer(bytes.data(), static_cast<int>(bytes.size()));
+	for (int i = 0; i < 13; ++i)
+		writer.WriteBit(0);
+	writer.WriteBit(1);
+	writer.WriteShort(32767);
+	CBitReader reader(bytes.data(), static_cast<int>(bytes.size()));
+	CUserCmd base;
+	base.m_GroundContacts.push_back({1, 0.0f, 0.0f});
+	CUserCmd read;
+	ReadUsercmd(&reader, &read, &base);
+	EXPECT_TRUE(reader.IsOverflowed());
+	EXPECT_TRUE(read.m_GroundContacts.empty());
 }
 
 TEST_F(ServerClientsTest, PacketCountsOutsideTheLimitsAreRefused)
@@ -259,6 +255,53 @@ TEST_F(ServerClientsTest, AGoodBatchIsDecodedNewestFirstAndQueued)
 		EXPECT_EQ(read.m_iRandomSeed, UserCmdRandomSeed(expected.m_iCommandNumber)) << slot;
 	}
 	EXPECT_EQ(context.m_Commands[4].m_iCommandNumber, 0);
+}
+
+namespace
+{
+// A packet of two commands whose oldest ends with a contact block of the given
+// count and no entries; the newer one is coded against the oldest as read.
+std::vector<uint8_t> PacketWithContactCount(const std::vector<CUserCmd> &oldestFirst, int count)
+{
+	std::vector<uint8_t> bytes(256);
+	CBitWriter writer(bytes.data(), static_cast<int>(bytes.size()));
+	const CUserCmd zero;
+	CUserCmd oldest = oldestFirst[0];
+	WriteUsercmd(&writer, &oldest, &zero);
+	// The contact block's changed bit, written clear, is the command's last.
+	writer.SeekToBit(writer.GetNumBitsWritten() - 1);
+	writer.WriteBit(1);
+	writer.WriteShort(count);
+	CUserCmd newer = oldestFirst[1];
+	WriteUsercmd(&writer, &newer, &oldestFirst[0]);
+	bytes.resize(static_cast<size_t>(writer.GetNumBytesWritten()));
+	return bytes;
+}
+} // namespace
+
+TEST_F(ServerClientsTest, ANegativeContactCountLeavesNoContactsAndThePacketIsQueuedWhole)
+{
+	CBasePlayer *pPlayer = Join("alice");
+	const std::vector<CUserCmd> commands = MakeCommands(2);
+	for (int count : {0, -1, -32768})
+	{
+		SCOPED_TRACE(count);
+		const size_t queuedBefore = pPlayer->CommandContexts().size();
+		EXPECT_EQ(Process(pPlayer, PacketWithContactCount(commands, count), 2, 2), 0.015f);
+		EXPECT_FALSE(m_bLastOverflowed);
+		ASSERT_EQ(pPlayer->CommandContexts().size(), queuedBefore + 1);
+		const PlayerCommandContext &context = pPlayer->CommandContexts().back();
+		for (int slot = 0; slot < 2; ++slot)
+		{
+			const CUserCmd &expected = commands[static_cast<size_t>(1 - slot)];
+			const CUserCmd &read = context.m_Commands[slot];
+			EXPECT_EQ(read.m_iCommandNumber, expected.m_iCommandNumber) << slot;
+			EXPECT_FLOAT_EQ(read.m_angViewAngles.y, expected.m_angViewAngles.y) << slot;
+			EXPECT_EQ(read.m_flForwardMove, expected.m_flForwardMove) << slot;
+			EXPECT_EQ(read.m_iButtons, expected.m_iButtons) << slot;
+			EXPECT_TRUE(read.m_GroundContacts.empty()) << slot;
+		}
+	}
 }
 
 TEST_F(ServerClientsTest, APlayerKeepsOnlyItsNewestWaitingBatches)

@@ -60,7 +60,7 @@ TEST(NetworkCommandsTest, DumpSendTablePrintsTheFlattenedTable)
 	EXPECT_NE(out.find(" m_flShadowCastDistance: float 12 bits 0..4096, unsigned\n"), std::string::npos) << out;
 	EXPECT_NE(out.find(" moveparent: int 21 bits, unsigned noscale\n"), std::string::npos) << out;
 	EXPECT_NE(out.find(" m_angRotation: vector 13 bits 0..360, frequent\n"), std::string::npos) << out;
-	EXPECT_NE(out.find(" predictable_id.m_PredictableID: int 31 bits, unsigned\n"), std::string::npos) << out;
+	EXPECT_NE(out.find(" predictable_id.m_PredictableID: int 32 bits, unsigned\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("dump_sendtable: no server class \"CNoSuchClass\"\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("dump_sendtable <class>:"), std::string::npos) << out;
 }

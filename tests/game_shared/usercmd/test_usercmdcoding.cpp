@@ -252,7 +252,7 @@ Coded ContactBlock(int count, int nEntries)
 	return coded;
 }
 
-TEST(UserCmdCodingTest, ContactCountsNoClientSendsAreRefused)
+TEST(UserCmdCodingTest, ContactCountsNoClientSendsAreRefusedAndNoneBelowOneAreMade)
 {
 	struct Case
 	{
@@ -262,17 +262,21 @@ TEST(UserCmdCodingTest, ContactCountsNoClientSendsAreRefused)
 		size_t m_nExpected;
 	};
 	const Case cases[] = {
-		{0, 0, false, 0},     {3, 3, false, 3},       {2048, 2048, false, 2048},
-		{2049, 2049, true, 0}, {-1, 0, true, 0},       {50, 2, true, 0},
+		{0, 0, false, 0},	{3, 3, false, 3},		{2048, 2048, false, 2048}, {2049, 2049, true, 0},
+		{-1, 0, false, 0}, {-32768, 0, false, 0}, {50, 2, true, 0},
 	};
 	for (const Case &c : cases)
 	{
 		CUserCmd from;
 		from.m_GroundContacts.push_back({9, 1.0f, 1.0f});
-		bool bOverflowed = false;
-		const CUserCmd read = Read(ContactBlock(c.m_nCount, c.m_nEntries), from, &bOverflowed);
-		EXPECT_EQ(bOverflowed, c.m_bRefused) << c.m_nCount;
+		const Coded coded = ContactBlock(c.m_nCount, c.m_nEntries);
+		CBitReader reader(coded.m_Bytes.data(), static_cast<int>(coded.m_Bytes.size()), coded.m_nBits);
+		CUserCmd read;
+		ReadUsercmd(&reader, &read, &from);
+		EXPECT_EQ(reader.IsOverflowed(), c.m_bRefused) << c.m_nCount;
 		EXPECT_EQ(read.m_GroundContacts.size(), c.m_nExpected) << c.m_nCount;
+		if (!c.m_bRefused)
+			EXPECT_EQ(reader.GetNumBitsRead(), coded.m_nBits) << c.m_nCount << ": the stream goes on after the block";
 	}
 }
 

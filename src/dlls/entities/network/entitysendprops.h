@@ -11,8 +11,9 @@ constexpr int NUM_NETWORKED_EHANDLE_BITS = 21;
 constexpr int INVALID_NETWORKED_EHANDLE_VALUE = (1 << NUM_NETWORKED_EHANDLE_BITS) - 1;
 constexpr int NUM_NETWORKED_EHANDLE_SERIAL_BITS = 10;
 constexpr int NETWORKED_EHANDLE_ENTRY_BITS = 11;
-// A prediction key on the wire: every bit but the top one.
-constexpr int NUM_PREDICTION_KEY_BITS = 31;
+// A prediction key on the wire: all of its bits, so that keys differing only
+// in the instance's top bit stay apart on the client.
+constexpr int NUM_PREDICTION_KEY_BITS = 32;
 constexpr int POOLED_STRING_BUFFER_SIZE = 512;
 
 SendProp SendPropBool(const char *pszName, int nOffset, int nSizeOfVar);
