@@ -46,6 +46,9 @@ public:
 	void SetBloodColor(int color) { m_bloodColor = color; }
 	// The carried weapon of slot 0..47; null for another slot, an empty or a stale handle.
 	C_BaseEntity *GetWeapon(int slot) const;
+	// The first carried weapon, by slot, of the class name (letter case counts)
+	// and the sub-type; null when none is.
+	C_BaseCombatWeapon *Weapon_OwnsThisType(const char *pszClassName, int subType = 0) const;
 
 	// Ammunition by type index; an index outside 0..31 is no ammunition: it
 	// counts 0 and removing or setting does nothing. -1 counts 0; an unlimited

@@ -4,6 +4,7 @@
 
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+#include "cl_dll/clientframework/util/effectutil.h"
 #include "game_shared/movement/movementaccess.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum1/mathlib/tracerecords.h"
@@ -18,6 +19,9 @@ namespace
 constexpr unsigned int GRENADE_DETONATE_MASK = 0x600400B;
 constexpr float GRENADE_DETONATE_ABOVE = 8.0f;
 constexpr float GRENADE_DETONATE_BELOW = 24.0f;
+// The screen shake of a detonation.
+constexpr float GRENADE_SHAKE_FREQUENCY = 150.0f;
+constexpr float GRENADE_SHAKE_DURATION = 1.0f;
 } // namespace
 
 #define GRENADE_OFFSET(member) static_cast<int>(offsetof(C_BaseGrenade, member))
@@ -58,6 +62,12 @@ C_BaseGrenade::C_BaseGrenade()
 
 C_BaseGrenade::~C_BaseGrenade() = default;
 
+void C_BaseGrenade::Precache()
+{
+	BaseClass::Precache();
+	PrecacheScriptSound("BaseGrenade.Explode");
+}
+
 void C_BaseGrenade::Detonate()
 {
 	const Vector origin = GetAbsOrigin();
@@ -66,4 +76,12 @@ void C_BaseGrenade::Detonate()
 	traceresult_t trace;
 	movement::UTIL_TraceRay(ray, GRENADE_DETONATE_MASK, this, 0, &trace);
 	Explode(&trace, DMG_BLAST);
+	if (GetShakeAmplitude() != 0.0f)
+		ScreenShake(GetAbsOrigin(), GetShakeAmplitude(), GRENADE_SHAKE_FREQUENCY, GRENADE_SHAKE_DURATION,
+					GetShakeRadius(), SHAKE_START, false);
+}
+
+void C_BaseGrenade::DetonateNow()
+{
+	Detonate();
 }

@@ -26,19 +26,23 @@ public:
 	int DeclaredClientClassCheck() override { return 0; }
 	const char *GetClientClassName() override { return "C_BaseGrenade"; }
 	int BloodColor() override { return -1; }
+	// Asks for the explosion's sound script, which the client's sound ignores.
+	void Precache() override;
 
 	// The grenade's own operations, in the server's order.
 	virtual void Explode(traceresult_t *, int) {}
-	// Looks below itself and explodes there; on the client nothing visible.
+	// Looks below itself and explodes there, shaking the screen when it has a
+	// shake; on the client nothing visible.
 	virtual void Detonate();
 	virtual Vector GetBlastForce();
 	virtual void BounceSound();
+	virtual void DetonateNow();
 	virtual float GetShakeAmplitude();
 	virtual float GetShakeRadius();
-	virtual float GetDamageRadius();
-	virtual void SetDamageRadius(float radius);
 	virtual float GetDamage();
+	virtual float GetDamageRadius();
 	virtual void SetDamage(float damage);
+	virtual void SetDamageRadius(float radius);
 
 	bool m_bIsLive = false;
 	float m_DmgRadius = 100.0f;

@@ -50,7 +50,8 @@ public:
 	virtual void ApplyViewLag(Vector &origin, const QAngle &lagAngles, const QAngle &eyeAngles);
 	virtual C_BaseEntity *GetOwner() const;
 	virtual C_BaseEntity *GetWeaponEntity() const;
-	// Places the view model at the owner's eyes, lagged and bobbed by the weapon.
+	// Places the view model at the owner's eyes; while it shows a weapon and no
+	// prediction runs, bobbed by the weapon and lagged.
 	virtual void CalcViewModelView(C_BasePlayer *pOwner, const Vector &eyePosition, const QAngle &eyeAngles);
 
 	int m_nViewModelIndex = 0;

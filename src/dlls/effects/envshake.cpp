@@ -46,7 +46,6 @@ DATADESC_BEGIN(CEnvShake)
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "StopShake", InputStopShake),
 	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "Amplitude", InputAmplitude),
 	DATADESC_INPUT_HANDLER(FIELD_FLOAT, "Frequency", InputFrequency),
-	DATADESC_THINK(PhysicsShakeThink),
 DATADESC_END(CEnvShake)
 
 CEnvShake::~CEnvShake()
@@ -122,7 +121,6 @@ void CEnvShake::StartPhysicsShake()
 	m_nextShake = 0.0f;
 	m_stopTime = CurrentTime() + m_Duration;
 	EnvShakeDetachAll(m_pShakeController);
-	SetThink(&CEnvShake::PhysicsShakeThink);
 	SetNextThink(CurrentTime());
 	m_currentAmp = m_Amplitude;
 
@@ -148,7 +146,6 @@ void CEnvShake::StopPhysicsShake()
 {
 	if (m_pShakeController)
 		EnvShakeDetachAll(m_pShakeController);
-	SetThink(nullptr);
 	SetNextThink(NEVER_THINK_TIME);
 }
 

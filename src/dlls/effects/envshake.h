@@ -41,6 +41,9 @@ public:
 	void OnRestore() override;
 
 	void ApplyShake(int command);
+	// The entity's own think is the physics shake's step: it is no named think
+	// function, so the description holds none.
+	void Think() override { PhysicsShakeThink(); }
 	void PhysicsShakeThink();
 
 	void InputStartShake(inputparams_t &params);

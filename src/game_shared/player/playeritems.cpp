@@ -8,8 +8,6 @@
 #include "dlls/physics/vehicles/iservervehicle.h"
 #endif
 
-#include <string>
-
 namespace
 {
 #ifdef CLIENT_DLL
@@ -31,17 +29,7 @@ int PlayerItemsWeaponSlots(const CBasePlayer &)
 // The carried weapon of that class (by its map name) and sub-type, or null.
 CBaseCombatWeapon *PlayerItemsFindWeapon(const CBasePlayer &player, const char *pszClassName, int subType)
 {
-	// The client writes every class name into one buffer, which the name asked
-	// for may be: it is kept apart before the weapons are asked theirs.
-	const std::string wanted = pszClassName ? pszClassName : "";
-	for (int i = 0; i < MAX_COMBAT_WEAPONS; ++i)
-	{
-		CBaseCombatWeapon *pWeapon = PlayerItemsCarriedWeapon(player, i);
-		const char *pszName = pWeapon ? pWeapon->GetClassname() : nullptr;
-		if (pszName && wanted == pszName && pWeapon->GetSubType() == subType)
-			return pWeapon;
-	}
-	return nullptr;
+	return player.Weapon_OwnsThisType(pszClassName, subType);
 }
 
 // The view model shown again when its weapon is taken in hand.

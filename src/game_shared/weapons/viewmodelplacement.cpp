@@ -52,16 +52,18 @@ void CBaseViewModel::ApplyViewLag(Vector &origin, const QAngle &lagAngles, const
 			  up * (pitch * VIEWMODEL_PITCH_UP_SCALE);
 }
 
-void CBaseViewModel::CalcViewModelView(CBasePlayer *pOwner, const Vector &eyePosition, const QAngle &eyeAngles)
+void CBaseViewModel::CalcViewModelView(CBasePlayer *, const Vector &eyePosition, const QAngle &eyeAngles)
 {
 	Vector origin = eyePosition;
 	QAngle angles = eyeAngles;
 	if (!weapons::InPrediction())
 	{
-		CBaseCombatWeapon *pWeapon = dynamic_cast<CBaseCombatWeapon *>(GetWeaponEntity());
-		if (pWeapon && pWeapon->GetOwner() == pOwner)
+		// Without a weapon to show there is nothing to bob or lag.
+		if (CBaseCombatWeapon *pWeapon = ToBaseCombatWeapon(GetWeaponEntity()))
+		{
 			pWeapon->AddViewmodelBob(this, origin, angles);
-		ApplyViewLag(origin, angles, eyeAngles);
+			ApplyViewLag(origin, angles, eyeAngles);
+		}
 		weapons::ShakeViewModel(origin, angles);
 	}
 	weapons::PlaceViewModel(this, origin, angles);

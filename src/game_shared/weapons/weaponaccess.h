@@ -54,12 +54,11 @@ inline C_BasePlayer *AsPlayer(C_BaseEntity *pEntity)
 	return pEntity && pEntity->IsPlayer() ? static_cast<C_BasePlayer *>(pEntity) : nullptr;
 }
 
-// The player's view model of that index (0 or 1), or null.
+// The player's view model of that index (0 or 1), or null: an observer
+// watching through a target's eyes has the target's.
 inline C_BaseViewModel *PlayerViewModel(const C_BasePlayer *pPlayer, int index)
 {
-	if (!pPlayer || index < 0 || index >= PLAYER_VIEW_MODELS)
-		return nullptr;
-	return dynamic_cast<C_BaseViewModel *>(pPlayer->m_hViewModel[index].Get());
+	return pPlayer ? pPlayer->GetViewModelAt(index) : nullptr;
 }
 
 inline bool SoundParameters(const char *pszSound, SoundScriptParameters_t &params)

@@ -10,6 +10,7 @@
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/player/localplayer.h"
 #include "cl_dll/clientworld/c_propvehicledriveable.h"
+#include "cl_dll/clientworld/gameresources.h"
 #include "cl_dll/hud/hudhistoryresource.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "game_shared/bloodcolors.h"
@@ -109,7 +110,45 @@ TEST_F(ClientPlayerTest, TheClassMapMakesAPlayerByItsMapName)
 	ASSERT_NE(pEntity, nullptr);
 	EXPECT_TRUE(pEntity->IsPlayer());
 	EXPECT_STREQ(pEntity->GetClientClassName(), "C_BasePlayer");
+	EXPECT_FALSE(static_cast<C_BasePlayer *>(pEntity)->m_hPrevVehicle.IsValid()) << "no vehicle sat in before";
 	delete pEntity;
+}
+
+// A player resource that knows the names of two slots.
+class CTwoNamedSlots final : public IGameResources
+{
+public:
+	CTwoNamedSlots() { SetGameResources(this); }
+	~CTwoNamedSlots() { SetGameResources(nullptr); }
+	CTwoNamedSlots(const CTwoNamedSlots &) = delete;
+	CTwoNamedSlots &operator=(const CTwoNamedSlots &) = delete;
+	const char *GetPlayerDisplayName(int index) override
+	{
+		switch (index)
+		{
+		case 1:
+			return "Ada";
+		case 2:
+			return "Brann";
+		default:
+			return "unconnected";
+		}
+	}
+};
+
+TEST_F(ClientPlayerTest, APlayersDisplayNameIsThePlayerResourcesNameOfItsIndex)
+{
+	C_BasePlayer *pFirst = Player(1);
+	C_BasePlayer *pSecond = Player(2);
+	ASSERT_EQ(GetGameResources(), nullptr);
+	EXPECT_STREQ(pFirst->GetDisplayName(), "") << "no player resource yet";
+	{
+		CTwoNamedSlots names;
+		EXPECT_STREQ(pFirst->GetDisplayName(), "Ada");
+		EXPECT_STREQ(pSecond->GetDisplayName(), "Brann");
+		EXPECT_STREQ(Player(3)->GetDisplayName(), "unconnected");
+	}
+	EXPECT_STREQ(pSecond->GetDisplayName(), "") << "the player resource has gone";
 }
 
 TEST_F(ClientPlayerTest, AnotherPlayersVelocityIsEstimatedOnlyWhenItsSimulationTimeAdvanced)

@@ -55,6 +55,7 @@ public:
 		m_Sounds.push_back(soundType);
 		BaseClass::WeaponSound(soundType, soundTime);
 	}
+	void AddViewmodelBob(C_BaseViewModel *, Vector &, QAngle &) override { ++m_nBobs; }
 	float m_flFireRate = 0.0f;
 	int m_iMaxClip1 = 12;
 	int m_iFlags = 0;
@@ -62,6 +63,8 @@ public:
 	bool m_bCanDeploy = true;
 	bool m_bCanHolster = true;
 	std::vector<int> m_Sounds;
+	// How often a view model showing the weapon asked for its bob.
+	int m_nBobs = 0;
 };
 
 class CVolleyPlayer : public C_BasePlayer

@@ -10,6 +10,7 @@
 #include "ostrum0/vprof.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace
@@ -161,6 +162,41 @@ TEST_F(ClientPlayerItemsTest, TheLastItemIsFoundByItsOwnClassAmongOthers)
 	ASSERT_TRUE(m_pPlayer->Weapon_Switch(m_pWeapon, 0));
 	m_pPlayer->SelectLastItem();
 	EXPECT_EQ(m_pPlayer->GetActiveWeapon(), pOther);
+}
+
+TEST_F(ClientPlayerItemsTest, TheWeaponOfAClassAndSubTypeIsTheFirstCarriedThatMatchesBoth)
+{
+	auto *pOther = OnModel<CFakeOtherClientWeapon>(SECOND_WEAPON_INDEX + 1);
+	m_pPlayer->m_hMyWeapons[5] = pOther;
+	m_pPlayer->m_hMyWeapons[9] = Networked(SECOND_WEAPON_INDEX + 2);
+	m_pSecond->SetSubType(2);
+	const std::string fakeName = m_pWeapon->GetClassname();
+	const std::string otherName = pOther->GetClassname();
+	ASSERT_NE(fakeName, otherName);
+	std::string shouted = fakeName;
+	std::transform(shouted.begin(), shouted.end(), shouted.begin(), [](unsigned char c) { return std::toupper(c); });
+	ASSERT_NE(shouted, fakeName);
+	struct Case
+	{
+		std::string m_Name;
+		int m_nSubType;
+		C_BaseCombatWeapon *m_pExpected;
+	};
+	const Case cases[] = {
+		{fakeName, 0, m_pWeapon},  {fakeName, 2, m_pSecond}, {otherName, 0, pOther},
+		{fakeName, 1, nullptr},	   {otherName, 2, nullptr},  {shouted, 0, nullptr},
+		{"", 0, nullptr},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_Name + " " + std::to_string(c.m_nSubType));
+		EXPECT_EQ(m_pPlayer->Weapon_OwnsThisType(c.m_Name.c_str(), c.m_nSubType), c.m_pExpected);
+	}
+	m_pSecond->SetSubType(0);
+	EXPECT_EQ(m_pPlayer->Weapon_OwnsThisType(fakeName.c_str(), 0), m_pWeapon) << "the first slot wins";
+	m_pPlayer->m_hMyWeapons[0] = CBaseEntityHandle();
+	EXPECT_EQ(m_pPlayer->Weapon_OwnsThisType(fakeName.c_str(), 0), m_pSecond);
+	EXPECT_EQ(m_pPlayer->Weapon_OwnsThisType(nullptr, 0), nullptr);
 }
 
 TEST_F(ClientPlayerItemsTest, EachPredictedCommandTellsTheWeaponsWhichIsInHand)

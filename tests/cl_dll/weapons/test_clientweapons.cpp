@@ -12,6 +12,7 @@
 #include "cl_dll/clientframework/prediction/prediction.h"
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "cl_dll/game/weapons/c_baseqdcombatweapon.h"
+#include "cl_dll/view/vieweffects.h"
 #include "cl_dll/recvtables/recvproplookup.h"
 #include "game_shared/effectdispatch.h"
 #include "game_shared/weaponparse.h"
@@ -258,6 +259,68 @@ TEST_F(ClientWeaponTest, AGrenadeMadeByNameStartsDisarmedAndDetonatesInertly)
 	EXPECT_EQ(pGrenade->GetBlastForce(), Vector(0.0f, 0.0f, 0.0f));
 	EXPECT_FALSE(pGrenade->IsEffectActive(EF_HIDDEN)) << "the server, not the client, removes an exploded grenade";
 	delete pGrenade;
+}
+
+// A grenade that keeps what its detonation asks and does.
+class CWatchedGrenade : public C_BaseGrenade
+{
+public:
+	CLASS_ALIASES(CWatchedGrenade, C_BaseGrenade);
+	void Explode(traceresult_t *pTrace, int bitsDamageType) override
+	{
+		m_Starts.push_back(pTrace->m_vecStartPos);
+		m_Ends.push_back(pTrace->m_vecEndPos);
+		m_DamageBits.push_back(bitsDamageType);
+	}
+	void Detonate() override
+	{
+		++m_nDetonations;
+		BaseClass::Detonate();
+	}
+	float GetShakeAmplitude() override
+	{
+		++m_nAmplitudeAsks;
+		return m_flAmplitude;
+	}
+	float GetShakeRadius() override
+	{
+		++m_nRadiusAsks;
+		return BaseClass::GetShakeRadius();
+	}
+	float m_flAmplitude = 25.0f;
+	std::vector<Vector> m_Starts;
+	std::vector<Vector> m_Ends;
+	std::vector<int> m_DamageBits;
+	int m_nDetonations = 0;
+	int m_nAmplitudeAsks = 0;
+	int m_nRadiusAsks = 0;
+};
+
+TEST_F(ClientWeaponTest, DetonatingNowExplodesAtTheGroundBelowAndAsksTheShakeOnlyOfAShakingGrenade)
+{
+	struct Case
+	{
+		int m_nIndex;
+		float m_flAmplitude;
+		int m_nRadiusAsks;
+	};
+	for (const Case &c : {Case{9, 25.0f, 1}, Case{13, 0.0f, 0}})
+	{
+		SCOPED_TRACE(c.m_flAmplitude);
+		auto *pGrenade = Networked<CWatchedGrenade>(c.m_nIndex);
+		pGrenade->m_flAmplitude = c.m_flAmplitude;
+		pGrenade->SetLocalOrigin(Vector(10.0f, 20.0f, 30.0f));
+		pGrenade->DetonateNow();
+		EXPECT_EQ(pGrenade->m_nDetonations, 1);
+		ASSERT_EQ(pGrenade->m_DamageBits.size(), 1u);
+		EXPECT_EQ(pGrenade->m_DamageBits[0], 64) << "a blast";
+		EXPECT_EQ(pGrenade->m_Starts[0], Vector(10.0f, 20.0f, 38.0f));
+		EXPECT_EQ(pGrenade->m_Ends[0], Vector(10.0f, 20.0f, 6.0f));
+		EXPECT_GE(pGrenade->m_nAmplitudeAsks, 1);
+		EXPECT_EQ(pGrenade->m_nRadiusAsks, c.m_nRadiusAsks);
+		EXPECT_EQ(ViewEffects().ShakeCount(), 0) << "the client's own screen does not shake";
+		EXPECT_FALSE(pGrenade->IsEffectActive(EF_HIDDEN)) << "nor is the grenade removed";
+	}
 }
 
 TEST_F(ClientWeaponTest, TheWeaponManagersNameResolvesToAnEntityOfItsOwn)

@@ -39,7 +39,7 @@ protected:
 		pShake->m_nextShake = 1.0e6f;
 		pShake->m_currentAmp = pShake->m_Amplitude;
 		pShake->m_maxForce = Vector(0, 0, 100);
-		pShake->SetThink(&CEnvShake::PhysicsShakeThink);
+		pShake->SetNextThink(now);
 	}
 };
 } // namespace
@@ -114,6 +114,27 @@ TEST(PhysicsShake, ATouchingObjectGetsTheVelocityChangesOfTheScaledForceAtItsCon
 	EXPECT_NEAR(linear.x, 0.0f, 1e-4f);
 	EXPECT_NEAR(linear.y, -10.0f, 1e-4f) << "20 x 5 / 10, along the box's own -y";
 	EXPECT_NEAR(angular.Length(), 0.0f, 1e-4f);
+}
+
+TEST_F(EnvShakeTest, APhysicsShakeStepsAsTheEntitysOwnThinkUntilItEnds)
+{
+	CEnvShake *pShake = MakeShake(4.0f, 40.0f, 2.0f, 500.0f, CEnvShake::kShakeFlagPhysics);
+	SetTick(100);
+	StartPushing(pShake, m_Globals.m_flCurTime);
+	int steps = 0;
+	for (int tick = 101; tick < 300 && pShake->GetNextThinkTick() > 0; ++tick)
+	{
+		SetTick(tick);
+		pShake->m_shakeCallback.m_force = Vector(0, 0, 0);
+		ASSERT_TRUE(pShake->PhysicsRunThink());
+		if (pShake->GetNextThinkTick() > 0)
+		{
+			++steps;
+			EXPECT_NE(pShake->m_shakeCallback.m_force, Vector(0, 0, 0)) << "tick " << tick << " pushes";
+		}
+	}
+	EXPECT_EQ(steps, 133) << "every tick of the 2 s";
+	EXPECT_LE(pShake->GetNextThinkTick(), 0) << "the shake ended and stopped thinking";
 }
 
 TEST_F(EnvShakeTest, APhysicsShakeWithoutFrequencyOrDurationPushesNothingAndStops)

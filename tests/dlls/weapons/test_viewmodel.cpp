@@ -107,6 +107,7 @@ TEST_F(WeaponTest, TheViewModelSitsAtTheEyesLoweredByThePitch)
 	CTestCombatPlayer *pPlayer = Player();
 	ASSERT_NE(pPlayer, nullptr);
 	CBaseViewModel *pViewModel = GiveViewModel(pPlayer);
+	pViewModel->AssignWeaponModel(nullptr, Weapon(12, 12));
 	m_Globals.m_flFrameTime = 0.0f;
 	pPlayer->CalcViewModelView(Vector(0, 0, 64), QAngle(0, 0, 0));
 	EXPECT_FLOAT_EQ(pViewModel->GetAbsOrigin().z, 64.0f);
@@ -120,6 +121,17 @@ TEST_F(WeaponTest, TheViewModelSitsAtTheEyesLoweredByThePitch)
 	EXPECT_NEAR(pViewModel->GetAbsOrigin().y, expected.y, 1e-4f);
 	EXPECT_NEAR(pViewModel->GetAbsOrigin().z, expected.z, 1e-4f);
 	EXPECT_EQ(pViewModel->GetAbsAngles().x, 30.0f);
+}
+
+TEST_F(WeaponTest, AViewModelShowingNoWeaponSitsAtTheEyesUnlagged)
+{
+	CTestCombatPlayer *pPlayer = Player();
+	ASSERT_NE(pPlayer, nullptr);
+	CBaseViewModel *pViewModel = GiveViewModel(pPlayer);
+	m_Globals.m_flFrameTime = 0.1f;
+	pPlayer->CalcViewModelView(Vector(0, 0, 64), QAngle(30, 90, 0));
+	EXPECT_EQ(pViewModel->GetAbsOrigin(), Vector(0, 0, 64)) << "neither the pitch nor a turn moves it";
+	EXPECT_EQ(pViewModel->GetAbsAngles(), QAngle(30, 90, 0));
 }
 
 TEST_F(WeaponTest, TheViewModelTableCarriesItsParitiesHandlesAndPose)

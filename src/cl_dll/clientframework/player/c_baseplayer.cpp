@@ -1,12 +1,14 @@
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 
 #include "cl_dll/animation/c_basecombatweapon.h"
+#include "cl_dll/animation/c_baseviewmodel.h"
 #include "cl_dll/clienteffects/simpleemitter.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/iclientvehicle.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/input/inputconvars.h"
+#include "cl_dll/clientworld/gameresources.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "game_shared/animstate/vantiraplayeranimstate.h"
 #include "game_shared/player/observermodes.h"
@@ -169,6 +171,21 @@ C_BaseEntity *C_BasePlayer::GetActiveWeapon() const
 	if (pTarget && pTarget->IsPlayer())
 		return static_cast<C_BasePlayer *>(pTarget)->m_hActiveWeapon.Get();
 	return BaseClass::GetActiveWeapon();
+}
+
+C_BaseViewModel *C_BasePlayer::GetViewModelAt(int index) const
+{
+	if (index < 0 || index >= PLAYER_VIEW_MODELS)
+		return nullptr;
+	const CBaseEntityHandle &viewModel =
+		GetObserverMode() == SPECTATE_FIRST_PERSON ? m_hObserverViewModel[index] : m_hViewModel[index];
+	return dynamic_cast<C_BaseViewModel *>(viewModel.Get());
+}
+
+const char *C_BasePlayer::GetDisplayName() const
+{
+	IGameResources *pResources = GetGameResources();
+	return pResources ? pResources->GetPlayerDisplayName(entindex()) : "";
 }
 
 Vector C_BasePlayer::GetAimDirection() const

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class C_BaseViewModel;
 class CFlashlightEffect;
 class CSimpleEmitter;
 class IPlayerAnimState;
@@ -130,6 +131,10 @@ public:
 	bool UsingStandardWeaponsInVehicle() const;
 	// The weapon in hand draws the tracer when the player holds one.
 	void MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType) override;
+	// The view model of index 0 or 1: while watching through a target's eyes
+	// the target's, which the server hands the observer; else the player's
+	// own. Null for another index or an empty or stale handle.
+	C_BaseViewModel *GetViewModelAt(int index) const;
 	// Places each view model at the eyes (game_shared/player/playerviewmodels.cpp).
 	void CalcViewModelView(const Vector &eyePosition, const QAngle &eyeAngles);
 	// Each view model flashes in first person, then the player's own parity moves on.
@@ -215,6 +220,10 @@ public:
 	// The surface of the ground at most 64 units below the player; null over nothing.
 	const surfaceprops_t *GetSurfaceBelow();
 
+	// The player's name as the player resource knows it by the entity index;
+	// "" while there is no player resource.
+	const char *GetDisplayName() const;
+
 	// The game's journal: pages counted from 1; a page outside 1..32 is never
 	// collected and setting it does nothing.
 	bool HasJournalPage(int page) const;
@@ -240,6 +249,8 @@ public:
 	float m_flConstraintWidth = 0.0f;
 	float m_flConstraintSpeedFactor = 0.0f;
 	CBaseEntityHandle m_hVehicle;
+	// The vehicle the player sat in before; empty at construction.
+	CBaseEntityHandle m_hPrevVehicle;
 	float m_flMaxspeed = 0.0f;
 	int m_iObserverMode = SPECTATE_OFF;
 	CBaseEntityHandle m_hObserverTarget;

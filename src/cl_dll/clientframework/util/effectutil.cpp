@@ -64,3 +64,7 @@ void UTIL_SpritePuff(const Vector &origin, float scale, float frameRate)
 	filter.AddRecipientsByPVS(origin);
 	TempEntsSystem().Sprite(filter, 0.0f, origin, g_sModelIndexSmoke, scale, TruncatedRate(frameRate));
 }
+
+void ScreenShake(const Vector &, float, float, float, float, ShakeCommand_t, bool)
+{
+}

@@ -1,9 +1,10 @@
 // One-call effects of the client: a tracer between two points, the height of
-// the water's surface, bubbles rising in a box to it, and a puff of smoke
-// sprite. The bubble and smoke sprites are the level's common sprites, looked
-// up by the world.
+// the water's surface, bubbles rising in a box to it, a puff of smoke sprite
+// and the screen shake of shared code. The bubble and smoke sprites are the
+// level's common sprites, looked up by the world.
 #pragma once
 
+#include "cl_dll/view/vieweffects.h"
 #include "ostrum1/mathlib/vector.h"
 
 // Tracer effect flags.
@@ -30,3 +31,8 @@ void UTIL_Bubbles(const Vector &mins, const Vector &maxs, int count);
 // The smoke sprite shown once at the origin, to the players who can see it;
 // the frame rate is cut to a whole number.
 void UTIL_SpritePuff(const Vector &origin, float scale, float frameRate);
+// The screen shake code shared with the server asks for: the server shakes
+// the screens of the players in the radius and the client's view takes the
+// shake it sends, so nothing happens here.
+void ScreenShake(const Vector &center, float amplitude, float frequency, float duration, float radius,
+				 ShakeCommand_t command, bool bAirShake);

@@ -5,7 +5,16 @@
 #include "dlls/world/filters/basefilter.h"
 #include "interfaces/iqphysicsobject.h"
 
-ENTITY_FACTORY(func_clip_qphysics, CFuncQPhysicsClip);
+IEntityFactory *FuncQPhysicsClipFactory()
+{
+	static CEntityFactory<CFuncQPhysicsClip> s_Factory("func_clip_qphysics");
+	return &s_Factory;
+}
+
+namespace
+{
+[[maybe_unused]] IEntityFactory *const s_pFuncQPhysicsClipFactory = FuncQPhysicsClipFactory();
+} // namespace
 
 DATADESC_BEGIN(CFuncQPhysicsClip)
 	DATADESC_KEY(m_iFilterName, FIELD_STRING, "filtername"),

@@ -4,6 +4,8 @@
 
 #include "dlls/entities/base/baseentity.h"
 
+class IEntityFactory;
+
 class CFuncQPhysicsClip : public CBaseEntity
 {
 public:
@@ -20,3 +22,8 @@ public:
 	string_t m_iFilterName = STRING_NONE;
 	EHANDLE m_hFilter;
 };
+
+// The factory of "func_clip_qphysics": the first call installs it in the entity
+// factory dictionary (while the library loads, this file's initialiser or the
+// server's load-time run), later calls hand it back.
+IEntityFactory *FuncQPhysicsClipFactory();
