@@ -1,7 +1,8 @@
 // Screen and HUD effects, the player surface trigger, the material modify
-// control and the point message: the fade message's times and flags, the
-// overlay index of "SwitchOverlay", message volumes and levels, the credits,
-// surface changes and the bounded material value.
+// control and the point message: the fade message's times and flags, the fade
+// commands' times and colours, the overlay index of "SwitchOverlay", message
+// volumes and levels, the credits' messages and "creditsdone", surface
+// changes and the bounded material value.
 #include "dlls/effects/effectsplayerfixture.h"
 
 #include "dlls/effects/infocameralink.h"
@@ -9,16 +10,21 @@
 #include "dlls/effects/messageentity.h"
 #include "dlls/effects/playersurfacetrigger.h"
 #include "dlls/effects/pointcamera.h"
+#include "dlls/effects/screen/envcredits.h"
 #include "dlls/effects/screen/envfade.h"
 #include "dlls/effects/screen/envmessage.h"
 #include "dlls/effects/screen/envscreenoverlay.h"
 #include "dlls/effects/screen/envzoom.h"
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/util/screeneffects.h"
+#include "dlls/gameinterface/commandclient.h"
+#include "engine/console/hostconsole.h"
 #include "engine/services/sentmessagelog.h"
 #include "interfaces/checktransmitinfo.h"
 #include "interfaces/edict.h"
 #include "interfaces/iservergameents.h"
+#include "game_shared/usermessages.h"
+#include "ostrum1/convar/convar.h"
 #include "ostrum1/interface/interface.h"
 #include "support/testsupport.h"
 
@@ -102,6 +108,109 @@ TEST_F(ScreenEffectsTest, AFadeForTheActivatorAloneWithoutOneSendsNothingButStil
 	const std::vector<std::string> fades = QueuedMessages();
 	ASSERT_EQ(fades.size(), 1u);
 	EXPECT_EQ(fades[0], "duration=1024 hold=512 flags=18 r=255 g=0 b=0 a=255");
+}
+
+// "fadeout" and "fadein" {time r g b [a]} fade the screen of the player who
+// typed them: 2 s and opaque black unless given a time and all of r, g, b;
+// "fadeout" keeps the screen covered. Nothing goes out from the server's own
+// console.
+TEST_F(ScreenEffectsTest, TheFadeCommandsTakeTheirTimeAndColourFromTheirArguments)
+{
+	AddPlayers(1);
+	CHostConsole console;
+	for (const char *pszName : {"fadeout", "fadein"})
+	{
+		auto *pCommand = static_cast<ConCommand *>(ConCommandBase::FindCommand(pszName));
+		ASSERT_NE(pCommand, nullptr) << pszName;
+		EXPECT_TRUE(pCommand->IsFlagSet(FCVAR_CHEAT)) << pszName;
+		console.RegisterCommand(pszName, "", [pCommand](const CCommandArgs &) { pCommand->Dispatch(); });
+	}
+	EngineServer().SetConsole(&console);
+	struct Case
+	{
+		const char *pszLine;
+		const char *pszFields;
+	};
+	const Case cases[] = {
+		{"fadeout", "duration=1024 hold=0 flags=26 r=0 g=0 b=0 a=255"},
+		{"fadein", "duration=1024 hold=0 flags=17 r=0 g=0 b=0 a=255"},
+		{"fadeout 3", "duration=1536 hold=0 flags=26 r=0 g=0 b=0 a=255"},
+		{"fadeout 1 255 0 0", "duration=512 hold=0 flags=26 r=255 g=0 b=0 a=255"},
+		{"fadeout 1 255 0 0 128", "duration=512 hold=0 flags=26 r=255 g=0 b=0 a=128"},
+		{"fadein 0.5 10 20 30 40", "duration=256 hold=0 flags=17 r=10 g=20 b=30 a=40"},
+		{"fadein 0.5 10 20", "duration=256 hold=0 flags=17 r=0 g=0 b=0 a=255"},
+		{"fadeout 200", "duration=65535 hold=0 flags=26 r=0 g=0 b=0 a=255"},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszLine);
+		UTIL_SetCommandClientIndex(1);
+		console.ExecuteCommand(c.pszLine);
+		UTIL_SetCommandClientIndex(0);
+		const std::deque<ServerMessage_t> messages = EngineServer().Messages().TakeQueue();
+		ASSERT_EQ(messages.size(), 1u);
+		EXPECT_EQ(messages[0].m_Recipients, std::vector<int>{1});
+		EXPECT_TRUE(messages[0].m_bReliable);
+		EXPECT_EQ(DecodeUserMessageFields("Fade", messages[0].m_Data, messages[0].m_nBits), c.pszFields);
+	}
+	console.ExecuteCommand("fadeout 1 255 0 0");
+	EXPECT_TRUE(EngineServer().Messages().TakeQueue().empty()) << "from the server's console";
+	EngineServer().SetConsole(nullptr);
+}
+
+// Each credits input sends the local player its one byte, reliably.
+TEST_F(ScreenEffectsTest, EachCreditsInputSendsItsKindToTheLocalPlayer)
+{
+	AddPlayers(1);
+	Create("env_credits");
+	CBaseEntity *pCredits = Create("env_credits");
+	DispatchSpawn(pCredits);
+	EXPECT_EQ(pCredits->CollisionProp()->GetSolid(), SOLIDTYPE_NONE);
+	EXPECT_EQ(pCredits->GetMoveType(), MOVETYPE_NONE);
+	EngineServer().Messages().TakeQueue();
+	const int type = UserMessages().LookupUserMessage("CreditsMsg");
+	ASSERT_GE(type, 0);
+	struct Case
+	{
+		const char *pszInput;
+		uint8_t kind;
+	};
+	const Case cases[] = {{"ShowLogo", 1}, {"RollCredits", 2}, {"RollOutroCredits", 3}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszInput);
+		Fire(pCredits, c.pszInput);
+		const std::deque<ServerMessage_t> messages = EngineServer().Messages().TakeQueue();
+		ASSERT_EQ(messages.size(), 1u);
+		EXPECT_FALSE(messages[0].m_bEntityMessage);
+		EXPECT_EQ(messages[0].m_nTarget, type);
+		EXPECT_EQ(messages[0].m_Recipients, std::vector<int>{1});
+		EXPECT_TRUE(messages[0].m_bReliable);
+		EXPECT_EQ(messages[0].m_nBits, 8);
+		ASSERT_EQ(messages[0].m_Data.size(), 1u);
+		EXPECT_EQ(messages[0].m_Data[0], c.kind);
+	}
+}
+
+// "creditsdone" fires "OnCreditsDone" of the first credits entity alone, as
+// its own activator and caller.
+TEST_F(ScreenEffectsTest, CreditsDoneFiresTheFirstCreditsEntity)
+{
+	CBaseEntity *pFirst = Create("env_credits");
+	pFirst->KeyValue("OnCreditsDone", "first_done,Trigger,,0,-1");
+	CBaseEntity *pSecond = Create("env_credits");
+	pSecond->KeyValue("OnCreditsDone", "second_done,Trigger,,0,-1");
+	g_InputEventQueue.Clear();
+	auto *pCommand = static_cast<ConCommand *>(ConCommandBase::FindCommand("creditsdone"));
+	ASSERT_NE(pCommand, nullptr);
+	pCommand->Dispatch();
+	const EventQueuePrioritizedEvent_t *pEvent = g_InputEventQueue.GetFirstEvent();
+	ASSERT_NE(pEvent, nullptr);
+	EXPECT_STREQ(STRING(pEvent->m_iTarget), "first_done");
+	EXPECT_EQ(pEvent->m_pActivator.Get(), pFirst);
+	EXPECT_EQ(pEvent->m_pCaller.Get(), pFirst);
+	EXPECT_EQ(pEvent->m_pNext, nullptr) << "the first alone";
+	g_InputEventQueue.Clear();
 }
 
 TEST_F(ScreenEffectsTest, SwitchOverlayTakesTheDistanceFromOneAndRefusesEmptyOrOutOfRangeSlots)

@@ -2,7 +2,8 @@
 // motion held until a hit, damage or a pick-up frees it, its saved and
 // networked fields, and what a carrier's launch switches on: sticking into
 // wood, breaking on the first impact, spinning in flight and ten times the
-// impact damage on the first hit; with the post-step queue that sticking uses.
+// impact damage on the first hit; with the post-step queue that sticking uses;
+// the one "OnAwakened" of a prop that starts asleep.
 #include "ownedsounds.h"
 #include "physicspropfixture.h"
 #include "pickupcarrier.h"
@@ -10,6 +11,7 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/physics/collision/physcallbacks.h"
+#include "dlls/physics/environment/physicsframe.h"
 #include "dlls/physics/props/enablemotionfixup.h"
 #include "dlls/physics/ragdolls/ragdollpropattached.h"
 #include "dlls/player/qd2player.h"
@@ -473,6 +475,60 @@ TEST_F(PhysicsPropBehaviourTest, AnOverridePropKeepsItsClassUntilPropDataIsAppli
 	EXPECT_FALSE(pPlain->OverridesPropData());
 	CBaseEntity *pOverride = CreateEntityByName("prop_physics_override");
 	EXPECT_TRUE(static_cast<CPhysicsProp *>(pOverride)->OverridesPropData());
+}
+
+// A prop that starts asleep fires "OnAwakened" (itself activator and caller)
+// at the first physics frame that finds its body awake, and never again
+// however often it sleeps and wakes; a prop that starts awake never fires it.
+TEST_F(PhysicsPropBehaviourTest, AStartAsleepPropFiresOnAwakenedOnceWhenFirstWoken)
+{
+	const auto frames = [this](int count) {
+		for (int i = 0; i < count; ++i)
+		{
+			SetTick(Tick() + 1);
+			PhysFrame(0.015f);
+		}
+	};
+	struct Case
+	{
+		const char *pszSpawnFlags;
+		int awakenings;
+	};
+	for (const Case &c : {Case{"1", 1}, Case{"0", 0}})
+	{
+		SCOPED_TRACE(c.pszSpawnFlags);
+		g_InputEventQueue.Clear();
+		CPhysicsProp *pProp =
+			Prop("models/crate.mdl", {{"spawnflags", c.pszSpawnFlags}, {"OnAwakened", "log,Woke,,0,-1"}});
+		IPhysicsObject *pBody = pProp->GetPhysicsObject();
+		EXPECT_EQ(pBody->IsAsleep(), c.awakenings == 1);
+		frames(5);
+		if (c.awakenings == 1)
+		{
+			EXPECT_TRUE(PendingEvents().empty()) << "still asleep";
+			EXPECT_TRUE(pProp->HasSpawnFlags(CPhysicsProp::kPhysPropFlagStartAsleep));
+		}
+
+		Fire(pProp, "Wake");
+		frames(10);
+		EXPECT_TRUE(pProp->m_bAwake);
+		Fire(pProp, "Sleep");
+		frames(3);
+		Fire(pProp, "Wake");
+		Push(pBody, Vector(0, 0, 50));
+		frames(10);
+		EXPECT_FALSE(pProp->HasSpawnFlags(CPhysicsProp::kPhysPropFlagStartAsleep));
+		const std::vector<std::string> events = PendingEvents();
+		EXPECT_EQ(static_cast<int>(events.size()), c.awakenings);
+		if (const EventQueuePrioritizedEvent_t *pEvent = g_InputEventQueue.GetFirstEvent())
+		{
+			EXPECT_EQ(events.front(), "log.Woke");
+			EXPECT_EQ(pEvent->m_pActivator.Get(), pProp);
+			EXPECT_EQ(pEvent->m_pCaller.Get(), pProp);
+		}
+		UTIL_Remove(pProp);
+		g_InputEventQueue.Clear();
+	}
 }
 
 TEST_F(PhysicsPropBehaviourTest, ItsSavedFieldsAndNetworkTableAreLaidOutInOrder)

@@ -1,5 +1,6 @@
-// Map rule entities: scores, the master that blocks them, the HUD text and who
-// it goes to, the zone count, the equipment list and the end of the game.
+// Map rule entities: scores, the master that blocks them, the HUD text, its
+// keys' fields and who it goes to, the zone count, the equipment list and the
+// end of the game.
 #include "dlls/world/worldplayerfixture.h"
 
 #include "dlls/player/baseplayer.h"
@@ -8,11 +9,15 @@
 #include "dlls/world/rules/gameplayerzone.h"
 #include "dlls/world/rules/gamescore.h"
 #include "dlls/world/rules/gametext.h"
+#include "engine/services/sentmessagelog.h"
 #include "game_shared/usermessages.h"
 #include "interfaces/ienginetraceserver.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
 
 namespace
 {
@@ -112,6 +117,46 @@ TEST_F(RuleEntityTest, TextGoesToTheLocalPlayerOfAOneClientGameWhoeverActivates)
 	EXPECT_EQ(TakeHudMessages(), 1);
 	pText->Use(Spawn<CBaseEntity>("info_landmark", {}), nullptr, USEMODE_TOGGLE, 0.0f);
 	EXPECT_EQ(TakeHudMessages(), 1);
+}
+
+// Each text key fills its own field of the sent message: the fade-in and
+// fade-out times apart from each other and from the hold and effect times.
+TEST_F(RuleEntityTest, EveryTextKeyReachesItsFieldOfTheHudMessage)
+{
+	struct Case
+	{
+		Keys keys;
+		const char *pszFields;
+	};
+	const Case cases[] = {
+		{{{"x", "0.25"},
+		  {"y", "0.75"},
+		  {"effect", "2"},
+		  {"color", "10 20 30 40"},
+		  {"color2", "50 60 70 80"},
+		  {"fadein", "0.5"},
+		  {"fadeout", "1.25"},
+		  {"holdtime", "3"},
+		  {"fxtime", "0.125"},
+		  {"channel", "3"}},
+		 "channel=3 x=0.25 y=0.75 color1=10 20 30 40 color2=50 60 70 80 effect=2 fadein=0.5 fadeout=1.25 hold=3 "
+		 "fxtime=0.125 text=\"Hi\""},
+		{{{"fadein", "2"}}, "fadein=2 fadeout=0 hold=0 fxtime=0 "},
+		{{{"FadeOut", "0.75"}}, "fadein=0 fadeout=0.75 hold=0 fxtime=0 "},
+		{{{"FADEIN", "1.5"}, {"fadeout", "4"}}, "fadein=1.5 fadeout=4 hold=0 fxtime=0 "},
+	};
+	const int type = UserMessages().LookupUserMessage("HudMsg");
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszFields);
+		CGameText *pText = Spawn<CGameText>("game_text", {{"message", "Hi"}}, c.keys);
+		Fire(pText, "Display");
+		const std::deque<ServerMessage_t> messages = EngineServer().Messages().TakeQueue();
+		ASSERT_EQ(messages.size(), 1u);
+		ASSERT_EQ(messages[0].m_nTarget, type);
+		const std::string fields = DecodeUserMessageFields("HudMsg", messages[0].m_Data, messages[0].m_nBits);
+		EXPECT_NE(fields.find(c.pszFields), std::string::npos) << fields;
+	}
 }
 
 TEST_F(RuleEntityTest, ZoneCountWithNoPlayersSendsTwoZeroes)

@@ -1,6 +1,7 @@
 // Volumes that hurt, push and change gravity: the pace and amount of a hurt
 // volume's passes (plain and doubling), the defaults of a point hurt, the sum of
-// overlapping pushes and the restoring of a player's gravity factor.
+// overlapping pushes, the push that acts once, players on ladders, and the
+// restoring of a player's gravity factor.
 #include "dlls/world/worldtestfixture.h"
 
 #include "dlls/entities/base/entityflags.h"
@@ -257,6 +258,103 @@ TEST_F(HurtPushGravityTest, APushWithANonFiniteKeyPushesAFiniteAmount)
 		const Vector push = pCrate->GetBaseVelocity();
 		EXPECT_TRUE(std::isfinite(push.x) && std::isfinite(push.y) && std::isfinite(push.z))
 			<< push.x << " " << push.y << " " << push.z;
+	}
+}
+
+// Spawn flag 0x80: the first accepted touch changes the toucher's own velocity
+// once (no base velocity), takes it off the ground only when the push is
+// upward, and removes the trigger; a refused touch leaves the trigger.
+TEST_F(HurtPushGravityTest, APushOnceChangesTheVelocityOnceAndRemovesTheTrigger)
+{
+	struct Case
+	{
+		const char *pszPushDir;
+		Vector velocity;
+		bool bLeavesGround;
+	};
+	const Case cases[] = {
+		{"0 90 0", Vector(30, 100, 0), false},
+		{"-90 0 0", Vector(30, 0, 100), true},
+		{"45 0 0", Vector(30 + 70.7107f, 0, -70.7107f), false},
+	};
+	CBaseEntity *pFloor = Spawn<CBaseEntity>("func_wall", {{"model", "*1"}});
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.pszPushDir);
+		CBaseEntity *pCrate = Spawn<CBaseEntity>("info_landmark", {{"targetname", "crate"}});
+		pCrate->SetSolid(SOLIDTYPE_BOX);
+		pCrate->SetMoveType(MOVETYPE_STEP);
+		pCrate->SetAbsOrigin(Vector(0, 0, 8));
+		pCrate->SetAbsVelocity(Vector(30, 0, 0));
+		pCrate->SetGroundEntity(pFloor);
+		auto *pPush = Spawn<CTriggerPush>("trigger_push", {{"model", "*1"},
+														   {"spawnflags", "192"},
+														   {"pushdir", c.pszPushDir},
+														   {"speed", "100"}});
+		// A toucher the push refuses does not use it up.
+		CBaseEntity *pFixed = Spawn<CBaseEntity>("info_landmark", {{"targetname", "fixed"}});
+		pFixed->SetSolid(SOLIDTYPE_BOX);
+		pFixed->SetMoveType(MOVETYPE_NONE);
+		pPush->Touch(pFixed);
+		EXPECT_FALSE(pPush->IsMarkedForDeletion());
+
+		pPush->Touch(pCrate);
+		const Vector velocity = pCrate->GetAbsVelocity();
+		EXPECT_NEAR(velocity.x, c.velocity.x, 1e-3f);
+		EXPECT_NEAR(velocity.y, c.velocity.y, 1e-3f);
+		EXPECT_NEAR(velocity.z, c.velocity.z, 1e-3f);
+		EXPECT_FALSE(pCrate->GetFlags() & FL_HAS_BASE_VELOCITY) << "no base velocity";
+		EXPECT_EQ(pCrate->GetBaseVelocity(), Vector(0, 0, 0));
+		EXPECT_EQ(pCrate->GetGroundEntity() == nullptr, c.bLeavesGround);
+		EXPECT_NEAR(pCrate->GetAbsOrigin().z, 8.0f, 1e-3f) << "not lifted";
+		EXPECT_TRUE(pPush->IsMarkedForDeletion());
+		UTIL_Remove(pCrate);
+		UTIL_Remove(pFixed);
+	}
+}
+
+// A player on a ladder is pushed only by a trigger with spawn flag 0x100;
+// anything else that climbs, and a player off the ladder, always is.
+TEST_F(HurtPushGravityTest, APlayerOnALadderIsPushedOnlyWithTheLadderFlag)
+{
+	EngineServer().SetMaxClients(1);
+	EngineServer().Clients().Connect("tester", false);
+	CBasePlayer *pPlayer = CBasePlayer::CreateForEdict("player", EngineServer().CreateEdict(1));
+	ASSERT_NE(pPlayer, nullptr);
+	pPlayer->AddFlag(FL_PLAYER_CLIENT);
+	pPlayer->SetSolid(SOLIDTYPE_BOX);
+	CBaseEntity *pClimber = Spawn<CBaseEntity>("info_landmark", {{"targetname", "climber"}});
+	pClimber->SetSolid(SOLIDTYPE_BOX);
+	struct Case
+	{
+		bool bPlayer;
+		MoveType_t moveType;
+		const char *pszSpawnFlags;
+		bool bPushed;
+	};
+	const Case cases[] = {
+		{true, MOVETYPE_CLIMB, "64", false},
+		{true, MOVETYPE_CLIMB, "320", true},
+		{true, MOVETYPE_WALKING, "64", true},
+		{true, MOVETYPE_WALKING, "320", true},
+		{false, MOVETYPE_CLIMB, "64", true},
+		{false, MOVETYPE_CLIMB, "320", true},
+		{true, MOVETYPE_NOCLIP, "320", false},
+	};
+	for (const Case &c : cases)
+	{
+		CBaseEntity *pOther = c.bPlayer ? static_cast<CBaseEntity *>(pPlayer) : pClimber;
+		SCOPED_TRACE(std::string(c.bPlayer ? "player" : "climber") + " move type " +
+					 std::to_string(static_cast<int>(c.moveType)) + " flags " + c.pszSpawnFlags);
+		pOther->SetMoveType(c.moveType);
+		pOther->SetBaseVelocity(Vector(0, 0, 0));
+		pOther->RemoveFlag(FL_HAS_BASE_VELOCITY);
+		auto *pPush = Spawn<CTriggerPush>(
+			"trigger_push", {{"model", "*1"}, {"spawnflags", c.pszSpawnFlags}, {"pushdir", "0 0 0"}, {"speed", "150"}});
+		pPush->Touch(pOther);
+		EXPECT_NEAR(pOther->GetBaseVelocity().x, c.bPushed ? 150.0f : 0.0f, 1e-3f);
+		EXPECT_EQ((pOther->GetFlags() & FL_HAS_BASE_VELOCITY) != 0, c.bPushed);
+		UTIL_Remove(pPush);
 	}
 }
 
