@@ -7,11 +7,8 @@ std::string LogSafeText(const char *pszText)
 	std::string safe;
 	if (!pszText)
 		return safe;
-	for (const char *p = pszText; *p; ++p)
+	for (const char c : StripControlCharacters(pszText))
 	{
-		const char c = *p;
-		if (IsControlCharacter(c))
-			continue;
 		if (c == '"' || c == '\\')
 			safe += '\\';
 		safe += c;

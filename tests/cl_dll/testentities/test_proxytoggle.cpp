@@ -1,5 +1,5 @@
 // The client half of the nested-table network test: its class and tables, and
-// the console check of the value that arrived.
+// the console check of the value that arrived, which prints what is wrong.
 #include "../baseentity/engineclientfixture.h"
 
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
@@ -17,19 +17,20 @@ using namespace baseentitytest;
 class ProxyToggleTest : public EngineClientEntityTest
 {
 protected:
-	// The fatal message the check stops with; "" when it goes on.
+	// What the check prints; a fatal error fails the test.
 	std::string EnsureValue(std::vector<std::string> words)
 	{
 		testsupport::CFatalErrorTrap trap;
+		testsupport::CSpewCapture spew;
 		try
 		{
 			Run(std::move(words));
 		}
 		catch (const testsupport::FatalError &error)
 		{
-			return error.what();
+			ADD_FAILURE() << "the check ended the program: " << error.what();
 		}
-		return "";
+		return spew.Text();
 	}
 	static ClientClassRegistration *ProxyToggleClass()
 	{
@@ -65,18 +66,33 @@ TEST_F(ProxyToggleTest, TheClassPairsWithTheServersNestedTables)
 	EXPECT_EQ(CurrentClientProxyToggle(), nullptr);
 }
 
-TEST_F(ProxyToggleTest, TheCheckStopsOnAMissingOrWrongValue)
+// A check typed at the console says what is wrong and the console goes on.
+TEST_F(ProxyToggleTest, TheCheckPrintsWhatIsWrongAndGoesOn)
 {
+	const std::string usage = "Usage: Test_ProxyToggle_EnsureValue <value>\n";
 	EXPECT_EQ(EnsureValue({"Test_ProxyToggle_EnsureValue", "5"}),
-			  "Test_ProxyToggle_EnsureValue: object doesn't exist on the client.");
+			  "Test_ProxyToggle_EnsureValue: object doesn't exist on the client.\n");
 	auto *pEntity = Networked<C_Test_ProxyToggle_Networkable>(5);
 	pEntity->m_WithProxy = 1241;
-	EXPECT_EQ(EnsureValue({"Test_ProxyToggle_EnsureValue"}), "Test_ProxyToggle_EnsureValue: requires value parameter.");
-	EXPECT_EQ(EnsureValue({"Test_ProxyToggle_EnsureValue", "7"}),
-			  "Test_ProxyToggle_EnsureValue: value (1241) doesn't match wanted value (7).");
-	testsupport::CSpewCapture spew;
-	EXPECT_EQ(EnsureValue({"Test_ProxyToggle_EnsureValue", "1241"}), "");
-	EXPECT_EQ(spew.Text(), "");
+	struct Case
+	{
+		std::vector<std::string> m_Words;
+		std::string m_Printed;
+	};
+	const Case cases[] = {
+		{{"Test_ProxyToggle_EnsureValue"}, usage},
+		{{"Test_ProxyToggle_EnsureValue", ""}, usage},
+		{{"Test_ProxyToggle_EnsureValue", "12x"}, usage},
+		{{"Test_ProxyToggle_EnsureValue", "99999999999"}, usage},
+		{{"Test_ProxyToggle_EnsureValue", "7"},
+		 "Test_ProxyToggle_EnsureValue: value (1241) doesn't match wanted value (7).\n"},
+		{{"Test_ProxyToggle_EnsureValue", "1241"}, ""},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_Words.size() > 1 ? c.m_Words[1] : "no value");
+		EXPECT_EQ(EnsureValue(c.m_Words), c.m_Printed);
+	}
 	EXPECT_EQ(pEntity->m_WithProxy, 1241);
 }
 } // namespace

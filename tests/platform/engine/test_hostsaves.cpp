@@ -2,16 +2,20 @@
 // sample game: a level that kills its own world runs on with traces that hit
 // world geometry; saves whose clock runs past any level or that restore no
 // world are refused with one line while the running level stays; a save whose
-// class table renames rows loads and runs; a level change to the running level
+// class table renames rows loads and runs; entities whose saved class name
+// makes them a second world are dropped with a warning each; a level change to the running level
 // says why it is refused, also when a level is named with its file extension,
 // under which name it then runs and saves; a save whose write fails half-way, or of a level whose
 // name the file cannot hold, leaves the save it would have replaced; negative option values are refused with one line each;
 // a script the game runs while a level starts cannot replace that level.
+#include "hostprocessfixture.h"
+
 #include "engine/host/saveentitytable.h"
 #include "engine/host/savegamefile.h"
 #include "support/tempdir.h"
 #include "support/testsupport.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -83,6 +87,29 @@ protected:
 			ASSERT_GT(row.m_nClassNameBytes, strlen(pszTo));
 			memset(&file.m_Data[row.m_nClassNameAt], 0, row.m_nClassNameBytes);
 			memcpy(&file.m_Data[row.m_nClassNameAt], pszTo, strlen(pszTo));
+			++renamed;
+		}
+		EXPECT_GT(renamed, 0) << "no row of class " << from;
+	}
+
+	// Each entity of the class, by its table row, has the class name its own
+	// record holds replaced by another of the same length; the rows stay.
+	static void RenameSavedClass(CSaveGameFile &file, const std::string &from, const std::string &to)
+	{
+		ASSERT_EQ(from.size(), to.size());
+		std::vector<SaveEntityRow_t> rows;
+		std::string reason;
+		ASSERT_TRUE(ReadSaveEntityTable(file, rows, reason)) << reason;
+		int renamed = 0;
+		for (const SaveEntityRow_t &row : rows)
+		{
+			if (row.m_ClassName != from)
+				continue;
+			ASSERT_LE(static_cast<size_t>(row.m_nLocation) + row.m_nSize, file.m_Data.size());
+			const auto record = file.m_Data.begin() + row.m_nLocation;
+			const auto at = std::search(record, record + row.m_nSize, from.begin(), from.end());
+			ASSERT_NE(at, record + row.m_nSize) << "a record without its class name";
+			std::copy(to.begin(), to.end(), at);
 			++renamed;
 		}
 		EXPECT_GT(renamed, 0) << "no row of class " << from;
@@ -191,6 +218,28 @@ TEST_F(HostSavesTest, ASaveWhoseClassTableRenamesRowsLoadsAndRuns)
 	// The trains' handles to their path nodes now name entities of another class.
 	EXPECT_NE(result.m_Output.find("names an entity of a class it cannot hold; cleared"), std::string::npos)
 		<< result.m_Output;
+}
+
+// The table still names each path track as one; only its saved class name,
+// which the restore writes back into it, now says it is the world.
+TEST_F(HostSavesTest, ASaveWhoseEntitiesTurnIntoASecondWorldDropsThemWithAWarningEach)
+{
+	ASSERT_EQ(Host("+map train_demo +run_ticks 20 +save base").m_nExitCode, 0);
+	EditSave("base", "second_world", [](CSaveGameFile &file) { RenameSavedClass(file, "path_track", "worldspawn"); });
+	const testsupport::ProcessResult result = Host("+load second_world -ticks 100 +entities");
+	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	EXPECT_NE(result.m_Output.find("Loaded save/second_world.sav (level train_demo"), std::string::npos)
+		<< result.m_Output;
+	EXPECT_NE(result.m_Output.find("Ran 100 ticks"), std::string::npos) << result.m_Output;
+	EXPECT_EQ(testsupport::CountOf(result.m_Output, "would make a second world; the entity is removed\n"), 7)
+		<< "one line for each of the level's path tracks\n"
+		<< result.m_Output;
+	EXPECT_EQ(testsupport::CountOf(result.m_Output, "Restore of a path_track \"corner_1\" would make a second world"),
+			  1)
+		<< result.m_Output;
+	EXPECT_EQ(testsupport::CountOf(result.m_Output, " worldspawn "), 1) << "the level's own world alone\n"
+																		 << result.m_Output;
+	EXPECT_NE(result.m_Output.find(" train "), std::string::npos) << result.m_Output;
 }
 
 TEST_F(HostSavesTest, ALevelChangeToTheRunningLevelSaysSoAndTheLevelGoesOn)

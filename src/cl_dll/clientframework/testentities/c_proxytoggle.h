@@ -1,6 +1,6 @@
 // C_Test_ProxyToggle_Networkable: the client half of the nested-table network
 // test. The server's "test_proxytoggle" sends one integer through a nested
-// table it can hold back; "Test_ProxyToggle_EnsureValue N" stops the program
+// table it can hold back; "Test_ProxyToggle_EnsureValue N" prints a warning
 // unless the value that arrived is N.
 #pragma once
 

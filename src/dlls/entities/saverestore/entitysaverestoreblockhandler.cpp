@@ -33,6 +33,12 @@ void ForgetRowEntity(entitytable_t &row)
 	row.entityhandle = EHANDLE();
 	row.restoreindex = -1;
 }
+
+// An entity off the world's edict whose restored class name makes it a world.
+bool IsSecondWorld(const CBaseEntity *pEntity)
+{
+	return EdictIndexOf(pEntity) != 0 && pEntity->ClassMatches("worldspawn");
+}
 } // namespace
 
 ISaveRestoreBlockHandler *GetEntitySaveRestoreBlockHandler()
@@ -251,6 +257,7 @@ bool CEntitySaveRestoreBlockHandler::RestoreEntityData(CBaseEntity *pEntity, IRe
 	const EHANDLE hEntity(pEntity);
 	CSaveGameInfo *pInfo = pRestore->GetGameSaveInfo();
 	CScopedCacheLock lock;
+	const string_t createdClass = pEntity->m_iClassname;
 	pInfo->m_pCurrentEntity = pEntity;
 	const int restored = pEntity->Restore(*pRestore);
 	pInfo->m_pCurrentEntity = nullptr;
@@ -258,6 +265,14 @@ bool CEntitySaveRestoreBlockHandler::RestoreEntityData(CBaseEntity *pEntity, IRe
 	if (!restored && hEntity.Get())
 	{
 		Warning("Restore of a %s failed; the entity is removed\n", pEntity->GetClassname());
+		UTIL_RemoveImmediate(pEntity);
+		return false;
+	}
+	// The level has one world; a record that renames its entity to one goes before it spawns.
+	if (hEntity.Get() && IsSecondWorld(pEntity))
+	{
+		Warning("Restore of a %s \"%s\" would make a second world; the entity is removed\n", STRING(createdClass),
+				STRING(pEntity->GetEntityName()));
 		UTIL_RemoveImmediate(pEntity);
 		return false;
 	}
