@@ -204,6 +204,11 @@ private:
 		}
 		float GetNormalForce() const override { return IsValid() ? m_Contacts[m_nIndex].m_flNormalForce : 0.0f; }
 		void NextFrictionData() override { ++m_nIndex; }
+		void ReleaseContact() override
+		{
+			if (IsValid())
+				m_Contacts.erase(m_Contacts.begin() + static_cast<std::ptrdiff_t>(m_nIndex));
+		}
 
 	private:
 		IPhysicsObject *m_pOwner;

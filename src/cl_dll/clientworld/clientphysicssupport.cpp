@@ -18,6 +18,12 @@ int PhysSurfaceIndex(const char *pszSurfaceProp)
 	return pSurfaceProps->GetSurfaceIndex(pszSurfaceProp);
 }
 
+void PhysSetWorldMaterialTable(const int *pTable, int count)
+{
+	if (IQPhysicsSurfaceProps *pSurfaceProps = ClientPhysicsSystem().GetSurfaceProps())
+		pSurfaceProps->SetWorldMaterialTable(pTable, count);
+}
+
 CPhysCollisionSet *PhysModelCollisionSet(int modelIndex)
 {
 	const modeldata_t *pModel = g_pModelInfo && physcollision ? g_pModelInfo->GetModel(modelIndex) : nullptr;

@@ -19,6 +19,8 @@ extern IPhysicsEnvironment *physenv;
 
 // The surface's index in the surface table; -1 for an empty or unknown name.
 int PhysSurfaceIndex(const char *pszSurfaceProp);
+// Gives the surface table the level's world material table (count entries).
+void PhysSetWorldMaterialTable(const int *pTable, int count);
 // The collision set of the model's collision text, kept under the model's
 // name; null for a model without one.
 CPhysCollisionSet *PhysModelCollisionSet(int modelIndex);

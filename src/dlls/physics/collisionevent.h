@@ -142,6 +142,15 @@ public:
 	// Seconds since the entity's first fluid contact of its 2-second window; a
 	// new window starts at now and answers 2.
 	float FluidTimeSince(CBaseEntity *pEntity);
+	// The open fluid windows: each entity with the time of its first contact.
+	struct fluidtimer_t
+	{
+		CBaseEntity *pEntity;
+		float flFirstContact;
+	};
+	const std::vector<fluidtimer_t> &FluidTimers() const { return m_FluidTimers; }
+	// A window restored from a save; an entity with a window keeps its own.
+	void RestoreFluidTimer(CBaseEntity *pEntity, float flFirstContact);
 
 	frictionsound_t *FrictionSlots() { return m_FrictionSounds; }
 
@@ -177,11 +186,6 @@ private:
 		float flStartTime;
 		float flTimeStamp;
 		int state;
-	};
-	struct fluidtimer_t
-	{
-		CBaseEntity *pEntity;
-		float flFirstContact;
 	};
 	struct impulseevent_t
 	{

@@ -9,6 +9,7 @@
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/environment/masscenteroverride.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/physkeylimits.h"
 #include "dlls/physics/props/propmassscale.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "dlls/player/baseplayer.h"
@@ -174,10 +175,14 @@ bool CPhysBox::CreatePhysics()
 {
 	physsoliddesc_t solid;
 	PhysModelParseSolid(solid, this, GetModelIndex());
+	m_massScale = PhysMassScaleWithin(*this, "massScale", solid.params.mass, m_massScale);
 	solid.params.mass = PropScaledMass(solid.params.mass, m_massScale);
 	const CPhysCollisionSet *pSet = PhysModelCollisionSet(GetModelIndex());
 	PhysApplyMassCenterOverride(this, pSet ? physcollision->CollisionSetFindSolid(pSet, solid.index) : nullptr, solid);
 	PhysSolidOverride(solid, m_iszOverrideScript);
+	PhysSolidKeysWithin(*this, solid);
+	const float inertia = solid.params.inertia;
+	solid.params.inertia = PhysInertiaMultiplierWithin(inertia);
 	// A brush's solid names no mass (0) and the library weighs the body by its
 	// volume: the scale then goes onto the body made, unless the override
 	// script named the mass.
@@ -188,7 +193,11 @@ bool CPhysBox::CreatePhysics()
 	if (!pPhysics)
 		return false;
 	if (m_massScale > 0.0f && bWeighedByLibrary)
+	{
+		m_massScale = PhysMassScaleWithin(*this, "massScale", pPhysics->GetMass(), m_massScale);
 		pPhysics->SetMass(PropScaledMass(pPhysics->GetMass(), m_massScale));
+	}
+	PhysInertiaWithin(*this, "inertia", inertia, inertia, pPhysics);
 	if (m_damageType == 1)
 		pPhysics->SetGameFlags(pPhysics->GetGameFlags() | PHYSGAME_ANGULAR_DAMAGE);
 	if (!HasSpawnFlags(kPhysBoxFlagAsleep))

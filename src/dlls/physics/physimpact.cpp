@@ -5,6 +5,7 @@
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/physics/physexplosion.h"
+#include "dlls/physics/props/physkeylimits.h"
 #include "game_shared/multidamage.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
@@ -39,6 +40,8 @@ void CPhysImpact::Spawn()
 	SpawnInputOnlyPointEntity(this);
 	if (m_distance == 0.0f)
 		m_distance = DEFAULT_DISTANCE;
+	// A body of 1 kg (the lightest) pushed by it stays within what a save holds.
+	m_damage = PhysKeyWithin(*this, "magnitude", m_damage, -PHYSKEY_FASTEST, PHYSKEY_FASTEST);
 }
 
 void CPhysImpact::PointAtEntity()

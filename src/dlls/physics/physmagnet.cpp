@@ -9,6 +9,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/physkeylimits.h"
 #include "dlls/physics/props/propmassscale.h"
 #include "dlls/physics/save/physobjsaveops.h"
 #include "dlls/physics/solids/physmodelsolid.h"
@@ -123,15 +124,24 @@ void CPhysMagnet::CreateMagnetPhysics()
 	const bool bScaleSolid = bParsed && solid.params.mass > 0.0f;
 	if (bParsed)
 	{
+		m_massScale = PhysMassScaleWithin(*this, "massScale", solid.params.mass, m_massScale);
 		solid.params.mass = PropScaledMass(solid.params.mass, m_massScale);
 		PhysSolidOverride(solid, m_iszOverrideScript);
+		PhysSolidKeysWithin(*this, solid);
 	}
+	const float inertia = solid.params.inertia;
+	solid.params.inertia = PhysInertiaMultiplierWithin(inertia);
 	IPhysicsObject *pPhysics =
 		PhysicsInitNormal(SOLIDTYPE_PHYSICS, CollisionProp()->GetSolidFlags(), true, bParsed ? &solid : nullptr);
 	if (!pPhysics)
 		return;
 	if (!bScaleSolid && m_massScale > 0.0f)
+	{
+		m_massScale = PhysMassScaleWithin(*this, "massScale", pPhysics->GetMass(), m_massScale);
 		pPhysics->SetMass(PropScaledMass(pPhysics->GetMass(), m_massScale));
+	}
+	if (bParsed)
+		PhysInertiaWithin(*this, "inertia", inertia, inertia, pPhysics);
 	if (!HasSpawnFlags(kMagnetFlagAsleep))
 		pPhysics->Wake();
 	if (HasSpawnFlags(kMagnetFlagMotionDisabled))

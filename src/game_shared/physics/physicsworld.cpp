@@ -58,6 +58,8 @@ IPhysicsObject *PhysCreateWorld(CBaseEntity *pWorld, const CPhysCollisionSet *pS
 	const physobjectdesc_t desc = PhysObjectDescOf(solid, PhysSurfaceIndex("default"));
 	IPhysicsObject *pWorldObject = CreateWorldPiece(physcollision->CollisionSetSolid(pSet, 0), desc);
 
+	// The entries no block names, or a refused block, stand for surface 0.
+	int materials[PHYS_MATERIAL_TABLE_SIZE] = {};
 	IQPhysicsKeyParser *pParser = physcollision->CreateKeyParser(physcollision->CollisionSetText(pSet), "world");
 	while (!pParser->IsFinished())
 	{
@@ -66,9 +68,12 @@ IPhysicsObject *PhysCreateWorld(CBaseEntity *pWorld, const CPhysCollisionSet *pS
 			AddWorldSolid(pParser, pSet, desc);
 		else if (!strcasecmp(pszBlock, "fluid"))
 			AddWorldFluid(pParser, pSet, desc);
+		else if (!strcasecmp(pszBlock, "materialtable"))
+			pParser->ReadMaterialTable(materials);
 		else
 			pParser->SkipBlock();
 	}
 	physcollision->DestroyKeyParser(pParser);
+	PhysSetWorldMaterialTable(materials, PHYS_MATERIAL_TABLE_SIZE);
 	return pWorldObject;
 }

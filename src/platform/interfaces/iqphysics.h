@@ -52,7 +52,8 @@ struct physcontact_t
 	Vector preVelocity[2];
 	Vector postVelocity[2];
 	AngularImpulse preAngularVelocity[2];
-	// Each body's surface property index.
+	// The surface property index each body shows where they touch (that of
+	// the touched piece of a model whose pieces name their surfaces).
 	int surfaceProps[2];
 	// Whether either body is driven by a shadow controller.
 	bool isShadowCollision;
@@ -80,8 +81,9 @@ public:
 	virtual void PreCollision(physcontact_t *) {}
 	// A body sliding on the body it touches, once per substep while it slides:
 	// energy is the work friction did on it in the substep (kg x inches^2/s^2),
-	// with the body's surface property first; the contact's other body is the
-	// second object of the touch record's pair.
+	// with the surface properties the body and the other show where they touch,
+	// the body's first; the contact's other body is the second object of the
+	// touch record's pair.
 	virtual void Friction(IPhysicsObject *, float, int, int, const phystouch_t *) {}
 	// A pair of bodies that started touching (after its PostCollision), and one
 	// whose bodies no longer touch after a substep.

@@ -52,6 +52,10 @@ public:
 	virtual void GetContactPoint(Vector &out) const = 0;
 	virtual float GetNormalForce() const = 0;
 	virtual void NextFrictionData() = 0;
+	// Releases the current contact: its points are forgotten, so that it
+	// neither pushes nor holds the two objects until they touch again. The
+	// walk goes on at the next contact.
+	virtual void ReleaseContact() = 0;
 
 protected:
 	~IPhysicsFrictionSnapshot() = default;

@@ -25,19 +25,28 @@
 // restored goes on bit-identically to the run that was never saved. Static
 // bodies the game makes again instead of saving them (the level's, made at
 // load in the same order as before the save) are found by their place in the
-// order of bodies, and the world object keeps its place among them. A record
+// order of bodies, and the world object keeps its place among them; they keep
+// the broadphase ids they were made with (the saved run's), which decide the
+// order of a pair's bodies when a restored body meets them later. A record
 // of version 1, or a damaged or unusable cache block (skipped with one
 // warning), restores its body without caches: the environment then starts
 // from empty caches with its things in the order they were made, the point
 // ResetContactCaches brings a running environment to. Saving itself changes
 // nothing.
+//
+// Fluids: a body's record (from version 3) ends with the fluids it was inside,
+// each named by the id of the fluid's volume body. A restore of such records
+// puts every body back inside its fluids without telling the game it entered
+// them (bodies the restore did not make are inside the fluids their shapes
+// reach into now); after records of an older version the first step tells the
+// game of every body found inside a fluid, as for a body new to the world.
 #pragma once
 
 class CPhysCollide;
 class IPhysicsGameTrace;
 class IPhysicsObject;
 
-constexpr unsigned short PHYSSAVE_RECORD_VERSION = 2;
+constexpr unsigned short PHYSSAVE_RECORD_VERSION = 3;
 // The oldest record version a restore still reads.
 constexpr unsigned short PHYSSAVE_FIRST_RECORD_VERSION = 1;
 constexpr unsigned int PHYSSAVE_MAX_PAYLOAD = 1u << 20;

@@ -70,6 +70,14 @@ public:
 	virtual const surfaceprops_t *GetSurfaceData(int nIndex) const = 0;
 	// A string of the table (a step sound's name); null for 0 or an unknown index.
 	virtual const char *GetString(unsigned short nStringIndex) const = 0;
+	// The level's world material table: for each entry the faces of the world
+	// model name, the surface index it stands for. Takes the first count
+	// entries (at most the table's size; the others become 0) in place of the
+	// last level's; a null table leaves every entry 0.
+	virtual void SetWorldMaterialTable(const int *pTable, int count) = 0;
+	// The first count entries of the world material table (at most the
+	// table's size) into pTable.
+	virtual void GetWorldMaterialTable(int *pTable, int count) const = 0;
 
 protected:
 	~IQPhysicsSurfaceProps() = default;

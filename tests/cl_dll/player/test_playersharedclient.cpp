@@ -54,6 +54,8 @@ public:
 	{
 		return index < STRING_COUNT ? m_Strings[index].c_str() : "";
 	}
+	void SetWorldMaterialTable(const int *, int) override {}
+	void GetWorldMaterialTable(int *, int) const override {}
 
 	static constexpr int SURFACE_COUNT = 4;
 	static constexpr int STRING_COUNT = 2 * SURFACE_COUNT + 1;

@@ -25,6 +25,8 @@ public:
 	int ParseSurfaceData(const char *, const char *) override { return 0; }
 	const surfaceprops_t *GetSurfaceData(int) const override { return &m_Metal; }
 	const char *GetString(unsigned short) const override { return ""; }
+	void SetWorldMaterialTable(const int *, int) override {}
+	void GetWorldMaterialTable(int *, int) const override {}
 
 private:
 	surfaceprops_t m_Metal{};

@@ -6,6 +6,8 @@
 // caches) restore as a run that reset its contact caches at tick 150 goes on;
 // saving changes nothing of the saving run; things restored before the bodies
 // they join wait for them; the old world object's id maps to the current one;
+// restored bodies go on with the level's own bodies made again, touching them
+// at the save or meeting them later, telling the touches the unsaved run does;
 // bad records refuse one thing with a warning (so do joint records whose axis
 // or places are out of range), bad contact caches are skipped with one;
 // counts restored at the end of the int range count on without going round.
@@ -20,12 +22,14 @@
 #include "qphysics/save/objectrecord.h"
 #include "qphysics/text/qphysicskeyparser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <strings.h>
 
 namespace
@@ -861,6 +865,46 @@ TEST_F(QPhysicsSaveScene, PreRestoreModeOneMapsTheOldWorldObjectToTheCurrentOne)
 
 namespace
 {
+// The touches a run tells of, each pair named by the bodies' places in the
+// level's list and the scene's (the level's first).
+class CSaveTestTouchRecorder final : public IPhysicsCollisionEvent
+{
+public:
+	CSaveTestTouchRecorder(const SaveTestScene_t &level, const SaveTestScene_t &things)
+	{
+		for (const SaveTestScene_t *pList : {&level, &things})
+		{
+			for (const SaveTestThing_t &thing : *pList)
+			{
+				if (thing.m_nKind == PHYSSAVE_OBJECT)
+					m_Bodies.push_back(static_cast<IPhysicsObject *>(thing.m_pThing));
+			}
+		}
+	}
+	void PostCollision(physcontact_t *) override {}
+	void StartTouch(IPhysicsObject *pObject0, IPhysicsObject *pObject1, const phystouch_t *) override
+	{
+		Note("start", pObject0, pObject1);
+	}
+	void EndTouch(IPhysicsObject *pObject0, IPhysicsObject *pObject1, const phystouch_t *) override
+	{
+		Note("end", pObject0, pObject1);
+	}
+
+	std::vector<std::string> m_Touches;
+
+private:
+	void Note(const char *pszWhat, IPhysicsObject *pObject0, IPhysicsObject *pObject1)
+	{
+		const auto place = [this](IPhysicsObject *pObject) {
+			return std::to_string(std::find(m_Bodies.begin(), m_Bodies.end(), pObject) - m_Bodies.begin());
+		};
+		m_Touches.push_back(std::string(pszWhat) + " " + place(pObject0) + " " + place(pObject1));
+	}
+
+	std::vector<IPhysicsObject *> m_Bodies;
+};
+
 // The level's own static bodies (the world object first), which a restore
 // makes again rather than reading them from the save.
 void SaveTestBuildLevel(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, SaveTestScene_t &level)
@@ -888,46 +932,89 @@ void SaveTestBuildOnLevel(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnviro
 	things.push_back(
 		{PHYSSAVE_CONSTRAINT, pEnvironment->CreateLengthConstraint(pWorld, pLamp, nullptr, rope), nullptr});
 }
+
+// Boxes dropped askew from high above the floor and the level's block, still
+// in the air at tick 150 (nothing in the save names the level's bodies) and
+// landed by the end.
+void SaveTestBuildAboveLevel(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, IPhysicsObject *,
+							 SaveTestScene_t &things)
+{
+	test.AddCube(pEnvironment, things, 7, Vector(60, 4, 2400), QAngle(10, 20, 30));
+	test.AddCube(pEnvironment, things, 7, Vector(-30, 0, 2300), QAngle(25, 0, 40));
+}
+
+// A box dropped onto the level's block (not the world object), resting
+// on it by tick 150.
+void SaveTestBuildOnLevelBlock(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, IPhysicsObject *,
+							   SaveTestScene_t &things)
+{
+	test.AddCube(pEnvironment, things, 6, Vector(60, 0, 90), QAngle(0, 15, 0));
+}
+
+struct SaveTestLevelRow_t
+{
+	const char *m_pszName;
+	void (*m_pfnBuild)(CQPhysicsSaveScene &test, IPhysicsEnvironment *pEnvironment, IPhysicsObject *pWorld,
+					   SaveTestScene_t &things);
+};
+
+const SaveTestLevelRow_t SAVETEST_LEVEL_ROWS[] = {
+	{"touching the level's bodies", SaveTestBuildOnLevel},
+	{"in the air above them", SaveTestBuildAboveLevel},
+	{"resting on the level's block", SaveTestBuildOnLevelBlock},
+};
 } // namespace
 
 // The level's static bodies are not saved: the restore makes them again
 // before it reads the save, maps the old world object to the new one, and
-// the restored bodies' contacts with both go on as in the run never saved.
+// the restored bodies' contacts with both go on as in the run never saved,
+// whether the bodies touched them at the save or met them only later; the
+// touches told after the save are those the run never saved tells.
 TEST_F(QPhysicsSaveScene, ContactsWithTheLevelsOwnBodiesMadeAgainGoOnBitIdentically)
 {
-	IPhysicsEnvironment *pUnsaved = NewEnvironment();
-	SaveTestScene_t unsavedLevel, unsaved;
-	SaveTestBuildLevel(*this, pUnsaved, unsavedLevel);
-	SaveTestBuildOnLevel(*this, pUnsaved, SaveTestFirstBody(unsavedLevel, 0), unsaved);
-	RunScene(pUnsaved, unsaved, nullptr, SAVETEST_END_TICK);
-
-	IPhysicsEnvironment *pSaving = NewEnvironment();
-	SaveTestScene_t savingLevel, saving;
-	SaveTestBuildLevel(*this, pSaving, savingLevel);
-	SaveTestBuildOnLevel(*this, pSaving, SaveTestFirstBody(savingLevel, 0), saving);
-	RunScene(pSaving, saving, nullptr, SAVETEST_SAVE_TICK);
-	const std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
-	const unsigned int oldWorldId = pSaving->GetObjectSaveId(SaveTestFirstBody(savingLevel, 0));
-
-	IPhysicsEnvironment *pRestored = NewEnvironment();
-	SaveTestScene_t level;
-	SaveTestBuildLevel(*this, pRestored, level);
-	pRestored->PreRestore(physprerestoreparams_t{});
-	physprerestoreparams_t mapping;
-	mapping.mode = PHYSRESTORE_MAP_WORLD;
-	mapping.oldWorldObjectId = oldWorldId;
-	mapping.pWorldObject = SaveTestFirstBody(level, 0);
-	pRestored->PreRestore(mapping);
-	SaveTestScene_t restored = saving;
-	testsupport::CSpewCapture spew;
-	for (size_t i = 0; i < saving.size(); ++i)
+	for (const SaveTestLevelRow_t &row : SAVETEST_LEVEL_ROWS)
 	{
-		EXPECT_TRUE(SaveTestRestoreThing(pRestored, records[i], saving[i], restored[i])) << i;
+		SCOPED_TRACE(row.m_pszName);
+		IPhysicsEnvironment *pUnsaved = NewEnvironment();
+		SaveTestScene_t unsavedLevel, unsaved;
+		SaveTestBuildLevel(*this, pUnsaved, unsavedLevel);
+		row.m_pfnBuild(*this, pUnsaved, SaveTestFirstBody(unsavedLevel, 0), unsaved);
+		RunScene(pUnsaved, unsaved, nullptr, SAVETEST_SAVE_TICK);
+		CSaveTestTouchRecorder unsavedTouches(unsavedLevel, unsaved);
+		pUnsaved->SetCollisionEventHandler(&unsavedTouches);
+		RunScene(pUnsaved, unsaved, nullptr, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+
+		IPhysicsEnvironment *pSaving = NewEnvironment();
+		SaveTestScene_t savingLevel, saving;
+		SaveTestBuildLevel(*this, pSaving, savingLevel);
+		row.m_pfnBuild(*this, pSaving, SaveTestFirstBody(savingLevel, 0), saving);
+		RunScene(pSaving, saving, nullptr, SAVETEST_SAVE_TICK);
+		const std::vector<std::vector<unsigned char>> records = SaveScene(pSaving, saving);
+		const unsigned int oldWorldId = pSaving->GetObjectSaveId(SaveTestFirstBody(savingLevel, 0));
+
+		IPhysicsEnvironment *pRestored = NewEnvironment();
+		SaveTestScene_t level;
+		SaveTestBuildLevel(*this, pRestored, level);
+		pRestored->PreRestore(physprerestoreparams_t{});
+		physprerestoreparams_t mapping;
+		mapping.mode = PHYSRESTORE_MAP_WORLD;
+		mapping.oldWorldObjectId = oldWorldId;
+		mapping.pWorldObject = SaveTestFirstBody(level, 0);
+		pRestored->PreRestore(mapping);
+		SaveTestScene_t restored = saving;
+		testsupport::CSpewCapture spew;
+		for (size_t i = 0; i < saving.size(); ++i)
+		{
+			EXPECT_TRUE(SaveTestRestoreThing(pRestored, records[i], saving[i], restored[i])) << i;
+		}
+		pRestored->PostRestore();
+		EXPECT_EQ(spew.Text(), "");
+		CSaveTestTouchRecorder restoredTouches(level, restored);
+		pRestored->SetCollisionEventHandler(&restoredTouches);
+		RunScene(pRestored, restored, nullptr, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
+		EXPECT_EQ(SaveTestFingerprint(restored), SaveTestFingerprint(unsaved));
+		EXPECT_EQ(restoredTouches.m_Touches, unsavedTouches.m_Touches);
 	}
-	pRestored->PostRestore();
-	EXPECT_EQ(spew.Text(), "");
-	RunScene(pRestored, restored, nullptr, SAVETEST_END_TICK - SAVETEST_SAVE_TICK);
-	EXPECT_EQ(SaveTestFingerprint(restored), SaveTestFingerprint(unsaved));
 }
 
 namespace

@@ -94,6 +94,9 @@ DATADESC_BEGIN_ROOT(CBaseEntity)
 	DATADESC_ARRAY(m_rgflCoordinateFrame, FIELD_FLOAT, 12),
 	DATADESC_KEY(m_nWaterLevel, FIELD_INTEGER, "waterlevel"),
 	DATADESC_KEY(m_nWaterType, FIELD_INTEGER, "watertype"),
+	// The fluids its bodies are inside, which the physics save keeps too.
+	DATADESC_MEMBER(m_nWaterTouch, FIELD_CHARACTER),
+	DATADESC_MEMBER(m_nSlimeTouch, FIELD_CHARACTER),
 	DATADESC_MEMBER(m_pBlocker, FIELD_EHANDLE),
 	DATADESC_KEY(m_flGravity, FIELD_FLOAT, "gravity"),
 	DATADESC_KEY(m_flFriction, FIELD_FLOAT, "friction"),

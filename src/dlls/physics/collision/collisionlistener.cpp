@@ -275,6 +275,14 @@ float CCollisionEvent::FluidTimeSince(CBaseEntity *pEntity)
 	return COLLISION_FLUID_TIMER_LIFE;
 }
 
+void CCollisionEvent::RestoreFluidTimer(CBaseEntity *pEntity, float flFirstContact)
+{
+	const bool bTimed = std::any_of(m_FluidTimers.begin(), m_FluidTimers.end(),
+									[pEntity](const fluidtimer_t &timer) { return timer.pEntity == pEntity; });
+	if (pEntity && !bTimed)
+		m_FluidTimers.push_back({pEntity, flFirstContact});
+}
+
 void CCollisionEvent::UpdateFluidEvents()
 {
 	std::erase_if(m_FluidTimers, [](const fluidtimer_t &timer) {

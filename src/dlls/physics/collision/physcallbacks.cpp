@@ -10,11 +10,19 @@
 
 namespace
 {
+// Stops the object and releases every contact it has, so that nothing of
+// them pushes it on.
 void PhysForceClearVelocity(IPhysicsObject *pObject)
 {
 	const Vector zero(0, 0, 0);
 	const AngularImpulse zeroAngular(0, 0, 0);
 	pObject->SetVelocity(&zero, &zeroAngular);
+	IPhysicsFrictionSnapshot *pSnapshot = pObject->CreateFrictionSnapshot();
+	if (!pSnapshot)
+		return;
+	while (pSnapshot->IsValid())
+		pSnapshot->ReleaseContact();
+	pObject->DestroyFrictionSnapshot(pSnapshot);
 }
 
 void SetObjectGameFlag(IPhysicsObject *pObject, unsigned short flag, bool bSet)

@@ -11,6 +11,7 @@
 #include "dlls/gameinterface/recipientfilter.h"
 #include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/physkeylimits.h"
 #include "dlls/physics/save/physobjsaveops.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/emitsoundparams.h"
@@ -216,6 +217,11 @@ void CPhysicsCannister::CannisterActivate(CBaseEntity *pActivator, const Vector 
 	const Vector direction = CalcThrustDirection(thrustOffset);
 	m_onActivate.FireOutput(pActivator, this);
 
+	// The push of a thrust of 1 holds the key within what a save holds.
+	const float thrust = m_thruster.m_thrust;
+	m_thruster.m_thrust = 1.0f;
+	m_thruster.CalcThrust(m_thrustOrigin, direction, pObject);
+	m_thruster.m_thrust = PhysPushWithin(*this, "thrust", thrust, m_thruster.m_thrustVector, m_thruster.m_torqueVector);
 	m_thruster.CalcThrust(m_thrustOrigin, direction, pObject);
 	m_pController = physenv->CreateMotionController(&m_thruster);
 	m_pController->AttachObject(pObject, true);

@@ -5,6 +5,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/constraints/constraintvalues.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/physkeylimits.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicskeys.h"
 #include "ostrum1/mathlib/matrix3x4.h"
@@ -93,8 +94,9 @@ IPhysicsConstraint *CPhysFixed::CreateConstraint(IPhysicsConstraintGroup *pGroup
 }
 
 // The rope's length is what it spans now (the second side times the gear
-// ratio) plus the added length, never below 0; a gear ratio of 0 leaves the
-// record's 1. A key that is no finite number counts as 0.
+// ratio) plus the added length, never below 0 nor beyond what a save holds
+// (the gear ratio and the added length are held so); a gear ratio of 0
+// leaves the record's 1. A key that is no finite number counts as 0.
 IPhysicsConstraint *CPhysPulley::CreateConstraint(IPhysicsConstraintGroup *pGroup, const constraint_attachment_t &attach)
 {
 	m_gearRatio = ConstraintFiniteValue(*this, "gearratio", m_gearRatio, 0.0f);
@@ -111,9 +113,13 @@ IPhysicsConstraint *CPhysPulley::CreateConstraint(IPhysicsConstraintGroup *pGrou
 	Vector world0, world1;
 	attach.pObjects[0]->LocalToWorld(&world0, attach.anchorPosition[0]);
 	attach.pObjects[1]->LocalToWorld(&world1, attach.anchorPosition[1]);
-	pulley.totalLength = std::max((world0 - pulley.pulleyPosition[0]).Length() +
-									  (world1 - pulley.pulleyPosition[1]).Length() * m_gearRatio + m_addLength,
-								  0.0f);
+	const float span0 = (world0 - pulley.pulleyPosition[0]).Length();
+	const float span1 = (world1 - pulley.pulleyPosition[1]).Length();
+	if (span1 > 0.0f)
+		m_gearRatio = PhysKeyWithin(*this, "gearratio", m_gearRatio, -PHYSKEY_LONGEST / span1, PHYSKEY_LONGEST / span1);
+	m_addLength = PhysKeyWithin(*this, "addlength", m_addLength, -PHYSKEY_LONGEST,
+								std::max(PHYSKEY_LONGEST - span0 - span1 * m_gearRatio, 0.0f));
+	pulley.totalLength = std::clamp(span0 + span1 * m_gearRatio + m_addLength, 0.0f, PHYSKEY_LONGEST);
 	if (m_gearRatio != 0.0f)
 		pulley.gearRatio = m_gearRatio;
 	pulley.isRigid = HasSpawnFlags(kConstraintFlagKindOption);
@@ -135,8 +141,8 @@ void CPhysPulley::DrawDebugGeometryOverlays()
 }
 
 // The origin stays with attach1's object, also when that object went into
-// the attached slot. The lengths are never below 0; a key that is no finite
-// number counts as 0.
+// the attached slot. The lengths are never below 0 nor beyond what a save
+// holds (the keys are held so); a key that is no finite number counts as 0.
 IPhysicsConstraint *CPhysLength::CreateConstraint(IPhysicsConstraintGroup *pGroup, const constraint_attachment_t &attach)
 {
 	m_addLength = ConstraintFiniteValue(*this, "addlength", m_addLength, 0.0f);
@@ -151,7 +157,11 @@ IPhysicsConstraint *CPhysLength::CreateConstraint(IPhysicsConstraintGroup *pGrou
 		PhysWorldToLocal(attach.pObjects[i], points[i], length.objectPosition[i]);
 		m_offset[i] = length.objectPosition[i];
 	}
-	length.totalLength = std::max((points[1] - points[0]).Length() + m_addLength, 0.0f);
+	const float span = (points[1] - points[0]).Length();
+	m_addLength =
+		PhysKeyWithin(*this, "addlength", m_addLength, -PHYSKEY_LONGEST, std::max(PHYSKEY_LONGEST - span, 0.0f));
+	m_minLength = PhysKeyWithin(*this, "minlength", m_minLength, 0.0f, PHYSKEY_LONGEST);
+	length.totalLength = std::clamp(span + m_addLength, 0.0f, PHYSKEY_LONGEST);
 	length.minLength = HasSpawnFlags(kConstraintFlagKindOption) ? length.totalLength : m_minLength;
 	return physenv->CreateLengthConstraint(attach.pObjects[0], attach.pObjects[1], pGroup, length);
 }

@@ -3,6 +3,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/physkeylimits.h"
 #include "dlls/physics/save/physobjsaveops.h"
 
 DATADESC_BEGIN(CPhysForce)
@@ -68,8 +69,13 @@ void CPhysForce::ActivateForce()
 	IPhysicsObject *pObject = AttachedPhysicsObject();
 	if (!pObject || !physenv)
 		return;
+	// The push of a force of 1 holds the key within what a save holds.
+	const float force = m_force;
+	m_force = 1.0f;
 	Vector linear;
 	AngularImpulse angular;
+	BuildForces(pObject, linear, angular);
+	m_force = PhysPushWithin(*this, "force", force, linear, angular);
 	BuildForces(pObject, linear, angular);
 	m_integrator.SetVectors(linear, angular);
 	if (!m_pController)
@@ -117,7 +123,8 @@ void CPhysForce::InputForceScale(inputparams_t &params)
 {
 	if (!m_pController)
 		ForceOn();
-	m_integrator.SetScale(params.value.Float());
+	m_integrator.SetScale(PhysPushWithin(*this, "scale", params.value.Float(), m_integrator.m_linearSave,
+										 m_integrator.m_angularSave));
 	if (m_pController)
 		m_pController->WakeObjects();
 }

@@ -8,6 +8,7 @@
 #include "dlls/physics/constraints/constraintvalues.h"
 #include "dlls/physics/environment/masscenteroverride.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/physkeylimits.h"
 #include "ostrum1/mathlib/mathroutines.h"
 
 #include <cmath>
@@ -127,7 +128,8 @@ void CPhysHinge::InputSetVelocity(inputparams_t &params)
 {
 	if (!m_pConstraint)
 		return;
-	const float speed = params.value.Float();
+	const float speed =
+		PhysKeyWithin(*this, "SetAngularVelocity", params.value.Float(), -PHYSKEY_FASTEST_TURN, PHYSKEY_FASTEST_TURN);
 	const float load = ConstraintMotorLoad(m_pConstraint, MOTORLOAD_INERTIA);
 	const float loadScale = m_systemLoadScale != 0.0f ? m_systemLoadScale : 1.0f;
 	const double maxTorque = static_cast<double>(std::fabs(speed)) * loadScale * load * loadScale *

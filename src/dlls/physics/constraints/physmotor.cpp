@@ -8,6 +8,7 @@
 #include "dlls/physics/constraints/constraintvalues.h"
 #include "dlls/physics/constraints/forceoffset.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/physkeylimits.h"
 #include "dlls/physics/save/physobjsaveops.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
@@ -59,7 +60,8 @@ void CPhysMotor::Spawn()
 {
 	m_motor.m_axis -= GetLocalOrigin();
 	ConstraintNormaliseAxis(*this, m_motor.m_axis);
-	m_flSpeed = ConstraintFiniteValue(*this, "speed", m_flSpeed, 0.0f);
+	m_flSpeed = PhysKeyWithin(*this, "speed", ConstraintFiniteValue(*this, "speed", m_flSpeed, 0.0f),
+							  -PHYSKEY_FASTEST_TURN, PHYSKEY_FASTEST_TURN);
 	m_spinUp = ConstraintFiniteValue(*this, "spinup", m_spinUp, 0.0f);
 	SnapVectorToAxis(m_motor.m_axis, MOTOR_AXIS_SNAP_TOLERANCE);
 }
@@ -162,7 +164,9 @@ void CPhysMotor::InputSetTargetSpeed(inputparams_t &params)
 {
 	// A speed that is no number would never be reached: the motor would think
 	// every tick and hand it to the solver.
-	const float speed = ConstraintFiniteValue(*this, "SetSpeed", params.value.Float(), m_flSpeed);
+	const float speed = PhysKeyWithin(*this, "SetSpeed",
+									  ConstraintFiniteValue(*this, "SetSpeed", params.value.Float(), m_flSpeed),
+									  -PHYSKEY_FASTEST_TURN, PHYSKEY_FASTEST_TURN);
 	if (speed == m_flSpeed)
 		return;
 	m_flSpeed = speed;

@@ -5,6 +5,7 @@
 #include "dlls/physics/constraints/constraintmotorload.h"
 #include "dlls/physics/constraints/constraintvalues.h"
 #include "dlls/physics/physicssupport.h"
+#include "dlls/physics/props/physkeylimits.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/transform3x4.h"
 
@@ -58,7 +59,7 @@ void CPhysSlideConstraint::InputSetVelocity(inputparams_t &params)
 {
 	if (!m_pConstraint)
 		return;
-	const float speed = params.value.Float();
+	const float speed = PhysKeyWithin(*this, "SetVelocity", params.value.Float(), -PHYSKEY_FASTEST, PHYSKEY_FASTEST);
 	const float load = ConstraintMotorLoad(m_pConstraint, MOTORLOAD_MASS);
 	const float loadScale = m_systemLoadScale != 0.0f ? m_systemLoadScale : 1.0f;
 	const double maxForce = static_cast<double>(std::fabs(speed)) * load * loadScale * CONSTRAINT_MOTOR_TICK_RATE;

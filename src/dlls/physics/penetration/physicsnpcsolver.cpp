@@ -152,20 +152,25 @@ bool CPhysicsNPCSolver::CheckTouching()
 	IPhysicsObject *pNPCObject = pNPC ? pNPC->GetPhysicsObject() : nullptr;
 	if (!pObject || !pNPCObject)
 		return false;
-	// The contact with the NPC, however many others the object has.
+	// The contact with the NPC, however many others the object has; one on
+	// the NPC's head is released.
 	bool touching = false;
-	Vector contactPoint(0.0f, 0.0f, 0.0f);
+	bool onHead = false;
 	IPhysicsFrictionSnapshot *pSnapshot = pObject->CreateFrictionSnapshot();
 	for (; pSnapshot && pSnapshot->IsValid() && !touching; pSnapshot->NextFrictionData())
 	{
 		touching = pSnapshot->GetObject(1) == pNPCObject;
-		if (touching)
-			pSnapshot->GetContactPoint(contactPoint);
+		if (!touching)
+			continue;
+		Vector contactPoint;
+		pSnapshot->GetContactPoint(contactPoint);
+		onHead = IsOnHead(pObject, contactPoint, pNPC);
+		if (onHead)
+			pSnapshot->ReleaseContact();
 	}
 	if (pSnapshot)
 		pObject->DestroyFrictionSnapshot(pSnapshot);
 
-	const bool onHead = touching && IsOnHead(pObject, contactPoint, pNPC);
 	if (onHead || ((pObject->GetGameFlags() & SOLVER_PENETRATING_FLAG) && IsIntersecting()))
 	{
 		pEntity->m_flNavIgnoreUntilTime = 0.0f;

@@ -12,6 +12,7 @@
 #include "dlls/physics/impact/physicsstress.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/enablemotionfixup.h"
+#include "dlls/physics/props/physkeylimits.h"
 #include "dlls/physics/props/propmassscale.h"
 #include "dlls/physics/solids/physmodelsolid.h"
 #include "dlls/player/baseplayer.h"
@@ -135,12 +136,16 @@ bool CPhysicsProp::CreatePhysics()
 {
 	physsoliddesc_t solid;
 	PhysModelParseSolid(solid, this, GetModelIndex());
+	m_massScale = PhysMassScaleWithin(*this, "massscale", solid.params.mass, m_massScale);
 	solid.params.mass = PropScaledMass(solid.params.mass, m_massScale);
 	if (m_inertiaScale > 0.0f)
 		solid.params.inertia = std::max(solid.params.inertia * m_inertiaScale, PHYSPROP_MIN_INERTIA);
 	const CPhysCollisionSet *pSet = PhysModelCollisionSet(GetModelIndex());
 	PhysApplyMassCenterOverride(this, pSet ? physcollision->CollisionSetFindSolid(pSet, solid.index) : nullptr, solid);
 	PhysSolidOverride(solid, m_iszOverrideScript);
+	PhysSolidKeysWithin(*this, solid);
+	const float inertia = solid.params.inertia;
+	solid.params.inertia = PhysInertiaMultiplierWithin(inertia);
 
 	IPhysicsObject *pPhysics =
 		PhysicsInitNormal(SOLIDTYPE_PHYSICS, 0, HasSpawnFlags(kPhysPropFlagStartAsleep), &solid);
@@ -151,6 +156,10 @@ bool CPhysicsProp::CreatePhysics()
 		Warning("ERROR!: Can't create physics object for %s\n", STRING(GetModelName()));
 		return false;
 	}
+	if (m_inertiaScale > 0.0f)
+		m_inertiaScale = PhysInertiaWithin(*this, "inertiascale", m_inertiaScale, inertia, pPhysics);
+	else
+		PhysInertiaWithin(*this, "inertia", inertia, inertia, pPhysics);
 	PhysEnableFloating(pPhysics, true);
 	unsigned short gameFlags = pPhysics->GetGameFlags();
 	if (m_damageType == 1)

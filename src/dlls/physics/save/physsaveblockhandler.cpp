@@ -3,6 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/physics/collisionevent.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physsavedmodels.h"
 #include "dlls/physics/save/physsavestreams.h"
@@ -154,6 +155,24 @@ void CPhysSaveRestoreBlockHandler::Save(ISave *pSave)
 	}
 	m_SaveQueue.clear();
 	m_BlockHeader.nSaved = nWritten;
+	SaveFluidTimers(pSave);
+}
+
+void CPhysSaveRestoreBlockHandler::SaveFluidTimers(ISave *pSave)
+{
+	int nWritten = 0;
+	for (const CCollisionEvent::fluidtimer_t &timer : PhysCollisionEvents().FluidTimers())
+	{
+		// A timer outlives an entity removed inside its window.
+		if (!gEntList.IsEntityPtr(timer.pEntity))
+			continue;
+		PhysFluidTimerRecord_t record;
+		record.hEntity = timer.pEntity;
+		record.flFirstContact = timer.flFirstContact;
+		pSave->WriteAll(&record, &PhysFluidTimerRecord_t::m_DataMap);
+		++nWritten;
+	}
+	m_BlockHeader.nFluidTimers = nWritten;
 }
 
 void CPhysSaveRestoreBlockHandler::WriteSaveHeaders(ISave *pSave)
@@ -215,12 +234,30 @@ void CPhysSaveRestoreBlockHandler::Restore(IRestore *pRestore, bool)
 		const int before = pRestore->GetReadPos();
 		PhysObjectHeader_t header;
 		if (!pRestore->ReadAll(&header, &PhysObjectHeader_t::m_DataMap) || pRestore->GetReadPos() == before)
-			break;
+			return;
 		SaveFieldHeader_t block;
 		pRestore->StartBlock(&block);
 		if (CBaseEntity *pEntity = header.hEntity.Get())
 			RestoreField(pEntity, header, pRestore);
 		pRestore->EndBlock();
+	}
+	RestoreFluidTimers(pRestore);
+}
+
+void CPhysSaveRestoreBlockHandler::RestoreFluidTimers(IRestore *pRestore)
+{
+	for (int i = 0; i < m_BlockHeader.nFluidTimers; ++i)
+	{
+		const int before = pRestore->GetReadPos();
+		PhysFluidTimerRecord_t record;
+		if (!pRestore->ReadAll(&record, &PhysFluidTimerRecord_t::m_DataMap) || pRestore->GetReadPos() == before)
+		{
+			Warning("Physics save block: %d of %d fluid timers read, the rest is unreadable\n", i,
+					m_BlockHeader.nFluidTimers);
+			return;
+		}
+		if (CBaseEntity *pEntity = record.hEntity.Get())
+			PhysCollisionEvents().RestoreFluidTimer(pEntity, record.flFirstContact);
 	}
 }
 

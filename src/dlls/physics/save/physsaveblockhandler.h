@@ -4,8 +4,10 @@
 // objects. While the entity block is read, the fields are emptied and
 // remembered per entity; the block's restore makes the objects again into the
 // remembered fields (an object from its model or box, everything else from
-// the library's record alone). A save of another version is not read: each
-// entity with a pending object field builds its physics afresh.
+// the library's record alone). The collision listener's fluid timers follow
+// the fields, so that a body in a fluid meets it after a load as it would have
+// without the save. A save of another version is not read: each entity with a
+// pending object field builds its physics afresh.
 #pragma once
 
 #include "dlls/entities/list/entitylist.h"
@@ -75,6 +77,9 @@ private:
 	// Reads one thing's record (the block just opened, of that size) into the slot.
 	void RestoreThing(CBaseEntity *pEntity, int kind, void **ppSlot, const char *pszModelName,
 					  const CPhysCollide *pCollide, int blockSize, IRestore *pRestore);
+	// The collision listener's fluid timers of live entities, after the fields.
+	void SaveFluidTimers(ISave *pSave);
+	void RestoreFluidTimers(IRestore *pRestore);
 	void MakePendingPhysicsAfresh();
 	void MakeAfresh(PendingEntity_t &pending);
 	PendingEntity_t *FindPending(CBaseEntity *pEntity);

@@ -90,6 +90,12 @@ int PhysSurfaceIndex(const char *pszSurfaceProp)
 	return g_pPhysicsSurfaceProps->GetSurfaceIndex(pszSurfaceProp);
 }
 
+void PhysSetWorldMaterialTable(const int *pTable, int count)
+{
+	if (g_pPhysicsSurfaceProps)
+		g_pPhysicsSurfaceProps->SetWorldMaterialTable(pTable, count);
+}
+
 void PhysGetDefaultSolid(physsoliddesc_t &solid)
 {
 	solid = physsoliddesc_t();

@@ -40,6 +40,8 @@ CPhysCollide *PhysCreateBbox(const Vector &mins, const Vector &maxs);
 void PhysGetDefaultSolid(physsoliddesc_t &solid);
 // The surface's index in the surface table; -1 for an empty or unknown name.
 int PhysSurfaceIndex(const char *pszSurfaceProp);
+// Gives the surface table the level's world material table (count entries).
+void PhysSetWorldMaterialTable(const int *pTable, int count);
 
 // Clears the object's game data, removes its collision pairs (and the entity's
 // when the entity is being removed) and destroys it in the environment.

@@ -168,10 +168,12 @@ IPhysicsObject *AddWorldPiece(IPhysicsEnvironment *pEnvironment, const CPhysColl
 // The world as the game builds it at level start: the collision set's first
 // solid as the world's object, then every solid block (the first included)
 // with its contents, and each fluid volume with its fluid controller; the
-// solids are of the "default" surface.
+// solids are of the "default" surface, their pieces of the surfaces the
+// material table (given to the surface table) names.
 void AddWorldObjects(const PhysicsCheckServices_t &services, IPhysicsEnvironment *pEnvironment,
 					 const CPhysCollisionSet *pWorld, std::vector<PhysicsCheckObject_t> &objects)
 {
+	int materials[PHYS_MATERIAL_TABLE_SIZE] = {};
 	physobjectdesc_t desc;
 	desc.pName = "world";
 	desc.materialIndex = SurfaceIndexOf(services, "default");
@@ -199,10 +201,13 @@ void AddWorldObjects(const PhysicsCheckServices_t &services, IPhysicsEnvironment
 			if (pParser->ReadFluid(&fluid, nullptr))
 				AddWorldFluid(services, pEnvironment, pWorld, fluid, objects);
 		}
+		else if (!strcasecmp(pszBlock, "materialtable"))
+			pParser->ReadMaterialTable(materials);
 		else
 			pParser->SkipBlock();
 	}
 	services.m_pCollision->DestroyKeyParser(pParser);
+	services.m_pSurfaces->SetWorldMaterialTable(materials, PHYS_MATERIAL_TABLE_SIZE);
 }
 
 // The first solid of a model's collision text, for the object's parameters.
@@ -394,6 +399,9 @@ bool CheckLevelPhysics(IQFileSystem *pFileSystem, InterfaceFactory physicsFactor
 	CPhysCollisionSet *pWorld =
 		services.m_pCollision->CreateCollisionSet(BuildBrushCollision(pLevel->World()).m_KeyText.c_str(),
 												  pLevel->WorldModelName().c_str());
+	// The running level's world material table, given back at the end.
+	int runningMaterials[PHYS_MATERIAL_TABLE_SIZE] = {};
+	services.m_pSurfaces->GetWorldMaterialTable(runningMaterials, PHYS_MATERIAL_TABLE_SIZE);
 	CPhysicsCheckSolver solver;
 	IPhysicsEnvironment *pEnvironment = CreateCheckEnvironment(services, solver);
 	std::vector<PhysicsCheckObject_t> objects;
@@ -411,6 +419,7 @@ bool CheckLevelPhysics(IQFileSystem *pFileSystem, InterfaceFactory physicsFactor
 	}
 	PrintObjects(objects);
 	services.m_pPhysics->DestroyEnvironment(pEnvironment);
+	services.m_pSurfaces->SetWorldMaterialTable(runningMaterials, PHYS_MATERIAL_TABLE_SIZE);
 	for (CPhysCollisionSet *pSet : sets)
 		services.m_pCollision->DestroyCollisionSet(pSet);
 	return true;

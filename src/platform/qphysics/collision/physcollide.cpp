@@ -97,12 +97,13 @@ void CPhysCollide::AddSphere(float radius)
 	m_Pieces.push_back(piece);
 }
 
-bool CPhysCollide::AddHull(const Vector *pPoints, int pointCount, int bone)
+bool CPhysCollide::AddHull(const Vector *pPoints, int pointCount, int bone, int material)
 {
 	Piece piece;
 	if (!pPoints || pointCount < 4 || !MeasureHull(pPoints, pointCount, piece))
 		return false;
 	piece.m_nBone = bone;
+	piece.m_nMaterial = material;
 	m_Pieces.push_back(std::move(piece));
 	return true;
 }

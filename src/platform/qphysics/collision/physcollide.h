@@ -34,6 +34,9 @@ public:
 		float m_flRadius = 0.0f;
 		std::vector<Vector> m_HullPoints;
 		int m_nBone = 0;
+		// The entry of the level's material table its faces show; 0 leaves
+		// them the surface of the body made from the model.
+		int m_nMaterial = 0;
 		float m_flVolume = 0.0f;
 		Vector m_vecCentre{0.0f, 0.0f, 0.0f};
 	};
@@ -41,7 +44,7 @@ public:
 	void AddBox(const Vector &mins, const Vector &maxs);
 	void AddSphere(float radius);
 	// False, adding nothing, when the points span no volume.
-	bool AddHull(const Vector *pPoints, int pointCount, int bone);
+	bool AddHull(const Vector *pPoints, int pointCount, int bone, int material);
 
 	const std::vector<Piece> &Pieces() const { return m_Pieces; }
 	bool IsEmpty() const { return m_Pieces.empty(); }

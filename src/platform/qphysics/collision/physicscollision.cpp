@@ -45,7 +45,7 @@ CPhysCollide *CPhysicsCollision::ConvexPiecesToCollide(const convexpiece_t *pPie
 	auto *pCollide = new CPhysCollide;
 	for (int i = 0; pPieces && i < pieceCount; ++i)
 	{
-		if (!pCollide->AddHull(pPieces[i].pPoints, pPieces[i].pointCount, pPieces[i].boneIndex))
+		if (!pCollide->AddHull(pPieces[i].pPoints, pPieces[i].pointCount, pPieces[i].boneIndex, 0))
 			DevMsg("qphysics: convex piece %d spans no volume and is left out\n", i);
 	}
 	if (!pCollide->IsEmpty())

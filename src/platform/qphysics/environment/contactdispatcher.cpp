@@ -4,6 +4,7 @@
 #include "qphysics/objects/physicsobject.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <algorithm>
 
 namespace
@@ -45,6 +46,12 @@ btPersistentManifold *CContactDispatcher::getNewManifold(const btCollisionObject
 	pManifold->setNumContacts(static_cast<int>(restored.points.size()));
 	for (size_t i = 0; i < restored.points.size(); ++i)
 		pManifold->getContactPoint(static_cast<int>(i)) = restored.points[i];
+	// A compound's algorithm brings the manifolds of its pieces up to date
+	// with the bodies' places before it looks for new contacts; the
+	// algorithm made again for a restored pair has none of them yet, so its
+	// piece's restored manifold is brought up to date here, where it asks.
+	if (pFirst->getCollisionShape()->isCompound() || pSecond->getCollisionShape()->isCompound())
+		pManifold->refreshContactPoints(pFirst->getWorldTransform(), pSecond->getWorldTransform());
 	it->second.pop_front();
 	if (it->second.empty())
 		m_Restored.erase(it);

@@ -45,8 +45,10 @@ public:
 	CCollisionCheckBudget &CheckBudget() { return m_CheckBudget; }
 
 	// A manifold restored from a save: the next manifold the pair of bodies
-	// asks for (in this order of its bodies) starts with its points. It is
-	// kept until then, or until the pair leaves the broadphase.
+	// asks for (in this order of its bodies) starts with its points, brought
+	// up to date with the bodies' places when either is a compound (as the
+	// compound's algorithm does with the manifolds it holds). It is kept
+	// until then, or until the pair leaves the broadphase.
 	void AddRestoredManifold(const btCollisionObject *pFirst, const btCollisionObject *pSecond,
 							 ContactCacheManifold_t manifold);
 	// Forgets the restored manifolds of a body (it leaves the world), or all.

@@ -14,6 +14,7 @@
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/save/restorecontext.h"
 #include "qphysics/springs/physicsspring.h"
+#include "qphysics/surfaces/contactsurfaces.h"
 #include "qphysics/surfaces/physicssurfaceprops.h"
 #include "qphysics/vehicles/physicsvehiclecontroller.h"
 #include "qphysics/vehicles/vehiclelayout.h"
@@ -616,6 +617,8 @@ struct ManifoldSummary
 	// The bodies' normal push in the substep (kg x inches/s) and the combined friction.
 	float normalImpulse;
 	float friction;
+	// The surfaces the two bodies show where they touch.
+	int surfaces[2];
 };
 
 ManifoldSummary SummariseManifold(const btPersistentManifold &manifold)
@@ -633,6 +636,7 @@ ManifoldSummary SummariseManifold(const btPersistentManifold &manifold)
 	}
 	summary.touch.contactPoint = MetresToInches(point / btScalar(manifold.getNumContacts()));
 	summary.touch.surfaceNormal = FromBulletDirection(normal.fuzzyZero() ? btVector3(0, 0, 1) : normal.normalized());
+	ManifoldSurfaces(manifold, summary.surfaces);
 	return summary;
 }
 
@@ -667,7 +671,7 @@ void ReportSlide(IPhysicsCollisionEvent &events, const TouchingPair &pair)
 		if (energy <= 0.0f)
 			continue;
 		phystouch_t touch = pair.summary.touch;
-		events.Friction(pObject, energy, pObject->GetMaterialIndex(), pOther->GetMaterialIndex(), &touch);
+		events.Friction(pObject, energy, pair.summary.surfaces[index], pair.summary.surfaces[1 - index], &touch);
 	}
 }
 } // namespace
@@ -785,8 +789,8 @@ void CPhysicsEnvironment::ReportNewCollisions()
 		event.collisionSpeed = (event.preVelocity[0] - event.preVelocity[1]).Length();
 		event.contactPoint = summary.touch.contactPoint;
 		event.surfaceNormal = summary.touch.surfaceNormal;
-		event.surfaceProps[0] = pObject0->GetMaterialIndex();
-		event.surfaceProps[1] = pObject1->GetMaterialIndex();
+		event.surfaceProps[0] = summary.surfaces[0];
+		event.surfaceProps[1] = summary.surfaces[1];
 		event.isShadowCollision = pObject0->GetShadowController() || pObject1->GetShadowController();
 		auto last = m_LastContactTime.find(pair);
 		const bool bRemembered =
@@ -885,7 +889,7 @@ void CPhysicsEnvironment::ReportFluidChanges()
 	for (const std::unique_ptr<CPhysicsFluidController> &controller : m_FluidControllers)
 	{
 		const auto addIfInside = [&](const CPhysicsObject &object) {
-			if (&object != controller->GetFluidObject() && !object.IsDestroyed() && controller->SubmergedShare(object) > 0.0f)
+			if (ReachesInto(*controller, object))
 				inside.emplace(controller.get(), object.Serial());
 		};
 		if (rechecked.contains(controller.get()))
@@ -921,6 +925,11 @@ void CPhysicsEnvironment::ReportFluidChanges()
 		if (pObject && !pObject->IsDestroyed() && bHeld)
 			m_pCollisionEvents->FluidEndTouch(pObject, pController);
 	}
+}
+
+bool CPhysicsEnvironment::ReachesInto(const CPhysicsFluidController &fluid, const CPhysicsObject &object)
+{
+	return &object != fluid.GetFluidObject() && !object.IsDestroyed() && fluid.SubmergedShare(object) > 0.0f;
 }
 
 CPhysicsObject *CPhysicsEnvironment::FindObjectBySerial(int serial) const
@@ -1015,7 +1024,28 @@ void CPhysicsEnvironment::CollectContacts(const CPhysicsObject *pObject, std::ve
 		normal = normal.fuzzyZero() ? btVector3(0, 0, 1) : normal.normalized();
 		contacts.push_back({static_cast<CPhysicsObject *>(pOther->getUserPointer()),
 							MetresToInches(point / btScalar(manifold.getNumContacts())),
-							FromBulletDirection(bFirst ? normal : -normal), impulse / m_flTimestep * INCHES_PER_METRE});
+							FromBulletDirection(bFirst ? normal : -normal), impulse / m_flTimestep * INCHES_PER_METRE,
+							&manifold});
+	}
+}
+
+void CPhysicsEnvironment::ReleaseContact(const btPersistentManifold *pManifold, const IPhysicsObject *pFirst,
+										 const IPhysicsObject *pSecond)
+{
+	const CPhysicsObject *pBody0 = FindObject(pFirst);
+	const CPhysicsObject *pBody1 = FindObject(pSecond);
+	if (!pBody0 || !pBody1)
+		return;
+	for (int i = 0; i < m_Dispatcher.getNumManifolds(); ++i)
+	{
+		btPersistentManifold *pHeld = m_Dispatcher.getManifoldByIndexInternal(i);
+		const bool bSamePair = (pHeld->getBody0() == pBody0->Body() && pHeld->getBody1() == pBody1->Body()) ||
+							   (pHeld->getBody0() == pBody1->Body() && pHeld->getBody1() == pBody0->Body());
+		if (pHeld == pManifold && bSamePair)
+		{
+			pHeld->clearManifold();
+			return;
+		}
 	}
 }
 

@@ -135,6 +135,10 @@ public:
 	void AddBodyJoint(btTypedConstraint *pJoint) { m_pWorld->addConstraint(pJoint, true); }
 	void RemoveBodyJoint(btTypedConstraint *pJoint) { m_pWorld->removeConstraint(pJoint); }
 	void CollectContacts(const CPhysicsObject *pObject, std::vector<ObjectContact> &contacts) const;
+	// Forgets every point of a manifold CollectContacts reported, while the
+	// dispatcher still holds it for the two bodies; nothing otherwise.
+	void ReleaseContact(const btPersistentManifold *pManifold, const IPhysicsObject *pFirst,
+						const IPhysicsObject *pSecond);
 	CCollisionFilter &Filter() { return m_Filter; }
 	// The pairs whose last contact the environment still remembers.
 	size_t RememberedContactCount() const { return m_LastContactTime.size(); }
@@ -264,6 +268,8 @@ private:
 	// Bodies whose boxes came to reach into a fluid's volume or left it; a body
 	// whose box kept still keeps what it was inside.
 	void ReportFluidChanges();
+	// Whether the body (not the fluid's own volume) reaches into the fluid.
+	static bool ReachesInto(const CPhysicsFluidController &fluid, const CPhysicsObject &object);
 	CPhysicsObject *FindObjectBySerial(int serial) const;
 	// Whether the body may have moved by itself in the substep just run
 	// (awake now or after the substep before), so that its touches may differ.
@@ -309,8 +315,10 @@ private:
 	// in the order its record names them.
 	void SettleMotionBodies(CPhysicsMotionController &motion, const std::vector<unsigned int> &ids);
 	void SettleMotionBodies();
-	// Puts every list in its saved order and numbers it again.
-	void RestoreSavedOrder();
+	// Puts every list in its saved order and numbers it again (the touching
+	// pairs and the bodies inside fluids follow); a restored body's touches
+	// name the bodies (restored or the level's) by saved id.
+	void RestoreSavedOrder(const std::map<unsigned int, CPhysicsObject *> &objects);
 	// The time short of a substep the saving environment's clock kept, or 0
 	// (with a warning) for one that is negative or a whole substep or more.
 	float RestoredUnsimulatedTime(float saved) const;
@@ -329,17 +337,28 @@ private:
 	// back once every body is in the world again.
 	bool CaptureContactCache(const CPhysicsObject &object, ContactCacheState_t &state) const;
 	void ApplyContactCaches(const std::map<unsigned int, ContactCacheState_t> &caches,
-							const std::map<unsigned int, CPhysicsObject *> &objects);
-	// Gives each body its saved broadphase id (the others fresh ones), place
-	// and stage; false (with a warning) when the saved ids cannot all be used.
+							const std::map<unsigned int, CPhysicsObject *> &objects,
+							const std::map<const CPhysicsObject *, int> &levelProxyIds);
 	// Adds to the restored bodies by saved id the static bodies the restore
 	// did not make (the level's own, made again at load in the same order, so
 	// that their serials are their saved ids), for the caches that name them.
 	void AddLevelBodies(std::map<unsigned int, CPhysicsObject *> &objects) const;
+	// The broadphase ids the static bodies the restore did not make (the
+	// level's own and the current world object) were given when they were
+	// made again at load: the ids the same making gave them in the saved run.
+	std::map<const CPhysicsObject *, int> LevelProxyIds() const;
+	// Puts each body inside the fluids its record names (by the saved ids of
+	// their volume bodies, restored or the level's); a body the restore did
+	// not make is inside the fluids its shape reaches into. No one is told.
+	void RestoreFluidInsides(const std::map<unsigned int, CPhysicsObject *> &objects);
 	// Keeps a restored body's usable caches for post-restore.
 	void KeepContactCache(const ObjectSaveState_t &state);
+	// Gives each body its saved broadphase id (a body of the level the id it
+	// was made with, the others fresh ones), place and stage; false (with a
+	// warning) when the saved ids cannot all be used.
 	bool ApplySavedProxies(const std::map<unsigned int, ContactCacheState_t> &caches,
-						   const std::map<unsigned int, CPhysicsObject *> &objects);
+						   const std::map<unsigned int, CPhysicsObject *> &objects,
+						   const std::map<const CPhysicsObject *, int> &levelProxyIds);
 
 	btDefaultCollisionConfiguration m_Configuration;
 	CContactDispatcher m_Dispatcher{&m_Configuration};

@@ -17,7 +17,7 @@ std::unique_ptr<CPhysCollisionSet> CPhysCollisionSet::FromText(std::string_view 
 		for (const CollisionPiece_t &piece : solid.m_Pieces)
 		{
 			if (!built.m_Collide.AddHull(piece.m_Points.data(), static_cast<int>(piece.m_Points.size()),
-										 solid.m_nBone < 0 ? 0 : solid.m_nBone))
+										 solid.m_nBone < 0 ? 0 : solid.m_nBone, piece.m_nMaterial))
 				DevMsg("%s: a piece of solid %d spans no volume and is left out\n", name.c_str(), solid.m_nIndex);
 		}
 		if (!built.m_Collide.IsEmpty())

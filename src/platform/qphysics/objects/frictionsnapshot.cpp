@@ -1,5 +1,7 @@
 #include "qphysics/objects/frictionsnapshot.h"
 
+#include "qphysics/environment/physicsenvironment.h"
+
 IPhysicsObject *CFrictionSnapshot::GetObject(int index) const
 {
 	if (!IsValid())
@@ -15,4 +17,13 @@ void CFrictionSnapshot::GetSurfaceNormal(Vector &out) const
 void CFrictionSnapshot::GetContactPoint(Vector &out) const
 {
 	out = IsValid() ? m_Contacts[m_nIndex].m_vecPoint : Vector(0.0f, 0.0f, 0.0f);
+}
+
+void CFrictionSnapshot::ReleaseContact()
+{
+	if (!IsValid())
+		return;
+	const ObjectContact &contact = m_Contacts[m_nIndex];
+	m_Environment.ReleaseContact(contact.m_pManifold, m_pOwner, contact.m_pOther);
+	m_Contacts.erase(m_Contacts.begin() + static_cast<std::ptrdiff_t>(m_nIndex));
 }

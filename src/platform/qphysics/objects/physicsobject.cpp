@@ -8,6 +8,7 @@
 #include "qphysics/environment/units.h"
 #include "qphysics/objects/frictionsnapshot.h"
 #include "qphysics/objects/hingedmode.h"
+#include "qphysics/surfaces/contactsurfaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,8 @@ CPhysicsObject::CPhysicsObject(CPhysicsEnvironment &environment, const CPhysColl
 	NotePlacement(info.m_startWorldTransform, origin, angles);
 	m_pBody = std::make_unique<btRigidBody>(info);
 	m_pBody->setUserPointer(this);
+	if (CollideNamesPieceSurfaces(m_Collide))
+		m_pBody->setCollisionFlags(m_pBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
 	m_Inertia = m_pShape->UnitInertia();
 	m_Inertia *= std::max(params.inertia, 0.0f);
 	m_pBody->setDamping(ClampedShare(params.damping), ClampedShare(params.rotdamping));
@@ -658,7 +661,7 @@ IPhysicsFrictionSnapshot *CPhysicsObject::CreateFrictionSnapshot()
 {
 	std::vector<ObjectContact> contacts;
 	m_Environment.CollectContacts(this, contacts);
-	return new CFrictionSnapshot(this, std::move(contacts));
+	return new CFrictionSnapshot(m_Environment, this, std::move(contacts));
 }
 
 void CPhysicsObject::DestroyFrictionSnapshot(IPhysicsFrictionSnapshot *pSnapshot)

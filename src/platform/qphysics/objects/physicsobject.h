@@ -151,6 +151,11 @@ public:
 	// Whether the body's box moved (or was never noted) since the last call,
 	// which notes it: the fluids look again only at bodies that moved.
 	bool NoteFluidCheckBox();
+	// The friction and elasticity the body shows at a piece of its model
+	// (surfaces/contactsurfaces.cpp; the piece as contactsurfaces.h counts
+	// it). Virtual: Bullet's contact callback serves every copy of this
+	// library in a process, and a body answers from its own copy's surfaces.
+	virtual void PieceMaterial(int piece, float &friction, float &elasticity) const;
 
 private:
 	// Wakes the body; one already awake only starts its count towards sleep

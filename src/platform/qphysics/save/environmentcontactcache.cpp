@@ -137,7 +137,8 @@ bool CPhysicsEnvironment::CaptureContactCache(const CPhysicsObject &object, Cont
 }
 
 bool CPhysicsEnvironment::ApplySavedProxies(const std::map<unsigned int, ContactCacheState_t> &caches,
-											const std::map<unsigned int, CPhysicsObject *> &objects)
+											const std::map<unsigned int, CPhysicsObject *> &objects,
+											const std::map<const CPhysicsObject *, int> &levelProxyIds)
 {
 	std::map<const CPhysicsObject *, int> savedIds;
 	std::set<const CPhysicsObject *> cached;
@@ -167,6 +168,14 @@ bool CPhysicsEnvironment::ApplySavedProxies(const std::map<unsigned int, Contact
 				pair.partnerProxyId <= lastId && taken.insert(pair.partnerProxyId).second)
 				savedIds[partner->second] = pair.partnerProxyId;
 		}
+	}
+	// A body of the level no saved pair names (none touched it when the game
+	// was saved) keeps the id it was made with, which it had in the saved run:
+	// the order of a pair's bodies, and so the contacts found, depends on it.
+	for (const auto &[pObject, proxyId] : levelProxyIds)
+	{
+		if (!savedIds.contains(pObject) && proxyId > 0 && proxyId <= lastId && taken.insert(proxyId).second)
+			savedIds[pObject] = proxyId;
 	}
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 	{
@@ -205,9 +214,10 @@ bool CPhysicsEnvironment::ApplySavedProxies(const std::map<unsigned int, Contact
 }
 
 void CPhysicsEnvironment::ApplyContactCaches(const std::map<unsigned int, ContactCacheState_t> &caches,
-											 const std::map<unsigned int, CPhysicsObject *> &objects)
+											 const std::map<unsigned int, CPhysicsObject *> &objects,
+											 const std::map<const CPhysicsObject *, int> &levelProxyIds)
 {
-	if (caches.empty() || !ApplySavedProxies(caches, objects))
+	if (caches.empty() || !ApplySavedProxies(caches, objects, levelProxyIds))
 		return;
 	int skipped = 0;
 	auto partnerOf = [&objects, &skipped](unsigned int id) -> CPhysicsObject * {

@@ -246,6 +246,7 @@ bool CPhysicsEnvironment::RestoreBody(CSaveRecordReader &reader, const physresto
 	m_pRestore->m_Objects[state.stamp.id] = pBody;
 	m_pRestore->m_Waiting.Arrived(EWaitingFor::Body, state.stamp.id);
 	m_pRestore->m_SavedOrder[pBody] = state.stamp.id;
+	m_pRestore->m_bFluidsSaved = m_pRestore->m_bFluidsSaved || reader.Version() >= 3;
 	KeepContactCache(state);
 	m_pRestore->m_ObjectStates[state.stamp.id] = std::move(state);
 	*params.ppObject = static_cast<IPhysicsObject *>(pBody);
@@ -607,17 +608,65 @@ void CPhysicsEnvironment::PostRestore()
 	}
 	for (auto &[pPlayer, state] : m_pRestore->m_PlayerGrounds)
 		pPlayer->ApplySaveState(state, pPlayer->GetObject(), RestoredObject(state.groundId));
-	RestoreSavedOrder();
+	std::map<unsigned int, CPhysicsObject *> objects = m_pRestore->m_Objects;
+	AddLevelBodies(objects);
+	RestoreSavedOrder(objects);
 	for (const auto &[id, state] : m_pRestore->m_ObjectStates)
 		m_pRestore->m_Objects[id]->ApplySavedMotion(state);
 	if (m_pRestore->m_flUnsimulatedTime)
 		m_flUnsimulatedTime = RestoredUnsimulatedTime(*m_pRestore->m_flUnsimulatedTime);
 	const std::map<unsigned int, ContactCacheState_t> caches = std::move(m_pRestore->m_ContactCaches);
-	std::map<unsigned int, CPhysicsObject *> objects = m_pRestore->m_Objects;
+	const std::map<const CPhysicsObject *, int> levelProxyIds = LevelProxyIds();
+	if (m_pRestore->m_bFluidsSaved)
+		RestoreFluidInsides(objects);
 	m_pRestore.reset();
 	RebuildSimulation();
-	AddLevelBodies(objects);
-	ApplyContactCaches(caches, objects);
+	ApplyContactCaches(caches, objects, levelProxyIds);
+}
+
+void CPhysicsEnvironment::RestoreFluidInsides(const std::map<unsigned int, CPhysicsObject *> &objects)
+{
+	// The fluid of each volume body, by the volume's saved id.
+	std::map<unsigned int, std::vector<CPhysicsFluidController *>> fluidsOfVolume;
+	for (const auto &[id, pObject] : objects)
+	{
+		for (const std::unique_ptr<CPhysicsFluidController> &fluid : m_FluidControllers)
+		{
+			if (fluid->GetFluidObject() == pObject)
+				fluidsOfVolume[id].push_back(fluid.get());
+		}
+	}
+	m_InFluid.clear();
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		auto restored = m_pRestore->m_SavedOrder.find(object.get());
+		if (restored == m_pRestore->m_SavedOrder.end())
+		{
+			// The level's bodies and those the game made afresh have never
+			// been looked at by this environment: they are inside what they
+			// reach into.
+			for (const std::unique_ptr<CPhysicsFluidController> &fluid : m_FluidControllers)
+			{
+				if (ReachesInto(*fluid, *object))
+					m_InFluid.emplace(fluid.get(), object->Serial());
+			}
+			continue;
+		}
+		auto state = m_pRestore->m_ObjectStates.find(restored->second);
+		if (state == m_pRestore->m_ObjectStates.end())
+			continue;
+		for (unsigned int volumeId : state->second.fluidVolumeIds)
+		{
+			auto fluids = fluidsOfVolume.find(volumeId);
+			if (fluids == fluidsOfVolume.end())
+				continue;
+			for (CPhysicsFluidController *pFluid : fluids->second)
+				m_InFluid.emplace(pFluid, object->Serial());
+		}
+	}
+	// Every body has been looked at against every fluid.
+	for (const std::unique_ptr<CPhysicsFluidController> &fluid : m_FluidControllers)
+		m_CheckedFluids.insert(fluid.get());
 }
 
 float CPhysicsEnvironment::RestoredUnsimulatedTime(float saved) const
@@ -643,6 +692,18 @@ void CPhysicsEnvironment::AddLevelBodies(std::map<unsigned int, CPhysicsObject *
 	}
 }
 
+std::map<const CPhysicsObject *, int> CPhysicsEnvironment::LevelProxyIds() const
+{
+	std::map<const CPhysicsObject *, int> ids;
+	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
+	{
+		const btBroadphaseProxy *pProxy = object->Body()->getBroadphaseHandle();
+		if (object->IsStatic() && pProxy && !m_pRestore->m_SavedOrder.contains(object.get()))
+			ids.emplace(object.get(), pProxy->m_uniqueId);
+	}
+	return ids;
+}
+
 void CPhysicsEnvironment::KeepContactCache(const ObjectSaveState_t &state)
 {
 	if (state.contactCache.empty())
@@ -657,7 +718,7 @@ void CPhysicsEnvironment::KeepContactCache(const ObjectSaveState_t &state)
 	m_pRestore->m_ContactCaches[state.stamp.id] = std::move(cache);
 }
 
-void CPhysicsEnvironment::RestoreSavedOrder()
+void CPhysicsEnvironment::RestoreSavedOrder(const std::map<unsigned int, CPhysicsObject *> &objects)
 {
 	const std::map<const void *, unsigned int> &savedOrder = m_pRestore->m_SavedOrder;
 	EnvironmentRestoreSort(m_Objects, savedOrder, [](const CPhysicsObject &object) { return object.Serial(); });
@@ -687,11 +748,19 @@ void CPhysicsEnvironment::RestoreSavedOrder()
 	{
 		for (unsigned int partner : state.touching)
 		{
-			if (const CPhysicsObject *pPartner = RestoredObject(partner))
-				notePair(m_pRestore->m_Objects[id]->Serial(), pPartner->Serial());
+			auto found = objects.find(partner);
+			if (found != objects.end())
+				notePair(m_pRestore->m_Objects[id]->Serial(), found->second->Serial());
 		}
 	}
 	m_Touching = std::move(touching);
+	std::set<std::pair<CPhysicsFluidController *, int>> inFluid;
+	for (const auto &[pFluid, serial] : m_InFluid)
+	{
+		if (serials.contains(serial))
+			inFluid.emplace(pFluid, serials[serial]);
+	}
+	m_InFluid = std::move(inFluid);
 	m_WasAsleep = std::move(wasAsleep);
 	m_nNextSerial = static_cast<int>(m_Objects.size());
 	m_nNextThingSerial = 0;

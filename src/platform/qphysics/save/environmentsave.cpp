@@ -80,6 +80,11 @@ void CPhysicsEnvironment::WriteObjectRecord(const CPhysicsObject &object, CSaveR
 	ContactCacheState_t cache;
 	if (CaptureContactCache(object, cache))
 		state.contactCache = WriteContactCacheState(cache);
+	for (const auto &[pFluid, serial] : m_InFluid)
+	{
+		if (serial == object.Serial() && pFluid->GetFluidObject())
+			state.fluidVolumeIds.push_back(EnvironmentSaveIdOf(pFluid->GetFluidObject()));
+	}
 	VisitObjectSaveState(writer, state);
 }
 

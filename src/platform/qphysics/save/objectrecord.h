@@ -1,5 +1,6 @@
 // The saved state of one body (kind 1): how it was made, what the game set on
-// it, and its exact motion and sleep, with the ids of the bodies it touched.
+// it, and its exact motion and sleep, with the ids of the bodies it touched
+// and of the fluids it was inside.
 #pragma once
 
 #include "qphysics/save/saverecord.h"
@@ -9,6 +10,8 @@
 
 // The most touching bodies a record may list.
 constexpr unsigned int OBJECTRECORD_MAX_TOUCHING = 1u << 16;
+// The most fluids a record may list the body inside.
+constexpr unsigned int OBJECTRECORD_MAX_FLUIDS = 1u << 16;
 
 struct ObjectSaveState_t
 {
@@ -61,6 +64,9 @@ struct ObjectSaveState_t
 	// Its contact caches (contactcacherecord.h) as bytes; none in a record of
 	// version 1.
 	std::vector<unsigned char> contactCache;
+	// The ids of the volume bodies of the fluids it was inside after the last
+	// substep; none in a record before version 3.
+	std::vector<unsigned int> fluidVolumeIds;
 };
 
 template <typename Archive>
@@ -113,6 +119,13 @@ void VisitObjectSaveState(Archive &archive, ObjectSaveState_t &state)
 		archive.U32(id);
 	if (archive.Version() >= 2)
 		archive.Bytes(state.contactCache, PHYSSAVE_MAX_PAYLOAD);
+	if (archive.Version() < 3)
+		return;
+	count = static_cast<unsigned int>(state.fluidVolumeIds.size());
+	archive.Count(count, OBJECTRECORD_MAX_FLUIDS);
+	state.fluidVolumeIds.resize(count);
+	for (unsigned int &id : state.fluidVolumeIds)
+		archive.U32(id);
 }
 
 // Refuses (with the reason) values a body cannot take: the record's floats are

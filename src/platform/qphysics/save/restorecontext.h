@@ -4,8 +4,8 @@
 // later (filed by what they lack), each restored body's saved motion (taken
 // again at the end, after joints, springs and controllers made around it have
 // woken it), the saved order of every restored thing, the bodies' contact
-// caches, and what the end settles: the motion controllers' bodies and the
-// players' grounds.
+// caches, whether the records named the fluids bodies were inside, and what
+// the end settles: the motion controllers' bodies and the players' grounds.
 #pragma once
 
 #include "qphysics/save/contactcacherecord.h"
@@ -40,4 +40,6 @@ struct CRestoreContext
 	CThingList<CPhysicsPlayerController, PlayerSaveState_t> m_PlayerGrounds;
 	// The saving environment's clock, from the records read.
 	std::optional<float> m_flUnsimulatedTime;
+	// A body's record named the fluids it was inside (version 3 on).
+	bool m_bFluidsSaved = false;
 };

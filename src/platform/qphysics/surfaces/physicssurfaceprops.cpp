@@ -4,6 +4,7 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -134,6 +135,27 @@ const surfaceprops_t *CPhysicsSurfaceProps::GetSurfaceData(int nIndex) const
 const char *CPhysicsSurfaceProps::GetString(unsigned short nStringIndex) const
 {
 	return nStringIndex > 0 && nStringIndex < m_Strings.size() ? m_Strings[nStringIndex].c_str() : nullptr;
+}
+
+void CPhysicsSurfaceProps::SetWorldMaterialTable(const int *pTable, int count)
+{
+	m_WorldMaterials.fill(0);
+	const int taken = pTable ? std::clamp(count, 0, PHYS_MATERIAL_TABLE_SIZE) : 0;
+	std::copy(pTable, pTable + taken, m_WorldMaterials.begin());
+}
+
+void CPhysicsSurfaceProps::GetWorldMaterialTable(int *pTable, int count) const
+{
+	const int given = pTable ? std::clamp(count, 0, PHYS_MATERIAL_TABLE_SIZE) : 0;
+	std::copy(m_WorldMaterials.begin(), m_WorldMaterials.begin() + given, pTable);
+}
+
+int CPhysicsSurfaceProps::WorldMaterialSurface(int entry) const
+{
+	if (entry < 0 || entry >= PHYS_MATERIAL_TABLE_SIZE)
+		return 0;
+	const int surface = m_WorldMaterials[static_cast<size_t>(entry)];
+	return surface >= 0 && surface < SurfacePropCount() ? surface : 0;
 }
 
 int CPhysicsSurfaceProps::ParseSurfaceData(const char *pszFileName, const char *pszText)

@@ -31,10 +31,15 @@
 //
 // A surface without "base" starts from "default". The key-value reader is
 // lenient: what it cannot read it reports as developer messages and skips.
+//
+// The game also hands it the running level's world material table, through
+// which the pieces of collision models name the surfaces of their faces.
 #pragma once
 
+#include "interfaces/iqphysicskeys.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +59,12 @@ public:
 	int ParseSurfaceData(const char *pszFileName, const char *pszText) override;
 	const surfaceprops_t *GetSurfaceData(int nIndex) const override;
 	const char *GetString(unsigned short nStringIndex) const override;
+	void SetWorldMaterialTable(const int *pTable, int count) override;
+	void GetWorldMaterialTable(int *pTable, int count) const override;
+
+	// The surface an entry of the world material table stands for: 0 for an
+	// entry out of the table or one naming no surface of this table.
+	int WorldMaterialSurface(int entry) const;
 
 private:
 	struct Surface
@@ -75,4 +86,5 @@ private:
 	// Index 0 is no string.
 	std::vector<std::string> m_Strings;
 	std::unordered_map<std::string, unsigned short> m_StringIndices;
+	std::array<int, PHYS_MATERIAL_TABLE_SIZE> m_WorldMaterials{};
 };

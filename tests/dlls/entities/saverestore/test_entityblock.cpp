@@ -323,10 +323,10 @@ TEST_F(EntityBlockTest, AnEntityThinkingWithAnyBaseTableFunctionSavesAndComesBac
 TEST_F(EntityBlockTest, TheBaseEntityTableHoldsItsPhysicsObjectAndEveryFunction)
 {
 	const datadescmap_t &map = CBaseEntity::m_DataMap;
-	ASSERT_EQ(map.m_nEntries, 114);
+	ASSERT_EQ(map.m_nEntries, 116);
 	EXPECT_STREQ(map.m_pEntries[42].m_pszFieldName, "m_CollisionGroup");
 	EXPECT_STREQ(map.m_pEntries[43].m_pszFieldName, "m_pPhysicsObject");
 	EXPECT_EQ(map.m_pEntries[43].m_nFieldType, FIELD_CUSTOM);
 	EXPECT_STREQ(map.m_pEntries[44].m_pszFieldName, "m_flElasticity");
-	EXPECT_STREQ(map.m_pEntries[113].m_pszFieldName, "m_hEffectEntity");
+	EXPECT_STREQ(map.m_pEntries[115].m_pszFieldName, "m_hEffectEntity");
 }

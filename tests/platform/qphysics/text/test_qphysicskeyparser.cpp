@@ -69,6 +69,8 @@ public:
 	int ParseSurfaceData(const char *, const char *) override { return 0; }
 	const surfaceprops_t *GetSurfaceData(int) const override { return nullptr; }
 	const char *GetString(unsigned short) const override { return nullptr; }
+	void SetWorldMaterialTable(const int *, int) override {}
+	void GetWorldMaterialTable(int *, int) const override {}
 };
 
 std::vector<std::string> BlockNames(CQPhysicsKeyParser &parser)
