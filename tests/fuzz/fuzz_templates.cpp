@@ -5,10 +5,12 @@
 //
 // The first byte picks the input's use: 0 reads the rest as the whole block;
 // 1 lays the rest over a genuine block (two records, one with markers) at the
-// offset the second byte picks; anything else loads the rest as level text and
-// has each point template make two copies.
+// offset the second byte picks; anything else loads the rest as level text,
+// has each point template make two copies and delivers the inputs then due
+// (makers and templates asking for copies without delay, one after another).
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
+#include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/mapload/mapentities.h"
@@ -114,6 +116,7 @@ void FuzzTemplatesLoadLevel(const uint8_t *pBytes, size_t size)
 				pTemplate->CreateInstance(pTemplate->GetAbsOrigin(), pTemplate->GetAbsAngles(), &created);
 		}
 	}
+	g_InputEventQueue.ServiceEvents();
 }
 } // namespace
 
@@ -161,6 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 	}
 
 	gEntList.Clear();
+	// The inputs still queued, some by the entities' removal, name the level's
+	// pooled strings.
+	g_InputEventQueue.Clear();
 	TemplateRegistry_Clear();
 	TemplateRegistry_SetCurrentInstance(0);
 	GameStringPool_LevelShutdown();

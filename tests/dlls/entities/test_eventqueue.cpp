@@ -2,6 +2,9 @@
 #include "scopedsavedata.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
+#include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
 
 #include "game_shared/gamesystem.h"
 #include "support/testsupport.h"
@@ -11,7 +14,35 @@ namespace
 using iotest::Text;
 
 using Strings = std::vector<std::string>;
+
+// "test_io_copier": "Copy" makes another copier of its name, placed after it in
+// the list; "NoteChain" notes "name:chained" in the recorders' deliveries when
+// the input is a link of a chain of inputs without delay, "name:direct" otherwise.
+class CIoCopier : public CLogicalEntity
+{
+	CLASS_ALIASES(CIoCopier, CLogicalEntity);
+	DATADESC_DECLARE();
+
+public:
+	void InputCopy(inputparams_t &)
+	{
+		if (CBaseEntity *pCopy = CreateEntityByName("test_io_copier"))
+			pCopy->SetName(GetEntityName());
+	}
+	void InputNoteChain(inputparams_t &)
+	{
+		iotest::Deliveries().push_back(std::string(GetDebugName()) +
+									   (g_InputEventQueue.IsDeliveringChainedEvent() ? ":chained" : ":direct"));
+	}
+};
 } // namespace
+
+DATADESC_BEGIN(CIoCopier)
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "Copy", InputCopy),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "NoteChain", InputNoteChain),
+DATADESC_END(CIoCopier)
+
+ENTITY_FACTORY(test_io_copier, CIoCopier);
 
 TEST_F(IoTest, EventsAreDeliveredInTimeThenAddedOrder)
 {
@@ -169,4 +200,42 @@ TEST_F(IoTest, TheLevelsEndEmptiesTheQueue)
 	GameSystems_LevelShutdownPostEntity();
 	EXPECT_EQ(g_InputEventQueue.Count(), 0);
 	EXPECT_EQ(g_InputEventQueue.GetFirstEvent(), nullptr);
+}
+
+// An entity that a receiver makes while an event is being delivered does not
+// hear that event, whether the event names its receivers or their class: each
+// event makes one copy of the one copier there was when it began.
+TEST_F(IoTest, AnEventReachesOnlyTheReceiversThereWhenItsDeliveryBegins)
+{
+	for (const char *pszTarget : {"r", "test_io_copier"})
+	{
+		SCOPED_TRACE(pszTarget);
+		Create("test_io_copier", "r");
+		g_InputEventQueue.AddEvent(pszTarget, "Copy", variant_t(), 0.0f, nullptr, nullptr);
+		RunAt(0.0f);
+		int copiers = 0;
+		while (CBaseEntity *pCopier = gEntList.FindEntityByName(nullptr, "r"))
+		{
+			UTIL_RemoveImmediate(pCopier);
+			++copiers;
+		}
+		EXPECT_EQ(copiers, 2);
+	}
+}
+
+// Inputs queued without delay by a delivery are links of a chain; inputs
+// queued from outside the queue, or with a delay, are not.
+TEST_F(IoTest, InputsQueuedWithoutDelayByADeliveryAreLinksOfAChain)
+{
+	CBaseEntity *pSource = Create("test_io_copier", "source");
+	Create("test_io_copier", "now");
+	Create("test_io_copier", "later");
+	pSource->KeyValue("OnUser1", "now,NoteChain,,0,-1");
+	pSource->KeyValue("OnUser1", "later,NoteChain,,0.1,-1");
+	g_InputEventQueue.AddEvent("source", "NoteChain", variant_t(), 0.0f, nullptr, nullptr);
+	g_InputEventQueue.AddEvent("source", "FireUser1", variant_t(), 0.0f, nullptr, nullptr);
+	RunAt(0.0f);
+	RunAt(0.1f);
+	EXPECT_EQ(iotest::Deliveries(), (Strings{"source:direct", "now:chained", "later:direct"}));
+	EXPECT_FALSE(g_InputEventQueue.IsDeliveringChainedEvent()) << "nothing is being delivered";
 }

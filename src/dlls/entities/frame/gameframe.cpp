@@ -1,5 +1,6 @@
 #include "dlls/entities/frame/gameframe.h"
 
+#include "dlls/entities/frame/framelinefold.h"
 #include "dlls/entities/frame/timedevents.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
@@ -77,6 +78,7 @@ void RunGameFrame(bool simulating)
 
 void RunFrameSteps(bool simulating)
 {
+	const CFrameLineFold fold;
 	gEntList.CleanupDeleteList();
 	GameSystems_FrameUpdatePreEntityThink();
 	RunLayerStep(g_GameFrameLayer.m_pfnStartFrame);

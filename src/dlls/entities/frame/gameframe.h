@@ -3,7 +3,8 @@
 // simulation and thinks, the game systems' post-think hooks, the event queue, the
 // delete list again, the per-client data update, the game rules' end-of-frame
 // check, the trace report and, last, the timed events. Nothing runs while a
-// saved game's entities are being restored.
+// saved game's entities are being restored. Lines repeated within the frame
+// print folded (CFrameLineFold).
 #pragma once
 
 // The game layer's steps of the frame, installed by the server's start-up; a

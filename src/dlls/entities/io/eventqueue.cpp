@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 CEventQueue g_InputEventQueue;
 
@@ -128,6 +129,7 @@ void CEventQueue::QueueEvent(string_t target, CBaseEntity *pEntTarget, string_t 
 	pEvent->m_pCaller = pCaller;
 	pEvent->m_VariantValue = value;
 	pEvent->m_iOutputID = outputID;
+	pEvent->m_bChained = m_pDelivering && flFireTime <= CurrentTime();
 	InsertEvent(pEvent);
 }
 
@@ -209,56 +211,56 @@ void CEventQueue::RemoveEvent(EventQueuePrioritizedEvent_t *pEvent)
 	delete pEvent;
 }
 
-void CEventQueue::DeliverEvent(const EventQueuePrioritizedEvent_t &event)
+void CEventQueue::TakeReceivers(const EventQueuePrioritizedEvent_t &event, std::vector<EHANDLE> &receivers)
 {
-	const char *pszInput = STRING(event.m_iTargetInput);
-	// Activator and caller are looked up for each receiver: an input may delete
-	// either of them at once (a maker clears the props a new NPC stands in), and
-	// the later receivers then get none rather than the freed entity.
-	const auto deliver = [&](CBaseEntity *pTarget) {
-		pTarget->AcceptInput(pszInput, event.m_pActivator.Get(), event.m_pCaller.Get(), event.m_VariantValue,
-							 event.m_iOutputID);
-	};
-	bool bDelivered = false;
-
-	if (event.m_iTarget != STRING_NONE)
+	const char *pszTarget = event.m_iTarget != STRING_NONE ? STRING(event.m_iTarget) : nullptr;
+	if (pszTarget)
 	{
-		const char *pszTarget = STRING(event.m_iTarget);
 		const auto next = [&](CBaseEntity *pStart) {
 			return gEntList.FindEntityByName(pStart, pszTarget, event.m_pActivator.Get(), event.m_pCaller.Get());
 		};
 		for (CBaseEntity *pTarget = next(nullptr); pTarget; pTarget = next(pTarget))
-		{
-			deliver(pTarget);
-			bDelivered = true;
-		}
+			receivers.emplace_back(pTarget);
 	}
-
 	if (CBaseEntity *pTarget = event.m_pEntTarget.Get())
 	{
-		deliver(pTarget);
+		receivers.emplace_back(pTarget);
 		return;
 	}
-	// An explicit target that is gone drops the event without a word.
-	if (bDelivered || event.m_pEntTarget.IsValid())
+	if (!receivers.empty() || event.m_pEntTarget.IsValid() || !pszTarget)
 		return;
+	for (CBaseEntity *pTarget = gEntList.FindEntityByClassname(nullptr, pszTarget); pTarget;
+		 pTarget = gEntList.FindEntityByClassname(pTarget, pszTarget))
+		receivers.emplace_back(pTarget);
+}
 
-	if (event.m_iTarget != STRING_NONE)
+void CEventQueue::DeliverEvent(const EventQueuePrioritizedEvent_t &event)
+{
+	// Every receiver is taken before the first one hears the event: an entity
+	// a receiver creates, a copy of itself by a maker for one, waits for the
+	// next event instead of hearing this one, so no delivery feeds itself.
+	std::vector<EHANDLE> receivers;
+	TakeReceivers(event, receivers);
+	if (receivers.empty())
 	{
-		const char *pszTarget = STRING(event.m_iTarget);
-		for (CBaseEntity *pTarget = gEntList.FindEntityByClassname(nullptr, pszTarget); pTarget;
-			 pTarget = gEntList.FindEntityByClassname(pTarget, pszTarget))
-		{
-			deliver(pTarget);
-			bDelivered = true;
-		}
-	}
-	if (!bDelivered)
-	{
+		// An explicit target that is gone drops the event without a word.
+		if (event.m_pEntTarget.IsValid())
+			return;
 		const CBaseEntity *pCaller = event.m_pCaller.Get();
-		DevMsg(2, "unhandled input: (%s) -> (%s), from (%s,%s); target entity not found\n", pszInput,
-			   STRING(event.m_iTarget), pCaller ? pCaller->GetClassname() : "",
+		DevMsg(2, "unhandled input: (%s) -> (%s), from (%s,%s); target entity not found\n",
+			   STRING(event.m_iTargetInput), STRING(event.m_iTarget), pCaller ? pCaller->GetClassname() : "",
 			   pCaller ? STRING(pCaller->GetEntityName()) : "");
+		return;
+	}
+	// Activator and caller are looked up for each receiver: an input may delete
+	// either of them at once (a maker clears the props a new NPC stands in), and
+	// the later receivers then get none rather than the freed entity. So is each
+	// receiver: an earlier one's input may have removed it.
+	for (const EHANDLE &hTarget : receivers)
+	{
+		if (CBaseEntity *pTarget = hTarget.Get())
+			pTarget->AcceptInput(STRING(event.m_iTargetInput), event.m_pActivator.Get(), event.m_pCaller.Get(),
+								 event.m_VariantValue, event.m_iOutputID);
 	}
 }
 
@@ -289,7 +291,10 @@ void CEventQueue::ServiceEvents()
 		EventQueuePrioritizedEvent_t *pEvent = m_Head.m_pNext;
 		UnlinkEvent(pEvent);
 		g_InputsFired.Add(1);
+		const EventQueuePrioritizedEvent_t *pOuter = m_pDelivering;
+		m_pDelivering = pEvent;
 		DeliverEvent(*pEvent);
+		m_pDelivering = pOuter;
 		delete pEvent;
 
 		if (m_bPaused && (m_nStepCount <= 0 || --m_nStepCount == 0))

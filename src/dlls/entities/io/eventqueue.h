@@ -8,6 +8,7 @@
 #include "interfaces/string_t.h"
 
 #include <map>
+#include <vector>
 
 class CBaseEntity;
 class IRestore;
@@ -26,6 +27,10 @@ struct EventQueuePrioritizedEvent_t
 	int m_iOutputID = 0;
 	EHANDLE m_pEntTarget;
 	variant_t m_VariantValue;
+	// Queued without delay by an input the queue was delivering: a link of a
+	// chain of inputs that all fire in one pass. Not saved: a loaded game's
+	// events start no chain.
+	bool m_bChained = false;
 	EventQueuePrioritizedEvent_t *m_pNext = nullptr;
 	EventQueuePrioritizedEvent_t *m_pPrev = nullptr;
 };
@@ -77,6 +82,11 @@ public:
 	// Reports a dropped event of the entity's output (or input) once per pass
 	// of the queue: the first drop of a pass warns, the later ones are silent.
 	void WarnDropped(const CBaseEntity *pEntity, const char *pszOutput);
+	// Whether the event being delivered is a link of a chain of inputs queued
+	// without delay by earlier deliveries (see m_bChained).
+	bool IsDeliveringChainedEvent() const { return m_pDelivering && m_pDelivering->m_bChained; }
+	// The number of passes of ServiceEvents so far, for reports made once a pass.
+	int PassCount() const { return m_nPasses; }
 	// The first pending event (null when none); events follow through m_pNext.
 	const EventQueuePrioritizedEvent_t *GetFirstEvent() const { return m_Head.m_pNext; }
 
@@ -98,6 +108,10 @@ private:
 	void InsertEvent(EventQueuePrioritizedEvent_t *pEvent);
 	void UnlinkEvent(EventQueuePrioritizedEvent_t *pEvent);
 	void RemoveEvent(EventQueuePrioritizedEvent_t *pEvent);
+	// The entities the event goes to, in the order they hear it: those of its
+	// target name in list order, then its explicit target; failing both, those
+	// whose class name is its target name.
+	static void TakeReceivers(const EventQueuePrioritizedEvent_t &event, std::vector<EHANDLE> &receivers);
 	void DeliverEvent(const EventQueuePrioritizedEvent_t &event);
 
 	EventQueuePrioritizedEvent_t m_Head;
@@ -105,6 +119,8 @@ private:
 	// last one of the latest time not after its own, found in logarithmic time.
 	std::map<float, EventQueuePrioritizedEvent_t *> m_LastOfTime;
 	int m_nPending = 0;
+	// The event being delivered; null between deliveries.
+	const EventQueuePrioritizedEvent_t *m_pDelivering = nullptr;
 	// Passes of ServiceEvents, and the pass of the last drop warning.
 	int m_nPasses = 0;
 	int m_nWarnedPass = -1;

@@ -197,15 +197,43 @@ void CPropDoorRotating::MoveDone()
 	BaseClass::MoveDone();
 }
 
+CBaseEntity *CPropDoorRotating::GetDoorBlocker() const
+{
+	CBaseEntity *pBlocker = m_hDoorBlocker.Get();
+	return pBlocker && !pBlocker->IsMarkedForDeletion() ? pBlocker : nullptr;
+}
+
 void CPropDoorRotating::RemoveDoorBlocker()
 {
-	UTIL_Remove(m_hDoorBlocker.Get());
-	m_hDoorBlocker = nullptr;
+	// The handle is kept until the frame's end frees the blocker: no other is
+	// made meanwhile.
+	UTIL_Remove(GetDoorBlocker());
+}
+
+void CPropDoorRotating::PlaceDoorBlocker(const Vector &mins, const Vector &maxs, CBaseEntity *pOwner)
+{
+	if (CBaseEntity *pBlocker = GetDoorBlocker())
+	{
+		// The blocker of the last swing guards this one, as a new one would.
+		pBlocker->SetAbsOrigin(GetAbsOrigin());
+		pBlocker->SetSize(mins, maxs);
+		pBlocker->SetOwnerEntity(pOwner);
+		pBlocker->CollisionProp()->RemoveSolidFlags(SOLIDFLAG_NOT_SOLID);
+		return;
+	}
+	// One whose removal waits for the frame's end: this swing goes unguarded,
+	// so that a door opened and closed again and again within one frame does
+	// not fill the entity list with blockers waiting to go.
+	if (m_hDoorBlocker.Get())
+		return;
+	m_hDoorBlocker = CEntityBlocker::Create(GetAbsOrigin(), mins, maxs, pOwner, false);
+	if (CBaseEntity *pBlocker = m_hDoorBlocker.Get())
+		pBlocker->SetCollisionGroup(PROPDOOR_BLOCKER_COLLISION_GROUP);
 }
 
 void CPropDoorRotating::SetDoorBlockerSolid(bool solid)
 {
-	CBaseEntity *pBlocker = m_hDoorBlocker.Get();
+	CBaseEntity *pBlocker = GetDoorBlocker();
 	if (!pBlocker)
 		return;
 	if (solid)
@@ -235,15 +263,12 @@ void CPropDoorRotating::StartOpenMotion(CBaseEntity *pOpenAwayFrom)
 	const QAngle &goal =
 		direction == DOOR_ROTATING_OPEN_FORWARD ? m_angRotationOpenForward : m_angRotationOpenBack;
 
-	RemoveDoorBlocker();
 	Vector mins, maxs;
 	SweepOf(direction, mins, maxs);
-	m_hDoorBlocker = CEntityBlocker::Create(GetAbsOrigin(), mins, maxs, pOpenAwayFrom, false);
+	PlaceDoorBlocker(mins, maxs, pOpenAwayFrom);
 	const float volume = std::max({std::fabs(mins.x), std::fabs(mins.y), std::fabs(maxs.x), std::fabs(maxs.y)});
 	CSoundEnt::InsertSound(PROPDOOR_AI_SOUND_MOVE_AWAY, GetAbsOrigin() + (mins + maxs) * 0.5f,
 						   FloatToIntTruncated(volume), PROPDOOR_SWING_SOUND_DURATION, this);
-	if (CBaseEntity *pBlocker = m_hDoorBlocker.Get())
-		pBlocker->SetCollisionGroup(PROPDOOR_BLOCKER_COLLISION_GROUP);
 	if (!clear)
 		SetDoorBlockerSolid(false);
 	AngularMove(goal);
@@ -251,7 +276,7 @@ void CPropDoorRotating::StartOpenMotion(CBaseEntity *pOpenAwayFrom)
 
 void CPropDoorRotating::StartCloseMotion()
 {
-	if (m_hDoorBlocker.Get() && TestSwingSpace(CurrentSwingDirection()))
+	if (GetDoorBlocker() && TestSwingSpace(CurrentSwingDirection()))
 		SetDoorBlockerSolid(true);
 	AngularMove(m_angRotationClosed);
 }
@@ -292,7 +317,7 @@ bool CPropDoorRotating::TestSwingSpace(int direction)
 		DebugDrawBox(origin, mins, maxs, red, 255 - red, 0, 0, 1.0f);
 		if (trace.m_pEntity && !clear)
 			DebugDrawEntityBounds(trace.m_pEntity, 255, 255, 0, 64, 1.0f);
-		if (CBaseEntity *pBlocker = m_hDoorBlocker.Get())
+		if (CBaseEntity *pBlocker = GetDoorBlocker())
 			DebugDrawEntityBounds(pBlocker, red, 255 - red, 0, 64, 1.0f);
 	}
 	return clear;

@@ -55,7 +55,9 @@ public:
 	QAngle GetOpenForwardAngles() const { return m_angRotationOpenForward; }
 	QAngle GetOpenBackAngles() const { return m_angRotationOpenBack; }
 	QAngle GetGoalAngles() const { return m_angGoal; }
-	CBaseEntity *GetDoorBlocker() const { return m_hDoorBlocker.Get(); }
+	// The entity that keeps others out of the swing; null when there is none or
+	// its removal waits for the frame's end.
+	CBaseEntity *GetDoorBlocker() const;
 
 	Vector m_vecAxis;
 	float m_flDistance = 0.0f;
@@ -69,6 +71,7 @@ public:
 	Vector m_vecForwardSweepMaxs;
 	Vector m_vecBackSweepMins;
 	Vector m_vecBackSweepMaxs;
+	// The blocker, kept until freed: a door has at most one.
 	EHANDLE m_hDoorBlocker;
 
 private:
@@ -79,5 +82,8 @@ private:
 	void SweepOf(int direction, Vector &mins, Vector &maxs) const;
 	int CurrentSwingDirection() const;
 	void RemoveDoorBlocker();
+	// Guards the swing's box (relative to the door) with the blocker: the one
+	// there is moved to it, a new one is made when there is none.
+	void PlaceDoorBlocker(const Vector &mins, const Vector &maxs, CBaseEntity *pOwner);
 	void SetDoorBlockerSolid(bool solid);
 };

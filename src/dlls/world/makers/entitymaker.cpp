@@ -1,5 +1,6 @@
 #include "dlls/world/makers/entitymaker.h"
 
+#include "dlls/entities/io/chainedcreation.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -72,6 +73,8 @@ CPointTemplate *CEnvEntityMaker::FindTemplate()
 
 void CEnvEntityMaker::SpawnEntity()
 {
+	if (!ChainMayCreateEntities(this, STRING(m_iszTemplate)))
+		return;
 	CPointTemplate *pTemplate = FindTemplate();
 	if (!pTemplate)
 		return;

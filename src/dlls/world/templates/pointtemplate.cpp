@@ -1,5 +1,6 @@
 #include "dlls/world/templates/pointtemplate.h"
 
+#include "dlls/entities/io/chainedcreation.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -194,6 +195,8 @@ bool CPointTemplate::SpawnInstance(const Vector &origin, const QAngle &angles, s
 
 void CPointTemplate::InputForceSpawn(inputparams_t &)
 {
+	if (!ChainMayCreateEntities(this, STRING(GetEntityName())))
+		return;
 	std::vector<CBaseEntity *> created;
 	if (CreateInstance(GetAbsOrigin(), GetAbsAngles(), &created))
 		m_pOutputOnSpawned.FireOutput(this, this);

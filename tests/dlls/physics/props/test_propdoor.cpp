@@ -511,3 +511,47 @@ TEST_F(PropDoorTest, ADoorWhoseSpeedIsNoFiniteNumberAboveZeroSwingsFullyOpenAtTh
 		Discard(pDoor);
 	}
 }
+
+// A door opened and closed again and again within one frame, at rest or half
+// way through its swing, has one blocker at most, counting the ones whose
+// removal waits for the frame's end; the frame's end frees the old one, and the
+// next swing has a blocker again.
+TEST_F(PropDoorTest, ADoorOpenedAndClosedOverAndOverInOneFrameKeepsOneBlocker)
+{
+	const auto blockers = [] {
+		int count = 0;
+		for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "entity_blocker"); pEntity;
+			 pEntity = gEntList.FindEntityByClassname(pEntity, "entity_blocker"))
+			++count;
+		return count;
+	};
+	const struct
+	{
+		const char *m_pszCase;
+		float m_flSwingFirst;
+	} cases[] = {
+		{"closed again before it moves", 0.0f},
+		{"turned back half way", 0.3f},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszCase);
+		CPropDoorRotating *pDoor = Door();
+		ASSERT_NE(pDoor, nullptr);
+		Fire(pDoor, "Open");
+		RunSeconds(c.m_flSwingFirst, {pDoor});
+		for (int i = 0; i < 50; ++i)
+		{
+			Fire(pDoor, "Close");
+			Fire(pDoor, "Open");
+		}
+		EXPECT_EQ(blockers(), 1);
+		gEntList.CleanupDeleteList();
+		Fire(pDoor, "Close");
+		Fire(pDoor, "Open");
+		EXPECT_NE(pDoor->GetDoorBlocker(), nullptr);
+		EXPECT_EQ(blockers(), 1);
+		Discard(pDoor);
+		EXPECT_EQ(blockers(), 0) << "the door's blocker goes with it";
+	}
+}
