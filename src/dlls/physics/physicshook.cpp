@@ -7,6 +7,8 @@
 #include "dlls/physics/environment/levelenvironment.h"
 #include "dlls/physics/environment/physicsbinding.h"
 #include "dlls/physics/environment/physicsframe.h"
+#include "dlls/physics/environment/spawnpiles.h"
+#include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/sounds/impactsounds.h"
 #include "dlls/physics/surfaceprops.h"
@@ -40,7 +42,14 @@ void CPhysicsHook::LevelInitPreEntity()
 
 void CPhysicsHook::LevelInitPostEntity()
 {
+	PhysWarnSpawnedPiles();
 	m_bPaused = false;
+}
+
+void CPhysicsHook::LevelShutdownPreEntity()
+{
+	if (physenv)
+		physenv->SetTearingDown(true);
 }
 
 void CPhysicsHook::LevelShutdownPostEntity()

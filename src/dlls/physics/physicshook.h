@@ -22,7 +22,12 @@ public:
 	// false when any of them fails.
 	bool Init() override;
 	void LevelInitPreEntity() override;
+	// Lets the step run, once the level's spawned bodies were looked at for
+	// piles of bodies inside one another (one warning for the largest).
 	void LevelInitPostEntity() override;
+	// Tells the environment that every body is about to go, so that the
+	// entities' removal drops the bodies' pairs at once.
+	void LevelShutdownPreEntity() override;
 	void LevelShutdownPostEntity() override;
 	void FrameUpdatePostEntityThink() override;
 	// Plays the impact sounds gathered during the tick's steps.

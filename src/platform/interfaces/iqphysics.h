@@ -298,6 +298,11 @@ public:
 	// simulation in the order it was made, as after a restore of records
 	// without contact caches.
 	virtual void ResetContactCaches() = 0;
+	// True before a level's bodies are all destroyed (the level ends): the
+	// environment drops every pair of bodies at once instead of body by body,
+	// so that the destruction is linear in the bodies. A step taken while
+	// tearing down finds the pairs again, as new contacts. False ends it.
+	virtual void SetTearingDown(bool bTearingDown) = 0;
 
 protected:
 	~IPhysicsEnvironment() = default;

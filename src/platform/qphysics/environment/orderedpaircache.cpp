@@ -46,3 +46,18 @@ void COrderedPairCache::SortPairs()
 		m_hashTable[static_cast<int>(hash)] = i;
 	}
 }
+
+void COrderedPairCache::DropAllPairs(btDispatcher *pDispatcher)
+{
+	btBroadphasePairArray &pairs = getOverlappingPairArray();
+	if (pairs.size() == 0)
+		return;
+	for (int i = 0; i < pairs.size(); ++i)
+		cleanOverlappingPair(pairs[i], pDispatcher);
+	// The storage stays, as the hash of a pair rests on its capacity.
+	pairs.resize(0);
+	for (int i = 0; i < m_hashTable.size(); ++i)
+		m_hashTable[i] = BT_NULL_PAIR;
+	for (int i = 0; i < m_next.size(); ++i)
+		m_next[i] = BT_NULL_PAIR;
+}

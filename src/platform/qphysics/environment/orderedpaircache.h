@@ -15,4 +15,7 @@ public:
 	// Sorts the pairs by their ids and rebuilds the lookup of each pair; the
 	// pairs keep their collision algorithms.
 	void SortPairs();
+	// Drops every pair at once, with its collision algorithm and manifold
+	// (Bullet's own removal walks every pair for each body taken out).
+	void DropAllPairs(btDispatcher *pDispatcher);
 };

@@ -99,21 +99,36 @@ CPhysicsEnvironment::CPhysicsEnvironment()
 
 CPhysicsEnvironment::~CPhysicsEnvironment()
 {
+	DropAllPairs();
 	for (const std::unique_ptr<CPhysicsVehicleController> &vehicle : m_Vehicles)
 		m_pWorld->removeAction(vehicle.get());
 	m_Vehicles.clear();
 	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)
 		m_pWorld->removeConstraint(constraint->BulletConstraint());
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
-		m_pWorld->removeRigidBody(object->Body());
+		object->LeaveHingedMode();
 	m_PlayerControllers.clear();
 	m_Springs.clear();
 	m_ConstraintGroups.clear();
 	m_MotionControllers.clear();
 	m_ShadowControllers.clear();
 	m_FluidControllers.clear();
+	// Dropping the world takes every body's proxy out of the broadphase (with
+	// no pair left, each costs only its tree's removal); then the bodies go.
+	m_pWorld.reset();
 	m_Constraints.clear();
 	m_Objects.clear();
+}
+
+void CPhysicsEnvironment::DropAllPairs()
+{
+	m_PairCache.DropAllPairs(&m_Dispatcher);
+	m_Dispatcher.TakeReleasedPairs();
+	m_Filter.ForgetAll();
+	m_Touching.clear();
+	m_TriggerOverlaps.clear();
+	m_TriggerPairs.clear();
+	m_LastContactTime.clear();
 }
 
 CPhysicsObject *CPhysicsEnvironment::FindObject(const IPhysicsObject *pObject) const
@@ -204,6 +219,8 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	CPhysicsObject *pBody = FindObject(pObject);
 	if (!pBody)
 		return;
+	if (m_bTearingDown && !m_bSimulating)
+		DropAllPairs();
 	for (const std::unique_ptr<CPhysicsConstraint> &constraint : m_Constraints)
 	{
 		if (!constraint->Involves(pBody))

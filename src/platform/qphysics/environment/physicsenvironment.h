@@ -121,6 +121,7 @@ public:
 	void PostRestore() override;
 	unsigned int GetObjectSaveId(const IPhysicsObject *pObject) const override;
 	void ResetContactCaches() override;
+	void SetTearingDown(bool bTearingDown) override { m_bTearingDown = bTearingDown; }
 
 	// The objects' side.
 	btVector3 BulletGravity() const { return m_pWorld->getGravity(); }
@@ -287,6 +288,10 @@ private:
 	void RunControllers();
 	void ForgetInControllers(CPhysicsObject *pObject);
 	void RemoveFromWorld(CPhysicsObject *pObject);
+	// Forgets every pair of bodies at once: Bullet's with their manifolds, the
+	// filter's answers, the pairs touching or inside a trigger volume and the
+	// contacts remembered. No one is told (as for a body destroyed).
+	void DropAllPairs();
 	void AddToWorld(CPhysicsObject *pObject);
 
 	// Save and restore (save/environmentsave.cpp, save/environmentrestore.cpp).
@@ -426,4 +431,8 @@ private:
 	bool m_bSimulating = false;
 	// The game handles the step's deferred events (after the substeps).
 	bool m_bFinishingStep = false;
+	// Every body is about to be destroyed: each destruction outside a step
+	// first drops the pairs left (all of them, once), not the body's own one
+	// by one.
+	bool m_bTearingDown = false;
 };
