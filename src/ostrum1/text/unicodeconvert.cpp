@@ -1,64 +1,20 @@
 #include "ostrum1/text/unicodeconvert.h"
 
+#include "ostrum1/text/utf8sequence.h"
+
+#include <string_view>
+
 namespace
 {
 constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
-bool IsContinuation(unsigned char c)
+// Decodes the code point that starts the text and moves the text past it; a
+// character that is not valid gives the replacement character.
+char32_t DecodeUtf8(std::string_view &text)
 {
-	return (c & 0xC0) == 0x80;
-}
-
-// Decodes one code point at pText and advances past it; malformed sequences
-// give the replacement character and advance by one byte.
-char32_t DecodeUtf8(const unsigned char *&pText)
-{
-	unsigned char lead = *pText;
-	int length;
-	char32_t codePoint;
-	char32_t minimum;
-	if (lead < 0x80)
-	{
-		++pText;
-		return lead;
-	}
-	if ((lead & 0xE0) == 0xC0)
-	{
-		length = 2;
-		codePoint = lead & 0x1F;
-		minimum = 0x80;
-	}
-	else if ((lead & 0xF0) == 0xE0)
-	{
-		length = 3;
-		codePoint = lead & 0x0F;
-		minimum = 0x800;
-	}
-	else if ((lead & 0xF8) == 0xF0)
-	{
-		length = 4;
-		codePoint = lead & 0x07;
-		minimum = 0x10000;
-	}
-	else
-	{
-		++pText;
-		return REPLACEMENT_CHARACTER;
-	}
-
-	for (int i = 1; i < length; ++i)
-	{
-		if (!IsContinuation(pText[i]))
-		{
-			++pText;
-			return REPLACEMENT_CHARACTER;
-		}
-		codePoint = (codePoint << 6) | (pText[i] & 0x3F);
-	}
-	pText += length;
-	if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-		return REPLACEMENT_CHARACTER;
-	return codePoint;
+	const Utf8Sequence_t sequence = ReadUtf8Sequence(text);
+	text.remove_prefix(sequence.m_nBytes);
+	return sequence.m_bValid ? sequence.m_CodePoint : REPLACEMENT_CHARACTER;
 }
 
 char32_t ValidCodePoint(wchar_t c)
@@ -96,16 +52,16 @@ bool Utf8ToWide(const char *pUtf8, wchar_t *pOut, int outChars)
 {
 	if (outChars <= 0)
 		return false;
-	const unsigned char *pText = reinterpret_cast<const unsigned char *>(pUtf8 ? pUtf8 : "");
+	std::string_view text(pUtf8 ? pUtf8 : "");
 	int written = 0;
-	while (*pText)
+	while (!text.empty())
 	{
 		if (written + 1 >= outChars)
 		{
 			pOut[0] = L'\0';
 			return false;
 		}
-		pOut[written++] = static_cast<wchar_t>(DecodeUtf8(pText));
+		pOut[written++] = static_cast<wchar_t>(DecodeUtf8(text));
 	}
 	pOut[written] = L'\0';
 	return true;

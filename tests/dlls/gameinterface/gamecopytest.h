@@ -3,8 +3,8 @@
 // sections, each begun by a line "==NAME" (printed with echo).
 #pragma once
 
+#include "support/hostongame.h"
 #include "support/tempdir.h"
-#include "support/testsupport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -27,12 +27,7 @@ protected:
 	// Runs the host with the commands, given as words of one text; the output by section.
 	std::map<std::string, Lines> Run(const std::string &commands)
 	{
-		std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game", m_GameDir.Path().string()};
-		std::istringstream words(commands);
-		std::string word;
-		while (words >> word)
-			argv.push_back(word);
-		m_Output = testsupport::RunProcess(argv).m_Output;
+		m_Output = testsupport::RunHostOnGame(m_GameDir.Path(), commands).m_Output;
 		std::map<std::string, Lines> sections;
 		std::string section;
 		std::istringstream stream(m_Output);

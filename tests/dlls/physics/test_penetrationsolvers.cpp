@@ -4,9 +4,9 @@
 // two are apart, and switches the pair off again after a restore; an entity
 // solver makes the blocker debris for a while and gives its group back, also
 // when the game was saved and loaded meanwhile.
-#include "levelsaverecord.h"
 #include "physicshookfixture.h"
 #include "physicsmotionfixture.h"
+#include "physicssaverecordfixture.h"
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/mapload/entityfactory.h"
@@ -17,7 +17,6 @@
 #include "game_shared/collision/collisiongroups.h"
 
 #include <cfloat>
-#include <memory>
 
 namespace
 {
@@ -217,21 +216,9 @@ namespace
 {
 // An entity solver between two physics boxes in a level of the physics game
 // system, which a save record can write and load back.
-class EntitySolverSaveTest : public PhysicsHookTest
+class EntitySolverSaveTest : public PhysicsSaveRecordTest
 {
 protected:
-	void SetUp() override
-	{
-		PhysicsHookTest::SetUp();
-		PhysicsGameSystem().LevelInitPostEntity();
-		m_pRecord = std::make_unique<levelsaverecord::CLevelSaveRecord>(1 << 18);
-	}
-	void TearDown() override
-	{
-		gEntList.Clear();
-		m_pRecord.reset();
-		PhysicsHookTest::TearDown();
-	}
 	CPhysBox *Box(const char *pszName, const char *pszOrigin)
 	{
 		return Spawn<CPhysBox>("func_physbox", {{"targetname", pszName}, {"model", "*1"}, {"origin", pszOrigin}});
@@ -240,8 +227,6 @@ protected:
 	{
 		return static_cast<T *>(gEntList.FindEntityByName(nullptr, pszName));
 	}
-
-	std::unique_ptr<levelsaverecord::CLevelSaveRecord> m_pRecord;
 };
 } // namespace
 

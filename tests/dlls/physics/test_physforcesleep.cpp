@@ -4,23 +4,13 @@
 #include "physicshookfixture.h"
 
 #include "dlls/physics/collision/physcallbacks.h"
+#include "support/frictiontouched.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-// The objects the body touches, in its snapshot's order.
-std::vector<IPhysicsObject *> ForceSleepTouched(IPhysicsObject *pBody)
-{
-	std::vector<IPhysicsObject *> touched;
-	IPhysicsFrictionSnapshot *pSnapshot = pBody->CreateFrictionSnapshot();
-	for (; pSnapshot->IsValid(); pSnapshot->NextFrictionData())
-		touched.push_back(pSnapshot->GetObject(1));
-	pBody->DestroyFrictionSnapshot(pSnapshot);
-	return touched;
-}
-
 class PhysForceSleepTest : public PhysicsHookTest
 {
 protected:
@@ -46,19 +36,19 @@ TEST_F(PhysForceSleepTest, TheSleepingBodysSnapshotIsEmptyAndTheOtherBodiesKeepT
 	IPhysicsObject *pUpper = m_pUpper->GetPhysicsObject();
 	IPhysicsObject *pLower = m_pLower->GetPhysicsObject();
 	IPhysicsObject *pWorld = PhysGetWorldObject();
-	ASSERT_EQ(ForceSleepTouched(pUpper), std::vector<IPhysicsObject *>{pLower});
+	ASSERT_EQ(FrictionTouched(pUpper), std::vector<IPhysicsObject *>{pLower});
 	// The lower box stands on the world's pieces and carries the upper one.
-	std::vector<IPhysicsObject *> lowerOnFloor = ForceSleepTouched(pLower);
+	std::vector<IPhysicsObject *> lowerOnFloor = FrictionTouched(pLower);
 	ASSERT_EQ(std::erase(lowerOnFloor, pUpper), 1u);
 	ASSERT_NE(std::find(lowerOnFloor.begin(), lowerOnFloor.end(), pWorld), lowerOnFloor.end());
 
 	PhysForceEntityToSleep(m_pUpper, pUpper);
-	EXPECT_TRUE(ForceSleepTouched(pUpper).empty()) << "every contact of its snapshot released";
+	EXPECT_TRUE(FrictionTouched(pUpper).empty()) << "every contact of its snapshot released";
 	EXPECT_TRUE(pUpper->IsAsleep());
 	Vector velocity;
 	AngularImpulse angular;
 	pUpper->GetVelocity(&velocity, &angular);
 	EXPECT_EQ(velocity, Vector(0, 0, 0));
 	EXPECT_EQ(angular, AngularImpulse(0, 0, 0));
-	EXPECT_EQ(ForceSleepTouched(pLower), lowerOnFloor) << "the lower box still stands on the floor";
+	EXPECT_EQ(FrictionTouched(pLower), lowerOnFloor) << "the lower box still stands on the floor";
 }

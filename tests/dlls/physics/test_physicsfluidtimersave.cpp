@@ -4,8 +4,7 @@
 // without the save (the window of an entity already removed is left out); a save whose block header does not count the timers (one
 // written before they were saved) loads without them and without a word; timer
 // records that cannot be read are left with one warning, the level still loads.
-#include "physicshookfixture.h"
-#include "levelsaverecord.h"
+#include "physicssaverecordfixture.h"
 
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/collisionevent.h"
@@ -16,27 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace
 {
-class PhysicsFluidTimerSaveTest : public PhysicsHookTest
+class PhysicsFluidTimerSaveTest : public PhysicsSaveRecordTest
 {
 protected:
-	void SetUp() override
-	{
-		PhysicsHookTest::SetUp();
-		PhysicsGameSystem().LevelInitPostEntity();
-		m_pRecord = std::make_unique<levelsaverecord::CLevelSaveRecord>(1 << 18);
-	}
-	void TearDown() override
-	{
-		gEntList.Clear();
-		m_pRecord.reset();
-		PhysicsHookTest::TearDown();
-	}
-
 	// A crate that met water 12 ticks ago, saved now (with another entity,
 	// removed since, that met water with it); the seconds since.
 	float SaveCrateInWater(bool bWithRemoved = false)
@@ -81,7 +66,6 @@ protected:
 	}
 	static CBaseEntity *Crate() { return gEntList.FindEntityByName(nullptr, "crate"); }
 
-	std::unique_ptr<levelsaverecord::CLevelSaveRecord> m_pRecord;
 };
 } // namespace
 

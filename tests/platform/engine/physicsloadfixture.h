@@ -5,8 +5,8 @@
 // played.
 #pragma once
 
+#include "support/hostongame.h"
 #include "support/tempdir.h"
-#include "support/testsupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,12 +32,7 @@ protected:
 	// The host's output for the commands, given as words of one text.
 	std::string Run(const std::string &commands) const
 	{
-		std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game", m_GameDir.Path().string()};
-		std::istringstream words(commands);
-		std::string word;
-		while (words >> word)
-			argv.push_back(word);
-		return testsupport::RunProcess(argv).m_Output;
+		return testsupport::RunHostOnGame(m_GameDir.Path(), commands).m_Output;
 	}
 
 	// The origin text of every "prop_physics" line of an entity listing, in

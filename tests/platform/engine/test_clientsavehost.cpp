@@ -3,6 +3,7 @@
 // section is refused with one message while the server's restore stands; a
 // client section that cannot be encoded refuses the save and keeps the earlier
 // file; and a file without a client section still loads without complaint.
+#include "support/hostongame.h"
 #include "support/tempdir.h"
 #include "support/testsupport.h"
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,12 +26,7 @@ protected:
 
 	std::string Run(const std::string &commands)
 	{
-		std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game", m_GameDir.Path().string()};
-		std::istringstream words(commands);
-		std::string word;
-		while (words >> word)
-			argv.push_back(word);
-		return testsupport::RunProcess(argv).m_Output;
+		return testsupport::RunHostOnGame(m_GameDir.Path(), commands).m_Output;
 	}
 
 	std::filesystem::path SavePath(const char *pszName) const

@@ -12,6 +12,7 @@
 
 #include "engine/host/saveentitytable.h"
 #include "engine/host/savegamefile.h"
+#include "support/hostongame.h"
 #include "support/tempdir.h"
 #include "support/testsupport.h"
 
@@ -23,7 +24,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,12 +41,7 @@ protected:
 	// The host on the game copy with the words of one text after -game.
 	testsupport::ProcessResult Host(const std::string &words) const
 	{
-		std::vector<std::string> argv = {testsupport::BinDir() + "/vantira", "-game", Game().string()};
-		std::istringstream stream(words);
-		std::string word;
-		while (stream >> word)
-			argv.push_back(word);
-		return testsupport::RunProcess(argv);
+		return testsupport::RunHostOnGame(Game(), words);
 	}
 
 	// Writes save/TO.sav: save/FROM.sav changed by the edit.
@@ -73,23 +68,28 @@ protected:
 		return file;
 	}
 
+	// The entity table's rows of the class, none when the table does not read;
+	// a failure when the save holds no row of the class.
+	static void FindRowsOfClass(const CSaveGameFile &file, const std::string &className,
+								std::vector<SaveEntityRow_t> &rows)
+	{
+		std::string reason;
+		ASSERT_TRUE(ReadSaveEntityTable(file, rows, reason)) << reason;
+		std::erase_if(rows, [&className](const SaveEntityRow_t &row) { return row.m_ClassName != className; });
+		EXPECT_FALSE(rows.empty()) << "no row of class " << className;
+	}
+
 	// Every row of the class renamed in place to a shorter class.
 	static void RenameRows(CSaveGameFile &file, const std::string &from, const char *pszTo)
 	{
 		std::vector<SaveEntityRow_t> rows;
-		std::string reason;
-		ASSERT_TRUE(ReadSaveEntityTable(file, rows, reason)) << reason;
-		int renamed = 0;
+		FindRowsOfClass(file, from, rows);
 		for (const SaveEntityRow_t &row : rows)
 		{
-			if (row.m_ClassName != from)
-				continue;
 			ASSERT_GT(row.m_nClassNameBytes, strlen(pszTo));
 			memset(&file.m_Data[row.m_nClassNameAt], 0, row.m_nClassNameBytes);
 			memcpy(&file.m_Data[row.m_nClassNameAt], pszTo, strlen(pszTo));
-			++renamed;
 		}
-		EXPECT_GT(renamed, 0) << "no row of class " << from;
 	}
 
 	// Each entity of the class, by its table row, has the class name its own
@@ -98,21 +98,15 @@ protected:
 	{
 		ASSERT_EQ(from.size(), to.size());
 		std::vector<SaveEntityRow_t> rows;
-		std::string reason;
-		ASSERT_TRUE(ReadSaveEntityTable(file, rows, reason)) << reason;
-		int renamed = 0;
+		FindRowsOfClass(file, from, rows);
 		for (const SaveEntityRow_t &row : rows)
 		{
-			if (row.m_ClassName != from)
-				continue;
 			ASSERT_LE(static_cast<size_t>(row.m_nLocation) + row.m_nSize, file.m_Data.size());
 			const auto record = file.m_Data.begin() + row.m_nLocation;
 			const auto at = std::search(record, record + row.m_nSize, from.begin(), from.end());
 			ASSERT_NE(at, record + row.m_nSize) << "a record without its class name";
 			std::copy(to.begin(), to.end(), at);
-			++renamed;
 		}
-		EXPECT_GT(renamed, 0) << "no row of class " << from;
 	}
 
 	testsupport::CTempDir m_Dir;

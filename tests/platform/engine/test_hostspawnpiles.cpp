@@ -67,6 +67,8 @@ TEST_F(PhysicsLoadTest, CratesSpawnedInsideOneAnotherWarnOnceWhereTheyArePiled)
 		ASSERT_NE(output.find("==DONE"), std::string::npos) << output;
 		EXPECT_EQ(PilesCount(output, PILES_WARNING), test.m_pszWarning ? 1 : 0) << output;
 		if (test.m_pszWarning)
+		{
 			EXPECT_NE(output.find(test.m_pszWarning), std::string::npos) << output;
+		}
 	}
 }

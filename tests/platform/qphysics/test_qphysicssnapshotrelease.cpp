@@ -4,22 +4,13 @@
 // contact whose pair has parted since the snapshot was taken releases nothing.
 #include "qphysicsscene.h"
 
+#include "support/frictiontouched.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-// The objects the body touches, in the snapshot's order.
-std::vector<IPhysicsObject *> SnapshotReleaseTouched(IPhysicsObject *pBody)
-{
-	std::vector<IPhysicsObject *> touched;
-	IPhysicsFrictionSnapshot *pSnapshot = pBody->CreateFrictionSnapshot();
-	for (; pSnapshot->IsValid(); pSnapshot->NextFrictionData())
-		touched.push_back(pSnapshot->GetObject(1));
-	pBody->DestroyFrictionSnapshot(pSnapshot);
-	return touched;
-}
-
 bool SnapshotReleaseHas(const std::vector<IPhysicsObject *> &touched, IPhysicsObject *pObject)
 {
 	return std::find(touched.begin(), touched.end(), pObject) != touched.end();
@@ -48,8 +39,8 @@ protected:
 
 TEST_F(QPhysicsSnapshotReleaseTest, AReleasedContactIsGoneUntilTheTwoTouchAgainAndTheOthersStay)
 {
-	ASSERT_TRUE(SnapshotReleaseHas(SnapshotReleaseTouched(m_pCube), m_pFloor));
-	ASSERT_TRUE(SnapshotReleaseHas(SnapshotReleaseTouched(m_pCube), m_pWall));
+	ASSERT_TRUE(SnapshotReleaseHas(FrictionTouched(m_pCube), m_pFloor));
+	ASSERT_TRUE(SnapshotReleaseHas(FrictionTouched(m_pCube), m_pWall));
 
 	IPhysicsFrictionSnapshot *pSnapshot = m_pCube->CreateFrictionSnapshot();
 	while (pSnapshot->IsValid() && pSnapshot->GetObject(1) != m_pFloor)
@@ -59,13 +50,13 @@ TEST_F(QPhysicsSnapshotReleaseTest, AReleasedContactIsGoneUntilTheTwoTouchAgainA
 	EXPECT_NE(pSnapshot->GetObject(1), m_pFloor) << "the walk goes on at the next contact";
 	m_pCube->DestroyFrictionSnapshot(pSnapshot);
 
-	const std::vector<IPhysicsObject *> after = SnapshotReleaseTouched(m_pCube);
+	const std::vector<IPhysicsObject *> after = FrictionTouched(m_pCube);
 	EXPECT_FALSE(SnapshotReleaseHas(after, m_pFloor)) << "released";
 	EXPECT_TRUE(SnapshotReleaseHas(after, m_pWall)) << "the other contact stays";
 
 	m_pCube->Wake();
 	Run(m_pEnvironment, 2);
-	EXPECT_TRUE(SnapshotReleaseHas(SnapshotReleaseTouched(m_pCube), m_pFloor)) << "the two touch again";
+	EXPECT_TRUE(SnapshotReleaseHas(FrictionTouched(m_pCube), m_pFloor)) << "the two touch again";
 }
 
 TEST_F(QPhysicsSnapshotReleaseTest, ReleasingEveryContactEmptiesTheSnapshot)
@@ -76,7 +67,7 @@ TEST_F(QPhysicsSnapshotReleaseTest, ReleasingEveryContactEmptiesTheSnapshot)
 	pSnapshot->ReleaseContact();
 	EXPECT_FALSE(pSnapshot->IsValid());
 	m_pCube->DestroyFrictionSnapshot(pSnapshot);
-	EXPECT_TRUE(SnapshotReleaseTouched(m_pCube).empty());
+	EXPECT_TRUE(FrictionTouched(m_pCube).empty());
 }
 
 TEST_F(QPhysicsSnapshotReleaseTest, AContactWhosePairPartedSinceTheSnapshotReleasesNothing)
@@ -84,7 +75,7 @@ TEST_F(QPhysicsSnapshotReleaseTest, AContactWhosePairPartedSinceTheSnapshotRelea
 	// A second cube on the floor, whose contact must survive the first's stale release.
 	IPhysicsObject *pOther = Cube(m_pEnvironment, 8, Vector(-100, 0, 8.5f), QAngle(0, 0, 0));
 	Run(m_pEnvironment, 30);
-	ASSERT_TRUE(SnapshotReleaseHas(SnapshotReleaseTouched(pOther), m_pFloor));
+	ASSERT_TRUE(SnapshotReleaseHas(FrictionTouched(pOther), m_pFloor));
 
 	IPhysicsFrictionSnapshot *pSnapshot = m_pCube->CreateFrictionSnapshot();
 	ASSERT_TRUE(pSnapshot->IsValid());
@@ -93,8 +84,8 @@ TEST_F(QPhysicsSnapshotReleaseTest, AContactWhosePairPartedSinceTheSnapshotRelea
 	while (pSnapshot->IsValid())
 		pSnapshot->ReleaseContact();
 	m_pCube->DestroyFrictionSnapshot(pSnapshot);
-	EXPECT_TRUE(SnapshotReleaseHas(SnapshotReleaseTouched(pOther), m_pFloor));
+	EXPECT_TRUE(SnapshotReleaseHas(FrictionTouched(pOther), m_pFloor));
 
 	Run(m_pEnvironment, 2);
-	EXPECT_TRUE(SnapshotReleaseHas(SnapshotReleaseTouched(m_pCube), m_pFloor));
+	EXPECT_TRUE(SnapshotReleaseHas(FrictionTouched(m_pCube), m_pFloor));
 }
