@@ -4,6 +4,8 @@
 #include "qphysics/objects/physicsobject.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <algorithm>
+#include <cstddef>
 
 namespace
 {
@@ -51,10 +53,19 @@ bool CCollisionFilter::needBroadphaseCollision(btBroadphaseProxy *pProxy0, btBro
 	if (pObject1->Serial() < pObject0->Serial())
 		std::swap(pObject0, pObject1);
 	const auto key = std::make_pair(pObject0, pObject1);
-	auto it = m_Answers.find(key);
-	if (it == m_Answers.end())
-		it = m_Answers.emplace(key, Decide(pObject0, pObject1)).first;
-	return it->second;
+	if (const bool *pAnswer = FindAnswer(key))
+		return *pAnswer;
+	return m_NewAnswers.emplace(key, Decide(pObject0, pObject1)).first->second;
+}
+
+const bool *CCollisionFilter::FindAnswer(const AnswerKey_t &key) const
+{
+	const auto it = std::lower_bound(m_Answers.begin(), m_Answers.end(), key,
+									 [](const Answer_t &answer, const AnswerKey_t &wanted) { return answer.first < wanted; });
+	if (it != m_Answers.end() && it->first == key)
+		return &it->second;
+	const auto itNew = m_NewAnswers.find(key);
+	return itNew == m_NewAnswers.end() ? nullptr : &itNew->second;
 }
 
 bool CCollisionFilter::Decide(CPhysicsObject *pObject0, CPhysicsObject *pObject1) const
@@ -72,14 +83,29 @@ bool CCollisionFilter::Decide(CPhysicsObject *pObject0, CPhysicsObject *pObject1
 
 void CCollisionFilter::Forget(const CPhysicsObject *pObject)
 {
-	std::erase_if(m_Answers, [pObject](const auto &answer) {
+	const auto concerns = [pObject](const auto &answer) {
 		return answer.first.first == pObject || answer.first.second == pObject;
-	});
+	};
+	std::erase_if(m_Answers, concerns);
+	std::erase_if(m_NewAnswers, concerns);
 }
 
 void CCollisionFilter::ForgetPartedPairs()
 {
-	std::erase_if(m_Answers, [](const auto &answer) {
+	const auto parted = [](const auto &answer) {
 		return !ProxiesOverlap(answer.first.first->Body(), answer.first.second->Body());
-	});
+	};
+	std::erase_if(m_Answers, parted);
+	std::erase_if(m_NewAnswers, parted);
+	const auto middle = static_cast<std::ptrdiff_t>(m_Answers.size());
+	m_Answers.insert(m_Answers.end(), m_NewAnswers.begin(), m_NewAnswers.end());
+	m_NewAnswers.clear();
+	std::inplace_merge(m_Answers.begin(), m_Answers.begin() + middle, m_Answers.end(),
+					   [](const Answer_t &first, const Answer_t &second) { return first.first < second.first; });
+}
+
+void CCollisionFilter::ForgetAll()
+{
+	m_Answers.clear();
+	m_NewAnswers.clear();
 }

@@ -10,6 +10,7 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <map>
 #include <utility>
+#include <vector>
 
 class CPhysicsObject;
 class IPhysicsCollisionSolver;
@@ -36,11 +37,20 @@ public:
 	// Forgets the answers about pairs whose boxes no longer overlap.
 	void ForgetPartedPairs();
 	// Forgets every answer (a new solver or pair set).
-	void ForgetAll() { m_Answers.clear(); }
+	void ForgetAll();
 
 private:
+	using AnswerKey_t = std::pair<CPhysicsObject *, CPhysicsObject *>;
+	using Answer_t = std::pair<AnswerKey_t, bool>;
+
+	// The kept answer about the two bodies, or null.
+	const bool *FindAnswer(const AnswerKey_t &key) const;
+
 	IPhysicsCollisionSolver *m_pSolver = nullptr;
 	IPhysicsObjectPairHash *m_pPairHash = nullptr;
-	// Answers by the two bodies, lower serial first.
-	mutable std::map<std::pair<CPhysicsObject *, CPhysicsObject *>, bool> m_Answers;
+	// Answers by the two bodies, lower serial first: those of earlier steps
+	// in order in one block (every step walks them all for parted pairs),
+	// this step's new ones apart until that walk takes them in.
+	mutable std::vector<Answer_t> m_Answers;
+	mutable std::map<AnswerKey_t, bool> m_NewAnswers;
 };

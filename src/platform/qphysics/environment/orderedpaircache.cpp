@@ -1,6 +1,7 @@
 #include "qphysics/environment/orderedpaircache.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -24,14 +25,45 @@ bool OrderedPairCacheBefore(const btBroadphasePair &first, const btBroadphasePai
 		return first.m_pProxy0->m_uniqueId < second.m_pProxy0->m_uniqueId;
 	return first.m_pProxy1->m_uniqueId < second.m_pProxy1->m_uniqueId;
 }
+
+// Puts pairs in order that mostly already are: between two steps Bullet only
+// appends the pairs made and moves its last pair into each removed one's
+// place. The pairs out of place are taken out, sorted alone and merged back,
+// so a step costs the pairs plus the few that changed, not a whole sort.
+void OrderedPairCacheMend(btBroadphasePair *pFirst, int count)
+{
+	std::vector<btBroadphasePair> moved;
+	int kept = 0;
+	for (int i = 0; i < count; ++i)
+	{
+		const bool bAfterKept = kept == 0 || OrderedPairCacheBefore(pFirst[kept - 1], pFirst[i]);
+		const bool bBeforeNext = i + 1 == count || OrderedPairCacheBefore(pFirst[i], pFirst[i + 1]);
+		if (bAfterKept && bBeforeNext)
+			pFirst[kept++] = pFirst[i];
+		else
+			moved.push_back(pFirst[i]);
+	}
+	std::sort(moved.begin(), moved.end(), OrderedPairCacheBefore);
+	std::copy(moved.begin(), moved.end(), pFirst + kept);
+	std::inplace_merge(pFirst, pFirst + kept, pFirst + count, OrderedPairCacheBefore);
+}
 } // namespace
+
+btBroadphasePair *COrderedPairCache::addOverlappingPair(btBroadphaseProxy *pProxy0, btBroadphaseProxy *pProxy1)
+{
+	if (btBroadphasePair *pPair = findPair(pProxy0, pProxy1))
+		return pPair;
+	return btHashedOverlappingPairCache::addOverlappingPair(pProxy0, pProxy1);
+}
 
 void COrderedPairCache::SortPairs()
 {
 	btBroadphasePairArray &pairs = getOverlappingPairArray();
-	if (pairs.size() < 2)
+	// Pairs already in order keep their lookup (a settled pile's pairs stay
+	// the same from step to step).
+	if (pairs.size() < 2 || std::is_sorted(&pairs[0], &pairs[0] + pairs.size(), OrderedPairCacheBefore))
 		return;
-	std::sort(&pairs[0], &pairs[0] + pairs.size(), OrderedPairCacheBefore);
+	OrderedPairCacheMend(&pairs[0], pairs.size());
 	const unsigned int mask = static_cast<unsigned int>(pairs.capacity() - 1);
 	for (int i = 0; i < m_hashTable.size(); ++i)
 		m_hashTable[i] = BT_NULL_PAIR;

@@ -12,6 +12,11 @@
 class COrderedPairCache final : public btHashedOverlappingPairCache
 {
 public:
+	// A pair already kept is handed back as it is: its bodies were let meet
+	// when it was made, and a body whose filter changes leaves all its pairs.
+	// Only a new pair asks the filter (a pile's bodies find every pair again
+	// whenever they move).
+	btBroadphasePair *addOverlappingPair(btBroadphaseProxy *pProxy0, btBroadphaseProxy *pProxy1) override;
 	// Sorts the pairs by their ids and rebuilds the lookup of each pair; the
 	// pairs keep their collision algorithms.
 	void SortPairs();
