@@ -81,7 +81,7 @@ public:
 		{
 			for (CBaseDoor *pDoor : m_Doors)
 			{
-				if (pDoor->m_toggle_state == DOOR_AT_BOTTOM)
+				if (pDoor->m_toggle_state == TOGGLE_AT_BOTTOM)
 					Send(pDoor, "Open");
 			}
 		}
@@ -158,7 +158,7 @@ private:
 		for (int t = 0; t < 20 && !bReachedTop; ++t)
 		{
 			RunTick();
-			bReachedTop = m_Doors.front()->m_toggle_state == DOOR_GOING_DOWN;
+			bReachedTop = m_Doors.front()->m_toggle_state == TOGGLE_MOVING_DOWN;
 		}
 		return bReachedTop || Fail("a door did not come back");
 	}

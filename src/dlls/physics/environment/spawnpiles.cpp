@@ -5,6 +5,7 @@
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -23,7 +24,9 @@ struct PhysPileCell_t
 std::uint64_t PhysPileCellKey(const Vector &place)
 {
 	const auto axis = [](float value) {
-		const auto cell = static_cast<std::int64_t>(std::floor(value / PHYS_PILE_CELL));
+		// Clamped first: a place far past any level would not fit the cast.
+		const float cells = std::clamp(std::floor(value / PHYS_PILE_CELL), -1.0e6f, 1.0e6f);
+		const auto cell = static_cast<std::int64_t>(cells);
 		return static_cast<std::uint64_t>(cell) & 0x1FFFFF;
 	};
 	return axis(place.x) | (axis(place.y) << 21) | (axis(place.z) << 42);

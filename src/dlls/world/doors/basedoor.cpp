@@ -167,10 +167,10 @@ void CBaseDoor::Spawn()
 	if (!IsRotary() && HasSpawnFlags(kDoorFlagStartOpen))
 	{
 		UTIL_SetOrigin(this, m_vecPosition2);
-		m_toggle_state = DOOR_AT_TOP;
+		m_toggle_state = TOGGLE_AT_TOP;
 	}
 	else
-		m_toggle_state = DOOR_AT_BOTTOM;
+		m_toggle_state = TOGGLE_AT_BOTTOM;
 
 	if (HasSpawnFlags(kDoorFlagLocked))
 		m_bLocked = true;
@@ -232,9 +232,9 @@ void CBaseDoor::Activate()
 		if (bApart)
 			m_bDoorGroup = false;
 	}
-	if (m_toggle_state == DOOR_AT_TOP)
+	if (m_toggle_state == TOGGLE_AT_TOP)
 		SetLinkedPortals(true);
-	else if (m_toggle_state == DOOR_AT_BOTTOM)
+	else if (m_toggle_state == TOGGLE_AT_BOTTOM)
 		SetLinkedPortals(false);
 }
 
@@ -309,8 +309,8 @@ void CBaseDoor::Use(CBaseEntity *pActivator, CBaseEntity *, UseMode_t, float)
 		PlayLockSounds(this, &m_ls, true, false);
 		return;
 	}
-	const bool bMayAct = m_toggle_state == DOOR_AT_BOTTOM ||
-						 (m_toggle_state == DOOR_AT_TOP && HasSpawnFlags(kDoorFlagNoAutoReturn));
+	const bool bMayAct = m_toggle_state == TOGGLE_AT_BOTTOM ||
+						 (m_toggle_state == TOGGLE_AT_TOP && HasSpawnFlags(kDoorFlagNoAutoReturn));
 	if (!bMayAct)
 		return;
 	if (m_bLocked)
@@ -339,7 +339,7 @@ bool CBaseDoor::TryOpen()
 {
 	if (!UTIL_IsMasterTriggered(m_sMaster, m_hActivator.Get()))
 		return false;
-	if (HasSpawnFlags(kDoorFlagNoAutoReturn) && m_toggle_state == DOOR_AT_TOP)
+	if (HasSpawnFlags(kDoorFlagNoAutoReturn) && m_toggle_state == TOGGLE_AT_TOP)
 	{
 		DoorGoDown();
 		return true;
@@ -362,10 +362,10 @@ void CBaseDoor::MoveToClosed()
 void CBaseDoor::DoorGoUp()
 {
 	SetLinkedPortals(true);
-	const bool bMoving = m_toggle_state == DOOR_GOING_UP || m_toggle_state == DOOR_GOING_DOWN;
+	const bool bMoving = m_toggle_state == TOGGLE_MOVING_UP || m_toggle_state == TOGGLE_MOVING_DOWN;
 	if (!HasSpawnFlags(kDoorFlagSilent) && !bMoving)
 		BeginMoveSound();
-	m_toggle_state = DOOR_GOING_UP;
+	m_toggle_state = TOGGLE_MOVING_UP;
 	SetMoveDone(&CBaseDoor::DoorHitTop);
 	MoveToOpen();
 	m_OnOpen.FireOutput(this, this);
@@ -373,10 +373,10 @@ void CBaseDoor::DoorGoUp()
 
 void CBaseDoor::DoorGoDown()
 {
-	const bool bMoving = m_toggle_state == DOOR_GOING_UP || m_toggle_state == DOOR_GOING_DOWN;
+	const bool bMoving = m_toggle_state == TOGGLE_MOVING_UP || m_toggle_state == TOGGLE_MOVING_DOWN;
 	if (!HasSpawnFlags(kDoorFlagSilent) && !bMoving)
 		BeginMoveSound();
-	m_toggle_state = DOOR_GOING_DOWN;
+	m_toggle_state = TOGGLE_MOVING_DOWN;
 	SetMoveDone(&CBaseDoor::DoorHitBottom);
 	MoveToClosed();
 	m_OnClose.FireOutput(this, this);
@@ -389,7 +389,7 @@ void CBaseDoor::DoorHitTop()
 		EndMoveSound();
 		EmitArriveSound();
 	}
-	m_toggle_state = DOOR_AT_TOP;
+	m_toggle_state = TOGGLE_AT_TOP;
 	if (HasSpawnFlags(kDoorFlagNoAutoReturn))
 		m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CBaseDoor::DoorTouch);
 	else
@@ -410,7 +410,7 @@ void CBaseDoor::DoorHitBottom()
 		EndMoveSound();
 		EmitArriveSound();
 	}
-	m_toggle_state = DOOR_AT_BOTTOM;
+	m_toggle_state = TOGGLE_AT_BOTTOM;
 	m_pfnTouch = static_cast<ENTITYFUNCPTR>(&CBaseDoor::DoorTouch);
 	COutputNoValue &arrived = HasSpawnFlags(kDoorFlagStartOpen) ? m_OnFullyOpen : m_OnFullyClosed;
 	arrived.FireOutput(m_hActivator.Get(), this);
@@ -424,7 +424,7 @@ void CBaseDoor::SnapToState(int state)
 
 void CBaseDoor::InputOpen(inputparams_t &)
 {
-	if (m_toggle_state == DOOR_AT_TOP || m_toggle_state == DOOR_GOING_UP || m_bLocked)
+	if (m_toggle_state == TOGGLE_AT_TOP || m_toggle_state == TOGGLE_MOVING_UP || m_bLocked)
 		return;
 	PlayLockSounds(this, &m_ls, false, false);
 	DoorGoUp();
@@ -432,7 +432,7 @@ void CBaseDoor::InputOpen(inputparams_t &)
 
 void CBaseDoor::InputClose(inputparams_t &)
 {
-	if (m_toggle_state != DOOR_AT_BOTTOM)
+	if (m_toggle_state != TOGGLE_AT_BOTTOM)
 		DoorGoDown();
 }
 
@@ -440,9 +440,9 @@ void CBaseDoor::InputToggle(inputparams_t &)
 {
 	if (m_bLocked)
 		return;
-	if (m_toggle_state == DOOR_AT_BOTTOM)
+	if (m_toggle_state == TOGGLE_AT_BOTTOM)
 		DoorGoUp();
-	else if (m_toggle_state == DOOR_AT_TOP)
+	else if (m_toggle_state == TOGGLE_AT_TOP)
 		DoorGoDown();
 }
 

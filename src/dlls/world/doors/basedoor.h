@@ -41,19 +41,6 @@ enum
 	kDoorFlagSilent = 0x1000
 };
 
-// A door's names for the toggle states it passes through (m_toggle_state).
-enum DoorState_t
-{
-	// Opened.
-	DOOR_AT_TOP = TOGGLE_AT_TOP,
-	// Closed.
-	DOOR_AT_BOTTOM = TOGGLE_AT_BOTTOM,
-	// Opening.
-	DOOR_GOING_UP = TOGGLE_MOVING_UP,
-	// Closing.
-	DOOR_GOING_DOWN = TOGGLE_MOVING_DOWN
-};
-
 class CBaseDoor : public CBaseToggle
 {
 public:

@@ -15,19 +15,19 @@ constexpr float BLOCKED_SOLVER_SECONDS = 4.0f;
 
 void CBaseDoor::StartBlocked(CBaseEntity *pOther)
 {
-	COutputNoValue &blocked = m_toggle_state == DOOR_GOING_DOWN ? m_OnBlockedClosing : m_OnBlockedOpening;
+	COutputNoValue &blocked = m_toggle_state == TOGGLE_MOVING_DOWN ? m_OnBlockedClosing : m_OnBlockedOpening;
 	blocked.FireOutput(pOther, this);
 }
 
 void CBaseDoor::EndBlocked()
 {
-	COutputNoValue &unblocked = m_toggle_state == DOOR_GOING_DOWN ? m_OnUnblockedClosing : m_OnUnblockedOpening;
+	COutputNoValue &unblocked = m_toggle_state == TOGGLE_MOVING_DOWN ? m_OnUnblockedClosing : m_OnUnblockedOpening;
 	unblocked.FireOutput(this, this);
 }
 
 void CBaseDoor::ReverseAfterBlock()
 {
-	if (m_toggle_state == DOOR_GOING_DOWN)
+	if (m_toggle_state == TOGGLE_MOVING_DOWN)
 		DoorGoUp();
 	else
 		DoorGoDown();

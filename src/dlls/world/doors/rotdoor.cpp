@@ -47,7 +47,7 @@ void CRotDoor::Spawn()
 		m_vecMoveAng = -m_vecMoveAng;
 		Teleport(nullptr, &m_vecAngle1, nullptr);
 	}
-	m_toggle_state = DOOR_AT_BOTTOM;
+	m_toggle_state = TOGGLE_AT_BOTTOM;
 	if (m_bSolidBsp)
 		SetSolid(SOLIDTYPE_BRUSH);
 }

@@ -102,7 +102,7 @@ protected:
 	int StepUntilStill(CBaseDoor *pDoor, int limit = 1000)
 	{
 		int ticks = 0;
-		while (ticks < limit && (pDoor->m_toggle_state == DOOR_GOING_UP || pDoor->m_toggle_state == DOOR_GOING_DOWN))
+		while (ticks < limit && (pDoor->m_toggle_state == TOGGLE_MOVING_UP || pDoor->m_toggle_state == TOGGLE_MOVING_DOWN))
 		{
 			Step({pDoor}, 1);
 			++ticks;

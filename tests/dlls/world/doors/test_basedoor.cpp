@@ -52,18 +52,18 @@ TEST_F(BaseDoorTest, SpawnPlacesTheEndsAlongTheDirectionAndReadsTheFlags)
 		bool m_bNotSolid;
 		int m_nCollisionGroup;
 	} cases[] = {
-		{"along +x, 62 units", {}, Vector(62, 0, 0), DOOR_AT_BOTTOM, 62.0f, false, false, COLGROUP_ANY},
-		{"a lip shortens the travel", {{"lip", "12"}}, Vector(50, 0, 0), DOOR_AT_BOTTOM, 62.0f, false, false,
+		{"along +x, 62 units", {}, Vector(62, 0, 0), TOGGLE_AT_BOTTOM, 62.0f, false, false, COLGROUP_ANY},
+		{"a lip shortens the travel", {{"lip", "12"}}, Vector(50, 0, 0), TOGGLE_AT_BOTTOM, 62.0f, false, false,
 		 COLGROUP_ANY},
-		{"up the slab's 6 units", {{"movedir", "-90 0 0"}}, Vector(0, 0, 6), DOOR_AT_BOTTOM, 62.0f, false, false,
+		{"up the slab's 6 units", {{"movedir", "-90 0 0"}}, Vector(0, 0, 6), TOGGLE_AT_BOTTOM, 62.0f, false, false,
 		 COLGROUP_ANY},
-		{"speed 0 moves at 100", {{"speed", "0"}}, Vector(62, 0, 0), DOOR_AT_BOTTOM, 100.0f, false, false,
+		{"speed 0 moves at 100", {{"speed", "0"}}, Vector(62, 0, 0), TOGGLE_AT_BOTTOM, 100.0f, false, false,
 		 COLGROUP_ANY},
-		{"flag 1 starts open", {{"spawnflags", "1"}}, Vector(62, 0, 0), DOOR_AT_TOP, 62.0f, false, false,
+		{"flag 1 starts open", {{"spawnflags", "1"}}, Vector(62, 0, 0), TOGGLE_AT_TOP, 62.0f, false, false,
 		 COLGROUP_ANY},
-		{"flag 2048 starts locked", {{"spawnflags", "2048"}}, Vector(62, 0, 0), DOOR_AT_BOTTOM, 62.0f, true, false,
+		{"flag 2048 starts locked", {{"spawnflags", "2048"}}, Vector(62, 0, 0), TOGGLE_AT_BOTTOM, 62.0f, true, false,
 		 COLGROUP_ANY},
-		{"flag 8 passable, flag 4 its own group", {{"spawnflags", "12"}}, Vector(62, 0, 0), DOOR_AT_BOTTOM, 62.0f,
+		{"flag 8 passable, flag 4 its own group", {{"spawnflags", "12"}}, Vector(62, 0, 0), TOGGLE_AT_BOTTOM, 62.0f,
 		 false, true, COLGROUP_DOOR},
 	};
 	for (const auto &c : cases)
@@ -74,7 +74,7 @@ TEST_F(BaseDoorTest, SpawnPlacesTheEndsAlongTheDirectionAndReadsTheFlags)
 		ExpectNear(pDoor->m_vecPosition1, Vector(0, 0, 0));
 		ExpectNear(pDoor->m_vecPosition2, c.m_vecOpen);
 		EXPECT_EQ(pDoor->m_toggle_state, c.m_nState);
-		ExpectNear(pDoor->GetLocalOrigin(), c.m_nState == DOOR_AT_TOP ? c.m_vecOpen : Vector(0, 0, 0));
+		ExpectNear(pDoor->GetLocalOrigin(), c.m_nState == TOGGLE_AT_TOP ? c.m_vecOpen : Vector(0, 0, 0));
 		EXPECT_EQ(pDoor->m_flSpeed, c.m_flSpeed);
 		EXPECT_EQ(pDoor->m_bLocked, c.m_bLocked);
 		EXPECT_EQ(pDoor->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID), c.m_bNotSolid);
@@ -106,32 +106,32 @@ TEST_F(BaseDoorTest, InputsInEachStateAndWhileLocked)
 		const char *m_pszInput;
 		int m_nStateAfter;
 	} cases[] = {
-		{DOOR_AT_BOTTOM, false, "Open", DOOR_GOING_UP},
-		{DOOR_AT_BOTTOM, true, "Open", DOOR_AT_BOTTOM},
-		{DOOR_AT_BOTTOM, true, "Toggle", DOOR_AT_BOTTOM},
-		{DOOR_AT_BOTTOM, false, "Toggle", DOOR_GOING_UP},
-		{DOOR_AT_BOTTOM, false, "Close", DOOR_AT_BOTTOM},
-		{DOOR_AT_TOP, true, "Close", DOOR_GOING_DOWN},
-		{DOOR_AT_TOP, false, "Open", DOOR_AT_TOP},
-		{DOOR_AT_TOP, false, "Toggle", DOOR_GOING_DOWN},
-		{DOOR_GOING_UP, false, "Open", DOOR_GOING_UP},
-		{DOOR_GOING_UP, false, "Toggle", DOOR_GOING_UP},
-		{DOOR_GOING_UP, false, "Close", DOOR_GOING_DOWN},
-		{DOOR_GOING_DOWN, false, "Open", DOOR_GOING_UP},
-		{DOOR_GOING_DOWN, false, "Close", DOOR_GOING_DOWN},
+		{TOGGLE_AT_BOTTOM, false, "Open", TOGGLE_MOVING_UP},
+		{TOGGLE_AT_BOTTOM, true, "Open", TOGGLE_AT_BOTTOM},
+		{TOGGLE_AT_BOTTOM, true, "Toggle", TOGGLE_AT_BOTTOM},
+		{TOGGLE_AT_BOTTOM, false, "Toggle", TOGGLE_MOVING_UP},
+		{TOGGLE_AT_BOTTOM, false, "Close", TOGGLE_AT_BOTTOM},
+		{TOGGLE_AT_TOP, true, "Close", TOGGLE_MOVING_DOWN},
+		{TOGGLE_AT_TOP, false, "Open", TOGGLE_AT_TOP},
+		{TOGGLE_AT_TOP, false, "Toggle", TOGGLE_MOVING_DOWN},
+		{TOGGLE_MOVING_UP, false, "Open", TOGGLE_MOVING_UP},
+		{TOGGLE_MOVING_UP, false, "Toggle", TOGGLE_MOVING_UP},
+		{TOGGLE_MOVING_UP, false, "Close", TOGGLE_MOVING_DOWN},
+		{TOGGLE_MOVING_DOWN, false, "Open", TOGGLE_MOVING_UP},
+		{TOGGLE_MOVING_DOWN, false, "Close", TOGGLE_MOVING_DOWN},
 	};
 	for (const auto &c : cases)
 	{
 		SCOPED_TRACE(std::string(c.m_pszInput) + " in state " + std::to_string(c.m_nState) +
 					 (c.m_bLocked ? ", locked" : ""));
-		CBaseDoor *pDoor = Door({{"spawnflags", c.m_nState == DOOR_AT_TOP ? "1" : "0"}});
+		CBaseDoor *pDoor = Door({{"spawnflags", c.m_nState == TOGGLE_AT_TOP ? "1" : "0"}});
 		// A door that has not left its end arrives back at once: it moves a little first.
-		if (c.m_nState == DOOR_GOING_UP || c.m_nState == DOOR_GOING_DOWN)
+		if (c.m_nState == TOGGLE_MOVING_UP || c.m_nState == TOGGLE_MOVING_DOWN)
 		{
 			Fire(pDoor, "Open");
 			Step({pDoor}, 5);
 		}
-		if (c.m_nState == DOOR_GOING_DOWN)
+		if (c.m_nState == TOGGLE_MOVING_DOWN)
 			Fire(pDoor, "Close");
 		ASSERT_EQ(pDoor->m_toggle_state, c.m_nState);
 		if (c.m_bLocked)
@@ -161,14 +161,14 @@ TEST_F(BaseDoorTest, ACycleOpensWaitsAndClosesWithItsOutputsSoundsAndPortal)
 	EXPECT_EQ(TimesPlayed("DoorSound.DefaultMove"), 1);
 	// 62 units at 62 units a second: a second, the last tick partial.
 	EXPECT_EQ(StepUntilStill(pDoor), 67);
-	EXPECT_EQ(pDoor->m_toggle_state, DOOR_AT_TOP);
+	EXPECT_EQ(pDoor->m_toggle_state, TOGGLE_AT_TOP);
 	ExpectNear(pDoor->GetLocalOrigin(), Vector(62, 0, 0));
 	EXPECT_EQ(Pending("watcher.FullyOpen"), 1);
 	EXPECT_EQ(TimesPlayed("DoorSound.DefaultArrive"), 1);
 
 	// The wait runs on the door's clock and the door comes back by itself.
 	int waited = 0;
-	while (pDoor->m_toggle_state == DOOR_AT_TOP && waited < 200)
+	while (pDoor->m_toggle_state == TOGGLE_AT_TOP && waited < 200)
 	{
 		Step({pDoor}, 1);
 		++waited;
@@ -177,7 +177,7 @@ TEST_F(BaseDoorTest, ACycleOpensWaitsAndClosesWithItsOutputsSoundsAndPortal)
 	EXPECT_EQ(Pending("watcher.Close"), 1);
 	EXPECT_EQ(EngineServer().AreaPortalState(7), 1) << "open until the door is closed";
 	EXPECT_EQ(StepUntilStill(pDoor), 67);
-	EXPECT_EQ(pDoor->m_toggle_state, DOOR_AT_BOTTOM);
+	EXPECT_EQ(pDoor->m_toggle_state, TOGGLE_AT_BOTTOM);
 	EXPECT_EQ(Pending("watcher.FullyClosed"), 1);
 	EXPECT_EQ(EngineServer().AreaPortalState(7), 0);
 	EXPECT_EQ(TimesPlayed("DoorSound.DefaultArrive"), 2);
@@ -189,18 +189,18 @@ TEST_F(BaseDoorTest, WaitMinusOneStaysOpenUntilClosedAndAToggleDoorClosesOnUse)
 	Fire(pStays, "Open");
 	StepUntilStill(pStays);
 	Step({pStays}, 500);
-	EXPECT_EQ(pStays->m_toggle_state, DOOR_AT_TOP);
+	EXPECT_EQ(pStays->m_toggle_state, TOGGLE_AT_TOP);
 	Fire(pStays, "Close");
-	EXPECT_EQ(pStays->m_toggle_state, DOOR_GOING_DOWN);
+	EXPECT_EQ(pStays->m_toggle_state, TOGGLE_MOVING_DOWN);
 
 	CBaseDoor *pToggle = Door({{"spawnflags", "32"}, {"wait", "1"}});
 	pToggle->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
 	StepUntilStill(pToggle);
 	Step({pToggle}, 200);
-	EXPECT_EQ(pToggle->m_toggle_state, DOOR_AT_TOP) << "a toggle door does not come back";
+	EXPECT_EQ(pToggle->m_toggle_state, TOGGLE_AT_TOP) << "a toggle door does not come back";
 	EXPECT_EQ(pToggle->m_pfnTouch, static_cast<ENTITYFUNCPTR>(&CBaseDoor::DoorTouch));
 	pToggle->Use(nullptr, nullptr, USEMODE_TOGGLE, 0.0f);
-	EXPECT_EQ(pToggle->m_toggle_state, DOOR_GOING_DOWN);
+	EXPECT_EQ(pToggle->m_toggle_state, TOGGLE_MOVING_DOWN);
 }
 
 TEST_F(BaseDoorTest, AStartOpenDoorReportsFullyOpenOnReachingItsClosedEnd)
@@ -224,12 +224,12 @@ TEST_F(BaseDoorTest, PlayersUseAndTouchOnlyWithTheirFlags)
 		int m_nStateAfter;
 		int m_nLockedSounds;
 	} cases[] = {
-		{"use without flag 256 rattles", "0", false, DOOR_AT_BOTTOM, 1},
-		{"use with flag 256 opens", "256", false, DOOR_GOING_UP, 0},
-		{"use of a locked door rattles", "2304", false, DOOR_AT_BOTTOM, 1},
-		{"touch without flag 1024 does nothing", "0", true, DOOR_AT_BOTTOM, 0},
-		{"touch with flag 1024 opens", "1024", true, DOOR_GOING_UP, 0},
-		{"touch of a locked door rattles", "3072", true, DOOR_AT_BOTTOM, 1},
+		{"use without flag 256 rattles", "0", false, TOGGLE_AT_BOTTOM, 1},
+		{"use with flag 256 opens", "256", false, TOGGLE_MOVING_UP, 0},
+		{"use of a locked door rattles", "2304", false, TOGGLE_AT_BOTTOM, 1},
+		{"touch without flag 1024 does nothing", "0", true, TOGGLE_AT_BOTTOM, 0},
+		{"touch with flag 1024 opens", "1024", true, TOGGLE_MOVING_UP, 0},
+		{"touch of a locked door rattles", "3072", true, TOGGLE_AT_BOTTOM, 1},
 	};
 	for (const auto &c : cases)
 	{
@@ -243,7 +243,7 @@ TEST_F(BaseDoorTest, PlayersUseAndTouchOnlyWithTheirFlags)
 			pDoor->Use(pPerson, pPerson, USEMODE_TOGGLE, 0.0f);
 		EXPECT_EQ(pDoor->m_toggle_state, c.m_nStateAfter);
 		EXPECT_EQ(TimesPlayed("DoorSound.DefaultLocked") - before, c.m_nLockedSounds);
-		if (c.m_bTouch && c.m_nStateAfter == DOOR_GOING_UP)
+		if (c.m_bTouch && c.m_nStateAfter == TOGGLE_MOVING_UP)
 		{
 			EXPECT_EQ(pDoor->m_pfnTouch, nullptr) << "the touch is spent until the door arrives";
 		}
@@ -302,8 +302,8 @@ TEST_F(BaseDoorTest, ABlockedDoorCrushesAndReversesWithTheDoorsOfItsName)
 		pDoor->Blocked(pCrate);
 		EXPECT_EQ(pCrate->m_flDamageTaken, 5.0f);
 		EXPECT_EQ(pCrate->m_nDamageType, DMG_CRUSH);
-		EXPECT_EQ(pDoor->m_toggle_state, DOOR_GOING_DOWN);
-		EXPECT_EQ(pOther->m_toggle_state, DOOR_GOING_DOWN);
+		EXPECT_EQ(pDoor->m_toggle_state, TOGGLE_MOVING_DOWN);
+		EXPECT_EQ(pOther->m_toggle_state, TOGGLE_MOVING_DOWN);
 		if (c.m_bSnapped)
 			ExpectNear(pOther->GetLocalOrigin(), pDoor->GetLocalOrigin());
 		else
@@ -319,12 +319,12 @@ TEST_F(BaseDoorTest, AForceClosedOrNeverReturningDoorKeepsGoing)
 	CBaseDoor *pForced = Door({{"forceclosed", "1"}, {"targetname", "forced"}});
 	Fire(pForced, "Open");
 	pForced->Blocked(nullptr);
-	EXPECT_EQ(pForced->m_toggle_state, DOOR_GOING_UP);
+	EXPECT_EQ(pForced->m_toggle_state, TOGGLE_MOVING_UP);
 
 	CBaseDoor *pStays = Door({{"wait", "-1"}});
 	Fire(pStays, "Open");
 	pStays->Blocked(nullptr);
-	EXPECT_EQ(pStays->m_toggle_state, DOOR_GOING_UP);
+	EXPECT_EQ(pStays->m_toggle_state, TOGGLE_MOVING_UP);
 }
 
 TEST_F(BaseDoorTest, BlockedOutputsFollowTheDirection)
@@ -396,7 +396,7 @@ TEST_F(BaseDoorTest, ADoorOpensEveryDoorwayPortalThatNamesItInAnyCaseOrByWildcar
 	for (const auto &c : cases)
 		EXPECT_EQ(EngineServer().AreaPortalState(std::atoi(c.m_pszPortal)), c.m_nState) << c.m_pszTarget;
 	Fire(pDoor, "Close");
-	EXPECT_EQ(pDoor->m_toggle_state, DOOR_AT_BOTTOM) << "it had not moved, so it is closed at once";
+	EXPECT_EQ(pDoor->m_toggle_state, TOGGLE_AT_BOTTOM) << "it had not moved, so it is closed at once";
 	EXPECT_EQ(EngineServer().AreaPortalState(21), 0);
 	EXPECT_EQ(EngineServer().AreaPortalState(26), 1) << "a window is left to its viewers";
 }

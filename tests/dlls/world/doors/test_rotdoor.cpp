@@ -40,7 +40,7 @@ TEST_F(RotDoorTest, TheAxisFlagsChooseTheAngleSets)
 		ASSERT_NE(pDoor, nullptr);
 		EXPECT_EQ(pDoor->m_vecAngle1, QAngle(0, 0, 0));
 		EXPECT_EQ(pDoor->m_vecAngle2, c.m_angOpen);
-		EXPECT_EQ(pDoor->m_toggle_state, DOOR_AT_BOTTOM);
+		EXPECT_EQ(pDoor->m_toggle_state, TOGGLE_AT_BOTTOM);
 		EXPECT_STREQ(STRING(pDoor->m_NoiseMoving), "RotDoorSound.DefaultMove");
 		UTIL_RemoveImmediate(pDoor);
 	}
@@ -53,7 +53,7 @@ TEST_F(RotDoorTest, AStartOpenDoorSwapsItsAnglesAndStandsAtTheFirst)
 	EXPECT_EQ(pDoor->m_vecAngle2, QAngle(0, 0, 0));
 	EXPECT_EQ(pDoor->GetLocalAngles(), QAngle(0, 90, 0));
 	EXPECT_EQ(pDoor->m_vecMoveAng, Vector(0, -1, 0));
-	EXPECT_EQ(pDoor->m_toggle_state, DOOR_AT_BOTTOM);
+	EXPECT_EQ(pDoor->m_toggle_state, TOGGLE_AT_BOTTOM);
 }
 
 TEST_F(RotDoorTest, TheSideFollowsTheOpenerUnlessTheDoorOpensOneWay)
@@ -80,7 +80,7 @@ TEST_F(RotDoorTest, TheSideFollowsTheOpenerUnlessTheDoorOpensOneWay)
 		CRotDoor *pDoor = RotDoor({{"spawnflags", c.m_pszFlags}, {"angles", c.m_pszAngles}});
 		CBaseEntity *pOpener = Person(c.m_vecOpener, QAngle(30, c.m_flOpenerYaw, 10));
 		pDoor->Use(pOpener, pOpener, USEMODE_TOGGLE, 0.0f);
-		EXPECT_EQ(pDoor->m_toggle_state, DOOR_AT_BOTTOM) << "players need flag 256";
+		EXPECT_EQ(pDoor->m_toggle_state, TOGGLE_AT_BOTTOM) << "players need flag 256";
 		pDoor->m_hActivator = pOpener;
 		Fire(pDoor, "Open");
 		EXPECT_NEAR(pDoor->m_vecFinalAngle.y, c.m_flOpenYaw, 1e-3f);
@@ -96,7 +96,7 @@ TEST_F(RotDoorTest, SnapToStateSetsTheAnglesOnly)
 	CRotDoor *pDoor = RotDoor();
 	Fire(pDoor, "SetToggleState", "0");
 	EXPECT_EQ(pDoor->GetLocalAngles(), QAngle(0, 90, 0));
-	EXPECT_EQ(pDoor->m_toggle_state, DOOR_AT_BOTTOM);
+	EXPECT_EQ(pDoor->m_toggle_state, TOGGLE_AT_BOTTOM);
 	Fire(pDoor, "SetToggleState", "1");
 	EXPECT_EQ(pDoor->GetLocalAngles(), QAngle(0, 0, 0));
 	// A number an output sends counts as a whole number.
