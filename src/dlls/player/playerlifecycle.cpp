@@ -252,6 +252,9 @@ void CBasePlayer::UpdateOnRemove()
 			pMarker->TurnOff();
 		UTIL_Remove(pTarget);
 	}
+	// The view models follow the player; they go with it rather than as
+	// orphaned children of the base removal.
+	RemoveViewModels();
 	BaseClass::UpdateOnRemove();
 }
 

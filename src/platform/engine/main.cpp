@@ -11,6 +11,8 @@ int main(int argc, char **argv)
 	CommandLine()->CreateCmdLine(argc, argv);
 	// Before the host's parts read their options.
 	RefuseNegativeOptionValues(*CommandLine());
+	if (IsHelpRequested(*CommandLine()))
+		UseHelpCommandLine(*CommandLine());
 	CEngineHost host;
 	return host.Run();
 }

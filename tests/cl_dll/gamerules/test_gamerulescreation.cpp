@@ -130,6 +130,19 @@ TEST_F(GameRulesCreationTest, AStringWithoutUserDataNamesTheClassByItsText)
 	EXPECT_NE(dynamic_cast<C_MultiplayRules *>(GameRules()), nullptr);
 }
 
+TEST_F(GameRulesCreationTest, TheServersSingleplayerClassMakesTheClientsWithoutAWarning)
+{
+	CFakeTable table;
+	table.SetClassName("CSingleplayRules");
+	testsupport::CSpewCapture capture;
+	Deliver(table);
+
+	EXPECT_EQ(capture.TextOf(SPEW_WARNING), "");
+	ASSERT_NE(dynamic_cast<C_SingleplayRules *>(GameRules()), nullptr);
+	EXPECT_FALSE(GameRules()->IsMultiplayer());
+	EXPECT_EQ(RulesInGameSystemList(), 1);
+}
+
 struct FallbackCase
 {
 	const char *m_pszName;
@@ -159,8 +172,8 @@ TEST_P(GameRulesFallbackTest, WarnsAndCreatesSingleplayRules)
 INSTANTIATE_TEST_SUITE_P(
 	UnknownOrEmpty, GameRulesFallbackTest,
 	::testing::Values(
-		FallbackCase{"CSingleplayRules",
-					 "OnGameRulesCreationStringChanged: missing gamerules class 'CSingleplayRules' on the client\n"},
+		FallbackCase{"CNoSuchRules",
+					 "OnGameRulesCreationStringChanged: missing gamerules class 'CNoSuchRules' on the client\n"},
 		FallbackCase{"CMakesNoRules", "OnGameRulesCreationStringChanged: game rules entity (CMakesNoRules) not created\n"}));
 
 TEST_F(GameRulesCreationTest, UserDataWithoutATerminatorIsReadToItsLength)

@@ -136,7 +136,9 @@ TEST_F(EntityCommandTest, MessagesTraceInputsAndOutputs)
 	EXPECT_EQ(pDoor->m_TimedOverlayList[0].m_Text, "12.3  (Record,50) <-- (relay)\n");
 	EXPECT_EQ(pDoor->m_TimedOverlayList[0].m_nStartTime, 12);
 	EXPECT_EQ(pDoor->m_TimedOverlayList[0].m_nExpireTime, 22);
-	EXPECT_NE(capture.Text().find("input: (Record,50) -> (test_io_recorder,door), from (relay)\n"), std::string::npos);
+	// The traced input is printed once, in the form every input has.
+	EXPECT_EQ(testsupport::CountOf(capture.Text(), "Record"), 1) << capture.Text();
+	EXPECT_NE(capture.Text().find(" input relay: door.Record(50)\n"), std::string::npos) << capture.Text();
 
 	pDoor->AcceptInput("Record", nullptr, nullptr, variant_t(), 0);
 	EXPECT_EQ(pDoor->m_TimedOverlayList[0].m_Text, "12.3  (Record) <-- (<<null>>)\n");
@@ -146,6 +148,8 @@ TEST_F(EntityCommandTest, MessagesTraceInputsAndOutputs)
 	pRelay->m_OnUser1.FireOutput(nullptr, pRelay);
 	ASSERT_EQ(pRelay->m_TimedOverlayList.size(), 1u);
 	EXPECT_EQ(pRelay->m_TimedOverlayList[0].m_Text, "3.0  (Open) --> (door),0.2) \n");
+	EXPECT_EQ(testsupport::CountOf(capture.Text(), "-> (door,Open,0.2)"), 1) << "the traced output once\n"
+																			   << capture.Text();
 
 	for (int i = 0; i < 11; ++i)
 		pDoor->AcceptInput("Record", nullptr, nullptr, variant_t(), 0);

@@ -35,7 +35,11 @@ protected:
 		while (std::getline(stream, line))
 		{
 			if (line.rfind("==", 0) == 0)
+			{
+				// A section is there from its first line on, even when nothing follows it.
 				section = line.substr(2);
+				sections[section];
+			}
 			else
 				sections[section].push_back(line);
 		}

@@ -104,7 +104,7 @@ Origin OriginOf(const std::string &out, const std::string &name)
 TEST(ButtonDemoTest, TheWheelReachesTheMiddleAfterItsTurnAndThePressedButtonOpensTheLiftAndComesBack)
 {
 	const DemoRun run = RunDemo(200);
-	const int setAt = TickOf(run, "input: (SetPosition,0.5) -> (momentary_rot_button,wheel)");
+	const int setAt = TickOf(run, "input <NULL>: wheel.SetPosition(0.5)");
 	ASSERT_GE(setAt, 0) << run.output;
 	const int reachedAt = TickOf(run, "output: (momentary_rot_button,wheel) -> (btn,Unlock)");
 	ASSERT_GE(reachedAt, 0) << run.output;

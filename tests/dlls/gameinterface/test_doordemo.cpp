@@ -121,7 +121,7 @@ TEST_F(DoorDemoTest, TheWheelTurnsTheMomentaryDoorToItsMiddle)
 				"+ent_messages gate +ent_messages wheel");
 	Run(run + " +entities");
 	ASSERT_NE(m_Output.find("Ran 300 ticks"), std::string::npos) << m_Output;
-	const std::vector<int> inputs = LineTicks("input: (SetPosition,0.5) -> (momentary_rot_button,wheel)");
+	const std::vector<int> inputs = LineTicks("input <NULL>: wheel.SetPosition(0.5)");
 	ASSERT_EQ(inputs.size(), 1u) << m_Output;
 	ASSERT_FALSE(OutputTicks("momentary_rot_button,wheel", "mdoor,SetPosition").empty()) << m_Output;
 	const std::vector<int> reached = OutputTicks("momentary_rot_button,wheel", "wheel_reached,Trigger");

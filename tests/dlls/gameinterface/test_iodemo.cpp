@@ -1,5 +1,6 @@
 // End to end through the host: the input/output sample level run tick by tick,
-// its trace of inputs and outputs in order and at the ticks they happen.
+// its trace of inputs and outputs in order and at the ticks they happen, each
+// once, though the relays' messages are shown as well.
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,11 @@ Lines TraceAfter(int ticks, const std::vector<std::string> &extraCommands = {})
 	std::string line;
 	while (std::getline(stream, line))
 	{
-		// The lines of entities whose messages are shown begin with their tick.
+		// Each input and each output is one line that begins with its tick.
 		const size_t afterTick = line.find_first_not_of("0123456789");
-		if (afterTick > 0 && afterTick != std::string::npos && line[afterTick] == ' ')
-			line.erase(0, afterTick + 1);
-		if (line.rfind("input", 0) == 0 || line.rfind("output", 0) == 0 || line.rfind("Removing", 0) == 0)
+		const bool bTraced = afterTick > 0 && afterTick != std::string::npos &&
+							 (line.compare(afterTick, 7, " input ") == 0 || line.compare(afterTick, 9, " output: ") == 0);
+		if (bTraced || line.rfind("Removing", 0) == 0)
 			lines.push_back(line);
 	}
 	return lines;
@@ -48,25 +49,20 @@ struct TraceStep
 
 TEST(IoDemoTest, TraceLinesComeInOrderAtTheirTicks)
 {
+	// A step's lines come with the run of that many ticks; the server counts
+	// its ticks from the level's spawn, one ahead of the run's.
 	const std::vector<TraceStep> steps = {
-		{1, {"input <NULL>: starter.FireUser1()", "output: (info_landmark,starter) -> (relay_a,FireUser1,0.5)"}},
+		{1, {"2 input <NULL>: starter.FireUser1()", "2 output: (info_landmark,starter) -> (relay_a,FireUser1,0.5)"}},
 		{35,
-		 {"input starter: relay_a.FireUser1()", "input: (FireUser1) -> (info_landmark,relay_a), from (starter)",
-		  "output: (info_landmark,relay_a) -> (relay_b,AddOutput)",
-		  "output: (info_landmark,relay_a) -> (relay_b,AddOutput)",
-		  "output: (info_landmark,relay_a) -> (relay_b,FireUser1,1.0)",
-		  "output: (info_landmark,relay_a) -> (relay_b,FireUser1,1.0)",
-		  "input relay_a: relay_b.AddOutput(OnUser2 victim:Kill::0.5:1)",
-		  "input: (AddOutput,OnUser2 victim:Kill::0.5:1) -> (info_landmark,relay_b), from (relay_a)"}},
+		 {"36 input starter: relay_a.FireUser1()", "36 output: (info_landmark,relay_a) -> (relay_b,AddOutput)",
+		  "36 output: (info_landmark,relay_a) -> (relay_b,FireUser1,1.0)",
+		  "36 input relay_a: relay_b.AddOutput(OnUser2 victim:Kill::0.5:1)"}},
 		{102,
-		 {"input relay_a: relay_b.FireUser1()", "input: (FireUser1) -> (info_landmark,relay_b), from (relay_a)",
-		  "output: (info_landmark,relay_b) -> (relay_b,FireUser2,0.2)",
-		  "output: (info_landmark,relay_b) -> (relay_b,FireUser2,0.2)"}},
+		 {"103 input relay_a: relay_b.FireUser1()", "103 output: (info_landmark,relay_b) -> (relay_b,FireUser2,0.2)"}},
 		{119,
-		 {"input relay_b: relay_b.FireUser2()", "input: (FireUser2) -> (info_landmark,relay_b), from (relay_b)",
-		  "output: (info_landmark,relay_b) -> (victim,Kill,0.5)", "output: (info_landmark,relay_b) -> (victim,Kill,0.5)",
+		 {"120 input relay_b: relay_b.FireUser2()", "120 output: (info_landmark,relay_b) -> (victim,Kill,0.5)",
 		  "Removing from action list: (info_landmark,relay_b) -> (victim,Kill)"}},
-		{153, {"input relay_b: victim.Kill()"}},
+		{153, {"154 input relay_b: victim.Kill()"}},
 	};
 
 	Lines expected;
@@ -86,9 +82,9 @@ TEST(IoDemoTest, PausedQueueDeliversExactlyTheSteps)
 	Lines inputs;
 	for (const std::string &line : TraceAfter(400, {"+ent_pause", "+ent_step", "4"}))
 	{
-		if (line.rfind("input ", 0) == 0)
+		if (line.find(" input ") != std::string::npos)
 			inputs.push_back(line);
 	}
-	EXPECT_EQ(inputs, (Lines{"input <NULL>: starter.FireUser1()", "input starter: relay_a.FireUser1()",
-							 "input relay_a: relay_b.AddOutput(OnUser2 victim:Kill::0.5:1)"}));
+	EXPECT_EQ(inputs, (Lines{"2 input <NULL>: starter.FireUser1()", "36 input starter: relay_a.FireUser1()",
+							 "36 input relay_a: relay_b.AddOutput(OnUser2 victim:Kill::0.5:1)"}));
 }

@@ -54,7 +54,7 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	const std::string &out = result.m_Output;
 
-	EXPECT_NE(out.find("Can't init item_unknown_gadget\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("Can't init item_unknown_gadget (maps/spine_demo.map:44)\n"), std::string::npos) << out;
 	EXPECT_EQ(out.find("info_null"), std::string::npos) << out;
 	EXPECT_EQ(EntityRows(out), (std::vector<std::string>{
 								   "0 worldspawn (0 0 0) -",

@@ -6,6 +6,7 @@
 // leaves the running level as it was.
 #include "gamecopytest.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,7 +74,13 @@ TEST_F(LevelTransitionHostTest, TheCanComesAcrossByTheLandmarkAndTheGlobalWallBe
 	// The wall's brushes lie around the world origin in both levels; the landmark
 	// and the difference of the two brush models' corners cancel out.
 	EXPECT_EQ(OriginOf(sections["AFTER"], "func_wall_toggle"), std::vector<float>({0.0f, 0.0f, 0.0f})) << m_Output;
-	EXPECT_FALSE(Has(sections["AFTER"], "info_player_start")) << "a point entity stays behind";
+	// A point entity stays behind: the one start listed is the new level's own.
+	const Lines &listed = sections["AFTER"];
+	EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
+							[](const std::string &line) { return line.find(" info_player_start ") != std::string::npos; }),
+			  1)
+		<< m_Output;
+	EXPECT_EQ(OriginOf(listed, "info_player_start"), std::vector<float>({-512.0f, 256.0f, 0.0f})) << m_Output;
 	EXPECT_TRUE(Has(sections["SAVED"], "bridge: transit_b (On)")) << "the global states come back with a load\n"
 																	 << m_Output;
 }

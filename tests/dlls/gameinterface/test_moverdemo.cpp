@@ -100,8 +100,7 @@ TEST(MoverDemoTest, LevelRunsWithEveryClassKnownAndItsLogicOpensTheLiftAndKillsT
 	const std::string &out = result.m_Output;
 	EXPECT_EQ(out.find("Can't init"), std::string::npos) << out;
 	for (const char *pszTrace : {"output: (logic_auto,) -> (lift,Open,1.0)", "output: (logic_auto,) -> (ceiling,Kill,4.0)",
-								 "input: (Open) -> (func_movelinear,lift), from (logic_auto)",
-								 "input: (Kill) -> (func_wall,ceiling), from (logic_auto)"})
+								 "input : lift.Open()", "input : ceiling.Kill()"})
 		EXPECT_NE(out.find(pszTrace), std::string::npos) << pszTrace << "\n" << out;
 	EXPECT_NE(out.find("Ran 600 ticks"), std::string::npos) << out;
 }

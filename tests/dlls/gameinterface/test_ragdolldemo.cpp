@@ -129,7 +129,7 @@ TEST_F(RagdollDemoTest, TheHingeBreaksTheMagnetHoldsAndTheThrusterStopsAtTwoSeco
 
 	// The hinge was there to be driven, broke at its limit and went.
 	const std::string start = m_Output.substr(0, m_Output.find("==LIFTING"));
-	EXPECT_NE(start.find("input: (SetAngularVelocity,400) -> (phys_hinge,hinge)"), std::string::npos) << start;
+	EXPECT_NE(start.find(": hinge.SetAngularVelocity(400)"), std::string::npos) << start;
 	EXPECT_NE(start.find("output: (phys_hinge,hinge) -> (door,Wake)"), std::string::npos) << start;
 	EXPECT_FALSE(Listed(sections["LIFTING"], "phys_hinge")) << m_Output;
 	EXPECT_FALSE(Listed(sections["AT_REST"], "phys_hinge")) << m_Output;

@@ -68,7 +68,7 @@ TEST_F(WiringDemoTest, ThreeStrikesChangeTheLevelThroughTheGate)
 	ASSERT_GE(strikes.size(), 3u) << m_Output;
 	const int T = strikes[0];
 	EXPECT_EQ(std::vector<int>(strikes.begin(), strikes.begin() + 3), (std::vector<int>{T, T + 67, T + 134}));
-	const std::vector<int> adds = TicksOf("input: (Add,1) -> (math_counter,count)");
+	const std::vector<int> adds = TicksOf("input strikes: count.Add(1)");
 	ASSERT_GE(adds.size(), 3u) << m_Output;
 	EXPECT_EQ(std::vector<int>(adds.begin(), adds.begin() + 3), (std::vector<int>{T + 1, T + 67, T + 134}))
 		<< m_Output;
@@ -79,7 +79,7 @@ TEST_F(WiringDemoTest, ThreeStrikesChangeTheLevelThroughTheGate)
 			  std::string::npos)
 		<< m_Output;
 
-	EXPECT_EQ(TicksOf("input: (ChangeLevel) -> (trigger_changelevel,exit)"), std::vector<int>{T + 201}) << m_Output;
+	EXPECT_EQ(TicksOf("input three: exit.ChangeLevel()"), std::vector<int>{T + 201}) << m_Output;
 	EXPECT_NE(m_Output.find("Level wiring_b started from wiring_demo through landmark gate"), std::string::npos)
 		<< m_Output;
 	EXPECT_NE(LineWith(after, "wiring_done").find("(On)"), std::string::npos) << m_Output;

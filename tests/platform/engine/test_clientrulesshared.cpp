@@ -26,21 +26,14 @@ TEST_F(ClientRulesSharedTest, TheClientsGravityTakesTheServersValueAtConnect)
 
 TEST_F(ClientRulesSharedTest, TheClientsRulesFollowTheServersClass)
 {
-	struct
-	{
-		const char *m_pszMaxPlayers;
-		int m_nWarnings;
-	} cases[] = {{"1", 1}, {"2", 0}};
-	for (const auto &run : cases)
+	for (const char *pszMaxPlayers : {"1", "2"})
 	{
 		testsupport::ProcessResult result =
-			Host({"-game", VANTIRA_GAME_DIR, "-maxplayers", run.m_pszMaxPlayers, "+map", "net_demo"});
+			Host({"-game", VANTIRA_GAME_DIR, "-maxplayers", pszMaxPlayers, "+map", "net_demo"});
 		ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
 		const std::string &out = result.m_Output;
-		// The server's single-player class has no client class of its name yet.
-		EXPECT_EQ(testsupport::CountOf(out, "missing gamerules class 'CSingleplayRules' on the client"),
-				  run.m_nWarnings)
-			<< out;
+		// Both the single-player and the multiplayer class have a client class.
+		EXPECT_EQ(out.find("missing gamerules class"), std::string::npos) << out;
 		EXPECT_EQ(out.find("no client class for server class CGameRulesProxy"), std::string::npos) << out;
 		EXPECT_EQ(out.find("OnGameRulesCreationStringChanged: game rules entity"), std::string::npos) << out;
 	}

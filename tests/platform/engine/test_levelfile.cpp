@@ -103,30 +103,29 @@ TEST(LevelFileTest, TheGameReceivesPlainKeyValueBlocks)
 	std::string error;
 	std::unique_ptr<CLevel> pLevel = Load(text, error);
 	ASSERT_NE(pLevel, nullptr) << error;
-	EXPECT_EQ(pLevel->EntityText(), "{\n"
+	// Each block's '{' and each key stay on their line of the file.
+	EXPECT_EQ(pLevel->EntityText(), "\n"
+									"{\n"
 									"\"classname\" \"worldspawn\"\n"
-									"\"message\" \"braces { } and // stay in quotes\"\n"
-									"\"world_mins\" \"-64 -64 -16\"\n"
-									"\"world_maxs\" \"64 64 0\"\n"
-									"}\n"
+									"\"message\" \"braces { } and // stay in quotes\" \"world_mins\" \"-64 -64 -16\" "
+									"\"world_maxs\" \"64 64 0\" }\n"
+									"\n"
+									"\n"
 									"{\n"
 									"\"targetname\" \"door\"\n"
 									"\"model\" \"*1\"\n"
-									"\"classname\" \"func_door\"\n"
-									"}\n"
-									"{\n"
-									"\"classname\" \"func_wall\"\n"
-									"\"model\" \"*2\"\n"
-									"}\n"
-									"{\n"
-									"\"classname\" \"light\"\n"
-									"\"origin\" \"1 2 3\"\n"
-									"}\n");
+									"\n"
+									"\"classname\" \"func_door\" }\n"
+									"\n"
+									"{ \"classname\" \"func_wall\" \"model\" \"*2\" }\n"
+									"{ \"classname\" \"light\" \"origin\" \"1 2 3\" }\n");
 
 	// The text reads back as the same entities, without brushes.
 	CMapFile again;
 	ASSERT_TRUE(again.Parse(pLevel->EntityText())) << again.Error();
 	ASSERT_EQ(again.Entities().size(), 4u);
+	for (size_t i = 0; i < again.Entities().size(); ++i)
+		EXPECT_EQ(again.Entities()[i].m_nLine, pLevel->Entities()[i].m_nLine) << i;
 	EXPECT_TRUE(again.Entities()[1].m_Brushes.empty());
 	EXPECT_STREQ(again.Entities()[1].ValueForKey("model"), "*1");
 }

@@ -58,7 +58,7 @@ TEST_F(LookoutDemoTest, TheCameraRidesItsPathAndEndsItsHoldAfterItsWait)
 	const std::string &out = result.m_Output;
 	ASSERT_EQ(result.m_nExitCode, 0) << out;
 
-	const int enabled = FirstTickOf(out, " input: (Enable) -> (point_viewcontrol,cam)");
+	const int enabled = FirstTickOf(out, ": cam.Enable(");
 	const int ended = FirstTickOf(out, " output: (point_viewcontrol,cam) -> (subject,FireUser1)");
 	ASSERT_GE(enabled, 0) << out;
 	ASSERT_GE(ended, 0) << out;

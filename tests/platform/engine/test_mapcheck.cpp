@@ -26,7 +26,7 @@ TEST(MapCheckTest, TheDemoLevelPrintsItsBrushesModelsAndEntities)
 	EXPECT_NE(out.find(" *1: func_door \"door1\" (line 78), 1 brush, (-32 -4 -56) - (32 4 56) around (0 -256 56)"),
 			  std::string::npos)
 		<< out;
-	EXPECT_NE(out.find("  6: prop_physics (line 103), model models/props/crate.mdl"), std::string::npos) << out;
+	EXPECT_NE(out.find("  6: prop_physics (line 105), model models/props/crate_physics.mdl"), std::string::npos) << out;
 }
 
 TEST(MapCheckTest, BrokenLevelsGiveFileAndLineAndExitOne)

@@ -14,10 +14,10 @@
 
 namespace
 {
-// The tick of the first traced input of that name to the entity "class,name".
-int InputTick(const std::string &out, const std::string &input, const std::string &entity)
+// The tick of the first input of that name to the named entity.
+int InputTick(const std::string &out, const std::string &input, const std::string &name)
 {
-	return FirstTickOf(out, " input: (" + input + ") -> (" + entity + ")");
+	return FirstTickOf(out, ": " + name + "." + input + "(");
 }
 
 class RailDemoTest : public HostProcessTest
@@ -50,12 +50,12 @@ TEST_F(RailDemoTest, TheShuttleReachesEachCornerAtTheTickItsSpeedAndWaitGive)
 
 	// Both "ent_fire" events are served in the level's second tick; the
 	// camera's traced "Enable" shows it where the camera exists.
-	const int enableTick = InputTick(out, "Enable", "point_viewcontrol,cam");
+	const int enableTick = InputTick(out, "Enable", "cam");
 	const int start = enableTick >= 0 ? enableTick : 2;
 	// c2 passes its "InPass" on as "OnPass" (to the shuttle); c3's "OnPass"
 	// reaches c2 as "FireUser1".
-	const int atC2 = InputTick(out, "InPass", "path_corner,c2");
-	const int atC3 = InputTick(out, "FireUser1", "path_corner,c2");
+	const int atC2 = InputTick(out, "InPass", "c2");
+	const int atC3 = InputTick(out, "FireUser1", "c2");
 	// 200 units at 100 a second: 133.3 ticks, the last one partial.
 	EXPECT_EQ(atC2, start + 134) << out;
 	// The second's wait (66.7 ticks, so 67): it stands on c2 until then and
@@ -78,7 +78,7 @@ TEST_F(RailDemoTest, TheCameraEndsItsHoldTheCratesFloatAndFallAndTheLadderStands
 	const std::string &out = result.m_Output;
 	ASSERT_EQ(result.m_nExitCode, 0) << out;
 
-	const int enabled = InputTick(out, "Enable", "point_viewcontrol,cam");
+	const int enabled = InputTick(out, "Enable", "cam");
 	const int ended = FirstTickOf(out, " output: (point_viewcontrol,cam) -> (shuttle,FireUser2)");
 	ASSERT_GE(enabled, 0) << out;
 	ASSERT_GE(ended, 0) << out;

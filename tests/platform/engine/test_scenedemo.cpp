@@ -57,7 +57,7 @@ std::vector<float> LineStarts(const std::string &log, const std::string &entry)
 // The tick of the first input of that name the scene received.
 int InputTick(const std::string &out, const std::string &input)
 {
-	const size_t at = out.find(" input: (" + input + ") -> (logic_choreographed_scene,intro)");
+	const size_t at = out.find(": intro." + input + "(");
 	if (at == std::string::npos)
 		return -1;
 	const size_t lineStart = out.rfind('\n', at);
@@ -101,10 +101,10 @@ TEST_F(SceneDemoTest, TheGuidePlaysTheIntroAndALoadPlaysTheLineOn)
 	ASSERT_EQ(result.m_nExitCode, 0) << out;
 
 	const std::string firstRun = Section(out, "start", "again");
-	EXPECT_EQ(Count(firstRun, "(FireUser1) -> (logic_choreographed_scene,intro)"), 1) << "OnStart\n" << firstRun;
-	EXPECT_EQ(Count(firstRun, "(FireUser2) -> (logic_choreographed_scene,intro)"), 1) << "OnTrigger1";
-	EXPECT_EQ(Count(firstRun, "(FireUser3) -> (logic_choreographed_scene,intro)"), 1) << "OnCompletion once";
-	EXPECT_EQ(Count(Section(out, "again", "saved"), "(FireUser1) -> (logic_choreographed_scene,intro)"), 1)
+	EXPECT_EQ(Count(firstRun, ": intro.FireUser1("), 1) << "OnStart\n" << firstRun;
+	EXPECT_EQ(Count(firstRun, ": intro.FireUser2("), 1) << "OnTrigger1";
+	EXPECT_EQ(Count(firstRun, ": intro.FireUser3("), 1) << "OnCompletion once";
+	EXPECT_EQ(Count(Section(out, "again", "saved"), ": intro.FireUser1("), 1)
 		<< "the second run starts";
 	EXPECT_NE(firstRun.find("start global ready"), std::string::npos) << "the trigger of second 1";
 	const int startTick = InputTick(firstRun, "FireUser1");

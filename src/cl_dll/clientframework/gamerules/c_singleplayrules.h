@@ -1,6 +1,6 @@
-// C_SingleplayRules: the client's rules of a game for one player. It is not
-// registered for creation by name; the base game's rules class derives from it,
-// and the client falls back to it when the server's rules class is unknown.
+// C_SingleplayRules: the client's rules of a game for one player, made when the
+// server runs its single-player rules class ("CSingleplayRules"); the client also
+// falls back to it when the server's rules class is unknown.
 #pragma once
 
 #include "cl_dll/clientframework/gamerules/c_gamerules.h"

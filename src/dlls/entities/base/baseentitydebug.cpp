@@ -51,20 +51,15 @@ void CBaseEntity::AddTimedDebugMessage(const char *pszInputName, CBaseEntity *pC
 	case FIELD_INTEGER:
 		snprintf(line, sizeof(line), "%3.1f  (%s,%d) <-- (%s)\n", CurrentTime(), pszInputName, value.Int(), pszCaller);
 		AddTimedOverlayText(line, 10);
-		DevMsg(2, "%d input: (%s,%d) -> (%s,%s), from (%s)\n", CurrentTick(), pszInputName, value.Int(), GetClassname(),
-			   GetDebugName(), pszCaller);
 		break;
 	case FIELD_STRING:
 		snprintf(line, sizeof(line), "%3.1f  (%s,%s) <-- (%s)\n", CurrentTime(), pszInputName,
 				 STRING(value.StringID()), pszCaller);
 		AddTimedOverlayText(line, 10);
-		DevMsg(2, "%d input: (%s,%s) -> (%s,%s), from (%s)\n", CurrentTick(), pszInputName, STRING(value.StringID()), GetClassname(),
-			   GetDebugName(), pszCaller);
 		break;
 	default:
 		snprintf(line, sizeof(line), "%3.1f  (%s) <-- (%s)\n", CurrentTime(), pszInputName, pszCaller);
 		AddTimedOverlayText(line, 10);
-		DevMsg(2, "%d input: (%s) -> (%s,%s), from (%s)\n", CurrentTick(), pszInputName, GetClassname(), GetDebugName(), pszCaller);
 		break;
 	}
 }
@@ -78,15 +73,12 @@ void CBaseEntity::AddTimedOutputMessage(const CEventAction &action)
 	{
 		snprintf(line, sizeof(line), "%3.1f  (%s) --> (%s)\n", CurrentTime(), pszInput, pszTarget);
 		AddTimedOverlayText(line, 10);
-		DevMsg(2, "%d output: (%s,%s) -> (%s,%s)\n", CurrentTick(), GetClassname(), GetDebugName(), pszTarget, pszInput);
 	}
 	else
 	{
 		snprintf(line, sizeof(line), "%3.1f  (%s) --> (%s),%.1f) \n", CurrentTime(), pszInput, pszTarget,
 				 action.m_flDelay);
 		AddTimedOverlayText(line, 10);
-		DevMsg(2, "%d output: (%s,%s) -> (%s,%s,%.1f)\n", CurrentTick(), GetClassname(), GetDebugName(), pszTarget, pszInput,
-			   action.m_flDelay);
 	}
 }
 

@@ -8,6 +8,7 @@
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
@@ -81,11 +82,13 @@ bool CBaseEntity::AcceptInput(const char *pszInputName, CBaseEntity *pActivator,
 		return false;
 	}
 
+	// Every input delivered is traced once, after the tick it arrives in.
 	const char *pszValueText = value.String();
 	if (pCaller)
-		DevMsg(2, "input %s: %s.%s(%s)\n", STRING(pCaller->GetEntityName()), GetDebugName(), pszInputName, pszValueText);
+		DevMsg(2, "%d input %s: %s.%s(%s)\n", CurrentTick(), STRING(pCaller->GetEntityName()), GetDebugName(),
+			   pszInputName, pszValueText);
 	else
-		DevMsg(2, "input <NULL>: %s.%s(%s)\n", GetDebugName(), pszInputName, pszValueText);
+		DevMsg(2, "%d input <NULL>: %s.%s(%s)\n", CurrentTick(), GetDebugName(), pszInputName, pszValueText);
 
 	if (m_debugOverlays & OVERLAY_MESSAGE_BIT)
 		AddTimedDebugMessage(pszInputName, pCaller, value);

@@ -8,6 +8,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/list/entitylist.h"
+#include "dlls/entities/mapload/entityclasscatalog.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/simple/simpleentities.h"
 #include "dlls/entities/util/engineservices.h"
@@ -281,6 +282,12 @@ void EntInfo()
 						pMap->m_pEntries[i].m_pszExternalName);
 			}
 		}
+	}
+	const IEntityClassCatalog *pCatalog = EntityClassCatalog();
+	for (int i = 0; i < pCatalog->MemberCount(Arg(1), ENTITYMEMBER_KEY); ++i)
+	{
+		const EntityClassMember_t key = pCatalog->Member(Arg(1), ENTITYMEMBER_KEY, i);
+		Msg("  key: %s (%s)\n", key.m_pszName, key.m_pszType);
 	}
 	UTIL_RemoveImmediate(pEntity);
 }

@@ -4,6 +4,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "game_shared/saverestore/saverestoreops.h"
 #include "dlls/entities/io/eventqueue.h"
+#include "dlls/entities/util/engineservices.h"
 #include "game_shared/mapdata/keyparsing.h"
 #include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/saverestore/savedfield.h"
@@ -184,11 +185,12 @@ void CBaseEntityOutput::FireConnections(const variant_t &value, CBaseEntity *pAc
 		g_InputEventQueue.AddEvent(pAction->m_iTarget, pAction->m_iTargetInput, sent, flEventDelay, pActivator,
 								   pCaller, pAction->m_iIDStamp);
 
+		// Every connection fired is traced once, after the tick it fires in.
 		if (pAction->m_flDelay == 0.0f)
-			DevMsg(2, "output: (%s,%s) -> (%s,%s)\n", pszCallerClass, pszCallerName, STRING(pAction->m_iTarget),
-				   STRING(pAction->m_iTargetInput));
+			DevMsg(2, "%d output: (%s,%s) -> (%s,%s)\n", CurrentTick(), pszCallerClass, pszCallerName,
+				   STRING(pAction->m_iTarget), STRING(pAction->m_iTargetInput));
 		else
-			DevMsg(2, "output: (%s,%s) -> (%s,%s,%.1f)\n", pszCallerClass, pszCallerName,
+			DevMsg(2, "%d output: (%s,%s) -> (%s,%s,%.1f)\n", CurrentTick(), pszCallerClass, pszCallerName,
 				   STRING(pAction->m_iTarget), STRING(pAction->m_iTargetInput), pAction->m_flDelay);
 
 		if (pCaller && (pCaller->m_debugOverlays & OVERLAY_MESSAGE_BIT))

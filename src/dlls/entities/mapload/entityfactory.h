@@ -9,6 +9,7 @@
 #include <vector>
 
 class CBaseEntity;
+struct datadescmap_t;
 struct entityslot_t;
 
 class IEntityFactory
@@ -16,6 +17,8 @@ class IEntityFactory
 public:
 	virtual IServerNetworkable *Create(const char *pszClassName) = 0;
 	virtual void Destroy(IServerNetworkable *pNetworkable) = 0;
+	// The data description of the class the factory makes.
+	virtual const datadescmap_t *DataDescMap() const = 0;
 
 protected:
 	~IEntityFactory() = default;
@@ -61,6 +64,7 @@ public:
 		return pEntity->NetworkProp();
 	}
 	void Destroy(IServerNetworkable *pNetworkable) override;
+	const datadescmap_t *DataDescMap() const override { return &T::m_DataMap; }
 };
 
 template <class T> void CEntityFactory<T>::Destroy(IServerNetworkable *pNetworkable)

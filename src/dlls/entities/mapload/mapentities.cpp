@@ -7,8 +7,10 @@
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/editorlink.h"
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/world/templates/templateregistry.h"
+#include "interfaces/globalvars.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +55,17 @@ int ClassPriority(const CBaseEntity *pEntity)
 			return entry.m_nPriority;
 	}
 	return -1;
+}
+
+// " (maps/NAME.map:LINE)" of the running level, for a message about its text;
+// "" without a line or a level name. The engine gives the level's text with
+// each entity and key on its line of the level file.
+std::string LevelLocation(int line)
+{
+	const char *pszMapName = g_pFrameState ? g_pFrameState->m_pszMapName : nullptr;
+	if (line <= 0 || !pszMapName || !*pszMapName)
+		return "";
+	return std::string(" (maps/") + pszMapName + ".map:" + std::to_string(line) + ")";
 }
 
 // Counts lines forward through the level text; positions only ever grow.
@@ -289,7 +303,7 @@ void CaptureTemplates(const std::vector<CBaseEntity *> &templates, HierarchicalS
 }
 } // namespace
 
-const char *MapEntity_ParseEntity(CBaseEntity **ppEntity, const char *pszEntData)
+const char *MapEntity_ParseEntity(CBaseEntity **ppEntity, const char *pszEntData, int line)
 {
 	*ppEntity = nullptr;
 	CEntityMapData entityData(pszEntData);
@@ -301,7 +315,7 @@ const char *MapEntity_ParseEntity(CBaseEntity **ppEntity, const char *pszEntData
 	IServerNetworkable *pNetworkable = EntityFactoryDictionary()->Create(className);
 	if (!pNetworkable)
 	{
-		Warning("Can't init %s\n", className);
+		Warning("Can't init %s%s\n", className, LevelLocation(line).c_str());
 		return pszEntData;
 	}
 	CBaseEntity *pEntity = pNetworkable->GetBaseEntity();
@@ -380,9 +394,10 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 	{
 		if (token[0] != '{')
 		{
+			const int strayLine = lines.LineOf(pszPos);
 			if (!reportedStray)
-				Warning("MapEntity_ParseAllEntities: found %s when expecting { (line %d); skipped\n", token,
-						lines.LineOf(pszPos));
+				Warning("MapEntity_ParseAllEntities: found %s when expecting { (line %d); skipped%s\n", token,
+						strayLine, LevelLocation(strayLine).c_str());
 			reportedStray = true;
 			continue;
 		}
@@ -395,21 +410,21 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 		char className[MAPKEY_MAXLENGTH];
 		if (!blockData.ExtractValue("classname", className))
 		{
-			Warning("classname missing from entity at line %d; skipped\n", line);
+			Warning("classname missing from entity at line %d; skipped%s\n", line, LevelLocation(line).c_str());
 			pszPos = scan.m_pszEnd;
 			continue;
 		}
 
 		if (scan.m_bOverlongToken)
 		{
-			Warning("Entity %s at line %d holds a text longer than %d characters; skipped\n", className, line,
-					MAPKEY_MAXLENGTH - 1);
+			Warning("Entity %s at line %d holds a text longer than %d characters; skipped%s\n", className, line,
+					MAPKEY_MAXLENGTH - 1, LevelLocation(line).c_str());
 			pszPos = scan.m_pszEnd;
 			continue;
 		}
 
 		CBaseEntity *pEntity = nullptr;
-		MapEntity_ParseEntity(&pEntity, pszBlock);
+		MapEntity_ParseEntity(&pEntity, pszBlock, line);
 		if (pEntity && pEntity->IsTemplate())
 		{
 			const BlockText_t block = BlockTextOf(pszBlock, scan.m_pszEnd);
@@ -423,8 +438,8 @@ void MapEntity_ParseAllEntities(const char *pszMapData, bool activate)
 		}
 		else if (pEntity && count >= NUM_ENTITIES_IN_SPAWN_LIST)
 		{
-			Warning("Entity %s at line %d is beyond the level's %d entities; skipped\n", className, line,
-					NUM_ENTITIES_IN_SPAWN_LIST);
+			Warning("Entity %s at line %d is beyond the level's %d entities; skipped%s\n", className, line,
+					NUM_ENTITIES_IN_SPAWN_LIST, LevelLocation(line).c_str());
 			DropEntity(pEntity);
 		}
 		else if (pEntity && dynamic_cast<IMapEntityTemplate *>(pEntity))

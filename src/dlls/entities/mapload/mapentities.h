@@ -37,8 +37,9 @@ protected:
 // Creates, keys and spawns every entity of the text; activates them when asked.
 void MapEntity_ParseAllEntities(const char *pszMapData, bool activate = false);
 // Creates the entity of the block after an opening brace and gives it its keys;
-// returns where its keys end. *ppEntity is null when nothing was created.
-const char *MapEntity_ParseEntity(CBaseEntity **ppEntity, const char *pszEntData);
+// returns where its keys end. *ppEntity is null when nothing was created. A
+// block of the level's text gives its line, which a message about it names.
+const char *MapEntity_ParseEntity(CBaseEntity **ppEntity, const char *pszEntData, int line = 0);
 // Creates the block's class without an edict, precaches it and deletes it.
 void MapEntity_PrecacheEntity(const char *pszEntData);
 // Orders the list parents first (depth, then class priority), attaches parents,

@@ -1,6 +1,7 @@
 #include "engine/console/consolecommands.h"
 
 #include "engine/console/entrydescription.h"
+#include "engine/console/helpcommand.h"
 #include "engine/services/cvarservice.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/strtools.h"
@@ -98,6 +99,7 @@ void RegisterConsoleCommands(CCvarService &console)
 							[&console](const CCommandArgs &) { ListVariables(console); });
 	console.RegisterCommand("cmdlist", "List the console's commands.",
 							[&console](const CCommandArgs &) { ListCommands(console); });
+	RegisterHelpCommand(console);
 	auto quit = [&console](const CCommandArgs &) { console.RequestQuit(); };
 	console.RegisterCommand("quit", "Leave the host.", quit);
 	console.RegisterCommand("exit", "Leave the host.", quit);

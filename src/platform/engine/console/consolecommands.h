@@ -1,5 +1,5 @@
 // The console's own commands: "echo", "exec", "find", "cvarlist", "cmdlist",
-// "quit" and "exit".
+// "help", "quit" and "exit".
 #pragma once
 
 class CCvarService;

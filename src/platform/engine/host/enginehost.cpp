@@ -8,6 +8,7 @@
 #include "engine/net/hostsnapshot.h"
 #include "engine/net/snapshotchannel.h"
 #include "engine/services/engineserver.h"
+#include "interfaces/ientityclasscatalog.h"
 
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"
@@ -76,6 +77,9 @@ int CEngineHost::Run()
 	hooks.m_OnLevelEnding = [this] { m_ServerHost.EndLevel(); };
 	hooks.m_OnLevelRunning = [this](const std::string &name) { m_ServerHost.StartLevel(name); };
 	hooks.m_PhysicsFactory = [this] { return m_ServerHost.PhysicsFactory(); };
+	hooks.m_ClassCatalog = [this] {
+		return static_cast<const IEntityClassCatalog *>(m_Server.GetInterface(IFACE_NAME_ENTITY_CLASS_CATALOG));
+	};
 	RegisterLevelCommands(m_Console, hooks);
 
 	// One seed for every random stream, before the libraries load and draw.
@@ -177,7 +181,10 @@ void CEngineHost::ReportModule(const CGameModule &module, const char *const *pps
 	{
 		bool present = module.GetInterface(ppszInterfaces[i]) != nullptr;
 		found += present ? 1 : 0;
-		Msg("  %-24s %s\n", ppszInterfaces[i], present ? "found" : "missing");
+		// An interface the host cannot run without stops the start with a message
+		// of its own; any other one a library lacks is a part of the game that is
+		// not built yet, not a fault of the run.
+		Msg("  %-24s %s\n", ppszInterfaces[i], present ? "found" : "not offered (the host runs without it)");
 	}
 	Msg("  %d of %d interfaces found\n", found, count);
 }

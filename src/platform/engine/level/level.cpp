@@ -4,6 +4,8 @@
 #include "interfaces/contents.h"
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr const char *WORLD_CLASS = "worldspawn";
@@ -26,10 +28,38 @@ bool IsWaterVolume(const MapEntity_t &entity)
 	return IsClass(entity, WATER_VOLUME_CLASS);
 }
 
-void AppendPair(std::string &text, const std::string &key, const std::string &value)
+std::string PairText(const std::string &key, const std::string &value)
 {
-	text += "\"" + key + "\" \"" + value + "\"\n";
+	return "\"" + key + "\" \"" + value + "\"";
 }
+
+// The game's entity text written with each entity's '{' and each key on the
+// line the level file has them, so that a line the game names in a message is
+// the file's line.
+class CLineKeptText
+{
+public:
+	// Puts the piece on the line, or after the last piece when that is past it.
+	void Put(int line, const std::string &piece)
+	{
+		if (m_nLine < line)
+		{
+			m_Text.append(static_cast<size_t>(line - m_nLine), '\n');
+			m_nLine = line;
+		}
+		else if (!m_Text.empty() && m_Text.back() != '\n')
+			m_Text += ' ';
+		m_Text += piece;
+		m_nLine += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
+	}
+	// Puts the piece after the last one.
+	void Put(const std::string &piece) { Put(0, piece); }
+	std::string Take() { return std::move(m_Text) + "\n"; }
+
+private:
+	std::string m_Text;
+	int m_nLine = 1;
+};
 } // namespace
 
 std::unique_ptr<CLevel> CLevel::Build(const std::string &name, CMapFile &&file, int &errorLine, std::string &error)
@@ -149,6 +179,7 @@ bool CLevel::BuildModels(int &errorLine, std::string &error)
 // unless the file gives them; each brush entity's "model" names its inline model.
 void CLevel::BuildEntityText()
 {
+	CLineKeptText text;
 	size_t nextModel = 0;
 	for (size_t i = 0; i < m_Entities.size(); ++i)
 	{
@@ -159,25 +190,26 @@ void CLevel::BuildEntityText()
 		if (nextModel < m_InlineModels.size() && m_InlineModels[nextModel].m_nEntity == static_cast<int>(i))
 			pModel = &m_InlineModels[nextModel++];
 
-		m_EntityText += "{\n";
+		text.Put(entity.m_nLine, "{");
 		bool modelWritten = false;
 		for (const MapKeyValue_t &pair : entity.m_KeyValues)
 		{
 			if (pModel && pair.m_Key == "model")
 			{
 				if (!modelWritten)
-					AppendPair(m_EntityText, "model", pModel->m_Name);
+					text.Put(pair.m_nLine, PairText("model", pModel->m_Name));
 				modelWritten = true;
 				continue;
 			}
-			AppendPair(m_EntityText, pair.m_Key, pair.m_Value);
+			text.Put(pair.m_nLine, PairText(pair.m_Key, pair.m_Value));
 		}
 		if (pModel && !modelWritten)
-			AppendPair(m_EntityText, "model", pModel->m_Name);
+			text.Put(PairText("model", pModel->m_Name));
 		if (i == 0 && !entity.ValueForKey("world_mins"))
-			AppendPair(m_EntityText, "world_mins", FormatVectorText(m_World.Mins()));
+			text.Put(PairText("world_mins", FormatVectorText(m_World.Mins())));
 		if (i == 0 && !entity.ValueForKey("world_maxs"))
-			AppendPair(m_EntityText, "world_maxs", FormatVectorText(m_World.Maxs()));
-		m_EntityText += "}\n";
+			text.Put(PairText("world_maxs", FormatVectorText(m_World.Maxs())));
+		text.Put("}");
 	}
+	m_EntityText = text.Take();
 }

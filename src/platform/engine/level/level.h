@@ -35,7 +35,8 @@ public:
 	const CBrushModel &World() const { return m_World; }
 	const std::vector<InlineModel_t> &InlineModels() const { return m_InlineModels; }
 	const std::vector<MapEntity_t> &Entities() const { return m_Entities; }
-	// Plain key/value blocks, one per entity, as the game's level loader reads them.
+	// Plain key/value blocks, one per entity, as the game's level loader reads them;
+	// each block's '{' and each key stand on their line of the level file.
 	const std::string &EntityText() const { return m_EntityText; }
 
 private:

@@ -2,11 +2,14 @@
 
 #include "engine/console/hostconsole.h"
 #include "engine/level/brushflags.h"
+#include "engine/level/classreference.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
+#include "engine/level/meaningcheck.h"
 #include "engine/level/modelcheck.h"
 #include "engine/level/physicscheck.h"
 #include "engine/level/vectortext.h"
+#include "interfaces/ientityclasscatalog.h"
 #include "ostrum0/dbg.h"
 
 #include <set>
@@ -87,6 +90,18 @@ void PrintLevel(const CLevel &level)
 	}
 }
 
+const IEntityClassCatalog *ClassCatalog(const LevelCommandHooks &hooks)
+{
+	return hooks.m_ClassCatalog ? hooks.m_ClassCatalog() : nullptr;
+}
+
+// The faults of the level's meaning; 0 without the server library to read it against.
+int CheckMeaning(const CLevel &level, const LevelCommandHooks &hooks)
+{
+	const IEntityClassCatalog *pCatalog = ClassCatalog(hooks);
+	return pCatalog ? ReportMeaningFaults(level, *pCatalog) : 0;
+}
+
 void RunMap(const CCommandArgs &args, const LevelCommandHooks &hooks)
 {
 	if (args.ArgC() < 2)
@@ -99,6 +114,7 @@ void RunMap(const CCommandArgs &args, const LevelCommandHooks &hooks)
 	std::unique_ptr<CLevel> pLevel = HostLevel().Read(args.Arg(1));
 	if (!pLevel)
 		return;
+	CheckMeaning(*pLevel, hooks);
 	const CLevelStartScope start;
 	if (hooks.m_OnLevelEnding)
 		hooks.m_OnLevelEnding();
@@ -114,7 +130,8 @@ void RunMapCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)
 {
 	if (args.ArgC() < 2)
 	{
-		Msg("map_check <level>: load maps/<level>.map and print its brushes, brush models and entities\n");
+		Msg("map_check <level>: load maps/<level>.map, print its brushes, brush models and entities and check what "
+			"its entities say\n");
 		return;
 	}
 	std::string error;
@@ -127,6 +144,28 @@ void RunMapCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)
 		return;
 	}
 	PrintLevel(*pLevel);
+	if (!ClassCatalog(hooks))
+		Msg("The server library is not loaded: the entities' classes, keys, targets and outputs are not checked\n");
+	else if (CheckMeaning(*pLevel, hooks) > 0 && hooks.m_OnBrokenCheck)
+		hooks.m_OnBrokenCheck();
+}
+
+void RunClassReference(const LevelCommandHooks &hooks)
+{
+	const IEntityClassCatalog *pCatalog = ClassCatalog(hooks);
+	if (!pCatalog)
+	{
+		Warning("class_reference: the server library is not loaded\n");
+		return;
+	}
+	const std::string text = ClassReferenceText(*pCatalog);
+	// One line at a time: a line's print has a bounded length.
+	for (size_t start = 0; start < text.size();)
+	{
+		const size_t end = text.find('\n', start);
+		Msg("%s\n", text.substr(start, end - start).c_str());
+		start = end == std::string::npos ? text.size() : end + 1;
+	}
 }
 
 void RunModelCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)
@@ -157,9 +196,14 @@ void RunPhysicsCheck(const CCommandArgs &args, const LevelCommandHooks &hooks)
 
 void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks)
 {
-	console.RegisterCommand("map", "Load maps/NAME.map and make it the running level.",
+	console.RegisterCommand("map",
+							"Load maps/NAME.map, print what map_check finds wrong in its entities, and make it the "
+							"running level.",
 							[hooks](const CCommandArgs &args) { RunMap(args, hooks); });
-	console.RegisterCommand("map_check", "Load maps/NAME.map and print its brushes, brush models and entities.",
+	console.RegisterCommand("map_check",
+							"Load maps/NAME.map, print its brushes, brush models and entities, and report as "
+							"maps/NAME.map:LINE: each unknown class, missing target or output receiver, input the "
+							"receiver has not and key value not of its type; a fault makes the host's exit code 1.",
 							[hooks](const CCommandArgs &args) { RunMapCheck(args, hooks); });
 	console.RegisterCommand("model_check", "Load a studio model and print its bones, sequences, attachments and more.",
 							[hooks](const CCommandArgs &args) { RunModelCheck(args, hooks); });
@@ -167,4 +211,8 @@ void RegisterLevelCommands(CHostConsole &console, LevelCommandHooks hooks)
 							"Step the physics of maps/NAME.map alone for TICKS ticks (saved and restored at SAVE_TICK "
 							"when given) and print it.",
 							[hooks](const CCommandArgs &args) { RunPhysicsCheck(args, hooks); });
+	console.RegisterCommand("class_reference",
+							"Print every entity class of the game by family with its keys (and their types), inputs "
+							"and outputs, as markdown: the class reference of docs/levels.md.",
+							[hooks](const CCommandArgs &) { RunClassReference(hooks); });
 }

@@ -102,6 +102,11 @@ bool CMapFile::CReader::ReadEntity(int line)
 			break;
 		if (key.Is('{'))
 		{
+			// A brush begins with a statement, an entity with a quoted key: this
+			// '{' opens the next entity, so the one opened here was not closed.
+			MapToken_t first;
+			if (m_Tokens.Peek(first) && first.m_bQuoted)
+				return Fail(line, "the entity opened here has no closing '}'");
 			if (!ReadBrush(key.m_nLine, entity))
 				return false;
 			continue;
