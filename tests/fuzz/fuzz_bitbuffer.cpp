@@ -1,6 +1,8 @@
 // Network bytes through CBitReader: every read operation over arbitrary bytes must
 // stay inside the buffer, and whatever was read must come back unchanged after
-// CBitWriter writes it again.
+// CBitWriter writes it again into a buffer of the size the input picks (from 0
+// bytes up): writes that run into its end must stay inside it, and every field
+// written before the writer overflowed must still read back.
 #include "ostrum1/network/bitbuf.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -346,6 +349,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 		record.m_bFlag = provider.ConsumeBool();
 	}
 	int nSizeBits = provider.ConsumeIntegralInRange<int>(-1, 1 << 16);
+	// Small sizes as likely as large ones: a power of two picks the range.
+	const int nOutBytes = provider.ConsumeIntegralInRange<int>(0, (1 << provider.ConsumeIntegralInRange<int>(0, 17)) - 1);
+	const int nOutBits = provider.ConsumeIntegralInRange<int>(-1, nOutBytes * 8);
 
 	// The stream is a heap block of exactly its size: any read outside it is caught.
 	std::vector<uint8_t> stream = provider.ConsumeRemainingBytes<uint8_t>();
@@ -353,20 +359,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 		stream.push_back(0);
 	CBitReader reader(stream.data(), static_cast<int>(stream.size()), nSizeBits);
 
-	// Writes change only their own bits, so the output needs no clearing between runs.
-	static std::vector<uint8_t> s_Out(1 << 17);
-	CBitWriter writer(s_Out.data(), static_cast<int>(s_Out.size()));
+	// So is the output, even when it has no bytes at all.
+	std::unique_ptr<uint8_t[]> pOut(new uint8_t[static_cast<size_t>(nOutBytes)]());
+	CBitWriter writer(pOut.get(), nOutBytes, nOutBits);
+	// The records written in full before the writer overflowed.
+	size_t nWritten = 0;
 	for (CReadRecord &record : records)
 	{
 		ReadAndWrite(provider, reader, writer, record);
 		Check(reader.GetNumBitsRead() >= 0 && reader.GetNumBitsRead() <= reader.GetMaxNumBits());
 		Check(reader.GetMaxNumBits() <= static_cast<int>(stream.size()) * 8);
+		Check(writer.GetNumBitsWritten() >= 0 && writer.GetNumBitsWritten() <= writer.GetMaxNumBits());
+		if (!writer.IsOverflowed())
+			++nWritten;
 	}
-	Check(!writer.IsOverflowed());
+	Check(writer.GetMaxNumBits() <= nOutBytes * 8);
 
-	CBitReader readBack(s_Out.data(), writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
-	for (const CReadRecord &record : records)
-		ReadBack(readBack, record);
+	CBitReader readBack(pOut.get(), writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
+	for (size_t i = 0; i < nWritten; ++i)
+		ReadBack(readBack, records[i]);
 	Check(!readBack.IsOverflowed());
 	return 0;
 }

@@ -4,11 +4,15 @@
 // entity or none, any ammunition type, observer mode or field of view), then a
 // client frame over them, must leave the client without reading or writing
 // outside its objects.
-// Input: a stream of bytes the tables' walk takes its values from, property by
-// property: integers, bools, enumerations and handles as 4 bytes (any value,
-// wider than the wire carries), floats as 4 bytes (a value that is not finite
-// becomes 0), vectors as three floats, texts up to 15 bytes, array
-// lengths as one byte. Two updates of every entity, then the event, then the frame.
+// Input: two updates of every entity, then the event, each a delta as the
+// network sends it: a count byte, then that many changed fields, each its
+// number (2 bytes, little-endian, modulo the entity's field count, in the order
+// the tables' walk meets them) and its value: integers, bools, enumerations and
+// handles as 4 bytes (any value, wider than the wire carries), floats as 4
+// bytes (a value that is not finite becomes 0), vectors as three floats, texts
+// as a length byte and up to 15 bytes, arrays as a length byte and each element.
+// Fields no change names keep their values; once the input is spent every
+// value is 0. Then the frame.
 #include "cl_dll/animation/clientsideanimation.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/datachangedevents.h"
@@ -115,10 +119,18 @@ void CharacterFieldsStore(const RecvPropDesc &prop, CCharacterFieldsInput &input
 	prop.m_ValueProxy(&value, pObject, pOut);
 }
 
-// Stores values into every property of the table as the engine does: nested
-// tables through their proxies, arrays after their length, each element in turn.
-void CharacterFieldsWalk(const RecvPropTable &table, CCharacterFieldsInput &input, void *pObject, int objectID,
-						 int depth)
+// One field an update may change: a property (an array as a whole) of an object.
+struct CharacterFieldsSlot
+{
+	const RecvPropDesc *m_pProp;
+	void *m_pObject;
+	char *m_pOut;
+};
+
+// Lists the fields of the table as the engine walks them: nested tables
+// through their proxies, arrays as one field each.
+void CharacterFieldsWalk(const RecvPropTable &table, void *pObject, int objectID, int depth,
+						 std::vector<CharacterFieldsSlot> &slots)
 {
 	if (depth > CHARACTER_FIELDS_MAX_DEPTH)
 		return;
@@ -140,24 +152,32 @@ void CharacterFieldsWalk(const RecvPropTable &table, CCharacterFieldsInput &inpu
 				pNested = pOut;
 			}
 			if (pNested)
-				CharacterFieldsWalk(*prop.m_pChildTable, input, pNested, objectID, depth + 1);
+				CharacterFieldsWalk(*prop.m_pChildTable, pNested, objectID, depth + 1, slots);
 			continue;
 		}
-		if (prop.m_RecvKind == RECVPROP_ARRAY)
-		{
-			if (!prop.m_pArrayElementProp)
-				continue;
-			const int length = input.Byte() % (std::max(prop.m_nElementCount, 0) + 1);
-			if (prop.m_ArrayLengthProxy)
-				prop.m_ArrayLengthProxy(pObject, objectID, length);
-			const RecvPropDesc &element = *prop.m_pArrayElementProp;
-			for (int iElement = 0; iElement < length; ++iElement)
-				CharacterFieldsStore(element, input, pObject,
-									 pBase + element.m_nOffset + iElement * prop.m_nElementStride);
+		if (prop.m_RecvKind == RECVPROP_ARRAY && !prop.m_pArrayElementProp)
 			continue;
-		}
-		CharacterFieldsStore(prop, input, pObject, pBase + prop.m_nOffset);
+		slots.push_back({&prop, pObject, pBase + prop.m_nOffset});
 	}
+}
+
+// Stores a value into the field; an array takes its length, then each element.
+void CharacterFieldsChange(const CharacterFieldsSlot &slot, CCharacterFieldsInput &input, int objectID)
+{
+	const RecvPropDesc &prop = *slot.m_pProp;
+	if (prop.m_RecvKind != RECVPROP_ARRAY)
+	{
+		CharacterFieldsStore(prop, input, slot.m_pObject, slot.m_pOut);
+		return;
+	}
+	const int length = input.Byte() % (std::max(prop.m_nElementCount, 0) + 1);
+	if (prop.m_ArrayLengthProxy)
+		prop.m_ArrayLengthProxy(slot.m_pObject, objectID, length);
+	const RecvPropDesc &element = *prop.m_pArrayElementProp;
+	char *pBase = static_cast<char *>(slot.m_pObject);
+	for (int iElement = 0; iElement < length; ++iElement)
+		CharacterFieldsStore(element, input, slot.m_pObject,
+							 pBase + element.m_nOffset + iElement * prop.m_nElementStride);
 }
 
 const ClientClassRegistration *CharacterFieldsClass(const char *pszNetworkName)
@@ -174,8 +194,17 @@ void CharacterFieldsUpdate(IClientNetworkable &networkable, const ClientClassReg
 						   CCharacterFieldsInput &input, DataUpdateType_t type, int objectID)
 {
 	networkable.PreDataUpdate(type);
+	std::vector<CharacterFieldsSlot> slots;
 	if (void *pBase = networkable.GetDataTableBasePtr(); pBase && clientClass.m_pRecvTable)
-		CharacterFieldsWalk(*clientClass.m_pRecvTable, input, pBase, objectID, 0);
+		CharacterFieldsWalk(*clientClass.m_pRecvTable, pBase, objectID, 0, slots);
+	const int changes = input.Byte();
+	for (int i = 0; i < changes; ++i)
+	{
+		const int low = input.Byte();
+		const int field = low | input.Byte() << 8;
+		if (!slots.empty())
+			CharacterFieldsChange(slots[static_cast<size_t>(field) % slots.size()], input, objectID);
+	}
 	networkable.PostDataUpdate(type);
 }
 

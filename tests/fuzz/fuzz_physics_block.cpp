@@ -4,10 +4,11 @@
 // crashing or hanging; the environment still steps afterwards.
 //
 // Each input first saves a genuine block (two box bodies, a weld between them,
-// a spring and a motion controller) under the same names. An even first byte
-// then reads the rest of the input as the whole block (headers and body at the
-// offset the second byte picks); an odd one lays the rest over the genuine
-// block at the offset the second and third bytes give.
+// a spring and a motion controller) under the same names; it is the same for
+// every input. An even first byte then reads the input from the fourth byte on
+// as the whole block, its headers at the offset the second and third bytes give
+// (high byte first); an odd one lays the input from the fourth byte on over the
+// genuine block at the offset those bytes give.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
@@ -191,8 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pBytes, size_t size)
 	int headerStart = 0;
 	if (pBytes[0] % 2 == 0)
 	{
-		buffer.assign(pBytes + 2, pBytes + size);
-		headerStart = buffer.empty() ? 0 : pBytes[1] % static_cast<int>(buffer.size() + 1);
+		buffer.assign(pBytes + 3, pBytes + size);
+		headerStart = static_cast<int>((static_cast<size_t>(pBytes[1]) << 8 | pBytes[2]) % (buffer.size() + 1));
 	}
 	else
 	{
