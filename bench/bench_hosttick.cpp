@@ -3,19 +3,23 @@
 // entities that scripts/make-stress-levels writes: a tenth of them moving, the
 // same levels with the movers taken out, and named points passing an input
 // round every tick. Each iteration runs the host on the level for a timed run
-// and takes the figures of its run summary: the time column is the whole tick,
-// server_ms the server's part of it. A run counts only when the host ended
-// well, the level's entities were there and, on the input levels, the inputs
-// went round every tick.
+// and takes the figures of its run summary: the time column and tick_ms are
+// the whole tick, server_ms the server's part of it. A run counts only when the host ended
+// well and printed no warning (the host prints warnings, and only those, to
+// its error output: a model the table refused, say, would leave the figures
+// those of another level), the level's entities were there and, on the input
+// levels, the inputs went round every tick.
 #include "ostrum0/platform.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -49,13 +53,54 @@ int LevelEntities(const std::string &level)
 	return count;
 }
 
-// Runs the host on the level; false, with the reason, when it did not end well
-// or printed no summary.
+// A file of its own for the host's error output, removed with the object.
+class CWarningFile
+{
+public:
+	CWarningFile()
+	{
+		char path[] = "/tmp/bench_hosttick_XXXXXX";
+		const int fd = mkstemp(path);
+		if (fd < 0)
+			return;
+		close(fd);
+		m_Path = path;
+	}
+	~CWarningFile()
+	{
+		if (!m_Path.empty())
+			std::remove(m_Path.c_str());
+	}
+	CWarningFile(const CWarningFile &) = delete;
+	CWarningFile &operator=(const CWarningFile &) = delete;
+
+	const std::string &Path() const { return m_Path; }
+	std::string Text() const
+	{
+		std::ifstream file(m_Path);
+		std::ostringstream text;
+		text << file.rdbuf();
+		return text.str();
+	}
+
+private:
+	std::string m_Path;
+};
+
+// Runs the host on the level; false, with the reason, when it did not end well,
+// printed a warning or printed no summary.
 bool RunHost(const std::string &level, RunFigures &figures, std::string &reason)
 {
+	const CWarningFile warnings;
+	if (warnings.Path().empty())
+	{
+		reason = "no file for the host's warnings could be made";
+		return false;
+	}
 	std::string command = "'";
 	command.append(Plat_GetExecutableDir()).append("/vantira' -game '").append(GameDir()).append("' +map ");
-	command.append(level).append(" -ticks ").append(std::to_string(TICKS)).append(" 2>&1");
+	command.append(level).append(" -ticks ").append(std::to_string(TICKS));
+	command.append(" 2>'").append(warnings.Path()).append("'");
 	FILE *pPipe = popen(command.c_str(), "r");
 	if (!pPipe)
 	{
@@ -69,6 +114,12 @@ bool RunHost(const std::string &level, RunFigures &figures, std::string &reason)
 		output.write(buffer, static_cast<std::streamsize>(read));
 	const int status = pclose(pPipe);
 	const std::string text = output.str();
+	const std::string warningText = warnings.Text();
+	if (!warningText.empty())
+	{
+		reason = "the host printed warnings on " + level + ":\n" + warningText.substr(0, 2000);
+		return false;
+	}
 	const size_t start = text.find("Run summary: ");
 	const bool bSummary =
 		start != std::string::npos &&
@@ -112,6 +163,7 @@ void RunLevel(benchmark::State &state, const std::string &level, int inputsPerTi
 		return;
 	}
 	RunFigures figures;
+	double flTickMs = 0.0;
 	double flServerMs = 0.0;
 	for (auto _ : state)
 	{
@@ -122,9 +174,11 @@ void RunLevel(benchmark::State &state, const std::string &level, int inputsPerTi
 			return;
 		}
 		state.SetIterationTime(figures.m_flMsPerTick * 1e-3);
+		flTickMs += figures.m_flMsPerTick;
 		flServerMs += figures.m_flServerMsPerTick;
 	}
 	const double iterations = static_cast<double>(state.iterations());
+	state.counters["tick_ms"] = flTickMs / iterations;
 	state.counters["server_ms"] = flServerMs / iterations;
 	state.counters["entities"] = figures.m_nEntities;
 	state.counters["inputs_per_tick"] = static_cast<double>(figures.m_nInputs) / figures.m_nTicks;

@@ -1,6 +1,8 @@
-// What the entity framework's benchmarks share: a quiet console, the level's
-// clock in whole ticks, entities created with their keys, level end, and the
-// microseconds-per-tick counter.
+// What the entity framework's benchmarks share: a quiet console that keeps the
+// warnings a level prints, the level's clock in whole ticks, entities created
+// with their keys, level end, and the microseconds-per-tick counter. A level
+// benchmark refuses to run on any warning its level printed: its figures would
+// be those of a level that did not load as written.
 #pragma once
 
 #include "dlls/entities/base/baseentity.h"
@@ -24,10 +26,27 @@
 namespace benchlevel
 {
 inline CServerFrameState g_Globals;
+// The warnings, failed assertions and errors printed since the level began,
+// the first few thousand characters of them (one is enough to refuse).
+inline std::string g_LevelWarnings;
+inline constexpr size_t MOST_KEPT_WARNING_TEXT = 4096;
 
-inline SpewRetval_t QuietSpew(SpewType_t, const char *)
+inline SpewRetval_t QuietSpew(SpewType_t type, const char *pszText)
 {
+	if (type != SPEW_MESSAGE && type != SPEW_LOG && pszText && g_LevelWarnings.size() < MOST_KEPT_WARNING_TEXT)
+		g_LevelWarnings += pszText;
 	return SPEW_CONTINUE;
+}
+
+// True, with the benchmark refused and the first warning named, when the level
+// printed one since it began.
+inline bool RefuseOnLevelWarnings(benchmark::State &state)
+{
+	if (g_LevelWarnings.empty())
+		return false;
+	const std::string first = g_LevelWarnings.substr(0, g_LevelWarnings.find('\n'));
+	state.SkipWithError(("the level printed a warning: " + first).c_str());
+	return true;
 }
 
 inline void SetTick(int tick)
@@ -45,6 +64,7 @@ inline void BeginLevel()
 	g_Globals.m_flFrameTime = 0.015f;
 	g_Globals.m_flIntervalPerTick = 0.015f;
 	SpewOutputFunc(QuietSpew);
+	g_LevelWarnings.clear();
 	SetTick(1);
 	// The self-registering systems join the list as the server's start-up has them do.
 	static const bool s_bSystemsListed = GameSystems_InitAll();
@@ -83,7 +103,7 @@ inline void SetPerTick(benchmark::State &state)
 
 // Plays a level of the benchmark's own (a class with Ready, Problem and
 // RunTick) for a number of ticks an iteration; refuses to run when the level
-// did not load. us_per_tick is the time of one tick.
+// did not load or printed a warning. us_per_tick is the time of one tick.
 template <class Level, class... LevelArgs>
 void RunLevelTicks(benchmark::State &state, int ticks, LevelArgs... levelArgs)
 {
@@ -93,6 +113,8 @@ void RunLevelTicks(benchmark::State &state, int ticks, LevelArgs... levelArgs)
 		state.SkipWithError(level.Problem().c_str());
 		return;
 	}
+	if (RefuseOnLevelWarnings(state))
+		return;
 	for (auto _ : state)
 	{
 		for (int t = 0; t < ticks; ++t)

@@ -27,6 +27,7 @@
 #include "ostrum1/interface/interface.h"
 #include "qphysics/qphysicsfactory.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -77,7 +78,8 @@ inline bool BindBenchPhysics(IQFileSystem *pFileSystem)
 
 // Starts a level of the given world text; spawnEntities makes its entities
 // and answers false when one of them did not come out right. False when a
-// service, the game's files or an entity is missing.
+// service, the game's files or an entity is missing, and when the level
+// printed a warning, which goes to the error output with the level's name.
 template <typename SpawnEntities>
 bool StartBenchPhysicsLevel(const char *pszName, const char *pszWorldText, SpawnEntities spawnEntities)
 {
@@ -106,6 +108,11 @@ bool StartBenchPhysicsLevel(const char *pszName, const char *pszWorldText, Spawn
 	PhysicsGameSystem().LevelInitPostEntity();
 	// Activated as a player's game is, outside developer mode.
 	ApplyActivationThinkLimit(0);
+	if (!g_LevelWarnings.empty())
+	{
+		std::fprintf(stderr, "%s: the level printed a warning at load:\n%s", pszName, g_LevelWarnings.c_str());
+		return false;
+	}
 	return true;
 }
 

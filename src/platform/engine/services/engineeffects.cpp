@@ -18,7 +18,7 @@ class CEngineEffects final : public IQEngineEffects
 public:
 	int AllocDynamicLight(int nKey, const Vector &, float, float) override
 	{
-		StandInCalls().Record(EFFECTS_SERVICE, "AllocDynamicLight", "key " + std::to_string(nKey));
+		StandInCalls().RecordNumbers(EFFECTS_SERVICE, "AllocDynamicLight", "key %d", nKey);
 		int nFree = -1;
 		for (int i = 0; i < MAX_LIGHTS; ++i)
 		{

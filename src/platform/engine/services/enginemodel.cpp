@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 namespace
 {
@@ -23,10 +21,8 @@ CEngineModel g_EngineModel;
 
 const std::deque<CEngineModel::ModelDecal_t> NO_DECALS;
 
-std::string HandleText(ModelInstanceHandle_t hInstance)
-{
-	return "instance " + std::to_string(hInstance);
-}
+// The detail of a record about one model instance.
+constexpr const char *INSTANCE_DETAIL = "instance %d";
 } // namespace
 
 CEngineModel &EngineModel()
@@ -44,10 +40,8 @@ int CEngineModel::DrawModel(int, IClientRenderable *pRenderable, int nEntityInde
 		pRenderable->SetupWeights();
 		pRenderable->SetupBones(s_BoneToWorld, MAX_DRAW_BONES, DRAW_BONE_MASK, EngineClient().Time());
 	}
-	char detail[128];
-	snprintf(detail, sizeof(detail), "entity %d model %d origin %.1f %.1f %.1f", nEntityIndex, nModelIndex, origin.x,
-			 origin.y, origin.z);
-	StandInCalls().Record(MODEL_SERVICE, "DrawModel", detail);
+	StandInCalls().RecordNumbers(MODEL_SERVICE, "DrawModel", "entity %d model %d origin %.1f %.1f %.1f", nEntityIndex,
+								 nModelIndex, origin.x, origin.y, origin.z);
 	m_nDrawingEntity = -1;
 	return 0;
 }
@@ -61,18 +55,14 @@ void CEngineModel::SetFlexWeights(int nCount, const float *pWeights, const float
 		nNonZero += pWeights[i] != 0.0f;
 		flLargest = std::max(flLargest, std::fabs(pWeights[i]));
 	}
-	char detail[128];
-	snprintf(detail, sizeof(detail), "entity %d count %d nonzero %d largest %.3f", m_nDrawingEntity, std::max(nCount, 0),
-			 nNonZero, flLargest);
-	StandInCalls().Record(MODEL_SERVICE, "SetFlexWeights", detail);
+	StandInCalls().RecordNumbers(MODEL_SERVICE, "SetFlexWeights", "entity %d count %d nonzero %d largest %.3f",
+								 m_nDrawingEntity, std::max(nCount, 0), nNonZero, flLargest);
 }
 
 void CEngineModel::SetViewTarget(const Vector &target)
 {
-	char detail[128];
-	snprintf(detail, sizeof(detail), "entity %d target %.1f %.1f %.1f", m_nDrawingEntity, target.x, target.y,
-			 target.z);
-	StandInCalls().Record(MODEL_SERVICE, "SetViewTarget", detail);
+	StandInCalls().RecordNumbers(MODEL_SERVICE, "SetViewTarget", "entity %d target %.1f %.1f %.1f", m_nDrawingEntity,
+								 target.x, target.y, target.z);
 }
 
 void CEngineModel::ForcedMaterialOverride(IQMaterial *)
@@ -113,7 +103,7 @@ ModelInstanceHandle_t CEngineModel::CreateInstance(IClientRenderable *pRenderabl
 		return MODEL_INSTANCE_INVALID;
 	}
 	m_Instances[hInstance].m_pOwner = pRenderable;
-	StandInCalls().Record(MODEL_SERVICE, "CreateInstance", HandleText(hInstance));
+	StandInCalls().RecordNumbers(MODEL_SERVICE, "CreateInstance", INSTANCE_DETAIL, hInstance);
 	return hInstance;
 }
 
@@ -124,7 +114,7 @@ void CEngineModel::DestroyInstance(ModelInstanceHandle_t hInstance)
 		return;
 	*pInstance = Instance_t();
 	m_FreeHandles.push_back(hInstance);
-	StandInCalls().Record(MODEL_SERVICE, "DestroyInstance", HandleText(hInstance));
+	StandInCalls().RecordNumbers(MODEL_SERVICE, "DestroyInstance", INSTANCE_DETAIL, hInstance);
 }
 
 bool CEngineModel::ChangeInstance(ModelInstanceHandle_t hInstance, IClientRenderable *pRenderable)
@@ -133,7 +123,7 @@ bool CEngineModel::ChangeInstance(ModelInstanceHandle_t hInstance, IClientRender
 	if (!pInstance || !pRenderable)
 		return false;
 	pInstance->m_pOwner = pRenderable;
-	StandInCalls().Record(MODEL_SERVICE, "ChangeInstance", HandleText(hInstance));
+	StandInCalls().RecordNumbers(MODEL_SERVICE, "ChangeInstance", INSTANCE_DETAIL, hInstance);
 	return true;
 }
 
@@ -146,7 +136,7 @@ void CEngineModel::AddDecal(ModelInstanceHandle_t hInstance, const raydesc_t &ra
 	if (pInstance->m_Decals.size() >= MAX_DECALS_PER_INSTANCE)
 		pInstance->m_Decals.pop_front();
 	pInstance->m_Decals.push_back({nDecalIndex, ray.m_vecStart, ray.m_vecStart + ray.m_vecDelta, nBody, bNoPokeThru});
-	StandInCalls().Record(MODEL_SERVICE, "AddDecal", HandleText(hInstance) + " decal " + std::to_string(nDecalIndex));
+	StandInCalls().RecordNumbers(MODEL_SERVICE, "AddDecal", "instance %d decal %d", hInstance, nDecalIndex);
 }
 
 void CEngineModel::RemoveAllDecals(ModelInstanceHandle_t hInstance)
@@ -155,7 +145,7 @@ void CEngineModel::RemoveAllDecals(ModelInstanceHandle_t hInstance)
 	if (!pInstance)
 		return;
 	pInstance->m_Decals.clear();
-	StandInCalls().Record(MODEL_SERVICE, "RemoveAllDecals", HandleText(hInstance));
+	StandInCalls().RecordNumbers(MODEL_SERVICE, "RemoveAllDecals", INSTANCE_DETAIL, hInstance);
 }
 
 IClientRenderable *CEngineModel::InstanceOwner(ModelInstanceHandle_t hInstance) const

@@ -5,8 +5,6 @@
 #include "interfaces/iqenginerenderview.h"
 #include "ostrum1/interface/interface.h"
 
-#include <cstdio>
-
 namespace
 {
 constexpr const char *RENDER_VIEW_SERVICE = QENGINERENDERVIEW_INTERFACE_VERSION;
@@ -28,18 +26,16 @@ public:
 	}
 	void SetMainView(const CViewSetup &view) override
 	{
-		char detail[192];
-		std::snprintf(detail, sizeof(detail), "origin (%.2f %.2f %.2f) angles (%.2f %.2f %.2f) fov %.2f viewmodel fov %.2f",
-					  view.origin.x, view.origin.y, view.origin.z, view.angles.x, view.angles.y, view.angles.z, view.fov,
-					  view.fovViewmodel);
-		StandInCalls().Record(RENDER_VIEW_SERVICE, "SetMainView", detail);
+		StandInCalls().RecordNumbers(RENDER_VIEW_SERVICE, "SetMainView",
+									 "origin (%.2f %.2f %.2f) angles (%.2f %.2f %.2f) fov %.2f viewmodel fov %.2f",
+									 view.origin.x, view.origin.y, view.origin.z, view.angles.x, view.angles.y,
+									 view.angles.z, view.fov, view.fovViewmodel);
 	}
 	void DrawWorld(const Vector &, const QAngle &) override { StandInCalls().Record(RENDER_VIEW_SERVICE, "DrawWorld"); }
 	void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &, const QAngle &, int nFlags) override
 	{
-		StandInCalls().Record(RENDER_VIEW_SERVICE, "DrawBrushModel",
-							  "entity " + std::to_string(nEntityIndex) + " model " + std::to_string(nModelIndex) +
-								  " flags " + std::to_string(nFlags));
+		StandInCalls().RecordNumbers(RENDER_VIEW_SERVICE, "DrawBrushModel", "entity %d model %d flags %d",
+									 nEntityIndex, nModelIndex, nFlags);
 	}
 
 private:
