@@ -1,11 +1,15 @@
 // Boxes dropped on a floor, in the physics module loaded as the engine loads
 // it (qphysics.so through its interfaces), beside the same scene built on
-// Bullet directly, in the same run: 100, 500 and 2,000 cubes of 16 units in
-// layers of four, 300 ticks of 0.015 s under the game's gravity. Then one tick
-// of 2,000 cubes that lie asleep on the floor.
-// One iteration is one run of 300 ticks (milliseconds), or one tick of the
-// sleeping cubes (microseconds). Goals: the module's run costs at most 1.25
-// times Bullet's; the sleeping tick costs under 0.1 ms.
+// Bullet directly with the module's settings (sleeping bodies kept out of the
+// step's motion, their boxes not updated), in the same run: 100, 500 and
+// 2,000 cubes of 16 units in layers of four, 300 ticks of 0.015 s under the
+// game's gravity. Then one tick of 2,000 cubes that lie asleep on the floor
+// (apart, and side by side touching), and the first tick of 1,000 cubes made
+// at one spot.
+// One iteration is one run of 300 ticks (milliseconds), one tick of the
+// sleeping cubes (microseconds) or the pile's first tick (milliseconds).
+// Goals: the module's run costs at most 1.25 times Bullet's; the sleeping
+// tick costs under 20 microseconds.
 // Each benchmark refuses to run when its fixture fails: the module does not
 // load, or a cube ends below the floor.
 #include "engine/host/gamemodule.h"
@@ -43,7 +47,7 @@ constexpr float BENCHPHYS_LOWEST_MIDDLE = BENCHPHYS_HALF - 1.0f;
 
 // The middle of each of the count cubes: square layers of at most a quarter of
 // them, 24 units apart, the lowest just above the floor.
-std::vector<Vector> BenchPhysCubePlaces(int count, bool oneLayer)
+std::vector<Vector> BenchPhysCubePlaces(int count, bool oneLayer, float spacing = BENCHPHYS_SPACING)
 {
 	const int layers = oneLayer ? 1 : BENCHPHYS_LAYERS;
 	const int side = static_cast<int>(std::ceil(std::sqrt((count + layers - 1) / layers)));
@@ -51,9 +55,9 @@ std::vector<Vector> BenchPhysCubePlaces(int count, bool oneLayer)
 	for (int i = 0; i < count; ++i)
 	{
 		const int layer = i / (side * side), row = (i / side) % side, column = i % side;
-		const float offset = (side - 1) * BENCHPHYS_SPACING * 0.5f;
-		places.emplace_back(column * BENCHPHYS_SPACING - offset, row * BENCHPHYS_SPACING - offset,
-							BENCHPHYS_HALF + (oneLayer ? 0.0f : 2.0f + layer * BENCHPHYS_SPACING));
+		const float offset = (side - 1) * spacing * 0.5f;
+		places.emplace_back(column * spacing - offset, row * spacing - offset,
+							BENCHPHYS_HALF + (oneLayer ? 0.0f : 2.0f + layer * spacing));
 	}
 	return places;
 }
@@ -119,6 +123,18 @@ public:
 	}
 
 	void Tick() { m_pEnvironment->Simulate(BENCHPHYS_TICK); }
+	// One layer of cubes side by side, face to face, made awake: each touches
+	// the floor and its neighbours once they settle.
+	void AddTouchingLayer(int count)
+	{
+		physobjectdesc_t cube;
+		cube.mass = BENCHPHYS_MASS;
+		for (const Vector &place : BenchPhysCubePlaces(count, true, 2.0f * BENCHPHYS_HALF))
+		{
+			m_Cubes.push_back(m_pEnvironment->CreatePolyObject(m_pCube, place, QAngle(0, 0, 0), &cube, false));
+			m_Cubes.back()->Wake();
+		}
+	}
 	// Pools of water in a row beyond the floor's edge, clear of the cubes.
 	void AddPools(int count)
 	{
@@ -161,6 +177,29 @@ private:
 	std::vector<IPhysicsObject *> m_Cubes;
 };
 
+// Bullet's world with the module's two settings: a body asleep is left out of
+// the step's free motion (Bullet would damp and integrate its zero velocity),
+// and the boxes of sleeping bodies are not updated.
+class CBenchPhysRestingWorld final : public btDiscreteDynamicsWorld
+{
+public:
+	using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+	void predictUnconstraintMotion(btScalar timeStep) override
+	{
+		for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+		{
+			btRigidBody *pBody = m_nonStaticRigidBodies[i];
+			if (!pBody->isStaticOrKinematicObject() && pBody->isActive())
+			{
+				pBody->applyDamping(timeStep);
+				pBody->predictIntegratedTransform(timeStep, pBody->getInterpolationWorldTransform());
+			}
+		}
+	}
+};
+
 // The same cubes on Bullet directly, in metres.
 class CBenchPhysBulletScene
 {
@@ -171,6 +210,7 @@ public:
 	{
 		m_World.setGravity(btVector3(0, 0, -BENCHPHYS_GRAVITY * BENCHPHYS_METRES_PER_INCH));
 		m_World.getSolverInfo().m_splitImpulse = true;
+		m_World.setForceUpdateAllAabbs(false);
 		btTransform place;
 		place.setIdentity();
 		place.setOrigin(btVector3(0, 0, -8 * BENCHPHYS_METRES_PER_INCH));
@@ -215,7 +255,7 @@ private:
 	btCollisionDispatcher m_Dispatcher{&m_Configuration};
 	btDbvtBroadphase m_Broadphase;
 	btSequentialImpulseConstraintSolver m_Solver;
-	btDiscreteDynamicsWorld m_World{&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration};
+	CBenchPhysRestingWorld m_World{&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration};
 	btBoxShape m_FloorShape;
 	btBoxShape m_CubeShape;
 	std::vector<std::unique_ptr<btRigidBody>> m_Bodies;
@@ -291,9 +331,66 @@ void BM_ModuleTickOfSleepingCubesBesidePools(benchmark::State &state)
 	if (!scene.AllAsleep() || !scene.AllAboveTheFloor())
 		state.SkipWithError("the cubes did not stay asleep on the floor");
 }
+// Cubes that touch the floor and each other, stepped until all sleep: the
+// pairs and contacts Bullet keeps for them stay, and a tick looks at none.
+void BM_ModuleTickOfSleepingTouchingCubes(benchmark::State &state)
+{
+	CBenchPhysModule &module = BenchPhysModule();
+	if (!module.IsReady())
+	{
+		state.SkipWithError("qphysics.so did not load or offers no physics interfaces");
+		return;
+	}
+	CBenchPhysModuleScene scene(module, 0, true);
+	scene.AddTouchingLayer(static_cast<int>(state.range(0)));
+	for (int tick = 0; tick < BENCHPHYS_TICKS * 4 && !scene.AllAsleep(); ++tick)
+		scene.Tick();
+	if (!scene.AllAsleep())
+	{
+		state.SkipWithError("the touching cubes did not fall asleep");
+		return;
+	}
+	for (auto _ : state)
+		scene.Tick();
+	if (!scene.AllAsleep() || !scene.AllAboveTheFloor())
+		state.SkipWithError("the cubes did not stay asleep on the floor");
+}
+
+// A pile: the cubes made awake at one spot, every one inside every other;
+// the first tick finds and solves every pair (Bullet's narrow phase over the
+// pairs is most of it). One iteration is that tick alone (milliseconds).
+void BM_ModuleFirstTickOfAPile(benchmark::State &state)
+{
+	CBenchPhysModule &module = BenchPhysModule();
+	if (!module.IsReady())
+	{
+		state.SkipWithError("qphysics.so did not load or offers no physics interfaces");
+		return;
+	}
+	CPhysCollide *pCube = module.m_pCollision->BBoxToCollide(Vector(-BENCHPHYS_HALF, -BENCHPHYS_HALF, -BENCHPHYS_HALF),
+															 Vector(BENCHPHYS_HALF, BENCHPHYS_HALF, BENCHPHYS_HALF));
+	physobjectdesc_t cube;
+	cube.mass = BENCHPHYS_MASS;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		IPhysicsEnvironment *pEnvironment = module.m_pPhysics->CreateEnvironment();
+		pEnvironment->SetSimulationTimestep(BENCHPHYS_TICK);
+		for (int i = 0; i < state.range(0); ++i)
+			pEnvironment->CreatePolyObject(pCube, Vector(0, 0, 0), QAngle(0, 0, 0), &cube, false)->Wake();
+		state.ResumeTiming();
+		pEnvironment->Simulate(BENCHPHYS_TICK);
+		state.PauseTiming();
+		module.m_pPhysics->DestroyEnvironment(pEnvironment);
+		state.ResumeTiming();
+	}
+	module.m_pCollision->DestroyCollide(pCube);
+}
 } // namespace
 
 BENCHMARK(BM_ModuleDropsCubes)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BulletDropsCubes)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ModuleTickOfSleepingCubes)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleTickOfSleepingCubesBesidePools)->Args({2000, 8})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModuleTickOfSleepingTouchingCubes)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModuleFirstTickOfAPile)->Arg(1000)->Unit(benchmark::kMillisecond);

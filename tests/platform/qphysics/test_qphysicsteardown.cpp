@@ -9,6 +9,7 @@
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/iqphysicsspring.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -117,6 +118,16 @@ TEST_F(QPhysicsTearDownTest, WhatTheGameDestroysWhileTearingDownAndWhatIsLeftGoS
 	for (size_t i = 3; i < 7; ++i)
 		pEnvironment->DestroyObject(cubes[i]);
 	EXPECT_EQ(pEnvironment->GetObjectCount(), 1 + 2 + 4) << "the floor, two of the row and half the pile";
+	// A body destroyed is destroyed once; those destroyed are no longer among
+	// the active ones, and a step goes on with those left.
+	pEnvironment->DestroyObject(cubes[3]);
+	EXPECT_EQ(pEnvironment->GetObjectCount(), 1 + 2 + 4);
+	std::vector<IPhysicsObject *> active(static_cast<size_t>(pEnvironment->GetActiveObjectCount()));
+	pEnvironment->GetActiveObjects(active.data());
+	for (size_t i = 3; i < 7; ++i)
+		EXPECT_EQ(std::count(active.begin(), active.end(), cubes[i]), 0) << "cube " << i;
+	EXPECT_EQ(std::count(active.begin(), active.end(), cubes[0]), 0);
+	Run(pEnvironment, 1);
 	// The environment goes with the floor, two of the row and half the pile still in it.
 	m_pPhysics->DestroyEnvironment(pEnvironment);
 }

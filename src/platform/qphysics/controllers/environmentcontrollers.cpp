@@ -112,7 +112,7 @@ void CPhysicsEnvironment::RunControllers()
 	for (const std::unique_ptr<CPhysicsShadowController> &controller : m_ShadowControllers)
 		controller->Run(m_flTimestep, gravity);
 	for (const std::unique_ptr<CPhysicsFluidController> &controller : m_FluidControllers)
-		controller->Run(m_flTimestep, gravity, m_Objects);
+		controller->Run(m_flTimestep, gravity, m_Objects.Everything());
 }
 
 void CPhysicsEnvironment::ForgetInControllers(CPhysicsObject *pObject)

@@ -36,6 +36,8 @@ public:
 	void Forget(const CPhysicsObject *pObject);
 	// Forgets the answers about pairs whose boxes no longer overlap.
 	void ForgetPartedPairs();
+	// Whether answers were given since the last ForgetPartedPairs.
+	bool HasNewAnswers() const { return !m_NewAnswers.empty(); }
 	// Forgets every answer (a new solver or pair set).
 	void ForgetAll();
 

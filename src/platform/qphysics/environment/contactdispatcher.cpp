@@ -35,6 +35,7 @@ btPersistentManifold *CContactDispatcher::getNewManifold(const btCollisionObject
 														 const btCollisionObject *pSecond)
 {
 	btPersistentManifold *pManifold = btCollisionDispatcher::getNewManifold(pFirst, pSecond);
+	m_bManifoldsMayBeOutOfOrder = true;
 	auto it = m_Restored.find(BodyPair(pFirst, pSecond));
 	if (it == m_Restored.end())
 		return pManifold;
@@ -63,6 +64,7 @@ void CContactDispatcher::releaseManifold(btPersistentManifold *pManifold)
 	const int serial0 = static_cast<const CPhysicsObject *>(pManifold->getBody0()->getUserPointer())->Serial();
 	const int serial1 = static_cast<const CPhysicsObject *>(pManifold->getBody1()->getUserPointer())->Serial();
 	m_ReleasedPairs.emplace_back(std::min(serial0, serial1), std::max(serial0, serial1));
+	m_bManifoldsMayBeOutOfOrder = true;
 	btCollisionDispatcher::releaseManifold(pManifold);
 }
 
@@ -101,6 +103,14 @@ void CContactDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache *pPair
 	ForgetUnpairedRestored(*pPairCache);
 }
 
+void CContactDispatcher::ArrangeWithoutContacts(btOverlappingPairCache &pairCache)
+{
+	if (auto *pOrdered = dynamic_cast<COrderedPairCache *>(&pairCache))
+		pOrdered->SortPairs();
+	SortManifolds();
+	ForgetUnpairedRestored(pairCache);
+}
+
 std::vector<std::pair<int, int>> CContactDispatcher::TakeReleasedPairs()
 {
 	return std::exchange(m_ReleasedPairs, {});
@@ -120,11 +130,14 @@ void CContactDispatcher::ForgetRestoredManifolds(const btCollisionObject *pObjec
 
 void CContactDispatcher::SortManifolds()
 {
-	if (m_manifoldsPtr.size() < 2)
+	if (!m_bManifoldsMayBeOutOfOrder || m_manifoldsPtr.size() < 2)
 		return;
+	m_bManifoldsMayBeOutOfOrder = false;
 	btPersistentManifold **ppFirst = &m_manifoldsPtr[0];
-	if (!std::is_sorted(ppFirst, ppFirst + m_manifoldsPtr.size(), ContactDispatcherBefore))
-		std::stable_sort(ppFirst, ppFirst + m_manifoldsPtr.size(), ContactDispatcherBefore);
+	if (std::is_sorted(ppFirst, ppFirst + m_manifoldsPtr.size(), ContactDispatcherBefore))
+		return;
+	std::stable_sort(ppFirst, ppFirst + m_manifoldsPtr.size(), ContactDispatcherBefore);
+	// Bullet finds a manifold it releases by its place.
 	for (int i = 0; i < m_manifoldsPtr.size(); ++i)
 		m_manifoldsPtr[i]->m_index1a = i;
 }

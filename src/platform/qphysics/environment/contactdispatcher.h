@@ -29,6 +29,10 @@ public:
 	void releaseManifold(btPersistentManifold *pManifold) override;
 	void dispatchAllCollisionPairs(btOverlappingPairCache *pPairCache, const btDispatcherInfo &info,
 								   btDispatcher *pDispatcher) override;
+	// What the dispatch leaves when no body is awake (no pair is looked at):
+	// the pairs and manifolds in their order, restored manifolds whose pair
+	// went forgotten.
+	void ArrangeWithoutContacts(btOverlappingPairCache &pairCache);
 	// A pair with a trigger volume (one that met before the volume was made
 	// one) is never pushed apart.
 	bool needsResponse(const btCollisionObject *pBody0, const btCollisionObject *pBody1) override;
@@ -66,6 +70,8 @@ private:
 	// Forgets restored manifolds whose pair is gone from the cache.
 	void ForgetUnpairedRestored(btOverlappingPairCache &pairCache);
 
+	// Manifolds change places only when one comes or goes.
+	bool m_bManifoldsMayBeOutOfOrder = false;
 	std::vector<std::pair<int, int>> m_ReleasedPairs;
 	std::map<BodyPair, std::deque<ContactCacheManifold_t>> m_Restored;
 	CCollisionCheckBudget m_CheckBudget;

@@ -251,7 +251,8 @@ void CPhysicsEnvironment::FindTriggerOverlaps()
 	CollectTriggersInWorld(lists.m_Triggers);
 	lists.m_Placed.swap(m_PlacedSinceSubstep);
 	m_PlacedSinceSubstep.clear();
-	if (lists.m_Triggers.empty() && m_TriggerPairs.empty())
+	m_bTriggersSeen = !lists.m_Triggers.empty() || !m_TriggerPairs.empty();
+	if (!m_bTriggersSeen)
 		return;
 	// The bodies that may have come to a trigger: those awake and those placed, by serial.
 	SortOnceBySerial(lists.m_Placed);

@@ -53,11 +53,22 @@ btBroadphasePair *COrderedPairCache::addOverlappingPair(btBroadphaseProxy *pProx
 {
 	if (btBroadphasePair *pPair = findPair(pProxy0, pProxy1))
 		return pPair;
+	m_bMayBeOutOfOrder = true;
 	return btHashedOverlappingPairCache::addOverlappingPair(pProxy0, pProxy1);
+}
+
+void *COrderedPairCache::removeOverlappingPair(btBroadphaseProxy *pProxy0, btBroadphaseProxy *pProxy1,
+											   btDispatcher *pDispatcher)
+{
+	m_bMayBeOutOfOrder = true;
+	return btHashedOverlappingPairCache::removeOverlappingPair(pProxy0, pProxy1, pDispatcher);
 }
 
 void COrderedPairCache::SortPairs()
 {
+	if (!m_bMayBeOutOfOrder)
+		return;
+	m_bMayBeOutOfOrder = false;
 	btBroadphasePairArray &pairs = getOverlappingPairArray();
 	// Pairs already in order keep their lookup (a settled pile's pairs stay
 	// the same from step to step).

@@ -17,10 +17,15 @@ public:
 	// Only a new pair asks the filter (a pile's bodies find every pair again
 	// whenever they move).
 	btBroadphasePair *addOverlappingPair(btBroadphaseProxy *pProxy0, btBroadphaseProxy *pProxy1) override;
+	void *removeOverlappingPair(btBroadphaseProxy *pProxy0, btBroadphaseProxy *pProxy1, btDispatcher *pDispatcher) override;
 	// Sorts the pairs by their ids and rebuilds the lookup of each pair; the
-	// pairs keep their collision algorithms.
+	// pairs keep their collision algorithms. Pairs change places only when a
+	// pair comes or goes: with none since the last sort nothing is looked at.
 	void SortPairs();
 	// Drops every pair at once, with its collision algorithm and manifold
 	// (Bullet's own removal walks every pair for each body taken out).
 	void DropAllPairs(btDispatcher *pDispatcher);
+
+private:
+	bool m_bMayBeOutOfOrder = false;
 };

@@ -133,9 +133,7 @@ void CPhysicsEnvironment::DropAllPairs()
 
 CPhysicsObject *CPhysicsEnvironment::FindObject(const IPhysicsObject *pObject) const
 {
-	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
-						   [pObject](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pObject; });
-	return it == m_Objects.end() ? nullptr : it->get();
+	return m_Objects.Find(pObject);
 }
 
 IPhysicsObject *CPhysicsEnvironment::AddObject(const CPhysCollide &collide, const Vector &origin, const QAngle &angles,
@@ -204,6 +202,7 @@ void CPhysicsEnvironment::RefreshObject(CPhysicsObject *pObject)
 	RemoveFromWorld(pObject);
 	AddToWorld(pObject);
 	pObject->Body()->forceActivationState(state);
+	NoteStirred(pObject);
 }
 
 void CPhysicsEnvironment::RefreshAabb(CPhysicsObject *pObject)
@@ -245,6 +244,7 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	}
 	ForgetInControllers(pBody);
 	ForgetInRestore(static_cast<const CPhysicsObject *>(pBody));
+	Unstir(pBody);
 	pBody->LeaveHingedMode();
 	RemoveFromWorld(pBody);
 	pBody->MarkDestroyed();
@@ -262,11 +262,12 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 		return contact.first.first == pBody->Serial() || contact.first.second == pBody->Serial();
 	});
 	std::erase_if(m_InFluid, [pBody](const auto &entry) { return entry.second == pBody->Serial(); });
-	auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
-						   [pBody](const std::unique_ptr<CPhysicsObject> &object) { return object.get() == pBody; });
 	if (DefersDestruction())
-		m_DestroyedObjects.push_back(std::move(*it));
-	m_Objects.erase(it);
+		m_DestroyedObjects.push_back(m_Objects.Remove(pBody));
+	else if (m_bTearingDown)
+		m_Objects.RemoveLater(pBody);
+	else
+		m_Objects.Remove(pBody);
 }
 
 int CPhysicsEnvironment::GetObjectCount() const
@@ -576,9 +577,11 @@ void CPhysicsEnvironment::RunSubstep()
 	m_Dispatcher.CheckBudget().StartSubstep();
 	ReportTriggersEnteredBeforeSubstep();
 	RunControllers();
+	// Only the joints and springs can wake a body before the step from here.
+	const bool bMayRest = MayRest();
 	// A body asleep keeps the zero velocity it got when it fell asleep.
 	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
-	for (int i = 0; i < bodies.size(); ++i)
+	for (int i = 0; !bMayRest && i < bodies.size(); ++i)
 	{
 		if (bodies[i]->isStaticOrKinematicObject() || !bodies[i]->isActive())
 			continue;
@@ -588,22 +591,125 @@ void CPhysicsEnvironment::RunSubstep()
 	}
 	PrepareSubstep();
 	PutWorldInOrder();
-	m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
+	const bool bAtRest = bMayRest && MayRest();
+	if (bAtRest)
+		StepAtRest();
+	else
+	{
+		m_pWorld->stepSimulation(m_flTimestep, 0, m_flTimestep);
+		KeepStirringBodies();
+	}
 	m_flSimulatedTime += m_flTimestep;
+	// At rest every moving shadow is static (Bullet keeps the others awake),
+	// and the stirred ones' motion was noted as they settled.
+	if (!bAtRest)
+		NoteShadowMotions();
+	// At rest no box moved: only the answers new since the last substep are taken in.
+	if (!bAtRest || m_Filter.HasNewAnswers())
+		m_Filter.ForgetPartedPairs();
+	for (const std::unique_ptr<CPhysicsConstraintGroup> &group : m_ConstraintGroups)
+		group->CheckErrors();
+	ReportBrokenConstraints();
+	ForgetOldContacts();
+	ReportNewCollisions(bAtRest);
+	ReportFluidChanges();
+	if (!bAtRest)
+		ReportSleepChanges();
+	FinishDestruction();
+}
+
+void CPhysicsEnvironment::NoteShadowMotions()
+{
 	for (const std::unique_ptr<CPhysicsObject> &object : m_Objects)
 	{
 		if (object->IsShadow())
 			object->NoteShadowMotion();
 	}
-	m_Filter.ForgetPartedPairs();
-	for (const std::unique_ptr<CPhysicsConstraintGroup> &group : m_ConstraintGroups)
-		group->CheckErrors();
-	ReportBrokenConstraints();
-	ForgetOldContacts();
-	ReportNewCollisions();
-	ReportFluidChanges();
-	ReportSleepChanges();
-	FinishDestruction();
+}
+
+bool CPhysicsEnvironment::MayRest() const
+{
+	if (!m_PlacedSinceSubstep.empty() || !m_Vehicles.empty() || !m_Springs.empty())
+		return false;
+	return std::none_of(m_Stirred.begin(), m_Stirred.end(), [this](const CPhysicsObject *pObject) {
+		return pObject->Body()->isActive() ||
+			   (pObject->IsSimulated() && !m_WasAsleep[static_cast<size_t>(pObject->Serial())]);
+	});
+}
+
+void CPhysicsEnvironment::SettleStirredAtRest()
+{
+	for (CPhysicsObject *pObject : m_Stirred)
+	{
+		btRigidBody *pBody = pObject->Body();
+		if (!pBody->isStaticObject())
+		{
+			pObject->DropSubstepAcceleration();
+			pBody->clearForces();
+			if (!pBody->isKinematicObject() && pBody->getActivationState() == ISLAND_SLEEPING)
+			{
+				pBody->setLinearVelocity(btVector3(0, 0, 0));
+				pBody->setAngularVelocity(btVector3(0, 0, 0));
+			}
+		}
+		if (pObject->IsShadow())
+			pObject->NoteShadowMotion();
+		pObject->SetStirredSlot(-1);
+	}
+	m_Stirred.clear();
+}
+
+void CPhysicsEnvironment::StepAtRest()
+{
+	SettleStirredAtRest();
+	btDispatcherInfo &info = m_pWorld->getDispatchInfo();
+	info.m_timeStep = m_flTimestep;
+	info.m_stepCount = 0;
+	// The pair search runs as in every step (its stages and counters go on,
+	// pairs that parted go); with no body awake no pair is looked at.
+	m_pWorld->computeOverlappingPairs();
+	m_Dispatcher.ArrangeWithoutContacts(*m_pWorld->getPairCache());
+	if (m_bTriggersSeen)
+		FindTriggerOverlaps();
+}
+
+void CPhysicsEnvironment::NoteStirred(CPhysicsObject *pObject)
+{
+	if (pObject->StirredSlot() >= 0 || pObject->IsDestroyed())
+		return;
+	pObject->SetStirredSlot(static_cast<int>(m_Stirred.size()));
+	m_Stirred.push_back(pObject);
+}
+
+void CPhysicsEnvironment::Unstir(CPhysicsObject *pObject)
+{
+	const int slot = pObject->StirredSlot();
+	if (slot < 0)
+		return;
+	m_Stirred[static_cast<size_t>(slot)] = m_Stirred.back();
+	m_Stirred[static_cast<size_t>(slot)]->SetStirredSlot(slot);
+	m_Stirred.pop_back();
+	pObject->SetStirredSlot(-1);
+}
+
+void CPhysicsEnvironment::KeepStirringBodies()
+{
+	std::vector<CPhysicsObject *> stirred;
+	for (CPhysicsObject *pObject : m_Stirred)
+	{
+		pObject->SetStirredSlot(-1);
+		if (pObject->Body()->isStaticObject() && pObject->Body()->isActive())
+			stirred.push_back(pObject);
+	}
+	m_Stirred.clear();
+	for (CPhysicsObject *pObject : stirred)
+		NoteStirred(pObject);
+	const btAlignedObjectArray<btRigidBody *> &bodies = m_pWorld->getNonStaticRigidBodies();
+	for (int i = 0; i < bodies.size(); ++i)
+	{
+		if (bodies[i]->isActive())
+			NoteStirred(static_cast<CPhysicsObject *>(bodies[i]->getUserPointer()));
+	}
 }
 
 void CPhysicsEnvironment::ReportBrokenConstraints()
@@ -720,7 +826,7 @@ bool CPhysicsEnvironment::MayHaveMoved(const CPhysicsObject &object) const
 	return object.IsSimulated() && !m_WasAsleep[static_cast<size_t>(object.Serial())];
 }
 
-void CPhysicsEnvironment::ReportNewCollisions()
+void CPhysicsEnvironment::ReportNewCollisions(bool bAtRest)
 {
 	// A pair of bodies that both kept still keeps its manifolds as they were,
 	// and so its touch; only the others are looked at.
@@ -732,7 +838,8 @@ void CPhysicsEnvironment::ReportNewCollisions()
 	const auto byPair = [](const Touch_t &a, const Touch_t &b) { return a.m_Pair < b.m_Pair; };
 	std::vector<Touch_t> touches;
 	m_ExaminedPairs.clear();
-	for (int i = 0; i < m_Dispatcher.getNumManifolds(); ++i)
+	// At rest no body may have moved: every manifold would be passed over.
+	for (int i = 0; !bAtRest && i < m_Dispatcher.getNumManifolds(); ++i)
 	{
 		const btPersistentManifold &manifold = *m_Dispatcher.getManifoldByIndexInternal(i);
 		const auto *pObject0 = static_cast<const CPhysicsObject *>(manifold.getBody0()->getUserPointer());

@@ -7,6 +7,7 @@
 
 #include "interfaces/iqphysics.h"
 #include "qphysics/collision/shapeseparation.h"
+#include "qphysics/environment/bodylist.h"
 #include "qphysics/environment/collisionfilter.h"
 #include "qphysics/environment/contactdispatcher.h"
 #include "qphysics/environment/environmentbroadphase.h"
@@ -141,6 +142,9 @@ public:
 	void ReleaseContact(const btPersistentManifold *pManifold, const IPhysicsObject *pFirst,
 						const IPhysicsObject *pSecond);
 	CCollisionFilter &Filter() { return m_Filter; }
+	// A body that may have woken, or whose velocity changed without waking it:
+	// the next substep cannot be one at rest without looking at it.
+	void NoteStirred(CPhysicsObject *pObject);
 	// The pairs whose last contact the environment still remembers.
 	size_t RememberedContactCount() const { return m_LastContactTime.size(); }
 
@@ -174,7 +178,7 @@ private:
 	void ReportBrokenConstraints();
 	// New contacts (pre- and post-collision, then start of touch), pairs that
 	// parted, bodies sliding on what they touch and pairs overlapping deeply.
-	void ReportNewCollisions();
+	void ReportNewCollisions(bool bAtRest);
 	// Pairs that parted: a body leaving a trigger volume, or two bodies no longer touching.
 	void ReportPartedPairs(const std::vector<SerialPair> &parted);
 	// The bodies floating at rest in a fluid that goes fall or drift again.
@@ -279,6 +283,23 @@ private:
 	// again; those that were touching are added to the parted pairs.
 	void ForgetReleasedTouches(const std::vector<SerialPair> &examined, std::vector<SerialPair> &parted);
 	void ReportSleepChanges();
+	// Whether the coming substep can be one at rest: no body awake or awake
+	// after the substep before, none placed or added since, no vehicle or
+	// spring. Bullet's step then would move, wake and solve nothing; only its
+	// pair search and what follows it in the environment run (StepAtRest),
+	// and nothing is looked at per body asleep.
+	bool MayRest() const;
+	// What Bullet's step does to a stirred body that sleeps (its velocity,
+	// forces and waiting push dropped) and the shadow's motion noted, for
+	// the stirred bodies; then none is stirred.
+	void SettleStirredAtRest();
+	void StepAtRest();
+	// Notes for every shadow whether it moved in the substep.
+	void NoteShadowMotions();
+	void Unstir(CPhysicsObject *pObject);
+	// Right after a step of Bullet (which settled every body asleep): the
+	// bodies awake, moving and static, are the stirred ones.
+	void KeepStirringBodies();
 	// Whether what is destroyed now is kept until the step ends (the substeps
 	// and the game's handling of their events) instead of freed at once.
 	bool DefersDestruction() const { return m_bSimulating || m_bFinishingStep; }
@@ -373,7 +394,7 @@ private:
 	std::unique_ptr<CRestingWorld> m_pWorld;
 	CCollisionFilter m_Filter;
 
-	std::vector<std::unique_ptr<CPhysicsObject>> m_Objects;
+	CBodyList m_Objects;
 	std::vector<std::unique_ptr<CPhysicsConstraint>> m_Constraints;
 	std::vector<std::unique_ptr<CPhysicsPlayerController>> m_PlayerControllers;
 	std::vector<std::unique_ptr<CPhysicsConstraintGroup>> m_ConstraintGroups;
@@ -418,6 +439,11 @@ private:
 	std::vector<SerialPair> m_ExaminedPairs;
 	// Whether each body (by serial) was asleep after the last substep.
 	std::vector<char> m_WasAsleep;
+	// Every body awake, or stirred since the last substep (see NoteStirred),
+	// in no order; each knows its place in it.
+	std::vector<CPhysicsObject *> m_Stirred;
+	// Whether the last search of the trigger volumes found any, or any pair.
+	bool m_bTriggersSeen = false;
 	IPhysicsCollisionEvent *m_pCollisionEvents = nullptr;
 	IPhysicsConstraintEvent *m_pConstraintEvents = nullptr;
 	IPhysicsObjectEvent *m_pObjectEvents = nullptr;
@@ -433,6 +459,6 @@ private:
 	bool m_bFinishingStep = false;
 	// Every body is about to be destroyed: each destruction outside a step
 	// first drops the pairs left (all of them, once), not the body's own one
-	// by one.
+	// by one, and leaves the list of bodies all at once afterwards.
 	bool m_bTearingDown = false;
 };

@@ -6,7 +6,9 @@
 // out in: Bullet numbers islands and orders joints by it. The velocity change
 // a body's controllers left for the substep lands after damping, as gravity does.
 // Its owner may look at the bodies where Bullet has found the substep's
-// contacts (boxes updated, nothing solved or moved yet).
+// contacts (boxes updated, nothing solved or moved yet). Each moving body
+// keeps its place in the list of moving bodies (as its user index 2), so that
+// taking one out does not search the list.
 #pragma once
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -18,8 +20,14 @@ class CRestingWorld final : public btDiscreteDynamicsWorld
 public:
 	using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
-	// Sorts the bodies by serial and the joints by rank (ties keep their order).
+	// Sorts the bodies by serial (once any came or went since the last sort)
+	// and the joints by rank (ties keep their order).
 	void PutInOrder(const std::function<long long(const btTypedConstraint *)> &jointRank);
+	void addRigidBody(btRigidBody *pBody) override;
+	void addRigidBody(btRigidBody *pBody, int group, int mask) override;
+	// Takes the body out as Bullet does (the last moving body takes its
+	// place), without searching for it.
+	void removeRigidBody(btRigidBody *pBody) override;
 	// Called in each substep once Bullet has found its contacts.
 	void SetContactsFoundHandler(std::function<void()> handler) { m_ContactsFound = std::move(handler); }
 	void performDiscreteCollisionDetection() override;
@@ -28,5 +36,9 @@ protected:
 	void predictUnconstraintMotion(btScalar timeStep) override;
 
 private:
+	// Notes where the body just added sits among the moving bodies.
+	void NoteAdded(btRigidBody *pBody);
+
 	std::function<void()> m_ContactsFound;
+	bool m_bBodiesMayBeOutOfOrder = false;
 };

@@ -107,6 +107,7 @@ void CPhysicsObject::Wake()
 	m_bHeldAsleep = false;
 	if (IsSimulated())
 		m_pBody->activate(true);
+	m_Environment.NoteStirred(this);
 }
 
 void CPhysicsObject::Sleep()
@@ -507,6 +508,7 @@ void CPhysicsObject::AddVelocityKeepingSleepCount(const Vector &velocity, const 
 		return;
 	m_pBody->setLinearVelocity(m_pBody->getLinearVelocity() + InchesToMetres(velocity));
 	m_pBody->setAngularVelocity(TurnableSpin(m_pBody->getAngularVelocity() + DegreesToRadians(angular)));
+	m_Environment.NoteStirred(this);
 }
 
 void CPhysicsObject::AddSubstepAcceleration(const Vector &velocity, const AngularImpulse &angular)

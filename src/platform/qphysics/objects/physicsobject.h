@@ -140,6 +140,9 @@ public:
 		m_nSerial = serial;
 		m_pBody->setUserIndex(serial);
 	}
+	// The body's place in the environment's list of bodies that may stir (-1 when not in it).
+	int StirredSlot() const { return m_nStirredSlot; }
+	void SetStirredSlot(int slot) { m_nStirredSlot = slot; }
 	// The environment notes the shadow controller it made for the body (null when it goes).
 	void SetShadowController(IPhysicsShadowController *pController) { m_pShadowController = pController; }
 	// Save and restore (save/objectrecord.cpp): the body's state; taking it on
@@ -237,6 +240,7 @@ private:
 	bool m_bDestroyed = false;
 	int m_nFilterRechecks = 0;
 	int m_nSerial = 0;
+	int m_nStirredSlot = -1;
 	IPhysicsShadowController *m_pShadowController = nullptr;
 	std::unique_ptr<CHingedMode> m_pHingedMode;
 	Vector m_vecPreStepVelocity{0.0f, 0.0f, 0.0f};

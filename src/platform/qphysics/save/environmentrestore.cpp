@@ -721,7 +721,7 @@ void CPhysicsEnvironment::KeepContactCache(const ObjectSaveState_t &state)
 void CPhysicsEnvironment::RestoreSavedOrder(const std::map<unsigned int, CPhysicsObject *> &objects)
 {
 	const std::map<const void *, unsigned int> &savedOrder = m_pRestore->m_SavedOrder;
-	EnvironmentRestoreSort(m_Objects, savedOrder, [](const CPhysicsObject &object) { return object.Serial(); });
+	EnvironmentRestoreSort(m_Objects.Everything(), savedOrder, [](const CPhysicsObject &object) { return object.Serial(); });
 	std::vector<char> wasAsleep(m_Objects.size());
 	std::map<int, int> serials;
 	for (size_t i = 0; i < m_Objects.size(); ++i)

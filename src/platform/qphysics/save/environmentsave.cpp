@@ -94,7 +94,7 @@ bool CPhysicsEnvironment::WriteRecord(int kind, void *pThing, CSaveRecordWriter 
 	{
 	case PHYSSAVE_OBJECT:
 	{
-		const CPhysicsObject *pObject = EnvironmentSaveFind<IPhysicsObject>(m_Objects, pThing);
+		const CPhysicsObject *pObject = EnvironmentSaveFind<IPhysicsObject>(m_Objects.Everything(), pThing);
 		if (pObject)
 			WriteObjectRecord(*pObject, writer);
 		return pObject != nullptr;
@@ -247,6 +247,8 @@ void CPhysicsEnvironment::RebuildSimulation()
 		const btScalar sleepiness = pBody->getDeactivationTime();
 		AddToWorld(object.get());
 		pBody->forceActivationState(state);
+		if (pBody->isActive())
+			NoteStirred(object.get());
 		pBody->setDeactivationTime(sleepiness);
 		pBody->updateInertiaTensor();
 	}
