@@ -66,20 +66,6 @@ void StoreWord(uint8_t *pData, int nBytes, int iWord, uint32_t word)
 		pData[iByte + i] = static_cast<uint8_t>(word >> (i * 8));
 }
 
-// Truncation toward zero that stays defined for values no field can hold (huge,
-// infinite or not a number); such values are not encoded correctly anyway.
-int64_t TruncateToInt64(double value)
-{
-	constexpr double LIMIT = 4611686018427387904.0; // 2^62
-	if (!(value > -LIMIT && value < LIMIT))
-		return 0;
-	return static_cast<int64_t>(value);
-}
-
-int64_t Magnitude(int64_t value)
-{
-	return value < 0 ? -value : value;
-}
 } // namespace
 
 std::optional<int> bitbuf::StoreBitsNearEnd(uint8_t *pData, int nBytes, int nSize, int iBit, uint32_t value, int nBits)
@@ -142,25 +128,7 @@ bool CBitWriter::WriteInteger(int value, int nBits, bool bSigned)
 bool CBitWriter::WriteAngle(float flAngle, int nBits)
 {
 	double scaled = static_cast<double>(flAngle) * (1.0 / 360.0) * static_cast<double>(1ull << nBits);
-	return WriteUnsignedBits(static_cast<uint32_t>(TruncateToInt64(scaled)), nBits);
-}
-
-bool CBitWriter::WriteCoord(float flValue)
-{
-	int64_t intPart = TruncateToInt64(std::fabs(flValue));
-	int64_t fractPart = Magnitude(TruncateToInt64(static_cast<double>(flValue) * COORD_DENOMINATOR)) % COORD_DENOMINATOR;
-
-	WriteBit(intPart != 0);
-	WriteBit(fractPart != 0);
-	if (intPart || fractPart)
-	{
-		WriteBit(flValue <= -COORD_RESOLUTION);
-		if (intPart)
-			WriteUnsignedBits(static_cast<uint32_t>(intPart - 1), COORD_INTEGER_BITS);
-		if (fractPart)
-			WriteUnsignedBits(static_cast<uint32_t>(fractPart), COORD_FRACTIONAL_BITS);
-	}
-	return !m_bOverflow;
+	return WriteUnsignedBits(static_cast<uint32_t>(bitbuf::TruncateToInt64(scaled)), nBits);
 }
 
 bool CBitWriter::WriteVectorCoord(const Vector &vec)
@@ -187,7 +155,7 @@ bool CBitWriter::WriteAngles(const QAngle &angles)
 bool CBitWriter::WriteNormal(float flValue)
 {
 	WriteBit(flValue <= -NORMAL_RESOLUTION);
-	int64_t magnitude = Magnitude(TruncateToInt64(flValue * static_cast<float>(NORMAL_DENOMINATOR)));
+	int64_t magnitude = bitbuf::Magnitude(bitbuf::TruncateToInt64(flValue * static_cast<float>(NORMAL_DENOMINATOR)));
 	magnitude = std::min<int64_t>(magnitude, NORMAL_DENOMINATOR);
 	return WriteUnsignedBits(static_cast<uint32_t>(magnitude), NORMAL_FRACTIONAL_BITS);
 }

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -110,6 +111,21 @@ inline void ClampSizes(int nBytes, int nBits, int &nDataBytes, int &nDataBits)
 	nDataBits = (nBits < 0 || nBits > nMaxBits) ? nMaxBits : nBits;
 }
 
+// Truncation toward zero that stays defined for values no field can hold (huge,
+// infinite or not a number); such values are not encoded correctly anyway.
+inline int64_t TruncateToInt64(double value)
+{
+	constexpr double LIMIT = 4611686018427387904.0; // 2^62
+	if (!(value > -LIMIT && value < LIMIT))
+		return 0;
+	return static_cast<int64_t>(value);
+}
+
+inline int64_t Magnitude(int64_t value)
+{
+	return value < 0 ? -value : value;
+}
+
 // The careful forms of the field store and load for the end of a buffer of
 // nBytes bytes and nSize bits: they touch only bytes that exist. The store
 // returns the bit after the field, the load the field; both give nothing when
@@ -127,6 +143,45 @@ inline constexpr float COORD_RESOLUTION = 1.0f / COORD_DENOMINATOR;
 inline constexpr int NORMAL_FRACTIONAL_BITS = 11;
 inline constexpr int NORMAL_DENOMINATOR = (1 << NORMAL_FRACTIONAL_BITS) - 1;
 inline constexpr float NORMAL_RESOLUTION = 1.0f / NORMAL_DENOMINATOR;
+
+namespace bitbuf
+{
+// A signed integer as the n bits (n 1..32) it is sent in: its low n - 1 bits and the sign on top.
+inline uint32_t SignedField(int value, int nBits)
+{
+	uint32_t field = static_cast<uint32_t>(value) & static_cast<uint32_t>(LowMask(nBits - 1));
+	if (value < 0)
+		field |= 1u << (nBits - 1);
+	return field;
+}
+
+// A coordinate as the one field it is sent in (nBits set to 2 .. 22): a bit
+// each for an integer and a fraction present, then, when either is, the sign,
+// the integer part less one and the fraction.
+inline uint32_t CoordField(float flValue, int &nBits)
+{
+	int64_t intPart = TruncateToInt64(std::fabs(flValue));
+	int64_t fractPart = Magnitude(TruncateToInt64(static_cast<double>(flValue) * COORD_DENOMINATOR)) % COORD_DENOMINATOR;
+	uint32_t field = (intPart != 0 ? 1u : 0u) | (fractPart != 0 ? 2u : 0u);
+	nBits = 2;
+	if (intPart || fractPart)
+	{
+		field |= flValue <= -COORD_RESOLUTION ? 4u : 0u;
+		nBits = 3;
+		if (intPart)
+		{
+			field |= (static_cast<uint32_t>(intPart - 1) & static_cast<uint32_t>(LowMask(COORD_INTEGER_BITS))) << nBits;
+			nBits += COORD_INTEGER_BITS;
+		}
+		if (fractPart)
+		{
+			field |= static_cast<uint32_t>(fractPart) << nBits;
+			nBits += COORD_FRACTIONAL_BITS;
+		}
+	}
+	return field;
+}
+} // namespace bitbuf
 
 // A handler the owner of the bit buffers may install; nothing calls it but
 // CallBitBufferErrorHandler.
@@ -194,7 +249,7 @@ public:
 	bool WriteFloat(float value) { return WriteUnsignedBits(std::bit_cast<uint32_t>(value), 32); }
 
 	bool WriteAngle(float flAngle, int nBits);
-	bool WriteCoord(float flValue);
+	inline bool WriteCoord(float flValue);
 	bool WriteVectorCoord(const Vector &vec);
 	bool WriteAngles(const QAngle &angles);
 	bool WriteNormal(float flValue);
@@ -374,10 +429,7 @@ inline bool CBitWriter::WriteUnsignedBits(unsigned int value, int nBits)
 
 inline bool CBitWriter::WriteSignedBits(int value, int nBits)
 {
-	uint32_t field = static_cast<uint32_t>(value) & static_cast<uint32_t>(bitbuf::LowMask(nBits - 1));
-	if (value < 0)
-		field |= 1u << (nBits - 1);
-	return PutBitsChecked(field, nBits);
+	return PutBitsChecked(bitbuf::SignedField(value, nBits), nBits);
 }
 
 inline void CBitWriter::WriteBit(int bit)
@@ -395,6 +447,13 @@ inline void CBitWriter::WriteBitUnchecked(int bit)
 		m_iCurBit = *iNextBit;
 	else
 		m_bOverflow = true;
+}
+
+inline bool CBitWriter::WriteCoord(float flValue)
+{
+	int nBits = 0;
+	uint32_t field = bitbuf::CoordField(flValue, nBits);
+	return WriteUnsignedBits(field, nBits);
 }
 
 inline void CBitReader::Overflow()

@@ -58,6 +58,7 @@ CNetClassTable::CNetClassTable(const ClassTableRegistration *pServerClasses,
 		NetClass netClass;
 		netClass.m_pServerClass = pClass;
 		netClass.m_pLayout = std::make_unique<CSendTableLayout>(*pClass->m_pTable);
+		netClass.m_pPlan = std::make_unique<CEncodingPlan>(*netClass.m_pLayout);
 		netClass.m_Bindings.resize(netClass.m_pLayout->Entries().size());
 		if (pClientClasses)
 			PairClass(netClass, pClientClasses);

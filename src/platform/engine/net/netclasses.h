@@ -9,6 +9,7 @@
 // the client's table does not receive.
 #pragma once
 
+#include "engine/net/encodingplan.h"
 #include "engine/network/sendtablelayout.h"
 
 #include <memory>
@@ -35,6 +36,8 @@ struct NetClass
 {
 	const ClassTableRegistration *m_pServerClass;
 	std::unique_ptr<CSendTableLayout> m_pLayout;
+	// The steps that encode an object of the class, over the layout.
+	std::unique_ptr<CEncodingPlan> m_pPlan;
 	// The client class of the same network name; null when none pairs.
 	const ClientClassRegistration *m_pClientClass = nullptr;
 	// One binding per layout entry; a binding without a property stores nothing.

@@ -12,8 +12,9 @@ double QuantisedTop(int nBits)
 {
 	return nBits >= 32 ? 4294967294.0 : static_cast<double>((uint64_t{1} << nBits) - 1);
 }
+} // namespace
 
-uint32_t Quantise(const SendProp &prop, float value)
+uint32_t QuantiseNetFloat(const SendProp &prop, float value)
 {
 	double top = QuantisedTop(prop.m_nBitCount);
 	// The ends are exact whatever the multiplier; beyond them the value is clamped.
@@ -24,7 +25,6 @@ uint32_t Quantise(const SendProp &prop, float value)
 	double scaled = (static_cast<double>(value) - prop.m_flLow) * prop.m_flQuantScale + 0.5;
 	return static_cast<uint32_t>(std::min(scaled, top));
 }
-} // namespace
 
 int NetIntegerBits(const SendProp &prop)
 {
@@ -46,7 +46,7 @@ void WriteNetFloat(const SendProp &prop, float value, CBitWriter &writer)
 	else if (!IsQuantisedFloat(prop))
 		writer.WriteFloat(value);
 	else
-		writer.WriteUnsignedBits(Quantise(prop, value), prop.m_nBitCount);
+		writer.WriteUnsignedBits(QuantiseNetFloat(prop, value), prop.m_nBitCount);
 }
 
 float ReadNetFloat(const SendProp &prop, CBitReader &reader)

@@ -8,6 +8,8 @@
 #include "ostrum1/network/bitbuf.h"
 #include "ostrum1/network/sendprop.h"
 
+#include <cstdint>
+
 // Bits of a string's length on the wire, and the longest string they carry.
 constexpr int NET_STRING_LENGTH_BITS = 9;
 constexpr int NET_MAX_STRING_LENGTH = (1 << NET_STRING_LENGTH_BITS) - 1;
@@ -16,6 +18,10 @@ constexpr int NET_MAX_STRING_LENGTH = (1 << NET_STRING_LENGTH_BITS) - 1;
 int NetIntegerBits(const SendProp &prop);
 // A float sent as an integer between the property's low and high.
 bool IsQuantisedFloat(const SendProp &prop);
+
+// The integer a quantised float is sent as: low and high at the ends, a value
+// beyond them (or not a number) as the nearer end (low).
+uint32_t QuantiseNetFloat(const SendProp &prop, float value);
 
 // A float in the property's encoding; a quantised one beyond low or high is
 // sent as low or high (a value that is not a number as low).

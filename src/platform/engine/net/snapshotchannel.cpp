@@ -99,6 +99,7 @@ std::unique_ptr<SnapshotExpectation> CSnapshotChannel::Expect(int tick, const st
 	// Encoded afresh from the server's objects, not taken from the writer,
 	// which keeps an unmarked entity's last values.
 	auto pExpected = std::make_unique<SnapshotExpectation>();
+	std::vector<uint32_t> scratch;
 	for (const SnapshotSource &source : sources)
 	{
 		int iClass = m_pClasses->FindClassID(source.m_pClass);
@@ -106,7 +107,7 @@ std::unique_ptr<SnapshotExpectation> CSnapshotChannel::Expect(int tick, const st
 			continue;
 		SnapshotExpectation::Entity &entity =
 			pExpected->m_Entities.emplace_back(SnapshotExpectation::Entity{source.m_iIndex, source.m_iSerial, iClass, {}});
-		entity.m_Values.Encode(*m_pClasses->Class(iClass).m_pLayout, source.m_pObject, m_nClient, tick, true);
+		entity.m_Values.Encode(*m_pClasses->Class(iClass).m_pPlan, source.m_pObject, m_nClient, tick, true, scratch);
 	}
 	return pExpected;
 }

@@ -30,12 +30,15 @@ int KeySerial(uint64_t key)
 	return static_cast<int>(key & SNAPSHOT_SERIAL_MASK);
 }
 
+// The continue bit, the operation, the index and the serial, as one field.
 void WriteHeader(CBitWriter &writer, SnapshotOp op, int index, int serial)
 {
-	writer.WriteBit(1);
-	writer.WriteUnsignedBits(op, SNAPSHOT_OP_BITS);
-	writer.WriteUnsignedBits(static_cast<unsigned>(index), SNAPSHOT_INDEX_BITS);
-	writer.WriteUnsignedBits(static_cast<unsigned>(serial & SNAPSHOT_SERIAL_MASK), SNAPSHOT_SERIAL_BITS);
+	constexpr int INDEX_SHIFT = 1 + SNAPSHOT_OP_BITS;
+	constexpr int SERIAL_SHIFT = INDEX_SHIFT + SNAPSHOT_INDEX_BITS;
+	uint32_t field = 1u | static_cast<uint32_t>(op) << 1 |
+					 (static_cast<uint32_t>(index) & (SNAPSHOT_MAX_ENTITIES - 1)) << INDEX_SHIFT |
+					 static_cast<uint32_t>(serial & SNAPSHOT_SERIAL_MASK) << SERIAL_SHIFT;
+	writer.WriteUnsignedBits(field, SERIAL_SHIFT + SNAPSHOT_SERIAL_BITS);
 }
 } // namespace
 
@@ -76,9 +79,17 @@ void CSnapshotWriter::WritePacket(int tick, const std::vector<SnapshotSource> &s
 	// Encode this tick's values of every entity sent; an entity new in its slot starts afresh.
 	SentSet now{tick, {}, {}};
 	m_LiveKeys.assign(SNAPSHOT_MAX_ENTITIES, 0);
+	// Neighbouring entities are mostly of one class: its id is looked up once for them.
+	const ClassTableRegistration *pLastClass = nullptr;
+	int iLastClass = -1;
 	for (const SnapshotSource &source : sources)
 	{
-		int iClass = m_Classes.FindClassID(source.m_pClass);
+		if (source.m_pClass != pLastClass)
+		{
+			pLastClass = source.m_pClass;
+			iLastClass = m_Classes.FindClassID(pLastClass);
+		}
+		int iClass = iLastClass;
 		if (iClass < 0 || source.m_iIndex < 0 || source.m_iIndex >= SNAPSHOT_MAX_ENTITIES)
 			continue;
 		uint64_t key = EntityKey(source.m_iIndex, iClass, source.m_iSerial);
@@ -97,7 +108,7 @@ void CSnapshotWriter::WritePacket(int tick, const std::vector<SnapshotSource> &s
 			state.m_iSerial = serial;
 			state.m_iClass = iClass;
 			state.m_bStale = false;
-			state.m_Values.Encode(*m_Classes.Class(iClass).m_pLayout, source.m_pObject, m_nClient, tick, bNew);
+			state.m_Values.Encode(*m_Classes.Class(iClass).m_pPlan, source.m_pObject, m_nClient, tick, bNew, m_Scratch);
 		}
 		now.m_Entities.push_back(key);
 	}

@@ -73,4 +73,6 @@ private:
 	int m_nAckedTick = -1;
 	bool m_bFullUpdateRequested = true;
 	std::vector<uint8_t> m_Buffer;
+	// What the entities' values are written into before each is kept.
+	std::vector<uint32_t> m_Scratch;
 };

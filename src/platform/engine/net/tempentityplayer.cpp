@@ -51,7 +51,8 @@ bool CTempEntityPlayer::Queue(const SendPropTable &table, const void *pSender, f
 	}
 	const CSendTableLayout &layout = *m_pClasses->Class(iClass).m_pLayout;
 	CEncodedEntity values;
-	values.Encode(layout, pSender, m_nClient, 0, true);
+	std::vector<uint32_t> scratch;
+	values.Encode(*m_pClasses->Class(iClass).m_pPlan, pSender, m_nClient, 0, true, scratch);
 	Event event{flNow + flDelay, iClass, std::vector<uint8_t>(EVENT_BUFFER_BYTES), 0};
 	CBitWriter writer("temporary entity", event.m_Data.data(), static_cast<int>(event.m_Data.size()));
 	writer.SetAssertOnOverflow(false);
