@@ -244,10 +244,11 @@ void CPhysicsEnvironment::DestroyObject(IPhysicsObject *pObject)
 	}
 	ForgetInControllers(pBody);
 	ForgetInRestore(static_cast<const CPhysicsObject *>(pBody));
-	Unstir(pBody);
 	pBody->LeaveHingedMode();
 	RemoveFromWorld(pBody);
+	// Leaving hinged mode may stir the body again; once marked it cannot be.
 	pBody->MarkDestroyed();
+	Unstir(pBody);
 	std::erase_if(m_Touching, [pBody](const SerialPair &pair) {
 		return pair.first == pBody->Serial() || pair.second == pBody->Serial();
 	});
