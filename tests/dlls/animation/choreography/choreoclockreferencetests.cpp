@@ -324,49 +324,160 @@ std::vector<ClockReferenceCase_t> ClockReferenceCases()
 	};
 }
 
+// A line of what a step left: the active count and the speech each section holds.
+std::string ClockReferenceStepLine(size_t step, int active, const std::vector<std::vector<int>> &held)
+{
+	std::string line = "step " + std::to_string(step) + " active " + std::to_string(active) + " held";
+	for (const std::vector<int> &positions : held)
+	{
+		line += " [";
+		for (int position : positions)
+			line += " " + std::to_string(position);
+		line += " ]";
+	}
+	return line;
+}
+
+using ClockReferenceEdit_t = void (*)(ChoreoScene &scene, IChoreoEventCallback *pCallback, size_t step, float t);
+
+// The case played by the scene's clock: every callback and a line after each
+// step and each resume. Each road is played whole on its own, so that the
+// other's changes to its own events never touch this one's clock.
+std::vector<std::string> PlayByClock(const ClockReferenceCase_t &c, CClockReferenceRecorder &recorder,
+									 ClockReferenceEdit_t pfnEdit = nullptr)
+{
+	auto pScene = ReadScene(c.m_Scene.c_str(), &recorder);
+	pScene->SetSpeechLatency(c.m_flLatency);
+	pScene->ResetPlayback(true, 0.0f, 1.0f);
+	pScene->SetTime(c.m_Steps.front());
+	for (size_t step = 1; step < c.m_Steps.size(); ++step)
+	{
+		pScene->AdvanceTo(c.m_Steps[step]);
+		recorder.m_Calls.push_back(ClockReferenceStepLine(step, pScene->GetActiveEventCount(),
+														  ClockReferenceHeld(*pScene, ClockReferenceSections(*pScene))));
+		if (step % 3 == 0 && pScene->ArePausesComplete())
+			pScene->ResumeAfterPause();
+		recorder.m_Calls.push_back("resumed " + std::to_string(step));
+		if (pfnEdit)
+			pfnEdit(*pScene, &recorder, step, c.m_Steps[step]);
+	}
+	return recorder.m_Calls;
+}
+
+// The same case played by the reference.
+std::vector<std::string> PlayByReference(const ClockReferenceCase_t &c, CClockReferenceRecorder &recorder,
+										 ClockReferenceEdit_t pfnEdit = nullptr)
+{
+	auto pScene = ReadScene(c.m_Scene.c_str(), &recorder);
+	CClockReference reference(*pScene, &recorder);
+	reference.Reset(c.m_flLatency);
+	for (size_t step = 1; step < c.m_Steps.size(); ++step)
+	{
+		reference.AdvanceTo(c.m_Steps[step - 1], c.m_Steps[step]);
+		recorder.m_Calls.push_back(
+			ClockReferenceStepLine(step, reference.m_nActive, ClockReferenceHeld(*pScene, reference.m_Sections)));
+		if (step % 3 == 0 && reference.PausesComplete())
+			reference.Resume(c.m_Steps[step]);
+		recorder.m_Calls.push_back("resumed " + std::to_string(step));
+		if (pfnEdit)
+			pfnEdit(*pScene, &recorder, step, c.m_Steps[step]);
+	}
+	return recorder.m_Calls;
+}
+
+// The first line where the two plays part, for the failure message.
+std::string FirstDifference(const std::vector<std::string> &a, const std::vector<std::string> &b)
+{
+	for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+	{
+		if (a[i] != b[i])
+			return "line " + std::to_string(i) + ": " + a[i] + " / " + b[i];
+	}
+	return a.size() == b.size() ? "none" : "lengths " + std::to_string(a.size()) + " / " + std::to_string(b.size());
+}
+
 class ChoreoClockReference : public ::testing::TestWithParam<ClockReferenceCase_t>
 {
 };
 
 TEST_P(ChoreoClockReference, MakesTheCallbacksOfThePlainWay)
 {
-	const ClockReferenceCase_t &c = GetParam();
 	CClockReferenceRecorder clockCalls;
 	CClockReferenceRecorder referenceCalls;
-	auto pScene = ReadScene(c.m_Scene.c_str(), &clockCalls);
-	auto pReferenceScene = ReadScene(c.m_Scene.c_str(), &referenceCalls);
-	ASSERT_EQ(pScene->GetEventCount(), pReferenceScene->GetEventCount());
-	CClockReference reference(*pReferenceScene, &referenceCalls);
-
-	pScene->SetSpeechLatency(c.m_flLatency);
-	pScene->ResetPlayback(true, 0.0f, 1.0f);
-	reference.Reset(c.m_flLatency);
-	float previous = c.m_Steps.front();
-	pScene->SetTime(previous);
-	for (size_t step = 1; step < c.m_Steps.size(); ++step)
-	{
-		const float t = c.m_Steps[step];
-		pScene->AdvanceTo(t);
-		reference.AdvanceTo(previous, t);
-		previous = t;
-		ASSERT_EQ(clockCalls.m_Calls, referenceCalls.m_Calls) << "step " << step;
-		ASSERT_EQ(pScene->GetActiveEventCount(), reference.m_nActive) << "step " << step;
-		ASSERT_EQ(ClockReferenceHeld(*pScene, ClockReferenceSections(*pScene)),
-				  ClockReferenceHeld(*pReferenceScene, reference.m_Sections))
-			<< "step " << step;
-		if (step % 3 == 0 && pScene->ArePausesComplete() && reference.PausesComplete())
-		{
-			pScene->ResumeAfterPause();
-			reference.Resume(t);
-		}
-		ASSERT_EQ(clockCalls.m_Calls, referenceCalls.m_Calls) << "resume after step " << step;
-	}
+	const std::vector<std::string> byClock = PlayByClock(GetParam(), clockCalls);
+	const std::vector<std::string> byReference = PlayByReference(GetParam(), referenceCalls);
+	EXPECT_EQ(byClock, byReference) << FirstDifference(byClock, byReference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ChoreoClockReference, ::testing::ValuesIn(ClockReferenceCases()),
 						 [](const ::testing::TestParamInfo<ClockReferenceCase_t> &info) {
 							 return std::string(info.param.m_pszCase);
 						 });
+
+// Records as its base and, as an event starts, changes another event of the
+// scene the way a game's callbacks may: times moved, an end set, a name or a
+// resume condition changed.
+class CClockEditingRecorder : public CClockReferenceRecorder
+{
+public:
+	void OnEventStart(float t, ChoreoScene *pScene, CChoreoEvent *pEvent) override
+	{
+		CClockReferenceRecorder::OnEventStart(t, pScene, pEvent);
+		int position = 0;
+		while (position < pScene->GetEventCount() && pScene->GetEvent(position) != pEvent)
+			++position;
+		CChoreoEvent *pOther = pScene->GetEvent((position * 5 + 3) % pScene->GetEventCount());
+		if (pOther == pEvent || pOther->GetType() == SECTION)
+			return;
+		switch (position % 4)
+		{
+		case 0:
+			pOther->OffsetTime(0.15f);
+			break;
+		case 1:
+			pOther->SetEndTime(pOther->GetStartTime() + 0.05f);
+			break;
+		case 2:
+			pOther->SetName(position % 8 == 2 ? "a" : "zz");
+			break;
+		default:
+			pOther->SetResumeCondition(!pOther->IsResumeCondition());
+			break;
+		}
+	}
+};
+
+// What a caller does to the scene between steps: every few steps an event
+// moved, an event started by hand, or a new event added.
+void ApplyCallerEdit(ChoreoScene &scene, IChoreoEventCallback *pCallback, size_t step, float t)
+{
+	CChoreoEvent *pEvent = scene.GetEvent(static_cast<int>(step * 7 % static_cast<size_t>(scene.GetEventCount())));
+	if (pEvent->GetType() == SECTION)
+		return;
+	if (step % 5 == 0)
+		pEvent->SetStartTime(t + 0.1f);
+	else if (step % 5 == 2 && !pEvent->IsProcessing())
+		pEvent->StartProcessing(pCallback, &scene, t);
+	else if (step % 9 == 4)
+	{
+		CChoreoEvent *pAdded = scene.AllocEvent();
+		pAdded->SetType(GENERIC);
+		pAdded->SetName("added");
+		pAdded->SetStartTime(t + 0.05f);
+		pAdded->SetEndTime(t + 0.3f);
+	}
+}
+
+TEST(ChoreoClockEdits, SeesEveryEditBetweenAndDuringSteps)
+{
+	const ClockReferenceCase_t c{"Edited", ClockReferenceMixedScene(2), 0.15f, ClockReferenceSteps(-0.2f, 3.0f, 0.05f)};
+	CClockEditingRecorder clockCalls;
+	CClockEditingRecorder referenceCalls;
+	const std::vector<std::string> byClock = PlayByClock(c, clockCalls, ApplyCallerEdit);
+	const std::vector<std::string> byReference = PlayByReference(c, referenceCalls, ApplyCallerEdit);
+	EXPECT_EQ(byClock, byReference) << FirstDifference(byClock, byReference);
+	EXPECT_GT(byClock.size(), 2 * c.m_Steps.size() + 100);
+}
 } // namespace
 
 TEST(ChoreoClockLargeInput, EachOfManySectionsHoldsItsOwnSpeechLine)

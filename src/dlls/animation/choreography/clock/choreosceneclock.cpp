@@ -8,6 +8,7 @@
 #include "dlls/animation/choreography/scene/choreoscene.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -35,30 +36,35 @@ void ChoreoScene::ResetPlayback(bool bForward, float rangeStart, float rangeEnd)
 	m_flPlayRange[1] = rangeEnd;
 }
 
-ChoreoScene::EChoreoStepState ChoreoScene::StepState(CChoreoEvent *pEvent, float t0, float t1, bool &bActive,
-													 CChoreoStepSections &step)
+// The event itself is looked at only when a section holds it back.
+ChoreoScene::EChoreoStepState ChoreoScene::StepState(const ChoreoClockEntry_t &entry, CChoreoEvent *pEvent, float t0,
+													 float t1, bool &bActive, CChoreoStepSections &step)
 {
 	bActive = false;
 	const bool bForward = t1 - t0 >= 0.0f;
 	const float lower = std::min(t0, t1);
 	const float upper = std::max(t0, t1);
-	float start = pEvent->GetStartTime();
-	const float end = ChoreoClockEnd(pEvent);
+	float start = entry.m_flStart;
+	const float end = entry.m_flEnd;
 
-	if (pEvent->GetType() == SPEAK && bForward)
+	// A speech line starting before the step can only be held by a section
+	// whose start is no number: every other section it looks at starts before
+	// the step too.
+	const bool bMayBeHeld = !(entry.m_flStart < lower) || step.Finder().HasStartWithoutNumber();
+	if (entry.m_Type == SPEAK && bForward && bMayBeHeld)
 	{
 		start -= m_flSpeechLatency;
-		CChoreoEvent *pSection = step.HoldingSection(m_SectionEvents, start, pEvent->GetStartTime());
+		CChoreoEvent *pSection = step.HoldingSection(m_SectionEvents, start, entry.m_flStart);
 		if (pSection && !(pSection->GetStartTime() < lower))
 		{
 			step.Hold(pSection, pEvent);
-			return pEvent->IsProcessing() ? EChoreoStepState::Stop : EChoreoStepState::None;
+			return entry.m_bProcessing ? EChoreoStepState::Stop : EChoreoStepState::None;
 		}
 	}
-	if (pEvent->GetType() == SUBSCENE && m_bNested)
-		return pEvent->IsProcessing() ? EChoreoStepState::Stop : EChoreoStepState::None;
+	if (entry.m_Type == SUBSCENE && m_bNested)
+		return entry.m_bProcessing ? EChoreoStepState::Stop : EChoreoStepState::None;
 
-	if (pEvent->IsProcessing())
+	if (entry.m_bProcessing)
 	{
 		if (lower > end || lower < start)
 			return EChoreoStepState::Stop;
@@ -68,9 +74,9 @@ ChoreoScene::EChoreoStepState ChoreoScene::StepState(CChoreoEvent *pEvent, float
 	if (start <= lower && lower <= end)
 	{
 		bActive = true;
-		return pEvent->IsResumeCondition() ? EChoreoStepState::StartWithPause : EChoreoStepState::Start;
+		return entry.m_bResumeCondition ? EChoreoStepState::StartWithPause : EChoreoStepState::Start;
 	}
-	if (!pEvent->HasEndTime() && start >= lower && start <= upper)
+	if (!entry.m_bHasEnd && start >= lower && start <= upper)
 	{
 		bActive = true;
 		return EChoreoStepState::Start;
@@ -78,28 +84,50 @@ ChoreoScene::EChoreoStepState ChoreoScene::StepState(CChoreoEvent *pEvent, float
 	return EChoreoStepState::None;
 }
 
+// Without an event whose start is no number, the table's events sorted by
+// start give the step's own.
+std::vector<size_t> ChoreoScene::StepOrder(const std::vector<ChoreoStepEntry> &step,
+										   const std::vector<CChoreoEvent *> &stepEvents,
+										   const std::vector<float> &stepStarts)
+{
+	CChoreoRunOrders &orders = m_ClockTable.RunOrders();
+	if (std::any_of(stepStarts.begin(), stepStarts.end(), [](float start) { return std::isnan(start); }))
+		return ChoreoStepOrder(stepEvents, stepStarts, orders);
+	std::vector<size_t> positions;
+	positions.reserve(step.size());
+	for (const ChoreoStepEntry &entry : step)
+		positions.push_back(entry.position);
+	return ChoreoStepOrderOfSorted(stepEvents, stepStarts, m_ClockTable.SortByStart(positions), orders);
+}
+
 void ChoreoScene::AdvanceTo(float t)
 {
 	const float previous = m_flCurrentTime;
 	m_nActiveEvents = 0;
 	ClearPauseDependencies();
+	if (!m_ClockTable.IsCurrent(m_Events.size()))
+		m_ClockTable.Read(m_Events, m_SectionEvents);
 
-	CChoreoStepSections sections;
+	CChoreoStepSections sections(m_ClockTable.Finder());
 	std::vector<ChoreoStepEntry> step;
 	std::vector<CChoreoEvent *> stepEvents;
-	for (CChoreoEvent *pEvent : m_Events)
+	std::vector<float> stepStarts;
+	for (size_t position = 0; position < m_Events.size(); ++position)
 	{
+		CChoreoEvent *pEvent = m_Events[position];
 		bool bActive = false;
-		const EChoreoStepState state = StepState(pEvent, previous, t, bActive, sections);
+		const EChoreoStepState state =
+			StepState(m_ClockTable.Entry(position), pEvent, previous, t, bActive, sections);
 		if (bActive)
 			++m_nActiveEvents;
 		if (state == EChoreoStepState::None)
 			continue;
-		step.push_back(ChoreoStepEntry{pEvent, state});
+		step.push_back(ChoreoStepEntry{pEvent, state, position});
 		stepEvents.push_back(pEvent);
+		stepStarts.push_back(m_ClockTable.Entry(position).m_flStart);
 	}
 
-	for (size_t index : ChoreoStepOrder(stepEvents))
+	for (size_t index : StepOrder(step, stepEvents, stepStarts))
 	{
 		const ChoreoStepEntry &entry = step[index];
 		CChoreoEvent *pEvent = entry.pEvent;
@@ -108,12 +136,13 @@ void ChoreoScene::AdvanceTo(float t)
 		case EChoreoStepState::Start:
 		case EChoreoStepState::StartWithPause:
 		{
-			pEvent->StartProcessing(m_pCallback, this, previous);
+			m_ClockTable.SetProcessing(entry.position, true);
+			pEvent->StartProcessingFromClock(m_pCallback, this, previous);
 			if (entry.state == EChoreoStepState::StartWithPause)
 				m_ActivePauses.push_back(pEvent);
 			if (pEvent->GetType() == SECTION)
 			{
-				m_nCurrentSection = sections.Finder(m_SectionEvents).PositionOf(pEvent);
+				m_nCurrentSection = sections.Finder().PositionOf(pEvent);
 			}
 			break;
 		}
@@ -121,7 +150,8 @@ void ChoreoScene::AdvanceTo(float t)
 			pEvent->ContinueProcessing(m_pCallback, this, previous);
 			break;
 		case EChoreoStepState::Stop:
-			pEvent->StopProcessing(m_pCallback, this, previous);
+			m_ClockTable.SetProcessing(entry.position, false);
+			pEvent->StopProcessingFromClock(m_pCallback, this, previous);
 			break;
 		case EChoreoStepState::None:
 			break;

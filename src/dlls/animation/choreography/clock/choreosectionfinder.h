@@ -22,6 +22,8 @@ public:
 	int FirstWithin(float from, float to) const;
 	// The first position of the section in the list; -1 when absent.
 	int PositionOf(const CChoreoEvent *pSection) const;
+	// Whether some section's start is no number.
+	bool HasStartWithoutNumber() const { return m_nFirstWithoutNumber >= 0; }
 
 private:
 	int SmallestPosition(size_t first, size_t last) const;

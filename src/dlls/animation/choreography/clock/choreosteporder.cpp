@@ -1,6 +1,7 @@
 #include "dlls/animation/choreography/clock/choreosteporder.h"
 
 #include "dlls/animation/choreography/clock/choreoruninserter.h"
+#include "dlls/animation/choreography/clock/choreorunorders.h"
 #include "dlls/animation/choreography/events/choreoevent.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ bool ChoreoRunIsWeaklyOrdered(const std::vector<CChoreoEvent *> &events, const S
 					   [](const auto &group) { return ChoreoChannelsUniformOrDistinct(group.second); });
 }
 
-void ChoreoOrderRun(const std::vector<CChoreoEvent *> &events, StepRun_t &run)
+void ChoreoOrderRunAfresh(const std::vector<CChoreoEvent *> &events, StepRun_t &run)
 {
 	// Short runs cost little inserted one by one, less than building the tree.
 	constexpr size_t SHORT_RUN = 64;
@@ -94,23 +95,54 @@ void ChoreoOrderRun(const std::vector<CChoreoEvent *> &events, StepRun_t &run)
 					 [&events](size_t a, size_t b) { return ChoreoClockEventLess(events[a], events[b]); });
 }
 
-// The non-NaN starts of a segment: by start (stable), then each run of equal start ordered.
-void ChoreoOrderSegment(const std::vector<CChoreoEvent *> &events, StepRun_t &segment)
+// The run's order as the kept one of an earlier step, or found afresh and kept.
+void ChoreoOrderRun(const std::vector<CChoreoEvent *> &events, float start, StepRun_t &run, CChoreoRunOrders &orders)
 {
-	std::stable_sort(segment.begin(), segment.end(), [&events](size_t a, size_t b) {
-		return events[a]->GetStartTime() < events[b]->GetStartTime();
-	});
+	if (run.size() < 2)
+		return;
+	StepRun_t ordered;
+	ordered.reserve(run.size());
+	if (const std::vector<size_t> *pOrder = orders.Find(start, events, run))
+	{
+		for (size_t position : *pOrder)
+			ordered.push_back(run[position]);
+		run = std::move(ordered);
+		return;
+	}
+	ordered = run;
+	ChoreoOrderRunAfresh(events, ordered);
+	// The run is in scene order, so each event's position in it is found by its index.
+	std::vector<size_t> order;
+	order.reserve(run.size());
+	for (size_t index : ordered)
+		order.push_back(static_cast<size_t>(std::lower_bound(run.begin(), run.end(), index) - run.begin()));
+	orders.Keep(start, events, run, std::move(order));
+	run = std::move(ordered);
+}
+
+// Each run of equal start of a segment sorted by start ordered.
+void ChoreoOrderRuns(const std::vector<CChoreoEvent *> &events, const std::vector<float> &starts, StepRun_t &segment,
+					 CChoreoRunOrders &orders)
+{
 	for (size_t first = 0; first < segment.size();)
 	{
 		size_t last = first + 1;
-		while (last < segment.size() && events[segment[last]]->GetStartTime() == events[segment[first]]->GetStartTime())
+		while (last < segment.size() && starts[segment[last]] == starts[segment[first]])
 			++last;
 		StepRun_t run(segment.begin() + static_cast<std::ptrdiff_t>(first),
 					  segment.begin() + static_cast<std::ptrdiff_t>(last));
-		ChoreoOrderRun(events, run);
+		ChoreoOrderRun(events, starts[segment[first]], run, orders);
 		std::copy(run.begin(), run.end(), segment.begin() + static_cast<std::ptrdiff_t>(first));
 		first = last;
 	}
+}
+
+// The non-NaN starts of a segment: by start (stable), then each run of equal start ordered.
+void ChoreoOrderSegment(const std::vector<CChoreoEvent *> &events, const std::vector<float> &starts,
+						StepRun_t &segment, CChoreoRunOrders &orders)
+{
+	std::stable_sort(segment.begin(), segment.end(), [&starts](size_t a, size_t b) { return starts[a] < starts[b]; });
+	ChoreoOrderRuns(events, starts, segment, orders);
 }
 } // namespace
 
@@ -127,6 +159,18 @@ bool ChoreoClockEventLess(const CChoreoEvent *pA, const CChoreoEvent *pB)
 
 std::vector<size_t> ChoreoStepOrder(const std::vector<CChoreoEvent *> &events)
 {
+	// Each start read once: sorting compares them many times over.
+	std::vector<float> starts;
+	starts.reserve(events.size());
+	for (const CChoreoEvent *pEvent : events)
+		starts.push_back(pEvent->GetStartTime());
+	CChoreoRunOrders orders;
+	return ChoreoStepOrder(events, starts, orders);
+}
+
+std::vector<size_t> ChoreoStepOrder(const std::vector<CChoreoEvent *> &events, const std::vector<float> &starts,
+									CChoreoRunOrders &orders)
+{
 	// An event whose start is no number is less than none and none is less than
 	// it: nothing inserted later moves before it. It opens a segment of its own.
 	std::vector<size_t> order;
@@ -134,16 +178,23 @@ std::vector<size_t> ChoreoStepOrder(const std::vector<CChoreoEvent *> &events)
 	StepRun_t segment;
 	for (size_t i = 0; i <= events.size(); ++i)
 	{
-		if (i < events.size() && !std::isnan(events[i]->GetStartTime()))
+		if (i < events.size() && !std::isnan(starts[i]))
 		{
 			segment.push_back(i);
 			continue;
 		}
-		ChoreoOrderSegment(events, segment);
+		ChoreoOrderSegment(events, starts, segment, orders);
 		order.insert(order.end(), segment.begin(), segment.end());
 		segment.clear();
 		if (i < events.size())
 			order.push_back(i);
 	}
 	return order;
+}
+
+std::vector<size_t> ChoreoStepOrderOfSorted(const std::vector<CChoreoEvent *> &events, const std::vector<float> &starts,
+											std::vector<size_t> byStart, CChoreoRunOrders &orders)
+{
+	ChoreoOrderRuns(events, starts, byStart, orders);
+	return byStart;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 class CChoreoEvent;
+class CChoreoRunOrders;
 
 // Earlier start first; equal starts with end times: the later end first; then
 // events of one actor's channel are equivalent; otherwise the smaller name first.
@@ -19,3 +20,13 @@ bool ChoreoClockEventLess(const CChoreoEvent *pA, const CChoreoEvent *pB);
 // strict weak one are sorted, short others inserted one by one and long ones
 // placed through a tree (CChoreoRunInserter) to the same order.
 std::vector<size_t> ChoreoStepOrder(const std::vector<CChoreoEvent *> &events);
+// The same, with the events' starts given (one for each event), reusing the
+// orders kept for runs of the same events of one start and keeping those it
+// finds afresh. The caller drops the kept orders whenever an event's start,
+// end, name, actor or channel may have changed.
+std::vector<size_t> ChoreoStepOrder(const std::vector<CChoreoEvent *> &events, const std::vector<float> &starts,
+									CChoreoRunOrders &orders);
+// The same for events whose starts are all numbers, given sorted by start
+// already (byStart: their positions, equal starts in scene order).
+std::vector<size_t> ChoreoStepOrderOfSorted(const std::vector<CChoreoEvent *> &events, const std::vector<float> &starts,
+											std::vector<size_t> byStart, CChoreoRunOrders &orders);

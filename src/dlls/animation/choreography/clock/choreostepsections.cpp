@@ -2,18 +2,12 @@
 
 #include "dlls/animation/choreography/events/choreoevent.h"
 
-const CChoreoSectionFinder &CChoreoStepSections::Finder(const std::vector<CChoreoEvent *> &sections)
-{
-	if (!m_pFinder)
-		m_pFinder = std::make_unique<CChoreoSectionFinder>(sections);
-	return *m_pFinder;
-}
-
-CChoreoEvent *CChoreoStepSections::HoldingSection(const std::vector<CChoreoEvent *> &sections, float from, float to)
+CChoreoEvent *CChoreoStepSections::HoldingSection(const std::vector<CChoreoEvent *> &sections, float from,
+												  float to) const
 {
 	if (sections.empty())
 		return nullptr;
-	const int position = Finder(sections).FirstWithin(from, to);
+	const int position = m_Finder.FirstWithin(from, to);
 	return position < 0 ? nullptr : sections[static_cast<size_t>(position)];
 }
 

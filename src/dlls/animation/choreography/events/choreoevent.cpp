@@ -1,5 +1,6 @@
 #include "dlls/animation/choreography/events/choreoevent.h"
 
+#include "dlls/animation/choreography/clock/choreoclockedits.h"
 #include "dlls/animation/choreography/clock/choreoeventcallback.h"
 #include "dlls/animation/choreography/events/choreocurve.h"
 #include "dlls/animation/choreography/scene/choreoactor.h"
@@ -109,6 +110,7 @@ CChoreoEvent::~CChoreoEvent() = default;
 
 void CChoreoEvent::CopyFrom(const CChoreoEvent &other)
 {
+	NoteChoreoClockEdit();
 	m_Type = other.m_Type;
 	ChoreoCopyText(m_szName, sizeof(m_szName), other.m_szName);
 	ChoreoCopyText(m_szParameters, sizeof(m_szParameters), other.m_szParameters);
@@ -161,12 +163,32 @@ void CChoreoEvent::CopyFrom(const CChoreoEvent &other)
 
 void CChoreoEvent::SetType(ChoreoEventType type)
 {
+	NoteChoreoClockEdit();
 	m_Type = type;
 	m_bFixedLength = type == SPEAK || type == SUBSCENE;
 }
 
+void CChoreoEvent::SetActor(ChoreoActor *pActor)
+{
+	NoteChoreoClockEdit();
+	m_pActor = pActor;
+}
+
+void CChoreoEvent::SetChannel(ChoreoChannel *pChannel)
+{
+	NoteChoreoClockEdit();
+	m_pChannel = pChannel;
+}
+
+void CChoreoEvent::SetResumeCondition(bool bResume)
+{
+	NoteChoreoClockEdit();
+	m_bResumeCondition = bResume;
+}
+
 void CChoreoEvent::SetName(const char *pszName)
 {
+	NoteChoreoClockEdit();
 	ChoreoCopyText(m_szName, sizeof(m_szName), pszName);
 }
 
@@ -220,6 +242,7 @@ bool CChoreoEvent::GetGestureSequenceDuration(float &duration) const
 
 void CChoreoEvent::SetStartTime(float t)
 {
+	NoteChoreoClockEdit();
 	m_flStartTime = t;
 	if (HasEndTime() && m_flEndTime < t)
 		m_flEndTime = t;
@@ -227,6 +250,7 @@ void CChoreoEvent::SetStartTime(float t)
 
 void CChoreoEvent::SetEndTime(float t)
 {
+	NoteChoreoClockEdit();
 	const float previous = m_flEndTime;
 	m_flEndTime = t;
 	if (t != -1.0f && m_flEndTime < m_flStartTime)
@@ -262,6 +286,7 @@ float CChoreoEvent::GetCompletion(float t) const
 
 void CChoreoEvent::OffsetTime(float dt)
 {
+	NoteChoreoClockEdit();
 	m_flStartTime += dt;
 	if (HasEndTime())
 		m_flEndTime += dt;
@@ -269,6 +294,7 @@ void CChoreoEvent::OffsetTime(float dt)
 
 void CChoreoEvent::OffsetStartTime(float dt)
 {
+	NoteChoreoClockEdit();
 	m_flStartTime += dt;
 	if (HasEndTime() && m_flStartTime > m_flEndTime)
 		m_flEndTime = m_flStartTime;
@@ -299,6 +325,12 @@ void CChoreoEvent::SnapTimes()
 
 void CChoreoEvent::StartProcessing(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t)
 {
+	NoteChoreoClockEdit();
+	StartProcessingFromClock(pCallback, pScene, t);
+}
+
+void CChoreoEvent::StartProcessingFromClock(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t)
+{
 	m_bProcessing = true;
 	if (pCallback)
 		pCallback->OnEventStart(t, pScene, this);
@@ -312,6 +344,12 @@ void CChoreoEvent::ContinueProcessing(IChoreoEventCallback *pCallback, ChoreoSce
 
 void CChoreoEvent::StopProcessing(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t)
 {
+	NoteChoreoClockEdit();
+	StopProcessingFromClock(pCallback, pScene, t);
+}
+
+void CChoreoEvent::StopProcessingFromClock(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t)
+{
 	if (pCallback)
 		pCallback->OnEventEnd(t, pScene, this);
 	m_bProcessing = false;
@@ -324,6 +362,7 @@ bool CChoreoEvent::CheckCondition(IChoreoEventCallback *pCallback, ChoreoScene *
 
 void CChoreoEvent::ResetProcessing()
 {
+	NoteChoreoClockEdit();
 	m_bProcessing = false;
 	if (m_Type == LOOP)
 		m_nLoopsRemaining = m_nLoopCount;

@@ -46,9 +46,9 @@ public:
 	bool GetParameters2Tail(char *pszDest, int size) const;
 
 	ChoreoActor *GetActor() const { return m_pActor; }
-	void SetActor(ChoreoActor *pActor) { m_pActor = pActor; }
+	void SetActor(ChoreoActor *pActor);
 	ChoreoChannel *GetChannel() const { return m_pChannel; }
-	void SetChannel(ChoreoChannel *pChannel) { m_pChannel = pChannel; }
+	void SetChannel(ChoreoChannel *pChannel);
 	ChoreoScene *GetScene() const { return m_pScene; }
 	void SetScene(ChoreoScene *pScene) { m_pScene = pScene; }
 	ChoreoScene *GetSubScene() const { return m_pSubScene.get(); }
@@ -58,7 +58,7 @@ public:
 	bool IsFixedLength() const { return m_bFixedLength; }
 	void SetFixedLength(bool bFixed) { m_bFixedLength = bFixed; }
 	bool IsResumeCondition() const { return m_bResumeCondition; }
-	void SetResumeCondition(bool bResume) { m_bResumeCondition = bResume; }
+	void SetResumeCondition(bool bResume);
 	bool IsLockBodyFacing() const { return m_bLockBodyFacing; }
 	void SetLockBodyFacing(bool bLock) { m_bLockBodyFacing = bLock; }
 	float GetDistanceToTarget() const { return m_flDistanceToTarget; }
@@ -94,10 +94,14 @@ public:
 	void OffsetEndTime(float dt);
 	void SnapTimes();
 
-	// Processing, driven by the scene clock.
+	// Processing, driven by the scene clock. Starts and stops from elsewhere
+	// are edits the clock reads again (choreoclockedits.h); the clock's own go
+	// through the FromClock forms, which it keeps track of itself.
 	void StartProcessing(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t);
+	void StartProcessingFromClock(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t);
 	void ContinueProcessing(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t);
 	void StopProcessing(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t);
+	void StopProcessingFromClock(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t);
 	bool CheckCondition(IChoreoEventCallback *pCallback, ChoreoScene *pScene, float t);
 	void ResetProcessing();
 

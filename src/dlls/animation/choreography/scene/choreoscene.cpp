@@ -1,5 +1,6 @@
 #include "dlls/animation/choreography/scene/choreoscene.h"
 
+#include "dlls/animation/choreography/clock/choreoclockedits.h"
 #include "dlls/animation/choreography/events/choreocurve.h"
 #include "dlls/animation/choreography/events/choreoevent.h"
 #include "dlls/animation/choreography/scene/choreoactor.h"
@@ -67,6 +68,7 @@ void ChoreoScene::Clear()
 	m_Actors.clear();
 	ForgetActorPositions();
 	m_Events.clear();
+	NoteChoreoClockEdit();
 	m_Channels.clear();
 	m_ActivePauses.clear();
 	m_SectionEvents.clear();
@@ -166,6 +168,7 @@ bool ChoreoScene::MergeFrom(const ChoreoScene &other)
 CChoreoEvent *ChoreoScene::AllocEvent()
 {
 	m_Events.push_back(new CChoreoEvent(this));
+	NoteChoreoClockEdit();
 	return m_Events.back();
 }
 
@@ -190,6 +193,7 @@ void ChoreoScene::DeleteEvent(CChoreoEvent *pEvent)
 	ChoreoSceneEraseAll(m_ActivePauses, pEvent);
 	ChoreoSceneEraseAll(m_SectionEvents, pEvent);
 	delete pEvent;
+	NoteChoreoClockEdit();
 }
 
 void ChoreoScene::DeleteChannel(ChoreoChannel *pChannel)

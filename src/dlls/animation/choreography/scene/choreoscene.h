@@ -3,6 +3,7 @@
 // the scene file reader and writer and the playback clock.
 #pragma once
 
+#include "dlls/animation/choreography/clock/choreoclocktable.h"
 #include "dlls/animation/choreography/events/choreosample.h"
 #include "dlls/animation/choreography/events/choreotext.h"
 #include "dlls/animation/choreography/scene/choreoscalingsettings.h"
@@ -153,10 +154,15 @@ private:
 	{
 		CChoreoEvent *pEvent;
 		EChoreoStepState state;
+		// The event's position in m_Events and the clock table.
+		size_t position;
 	};
 
 	void ResetToDefaults(IChoreoEventCallback *pCallback);
-	EChoreoStepState StepState(CChoreoEvent *pEvent, float t0, float t1, bool &bActive, CChoreoStepSections &step);
+	std::vector<size_t> StepOrder(const std::vector<ChoreoStepEntry> &step, const std::vector<CChoreoEvent *> &stepEvents,
+								  const std::vector<float> &stepStarts);
+	EChoreoStepState StepState(const ChoreoClockEntry_t &entry, CChoreoEvent *pEvent, float t0, float t1, bool &bActive,
+							   CChoreoStepSections &step);
 	CChoreoEvent *CopyEventInto(const CChoreoEvent &source);
 
 	// Drops the actors' positions kept for FindActorIndex; every change of the
@@ -170,6 +176,8 @@ private:
 	// a change: a playing scene looks up the actor of every event it starts and ends.
 	mutable std::unordered_map<const ChoreoActor *, int> m_ActorPositions;
 
+	// What the clock reads of m_Events, kept side by side.
+	CChoreoClockTable m_ClockTable;
 	std::vector<CChoreoEvent *> m_ActivePauses;
 	std::vector<CChoreoEvent *> m_SectionEvents;
 	float m_flCurrentTime = 0.0f;
