@@ -1,7 +1,8 @@
 // A console script of 400,000 commands ("echo N", by lines and by ';') taken
 // apart by the command buffer, beside a reference that splits the same text with
-// a plain std::string_view loop. Items per second are commands per second; the
-// buffer should stay within a small factor of the reference at any script size.
+// a plain std::string_view loop, handing out each command as a view of the text.
+// Items per second are commands per second; the buffer should stay within a
+// small factor of the reference at any script size.
 #include "engine/console/commandbuffer.h"
 
 #include <benchmark/benchmark.h>
@@ -41,12 +42,12 @@ int RunReference(const std::string &text)
 {
 	std::string_view script = text;
 	int count = 0;
-	std::string command;
 	while (!script.empty())
 	{
-		size_t end = script.find_first_of("\n;");
-		command.assign(script.substr(0, end));
+		const size_t end = script.find_first_of("\n;");
+		const std::string_view command = script.substr(0, end);
 		benchmark::DoNotOptimize(command.data());
+		benchmark::DoNotOptimize(command.size());
 		++count;
 		script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
 	}

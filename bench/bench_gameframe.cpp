@@ -1,12 +1,14 @@
-// The server's whole tick on a level of 2,000 entities of which 50 think every
-// tick: the game frame as the server interface runs it (delete lists, the game
+// The server's game frame with 50 thinking point entities among 1,950 idle
+// ones: the game frame as the server interface runs it (delete lists, the game
 // systems' hooks, the game layer's start of frame and navigation update, the
 // simulation, the event queue, the rules' end-of-frame check, the timed events)
 // followed by the pre-client update's drawing and hooks; beside a reference
 // that calls the same 50 think functions directly, in the same run. The counter
-// us_per_tick is microseconds per tick; the goal is under 1.5 ms.
+// us_per_tick is microseconds per tick. This is the frame's own cost over
+// entities that do nothing, not a tick of a level of 2,000 working entities:
+// that tick and its budget are bench_hosttick's.
 //
-// The same level with 140 of its point entities named relays in a ring, each
+// The same level with 140 of its idle entities named relays in a ring, each
 // passing an input on to the next by name every tick (140 named inputs a tick
 // through outputs and the event queue): the server's time for them is the
 // difference from the plain frame (goal under 0.3 ms). Its reference calls the
@@ -193,7 +195,7 @@ template <typename RunTick> void RunLevelTicks(benchmark::State &state, int rela
 	BenchLevel level;
 	if (!StartLevel(level, relays))
 	{
-		state.SkipWithError("the level of 2,000 entities did not start");
+		state.SkipWithError("the level of 50 thinkers among idle entities did not start");
 		StopLevel();
 		return;
 	}
@@ -225,11 +227,11 @@ void RunServerFrame(BenchLevel &)
 	GameSystems_PreClientUpdate();
 }
 
-void BM_ServerGameFrame(benchmark::State &state)
+void BM_GameFrameFiftyThinkers(benchmark::State &state)
 {
 	RunLevelTicks(state, 0, RunServerFrame);
 }
-BENCHMARK(BM_ServerGameFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameFiftyThinkers)->Unit(benchmark::kMicrosecond);
 
 void BM_ThinkCallsOnly(benchmark::State &state)
 {
@@ -240,11 +242,11 @@ void BM_ThinkCallsOnly(benchmark::State &state)
 }
 BENCHMARK(BM_ThinkCallsOnly)->Unit(benchmark::kMicrosecond);
 
-void BM_ServerGameFrameNamedInputs(benchmark::State &state)
+void BM_GameFrameFiftyThinkersNamedInputs(benchmark::State &state)
 {
 	RunLevelTicks(state, RELAYS, RunServerFrame);
 }
-BENCHMARK(BM_ServerGameFrameNamedInputs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameFiftyThinkersNamedInputs)->Unit(benchmark::kMicrosecond);
 
 // The reference: the thinks, and each relay's count reached through a hash map
 // of the names (the queue is never serviced here).

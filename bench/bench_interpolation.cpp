@@ -1,16 +1,17 @@
 // The client's interpolation pass at render start over 2,000 networked
 // entities, each with the full history its interpolation keeps (origin and
 // angles received every tick, 0.12 s behind), brought to a render time between
-// two ticks. Beside it a reference loop copying the same entities' received
-// origins and angles into their local ones. Counter: us_per_frame for both.
+// two ticks, alternately a quarter tick apart so that every pass moves the
+// entities and invalidates what their places decide. Beside it a reference
+// loop copying the same entities' received origins and angles into their local
+// ones. Counter: us_per_frame for both.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/interpolation/interpolationconvars.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "engine/services/spatialpartition.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/ispatialpartition.h"
-#include "ostrum1/interface/interface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +24,8 @@ constexpr int ENTITIES = 2000;
 constexpr float TICK = 0.015f;
 // Ticks received before the measured frame: more than the history keeps.
 constexpr int WARMUP_TICKS = 40;
-// The render time lies between the last two ticks.
-constexpr float RENDER_TIME = WARMUP_TICKS * TICK + 0.5f * TICK;
+// The render times lie between the last two ticks; the passes take them in turn.
+constexpr float RENDER_TIMES[2] = {WARMUP_TICKS * TICK + 0.25f * TICK, WARMUP_TICKS * TICK + 0.5f * TICK};
 
 // A model the entities draw; the pass only asks that there is one.
 const char g_Model = 0;
@@ -49,9 +50,8 @@ std::vector<C_BaseEntity *> StartEntities()
 {
 	g_Globals.m_nMaxClients = 1;
 	g_pFrameState = &g_Globals;
-	g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-	if (!g_pSpatialPartition)
-		return {};
+	// The engine host's partition itself: using it keeps the host's library linked.
+	g_pSpatialPartition = &g_SpatialPartition;
 	std::vector<C_BaseEntity *> entities;
 	for (int index = 1; index <= ENTITIES; ++index)
 	{
@@ -78,7 +78,6 @@ std::vector<C_BaseEntity *> StartEntities()
 		}
 		C_BaseEntity::InterpolateServerEntities();
 	}
-	g_Globals.m_flCurTime = RENDER_TIME;
 	return entities;
 }
 
@@ -90,12 +89,21 @@ void StopEntities()
 	g_pFrameState = nullptr;
 }
 
-// True when every entity shows a place between its last samples 0.12 s back.
-bool Interpolated(const std::vector<C_BaseEntity *> &entities)
+// One pass at the render time.
+void InterpolateAt(float renderTime)
+{
+	g_Globals.m_flCurTime = renderTime;
+	C_BaseEntity::InterpolateServerEntities();
+}
+
+// True when, after a pass at the render time, every entity shows a place
+// between its samples 0.12 s back.
+bool InterpolatedAt(const std::vector<C_BaseEntity *> &entities, float renderTime)
 {
 	if (entities.size() != ENTITIES)
 		return false;
-	const int shownTick = static_cast<int>((RENDER_TIME - 0.12f) / TICK);
+	InterpolateAt(renderTime);
+	const int shownTick = static_cast<int>((renderTime - 0.12f) / TICK);
 	for (int i = 0; i < ENTITIES; ++i)
 	{
 		const Vector &origin = entities[static_cast<size_t>(i)]->GetLocalOrigin();
@@ -116,15 +124,17 @@ void SetFrameCounter(benchmark::State &state)
 void BM_InterpolateServerEntities(benchmark::State &state)
 {
 	std::vector<C_BaseEntity *> entities = StartEntities();
-	C_BaseEntity::InterpolateServerEntities();
-	if (!Interpolated(entities))
+	const bool bFirst = InterpolatedAt(entities, RENDER_TIMES[0]);
+	const Vector first = bFirst ? entities.front()->GetLocalOrigin() : Vector();
+	if (!bFirst || !InterpolatedAt(entities, RENDER_TIMES[1]) || entities.front()->GetLocalOrigin() == first)
 	{
-		state.SkipWithError("the entities could not be made or did not interpolate");
+		state.SkipWithError("the entities could not be made, did not interpolate or did not move between passes");
 		StopEntities();
 		return;
 	}
+	int pass = 0;
 	for (auto _ : state)
-		C_BaseEntity::InterpolateServerEntities();
+		InterpolateAt(RENDER_TIMES[++pass & 1]);
 	SetFrameCounter(state);
 	StopEntities();
 }

@@ -199,19 +199,26 @@ void RestoreState(CBasePlayer *pPlayer, const PlayerState &state)
 	pPlayer->SetSimulationTime(state.m_flSimulationTime);
 }
 
-// The players the client of this player was sent, as the manager reads them.
-std::vector<bool> SentPlayers(CBasePlayer *pPlayer)
+// The players the client of this player was sent, as the manager reads them,
+// into a list of PLAYERS + 1 kept between commands.
+void ReadSentPlayers(CBasePlayer *pPlayer, std::vector<bool> &sent)
 {
-	std::vector<bool> sent(PLAYERS + 1, false);
 	const CEdictBitVec *pBits = EngineServer().GetEntityTransmitBitsForClient(pPlayer->entindex());
-	for (int index = 1; pBits && index <= PLAYERS; ++index)
-		sent[static_cast<size_t>(index)] = pBits->IsBitSet(index);
-	return sent;
+	for (int index = 1; index <= PLAYERS; ++index)
+		sent[static_cast<size_t>(index)] = pBits && pBits->IsBitSet(index);
 }
+
+// What a brute-force tick keeps between its commands, made once.
+struct BruteForceScratch
+{
+	std::vector<bool> m_Sent = std::vector<bool>(PLAYERS + 1, false);
+	std::vector<std::pair<CBasePlayer *, PlayerState>> m_Saved;
+};
 
 // The same tick by brute force: a plain copy of each player's history, scanned
 // from the newest for each rewind, and the states copied out and back.
-int BruteForceTick(std::vector<CBasePlayer *> &players, std::vector<std::deque<PlayerState>> &histories, int tick)
+int BruteForceTick(std::vector<CBasePlayer *> &players, std::vector<std::deque<PlayerState>> &histories,
+				   BruteForceScratch &scratch, int tick)
 {
 	SetTick(tick);
 	MovePlayers(players, tick);
@@ -228,8 +235,10 @@ int BruteForceTick(std::vector<CBasePlayer *> &players, std::vector<std::deque<P
 	for (CBasePlayer *pPlayer : players)
 	{
 		CUserCmd command = CommandOf(pPlayer, tick);
-		const std::vector<bool> sent = SentPlayers(pPlayer);
-		std::vector<std::pair<CBasePlayer *, PlayerState>> saved;
+		std::vector<bool> &sent = scratch.m_Sent;
+		ReadSentPlayers(pPlayer, sent);
+		std::vector<std::pair<CBasePlayer *, PlayerState>> &saved = scratch.m_Saved;
+		saved.clear();
 		for (int i = 0; i < PLAYERS; ++i)
 		{
 			CBasePlayer *pOther = players[static_cast<size_t>(i)];
@@ -283,12 +292,14 @@ void BM_BruteForceCopyRestoreTick(benchmark::State &state)
 	if (players.size() != PLAYERS)
 		return SkipAndStop(state, "the players' level did not start");
 	std::vector<std::deque<PlayerState>> histories(PLAYERS);
+	BruteForceScratch scratch;
+	scratch.m_Saved.reserve(PLAYERS);
 	int tick = 1;
 	for (; tick <= HISTORY_TICKS; ++tick)
-		BruteForceTick(players, histories, tick);
+		BruteForceTick(players, histories, scratch, tick);
 	long moved = 0;
 	for (auto _ : state)
-		moved += BruteForceTick(players, histories, ++tick);
+		moved += BruteForceTick(players, histories, scratch, ++tick);
 	if (moved == 0)
 		state.SkipWithError("nobody was moved back");
 	StopLevel();

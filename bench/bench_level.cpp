@@ -6,6 +6,8 @@
 // turn, or every entity's box tested against the query box. The last one
 // repeats the partition queries with a crowd of further entities far from the
 // room, which should cost nothing. Nothing runs when the level fails to load.
+// The benchmarks set no count of rounds: Google Benchmark picks one per
+// benchmark, and the smoke test's single pass stays short.
 #include "support/testentity.h"
 
 #include "engine/level/hostlevel.h"
@@ -24,9 +26,6 @@
 namespace
 {
 constexpr int ENTITY_COUNT = 2000;
-constexpr int OPERATIONS = 100000;
-// Brute force is slow: fewer rounds give the same figure.
-constexpr int BRUTE_FORCE_OPERATIONS = 5000;
 constexpr int SAMPLES = 4096;
 constexpr float ROOM = 2048.0f;
 
@@ -217,25 +216,25 @@ void BM_LineTraces(benchmark::State &state)
 {
 	RunTraces(state, LineRay, false);
 }
-BENCHMARK(BM_LineTraces)->Iterations(OPERATIONS);
+BENCHMARK(BM_LineTraces);
 
 void BM_LineTracesBruteForce(benchmark::State &state)
 {
 	RunTraces(state, LineRay, true);
 }
-BENCHMARK(BM_LineTracesBruteForce)->Iterations(BRUTE_FORCE_OPERATIONS);
+BENCHMARK(BM_LineTracesBruteForce);
 
 void BM_HullTraces(benchmark::State &state)
 {
 	RunTraces(state, HullRay, false);
 }
-BENCHMARK(BM_HullTraces)->Iterations(OPERATIONS);
+BENCHMARK(BM_HullTraces);
 
 void BM_HullTracesBruteForce(benchmark::State &state)
 {
 	RunTraces(state, HullRay, true);
 }
-BENCHMARK(BM_HullTracesBruteForce)->Iterations(BRUTE_FORCE_OPERATIONS);
+BENCHMARK(BM_HullTracesBruteForce);
 
 void BM_PartitionBoxQueries(benchmark::State &state)
 {
@@ -244,7 +243,7 @@ void BM_PartitionBoxQueries(benchmark::State &state)
 	state.counters["found_per_query"] =
 		static_cast<double>(enumerator.m_nCount) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PartitionBoxQueries)->Iterations(OPERATIONS);
+BENCHMARK(BM_PartitionBoxQueries);
 
 // Every entity's box against the query box.
 void BM_PartitionBoxQueriesBruteForce(benchmark::State &state)
@@ -271,7 +270,7 @@ void BM_PartitionBoxQueriesBruteForce(benchmark::State &state)
 	state.SetItemsProcessed(state.iterations());
 	state.counters["found_per_query"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PartitionBoxQueriesBruteForce)->Iterations(OPERATIONS);
+BENCHMARK(BM_PartitionBoxQueriesBruteForce);
 
 void BM_PartitionBoxQueriesWithFarCrowd(benchmark::State &state)
 {
@@ -290,5 +289,5 @@ void BM_PartitionBoxQueriesWithFarCrowd(benchmark::State &state)
 	CCountingEnumerator enumerator;
 	RunBoxQueries(state, enumerator);
 }
-BENCHMARK(BM_PartitionBoxQueriesWithFarCrowd)->Arg(0)->Arg(20000)->Iterations(OPERATIONS);
+BENCHMARK(BM_PartitionBoxQueriesWithFarCrowd)->Arg(0)->Arg(20000);
 } // namespace

@@ -205,7 +205,33 @@ void KeepMoving(MovementLevel &level)
 	}
 }
 
-template <typename RunTick> void RunLevelTicks(benchmark::State &state, RunTick runTick)
+std::vector<Vector> OriginsOf(const std::vector<CBaseEntity *> &entities)
+{
+	std::vector<Vector> origins;
+	for (const CBaseEntity *pEntity : entities)
+		origins.push_back(pEntity->GetAbsOrigin());
+	return origins;
+}
+
+// How many of the entities are away from where they were.
+int CountMoved(const std::vector<CBaseEntity *> &entities, const std::vector<Vector> &before)
+{
+	int moved = 0;
+	for (size_t i = 0; i < entities.size(); ++i)
+		moved += entities[i]->GetAbsOrigin() != before[i] ? 1 : 0;
+	return moved;
+}
+
+// Whether the ticks move the movers (the level's own ticks) or only look at
+// them (the reference): the former refuse to count when no walker walked or no
+// can fell.
+enum class ETicksMove
+{
+	Movers,
+	Nothing,
+};
+
+template <typename RunTick> void RunLevelTicks(benchmark::State &state, ETicksMove moves, RunTick runTick)
 {
 	MovementLevel level;
 	if (!StartLevel(level))
@@ -214,20 +240,20 @@ template <typename RunTick> void RunLevelTicks(benchmark::State &state, RunTick 
 		StopLevel();
 		return;
 	}
-	const Vector walkerStart = level.m_Walkers.front()->GetAbsOrigin();
+	const std::vector<Vector> walkerStarts = OriginsOf(level.m_Walkers);
+	const std::vector<Vector> fallerStarts = OriginsOf(level.m_Fallers);
 	int tick = 1;
 	for (auto _ : state)
 	{
 		SetTick(++tick);
 		runTick(level);
 	}
-	if (state.iterations() > 0)
-	{
-		const Vector walkerEnd = level.m_Walkers.front()->GetAbsOrigin();
-		benchmark::DoNotOptimize(walkerEnd);
-		state.counters["walker_moved"] = (walkerEnd - walkerStart).Length();
-		state.counters["landings"] = level.m_nLandings;
-	}
+	const int walked = CountMoved(level.m_Walkers, walkerStarts);
+	const int fell = CountMoved(level.m_Fallers, fallerStarts);
+	if (moves == ETicksMove::Movers && (walked == 0 || (fell == 0 && level.m_nLandings == 0)))
+		state.SkipWithError("the ticks moved nothing: no walker walked or no can fell");
+	state.counters["walkers_moved"] = walked;
+	state.counters["landings"] = level.m_nLandings;
 	StopLevel();
 	SetPerTick(state);
 	state.counters["us_per_mover"] = benchmark::Counter(static_cast<double>(state.iterations()) * MOVERS * 1e-6,
@@ -236,7 +262,7 @@ template <typename RunTick> void RunLevelTicks(benchmark::State &state, RunTick 
 
 void BM_MovementLevelTick(benchmark::State &state)
 {
-	RunLevelTicks(state, [](MovementLevel &level) {
+	RunLevelTicks(state, ETicksMove::Movers, [](MovementLevel &level) {
 		RunGameFrame(true);
 		KeepMoving(level);
 	});
@@ -265,7 +291,7 @@ void TraceMover(CBaseEntity *pMover, int traces)
 void BM_MoverHullTraces(benchmark::State &state)
 {
 	const int traces = static_cast<int>(state.range(0));
-	RunLevelTicks(state, [traces](MovementLevel &level) {
+	RunLevelTicks(state, ETicksMove::Nothing, [traces](MovementLevel &level) {
 		for (CBaseEntity *pWalker : level.m_Walkers)
 			TraceMover(pWalker, traces);
 		for (CBaseEntity *pFaller : level.m_Fallers)

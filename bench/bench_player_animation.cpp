@@ -1,7 +1,8 @@
 // A frame of 32 other players on the client: each player's animation state
 // turns its eye angles into the main sequence, the pose parameters and the
 // aim layers, then the player's bones are set up for drawing. Beside it the
-// same players' bone setup alone, with the layers the states left. The players
+// same players' bone setup alone, with the layers the states left, the clock
+// moving on a frame as in the whole frame. The players
 // stand on a 40-bone model compiled from its description in memory, with the
 // game's idle, walk, run and upper-body sequences and the pose parameters the
 // state writes; the fixture checks that the states switch the aim layers on
@@ -104,8 +105,7 @@ public:
 	// bones set up for drawing.
 	void AnimatedFrame()
 	{
-		m_Globals.m_flCurTime += FRAME_TIME;
-		++m_nFrame;
+		AdvanceClock();
 		CBoneAccess::InvalidateBoneCaches();
 		for (int i = 0; i < PLAYERS; ++i)
 		{
@@ -114,15 +114,22 @@ public:
 			pPlayer->SetupBones(m_BoneToWorld, MAX_POSED_BONES, DRAW_BONE_MASK, m_Globals.m_flCurTime);
 		}
 	}
-	// The same players' bones alone.
+	// The same players' bones alone, on a clock that moves on as in a whole frame.
 	void BonesFrame()
 	{
+		AdvanceClock();
 		CBoneAccess::InvalidateBoneCaches();
 		for (C_BasePlayer *pPlayer : m_Players)
 			pPlayer->SetupBones(m_BoneToWorld, MAX_POSED_BONES, DRAW_BONE_MASK, m_Globals.m_flCurTime);
 	}
 
 private:
+	void AdvanceClock()
+	{
+		m_Globals.m_flCurTime += FRAME_TIME;
+		++m_nFrame;
+	}
+
 	static float EyeYaw(int i, int frame) { return std::fmod(static_cast<float>(i * 23 + frame * 3), 360.0f) - 180.0f; }
 	static float EyePitch(int i) { return static_cast<float>(i % 9) * 5.0f - 20.0f; }
 

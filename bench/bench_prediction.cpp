@@ -15,9 +15,8 @@
 #include "cl_dll/clientframework/prediction/fieldcopier/predictedfieldcopier.h"
 #include "cl_dll/clientframework/prediction/fieldcopier/predictiondesc.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
+#include "engine/services/spatialpartition.h"
 #include "interfaces/globalvars.h"
-#include "interfaces/ispatialpartition.h"
-#include "ostrum1/interface/interface.h"
 #include "support/fakeengineclient.h"
 
 #include <benchmark/benchmark.h>
@@ -53,9 +52,8 @@ Fixture Start()
 	g_Globals.m_nMaxClients = 1;
 	g_pFrameState = &g_Globals;
 	g_pEngineClient = &g_BenchEngine;
-	g_pSpatialPartition = static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
-	if (!g_pSpatialPartition)
-		return fixture;
+	// The engine host's partition itself: using it keeps the host's library linked.
+	g_pSpatialPartition = &g_SpatialPartition;
 	g_BenchInput.Init();
 	g_pInput = &g_BenchInput;
 	for (int command = 1; command <= OUTGOING; ++command)

@@ -8,7 +8,9 @@
 // One iteration is one tick (microseconds; us_per_tick the same). The
 // server's tick is the entity framework's game frame (the machines' thinks,
 // which advance their animation and drive their followers), the physics game
-// system's frame step and its pre-client-update hook. Goal: under 1.5 ms.
+// system's frame step and its pre-client-update hook. Goal: under 1.5 ms;
+// measured with --benchmark_min_time=2 (the benchmarks set no time of their
+// own, so that the smoke test's single pass stays short).
 // Each benchmark refuses to run when its level does not load (a service, the
 // game's files, a crate's body or a machine's followers missing).
 #include "benchphysicslevel.h"
@@ -102,5 +104,5 @@ void BM_LibrarySimulateTick(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_ServerPropsTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_LibrarySimulateTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ServerPropsTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibrarySimulateTick)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,9 @@
 // networked fields and keeps its bounds) and its pre-client-update hook.
 // So that the ragdolls keep settling rather than sleep, the level is started
 // again, untimed, every BENCHRAGDOLLS_SETTLE_TICKS ticks. Goal: the server's
-// tick at most 1.3 times the library's.
+// tick at most 1.3 times the library's; measured with --benchmark_min_time=2
+// (the benchmarks set no time of their own, so that the smoke test's single
+// pass stays short).
 // Each benchmark refuses to run when its level does not load (a service, the
 // game's files, or a ragdoll of fifteen parts missing).
 #include "benchphysicslevel.h"
@@ -100,5 +102,5 @@ void BM_LibraryRagdollsSimulateTick(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_ServerRagdollsTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_LibraryRagdollsSimulateTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ServerRagdollsTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibraryRagdollsSimulateTick)->Unit(benchmark::kMicrosecond);

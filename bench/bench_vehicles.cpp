@@ -12,7 +12,7 @@
 // the same level; one iteration is one tick (microseconds; us_per_tick the
 // same). Goal: the driven tick at most 1.3 times the library's. Each benchmark
 // refuses to run when its level does not load or a driver does not take its
-// car.
+// car, and refuses to count when a car did not move ahead.
 #include "benchphysicslevel.h"
 
 #include "dlls/entities/datadesc/gamestringpool.h"
@@ -20,6 +20,7 @@
 #include "dlls/entities/io/variant.h"
 #include "dlls/physics/vehicles/npcvehicledriver.h"
 #include "dlls/physics/vehicles/propvehicledriveable.h"
+#include "interfaces/iqphysicsobject.h"
 
 #include <string>
 #include <vector>
@@ -101,6 +102,25 @@ bool SpawnBenchCars()
 	return true;
 }
 
+// Where the car's body is along the routes: the library's own steps move the
+// bodies without the game's frame bringing the entities after them.
+float BodyY(const CPropVehicleDriveable *pCar)
+{
+	Vector origin = pCar->GetAbsOrigin();
+	if (const IPhysicsObject *pBody = pCar->GetPhysicsObject())
+		pBody->GetPosition(&origin, nullptr);
+	return origin.y;
+}
+
+// How many cars' bodies are at least a unit ahead of where they started.
+int CountCarsDrivenAhead(const std::vector<float> &startY)
+{
+	int driven = 0;
+	for (size_t i = 0; i < g_BenchCars.size(); ++i)
+		driven += BodyY(g_BenchCars[i]) > startY[i] + 1.0f ? 1 : 0;
+	return driven;
+}
+
 template <typename RunTick> void RunBenchVehicleTicks(benchmark::State &state, RunTick runTick)
 {
 	if (!StartBenchPhysicsLevel("bench_vehicles", BENCHVEHICLES_FLOOR, SpawnBenchCars))
@@ -109,12 +129,19 @@ template <typename RunTick> void RunBenchVehicleTicks(benchmark::State &state, R
 		StopBenchPhysicsLevel();
 		return;
 	}
+	std::vector<float> startY;
+	for (const CPropVehicleDriveable *pCar : g_BenchCars)
+		startY.push_back(BodyY(pCar));
 	int tick = 1;
 	for (auto _ : state)
 	{
 		SetTick(++tick);
 		runTick();
 	}
+	const int driven = CountCarsDrivenAhead(startY);
+	if (driven < BENCHVEHICLES_CARS)
+		state.SkipWithError("a car did not move ahead along its route");
+	state.counters["cars_moved"] = driven;
 	g_BenchCars.clear();
 	StopBenchPhysicsLevel();
 	SetPerTick(state);
