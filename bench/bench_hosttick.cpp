@@ -8,13 +8,17 @@
 // well and printed no warning (the host prints warnings, and only those, to
 // its error output: a model the table refused, say, would leave the figures
 // those of another level), the level's entities were there and, on the input
-// levels, the inputs went round every tick.
+// levels, the inputs went round every tick. The host runs on a copy of the
+// source tree's game directory of the program's own: the game writes the
+// inputs it fired to the directory's stats.txt at the end of a run, and other
+// hosts run on the source tree's directory at the same time.
 #include "ostrum0/platform.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,9 +41,44 @@ struct RunFigures
 	double m_flServerMsPerTick = -1.0;
 };
 
-std::string GameDir()
+// A copy of the source tree's game directory in a temporary directory of its
+// own, removed with the object; no path when it could not be made.
+class CScratchGameDir
 {
-	return std::string(VANTIRA_SOURCE_DIR) + "/game";
+public:
+	CScratchGameDir()
+	{
+		char path[] = "/tmp/bench_hosttick_game_XXXXXX";
+		if (!mkdtemp(path))
+			return;
+		m_Root = path;
+		std::error_code error;
+		std::filesystem::copy(std::string(VANTIRA_SOURCE_DIR) + "/game", m_Root / "game",
+							  std::filesystem::copy_options::recursive, error);
+		if (!error)
+			m_Path = (m_Root / "game").string();
+	}
+	~CScratchGameDir()
+	{
+		std::error_code error;
+		if (!m_Root.empty())
+			std::filesystem::remove_all(m_Root, error);
+	}
+	CScratchGameDir(const CScratchGameDir &) = delete;
+	CScratchGameDir &operator=(const CScratchGameDir &) = delete;
+
+	const std::string &Path() const { return m_Path; }
+
+private:
+	std::filesystem::path m_Root;
+	std::string m_Path;
+};
+
+// The program's own copy of the game directory, made once.
+const std::string &GameDir()
+{
+	static const CScratchGameDir s_GameDir;
+	return s_GameDir.Path();
 }
 
 // The entities the level file holds; 0 when it cannot be read.
@@ -156,6 +195,11 @@ bool CheckFigures(const RunFigures &figures, int levelEntities, int inputsPerTic
 
 void RunLevel(benchmark::State &state, const std::string &level, int inputsPerTick)
 {
+	if (GameDir().empty())
+	{
+		state.SkipWithError("no copy of the game directory could be made");
+		return;
+	}
 	const int levelEntities = LevelEntities(level);
 	if (levelEntities == 0)
 	{

@@ -72,11 +72,14 @@ public:
 
 	// One tick: closed doors are opened (open ones come back by themselves);
 	// movers at an end are sent to the other; then the pushers, thinks and
-	// queued outputs run.
+	// queued outputs run. The host's log of the sounds started, which only the
+	// console reads, is emptied first: the doors start more sounds in their
+	// first cycle than it holds.
 	void RunTick()
 	{
 		++m_nTick;
 		benchlevel::SetTick(m_nTick);
+		EngineSoundServer().ClearLog();
 		if (m_bDoors)
 		{
 			for (CBaseDoor *pDoor : m_Doors)
@@ -102,11 +105,14 @@ private:
 	bool Start()
 	{
 		if (!benchtextlevel::BindServerServices())
-			return Fail("the engine's services or the server's entity interface are missing");
+			return Fail("the engine's services, the game's files or the server's entity interface are missing");
 		benchlevel::BeginLevel();
 		g_pSoundEmitter = &SoundEmitter();
 		g_pEngineSound = &EngineSoundServer();
-		SoundEmitter().AddScriptText("bench_door_sounds.txt", DOOR_SOUNDS);
+		// The host's sound scripts live as long as the process: the doors'
+		// entries are added for the first level only.
+		static const int s_nDoorSoundEntries = SoundEmitter().AddScriptText("bench_door_sounds.txt", DOOR_SOUNDS);
+		static_cast<void>(s_nDoorSoundEntries);
 		if (!benchtextlevel::LoadTextLevel("bench_movers", MoverWorldText()))
 			return Fail("the level of movers does not load");
 		for (int i = 0; i < MOVERS; ++i)

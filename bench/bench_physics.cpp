@@ -7,7 +7,9 @@
 // (apart, and side by side touching), and the first tick of 1,000 cubes made
 // at one spot.
 // One iteration is one run of 300 ticks (milliseconds), one tick of the
-// sleeping cubes (microseconds) or the pile's first tick (milliseconds).
+// sleeping cubes (microseconds) or the pile's first tick (milliseconds);
+// measured with --benchmark_min_time=1 (the benchmarks set no time of their
+// own, so that the smoke test's single pass stays short).
 // Goals: the module's run costs at most 1.25 times Bullet's; the sleeping
 // tick costs under 20 microseconds.
 // Each benchmark refuses to run when its fixture fails: the module does not
@@ -388,8 +390,8 @@ void BM_ModuleFirstTickOfAPile(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_ModuleDropsCubes)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_BulletDropsCubes)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ModuleDropsCubes)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletDropsCubes)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModuleTickOfSleepingCubes)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleTickOfSleepingCubesBesidePools)->Args({2000, 8})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModuleTickOfSleepingTouchingCubes)->Arg(2000)->Unit(benchmark::kMicrosecond);

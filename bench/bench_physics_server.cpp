@@ -4,11 +4,13 @@
 // clear part of it, put back up every 60 ticks so each tick of a run sees the
 // same cycle of falls and landings. Beside it, in the same run and on the same
 // world, the physics library's own simulate of a tick.
-// One iteration is one tick (microseconds; us_per_tick the same). The server's
-// tick is the physics game system's frame step (the library's simulate, each
-// awake body handing its placement to its entity, the shadow list, the
-// collision listener's queues) and its pre-client-update hook (the tick's
-// impact sounds). Goals: the server's tick costs at most 1.3 times the
+// One iteration is one tick (microseconds; us_per_tick the same), measured
+// with --benchmark_min_time=2 (the benchmarks set no time of their own, so
+// that the smoke test's single pass stays short). The server's tick is the
+// physics game system's frame step (the library's simulate, each awake body
+// handing its placement to its entity, the shadow list, the collision
+// listener's queues) and its pre-client-update hook (the tick's impact
+// sounds). Goals: the server's tick costs at most 1.3 times the
 // library's simulate, and under 1.5 ms.
 // Each benchmark refuses to run when its level does not load (a service, the
 // game's file system or a crate's body missing) or when a crate ends below the
@@ -169,5 +171,5 @@ void BM_LibrarySimulateTick(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_ServerPhysicsTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_LibrarySimulateTick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ServerPhysicsTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibrarySimulateTick)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,9 @@
 // air) and a "trigger_wind" over the same space, beside the same crates
 // falling without volumes, in the same run and on the same world.
 // One iteration is a fresh level played for 300 ticks; us_per_tick is the time
-// of one tick (the level's start and end are not timed). A tick is the entity
+// of one tick (the level's start and end are not timed); measured with
+// --benchmark_min_time=3 (the benchmarks set no time of their own, so that
+// the smoke test's single pass stays short). A tick is the entity
 // framework's game frame (the wind's think) and the physics game system's
 // frame step, which runs the volumes' motion controllers. Goal: the volumes'
 // level within 1.3 times the plain one.
@@ -117,5 +119,5 @@ void BM_CratesWithoutVolumes(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_CratesInPhysicsVolumes)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_CratesWithoutVolumes)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CratesInPhysicsVolumes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CratesWithoutVolumes)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,13 @@
-// A level of 2,000 entities per tick: 1,250 "prop_physics" crates (the sample
+// A level of 2,000 entities per tick: 1,625 "prop_physics" crates (the sample
 // game's models/props/crate_physics.mdl) asleep in a grid on the floor and
-// 250 "prop_dynamic" machines (models/props/machine.mdl) playing their idle
+// 125 "prop_dynamic" machines (models/props/machine.mdl) playing their idle
 // sequence, each with its two bone followers, whose physics shadows follow
 // the animated bones every think. Followers are networked entities, so props
-// and followers together stay within the level's 2,048 networked entities. Beside it, in the same run and on the same
-// world, the physics library's own simulate of a tick.
+// and followers together stay within the level's 2,048 networked entities;
+// every follower is also in the physics support's list of shadow-controlled
+// entities, whose shared pool of 256 nodes never grows, so the level's 250
+// followers leave room for a player's shadow. Beside it, in the same run and
+// on the same world, the physics library's own simulate of a tick.
 // One iteration is one tick (microseconds; us_per_tick the same). The
 // server's tick is the entity framework's game frame (the machines' thinks,
 // which advance their animation and drive their followers), the physics game
@@ -27,11 +30,22 @@ constexpr const char *BENCHPROPS_CRATE = "models/props/crate_physics.mdl";
 constexpr const char *BENCHPROPS_MACHINE = "models/props/machine.mdl";
 constexpr const char *BENCHPROPS_FLOOR =
 	"{ \"classname\" \"worldspawn\" { box ( -4096 -4096 -16 ) ( 4096 4096 0 ) } }\n";
-constexpr int BENCHPROPS_CRATE_COLUMNS = 50;
+constexpr int BENCHPROPS_CRATE_COLUMNS = 65;
 constexpr int BENCHPROPS_CRATE_ROWS = 25;
 constexpr float BENCHPROPS_CRATE_SPACING = 48.0f;
 constexpr int BENCHPROPS_MACHINE_COLUMNS = 25;
-constexpr int BENCHPROPS_MACHINE_ROWS = 10;
+constexpr int BENCHPROPS_MACHINE_ROWS = 5;
+constexpr int BENCHPROPS_FOLLOWERS_PER_MACHINE = 2;
+// The nodes of the shadow-controlled entities' pool (the level's only shadows
+// are the followers).
+constexpr int BENCHPROPS_MOST_SHADOWS = 256;
+static_assert(BENCHPROPS_MACHINE_COLUMNS * BENCHPROPS_MACHINE_ROWS * BENCHPROPS_FOLLOWERS_PER_MACHINE <
+				  BENCHPROPS_MOST_SHADOWS,
+			  "the followers fit the shadow-controlled entities with room for a player's");
+static_assert(BENCHPROPS_CRATE_COLUMNS * BENCHPROPS_CRATE_ROWS +
+					  BENCHPROPS_MACHINE_COLUMNS * BENCHPROPS_MACHINE_ROWS * (1 + BENCHPROPS_FOLLOWERS_PER_MACHINE) ==
+				  2000,
+			  "the level's 2,000 entities");
 constexpr float BENCHPROPS_MACHINE_SPACING = 128.0f;
 // The machines' part of the floor begins here, clear of the crates.
 constexpr float BENCHPROPS_MACHINE_FIRST_Y = 1024.0f;
@@ -64,7 +78,8 @@ bool SpawnBenchMachines()
 			auto *pMachine = dynamic_cast<CDynamicProp *>(SpawnBenchEntity(
 				"prop_dynamic", {{"model", BENCHPROPS_MACHINE}, {"origin", BenchVectorText(origin)},
 								 {"DefaultAnim", "idle"}, {"solid", "6"}}));
-			if (!pMachine || !pMachine->m_pBoneFollowerManager || pMachine->m_pBoneFollowerManager->Count() == 0)
+			if (!pMachine || !pMachine->m_pBoneFollowerManager ||
+				pMachine->m_pBoneFollowerManager->Count() != BENCHPROPS_FOLLOWERS_PER_MACHINE)
 				return false;
 		}
 	}

@@ -107,7 +107,7 @@ private:
 	bool Start(bool bFiltered)
 	{
 		if (!benchtextlevel::BindServerServices())
-			return Fail("the engine's services or the server's touch report are missing");
+			return Fail("the engine's services, the game's files or the server's touch report are missing");
 		benchlevel::BeginLevel();
 		if (!benchtextlevel::LoadTextLevel("bench_triggers", BenchTriggerWorldText()))
 			return Fail("the level of volumes does not load");

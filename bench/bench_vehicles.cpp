@@ -91,9 +91,12 @@ bool SpawnBenchRoute(int car)
 	return true;
 }
 
+// The cars play their engine's sounds from the game's sound scripts.
 bool SpawnBenchCars()
 {
 	g_BenchCars.clear();
+	if (!BindBenchGameSounds())
+		return false;
 	for (int car = 0; car < BENCHVEHICLES_CARS; ++car)
 	{
 		if (!SpawnBenchRoute(car))

@@ -125,13 +125,16 @@ void RunLevelTicks(benchmark::State &state, int ticks, LevelArgs... levelArgs)
 						   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Takes the host's level and its world entity away and forgets the trace services.
+// Takes the host's level and its world entity away and forgets the trace
+// services and the game's files.
 inline void EndHostLevel()
 {
+	HostLevel().SetFileSystem(nullptr);
 	HostLevel().SetWorldEntity(nullptr);
 	HostLevel().SetLevel(nullptr);
 	g_pSpatialPartition = nullptr;
 	g_pEngineTrace = nullptr;
 	g_pModelInfo = nullptr;
+	g_pFileSystem = nullptr;
 }
 } // namespace benchlevel

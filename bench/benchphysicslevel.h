@@ -1,29 +1,32 @@
 // What the benchmarks of physical levels share: the sample game's directory
 // through the file-system module, the physics library bound as the server's
-// start-up binds it, and a level started and stopped as the server does it
+// start-up binds it, the game's sound scripts for the levels that play them,
+// and a level started and stopped as the server does it
 // (the world, the physics environment built before the entities, the
 // entities, then the step allowed).
 #pragma once
 
+#include "benchgamefiles.h"
 #include "benchlevel.h"
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/think/thinklimit.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physicshook.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/surfaceprops.h"
-#include "engine/host/gamemodule.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
+#include "engine/services/enginesoundserver.h"
+#include "engine/services/soundemitter.h"
 #include "interfaces/ienginetraceserver.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "interfaces/ispatialpartition.h"
-#include "ostrum0/platform.h"
 #include "ostrum1/interface/interface.h"
 #include "qphysics/qphysicsfactory.h"
 
@@ -34,33 +37,6 @@
 
 namespace benchlevel
 {
-// The sample game's directory through the file-system module, loaded once.
-class CBenchGameFiles
-{
-public:
-	CBenchGameFiles()
-	{
-		if (!m_Module.Load(Plat_GetExecutableDir()))
-			return;
-		auto *pFileSystem = static_cast<IQFileSystem *>(m_Module.GetInterface(QFILESYSTEM_INTERFACE_VERSION));
-		if (!pFileSystem)
-			return;
-		pFileSystem->RemoveAllSearchPaths();
-		const std::string gameDir = std::string(VANTIRA_SOURCE_DIR) + "/game";
-		if (pFileSystem->SetGameDirectory(gameDir.c_str()) && pFileSystem->AddSearchPath("", "GAME"))
-			m_pFileSystem = pFileSystem;
-	}
-
-	CGameModule m_Module{"filesystem_stdio.so"};
-	IQFileSystem *m_pFileSystem = nullptr;
-};
-
-inline IQFileSystem *BenchGameFileSystem()
-{
-	static CBenchGameFiles s_Files;
-	return s_Files.m_pFileSystem;
-}
-
 // The physics library's interfaces and the game's surfaces, bound once.
 inline bool BindBenchPhysics(IQFileSystem *pFileSystem)
 {
@@ -74,6 +50,23 @@ inline bool BindBenchPhysics(IQFileSystem *pFileSystem)
 			   surfaceprops::Init(g_pPhysicsSurfaceProps, pFileSystem);
 	}();
 	return s_bBound;
+}
+
+// The game's sound scripts, read from its directory once, handed to the
+// server's sound emitting with the host's sound engine, for a level whose
+// entities play sounds of the scripts; false when the scripts did not start.
+// Called while the level loads, so that what the reading warns about is among
+// the level's warnings.
+inline bool BindBenchGameSounds()
+{
+	static const bool s_bStarted = [] {
+		SoundEmitter().SetFileSystem(BenchGameFileSystem());
+		EngineSoundServer().SetFileSystem(BenchGameFileSystem());
+		return SoundEmitter().Init(GetOwnFactory()) && SoundEmitter().EntryCount() > 0;
+	}();
+	g_pSoundEmitter = &SoundEmitter();
+	g_pEngineSound = &EngineSoundServer();
+	return s_bStarted;
 }
 
 // Starts a level of the given world text; spawnEntities makes its entities
@@ -123,8 +116,8 @@ inline void StopBenchPhysicsLevel()
 	PhysicsGameSystem().LevelShutdownPostEntity();
 	GameSystems_LevelShutdownPostEntity();
 	GameStringPool_LevelShutdown();
-	HostLevel().SetFileSystem(nullptr);
-	g_pFileSystem = nullptr;
+	g_pSoundEmitter = nullptr;
+	g_pEngineSound = nullptr;
 	EndHostLevel();
 }
 

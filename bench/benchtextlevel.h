@@ -1,8 +1,10 @@
 // What the benchmarks of levels loaded from their text share: the host's
-// services bound with the server's entity interface, the level's text loaded,
-// entities spawned from their keys, and what a level keeps of its start.
+// services bound with the server's entity interface and the sample game's
+// directory (the game systems read their scripts from it), the level's text
+// loaded, entities spawned from their keys, and what a level keeps of its start.
 #pragma once
 
+#include "benchgamefiles.h"
 #include "benchlevel.h"
 
 #include "dlls/entities/base/baseentity.h"
@@ -22,16 +24,18 @@
 
 namespace benchtextlevel
 {
-// The host's engine, spatial partition and model table, and the server's
-// entity interface handed to the host; false when one is missing.
+// The host's engine, spatial partition and model table, the game's files, and
+// the server's entity interface handed to the host; false when one is missing.
 inline bool BindServerServices()
 {
 	g_pEngineServer = &EngineServer();
+	g_pFileSystem = benchlevel::BenchGameFileSystem();
+	HostLevel().SetFileSystem(g_pFileSystem);
 	g_pSpatialPartition =
 		static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 	g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
 	auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
-	if (!g_pSpatialPartition || !g_pModelInfo || !pServerEnts)
+	if (!g_pFileSystem || !g_pSpatialPartition || !g_pModelInfo || !pServerEnts)
 		return false;
 	EngineServer().SetServerEnts(pServerEnts);
 	return true;
