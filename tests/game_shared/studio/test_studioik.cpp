@@ -221,6 +221,8 @@ TEST(StudioIK, ASequenceLockPutsTheFootBackByItsPositionWeight)
 	volatile float area[65536];
 	for (int i = 0; i < 65536; ++i)
 		area[i] = value;
+	// Read one back, so the stores are not dropped as unused.
+	(void)area[value > 0.0f ? 0 : 1];
 }
 
 TEST(StudioIK, AChainWhoseLinksDoNotDescendFromOneAnotherIsLockedAlikeWhateverTheStackHeld)

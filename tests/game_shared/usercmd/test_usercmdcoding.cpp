@@ -276,7 +276,9 @@ TEST(UserCmdCodingTest, ContactCountsNoClientSendsAreRefusedAndNoneBelowOneAreMa
 		EXPECT_EQ(reader.IsOverflowed(), c.m_bRefused) << c.m_nCount;
 		EXPECT_EQ(read.m_GroundContacts.size(), c.m_nExpected) << c.m_nCount;
 		if (!c.m_bRefused)
+		{
 			EXPECT_EQ(reader.GetNumBitsRead(), coded.m_nBits) << c.m_nCount << ": the stream goes on after the block";
+		}
 	}
 }
 

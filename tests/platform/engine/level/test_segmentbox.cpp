@@ -45,8 +45,10 @@ void ExpectSameAnswers(const Segment_t &segment, const Box_t &box, float maxFrac
 		<< box.m_vecMaxs.y << " " << box.m_vecMaxs.z << "), limit " << maxFraction;
 	EXPECT_LE(asked, 1);
 	if (maxFraction <= 1.0f && inWalk)
+	{
 		EXPECT_FALSE(CSegmentReach(segment.m_vecStart, segment.m_vecDelta, segment.m_vecGrow).Outreaches(mins, maxs))
 			<< "a box the walk meets is never turned away before its test";
+	}
 }
 } // namespace
 
