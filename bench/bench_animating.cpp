@@ -13,16 +13,12 @@
 #include "benchlevel.h"
 #include "dlls/entities/animation/baseanimatingoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "interfaces/iqfilesystem.h"
 #include "interfaces/iqmodelinfoserver.h"
-#include "ostrum0/platform.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/interface/interface.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <dlfcn.h>
-#include <string>
 #include <vector>
 
 namespace
@@ -42,20 +38,6 @@ public:
 	int m_nEvents = 0;
 };
 ENTITY_FACTORY(bench_animating, CBenchAnimating);
-
-// The file-system module, loaded from beside the program and rooted at the source tree's game directory.
-IQFileSystem *LoadGameFileSystem()
-{
-	static void *s_pModule = dlopen((std::string(Plat_GetExecutableDir()) + "/filesystem_stdio.so").c_str(), RTLD_NOW);
-	auto factory = s_pModule ? reinterpret_cast<InterfaceFactory>(dlsym(s_pModule, CREATEINTERFACE_PROCNAME)) : nullptr;
-	auto *pFileSystem = factory ? static_cast<IQFileSystem *>(factory(QFILESYSTEM_INTERFACE_VERSION, nullptr)) : nullptr;
-	if (!pFileSystem)
-		return nullptr;
-	pFileSystem->RemoveAllSearchPaths();
-	if (!pFileSystem->SetGameDirectory(VANTIRA_SOURCE_DIR "/game") || !pFileSystem->AddSearchPath("", "GAME"))
-		return nullptr;
-	return pFileSystem;
-}
 
 // What the reference steps for one entity: the cycles of its sequence and
 // layers, their cycle rates and the cycles of their events.
@@ -109,19 +91,18 @@ public:
 	{
 		benchlevel::BeginLevel();
 		benchlevel::SetTick(1000);
-		IQFileSystem *pFileSystem = LoadGameFileSystem();
-		HostLevel().SetFileSystem(pFileSystem);
 		HostLevel().SetLevel(nullptr);
 		g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
-		if (!pFileSystem || !g_pModelInfo || !SpawnEntities())
+		if (!g_pFileSystem || !g_pModelInfo || !SpawnEntities())
 			state.SkipWithError("the biped did not load with its walk and its two gestures");
+		else
+			benchlevel::RefuseOnLevelWarnings(state);
 	}
 	void TearDown(benchmark::State &) override
 	{
 		m_Entities.clear();
 		benchlevel::EndLevel();
 		benchlevel::EndHostLevel();
-		HostLevel().SetFileSystem(nullptr);
 	}
 
 protected:

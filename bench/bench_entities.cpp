@@ -6,6 +6,8 @@
 //   server-only, in parent chains of four) against one tokenizer pass over the
 //   same text.
 // The counter us_per_entity is microseconds per entity.
+#include "benchlevel.h"
+
 #include "dlls/entities/base/pointentities.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
@@ -34,18 +36,14 @@ class CBenchLogic : public CLogicalEntity
 };
 ENTITY_FACTORY(bench_logic, CBenchLogic);
 
-SpewRetval_t QuietSpew(SpewType_t, const char *)
-{
-	return SPEW_CONTINUE;
-}
-
 CServerFrameState g_Globals;
 
 void InstallEngine()
 {
 	g_pEngineServer = &EngineServer();
 	g_pFrameState = &g_Globals;
-	SpewOutputFunc(QuietSpew);
+	SpewOutputFunc(benchlevel::QuietSpew);
+	benchlevel::g_LevelWarnings.clear();
 }
 
 void EndLevel()
@@ -132,6 +130,8 @@ void BM_ParseAllEntities(benchmark::State &state)
 			state.SkipWithError("the generated level did not load all its entities");
 			break;
 		}
+		if (benchlevel::RefuseOnLevelWarnings(state))
+			break;
 	}
 	SetPerEntity(state, LEVEL_ENTITIES);
 }

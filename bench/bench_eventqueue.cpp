@@ -96,6 +96,11 @@ void RunLevelTicks(benchmark::State &state, const BenchTick_t &work)
 		EndLevel();
 		return;
 	}
+	if (RefuseOnLevelWarnings(state))
+	{
+		EndLevel();
+		return;
+	}
 	// Fill the queue: ticks 2 .. 11 each get a tick's events.
 	for (int fireTick = 2; fireTick < 2 + EVENT_DELAY_TICKS; ++fireTick)
 		for (int i = 0; i < EVENTS_PER_TICK; ++i)
@@ -227,6 +232,11 @@ void RunRandomDelayTicks(benchmark::State &state, const RandomDelayWork_t &work)
 		gEntList.FindEntityByName(nullptr, "RECEIVER_1999") != level.m_Entities.back())
 	{
 		state.SkipWithError("the level of named entities did not start");
+		EndLevel();
+		return;
+	}
+	if (RefuseOnLevelWarnings(state))
+	{
 		EndLevel();
 		return;
 	}

@@ -185,6 +185,8 @@ template <typename Spread> void RunRoom(benchmark::State &state, Spread spread)
 		state.SkipWithError(room.Problem().c_str());
 		return;
 	}
+	if (benchlevel::RefuseOnLevelWarnings(state))
+		return;
 	for (auto _ : state)
 		room.RunTick(spread);
 	if (!room.AllBurning())

@@ -91,6 +91,11 @@ template <typename RunTick> void RunLevelTicks(benchmark::State &state, bool bMo
 		StopLevel();
 		return;
 	}
+	if (RefuseOnLevelWarnings(state))
+	{
+		StopLevel();
+		return;
+	}
 	const std::vector<Vector> start = OriginsOf(entities);
 	int tick = 1;
 	for (auto _ : state)

@@ -199,6 +199,11 @@ template <typename RunTick> void RunLevelTicks(benchmark::State &state, int rela
 		StopLevel();
 		return;
 	}
+	if (RefuseOnLevelWarnings(state))
+	{
+		StopLevel();
+		return;
+	}
 	int tick = 1;
 	for (auto _ : state)
 	{

@@ -270,6 +270,8 @@ void BM_LagCompensationTick(benchmark::State &state)
 	std::vector<CBasePlayer *> players = StartLevel();
 	if (players.size() != PLAYERS)
 		return SkipAndStop(state, "the players' level did not start");
+	if (RefuseOnLevelWarnings(state))
+		return StopLevel();
 	int tick = 1;
 	for (; tick <= HISTORY_TICKS; ++tick)
 		CompensatedTick(players, tick);
@@ -291,6 +293,8 @@ void BM_BruteForceCopyRestoreTick(benchmark::State &state)
 	std::vector<CBasePlayer *> players = StartLevel();
 	if (players.size() != PLAYERS)
 		return SkipAndStop(state, "the players' level did not start");
+	if (RefuseOnLevelWarnings(state))
+		return StopLevel();
 	std::vector<std::deque<PlayerState>> histories(PLAYERS);
 	BruteForceScratch scratch;
 	scratch.m_Saved.reserve(PLAYERS);

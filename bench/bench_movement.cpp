@@ -151,6 +151,11 @@ void BM_WalkingCommand(benchmark::State &state)
 		StopLevel();
 		return;
 	}
+	if (RefuseOnLevelWarnings(state))
+	{
+		StopLevel();
+		return;
+	}
 	CBasePlayer *pPlayer = players.front();
 	CQD2GameMovement movement;
 	IMoveHelperServer *pHelper = GetServerMoveHelper();
@@ -177,6 +182,11 @@ void BM_HullTraces(benchmark::State &state)
 	if (players.empty())
 	{
 		state.SkipWithError("the running lane did not start");
+		StopLevel();
+		return;
+	}
+	if (RefuseOnLevelWarnings(state))
+	{
 		StopLevel();
 		return;
 	}
@@ -212,6 +222,11 @@ void BM_ClientsTick(benchmark::State &state)
 	if (players.empty() || !pClients)
 	{
 		state.SkipWithError("the lanes or the server's client interface did not start");
+		StopLevel();
+		return;
+	}
+	if (RefuseOnLevelWarnings(state))
+	{
 		StopLevel();
 		return;
 	}

@@ -240,6 +240,11 @@ template <typename RunTick> void RunLevelTicks(benchmark::State &state, ETicksMo
 		StopLevel();
 		return;
 	}
+	if (RefuseOnLevelWarnings(state))
+	{
+		StopLevel();
+		return;
+	}
 	const std::vector<Vector> walkerStarts = OriginsOf(level.m_Walkers);
 	const std::vector<Vector> fallerStarts = OriginsOf(level.m_Fallers);
 	int tick = 1;

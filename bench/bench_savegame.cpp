@@ -132,6 +132,8 @@ public:
 		g_pGameSaveRestoreBlockSet->AddBlockHandler(GetEntitySaveRestoreBlockHandler());
 		if (!LoadLevel())
 			state.SkipWithError("the generated level did not load all its entities");
+		else
+			benchlevel::RefuseOnLevelWarnings(state);
 	}
 	void TearDown(benchmark::State &) override
 	{
@@ -214,6 +216,8 @@ BENCHMARK_DEFINE_F(SaveGameBench, LoadEntityBlock)(benchmark::State &state)
 			state.SkipWithError("the load did not bring back every entity with its fields");
 			break;
 		}
+		if (benchlevel::RefuseOnLevelWarnings(state))
+			break;
 	}
 	SetPerSave(state, data.size());
 }

@@ -154,6 +154,8 @@ public:
 		const std::string problem = Start();
 		if (!problem.empty())
 			state.SkipWithError(problem.c_str());
+		else
+			benchlevel::RefuseOnLevelWarnings(state);
 	}
 	void TearDown(benchmark::State &) override
 	{

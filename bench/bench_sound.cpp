@@ -79,6 +79,7 @@ struct BenchSoundFixture
 		SpawnMicrophones();
 		m_bSame = BothRoadsAgree();
 		m_bSameRamps = StartRamps() && BothRampsAgree();
+		m_LoadWarnings = g_LevelWarnings;
 	}
 	~BenchSoundFixture()
 	{
@@ -251,11 +252,15 @@ struct BenchSoundFixture
 		return std::vector<SoundLogEntry_t>(log.end() - PATCHES, log.end());
 	}
 
-	// A first frame of each sends the same change for every sound.
+	// A first frame of each sends the same change for every sound. The log,
+	// which no client reads here, is emptied before each frame, so that it
+	// holds that frame's sounds only.
 	bool BothRampsAgree()
 	{
+		EngineSoundServer().ClearLog();
 		PatchFrame();
 		const std::vector<SoundLogEntry_t> fromPatches = NewestRampSounds();
+		EngineSoundServer().ClearLog();
 		PlainFrame();
 		const std::vector<SoundLogEntry_t> fromPlain = NewestRampSounds();
 		if (fromPatches.empty() || fromPlain.empty())
@@ -284,6 +289,8 @@ struct BenchSoundFixture
 	int m_nPatchFrame = 0;
 	int m_nPlainFrame = 0;
 	bool m_bSameRamps = false;
+	// What the level printed while it started, shared by the benchmarks.
+	std::string m_LoadWarnings;
 };
 
 BenchSoundFixture &Fixture()
@@ -308,6 +315,8 @@ template <class Emit> void RunEmissionBatches(benchmark::State &state, Emit emit
 		state.SkipWithError("the emitter and the direct road started different sounds");
 		return;
 	}
+	if (RefuseOnLevelWarnings(state, fixture.m_LoadWarnings))
+		return;
 	for (auto _ : state)
 	{
 		for (int emission = 0; emission < EMISSIONS; ++emission)
@@ -326,6 +335,8 @@ template <class Frame> void RunRampFrames(benchmark::State &state, Frame frame)
 		state.SkipWithError("the patches and the plain loop sent different changes");
 		return;
 	}
+	if (RefuseOnLevelWarnings(state, fixture.m_LoadWarnings))
+		return;
 	for (auto _ : state)
 		frame(fixture);
 	state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,

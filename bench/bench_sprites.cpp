@@ -89,6 +89,11 @@ template <typename Start, typename Check> void RunLevel(benchmark::State &state,
 		EndLevel();
 		return;
 	}
+	if (RefuseOnLevelWarnings(state))
+	{
+		EndLevel();
+		return;
+	}
 	int tick = 1;
 	for (auto _ : state)
 	{

@@ -77,6 +77,7 @@ struct BenchTempEntFixture
 		m_Effect.m_nSurfaceProp = 3;
 		m_bSame = m_pExplosionClass && m_pDispatchClass && m_Filter.GetRecipientCount() == PLAYERS &&
 				  BothRoadsAgree();
+		m_LoadWarnings = g_LevelWarnings;
 	}
 
 	void SendExplosionsThroughSystem()
@@ -162,6 +163,8 @@ struct BenchTempEntFixture
 	CTEExplosion m_Explosion{"bench explosion"};
 	CTEEffectDispatch m_Dispatch{"bench dispatch"};
 	bool m_bSame = false;
+	// What the level printed while it started, shared by the benchmarks.
+	std::string m_LoadWarnings;
 };
 
 BenchTempEntFixture &Fixture()
@@ -184,6 +187,8 @@ template <void (BenchTempEntFixture::*Send)()> void BM_TempEnts(benchmark::State
 		state.SkipWithError("the fixture's two roads do not hand the engine the same temporary entities");
 		return;
 	}
+	if (RefuseOnLevelWarnings(state, fixture.m_LoadWarnings))
+		return;
 	for (auto _ : state)
 		(fixture.*Send)();
 	SetPerBatch(state);

@@ -69,6 +69,11 @@ template <typename RunTick> void RunLevelTicks(benchmark::State &state, RunTick 
 		EndLevel();
 		return;
 	}
+	if (RefuseOnLevelWarnings(state))
+	{
+		EndLevel();
+		return;
+	}
 	int tick = 1;
 	for (auto _ : state)
 	{

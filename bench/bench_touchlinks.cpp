@@ -7,6 +7,8 @@
 // - the reference moves the mover as far and asks the partition for the triggers
 //   its box meets, without links.
 // The counter ns_per_step is nanoseconds per step.
+#include "benchlevel.h"
+
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/list/entitylist.h"
@@ -38,11 +40,6 @@ class CBenchBox : public CBaseEntity
 };
 ENTITY_FACTORY(bench_box, CBenchBox);
 
-SpewRetval_t QuietSpew(SpewType_t, const char *)
-{
-	return SPEW_CONTINUE;
-}
-
 CServerFrameState g_Globals;
 
 // A level of a row of triggers and one solid mover before them, ended when it
@@ -72,7 +69,10 @@ private:
 	}
 	static CBaseEntity *Start()
 	{
-		SpewOutputFunc(QuietSpew);
+		SpewOutputFunc(benchlevel::QuietSpew);
+		benchlevel::g_LevelWarnings.clear();
+		// The game systems read their scripts as they start.
+		benchlevel::BindBenchGameFiles();
 		g_pEngineServer = &EngineServer();
 		g_pFrameState = &g_Globals;
 		g_pSpatialPartition =
@@ -127,12 +127,16 @@ public:
 	int m_nFound = 0;
 };
 
-// The level's mover; null, with the run marked as failed, when the level is missing.
+// The level's mover; null, with the run marked as failed, when the level is
+// missing or printed a warning as it started.
 CBaseEntity *MoverOrSkip(benchmark::State &state, const CTriggerRowLevel &level)
 {
 	if (!level.Mover())
+	{
 		state.SkipWithError("the level of triggers could not be set up");
-	return level.Mover();
+		return nullptr;
+	}
+	return benchlevel::RefuseOnLevelWarnings(state) ? nullptr : level.Mover();
 }
 
 void BM_MoveThroughTriggersWithTouchLinks(benchmark::State &state)

@@ -4,7 +4,9 @@
 // VANTIRA_SOURCE_DIR (bench/CMakeLists.txt).
 #pragma once
 
+#include "dlls/entities/util/engineservices.h"
 #include "engine/host/gamemodule.h"
+#include "engine/level/hostlevel.h"
 #include "interfaces/iqfilesystem.h"
 #include "ostrum0/platform.h"
 
@@ -38,5 +40,15 @@ inline IQFileSystem *BenchGameFileSystem()
 {
 	static CBenchGameFiles s_Files;
 	return s_Files.m_pFileSystem;
+}
+
+// The game's files handed to the game code and to the host's level, as the
+// server's start-up hands them, so that the game systems a level starts read
+// their scripts; false when they are missing.
+inline bool BindBenchGameFiles()
+{
+	g_pFileSystem = BenchGameFileSystem();
+	HostLevel().SetFileSystem(g_pFileSystem);
+	return g_pFileSystem != nullptr;
 }
 } // namespace benchlevel

@@ -1,9 +1,12 @@
 // What the entity framework's benchmarks share: a quiet console that keeps the
-// warnings a level prints, the level's clock in whole ticks, entities created
-// with their keys, level end, and the microseconds-per-tick counter. A level
-// benchmark refuses to run on any warning its level printed: its figures would
-// be those of a level that did not load as written.
+// warnings a level prints, the sample game's files for the game systems, the
+// level's clock in whole ticks, entities created with their keys, level end,
+// and the microseconds-per-tick counter. A level benchmark refuses to run on
+// any warning its level printed: its figures would be those of a level that
+// did not load as written.
 #pragma once
+
+#include "benchgamefiles.h"
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
@@ -39,12 +42,13 @@ inline SpewRetval_t QuietSpew(SpewType_t type, const char *pszText)
 }
 
 // True, with the benchmark refused and the first warning named, when the level
-// printed one since it began.
-inline bool RefuseOnLevelWarnings(benchmark::State &state)
+// printed one since it began; a level shared by several benchmarks passes the
+// warnings it kept at the end of its start instead.
+inline bool RefuseOnLevelWarnings(benchmark::State &state, const std::string &warnings = g_LevelWarnings)
 {
-	if (g_LevelWarnings.empty())
+	if (warnings.empty())
 		return false;
-	const std::string first = g_LevelWarnings.substr(0, g_LevelWarnings.find('\n'));
+	const std::string first = warnings.substr(0, warnings.find('\n'));
 	state.SkipWithError(("the level printed a warning: " + first).c_str());
 	return true;
 }
@@ -56,7 +60,9 @@ inline void SetTick(int tick)
 }
 
 // Points the framework at the host's engine and the bench clock at tick 1,
-// silences the console and starts the level's game systems.
+// silences the console and starts the level's game systems. These read their
+// scripts from the game's files: the sample game's, unless the benchmark
+// handed the game files of its own.
 inline void BeginLevel()
 {
 	g_pEngineServer = &EngineServer();
@@ -65,6 +71,8 @@ inline void BeginLevel()
 	g_Globals.m_flIntervalPerTick = 0.015f;
 	SpewOutputFunc(QuietSpew);
 	g_LevelWarnings.clear();
+	if (!g_pFileSystem)
+		BindBenchGameFiles();
 	SetTick(1);
 	// The self-registering systems join the list as the server's start-up has them do.
 	static const bool s_bSystemsListed = GameSystems_InitAll();

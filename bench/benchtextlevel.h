@@ -29,13 +29,12 @@ namespace benchtextlevel
 inline bool BindServerServices()
 {
 	g_pEngineServer = &EngineServer();
-	g_pFileSystem = benchlevel::BenchGameFileSystem();
-	HostLevel().SetFileSystem(g_pFileSystem);
+	const bool bGameFiles = benchlevel::BindBenchGameFiles();
 	g_pSpatialPartition =
 		static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
 	g_pModelInfo = static_cast<IQModelInfoServer *>(CreateInterface(QMODELINFOSERVER_INTERFACE_VERSION, nullptr));
 	auto *pServerEnts = static_cast<IServerGameEnts *>(CreateInterface(IFACE_NAME_SERVER_ENTITIES, nullptr));
-	if (!g_pFileSystem || !g_pSpatialPartition || !g_pModelInfo || !pServerEnts)
+	if (!bGameFiles || !g_pSpatialPartition || !g_pModelInfo || !pServerEnts)
 		return false;
 	EngineServer().SetServerEnts(pServerEnts);
 	return true;
