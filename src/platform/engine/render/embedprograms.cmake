@@ -1,0 +1,21 @@
+# Run as a script (cmake -P) at build time: writes OUTPUT, a source file with
+# each GLSL file of PROGRAM_DIR as a string, so the built host needs no source
+# tree to find its programs.
+file(GLOB program_files RELATIVE ${PROGRAM_DIR} ${PROGRAM_DIR}/*.vert ${PROGRAM_DIR}/*.frag)
+list(SORT program_files)
+set(text "// Made at build time from engine/render/programs/: do not edit.\n")
+string(APPEND text "#include \"engine/render/programtext.h\"\n\n#include <cstring>\n\n")
+string(APPEND text "namespace\n{\nstruct ProgramFile_t\n{\n\tconst char *m_pszName;\n\tconst char *m_pszText;\n};\n\n")
+string(APPEND text "const ProgramFile_t s_ProgramFiles[] = {\n")
+foreach(name IN LISTS program_files)
+  file(READ ${PROGRAM_DIR}/${name} source)
+  string(APPEND text "\t{\"${name}\", R\"glsl(${source})glsl\"},\n")
+endforeach()
+string(APPEND text "};\n} // namespace\n\n")
+string(APPEND text "const char *FindProgramText(const char *pszFileName)\n{\n")
+string(APPEND text "\tfor (const ProgramFile_t &file : s_ProgramFiles)\n")
+string(APPEND text "\t\tif (std::strcmp(file.m_pszName, pszFileName) == 0)\n\t\t\treturn file.m_pszText;\n")
+string(APPEND text "\treturn nullptr;\n}\n")
+file(WRITE ${OUTPUT}.new "${text}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)

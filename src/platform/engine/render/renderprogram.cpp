@@ -1,0 +1,105 @@
+#include "engine/render/renderprogram.h"
+
+#include "engine/render/programtext.h"
+#include "engine/render/rendercontext.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+
+#include <vector>
+
+namespace
+{
+std::string FirstLine(const std::vector<char> &log)
+{
+	std::string text(log.data());
+	const size_t nEnd = text.find('\n');
+	return nEnd == std::string::npos ? text : text.substr(0, nEnd);
+}
+
+std::string ShaderLog(GLuint nShader)
+{
+	GLint nLength = 0;
+	glGetShaderiv(nShader, GL_INFO_LOG_LENGTH, &nLength);
+	std::vector<char> log(static_cast<size_t>(nLength) + 1, '\0');
+	glGetShaderInfoLog(nShader, nLength, nullptr, log.data());
+	return FirstLine(log);
+}
+
+std::string ProgramLog(GLuint nProgram)
+{
+	GLint nLength = 0;
+	glGetProgramiv(nProgram, GL_INFO_LOG_LENGTH, &nLength);
+	std::vector<char> log(static_cast<size_t>(nLength) + 1, '\0');
+	glGetProgramInfoLog(nProgram, nLength, nullptr, log.data());
+	return FirstLine(log);
+}
+
+// A compiled shader of the file, or 0 with the reason in error.
+GLuint CompileFile(const std::string &fileName, GLenum eStage, std::string &error)
+{
+	const char *pszText = FindProgramText(fileName.c_str());
+	if (!pszText)
+	{
+		error = fileName + ": no such program file";
+		return 0;
+	}
+	const GLuint nShader = glCreateShader(eStage);
+	glShaderSource(nShader, 1, &pszText, nullptr);
+	glCompileShader(nShader);
+	GLint nCompiled = GL_FALSE;
+	glGetShaderiv(nShader, GL_COMPILE_STATUS, &nCompiled);
+	if (nCompiled == GL_TRUE)
+		return nShader;
+	error = fileName + ": " + ShaderLog(nShader);
+	glDeleteShader(nShader);
+	return 0;
+}
+} // namespace
+
+CRenderProgram::~CRenderProgram()
+{
+	CRenderScope scope;
+	if (scope.IsCurrent())
+		Release();
+}
+
+void CRenderProgram::Release()
+{
+	glDeleteProgram(m_nProgram);
+	m_nProgram = 0;
+}
+
+bool CRenderProgram::Build(const std::string &name, std::string &error)
+{
+	Release();
+	const GLuint nVertex = CompileFile(name + ".vert", GL_VERTEX_SHADER, error);
+	const GLuint nFragment = nVertex ? CompileFile(name + ".frag", GL_FRAGMENT_SHADER, error) : 0;
+	if (!nFragment)
+	{
+		glDeleteShader(nVertex);
+		return false;
+	}
+	const GLuint nProgram = glCreateProgram();
+	glAttachShader(nProgram, nVertex);
+	glAttachShader(nProgram, nFragment);
+	glLinkProgram(nProgram);
+	// Attached shaders go with the program.
+	glDeleteShader(nVertex);
+	glDeleteShader(nFragment);
+	GLint nLinked = GL_FALSE;
+	glGetProgramiv(nProgram, GL_LINK_STATUS, &nLinked);
+	if (nLinked != GL_TRUE)
+	{
+		error = name + ": " + ProgramLog(nProgram);
+		glDeleteProgram(nProgram);
+		return false;
+	}
+	m_nProgram = nProgram;
+	return true;
+}
+
+int CRenderProgram::Uniform(const char *pszName) const
+{
+	return glGetUniformLocation(m_nProgram, pszName);
+}
