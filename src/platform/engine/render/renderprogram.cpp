@@ -17,22 +17,25 @@ std::string FirstLine(const std::vector<char> &log)
 	return nEnd == std::string::npos ? text : text.substr(0, nEnd);
 }
 
-std::string ShaderLog(GLuint nShader)
+// The first line of the log GL keeps for a shader or a program.
+template <typename GetParameter, typename GetLog>
+std::string FirstLogLine(GLuint nObject, GetParameter pfnGetParameter, GetLog pfnGetLog)
 {
 	GLint nLength = 0;
-	glGetShaderiv(nShader, GL_INFO_LOG_LENGTH, &nLength);
+	pfnGetParameter(nObject, GL_INFO_LOG_LENGTH, &nLength);
 	std::vector<char> log(static_cast<size_t>(nLength) + 1, '\0');
-	glGetShaderInfoLog(nShader, nLength, nullptr, log.data());
+	pfnGetLog(nObject, nLength, nullptr, log.data());
 	return FirstLine(log);
+}
+
+std::string ShaderLog(GLuint nShader)
+{
+	return FirstLogLine(nShader, glGetShaderiv, glGetShaderInfoLog);
 }
 
 std::string ProgramLog(GLuint nProgram)
 {
-	GLint nLength = 0;
-	glGetProgramiv(nProgram, GL_INFO_LOG_LENGTH, &nLength);
-	std::vector<char> log(static_cast<size_t>(nLength) + 1, '\0');
-	glGetProgramInfoLog(nProgram, nLength, nullptr, log.data());
-	return FirstLine(log);
+	return FirstLogLine(nProgram, glGetProgramiv, glGetProgramInfoLog);
 }
 
 // A compiled shader of the file, or 0 with the reason in error.
