@@ -28,7 +28,7 @@ if(VANTIRA_SHARED_TEST_LIBRARIES)
   vantira_shared_test_library(ostrum1_shared OBJECTS ostrum1 usercmd studio modelcompile qphysicstext
     LIBS ostrum0 qstdlib platform_interfaces mvec ${CMAKE_DL_LIBS})
   vantira_shared_test_library(enginehost_shared OBJECTS enginehost
-    LIBS ostrum1_shared OpenGL::OpenGL OpenGL::EGL PNG::PNG)
+    LIBS ostrum1_shared OpenGL::OpenGL OpenGL::EGL PNG::PNG Freetype::Freetype)
   vantira_shared_test_library(serverentities_shared OBJECTS serverentities LIBS ostrum1_shared choreography_shared)
   vantira_shared_test_library(serverworld_shared OBJECTS serverworld LIBS serverentities_shared)
   vantira_shared_test_library(clientframework_shared OBJECTS clientframework LIBS ostrum1_shared)

@@ -4,8 +4,10 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "cl_dll/view/materialstubscope.h"
 #include "interfaces/iclientunknown.h"
 #include "interfaces/iqenginerenderview.h"
+#include "ostrum0/vprof.h"
 
 #include <vector>
 
@@ -14,10 +16,15 @@ namespace
 // The draw flags of an ordinary draw.
 constexpr int VIEW_RENDER_DRAW_FLAGS = 1;
 
-bool IsViewModelRenderable(IClientRenderable &renderable)
+C_BaseEntity *EntityOf(IClientRenderable &renderable)
 {
 	IClientUnknown *pUnknown = renderable.GetIClientUnknown();
-	C_BaseEntity *pEntity = pUnknown ? pUnknown->GetBaseEntity() : nullptr;
+	return pUnknown ? pUnknown->GetBaseEntity() : nullptr;
+}
+
+bool IsViewModelRenderable(IClientRenderable &renderable)
+{
+	C_BaseEntity *pEntity = EntityOf(renderable);
 	C_BaseAnimating *pAnimating = pEntity ? pEntity->GetBaseAnimating() : nullptr;
 	return pAnimating && pAnimating->IsViewModel();
 }
@@ -46,10 +53,18 @@ void CViewRender::OnRenderStart()
 
 void CViewRender::Render(const vrect_t &rect)
 {
+	PROFILE_SCOPE("CViewRender::Render");
 	m_LastRect = rect;
 	++m_Calls.m_nRender;
+	// While "mat_stub" is set the 3-D part goes through the stub material
+	// system, which draws nothing, and the world is left out.
+	const CMaterialStubScope stubScope;
 	if (SetUpView() && g_pRenderView)
+	{
 		g_pRenderView->SetMainView(m_CurrentView);
+		if (!stubScope.IsStubbed())
+			g_pRenderView->DrawWorld(m_CurrentView.origin, m_CurrentView.angles);
+	}
 	DrawRenderables();
 }
 
@@ -72,11 +87,15 @@ bool CViewRender::SetUpView()
 void CViewRender::DrawRenderables()
 {
 	CClientLeafSystem &leaves = ClientLeafSystem();
+	// The view looks out of the local player's eyes (the input's third-person
+	// camera is not applied to it), where the player's own model would stand
+	// round the eye: it is left out.
+	const C_BasePlayer *pLocalPlayer = C_BasePlayer::GetLocalPlayer();
 	std::vector<IClientRenderable *> viewModels;
 	for (int handle = 0; handle < leaves.RenderHandleLimit(); ++handle)
 	{
 		IClientRenderable *pRenderable = leaves.GetRenderable(static_cast<ClientRenderHandle_t>(handle));
-		if (!pRenderable || !pRenderable->ShouldDraw())
+		if (!pRenderable || !pRenderable->ShouldDraw() || (pLocalPlayer && EntityOf(*pRenderable) == pLocalPlayer))
 			continue;
 		if (IsViewModelRenderable(*pRenderable))
 			viewModels.push_back(pRenderable);

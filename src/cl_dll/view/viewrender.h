@@ -1,10 +1,14 @@
 // CViewRender: draws the client's views. This first form keeps what it is
 // asked to render, counts its other calls, takes each frame's view from the
-// local player (origin, angles, clip planes, field of view), hands it on to
-// the engine's renderer, and has each renderable the leaf system holds
-// draw itself once per view (view models last), which is where animated
-// models set up their bones and fire their events. It also recentres the
-// local player's pitch while the player walks forward (pitch drift).
+// local player's eyes (origin, angles, clip planes, field of view), hands it
+// to the engine's renderer as the frame's main view (over the screen's
+// rectangle, colour and depth cleared), has the engine draw the world from
+// it, and has each renderable the leaf system holds but the local player
+// draw itself once per view in it (view models last), which is where
+// animated models set up their bones and fire their events. While
+// "mat_stub" is set the frame draws through the stub material system and
+// leaves the world out. It also recentres the local player's pitch while the
+// player walks forward (pitch drift).
 #pragma once
 
 #include "interfaces/viewsetup.h"

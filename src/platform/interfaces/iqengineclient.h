@@ -4,7 +4,9 @@
 // console lines, view angles, the save memory of the client's save data, the
 // level's occlusion parameters, the decal materials' indices, the
 // sentences of the voices playing and the sentence file's indices, what it
-// knows of each player and copies of files inside the game directory.
+// knows of each player, copies of files inside the game directory, and what
+// the renderer knows of the level: its leaves and areas, the light at a
+// point, boxes culled by the view being drawn, and the level's game lumps.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -32,6 +34,23 @@ struct EnginePlayerInfo_t
 {
 	bool m_bHasCustomFile = false;
 	unsigned int m_nCustomFileCRC = 0;
+};
+
+// The level's leaves as the engine answers questions about them.
+class IQLevelLeafQuery
+{
+public:
+	virtual int LeafCount() = 0;
+	virtual int LeafOfPoint(const Vector &point) = 0;
+	// Each writes at most nMax leaves and returns how many it wrote.
+	virtual int ListLeavesInBox(const Vector &mins, const Vector &maxs, int *pLeaves, int nMax) = 0;
+	virtual int ListLeavesInSphere(const Vector &centre, float flRadius, int *pLeaves, int nMax) = 0;
+	// The leaves the box mins .. maxs touches while its point moves from start to end.
+	virtual int ListLeavesAlongBox(const Vector &start, const Vector &end, const Vector &mins, const Vector &maxs,
+								   int *pLeaves, int nMax) = 0;
+
+protected:
+	~IQLevelLeafQuery() = default;
 };
 
 class IQEngineClient
@@ -94,6 +113,29 @@ public:
 	// The index of a sentence of the sentence file by its bare name (letter
 	// case ignored), the index the server's sentences carry; -1 when none.
 	virtual int SentenceIndexFromName(const char *pszName) = 0;
+
+	// The running level's leaves (one without a level) and the engine's
+	// questions about them.
+	virtual int GetLeafCount() = 0;
+	virtual IQLevelLeafQuery *GetBSPTreeQuery() = 0;
+	// The area all the leaves lie in; -1 for none or for leaves in several.
+	virtual int GetLeavesArea(const int *pLeaves, int nCount) = 0;
+	// True when the box lies outside the view being drawn.
+	virtual bool CullBox(const Vector &mins, const Vector &maxs) = 0;
+	virtual bool CullStudioBox(const Vector &mins, const Vector &maxs) = 0;
+	// True when the box touches what the view being drawn sees of the area.
+	virtual bool DoesBoxTouchAreaFrustum(const Vector &mins, const Vector &maxs, int nArea) = 0;
+	// True when the box lies in what can be seen from the view.
+	virtual bool IsBoxInVisibleSet(const Vector &mins, const Vector &maxs) = 0;
+	// The light at a point, red, green and blue (each at most 1 when clamped).
+	virtual Vector LightAtPoint(const Vector &point, bool bClamp) = 0;
+	// The light everywhere in the level, before its lights.
+	virtual void GetLevelAmbientLight(Vector &colour) = 0;
+	// The level's game lumps by id: version, size in bytes and a copy into
+	// the buffer (false when it does not fit or there is none).
+	virtual int GameLumpVersion(int nId) = 0;
+	virtual int GameLumpSize(int nId) = 0;
+	virtual bool CopyGameLump(int nId, void *pBuffer, int nSize) = 0;
 
 protected:
 	~IQEngineClient() = default;

@@ -1,8 +1,8 @@
 // IQEngineModel, "QEngineModel012": the engine's model renderer, which draws a
 // client entity's studio model (asking the renderable for its flex weights and
-// bones first), takes the flex weights and eye target of the model being drawn,
-// lets the client force a material on it, and keeps the model instances that
-// carry a renderable's decals.
+// bones first), or its silhouette into a shadow texture, takes the flex weights
+// and eye target of the model being drawn, lets the client force a material on
+// it, and keeps the model instances that carry a renderable's decals.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -23,11 +23,15 @@ public:
 	// The bones every draw asks the renderable for.
 	static constexpr int DRAW_BONE_MASK = 0x7FF00;
 
-	// Draws the model of a table index at a placement; the pixels drawn (none
-	// headlessly). A renderable given is asked for its flex weights
-	// (SetupWeights) and then its bones (DRAW_BONE_MASK) first.
+	// Draws the model of a table index at a placement; 1 when it was drawn, 0
+	// for a model that is not a studio model. A renderable given is asked for
+	// its flex weights (SetupWeights) and then its bones (DRAW_BONE_MASK) first.
 	virtual int DrawModel(int nFlags, IClientRenderable *pRenderable, int nEntityIndex, int nModelIndex,
 						  const Vector &origin, const QAngle &angles) = 0;
+	// Draws the renderable's studio model, with that body, into the current
+	// render target in one colour: its silhouette in a shadow texture, under
+	// the view the caller set. 1 when it was drawn.
+	virtual int DrawModelShadow(IClientRenderable *pRenderable, int nBody) = 0;
 	// The flex descriptor weights of the model being drawn; pDelayedWeights,
 	// the smoothed ones, may be null.
 	virtual void SetFlexWeights(int nCount, const float *pWeights, const float *pDelayedWeights) = 0;

@@ -1,23 +1,63 @@
 // IQEngineShadowMgr, "QEngineShadowMgr002": the engine's projected shadows,
-// which the client's shadow manager creates per entity and moves each frame.
+// which the client's shadow manager creates per caster (a shadow) or per
+// projected light (a flashlight), places each time they move and switches on
+// and off.
 #pragma once
 
+#include "ostrum1/mathlib/matrix4x4.h"
 #include "ostrum1/mathlib/vector.h"
 
 #define QENGINESHADOWMGR_INTERFACE_VERSION "QEngineShadowMgr002"
+
+class IQMaterial;
 
 // A shadow of the engine; SHADOW_HANDLE_INVALID for none.
 using ShadowHandle_t = unsigned short;
 constexpr ShadowHandle_t SHADOW_HANDLE_INVALID = 0xFFFF;
 
+// What a shadow is made as.
+enum ShadowCreationKind_t
+{
+	SHADOW_CREATE_SHADOW = 1,
+	SHADOW_CREATE_FLASHLIGHT = 2,
+};
+
+// Where a shadow falls: from the origin along the unit direction, at most
+// m_flMaxDistance far, m_flWidth by m_flHeight across, fading over
+// m_flFalloffAmount units from m_flFalloffOffset on; m_WorldToTexture carries
+// a world point onto the shadow's texture.
+struct ShadowProjection_t
+{
+	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
+	Vector m_vecDirection{0.0f, 0.0f, -1.0f};
+	Matrix4x4 m_WorldToTexture{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+	float m_flWidth = 0.0f;
+	float m_flHeight = 0.0f;
+	float m_flMaxDistance = 0.0f;
+	float m_flFalloffOffset = 0.0f;
+	float m_flFalloffAmount = 0.0f;
+	// The caster's render origin.
+	Vector m_vecCasterOrigin{0.0f, 0.0f, 0.0f};
+};
+
 class IQEngineShadowMgr
 {
 public:
-	virtual ShadowHandle_t CreateShadow(int nFlags) = 0;
+	// A shadow drawn with the material on the world and the model material on
+	// models, whose proxies get the user data; SHADOW_HANDLE_INVALID when
+	// every handle is taken.
+	virtual ShadowHandle_t CreateShadow(IQMaterial *pMaterial, IQMaterial *pModelMaterial, unsigned short nUserData,
+										int nCreationKind) = 0;
+	// Removes the shadow from every surface; an unknown handle is ignored.
 	virtual void DestroyShadow(ShadowHandle_t handle) = 0;
-	// Where the shadow falls from, along which direction and how far.
-	virtual void ProjectShadow(ShadowHandle_t handle, const Vector &origin, const Vector &direction,
-							   float flMaxDistance) = 0;
+	virtual void SetShadowMaterials(ShadowHandle_t handle, IQMaterial *pMaterial, IQMaterial *pModelMaterial,
+									unsigned short nUserData) = 0;
+	// Where the shadow falls from now on.
+	virtual void ProjectShadow(ShadowHandle_t handle, const ShadowProjection_t &projection) = 0;
+	// The shadow's last projection (a neutral one for an unknown handle).
+	virtual const ShadowProjection_t &ShadowProjection(ShadowHandle_t handle) const = 0;
+	// A disabled shadow is not drawn.
+	virtual void SetShadowEnabled(ShadowHandle_t handle, bool bEnabled) = 0;
 
 protected:
 	~IQEngineShadowMgr() = default;

@@ -16,7 +16,19 @@ CVProfile g_VProfCurrentProfile;
 void CVProfile::Stop()
 {
 	m_bEnabled = false;
-	m_Stack.clear();
+	UncountOpenScopes();
+}
+
+void CVProfile::StopRecording()
+{
+	if (m_nRecording > 0)
+		--m_nRecording;
+}
+
+void CVProfile::UncountOpenScopes()
+{
+	for (OpenScope &scope : m_Stack)
+		scope.m_iNode = UNCOUNTED;
 }
 
 size_t CVProfile::FindOrAddNode(const char *pszName, const char *pszBudgetGroup)
@@ -34,10 +46,14 @@ size_t CVProfile::FindOrAddNode(const char *pszName, const char *pszBudgetGroup)
 void CVProfile::EnterScope(const char *pszName, const char *pszBudgetGroup, int)
 {
 	if (!m_bEnabled)
+	{
+		if (m_nRecording > 0)
+			m_Stack.push_back({pszName, UNCOUNTED, 0.0});
 		return;
+	}
 	size_t iNode = FindOrAddNode(pszName, pszBudgetGroup);
 	m_Nodes[iNode].m_nCalls++;
-	m_Stack.push_back({iNode, Plat_FloatTime()});
+	m_Stack.push_back({pszName, iNode, Plat_FloatTime()});
 }
 
 void CVProfile::ExitScope()
@@ -46,13 +62,14 @@ void CVProfile::ExitScope()
 		return;
 	OpenScope scope = m_Stack.back();
 	m_Stack.pop_back();
-	m_Nodes[scope.m_iNode].m_flSeconds += Plat_FloatTime() - scope.m_flStart;
+	if (scope.m_iNode != UNCOUNTED)
+		m_Nodes[scope.m_iNode].m_flSeconds += Plat_FloatTime() - scope.m_flStart;
 }
 
 void CVProfile::Reset()
 {
 	m_Nodes.clear();
-	m_Stack.clear();
+	UncountOpenScopes();
 }
 
 void CVProfile::OutputReport() const

@@ -144,13 +144,13 @@ TEST_F(BaseAnimatingEventsTest, EffectsAtAttachmentsWriteTheNumberTheyRead)
 class CLightRecorder final : public IQEngineEffects
 {
 public:
-	int AllocDynamicLight(int nKey, const Vector &origin, float flRadius, float flSeconds) override
+	DynamicLight_t *AllocDynamicLight(int nKey, const Vector &origin, float flRadius, float flSeconds) override
 	{
 		m_nKey = nKey;
 		m_vecOrigin = origin;
 		m_flRadius = flRadius;
 		m_flSeconds = flSeconds;
-		return 0;
+		return &m_Light;
 	}
 	void ClearDynamicLights() override {}
 	void DecalShoot(int, int, const modeldata_t *, const Vector &, const QAngle &, const Vector &) override {}
@@ -159,6 +159,7 @@ public:
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	float m_flRadius = 0.0f;
 	float m_flSeconds = 0.0f;
+	DynamicLight_t m_Light;
 };
 
 TEST_F(BaseAnimatingEventsTest, AMuzzleFlashLightsTheFirstAttachmentBriefly)

@@ -62,13 +62,14 @@ public:
 		Vector origin;
 		Vector position;
 	};
-	int AllocDynamicLight(int, const Vector &, float, float) override { return 0; }
+	DynamicLight_t *AllocDynamicLight(int, const Vector &, float, float) override { return &m_Light; }
 	void ClearDynamicLights() override {}
 	void DecalShoot(int nDecalIndex, int nEntityIndex, const modeldata_t *, const Vector &modelOrigin, const QAngle &,
 					const Vector &position) override
 	{
 		m_Shots.push_back({nDecalIndex, nEntityIndex, modelOrigin, position});
 	}
+	DynamicLight_t m_Light;
 	std::vector<Shot> m_Shots;
 };
 

@@ -53,6 +53,18 @@ public:
 	bool GetPlayerInfo(int, EnginePlayerInfo_t &) override { return false; }
 	bool CopyGameFile(const char *, const char *) override { return false; }
 	int SentenceIndexFromName(const char *) override { return -1; }
+	int GetLeafCount() override { return 1; }
+	IQLevelLeafQuery *GetBSPTreeQuery() override { return nullptr; }
+	int GetLeavesArea(const int *, int nCount) override { return nCount > 0 ? 0 : -1; }
+	bool CullBox(const Vector &, const Vector &) override { return false; }
+	bool CullStudioBox(const Vector &, const Vector &) override { return false; }
+	bool DoesBoxTouchAreaFrustum(const Vector &, const Vector &, int) override { return true; }
+	bool IsBoxInVisibleSet(const Vector &, const Vector &) override { return true; }
+	Vector LightAtPoint(const Vector &, bool) override { return Vector(1.0f, 1.0f, 1.0f); }
+	void GetLevelAmbientLight(Vector &colour) override { colour = Vector(1.0f, 1.0f, 1.0f); }
+	int GameLumpVersion(int) override { return 0; }
+	int GameLumpSize(int) override { return 0; }
+	bool CopyGameLump(int, void *, int) override { return false; }
 	const CSentence *GetVoiceSentence(int, float &flLength) override
 	{
 		flLength = 0.0f;

@@ -152,6 +152,13 @@ public:
 	void DecrementReferenceCount() override { --m_nReferences; }
 	int GetReferenceCount() const override { return m_nReferences; }
 	const char *GetVariableText(const char *) const override { return nullptr; }
+	IQMaterialVar *FindVar(const char *, bool *pbFound, bool) override
+	{
+		if (pbFound)
+			*pbFound = false;
+		return nullptr;
+	}
+	const char *GetShaderName() const override { return "UnlitGeneric"; }
 
 private:
 	std::string m_Name;
@@ -168,6 +175,7 @@ public:
 		auto it = m_Materials.find(pszName);
 		return it == m_Materials.end() ? &m_Error : &it->second;
 	}
+	IQTexture *FindTexture(const char *, const char *, bool) override { return nullptr; }
 	void *QueryInterface(const char *) override { return nullptr; }
 
 	std::map<std::string, CTestMaterial> m_Materials;

@@ -25,11 +25,13 @@ TEST_F(StringWidthTest, WidthIsTheSumOfTheFontsCharacterWidths)
 {
 	const qgui::HFont font = m_pSurface->GetFontByName("DefaultSmall");
 	ASSERT_NE(font, 0u);
-	const int width = m_pSurface->GetCharacterWidth(font, 'a');
-	ASSERT_GT(width, 0);
-	EXPECT_EQ(UTIL_ComputeStringWidth(font, "abc"), 3 * width);
-	EXPECT_EQ(UTIL_ComputeStringWidth(font, L"abcd"), 4 * width);
-	EXPECT_EQ(UTIL_ComputeStringWidth(font, "caf\xc3\xa9"), 5 * width) << "bytes above 127 are characters too";
+	const auto width = [&](int ch) { return m_pSurface->GetCharacterWidth(font, ch); };
+	ASSERT_GT(width('a'), 0);
+	EXPECT_EQ(UTIL_ComputeStringWidth(font, "abc"), width('a') + width('b') + width('c'));
+	EXPECT_EQ(UTIL_ComputeStringWidth(font, L"abcd"), width('a') + width('b') + width('c') + width('d'));
+	EXPECT_EQ(UTIL_ComputeStringWidth(font, "caf\xc3\xa9"),
+			  width('c') + width('a') + width('f') + width(0xC3) + width(0xA9))
+		<< "bytes above 127 are characters too";
 	int wide = 0, tall = 0;
 	m_pSurface->GetTextSize(font, L"abc", wide, tall);
 	EXPECT_EQ(wide, UTIL_ComputeStringWidth(font, "abc"));

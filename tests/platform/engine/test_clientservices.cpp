@@ -270,7 +270,7 @@ TEST(MaterialSystemTest, AMaterialKeepsTheVariablesItsFileSets)
 		CSpewCapture spew;
 		IQMaterial *pMaterial = materials.FindMaterial(pszName, "Level");
 		ASSERT_NE(pMaterial, nullptr) << pszName;
-		EXPECT_FALSE(pMaterial->IsErrorMaterial()) << pszName << ": the file exists";
+		EXPECT_TRUE(pMaterial->IsErrorMaterial()) << pszName << ": the file does not read as a material";
 		EXPECT_EQ(pMaterial->GetVariableText("$crackmaterial"), nullptr) << pszName;
 	}
 	{
@@ -282,9 +282,7 @@ TEST(MaterialSystemTest, AMaterialKeepsTheVariablesItsFileSets)
 	CMaterialSystem again;
 	again.SetFileSystem(fileSystem.Get());
 	again.FindMaterial("vars/empty", "Level");
-	EXPECT_NE(fresh.Text().find("Material vars/empty: materials/vars/empty.qmt holds no shader block with variables"),
-			  std::string::npos)
-		<< fresh.Text();
+	EXPECT_EQ(fresh.Text(), "Material vars/empty: materials/vars/empty.qmt:1: no shader name; using the error material\n");
 }
 
 TEST(MaterialSystemTest, TheSampleWindowGlassNamesItsCrackMaterial)

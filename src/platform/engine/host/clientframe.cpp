@@ -3,14 +3,18 @@
 #include "engine/console/hostconsole.h"
 #include "engine/host/gamemodule.h"
 #include "engine/host/localclient.h"
+#include "engine/host/screensize.h"
 #include "engine/net/hostsnapshot.h"
 #include "engine/net/snapshotchannel.h"
+#include "engine/render/drawlistrecorder.h"
 #include "engine/services/clientstringtables.h"
 #include "engine/services/enginecache.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/engineserver.h"
 #include "engine/services/enginetrace.h"
 #include "engine/services/keybindings.h"
+#include "engine/services/matrender/matrendercommands.h"
+#include "engine/services/matrender/matrendercontext.h"
 #include "engine/services/modelinfo.h"
 #include "engine/services/soundspatializer.h"
 #include "engine/services/standincalls.h"
@@ -135,6 +139,13 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 								Msg("prop screen fade: min width %g, max width %g\n", ModelInfo().MinScreenFadeSize(),
 									ModelInfo().MaxScreenFadeSize());
 							});
+	m_Pictures.RegisterCommands(console);
+	m_Pictures.ReadCommandLine();
+	int nScreenWidth = 0, nScreenHeight = 0;
+	ScreenSizeOfCommandLine(nScreenWidth, nScreenHeight);
+	EngineClient().SetScreenSize(nScreenWidth, nScreenHeight);
+	CMatRenderContext::Get().SetScreenSize(nScreenWidth, nScreenHeight);
+	RegisterMatRenderCommands(console);
 	m_flFrameTime = FrameTimeOfCommandLine(m_Globals.m_flIntervalPerTick);
 }
 
@@ -188,6 +199,7 @@ void CClientFrame::EnterLevel(const std::string &mapName, const CServerFrameStat
 		return;
 	m_Globals.m_nMaxClients = serverGlobals.m_nMaxClients;
 	m_Globals.m_nLoadType = serverGlobals.m_nLoadType;
+	m_Pictures.EnterLevel(mapName);
 	m_flClientTime = serverGlobals.m_flCurTime;
 	m_flPendingFrameTime = 0.0;
 	// Until its first packet the client's clock is as late as the network's delay.
@@ -235,6 +247,7 @@ void CClientFrame::LeaveLevel()
 	SoundSpatializer().DiscardWaiting();
 	VoicePlayback().Discard();
 	ClientStringTables().Clear();
+	CDrawListRecorder::Get().Clear();
 	EngineClient().SetInGame(false, LOCAL_CLIENT_INDEX);
 }
 
@@ -338,7 +351,10 @@ void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 	vrect_t rect{0, 0, width, height};
 	VoicePlayback().UpdateMouths(m_pEntityList, m_Globals.m_flCurTime);
 	Trace("View_Render");
+	CDrawListRecorder::Get().BeginFrame(serverGlobals.m_nTickCount, width, height);
 	m_pClient->View_Render(&rect);
+	CDrawListRecorder::Get().EndFrame();
+	m_Pictures.AfterFrame(serverGlobals.m_nTickCount);
 	WarnOfCacheLocks();
 	// The sound system places the sounds started since the last frame.
 	SoundSpatializer().PlaceWaitingSounds();

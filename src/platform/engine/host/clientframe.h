@@ -13,6 +13,7 @@
 #include "engine/host/clientnetwatch.h"
 #include "engine/host/clienttraffic.h"
 #include "engine/host/clientusercmds.h"
+#include "engine/host/picturecommands.h"
 #include "engine/net/snapshotformat.h"
 #include "interfaces/globalvars.h"
 
@@ -85,6 +86,7 @@ private:
 	CClientTraffic m_Traffic;
 	CClientInput m_Input;
 	CClientNetWatch m_NetWatch;
+	CPictureCommands m_Pictures;
 	float m_flFrameTime;
 	// Client time not yet covered by frames, and by client ticks.
 	double m_flPendingFrameTime = 0.0;

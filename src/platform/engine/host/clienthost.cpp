@@ -10,6 +10,7 @@
 #include "engine/services/guischemes.h"
 #include "engine/services/materialsystem.h"
 #include "engine/services/modelinfo.h"
+#include "engine/services/shaderside/shaderplugin.h"
 #include "engine/services/voiceplayback.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/iqfilesystem.h"
@@ -40,7 +41,9 @@ CClientHost::~CClientHost()
 	HostCvarService().SetUnknownCommandHandler(nullptr);
 	EngineClient().SetKeyHandler(nullptr);
 	g_FileSystemFactory = nullptr;
+	MaterialSystem().SetClientFactory(nullptr);
 	MaterialSystem().SetFileSystem(nullptr);
+	CShaderPlugin::Get().Unload();
 	GuiSchemes().SetFileSystem(nullptr);
 	GuiLocalize().SetFileSystem(nullptr);
 	VoicePlayback().SetFileSystem(nullptr);
@@ -53,6 +56,8 @@ void CClientHost::PrepareServices(CHostConsole &console, InterfaceFactory fileSy
 		fileSystemFactory ? static_cast<IQFileSystem *>(fileSystemFactory(QFILESYSTEM_INTERFACE_VERSION, nullptr))
 						  : nullptr;
 	MaterialSystem().SetFileSystem(pFileSystem);
+	// The material system's shaders come from the plug-in beside the host.
+	CShaderPlugin::Get().Load();
 	GuiSchemes().SetFileSystem(pFileSystem);
 	GuiLocalize().SetFileSystem(pFileSystem);
 	VoicePlayback().SetFileSystem(pFileSystem);
@@ -75,6 +80,8 @@ bool CClientHost::StartClient(const CGameModule &client, InterfaceFactory physic
 		return false;
 	}
 	m_pClient = pClient;
+	// Material proxies are the client's: made by its factory, released before it goes.
+	MaterialSystem().SetClientFactory(client.Factory());
 	m_pFrame->SetClient(pClient, client);
 	Msg("Client started\n");
 	return true;
@@ -91,6 +98,7 @@ void CClientHost::StopClient()
 	LeaveLevel();
 	if (!m_pClient)
 		return;
+	MaterialSystem().SetClientFactory(nullptr);
 	m_pFrame->ShutdownClient();
 	m_pClient = nullptr;
 }
@@ -110,6 +118,7 @@ void CClientHost::LeaveLevel()
 		return;
 	m_bInLevel = false;
 	m_pFrame->LeaveLevel();
+	MaterialSystem().ReleaseProxies();
 	ModelInfo().ClearImages();
 }
 

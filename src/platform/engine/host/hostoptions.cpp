@@ -23,12 +23,16 @@ constexpr HostOption_t HOST_OPTIONS[] = {
 	{"-netloss", "PERCENT", "Lose that share of the snapshots sent to the client."},
 	{"-netseed", "N", "Seed the snapshot losses of -netloss."},
 	{"-clientframetime", "SECONDS", "The length of a client frame (default one tick)."},
+	{"-width", "W", "The width of the screen the client draws on, 1 to 4096 pixels (default 1024)."},
+	{"-height", "H", "The height of the screen the client draws on, 1 to 4096 pixels (default 768)."},
+	{"-screenshots", "N", "Write a picture of the frame every N ticks: screenshots/MAP_TICK.png (move_demo_0003)."},
 	{"-noclientcommands", "", "Keep the client library's commands from the server."},
 	{"-allowdebug", "", "Load libraries built for debugging."},
 	{"-help", "", "Print the options and the console commands with their help texts, and end (also --help)."},
 };
 
-constexpr const char *UNSIGNED_OPTIONS[] = {"-netloss", "-netdelay", "-maxplayers", "-clientframetime", "-seed"};
+constexpr const char *UNSIGNED_OPTIONS[] = {"-netloss", "-netdelay", "-maxplayers", "-clientframetime",
+										   "-seed",	   "-width",	"-height",	  "-screenshots"};
 
 bool IsUnsignedOption(const char *pszWord)
 {

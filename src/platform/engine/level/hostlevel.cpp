@@ -53,6 +53,7 @@ void CHostLevel::SetLevel(std::unique_ptr<CLevel> pLevel)
 	SetWorldEntity(nullptr);
 	m_pLevel = std::move(pLevel);
 	m_Models.Reset(m_pLevel.get());
+	++m_nLevelSerial;
 }
 
 const std::string &CHostLevel::EntityText() const

@@ -37,6 +37,9 @@ public:
 
 	// The running level, or null.
 	const CLevel *Level() const { return m_pLevel.get(); }
+	// Grows by one each time a level (or none) is set, so that what is built
+	// from a level can tell that it was replaced.
+	int LevelSerial() const { return m_nLevelSerial; }
 	CModelRegistry &Models() { return m_Models; }
 	// The running level's entity text, "" without a level.
 	const std::string &EntityText() const;
@@ -63,6 +66,7 @@ private:
 
 	// Level starts under way.
 	int m_nStarting = 0;
+	int m_nLevelSerial = 0;
 	IQFileSystem *m_pFileSystem = nullptr;
 	std::unique_ptr<CLevel> m_pLevel;
 	CModelRegistry m_Models;

@@ -2,6 +2,7 @@
 // from the top.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -38,10 +38,9 @@ std::string ProgramLog(GLuint nProgram)
 	return FirstLogLine(nProgram, glGetProgramiv, glGetProgramInfoLog);
 }
 
-// A compiled shader of the file, or 0 with the reason in error.
-GLuint CompileFile(const std::string &fileName, GLenum eStage, std::string &error)
+// A compiled shader of the file's text, or 0 with the reason in error.
+GLuint CompileText(const std::string &fileName, const char *pszText, GLenum eStage, std::string &error)
 {
-	const char *pszText = FindProgramText(fileName.c_str());
 	if (!pszText)
 	{
 		error = fileName + ": no such program file";
@@ -75,9 +74,17 @@ void CRenderProgram::Release()
 
 bool CRenderProgram::Build(const std::string &name, std::string &error)
 {
+	const std::string vertexFile = name + ".vert", fragmentFile = name + ".frag";
+	return Build(name, vertexFile, FindProgramText(vertexFile.c_str()), fragmentFile,
+				 FindProgramText(fragmentFile.c_str()), error);
+}
+
+bool CRenderProgram::Build(const std::string &name, const std::string &vertexFile, const char *pszVertexText,
+						   const std::string &fragmentFile, const char *pszFragmentText, std::string &error)
+{
 	Release();
-	const GLuint nVertex = CompileFile(name + ".vert", GL_VERTEX_SHADER, error);
-	const GLuint nFragment = nVertex ? CompileFile(name + ".frag", GL_FRAGMENT_SHADER, error) : 0;
+	const GLuint nVertex = CompileText(vertexFile, pszVertexText, GL_VERTEX_SHADER, error);
+	const GLuint nFragment = nVertex ? CompileText(fragmentFile, pszFragmentText, GL_FRAGMENT_SHADER, error) : 0;
 	if (!nFragment)
 	{
 		glDeleteShader(nVertex);

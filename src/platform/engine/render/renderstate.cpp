@@ -1,5 +1,6 @@
 #include "engine/render/renderstate.h"
 
+#include "engine/render/drawlist.h"
 #include "engine/render/renderbatch.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -47,4 +48,29 @@ void ApplyRenderState(const CRenderBatch &batch)
 	}
 	glDepthMask(batch.m_bDepthWrite ? GL_TRUE : GL_FALSE);
 	glDisable(GL_CULL_FACE);
+}
+
+void ApplyRenderState(const DrawShading_t &shading)
+{
+	ApplyBlend(shading.m_eBlend);
+	if (shading.m_bDepthTest)
+	{
+		glEnable(GL_DEPTH_TEST);
+		glDepthFunc(GL_LEQUAL);
+	}
+	else
+	{
+		glDisable(GL_DEPTH_TEST);
+	}
+	glDepthMask(shading.m_bDepthWrite ? GL_TRUE : GL_FALSE);
+	if (shading.m_bCullBackFaces)
+	{
+		glEnable(GL_CULL_FACE);
+		glCullFace(GL_BACK);
+		glFrontFace(GL_CCW);
+	}
+	else
+	{
+		glDisable(GL_CULL_FACE);
+	}
 }

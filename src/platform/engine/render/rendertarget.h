@@ -23,6 +23,8 @@ public:
 	bool IsValid() const { return m_nFramebuffer != 0; }
 	int Width() const { return m_nWidth; }
 	int Height() const { return m_nHeight; }
+	// The GL framebuffer object (0 until made), for copies out of it.
+	unsigned int Framebuffer() const { return m_nFramebuffer; }
 
 	// Makes it the framebuffer drawn into, with a viewport over all of it.
 	void Bind() const;

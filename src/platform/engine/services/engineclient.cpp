@@ -2,8 +2,14 @@
 
 #include "engine/console/commandargs.h"
 #include "engine/level/hostlevel.h"
+#include "engine/level/leafgrid.h"
 #include "engine/services/cvarservice.h"
+#include "engine/services/engineeffects.h"
 #include "engine/services/engineserver.h"
+#include "engine/services/renderview/levelscene.h"
+#include "engine/services/renderview/renderviewstate.h"
+#include "engine/services/renderview/scenelights.h"
+#include "engine/services/renderview/viewgeometry.h"
 #include "engine/services/voiceplayback.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/memalloc.h"
@@ -11,12 +17,9 @@
 #include "interfaces/iqfilesystem.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <limits>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -34,13 +37,35 @@ CEngineClient &EngineClient()
 
 namespace
 {
-// The view's horizontal field of view, in degrees.
-constexpr float VIEW_FOV = 90.0f;
-
-float Radians(float flDegrees)
+// The running level's leaf grid; one leaf without a level.
+const CLeafGrid &RunningLeafGrid()
 {
-	return flDegrees * std::numbers::pi_v<float> / 180.0f;
+	static const CLeafGrid s_NoLevel;
+	const CLevelScene *pScene = RunningLevelScene();
+	return pScene ? pScene->Grid() : s_NoLevel;
 }
+
+class CLevelLeafQuery final : public IQLevelLeafQuery
+{
+public:
+	int LeafCount() override { return RunningLeafGrid().LeafCount(); }
+	int LeafOfPoint(const Vector &point) override { return RunningLeafGrid().LeafOfPoint(point); }
+	int ListLeavesInBox(const Vector &mins, const Vector &maxs, int *pLeaves, int nMax) override
+	{
+		return RunningLeafGrid().LeavesInBox(mins, maxs, pLeaves, nMax);
+	}
+	int ListLeavesInSphere(const Vector &centre, float flRadius, int *pLeaves, int nMax) override
+	{
+		return RunningLeafGrid().LeavesInSphere(centre, flRadius, pLeaves, nMax);
+	}
+	int ListLeavesAlongBox(const Vector &start, const Vector &end, const Vector &mins, const Vector &maxs,
+						   int *pLeaves, int nMax) override
+	{
+		return RunningLeafGrid().LeavesAlongSweep(start, end, mins, maxs, pLeaves, nMax);
+	}
+};
+
+CLevelLeafQuery g_LevelLeafQuery;
 } // namespace
 
 void CEngineClient::GetScreenSize(int &width, int &height)
@@ -73,23 +98,66 @@ void CEngineClient::ServerCmd(const char *pszCommand, bool)
 
 bool CEngineClient::WorldToScreen(const Vector &point, Vector &screen)
 {
-	const float flPitch = Radians(m_angView.x);
-	const float flYaw = Radians(m_angView.y);
-	const Vector forward(std::cos(flPitch) * std::cos(flYaw), std::cos(flPitch) * std::sin(flYaw), -std::sin(flPitch));
-	const Vector left(-std::sin(flYaw), std::cos(flYaw), 0.0f);
-	const Vector up(std::sin(flPitch) * std::cos(flYaw), std::sin(flPitch) * std::sin(flYaw), std::cos(flPitch));
-	const Vector delta = point - m_vecViewOrigin;
-	const float flDepth = DotProduct(delta, forward);
-	const float flScale = 1.0f / std::tan(Radians(VIEW_FOV) * 0.5f);
-	const float flAspect = m_nScreenHeight > 0 ? static_cast<float>(m_nScreenWidth) / m_nScreenHeight : 1.0f;
-	if (flDepth <= std::numeric_limits<float>::epsilon())
+	// Before the render view has recorded a main view nothing is in front.
+	if (!RenderViewState().HasMainView())
 	{
 		screen = Vector(0.0f, 0.0f, 0.0f);
 		return true;
 	}
-	screen = Vector(-DotProduct(delta, left) * flScale / flDepth, DotProduct(delta, up) * flScale * flAspect / flDepth,
-					0.0f);
-	return false;
+	return ProjectToScreen(RenderViewState().MainView(), point, screen);
+}
+
+int CEngineClient::GetLeafCount()
+{
+	return RunningLeafGrid().LeafCount();
+}
+
+IQLevelLeafQuery *CEngineClient::GetBSPTreeQuery()
+{
+	return &g_LevelLeafQuery;
+}
+
+int CEngineClient::GetLeavesArea(const int *pLeaves, int nCount)
+{
+	if (!pLeaves || nCount <= 0)
+		return -1;
+	const CLeafGrid &grid = RunningLeafGrid();
+	const bool bAllLeaves = std::all_of(pLeaves, pLeaves + nCount, [&](int nLeaf) { return grid.IsLeaf(nLeaf); });
+	return bAllLeaves ? CLeafGrid::LEAF_AREA : -1;
+}
+
+bool CEngineClient::CullBox(const Vector &mins, const Vector &maxs)
+{
+	return IsBoxOutsideFrustum(RenderViewState().DrawnFrustum(), mins, maxs);
+}
+
+bool CEngineClient::DoesBoxTouchAreaFrustum(const Vector &mins, const Vector &maxs, int nArea)
+{
+	return nArea == CLeafGrid::LEAF_AREA && !CullBox(mins, maxs);
+}
+
+Vector CEngineClient::LightAtPoint(const Vector &point, bool bClamp)
+{
+	std::vector<SceneLight_t> lights;
+	if (const CLevelScene *pScene = RunningLevelScene())
+		lights = pScene->Lights();
+	for (const DynamicLight_t &light : EngineEffects().LiveDynamicLights(m_flClientTime))
+	{
+		if (!(light.m_nFlags & DYNAMIC_LIGHT_WORLD_ONLY))
+			lights.push_back(SceneLightOf(light));
+	}
+	Vector colour = SunAmbient() + LightFromLights(point, nullptr, lights);
+	if (bClamp)
+	{
+		for (int i = 0; i < 3; ++i)
+			colour[i] = std::clamp(colour[i], 0.0f, 1.0f);
+	}
+	return colour;
+}
+
+void CEngineClient::GetLevelAmbientLight(Vector &colour)
+{
+	colour = SunAmbient();
 }
 
 void CEngineClient::KeyEvent(int nKey, bool bDown)
@@ -111,6 +179,7 @@ void CEngineClient::Con_NPrintf(int nPosition, const char *pszFormat, ...)
 	vsnprintf(text, sizeof(text), pszFormat, args);
 	va_end(args);
 	Msg("[%d] %s\n", nPosition, text);
+	m_NotifyLines[nPosition] = text;
 }
 
 int CEngineClient::Cmd_Argc()

@@ -5,13 +5,19 @@
 // client's commands. It keeps the occlusion parameters the client gives, which
 // the host has no renderer to apply. Decal materials share the server's decal
 // table and sentences the server's sentence table, so both sides give a
-// material or a sentence the same index.
+// material or a sentence the same index. The level's leaves are its leaf
+// grid (all in area 0 and all visible); world-to-screen and box culling go
+// through the views the render view recorded; the light at a point is the
+// sun's ambient light, the level's lights and the frame's dynamic lights; a
+// level has no game lumps.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 
 class CCommandArgs;
 class CCvarService;
@@ -51,6 +57,18 @@ public:
 	// The host's server is in the same process: every command reaches it.
 	void ServerCmd(const char *pszCommand, bool bReliable) override;
 	int SentenceIndexFromName(const char *pszName) override;
+	int GetLeafCount() override;
+	IQLevelLeafQuery *GetBSPTreeQuery() override;
+	int GetLeavesArea(const int *pLeaves, int nCount) override;
+	bool CullBox(const Vector &mins, const Vector &maxs) override;
+	bool CullStudioBox(const Vector &mins, const Vector &maxs) override { return CullBox(mins, maxs); }
+	bool DoesBoxTouchAreaFrustum(const Vector &mins, const Vector &maxs, int nArea) override;
+	bool IsBoxInVisibleSet(const Vector &, const Vector &) override { return true; }
+	Vector LightAtPoint(const Vector &point, bool bClamp) override;
+	void GetLevelAmbientLight(Vector &colour) override;
+	int GameLumpVersion(int) override { return 0; }
+	int GameLumpSize(int) override { return 0; }
+	bool CopyGameLump(int, void *, int) override { return false; }
 
 	// The host's side of the client.
 	using CommandForwarder = std::function<void(const CCommandArgs &)>;
@@ -76,8 +94,9 @@ public:
 		m_nScreenWidth = width;
 		m_nScreenHeight = height;
 	}
-	// The point and direction the view is drawn from, for WorldToScreen.
-	void SetViewOrigin(const Vector &origin) { m_vecViewOrigin = origin; }
+	// The positioned console lines printed since they were last taken, by
+	// position (the newest text of each).
+	std::map<int, std::string> TakeNotifyLines() { return std::exchange(m_NotifyLines, {}); }
 	int EventSteps() const { return m_nEventSteps; }
 	// The occlusion parameters the client gave last (zero before it gives any).
 	const OcclusionParams_t &OcclusionParameters() const { return m_OcclusionParams; }
@@ -93,10 +112,10 @@ private:
 	float m_flLastTimeStamp = 0.0f;
 	int m_nScreenWidth = 1024;
 	int m_nScreenHeight = 768;
-	Vector m_vecViewOrigin{0.0f, 0.0f, 0.0f};
 	QAngle m_angView{0.0f, 0.0f, 0.0f};
 	int m_nEventSteps = 0;
 	OcclusionParams_t m_OcclusionParams;
+	std::map<int, std::string> m_NotifyLines;
 };
 
 CEngineClient &EngineClient();

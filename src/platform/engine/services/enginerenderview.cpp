@@ -1,17 +1,148 @@
 // CEngineRenderView: the host's "QEngineRenderView011". It keeps the blend and
 // colour modulation the client sets and records each view and what it is
-// asked to draw.
+// asked to draw into the host's draw lists (see the interface for when views
+// open and close): the running level's faces leaf by leaf, its brush models,
+// the water's fog, the screen fade and the engine's 2-D layer. Every leaf is
+// visible from everywhere: the level has no visibility data. The sky's faces
+// draw nothing (the view's clear colour is the sky), and while the stub
+// material system stands in for the client's 3-D part no face is drawn.
+#include "engine/level/hostlevel.h"
+#include "engine/render/drawlistrecorder.h"
+#include "engine/services/engineclient.h"
+#include "engine/services/engineeffects.h"
+#include "engine/services/materialsystem.h"
+#include "engine/services/renderview/levelscene.h"
+#include "engine/services/renderview/renderviewstate.h"
+#include "engine/services/renderview/surfacelook.h"
+#include "engine/services/renderview/viewgeometry.h"
+#include "engine/services/renderview/waterview.h"
+#include "engine/services/renderview/worlddrawing.h"
 #include "engine/services/standincalls.h"
+#include "interfaces/iclientnetworkable.h"
+#include "interfaces/iclientrenderable.h"
+#include "interfaces/iclientunknown.h"
+#include "interfaces/imatsystemsurface.h"
 #include "interfaces/iqenginerenderview.h"
 #include "ostrum1/interface/interface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
 constexpr const char *RENDER_VIEW_SERVICE = QENGINERENDERVIEW_INTERFACE_VERSION;
+constexpr int AREA_BYTES = 32;
+// Everything the world list drawing can draw.
+constexpr int WORLD_DRAW_EVERYTHING =
+	WORLD_DRAW_ABOVE_WATER | WORLD_DRAW_UNDER_WATER | WORLD_DRAW_WORLD | WORLD_DRAW_WATER | WORLD_DRAW_SKY;
+// Rows of the positioned console lines on the 2-D layer.
+constexpr int NOTIFY_LINE_HEIGHT = 16;
+constexpr int NOTIFY_LINE_LEFT = 8;
+
+class CWorldList final : public IQWorldList
+{
+public:
+	std::vector<int> m_Leaves;
+	std::vector<int> m_WaterIds;
+	bool m_bBuilt = false;
+};
+
+// The number of the newest finished frame of the draw lists (0 for none): a
+// view opened before it changed was closed by the end of its frame.
+int FinishedFrames()
+{
+	const DrawFrame_t *pNewest = CDrawListRecorder::Get().Newest();
+	return pNewest ? pNewest->m_nFrame : 0;
+}
+
+// A view this service opened in the draw lists.
+struct OpenedView_t
+{
+	int m_nId = -1;
+	int m_nFinishedFrames = 0;
+	DrawView_t m_View;
+};
+
+bool IsStillOpen(const OpenedView_t &opened)
+{
+	const DrawView_t *pCurrent = CDrawListRecorder::Get().CurrentView();
+	return pCurrent && pCurrent->m_nId == opened.m_nId && FinishedFrames() == opened.m_nFinishedFrames;
+}
+
+OpenedView_t OpenRecordedView(const DrawView_t &view)
+{
+	OpenedView_t opened;
+	opened.m_nFinishedFrames = FinishedFrames();
+	opened.m_nId = CDrawListRecorder::Get().BeginView(view);
+	opened.m_View = view;
+	return opened;
+}
+
+// Whether a batch's kind of face is among the flags' (above or under water by
+// its leaf's water; both or neither of those: either). No world face is drawn
+// while the stub material system stands in.
+bool FlagsDrawBatch(const WorldFaceBatch_t &batch, int nWaterId, int nFlags)
+{
+	// The sky draws nothing: the view's clear colour shows through.
+	if (batch.m_bSky)
+		return false;
+	if (batch.m_bWater)
+		return (nFlags & WORLD_DRAW_WATER) != 0;
+	if (!(nFlags & WORLD_DRAW_WORLD))
+		return false;
+	const bool bAbove = (nFlags & WORLD_DRAW_ABOVE_WATER) != 0;
+	const bool bUnder = (nFlags & WORLD_DRAW_UNDER_WATER) != 0;
+	if (bAbove == bUnder)
+		return true;
+	return bAbove ? nWaterId < 0 : nWaterId >= 0;
+}
+
+// Translucent faces (water among them) are drawn after the rest, leaf by leaf.
+bool IsTranslucentBatch(const WorldFaceBatch_t &batch, const SurfaceLook_t &look)
+{
+	return !batch.m_bSky && look.m_bTranslucent;
+}
+
+void RecordItems(std::vector<DrawItem_t> &items)
+{
+	for (DrawItem_t &item : items)
+		CDrawListRecorder::Get().Add(std::move(item));
+	items.clear();
+}
+
+int EntityOfRenderable(IClientRenderable &renderable)
+{
+	IClientUnknown *pUnknown = renderable.GetIClientUnknown();
+	IClientNetworkable *pNetworkable = pUnknown ? pUnknown->GetClientNetworkable() : nullptr;
+	return pNetworkable ? pNetworkable->entindex() : -1;
+}
+
+// A quad over the whole of a 2-D view of the screen, in pixels.
+void AppendScreenQuad(int nWidth, int nHeight, const float flColour[4], std::vector<DrawVertex_t> &vertices)
+{
+	const float flCorners[4][2] = {{0.0f, 0.0f},
+								   {static_cast<float>(nWidth), 0.0f},
+								   {static_cast<float>(nWidth), static_cast<float>(nHeight)},
+								   {0.0f, static_cast<float>(nHeight)}};
+	for (int nCorner : {0, 1, 2, 0, 2, 3})
+	{
+		DrawVertex_t vertex;
+		vertex.m_flPosition[0] = flCorners[nCorner][0];
+		vertex.m_flPosition[1] = flCorners[nCorner][1];
+		std::copy_n(flColour, 4, vertex.m_flColour);
+		vertex.m_flTexCoord[0] = nCorner == 1 || nCorner == 2 ? 1.0f : 0.0f;
+		vertex.m_flTexCoord[1] = nCorner >= 2 ? 1.0f : 0.0f;
+		vertices.push_back(vertex);
+	}
+}
 
 class CEngineRenderView final : public IQEngineRenderView
 {
 public:
+	CEngineRenderView() { std::fill(std::begin(m_AreaBits), std::end(m_AreaBits), 0xFF); }
+
 	void SetBlend(float flBlend) override { m_flBlend = flBlend; }
 	float GetBlend() override { return m_flBlend; }
 	void SetColorModulation(const float *pflColor) override
@@ -24,24 +155,392 @@ public:
 		for (int i = 0; i < 3; ++i)
 			pflColor[i] = m_flColor[i];
 	}
-	void SetMainView(const CViewSetup &view) override
+
+	void SetMainView(const CViewSetup &view) override;
+	void SetupView3D(const CViewSetup &view, int nClearFlags, ViewFrustum_t &frustum) override;
+	void SetupView2D(const CViewSetup &view, int nClearFlags) override;
+	void PushView3D(const CViewSetup &view, int nClearFlags, const char *pszTarget) override;
+	void PushView2D(const CViewSetup &view, int nClearFlags, const char *pszTarget) override;
+	void PopView() override;
+	void BeginScene() override;
+	void EndScene() override { m_bSceneLights = false; }
+	void DrawSceneLights() override { EngineEffects().RecordDynamicLights(); }
+
+	// Every leaf is visible from everywhere: there is nothing to compute.
+	void ComputeVisibility(bool, int, const Vector *) override {}
+	bool AreAnyLeavesVisible(const int *pLeaves, int nCount) override;
+	void GetAreaBits(unsigned char *pBits, int nBytes) override;
+	void SetAreaBits(const unsigned char *pBits, int nBytes) override;
+	bool IsSkyVisibleFrom(const Vector &) override
 	{
-		StandInCalls().RecordNumbers(RENDER_VIEW_SERVICE, "SetMainView",
-									 "origin (%.2f %.2f %.2f) angles (%.2f %.2f %.2f) fov %.2f viewmodel fov %.2f",
-									 view.origin.x, view.origin.y, view.origin.z, view.angles.x, view.angles.y,
-									 view.angles.z, view.fov, view.fovViewmodel);
-	}
-	void DrawWorld(const Vector &, const QAngle &) override { StandInCalls().Record(RENDER_VIEW_SERVICE, "DrawWorld"); }
-	void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &, const QAngle &, int nFlags) override
-	{
-		StandInCalls().RecordNumbers(RENDER_VIEW_SERVICE, "DrawBrushModel", "entity %d model %d flags %d",
-									 nEntityIndex, nModelIndex, nFlags);
+		const CLevelScene *pScene = RunningLevelScene();
+		return pScene && pScene->HasSky();
 	}
 
+	IQWorldList *CreateWorldList() override { return new CWorldList; }
+	void DestroyWorldList(IQWorldList *pList) override { delete static_cast<CWorldList *>(pList); }
+	void BuildWorldList(IQWorldList *pList, WorldListLeaves_t &leaves, bool bUpdate, int nForcedViewLeaf) override;
+	void DrawWorldList(IQWorldList *pList, int nFlags, float flWaterZAdjust) override;
+	bool LeafHasTranslucentSurfaces(IQWorldList *pList, int nIndex, int nFlags) override;
+	void DrawTranslucentLeafSurfaces(IQWorldList *pList, int nIndex, int nFlags) override;
+	void DrawWorld(const Vector &origin, const QAngle &angles) override;
+	void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &origin, const QAngle &angles,
+						int nFlags) override;
+	void DrawBrushModelShadow(IClientRenderable *pRenderable) override;
+
+	void GetWaterViewInfo(const Vector &point, WaterViewInfo_t &info) override;
+	void SelectFogVolume(int nFogVolume, bool bHeightFog) override;
+	bool DoesBoxTouchWaterVolume(const Vector &mins, const Vector &maxs, int nFogVolume) override;
+
+	void DrawScreenFade(IQMaterial *pMaterial, const unsigned char *pColour, bool bModulate) override;
+	void Paint2D() override;
+
 private:
+	// The view set up last, closed first when it is still open.
+	void OpenSetupView(const DrawView_t &view);
+	void CloseSetupView();
+	// The open set-up view when it is a 2-D view over the screen, else a new one.
+	void EnsureScreenView2D();
+	// The dynamic lights the world is lit by now: within a scene, those alive
+	// at its start; otherwise those alive now (lights of models only left out).
+	std::vector<SceneLight_t> DynamicLights() const;
+	static const CWorldList *ListOf(IQWorldList *pList) { return static_cast<const CWorldList *>(pList); }
+	// Records the leaf's world faces that the flags draw, its translucent ones
+	// or its others.
+	void DrawLeaf(CLevelScene &scene, int nLeaf, int nWaterId, int nFlags, bool bTranslucent, float flWaterZAdjust,
+				  const std::vector<SceneLight_t> &dynamicLights);
+
 	float m_flBlend = 1.0f;
 	float m_flColor[3] = {1.0f, 1.0f, 1.0f};
+	bool m_bSetupOpen = false;
+	OpenedView_t m_SetupView;
+	std::vector<OpenedView_t> m_PushedViews;
+	unsigned char m_AreaBits[AREA_BYTES];
+	bool m_bSceneLights = false;
+	std::vector<SceneLight_t> m_SceneLights;
+	std::vector<DrawItem_t> m_Items;
 };
+
+void CEngineRenderView::OpenSetupView(const DrawView_t &view)
+{
+	CloseSetupView();
+	m_SetupView = OpenRecordedView(view);
+	m_bSetupOpen = true;
+}
+
+void CEngineRenderView::CloseSetupView()
+{
+	while (!m_PushedViews.empty())
+		PopView();
+	if (m_bSetupOpen && IsStillOpen(m_SetupView))
+		CDrawListRecorder::Get().EndView();
+	m_bSetupOpen = false;
+}
+
+void CEngineRenderView::SetMainView(const CViewSetup &view)
+{
+	StandInCalls().RecordNumbers(RENDER_VIEW_SERVICE, "SetMainView",
+								 "origin (%.2f %.2f %.2f) angles (%.2f %.2f %.2f) fov %.2f viewmodel fov %.2f",
+								 view.origin.x, view.origin.y, view.origin.z, view.angles.x, view.angles.y,
+								 view.angles.z, view.fov, view.fovViewmodel);
+	CViewSetup screen = view;
+	screen.x = screen.y = 0;
+	EngineClient().GetScreenSize(screen.width, screen.height);
+	const DrawView_t record = DrawViewOf(screen, VIEW_CLEAR_COLOR | VIEW_CLEAR_DEPTH, false, "");
+	OpenSetupView(record);
+	RenderViewState().SetMainView(record);
+}
+
+void CEngineRenderView::SetupView3D(const CViewSetup &view, int nClearFlags, ViewFrustum_t &frustum)
+{
+	const DrawView_t record = DrawViewOf(view, nClearFlags, false, "");
+	const bool bSame = m_bSetupOpen && m_PushedViews.empty() && IsStillOpen(m_SetupView) &&
+					   IsSameView(record, m_SetupView.m_View);
+	if (!bSame || nClearFlags != 0)
+		OpenSetupView(record);
+	RenderViewState().SetDrawnView(record);
+	frustum = FrustumOfView(record);
+}
+
+void CEngineRenderView::SetupView2D(const CViewSetup &view, int nClearFlags)
+{
+	const DrawView_t record = DrawViewOf(view, nClearFlags, true, "");
+	const bool bSame = m_bSetupOpen && m_PushedViews.empty() && IsStillOpen(m_SetupView) &&
+					   IsSameView(record, m_SetupView.m_View);
+	if (!bSame || nClearFlags != 0)
+		OpenSetupView(record);
+}
+
+void CEngineRenderView::EnsureScreenView2D()
+{
+	CViewSetup screen;
+	EngineClient().GetScreenSize(screen.width, screen.height);
+	SetupView2D(screen, 0);
+}
+
+void CEngineRenderView::PushView3D(const CViewSetup &view, int nClearFlags, const char *pszTarget)
+{
+	const DrawView_t record = DrawViewOf(view, nClearFlags, false, pszTarget);
+	m_PushedViews.push_back(OpenRecordedView(record));
+	RenderViewState().SetDrawnView(record);
+}
+
+void CEngineRenderView::PushView2D(const CViewSetup &view, int nClearFlags, const char *pszTarget)
+{
+	m_PushedViews.push_back(OpenRecordedView(DrawViewOf(view, nClearFlags, true, pszTarget)));
+}
+
+void CEngineRenderView::PopView()
+{
+	if (m_PushedViews.empty())
+		return;
+	if (IsStillOpen(m_PushedViews.back()))
+		CDrawListRecorder::Get().EndView();
+	m_PushedViews.pop_back();
+	const OpenedView_t *pUnder = !m_PushedViews.empty() ? &m_PushedViews.back()
+								 : m_bSetupOpen			  ? &m_SetupView
+														  : nullptr;
+	if (pUnder && !pUnder->m_View.m_b2D)
+		RenderViewState().SetDrawnView(pUnder->m_View);
+}
+
+void CEngineRenderView::BeginScene()
+{
+	// Read afresh, not from the scene before.
+	m_bSceneLights = false;
+	m_SceneLights = DynamicLights();
+	m_bSceneLights = true;
+}
+
+std::vector<SceneLight_t> CEngineRenderView::DynamicLights() const
+{
+	if (m_bSceneLights)
+		return m_SceneLights;
+	std::vector<SceneLight_t> lights;
+	for (const DynamicLight_t &light : EngineEffects().LiveDynamicLights(EngineClient().Time()))
+	{
+		if (!(light.m_nFlags & DYNAMIC_LIGHT_MODELS_ONLY))
+			lights.push_back(SceneLightOf(light));
+	}
+	return lights;
+}
+
+bool CEngineRenderView::AreAnyLeavesVisible(const int *pLeaves, int nCount)
+{
+	const CLevelScene *pScene = RunningLevelScene();
+	if (!pScene || !pLeaves)
+		return false;
+	return std::any_of(pLeaves, pLeaves + std::max(nCount, 0),
+					   [&](int nLeaf) { return pScene->Grid().IsLeaf(nLeaf); });
+}
+
+void CEngineRenderView::GetAreaBits(unsigned char *pBits, int nBytes)
+{
+	if (pBits && nBytes > 0)
+		std::copy_n(m_AreaBits, std::min(nBytes, AREA_BYTES), pBits);
+}
+
+void CEngineRenderView::SetAreaBits(const unsigned char *pBits, int nBytes)
+{
+	std::fill(std::begin(m_AreaBits), std::end(m_AreaBits), 0);
+	if (pBits && nBytes > 0)
+		std::copy_n(pBits, std::min(nBytes, AREA_BYTES), m_AreaBits);
+}
+
+void CEngineRenderView::BuildWorldList(IQWorldList *pList, WorldListLeaves_t &leaves, bool bUpdate,
+									   int nForcedViewLeaf)
+{
+	leaves = WorldListLeaves_t();
+	CWorldList *pWorldList = static_cast<CWorldList *>(pList);
+	if (!pWorldList)
+		return;
+	const CLevelScene *pScene = RunningLevelScene();
+	if (bUpdate || !pWorldList->m_bBuilt)
+	{
+		pWorldList->m_Leaves.clear();
+		pWorldList->m_WaterIds.clear();
+		pWorldList->m_bBuilt = true;
+		// Every leaf lies in area 0.
+		const bool bAreaSeen = (m_AreaBits[CLeafGrid::LEAF_AREA / 8] >> (CLeafGrid::LEAF_AREA % 8)) & 1;
+		if (pScene && bAreaSeen)
+		{
+			const CLeafGrid &grid = pScene->Grid();
+			const int nFirst = grid.IsLeaf(nForcedViewLeaf) ? nForcedViewLeaf : 0;
+			const int nEnd = grid.IsLeaf(nForcedViewLeaf) ? nForcedViewLeaf + 1 : grid.LeafCount();
+			for (int nLeaf = nFirst; nLeaf < nEnd; ++nLeaf)
+			{
+				pWorldList->m_Leaves.push_back(nLeaf);
+				pWorldList->m_WaterIds.push_back(pScene->LeafWaterVolume(nLeaf));
+			}
+		}
+	}
+	leaves.m_nLeafCount = static_cast<int>(pWorldList->m_Leaves.size());
+	leaves.m_pLeaves = pWorldList->m_Leaves.data();
+	leaves.m_pWaterIds = pWorldList->m_WaterIds.data();
+}
+
+void CEngineRenderView::DrawLeaf(CLevelScene &scene, int nLeaf, int nWaterId, int nFlags, bool bTranslucent,
+								 float flWaterZAdjust, const std::vector<SceneLight_t> &dynamicLights)
+{
+	if (IsMaterialStubStandingIn())
+		return;
+	for (const WorldFaceBatch_t &batch : scene.LeafBatches(nLeaf))
+	{
+		if (!FlagsDrawBatch(batch, nWaterId, nFlags))
+			continue;
+		const SurfaceLook_t look = LookOfSurface(batch.m_pszSurface);
+		if (IsTranslucentBatch(batch, look) == bTranslucent)
+			AppendWorldBatchItems(batch, look, dynamicLights, flWaterZAdjust, m_Items);
+	}
+	RecordItems(m_Items);
+}
+
+void CEngineRenderView::DrawWorldList(IQWorldList *pList, int nFlags, float flWaterZAdjust)
+{
+	CLevelScene *pScene = RunningLevelScene();
+	const CWorldList *pWorldList = ListOf(pList);
+	if (!pScene || !pWorldList)
+		return;
+	const std::vector<SceneLight_t> dynamicLights = DynamicLights();
+	for (size_t i = 0; i < pWorldList->m_Leaves.size(); ++i)
+		DrawLeaf(*pScene, pWorldList->m_Leaves[i], pWorldList->m_WaterIds[i], nFlags, false, flWaterZAdjust,
+				 dynamicLights);
+}
+
+bool CEngineRenderView::LeafHasTranslucentSurfaces(IQWorldList *pList, int nIndex, int nFlags)
+{
+	const CLevelScene *pScene = RunningLevelScene();
+	const CWorldList *pWorldList = ListOf(pList);
+	if (!pScene || !pWorldList || nIndex < 0 || nIndex >= static_cast<int>(pWorldList->m_Leaves.size()))
+		return false;
+	const int nWaterId = pWorldList->m_WaterIds[static_cast<size_t>(nIndex)];
+	const std::span<const WorldFaceBatch_t> batches =
+		pScene->LeafBatches(pWorldList->m_Leaves[static_cast<size_t>(nIndex)]);
+	return std::any_of(batches.begin(), batches.end(), [&](const WorldFaceBatch_t &batch) {
+		return FlagsDrawBatch(batch, nWaterId, nFlags | WORLD_DRAW_WORLD) &&
+			   IsTranslucentBatch(batch, LookOfSurface(batch.m_pszSurface));
+	});
+}
+
+void CEngineRenderView::DrawTranslucentLeafSurfaces(IQWorldList *pList, int nIndex, int nFlags)
+{
+	CLevelScene *pScene = RunningLevelScene();
+	const CWorldList *pWorldList = ListOf(pList);
+	if (!pScene || !pWorldList || nIndex < 0 || nIndex >= static_cast<int>(pWorldList->m_Leaves.size()))
+		return;
+	DrawLeaf(*pScene, pWorldList->m_Leaves[static_cast<size_t>(nIndex)],
+			 pWorldList->m_WaterIds[static_cast<size_t>(nIndex)], nFlags | WORLD_DRAW_WORLD, true, 0.0f,
+			 DynamicLights());
+}
+
+void CEngineRenderView::DrawWorld(const Vector &, const QAngle &)
+{
+	StandInCalls().Record(RENDER_VIEW_SERVICE, "DrawWorld");
+	CWorldList list;
+	WorldListLeaves_t leaves;
+	BuildWorldList(&list, leaves, true, -1);
+	DrawWorldList(&list, WORLD_DRAW_EVERYTHING, 0.0f);
+	// Translucent faces from the last leaf to the first.
+	for (int i = leaves.m_nLeafCount - 1; i >= 0; --i)
+	{
+		if (LeafHasTranslucentSurfaces(&list, i, WORLD_DRAW_EVERYTHING))
+			DrawTranslucentLeafSurfaces(&list, i, WORLD_DRAW_EVERYTHING);
+	}
+}
+
+void CEngineRenderView::DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &origin,
+									   const QAngle &angles, int nFlags)
+{
+	StandInCalls().RecordNumbers(RENDER_VIEW_SERVICE, "DrawBrushModel", "entity %d model %d flags %d", nEntityIndex,
+								 nModelIndex, nFlags);
+	CLevelScene *pScene = RunningLevelScene();
+	const modeldata_t *pModel = HostLevel().Models().Get(nModelIndex);
+	if (!pScene || !pModel || !pModel->m_pBrushes || IsMaterialStubStandingIn())
+		return;
+	BrushModelDraw_t draw;
+	draw.m_nEntity = nEntityIndex;
+	draw.m_nModel = nModelIndex;
+	draw.m_vecOrigin = origin;
+	draw.m_angAngles = angles;
+	draw.m_flBlend = std::clamp(m_flBlend, 0.0f, 1.0f);
+	std::copy_n(m_flColor, 3, draw.m_flColourModulation);
+	std::vector<SceneLight_t> lights = pScene->Lights();
+	const std::vector<SceneLight_t> dynamicLights = DynamicLights();
+	lights.insert(lights.end(), dynamicLights.begin(), dynamicLights.end());
+	AppendBrushModelItems(pScene->FacesOf(*pModel->m_pBrushes), draw, lights, m_Items);
+	for (DrawItem_t &item : m_Items)
+		item.m_strText = (nFlags & BRUSH_MODEL_DRAW_SORTED) ? "sorted" : "";
+	RecordItems(m_Items);
+	EngineEffects().RecordDecals(nEntityIndex, origin, angles);
+}
+
+void CEngineRenderView::DrawBrushModelShadow(IClientRenderable *pRenderable)
+{
+	CLevelScene *pScene = RunningLevelScene();
+	const modeldata_t *pModel = pRenderable ? pRenderable->GetModel() : nullptr;
+	if (!pScene || !pModel || !pModel->m_pBrushes)
+		return;
+	BrushModelDraw_t draw;
+	draw.m_nEntity = EntityOfRenderable(*pRenderable);
+	draw.m_nModel = pModel->m_nIndex;
+	draw.m_vecOrigin = pRenderable->GetDrawOrigin();
+	draw.m_angAngles = pRenderable->GetDrawAngles();
+	draw.m_bFlat = true;
+	AppendBrushModelItems(pScene->FacesOf(*pModel->m_pBrushes), draw, {}, m_Items);
+	RecordItems(m_Items);
+}
+
+void CEngineRenderView::GetWaterViewInfo(const Vector &point, WaterViewInfo_t &info)
+{
+	const CLevelScene *pScene = RunningLevelScene();
+	info = pScene ? WaterViewOf(*pScene, point) : WaterViewInfo_t();
+}
+
+void CEngineRenderView::SelectFogVolume(int nFogVolume, bool bHeightFog)
+{
+	const CLevelScene *pScene = RunningLevelScene();
+	DrawItem_t item;
+	if (pScene && WaterFogItem(*pScene, nFogVolume, bHeightFog, item))
+		CDrawListRecorder::Get().Add(std::move(item));
+}
+
+bool CEngineRenderView::DoesBoxTouchWaterVolume(const Vector &mins, const Vector &maxs, int nFogVolume)
+{
+	const CLevelScene *pScene = RunningLevelScene();
+	return pScene && BoxTouchesWaterVolume(*pScene, mins, maxs, nFogVolume);
+}
+
+void CEngineRenderView::DrawScreenFade(IQMaterial *pMaterial, const unsigned char *pColour, bool bModulate)
+{
+	if (!pColour || (!bModulate && pColour[3] == 0))
+		return;
+	EnsureScreenView2D();
+	DrawItem_t item;
+	item.m_eKind = DRAW_ITEM_QUAD_2D;
+	item.m_strMaterial = pMaterial ? pMaterial->GetName() : "";
+	item.m_strText = "screen fade";
+	const float flColour[4] = {pColour[0] / 255.0f, pColour[1] / 255.0f, pColour[2] / 255.0f, pColour[3] / 255.0f};
+	AppendScreenQuad(m_SetupView.m_View.m_nWidth, m_SetupView.m_View.m_nHeight, flColour, item.m_Vertices);
+	item.m_Shading.m_eBlend = bModulate ? RENDER_BLEND_MODULATE : RENDER_BLEND_ALPHA;
+	item.m_Shading.m_bDepthTest = item.m_Shading.m_bDepthWrite = false;
+	CDrawListRecorder::Get().Add(std::move(item));
+}
+
+void CEngineRenderView::Paint2D()
+{
+	const std::map<int, std::string> lines = EngineClient().TakeNotifyLines();
+	auto *pSurface = static_cast<IMatSystemSurface *>(CreateInterface(MATSYSTEMSURFACE_INTERFACE_VERSION, nullptr));
+	if (lines.empty() || !pSurface)
+		return;
+	EnsureScreenView2D();
+	pSurface->DrawSetColor(255, 255, 255, 255);
+	for (const auto &[nPosition, text] : lines)
+	{
+		const std::wstring wide(text.begin(), text.end());
+		pSurface->DrawSetTextPos(NOTIFY_LINE_LEFT, nPosition * NOTIFY_LINE_HEIGHT);
+		pSurface->DrawPrintText(wide.c_str(), static_cast<int>(wide.size()));
+	}
+}
 } // namespace
 
 PUBLISH_INTERFACE(CEngineRenderView, IQEngineRenderView, QENGINERENDERVIEW_INTERFACE_VERSION);

@@ -1,146 +1,194 @@
 #include "engine/services/materialsystem.h"
 
+#include "engine/host/gamefiles.h"
 #include "engine/level/resourcename.h"
-#include "interfaces/imaterialsystemhardwareconfig.h"
+#include "engine/render/textureimageloader.h"
+#include "engine/services/material/hardwareconfig.h"
+#include "engine/services/material/materialfile.h"
 #include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/interface/interface.h"
-#include "ostrum1/keyvalues/keyvalues.h"
-#include "qstdlib/caseinsensitiveless.h"
 
-#include <map>
+#include <algorithm>
 #include <string_view>
 
 namespace
 {
 constexpr std::string_view MATERIAL_EXTENSION = ".qmt";
+constexpr std::string_view TEXTURE_EXTENSION = ".png";
+constexpr const char *MATERIALS_DIRECTORY = "materials/";
 
-// The hardware of a headless host: shader model 9.0, no HDR.
-class CHardwareConfig final : public IMaterialSystemHardwareConfig
-{
-public:
-	int GetDXSupportLevel() const override { return 90; }
-	bool SupportsHDR() const override { return false; }
-	int MaxTextureWidth() const override { return 4096; }
-	int MaxTextureHeight() const override { return 4096; }
-};
-
-CHardwareConfig g_HardwareConfig;
 CMaterialSystem g_MaterialSystem;
 
-std::string WithoutExtension(const char *pszName)
+// The name with '\' as '/' and without the extension.
+std::string ResourceName(const char *pszName, std::string_view extension)
 {
 	std::string name = pszName;
-	if (name.size() >= MATERIAL_EXTENSION.size() &&
-		name.compare(name.size() - MATERIAL_EXTENSION.size(), MATERIAL_EXTENSION.size(), MATERIAL_EXTENSION) == 0)
-		name.resize(name.size() - MATERIAL_EXTENSION.size());
+	std::replace(name.begin(), name.end(), '\\', '/');
+	if (name.size() >= extension.size())
+	{
+		const std::string ending = name.substr(name.size() - extension.size());
+		if (Q_stricmp(ending.c_str(), std::string(extension).c_str()) == 0)
+			name.resize(name.size() - extension.size());
+	}
 	return name;
+}
+
+std::string Lowered(std::string text)
+{
+	std::transform(text.begin(), text.end(), text.begin(),
+				   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+	return text;
+}
+
+// The file of the name under materials/: as written, else in lower case (names
+// are found without regard to case; the sample game's files are lower case).
+// Empty when neither exists.
+std::string ExistingPath(IQFileSystem *pFileSystem, const std::string &name, std::string_view extension)
+{
+	if (!pFileSystem || !StaysInsideDirectory(name, false))
+		return "";
+	for (const std::string &candidate : {name, Lowered(name)})
+	{
+		const std::string path = MATERIALS_DIRECTORY + candidate + std::string(extension);
+		if (pFileSystem->FileExists(path.c_str(), GAME_FILES_PATH_ID))
+			return path;
+	}
+	return "";
 }
 } // namespace
 
-PUBLISH_INTERFACE_OBJECT(CMaterialSystem, IQMaterialSystem, QMATERIALSYSTEM_INTERFACE_VERSION,
-								  g_MaterialSystem);
-PUBLISH_INTERFACE_OBJECT(CHardwareConfig, IMaterialSystemHardwareConfig,
-								  MATERIALSYSTEM_HARDWARECONFIG_INTERFACE_VERSION, g_HardwareConfig);
+PUBLISH_INTERFACE_OBJECT(CMaterialSystem, IQMaterialSystem, QMATERIALSYSTEM_INTERFACE_VERSION, g_MaterialSystem);
 
 CMaterialSystem &MaterialSystem()
 {
 	return g_MaterialSystem;
 }
 
-class CMaterialSystem::CMaterial final : public IQMaterial
-{
-public:
-	using Variables = std::map<std::string, std::string, CaseInsensitiveLess>;
-
-	CMaterial(std::string name, std::string textureGroup, bool bError, Variables variables = {})
-		: m_Name(std::move(name)), m_TextureGroup(std::move(textureGroup)), m_bError(bError),
-		  m_Variables(std::move(variables))
-	{
-	}
-
-	const char *GetName() const override { return m_Name.c_str(); }
-	const char *GetTextureGroupName() const override { return m_TextureGroup.c_str(); }
-	bool IsErrorMaterial() const override { return m_bError; }
-	void IncrementReferenceCount() override { ++m_nReferences; }
-	void DecrementReferenceCount() override
-	{
-		if (m_nReferences > 0)
-			--m_nReferences;
-		else
-			Warning("Material %s: a reference was dropped that was never taken\n", m_Name.c_str());
-	}
-	int GetReferenceCount() const override { return m_nReferences; }
-	const char *GetVariableText(const char *pszName) const override
-	{
-		if (!pszName)
-			return nullptr;
-		auto found = m_Variables.find(pszName);
-		return found == m_Variables.end() ? nullptr : found->second.c_str();
-	}
-
-private:
-	std::string m_Name;
-	std::string m_TextureGroup;
-	bool m_bError;
-	// The values the material's file sets in its shader block, by variable name.
-	Variables m_Variables;
-	int m_nReferences = 0;
-};
-
-CMaterialSystem::CMaterialSystem() : m_pErrorMaterial(std::make_unique<CMaterial>(ERROR_MATERIAL_NAME, "", true))
+CMaterialSystem::CMaterialSystem(bool bDrawsNothing)
+	: m_bDrawsNothing(bDrawsNothing),
+	  m_pErrorTexture(std::make_unique<CTexture>(ERROR_MATERIAL_NAME, CTexture::CheckerboardImage(), true)),
+	  m_pErrorMaterial(std::make_unique<CMaterial>(ERROR_MATERIAL_NAME, "", true, *this))
 {
 }
 
 CMaterialSystem::~CMaterialSystem() = default;
 
-IQMaterial *CMaterialSystem::ErrorMaterial() const
+void CMaterialSystem::SetClientFactory(InterfaceFactory factory)
 {
-	return m_pErrorMaterial.get();
+	if (factory != m_ClientFactory)
+		ReleaseProxies();
+	m_ClientFactory = factory;
+}
+
+void CMaterialSystem::ReleaseProxies()
+{
+	for (auto &entry : m_Materials)
+	{
+		if (entry.second)
+			entry.second->Proxies().Release();
+	}
+}
+
+void CMaterialSystem::SetFileSystem(IQFileSystem *pFileSystem)
+{
+	if (pFileSystem == m_pFileSystem)
+		return;
+	m_pFileSystem = pFileSystem;
+	std::erase_if(m_Materials, [](const auto &entry) { return !entry.second; });
+	std::erase_if(m_Textures, [](const auto &entry) { return !entry.second; });
+	m_WarnedMaterials.clear();
+	m_WarnedTextures.clear();
 }
 
 IQMaterial *CMaterialSystem::FindMaterial(const char *pszName, const char *pszTextureGroup, bool bComplain)
 {
 	if (!pszName || !pszName[0])
 		return ErrorMaterial();
-	const std::string name = WithoutExtension(pszName);
+	const std::string name = ResourceName(pszName, MATERIAL_EXTENSION);
 	auto found = m_Materials.find(name);
-	if (found != m_Materials.end())
-		return found->second.get();
-	const std::string path = "materials/" + name + std::string(MATERIAL_EXTENSION);
-	if (!StaysInsideDirectory(name, false) || !m_pFileSystem || !m_pFileSystem->FileExists(path.c_str(), "GAME"))
+	if (found == m_Materials.end())
 	{
-		if (bComplain)
-			Warning("Material %s not found; using the error material\n", name.c_str());
-		return ErrorMaterial();
+		std::unique_ptr<CMaterial> pMaterial;
+		const std::string path = ExistingPath(m_pFileSystem, name, MATERIAL_EXTENSION);
+		if (!path.empty())
+		{
+			pMaterial = LoadMaterial(name, path, pszTextureGroup);
+			// A file that does not read is warned about as it is read.
+			if (!pMaterial)
+				m_WarnedMaterials.insert(name);
+		}
+		found = m_Materials.emplace(name, std::move(pMaterial)).first;
 	}
-	auto pMaterial =
-		std::make_unique<CMaterial>(name, pszTextureGroup ? pszTextureGroup : "", false, ReadVariables(name, path));
-	return m_Materials.emplace(name, std::move(pMaterial)).first->second.get();
+	if (found->second)
+		return found->second.get();
+	if (bComplain && m_WarnedMaterials.insert(name).second)
+		Warning("Material %s not found; using the error material\n", name.c_str());
+	return ErrorMaterial();
 }
 
-CMaterialSystem::CMaterial::Variables CMaterialSystem::ReadVariables(const std::string &name,
-																	   const std::string &path) const
+std::unique_ptr<CMaterial> CMaterialSystem::LoadMaterial(const std::string &name, const std::string &path,
+														  const char *pszTextureGroup)
 {
-	CMaterial::Variables variables;
-	KeyValues *pFile = new KeyValues("material");
-	if (!pFile->LoadFromFile(m_pFileSystem, path.c_str(), "GAME"))
-		Warning("Material %s: %s cannot be read; it sets no variables\n", name.c_str(), path.c_str());
-	else if (pFile->HasNoContent())
-		Warning("Material %s: %s holds no shader block with variables; it sets none\n", name.c_str(), path.c_str());
-	else
+	std::string text, reason;
+	if (!ReadGameFile(m_pFileSystem, path, text, reason))
 	{
-		// The first setting of a variable counts.
-		for (KeyValues *pVariable = pFile->GetFirstValueKey(); pVariable; pVariable = pVariable->GetNextValueKey())
-			variables.emplace(pVariable->GetName(), pVariable->GetString());
+		Warning("Material %s: %s %s; using the error material\n", name.c_str(), path.c_str(), reason.c_str());
+		return nullptr;
 	}
-	pFile->Destroy();
-	return variables;
+	CMaterialFileReader reader;
+	MaterialFileNode_t root;
+	int nLine = 0;
+	auto pMaterial = std::make_unique<CMaterial>(name, pszTextureGroup ? pszTextureGroup : "", false, *this);
+	if (!reader.Read(text, root))
+	{
+		nLine = reader.ErrorLine();
+		reason = reader.Error();
+	}
+	else if (pMaterial->Load(root, nLine, reason))
+		return pMaterial;
+	Warning("Material %s: %s:%d: %s; using the error material\n", name.c_str(), path.c_str(), nLine, reason.c_str());
+	return nullptr;
+}
+
+IQTexture *CMaterialSystem::FindTexture(const char *pszName, const char *, bool bComplain)
+{
+	if (!pszName || !pszName[0])
+		return ErrorTexture();
+	const std::string name = ResourceName(pszName, TEXTURE_EXTENSION);
+	auto found = m_Textures.find(name);
+	if (found == m_Textures.end())
+	{
+		std::unique_ptr<CTexture> pTexture;
+		const std::string path = ExistingPath(m_pFileSystem, name, TEXTURE_EXTENSION);
+		auto pImage = std::make_shared<CTextureImage>();
+		std::string reason;
+		if (!path.empty() && LoadTextureImage(m_pFileSystem, path, *pImage, reason))
+			pTexture = std::make_unique<CTexture>(name, std::move(pImage), false);
+		else if (!path.empty())
+		{
+			Warning("Texture %s: %s %s; using the error texture\n", name.c_str(), path.c_str(), reason.c_str());
+			m_WarnedTextures.insert(name);
+		}
+		found = m_Textures.emplace(name, std::move(pTexture)).first;
+	}
+	if (found->second)
+		return found->second.get();
+	if (bComplain && m_WarnedTextures.insert(name).second)
+		Warning("Texture %s not found; using the error texture\n", name.c_str());
+	return ErrorTexture();
+}
+
+IQTexture *CMaterialSystem::AddTexture(std::unique_ptr<CTexture> pTexture)
+{
+	auto &entry = m_Textures[pTexture->GetName()];
+	if (!entry)
+		entry = std::move(pTexture);
+	return entry.get();
 }
 
 void *CMaterialSystem::QueryInterface(const char *pszVersion)
 {
 	if (pszVersion && std::string_view(pszVersion) == MATERIALSYSTEM_HARDWARECONFIG_INTERFACE_VERSION)
-		return static_cast<IMaterialSystemHardwareConfig *>(&g_HardwareConfig);
+		return &HardwareConfig();
 	return nullptr;
 }

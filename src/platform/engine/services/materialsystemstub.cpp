@@ -1,6 +1,7 @@
-// CMaterialSystemStub: the host's "QMaterialSystemStub001". It records what
-// the client asks of it; the host draws nothing either way.
-#include "engine/services/standincalls.h"
+// CMaterialSystemStub: the host's "QMaterialSystemStub001", a material system
+// of its own that finds materials and textures in the game's files as the real
+// one does, but whose materials shade no draw.
+#include "engine/services/materialsystem.h"
 #include "interfaces/iqmaterialsystemstub.h"
 #include "ostrum1/interface/interface.h"
 
@@ -9,11 +10,38 @@ namespace
 class CMaterialSystemStub final : public IQMaterialSystemStub
 {
 public:
-	void SetRealMaterialSystem(IQMaterialSystem *) override
+	IQMaterial *FindMaterial(const char *pszName, const char *pszTextureGroup, bool bComplain) override
 	{
-		StandInCalls().Record(QMATERIALSYSTEMSTUB_INTERFACE_VERSION, "SetRealMaterialSystem");
+		return Materials().FindMaterial(pszName, pszTextureGroup, bComplain);
 	}
+	IQTexture *FindTexture(const char *pszName, const char *pszTextureGroup, bool bComplain) override
+	{
+		return Materials().FindTexture(pszName, pszTextureGroup, bComplain);
+	}
+	void *QueryInterface(const char *pszVersion) override
+	{
+		return m_pReal ? m_pReal->QueryInterface(pszVersion) : MaterialSystem().QueryInterface(pszVersion);
+	}
+	void SetRealMaterialSystem(IQMaterialSystem *pMaterialSystem) override { m_pReal = pMaterialSystem; }
+	bool StandsIn() const { return m_pReal != nullptr; }
+
+private:
+	// The materials, read from the files the host's material system reads.
+	CMaterialSystem &Materials()
+	{
+		m_Materials.SetFileSystem(MaterialSystem().FileSystem());
+		return m_Materials;
+	}
+
+	CMaterialSystem m_Materials{true};
+	IQMaterialSystem *m_pReal = nullptr;
 };
 } // namespace
 
 PUBLISH_INTERFACE(CMaterialSystemStub, IQMaterialSystemStub, QMATERIALSYSTEMSTUB_INTERFACE_VERSION);
+
+bool IsMaterialStubStandingIn()
+{
+	auto *pStub = static_cast<IQMaterialSystemStub *>(CreateInterface(QMATERIALSYSTEMSTUB_INTERFACE_VERSION, nullptr));
+	return pStub && static_cast<CMaterialSystemStub *>(pStub)->StandsIn();
+}

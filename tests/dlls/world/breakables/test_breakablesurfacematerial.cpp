@@ -131,9 +131,10 @@ TEST_F(BreakableSurfaceMaterialTest, WithoutACrackMaterialNothingMoreIsPrecached
 		ASSERT_NE(pGlass, nullptr) << c.m_pszWhat;
 		EXPECT_FALSE(pGlass->IsMarkedForDeletion()) << c.m_pszWhat;
 		EXPECT_EQ(m_Materials.GetNumStrings(), nWithoutCrack) << c.m_pszWhat;
+		if (std::string(c.m_pszModel) == "*4")
+		{
+			EXPECT_NE(spew.Text().find("Material glass/testmissing not found"), std::string::npos)
+				<< "a missing material is reported (once): " << spew.Text();
+		}
 	}
-	testsupport::CSpewCapture spew;
-	Glass("*4");
-	EXPECT_NE(spew.Text().find("Material glass/testmissing not found"), std::string::npos)
-		<< "a missing material is reported: " << spew.Text();
 }

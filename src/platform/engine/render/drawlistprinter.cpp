@@ -1,0 +1,100 @@
+#include "engine/render/drawlistprinter.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr const char *DRAW_BLEND_NAMES[] = {"opaque", "alpha", "additive", "modulate"};
+
+std::string QuotedDrawText(const std::string &text)
+{
+	std::string quoted = "\"";
+	for (const char c : text)
+	{
+		if (c == '"' || c == '\\')
+			quoted += '\\';
+		if (c == '\n')
+			quoted += "\\n";
+		else
+			quoted += c;
+	}
+	return quoted + "\"";
+}
+
+std::string NumbersText(const float *pValues, int nCount)
+{
+	std::string text;
+	for (int i = 0; i < nCount; ++i)
+	{
+		char number[32];
+		std::snprintf(number, sizeof(number), "%s%g", i ? " " : "", static_cast<double>(pValues[i]));
+		text += number;
+	}
+	return text;
+}
+
+std::string ClearFlagsText(int nFlags)
+{
+	const bool bColour = (nFlags & DRAW_CLEAR_COLOUR) != 0, bDepth = (nFlags & DRAW_CLEAR_DEPTH) != 0;
+	return bColour && bDepth ? "colour+depth" : bColour ? "colour" : bDepth ? "depth" : "none";
+}
+
+const char *BlendModeName(RenderBlend_t eBlend)
+{
+	return eBlend >= RENDER_BLEND_OPAQUE && eBlend <= RENDER_BLEND_MODULATE ? DRAW_BLEND_NAMES[eBlend] : "unknown";
+}
+
+bool ItemMatchesFilter(const DrawItem_t &item, const std::string &filter)
+{
+	return filter.empty() || std::string(DrawItemKindName(item.m_eKind)).find(filter) != std::string::npos ||
+		   item.m_strScope.find(filter) != std::string::npos || item.m_strMaterial.find(filter) != std::string::npos;
+}
+
+std::string DrawViewLine(const DrawView_t &view)
+{
+	const float flViewport[4] = {static_cast<float>(view.m_nX), static_cast<float>(view.m_nY),
+								 static_cast<float>(view.m_nWidth), static_cast<float>(view.m_nHeight)};
+	const float flZ[2] = {view.m_flNearZ, view.m_flFarZ};
+	return "view " + std::to_string(view.m_nId) + ": " + (view.m_b2D ? "2-D" : "3-D") + " target " +
+		   QuotedDrawText(view.m_strTarget) + " viewport " + NumbersText(flViewport, 4) + " origin " +
+		   NumbersText(view.m_flOrigin, 3) + " angles " + NumbersText(view.m_flAngles, 3) + " fov " +
+		   NumbersText(&view.m_flFov, 1) + " z " + NumbersText(flZ, 2) + " clear " + ClearFlagsText(view.m_nClearFlags) + " " +
+		   NumbersText(view.m_flClearColour, 4);
+}
+
+std::string DrawItemLine(size_t iItem, const DrawItem_t &item)
+{
+	return "  item " + std::to_string(iItem) + ": " + DrawItemKindName(item.m_eKind) + " scope " +
+		   QuotedDrawText(item.m_strScope) + " material " + QuotedDrawText(item.m_strMaterial) + " shader " +
+		   QuotedDrawText(item.m_strShader) + " program " + QuotedDrawText(item.m_strProgram) + " entity " +
+		   std::to_string(item.m_nEntity) + " model " + std::to_string(item.m_nModel) + " leaf " +
+		   std::to_string(item.m_nLeaf) + " bones " + std::to_string(item.m_nBones) + " modulation " +
+		   NumbersText(item.m_flColourModulation, 3) + " blend " + NumbersText(&item.m_flBlend, 1) + " mode " +
+		   BlendModeName(item.m_Shading.m_eBlend) + " vertices " + std::to_string(item.m_Vertices.size()) + " bounds " +
+		   NumbersText(item.m_flMins, 3) + " " + NumbersText(item.m_flMaxs, 3) + " text " + QuotedDrawText(item.m_strText);
+}
+} // namespace
+
+std::vector<std::string> DrawListLines(const DrawFrame_t &frame, const std::string &filter)
+{
+	std::vector<std::string> lines(1);
+	size_t nMatched = 0;
+	for (const DrawView_t &view : frame.m_Views)
+	{
+		lines.push_back(DrawViewLine(view));
+		for (size_t i = 0; i < view.m_Items.size(); ++i)
+		{
+			if (!ItemMatchesFilter(view.m_Items[i], filter))
+				continue;
+			lines.push_back(DrawItemLine(i, view.m_Items[i]));
+			++nMatched;
+		}
+	}
+	lines[0] = "draw_list: frame " + std::to_string(frame.m_nFrame) + ", tick " + std::to_string(frame.m_nTick) +
+			   ", screen " + std::to_string(frame.m_nScreenWidth) + " x " + std::to_string(frame.m_nScreenHeight) +
+			   ", " + std::to_string(frame.m_Views.size()) + " views, " + std::to_string(frame.ItemCount()) +
+			   " items, " + std::to_string(frame.m_nDropped) + " dropped";
+	if (!filter.empty())
+		lines[0] += ", " + std::to_string(nMatched) + " match " + QuotedDrawText(filter);
+	return lines;
+}

@@ -1,0 +1,56 @@
+// CEngineShadowMgr: the host's "QEngineShadowMgr002". Each shadow keeps its
+// kind, materials, projection and whether it is on. Each 3-D view records
+// every projected shadow as a DRAW_ITEM_SHADOW (RecordShadows): the values
+// origin (3), direction (3), maximum distance, width, height and creation
+// kind; a shadow (not a flashlight) that is on and meets the world within its
+// distance is drawn there as a dark quad of its size on the surface it meets
+// (not while the stub material system stands in, "mat_stub").
+#pragma once
+
+#include "engine/render/drawlist.h"
+#include "interfaces/iqengineshadowmgr.h"
+
+#include <optional>
+#include <vector>
+
+class CEngineShadowMgr final : public IQEngineShadowMgr
+{
+public:
+	// How dark a blob is where it is not faded.
+	static constexpr float BLOB_OPACITY = 0.5f;
+
+	ShadowHandle_t CreateShadow(IQMaterial *pMaterial, IQMaterial *pModelMaterial, unsigned short nUserData,
+								int nCreationKind) override;
+	void DestroyShadow(ShadowHandle_t handle) override;
+	void SetShadowMaterials(ShadowHandle_t handle, IQMaterial *pMaterial, IQMaterial *pModelMaterial,
+							unsigned short nUserData) override;
+	void ProjectShadow(ShadowHandle_t handle, const ShadowProjection_t &projection) override;
+	const ShadowProjection_t &ShadowProjection(ShadowHandle_t handle) const override;
+	void SetShadowEnabled(ShadowHandle_t handle, bool bEnabled) override;
+
+	void RecordShadows() const;
+	// The item RecordShadows adds for the shadow; none for an unknown handle
+	// or one never projected.
+	std::optional<DrawItem_t> ShadowItem(ShadowHandle_t handle) const;
+
+private:
+	struct Shadow_t
+	{
+		bool m_bUsed = false;
+		bool m_bEnabled = true;
+		bool m_bProjected = false;
+		int m_nCreationKind = SHADOW_CREATE_SHADOW;
+		IQMaterial *m_pMaterial = nullptr;
+		IQMaterial *m_pModelMaterial = nullptr;
+		unsigned short m_nUserData = 0;
+		ShadowProjection_t m_Projection;
+	};
+	Shadow_t *Find(ShadowHandle_t handle);
+	const Shadow_t *Find(ShadowHandle_t handle) const;
+	void AddBlob(const Shadow_t &shadow, DrawItem_t &item) const;
+
+	std::vector<Shadow_t> m_Shadows;
+	std::vector<ShadowHandle_t> m_Free;
+};
+
+CEngineShadowMgr &EngineShadowMgr();

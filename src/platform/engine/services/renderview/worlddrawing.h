@@ -1,0 +1,41 @@
+// The draw items of the world and of brush models: triangles in world units
+// (brush models in their own space under their placement's model matrix),
+// each vertex coloured by its light (sun, level lights and the frame's
+// dynamic lights, each channel at most 1) times the surface's own colour, and
+// one item for each pass the surface's material draws.
+#pragma once
+
+#include "engine/level/modelfaces.h"
+#include "engine/render/drawlist.h"
+#include "engine/services/renderview/levelscene.h"
+#include "engine/services/renderview/surfacelook.h"
+
+#include <span>
+#include <vector>
+
+// The passes of a surface: its material's, or one of the plain unlit shader.
+std::vector<DrawShading_t> SurfacePasses(const SurfaceLook_t &look);
+
+// DRAW_ITEM_WORLD_FACE items of a batch of the world's faces; a water batch's
+// surface is raised by flWaterZAdjust.
+void AppendWorldBatchItems(const WorldFaceBatch_t &batch, const SurfaceLook_t &look,
+						   std::span<const SceneLight_t> dynamicLights, float flWaterZAdjust,
+						   std::vector<DrawItem_t> &items);
+
+// Where and how a brush model is drawn.
+struct BrushModelDraw_t
+{
+	int m_nEntity = -1;
+	int m_nModel = -1;
+	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
+	QAngle m_angAngles{0.0f, 0.0f, 0.0f};
+	float m_flBlend = 1.0f;
+	float m_flColourModulation[3] = {1.0f, 1.0f, 1.0f};
+	// One flat colour, unlit, over what is there (a shadow's silhouette).
+	bool m_bFlat = false;
+};
+
+// DRAW_ITEM_BRUSH_MODEL items of a brush model's faces, one for each surface
+// and pass; blended by alpha when its blend is below 1.
+void AppendBrushModelItems(const CModelFaces &faces, const BrushModelDraw_t &draw,
+						   std::span<const SceneLight_t> lights, std::vector<DrawItem_t> &items);

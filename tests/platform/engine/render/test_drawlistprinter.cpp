@@ -1,0 +1,109 @@
+// The lines draw_list prints: a frame's header, each view with its id,
+// target, viewport, origin, angles, field of view, z range and clears, each
+// item with what it was drawn with; a filter keeps the items whose kind,
+// scope or material holds it.
+#include "engine/render/drawlistprinter.h"
+
+#include <gtest/gtest.h>
+
+namespace drawlistprintertest
+{
+DrawFrame_t ListedFrame()
+{
+	DrawFrame_t frame;
+	frame.m_nFrame = 12;
+	frame.m_nTick = 3;
+	frame.m_nScreenWidth = 640;
+	frame.m_nScreenHeight = 480;
+	frame.m_nDropped = 1;
+	DrawView_t view;
+	view.m_nId = 0;
+	view.m_nWidth = 640;
+	view.m_nHeight = 480;
+	view.m_flOrigin[2] = 64.0f;
+	view.m_flAngles[1] = 90.0f;
+	view.m_flFov = 75.0f;
+	view.m_flFarZ = 4096.0f;
+	view.m_nClearFlags = DRAW_CLEAR_COLOUR | DRAW_CLEAR_DEPTH;
+	view.m_flClearColour[2] = 0.5f;
+	DrawItem_t floor;
+	floor.m_eKind = DRAW_ITEM_WORLD_FACE;
+	floor.m_strScope = "CViewRender::Render";
+	floor.m_strMaterial = "dev/floor";
+	floor.m_nLeaf = 4;
+	floor.m_Vertices.resize(3);
+	floor.m_flMins[0] = -64.0f;
+	floor.m_flMaxs[0] = 64.0f;
+	floor.m_flMaxs[1] = 32.5f;
+	DrawItem_t spark;
+	spark.m_eKind = DRAW_ITEM_MESH;
+	spark.m_strScope = "CParticleMgr::DrawBeforeViewModelEffects";
+	spark.m_strMaterial = "effects/spark";
+	spark.m_Shading.m_eBlend = RENDER_BLEND_ADDITIVE;
+	spark.m_flBlend = 0.25f;
+	spark.m_nEntity = 7;
+	view.m_Items = {floor, spark};
+	DrawView_t hud;
+	hud.m_nId = 1;
+	hud.m_b2D = true;
+	hud.m_nWidth = 640;
+	hud.m_nHeight = 480;
+	DrawItem_t text;
+	text.m_eKind = DRAW_ITEM_TEXT_2D;
+	text.m_strText = "say \"hi\"\\\nnext";
+	hud.m_Items = {text};
+	frame.m_Views = {view, hud};
+	return frame;
+}
+
+TEST(DrawListPrinterTest, ListsViewsThenTheirItemsInOrder)
+{
+	const std::vector<std::string> lines = DrawListLines(ListedFrame(), "");
+	ASSERT_EQ(lines.size(), 6u);
+	EXPECT_EQ(lines[0], "draw_list: frame 12, tick 3, screen 640 x 480, 2 views, 3 items, 1 dropped");
+	EXPECT_EQ(lines[1], "view 0: 3-D target \"\" viewport 0 0 640 480 origin 0 0 64 angles 0 90 0 fov 75 z 7 4096 "
+						"clear colour+depth 0 0 0.5 1");
+	EXPECT_EQ(lines[2], "  item 0: world_face scope \"CViewRender::Render\" material \"dev/floor\" shader \"\" "
+						"program \"\" entity -1 model -1 leaf 4 bones 0 modulation 1 1 1 blend 1 mode opaque "
+						"vertices 3 bounds -64 0 0 64 32.5 0 text \"\"");
+	EXPECT_NE(lines[3].find("  item 1: mesh "), std::string::npos) << lines[3];
+	EXPECT_NE(lines[3].find(" entity 7 "), std::string::npos) << lines[3];
+	EXPECT_NE(lines[3].find(" blend 0.25 mode additive "), std::string::npos) << lines[3];
+	EXPECT_EQ(lines[4].rfind("view 1: 2-D target \"\" viewport 0 0 640 480 ", 0), 0u) << lines[4];
+	EXPECT_NE(lines[4].find(" clear none "), std::string::npos) << lines[4];
+	// Quotes, backslashes and line breaks are escaped: an item stays one line.
+	EXPECT_NE(lines[5].find("text \"say \\\"hi\\\"\\\\\\nnext\""), std::string::npos) << lines[5];
+}
+
+struct FilterCase_t
+{
+	const char *m_pszFilter;
+	std::vector<std::string> m_Kinds;
+};
+
+TEST(DrawListPrinterTest, FilterKeepsItemsByKindScopeOrMaterial)
+{
+	const FilterCase_t cases[] = {
+		{"world_face", {"world_face"}},           {"Particle", {"mesh"}},  {"dev/", {"world_face"}},
+		{"e", {"world_face", "mesh", "text_2d"}}, {"nothing like it", {}},
+	};
+	for (const FilterCase_t &filterCase : cases)
+	{
+		const std::vector<std::string> lines = DrawListLines(ListedFrame(), filterCase.m_pszFilter);
+		std::vector<std::string> kinds;
+		int nViews = 0;
+		for (const std::string &line : lines)
+		{
+			nViews += line.rfind("view ", 0) == 0;
+			if (line.rfind("  item ", 0) == 0)
+				kinds.push_back(line.substr(line.find(": ") + 2, line.find(" scope") - line.find(": ") - 2));
+		}
+		EXPECT_EQ(kinds, filterCase.m_Kinds) << filterCase.m_pszFilter;
+		EXPECT_EQ(nViews, 2) << filterCase.m_pszFilter;
+		EXPECT_NE(lines[0].find(", " + std::to_string(filterCase.m_Kinds.size()) + " match \"" +
+								filterCase.m_pszFilter + "\""),
+				  std::string::npos)
+			<< lines[0];
+	}
+}
+} // namespace drawlistprintertest
