@@ -12,6 +12,7 @@
 // source tree's game directory of the program's own: the game writes the
 // inputs it fired to the directory's stats.txt at the end of a run, and other
 // hosts run on the source tree's directory at the same time.
+#include "benchscratchgame.h"
 #include "ostrum0/platform.h"
 
 #include <benchmark/benchmark.h>
@@ -41,43 +42,10 @@ struct RunFigures
 	double m_flServerMsPerTick = -1.0;
 };
 
-// A copy of the source tree's game directory in a temporary directory of its
-// own, removed with the object; no path when it could not be made.
-class CScratchGameDir
-{
-public:
-	CScratchGameDir()
-	{
-		char path[] = "/tmp/bench_hosttick_game_XXXXXX";
-		if (!mkdtemp(path))
-			return;
-		m_Root = path;
-		std::error_code error;
-		std::filesystem::copy(std::string(VANTIRA_SOURCE_DIR) + "/game", m_Root / "game",
-							  std::filesystem::copy_options::recursive, error);
-		if (!error)
-			m_Path = (m_Root / "game").string();
-	}
-	~CScratchGameDir()
-	{
-		std::error_code error;
-		if (!m_Root.empty())
-			std::filesystem::remove_all(m_Root, error);
-	}
-	CScratchGameDir(const CScratchGameDir &) = delete;
-	CScratchGameDir &operator=(const CScratchGameDir &) = delete;
-
-	const std::string &Path() const { return m_Path; }
-
-private:
-	std::filesystem::path m_Root;
-	std::string m_Path;
-};
-
 // The program's own copy of the game directory, made once.
 const std::string &GameDir()
 {
-	static const CScratchGameDir s_GameDir;
+	static const CScratchGameDir s_GameDir{"bench_hosttick_game"};
 	return s_GameDir.Path();
 }
 

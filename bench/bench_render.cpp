@@ -14,6 +14,7 @@
 // failed, or printed a warning), holds no world faces, or cannot be drawn.
 // The host runs on a copy of the source tree's game directory of the
 // program's own, as the game writes into its directory.
+#include "benchscratchgame.h"
 #include "engine/host/enginehost.h"
 #include "engine/render/drawlistpainter.h"
 #include "engine/render/drawlistrecorder.h"
@@ -51,39 +52,6 @@ constexpr const char *TICKS = "3";
 // The console command the host runs after its ticks to hand this program its newest frame.
 constexpr const char *KEEP_FRAME_COMMAND = "bench_keep_frame";
 
-// A copy of the source tree's game directory in a temporary directory of its
-// own, removed with the object; no path when it could not be made.
-class CScratchGameDir
-{
-public:
-	CScratchGameDir()
-	{
-		char path[] = "/tmp/bench_render_game_XXXXXX";
-		if (!mkdtemp(path))
-			return;
-		m_Root = path;
-		std::error_code error;
-		std::filesystem::copy(std::string(VANTIRA_SOURCE_DIR) + "/game", m_Root / "game",
-							  std::filesystem::copy_options::recursive, error);
-		if (!error)
-			m_Path = (m_Root / "game").string();
-	}
-	~CScratchGameDir()
-	{
-		std::error_code error;
-		if (!m_Root.empty())
-			std::filesystem::remove_all(m_Root, error);
-	}
-	CScratchGameDir(const CScratchGameDir &) = delete;
-	CScratchGameDir &operator=(const CScratchGameDir &) = delete;
-
-	const std::string &Path() const { return m_Path; }
-
-private:
-	std::filesystem::path m_Root;
-	std::string m_Path;
-};
-
 // The host's warnings while it runs in this process; its other lines are not printed.
 std::string g_HostWarnings;
 
@@ -113,7 +81,7 @@ size_t WorldFaces(const DrawFrame_t &frame)
 RecordedFrame_t RecordLevelFrame()
 {
 	RecordedFrame_t recorded;
-	const CScratchGameDir gameDir;
+	const CScratchGameDir gameDir{"bench_render_game"};
 	if (gameDir.Path().empty())
 	{
 		recorded.m_strProblem = "no copy of the game directory could be made";

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "interfaces/iqengineclient.h"
+#include "support/levellessengineclient.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@
 
 namespace testsupport
 {
-class CFakeEngineClient final : public IQEngineClient
+class CFakeEngineClient final : public testsupport::CLevellessEngineClient
 {
 public:
 	std::vector<std::string> m_Commands;
@@ -122,18 +123,6 @@ public:
 		const auto it = m_Sentences.find(pszName ? pszName : "");
 		return it == m_Sentences.end() ? -1 : it->second;
 	}
-	int GetLeafCount() override { return 1; }
-	IQLevelLeafQuery *GetBSPTreeQuery() override { return nullptr; }
-	int GetLeavesArea(const int *, int nCount) override { return nCount > 0 ? 0 : -1; }
-	bool CullBox(const Vector &, const Vector &) override { return false; }
-	bool CullStudioBox(const Vector &, const Vector &) override { return false; }
-	bool DoesBoxTouchAreaFrustum(const Vector &, const Vector &, int) override { return true; }
-	bool IsBoxInVisibleSet(const Vector &, const Vector &) override { return true; }
-	Vector LightAtPoint(const Vector &, bool) override { return Vector(1.0f, 1.0f, 1.0f); }
-	void GetLevelAmbientLight(Vector &colour) override { colour = Vector(1.0f, 1.0f, 1.0f); }
-	int GameLumpVersion(int) override { return 0; }
-	int GameLumpSize(int) override { return 0; }
-	bool CopyGameLump(int, void *, int) override { return false; }
 	int PrecacheDecal(const char *pszName) override
 	{
 		if (!pszName || !pszName[0])

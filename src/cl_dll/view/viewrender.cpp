@@ -63,7 +63,10 @@ void CViewRender::Render(const vrect_t &rect)
 	{
 		g_pRenderView->SetMainView(m_CurrentView);
 		if (!stubScope.IsStubbed())
+		{
 			g_pRenderView->DrawWorld(m_CurrentView.origin, m_CurrentView.angles);
+			g_pRenderView->DrawSceneLights();
+		}
 	}
 	DrawRenderables();
 }

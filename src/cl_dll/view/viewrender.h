@@ -3,7 +3,7 @@
 // local player's eyes (origin, angles, clip planes, field of view), hands it
 // to the engine's renderer as the frame's main view (over the screen's
 // rectangle, colour and depth cleared), has the engine draw the world from
-// it, and has each renderable the leaf system holds but the local player
+// it and the frame's dynamic lights in it, and has each renderable the leaf system holds but the local player
 // draw itself once per view in it (view models last), which is where
 // animated models set up their bones and fire their events. While
 // "mat_stub" is set the frame draws through the stub material system and

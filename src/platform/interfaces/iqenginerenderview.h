@@ -13,8 +13,10 @@
 // screen fade, the 2-D paint) closes the open view and opens its own after
 // it, so views are drawn in the order they were set up. The last one closes
 // at the end of the host's client frame. PushView3D and PushView2D open a
-// view inside the open one (a pass into a render target), drawn before it;
-// PopView closes the newest pushed view.
+// view inside the open one (a pass into a render target: the one named, or
+// with none named the material system's current render target), drawn before
+// it; PopView closes the newest pushed view. Fog and clip state the render
+// context was given while no view was open apply to the next view opened.
 #pragma once
 
 #include "interfaces/viewsetup.h"
@@ -120,7 +122,7 @@ public:
 	// A scene: the world and what stands in it, drawn between the two.
 	virtual void BeginScene() = 0;
 	virtual void EndScene() = 0;
-	// Records the frame's dynamic lights in the open view.
+	// Records the frame's dynamic lights in the open view (once in a view).
 	virtual void DrawSceneLights() = 0;
 
 	// Visibility from the origins (all leaves when bDisabled or none given).
@@ -147,7 +149,8 @@ public:
 	// flags draw, and their drawing.
 	virtual bool LeafHasTranslucentSurfaces(IQWorldList *pList, int nIndex, int nFlags) = 0;
 	virtual void DrawTranslucentLeafSurfaces(IQWorldList *pList, int nIndex, int nFlags) = 0;
-	// Draws the whole world as seen from the origin and angles.
+	// Draws the whole world as seen from the origin and angles, with the
+	// decals shot at it, and the projected shadows (once in a view).
 	virtual void DrawWorld(const Vector &origin, const QAngle &angles) = 0;
 	// Draws an entity's brush model at a placement with the renderer's flags,
 	// with the blend and colour modulation set.

@@ -6,6 +6,13 @@
 
 #define QMATERIALSYSTEM_INTERFACE_VERSION "QMaterialSystem076"
 
+class IQMatRenderContext;
+
+// The texture group of render targets, and the start of every render
+// target's name ("_rt_Camera"): FindTexture takes such names as targets'.
+constexpr const char *RENDER_TARGET_TEXTURE_GROUP = "RenderTargets";
+constexpr const char *RENDER_TARGET_PREFIX = "_rt_";
+
 // One texture: a picture materials/NAME.png with its mip-maps, or the error
 // texture (a checkerboard) for a name that has none.
 class IQTexture
@@ -102,8 +109,13 @@ public:
 	virtual IQMaterial *FindMaterial(const char *pszName, const char *pszTextureGroup, bool bComplain = true) = 0;
 	// The texture materials/NAME.png (a ".png" ending is optional); the error
 	// texture, with one warning per name when bComplain, when there is none or
-	// it cannot be read. Never null.
+	// it cannot be read. Never null. In the group "RenderTargets", and for any
+	// name starting "_rt_", the name is a render target's: the texture stands
+	// for the target (its size the target's), and what samples it reads the
+	// target as drawn so far; a name no target has gives the error texture.
 	virtual IQTexture *FindTexture(const char *pszName, const char *pszTextureGroup, bool bComplain = true) = 0;
+	// The render context draws are made through. Never null.
+	virtual IQMatRenderContext *GetRenderContext() = 0;
 	// Further services of the material system by version name
 	// ("MaterialSystemHardwareConfig012"); null for others.
 	virtual void *QueryInterface(const char *pszVersion) = 0;

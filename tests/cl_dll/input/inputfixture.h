@@ -8,6 +8,7 @@
 #include "cl_dll/clientframework/input/inputclientside.h"
 #include "cl_dll/clientframework/input/keybutton.h"
 #include "interfaces/iqengineclient.h"
+#include "support/levellessengineclient.h"
 #include "ostrum1/convar/convar.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 
 namespace inputtest
 {
-class CFakeEngineClient final : public IQEngineClient
+class CFakeEngineClient final : public testsupport::CLevellessEngineClient
 {
 public:
 	void GetScreenSize(int &width, int &height) override
@@ -53,18 +54,6 @@ public:
 	bool GetPlayerInfo(int, EnginePlayerInfo_t &) override { return false; }
 	bool CopyGameFile(const char *, const char *) override { return false; }
 	int SentenceIndexFromName(const char *) override { return -1; }
-	int GetLeafCount() override { return 1; }
-	IQLevelLeafQuery *GetBSPTreeQuery() override { return nullptr; }
-	int GetLeavesArea(const int *, int nCount) override { return nCount > 0 ? 0 : -1; }
-	bool CullBox(const Vector &, const Vector &) override { return false; }
-	bool CullStudioBox(const Vector &, const Vector &) override { return false; }
-	bool DoesBoxTouchAreaFrustum(const Vector &, const Vector &, int) override { return true; }
-	bool IsBoxInVisibleSet(const Vector &, const Vector &) override { return true; }
-	Vector LightAtPoint(const Vector &, bool) override { return Vector(1.0f, 1.0f, 1.0f); }
-	void GetLevelAmbientLight(Vector &colour) override { colour = Vector(1.0f, 1.0f, 1.0f); }
-	int GameLumpVersion(int) override { return 0; }
-	int GameLumpSize(int) override { return 0; }
-	bool CopyGameLump(int, void *, int) override { return false; }
 	const CSentence *GetVoiceSentence(int, float &flLength) override
 	{
 		flLength = 0.0f;

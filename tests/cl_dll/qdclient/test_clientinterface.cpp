@@ -177,6 +177,7 @@ public:
 	}
 	IQTexture *FindTexture(const char *, const char *, bool) override { return nullptr; }
 	void *QueryInterface(const char *) override { return nullptr; }
+	IQMatRenderContext *GetRenderContext() override { return nullptr; }
 
 	std::map<std::string, CTestMaterial> m_Materials;
 	std::vector<std::string> m_Asked;

@@ -116,6 +116,7 @@ public:
 	IQMaterial *FindMaterial(const char *, const char *, bool) override { return nullptr; }
 	IQTexture *FindTexture(const char *, const char *, bool) override { return nullptr; }
 	void *QueryInterface(const char *) override { return nullptr; }
+	IQMatRenderContext *GetRenderContext() override { return nullptr; }
 };
 
 // A stub that keeps each real material system it is told of.
@@ -125,6 +126,7 @@ public:
 	IQMaterial *FindMaterial(const char *, const char *, bool) override { return nullptr; }
 	IQTexture *FindTexture(const char *, const char *, bool) override { return nullptr; }
 	void *QueryInterface(const char *) override { return nullptr; }
+	IQMatRenderContext *GetRenderContext() override { return nullptr; }
 	void SetRealMaterialSystem(IQMaterialSystem *pMaterialSystem) override { m_Told.push_back(pMaterialSystem); }
 
 	std::vector<IQMaterialSystem *> m_Told;

@@ -1,6 +1,7 @@
 // The host's model renderer keeps model instances and their decals within fixed
 // bounds, asks a drawn renderable for its flex weights and then its bones and
 // records what it hands over, and its UI surface hands out a bounded number of fonts.
+#include "support/stillrenderable.h"
 #include "support/testsupport.h"
 
 #include "engine/services/enginemodel.h"
@@ -69,7 +70,7 @@ TEST(ModelRenderTest, AnInstanceKeepsItsNewestDecals)
 
 // A renderable that hands the renderer three weights and an eye target when
 // asked for its weights, and notes what it was asked in order.
-class CAskedRenderable final : public IClientRenderable
+class CAskedRenderable final : public testsupport::CStillRenderable
 {
 public:
 	explicit CAskedRenderable(CEngineModel &renderer) : m_Renderer(renderer) {}
@@ -86,37 +87,11 @@ public:
 		m_Asked.push_back("SetupBones " + std::to_string(boneMask) + (pBoneToWorld && nMaxBones >= 128 ? "" : " no room"));
 		return true;
 	}
-	IClientUnknown *GetIClientUnknown() override { return nullptr; }
-	const Vector &GetDrawOrigin() override { return m_vecOrigin; }
-	const QAngle &GetDrawAngles() override { return m_angAngles; }
-	bool ShouldDraw() override { return true; }
-	bool IsTransparent() override { return false; }
-	bool UsesFrameBufferTexture() override { return false; }
-	ClientShadowHandle_t GetShadowHandle() const override { return CLIENTSHADOW_INVALID_HANDLE; }
-	ClientRenderHandle_t &RenderHandle() override { return m_hRender; }
-	const modeldata_t *GetModel() const override { return nullptr; }
-	int DrawModel(int) override { return 0; }
-	int GetRenderBody() override { return 0; }
-	void ComputeFxBlend() override {}
-	int GetFxBlend() override { return 255; }
-	void GetColorModulation(float *) override {}
-	bool LODTest() override { return true; }
-	void DoAnimationEvents() override {}
-	IPVSNotify *GetPVSNotifyInterface() override { return nullptr; }
-	void GetRenderBounds(Vector &, Vector &) override {}
-	void GetRenderBoundsWorldspace(Vector &, Vector &) override {}
-	void GetShadowRenderBounds(Vector &, Vector &, ShadowType_t) override {}
-	bool ShouldReceiveProjectedTextures(int) override { return false; }
-	bool GetShadowCastDistance(float *, ShadowType_t) const override { return false; }
-	bool GetShadowCastDirection(Vector *, ShadowType_t) const override { return false; }
 
 	std::vector<std::string> m_Asked;
 
 private:
 	CEngineModel &m_Renderer;
-	Vector m_vecOrigin{0, 0, 0};
-	QAngle m_angAngles{0, 0, 0};
-	ClientRenderHandle_t m_hRender = INVALID_CLIENT_RENDER_HANDLE;
 };
 
 TEST(ModelRenderTest, ADrawAsksForFlexWeightsThenBonesAndRecordsThemAgainstTheEntity)

@@ -57,3 +57,19 @@ bool ReadGameFile(IQFileSystem *pFileSystem, const std::string &name, std::strin
 	pFileSystem->Close(file);
 	return bRead;
 }
+
+bool WriteGameFileWhole(IQFileSystem &fileSystem, const std::string &path, const std::vector<uint8_t> &bytes)
+{
+	const std::string partPath = path + ".part";
+	FileHandle_t hFile = fileSystem.Open(partPath.c_str(), "wb", FILESYSTEM_WRITE_PATH_ID);
+	if (!hFile)
+		return false;
+	const int nWritten = fileSystem.Write(bytes.data(), static_cast<int>(bytes.size()), hFile);
+	fileSystem.Flush(hFile);
+	const bool bWritten = nWritten == static_cast<int>(bytes.size()) && fileSystem.IsOk(hFile);
+	fileSystem.Close(hFile);
+	if (bWritten && fileSystem.RenameFile(partPath.c_str(), path.c_str(), FILESYSTEM_WRITE_PATH_ID))
+		return true;
+	fileSystem.RemoveFile(partPath.c_str(), FILESYSTEM_WRITE_PATH_ID);
+	return false;
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IQFileSystem;
 
@@ -18,3 +19,9 @@ constexpr int64_t MAX_GAME_FILE_BYTES = int64_t{64} << 20;
 // "is not a regular file", "could not be read whole", ...) when it cannot be
 // read; the text is then empty.
 bool ReadGameFile(IQFileSystem *pFileSystem, const std::string &name, std::string &text, std::string &reason);
+
+// Writes the bytes as the game file through the file system's write path,
+// under a name beside it first, and gives them the file's name only once every
+// one reached the disk: a write failing half-way leaves the file it would have
+// replaced as it was. False when the file was not written.
+bool WriteGameFileWhole(IQFileSystem &fileSystem, const std::string &path, const std::vector<uint8_t> &bytes);

@@ -1,6 +1,7 @@
 #include "engine/host/picturecommands.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/host/gamefiles.h"
 #include "engine/host/savegamefile.h"
 #include "engine/level/hostlevel.h"
 #include "engine/render/drawlistpainter.h"
@@ -19,23 +20,6 @@
 namespace
 {
 constexpr const char *SCREENSHOT_DIRECTORY = "screenshots";
-
-// Writes the bytes as the game file through the file system's write path;
-// false, leaving no file, when they cannot all be written.
-bool WritePictureFile(IQFileSystem &fileSystem, const std::string &path, const std::vector<uint8_t> &bytes)
-{
-	fileSystem.CreateDirHierarchy(SCREENSHOT_DIRECTORY, FILESYSTEM_WRITE_PATH_ID);
-	FileHandle_t hFile = fileSystem.Open(path.c_str(), "wb", FILESYSTEM_WRITE_PATH_ID);
-	if (!hFile)
-		return false;
-	const int nWritten = fileSystem.Write(bytes.data(), static_cast<int>(bytes.size()), hFile);
-	fileSystem.Flush(hFile);
-	const bool bWritten = nWritten == static_cast<int>(bytes.size()) && fileSystem.IsOk(hFile);
-	fileSystem.Close(hFile);
-	if (!bWritten)
-		fileSystem.RemoveFile(path.c_str(), FILESYSTEM_WRITE_PATH_ID);
-	return bWritten;
-}
 } // namespace
 
 void CPictureCommands::RegisterCommands(CHostConsole &console)
@@ -121,7 +105,8 @@ bool CPictureCommands::TakeScreenshot(const std::string &name, const std::string
 		return false;
 	}
 	const std::string path = std::string(SCREENSHOT_DIRECTORY) + "/" + name + ".png";
-	if (!WritePictureFile(*pFileSystem, path, bytes))
+	pFileSystem->CreateDirHierarchy(SCREENSHOT_DIRECTORY, FILESYSTEM_WRITE_PATH_ID);
+	if (!WriteGameFileWhole(*pFileSystem, path, bytes))
 	{
 		Warning("screenshot: %s could not be written\n", path.c_str());
 		return false;

@@ -69,25 +69,6 @@ std::string SavePath(const std::string &name)
 	return std::string(SAVE_DIRECTORY) + "/" + name + ".sav";
 }
 
-// Writes the bytes under a name beside the save's and gives them the save's
-// name only once every one reached the disk, so that a write failing half-way
-// leaves the save it would have replaced as it was.
-bool WriteSaveFile(IQFileSystem &fileSystem, const std::string &path, const std::vector<uint8_t> &bytes)
-{
-	const std::string partPath = path + ".part";
-	FileHandle_t hFile = fileSystem.Open(partPath.c_str(), "wb", FILESYSTEM_WRITE_PATH_ID);
-	if (!hFile)
-		return false;
-	const int nWritten = fileSystem.Write(bytes.data(), static_cast<int>(bytes.size()), hFile);
-	fileSystem.Flush(hFile);
-	const bool bWritten = nWritten == static_cast<int>(bytes.size()) && fileSystem.IsOk(hFile);
-	fileSystem.Close(hFile);
-	if (bWritten && fileSystem.RenameFile(partPath.c_str(), path.c_str(), FILESYSTEM_WRITE_PATH_ID))
-		return true;
-	fileSystem.RemoveFile(partPath.c_str(), FILESYSTEM_WRITE_PATH_ID);
-	return false;
-}
-
 bool CheckSaveName(const char *pszCommand, const std::string &name)
 {
 	if (IsValidSaveName(name))
@@ -412,7 +393,7 @@ bool CServerHost::SaveGame(const std::string &name)
 	const std::vector<uint8_t> bytes = SerializeSaveGameFile(file);
 	m_pFileSystem->CreateDirHierarchy(SAVE_DIRECTORY, FILESYSTEM_WRITE_PATH_ID);
 	const std::string path = SavePath(name);
-	if (!WriteSaveFile(*m_pFileSystem, path, bytes))
+	if (!WriteGameFileWhole(*m_pFileSystem, path, bytes))
 	{
 		Warning("save: cannot write %s\n", path.c_str());
 		return false;

@@ -30,7 +30,22 @@ enum DrawItemKind_t
 	DRAW_ITEM_LINE_2D,
 	DRAW_ITEM_TEXT_2D,
 	DRAW_ITEM_OCCLUSION_QUERY,
+	// A clear of a rectangle of the view's target, inside the view.
+	DRAW_ITEM_CLEAR,
 	DRAW_ITEM_KIND_COUNT,
+};
+
+// The values of a clear item, by position: whether colour and depth are
+// cleared (1 or 0), the colour cleared to (red, green, blue, alpha from 0 to
+// 1), and the rectangle cleared in the target's pixels (x, y from its top-left
+// corner, width, height). Depth is cleared to the farthest.
+enum DrawClearValue_t
+{
+	DRAW_CLEAR_VALUE_COLOUR = 0,
+	DRAW_CLEAR_VALUE_DEPTH,
+	DRAW_CLEAR_VALUE_RED,
+	DRAW_CLEAR_VALUE_X = DRAW_CLEAR_VALUE_RED + 4,
+	DRAW_CLEAR_VALUE_COUNT = DRAW_CLEAR_VALUE_X + 4,
 };
 
 // The word draw_list prints for a kind ("world_face", "mesh" ...).
@@ -103,7 +118,8 @@ struct DrawItem_t
 	std::string m_strText;
 	// Numbers of kinds that carry some: a light's radius, colour, exponent,
 	// die time and flags; fog start, end, colour; the clip height; an
-	// occlusion query's number (its answer: CDrawListPainter::OcclusionAnswer).
+	// occlusion query's number (its answer: CDrawListPainter::OcclusionAnswer);
+	// what a clear clears (DrawClearValue_t).
 	std::vector<float> m_Values;
 
 	// What is drawn: the vertices as triangles or lines, shaded so. Items with

@@ -1,5 +1,6 @@
 #include "engine/render/drawlistpainter.h"
 
+#include "engine/render/drawlistrecorder.h"
 #include "engine/render/imagetextures.h"
 #include "engine/render/paintprograms.h"
 #include "engine/render/painttargets.h"
@@ -22,10 +23,42 @@ namespace
 const float s_flWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const float s_flBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
-// Items drawn with their vertices; frame copies copy, records draw nothing.
+// Items drawn with their vertices; frame copies copy, clears clear, records
+// draw nothing.
 bool HasDrawnVertices(const DrawItem_t &item)
 {
-	return !item.m_Vertices.empty() && item.m_eKind != DRAW_ITEM_FRAME_COPY;
+	return !item.m_Vertices.empty() && item.m_eKind != DRAW_ITEM_FRAME_COPY && item.m_eKind != DRAW_ITEM_CLEAR;
+}
+
+// The scissor box of a clear's rectangle (x, y from the top-left, width,
+// height) within a target of the size: x, y from the bottom-left, width,
+// height; false when none of it lies in the target.
+bool ClearScissorBox(const float flRect[4], int nWidth, int nHeight, int nBox[4])
+{
+	if (!std::all_of(flRect, flRect + 4, [](float flValue) { return std::isfinite(flValue); }))
+		return false;
+	const double flLeft = std::max(0.0, std::round(static_cast<double>(flRect[0])));
+	const double flTop = std::max(0.0, std::round(static_cast<double>(flRect[1])));
+	const double flRight = std::min<double>(nWidth, std::round(static_cast<double>(flRect[0]) + flRect[2]));
+	const double flBottom = std::min<double>(nHeight, std::round(static_cast<double>(flRect[1]) + flRect[3]));
+	if (flRight <= flLeft || flBottom <= flTop)
+		return false;
+	nBox[0] = static_cast<int>(flLeft);
+	nBox[1] = nHeight - static_cast<int>(flBottom);
+	nBox[2] = static_cast<int>(flRight - flLeft);
+	nBox[3] = static_cast<int>(flBottom - flTop);
+	return true;
+}
+
+// Clears the buffers within the scissor box: colour to the colour, depth to
+// the farthest.
+void ClearBuffers(GLbitfield nBuffers, const float flColour[4])
+{
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glDepthMask(GL_TRUE);
+	glClearColor(flColour[0], flColour[1], flColour[2], flColour[3]);
+	glClearDepth(1.0);
+	glClear(nBuffers);
 }
 
 GLenum DrawPrimitiveMode(RenderPrimitive_t ePrimitive)
@@ -68,6 +101,8 @@ private:
 	// Binds the view's target and confines drawing to its viewport.
 	void BindView(const DrawView_t &view, const CRenderTarget &target) const;
 	void DrawItem(const DrawView_t &view, const DrawItem_t &item, const float flViewProjection[16], int nFirst);
+	// A clear item: its buffers cleared within its rectangle of the target.
+	void ClearRectangle(const DrawView_t &view, const DrawItem_t &item);
 	void RunQuery(const DrawItem_t &item, const float flMatrix[16], int nFirst);
 	// The textures of the shading on units 0 to 2.
 	void BindTextures(const DrawShading_t &shading);
@@ -212,12 +247,7 @@ void CPaintedPicture::DrawView(const DrawView_t &view, size_t &iDrawn)
 							  ((view.m_nClearFlags & DRAW_CLEAR_DEPTH) ? GL_DEPTH_BUFFER_BIT : 0);
 	if (nClear)
 	{
-		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-		glDepthMask(GL_TRUE);
-		glClearColor(view.m_flClearColour[0], view.m_flClearColour[1], view.m_flClearColour[2],
-					 view.m_flClearColour[3]);
-		glClearDepth(1.0);
-		glClear(nClear);
+		ClearBuffers(nClear, view.m_flClearColour);
 		m_Targets.Touch(view.m_strTarget);
 	}
 	float flViewProjection[16];
@@ -229,6 +259,10 @@ void CPaintedPicture::DrawView(const DrawView_t &view, size_t &iDrawn)
 			m_Targets.Copy(view.m_strTarget,
 						   item.m_strText.empty() ? CDrawListPainter::FRAME_COPY_TARGET : item.m_strText);
 			BindView(view, *pTarget);
+		}
+		else if (item.m_eKind == DRAW_ITEM_CLEAR)
+		{
+			ClearRectangle(view, item);
 		}
 		else if (HasDrawnVertices(item))
 		{
@@ -287,6 +321,22 @@ void CPaintedPicture::DrawItem(const DrawView_t &view, const DrawItem_t &item, c
 	m_Targets.Touch(view.m_strTarget);
 }
 
+void CPaintedPicture::ClearRectangle(const DrawView_t &view, const DrawItem_t &item)
+{
+	if (item.m_Values.size() < DRAW_CLEAR_VALUE_COUNT)
+		return;
+	const float *pValues = item.m_Values.data();
+	const GLbitfield nClear = (pValues[DRAW_CLEAR_VALUE_COLOUR] != 0.0f ? GL_COLOR_BUFFER_BIT : 0) |
+							  (pValues[DRAW_CLEAR_VALUE_DEPTH] != 0.0f ? GL_DEPTH_BUFFER_BIT : 0);
+	int nBox[4];
+	if (!nClear || !ClearScissorBox(pValues + DRAW_CLEAR_VALUE_X, m_pTarget->Width(), m_pTarget->Height(), nBox))
+		return;
+	glScissor(nBox[0], nBox[1], nBox[2], nBox[3]);
+	ClearBuffers(nClear, pValues + DRAW_CLEAR_VALUE_RED);
+	BindView(view, *m_pTarget);
+	m_Targets.Touch(view.m_strTarget);
+}
+
 void CPaintedPicture::RunQuery(const DrawItem_t &item, const float flMatrix[16], int nFirst)
 {
 	// A query counts what its shape would cover; the plain program serves any.
@@ -332,6 +382,31 @@ bool CDrawListPainter::Paint(const DrawFrame_t &frame, const std::string &target
 							 std::string &error)
 {
 	std::lock_guard<std::mutex> lock(m_Mutex);
+	return DrawLocked(frame, target, picture, error, m_OcclusionAnswers);
+}
+
+bool CDrawListPainter::PaintFrameInProgress(const std::string &target, CRenderPicture &picture, std::string &error)
+{
+	const CDrawListRecorder &recorder = CDrawListRecorder::Get();
+	std::optional<DrawFrame_t> soFar;
+	if (recorder.InFrame())
+		soFar = recorder.FrameSoFar();
+	const DrawFrame_t *pFrame = soFar ? &*soFar : recorder.Newest();
+	if (!pFrame)
+	{
+		error = "no frame has been recorded";
+		return false;
+	}
+	// The answers of these queries are not kept: a part of a frame may lack
+	// what hides them.
+	std::map<int, int64_t> answers;
+	std::lock_guard<std::mutex> lock(m_Mutex);
+	return DrawLocked(*pFrame, target, picture, error, answers);
+}
+
+bool CDrawListPainter::DrawLocked(const DrawFrame_t &frame, const std::string &target, CRenderPicture &picture,
+								  std::string &error, std::map<int, int64_t> &answers)
+{
 	CRenderScope scope;
 	if (!scope.IsCurrent())
 	{
@@ -340,7 +415,7 @@ bool CDrawListPainter::Paint(const DrawFrame_t &frame, const std::string &target
 	}
 	if (!m_pPicture)
 		m_pPicture = std::make_unique<CPaintedPicture>();
-	return m_pPicture->Draw(frame, target, picture, error, m_OcclusionAnswers);
+	return m_pPicture->Draw(frame, target, picture, error, answers);
 }
 
 std::optional<int64_t> CDrawListPainter::OcclusionAnswer(int nQuery) const

@@ -15,9 +15,13 @@
 // which samples that target as drawn so far in this picture (a target nothing
 // has drawn into is black); nothing, white. A frame-copy item copies its
 // view's target as drawn so far into the target its text names
-// ("_rt_FullFrameFB", frame-buffer copy 0, when empty). An occlusion-query
-// item draws its vertices with no colour or depth written and counts the
-// samples that pass: the answer of the query numbered by its first value.
+// ("_rt_FullFrameFB", frame-buffer copy 0, when empty). A clear item clears
+// its colour, depth or both within its rectangle of the target only (GL's
+// clear inside a scissor box), whatever the view's viewport. An
+// occlusion-query item draws its vertices with no colour or depth written,
+// under its own depth test (with the test off every sample it covers passes),
+// and counts the samples that pass: the answer of the query numbered by its
+// first value, summed over the picture's items of that number.
 //
 // One painter serves the process (Get); its calls are safe from any thread.
 #pragma once
@@ -50,12 +54,26 @@ public:
 	// reason in error: no GL context, no view of the frame draws into the
 	// target, or its size is refused (over CRenderTarget::MAX_SIDE a side).
 	bool Paint(const DrawFrame_t &frame, const std::string &target, CRenderPicture &picture, std::string &error);
+	// The same for the frame the recorder has open, as recorded so far
+	// (CDrawListRecorder::FrameSoFar: its closed views, then its open ones
+	// with their items so far), or, with none open, for its newest finished
+	// frame; false also when there is neither. It leaves the occlusion answers
+	// as the newest Paint made them. For reading pixels back in the middle of
+	// a frame, and for debugging: each call copies and draws everything the
+	// frame holds so far, so its cost is that of a picture of the frame up to
+	// that point (its items are bounded by CDrawListRecorder::MAX_FRAME_ITEMS),
+	// once per call; nothing is kept from one call to the next.
+	bool PaintFrameInProgress(const std::string &target, CRenderPicture &picture, std::string &error);
 
 	// The samples that passed occlusion query nQuery when the newest picture was
 	// drawn; none when that picture had no such query.
 	std::optional<int64_t> OcclusionAnswer(int nQuery) const;
 
 private:
+	// Paint's work, with the mutex held; the query answers go to answers.
+	bool DrawLocked(const DrawFrame_t &frame, const std::string &target, CRenderPicture &picture, std::string &error,
+					std::map<int, int64_t> &answers);
+
 	mutable std::mutex m_Mutex;
 	// The GL objects, kept from picture to picture; made at the first one.
 	std::unique_ptr<CPaintedPicture> m_pPicture;

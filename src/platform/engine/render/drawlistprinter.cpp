@@ -62,6 +62,19 @@ std::string DrawViewLine(const DrawView_t &view)
 		   NumbersText(view.m_flClearColour, 4);
 }
 
+// What a clear item clears, after its other fields: " clear FLAGS R G B A
+// rect X Y W H"; nothing for other kinds or a clear without its values.
+std::string ClearedText(const DrawItem_t &item)
+{
+	if (item.m_eKind != DRAW_ITEM_CLEAR || item.m_Values.size() < DRAW_CLEAR_VALUE_COUNT)
+		return "";
+	const float *pValues = item.m_Values.data();
+	const int nFlags = (pValues[DRAW_CLEAR_VALUE_COLOUR] != 0.0f ? DRAW_CLEAR_COLOUR : 0) |
+					   (pValues[DRAW_CLEAR_VALUE_DEPTH] != 0.0f ? DRAW_CLEAR_DEPTH : 0);
+	return " clear " + ClearFlagsText(nFlags) + " " + NumbersText(pValues + DRAW_CLEAR_VALUE_RED, 4) + " rect " +
+		   NumbersText(pValues + DRAW_CLEAR_VALUE_X, 4);
+}
+
 std::string DrawItemLine(size_t iItem, const DrawItem_t &item)
 {
 	return "  item " + std::to_string(iItem) + ": " + DrawItemKindName(item.m_eKind) + " scope " +
@@ -71,7 +84,8 @@ std::string DrawItemLine(size_t iItem, const DrawItem_t &item)
 		   std::to_string(item.m_nLeaf) + " bones " + std::to_string(item.m_nBones) + " modulation " +
 		   NumbersText(item.m_flColourModulation, 3) + " blend " + NumbersText(&item.m_flBlend, 1) + " mode " +
 		   BlendModeName(item.m_Shading.m_eBlend) + " vertices " + std::to_string(item.m_Vertices.size()) + " bounds " +
-		   NumbersText(item.m_flMins, 3) + " " + NumbersText(item.m_flMaxs, 3) + " text " + QuotedDrawText(item.m_strText);
+		   NumbersText(item.m_flMins, 3) + " " + NumbersText(item.m_flMaxs, 3) + " text " + QuotedDrawText(item.m_strText) +
+		   ClearedText(item);
 }
 } // namespace
 

@@ -8,11 +8,12 @@
 //     additive|modulate vertices N bounds X Y Z X Y Z text "T"
 //
 // (each view and item on one line; items indented by two spaces, numbered in
-// their view's draw order). Numbers print as printf's %g; quotes and
-// backslashes inside quoted text are escaped with a backslash, line breaks as
-// \n. With a filter, only the items whose kind, scope or material contains it
-// are listed (each view's line still is), and the first line ends with
-// ", M match "FILTER"".
+// their view's draw order; a clear item's line goes on with what it clears:
+// " clear colour|depth|colour+depth R G B A rect X Y W H"). Numbers print as
+// printf's %g; quotes and backslashes inside quoted text are escaped with a
+// backslash, line breaks as \n. With a filter, only the items whose kind,
+// scope or material contains it are listed (each view's line still is), and
+// the first line ends with ", M match "FILTER"".
 #pragma once
 
 #include "engine/render/drawlist.h"

@@ -140,6 +140,17 @@ bool CDrawListRecorder::Add(DrawItem_t item)
 	return true;
 }
 
+DrawFrame_t CDrawListRecorder::FrameSoFar() const
+{
+	if (!m_bInFrame)
+		return DrawFrame_t();
+	DrawFrame_t frame = m_Current;
+	for (auto open = m_OpenViews.rbegin(); open != m_OpenViews.rend(); ++open)
+		if (!open->m_bDropped)
+			frame.m_Views.push_back(open->m_View);
+	return frame;
+}
+
 const DrawFrame_t *CDrawListRecorder::Newest() const
 {
 	return m_Frames[0] ? &*m_Frames[0] : nullptr;

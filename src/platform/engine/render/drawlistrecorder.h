@@ -48,6 +48,12 @@ public:
 	// past the frame's limit (one warning a frame).
 	bool Add(DrawItem_t item);
 
+	// A copy of the open frame as recorded so far: its closed views, then its
+	// open ones (not dropped) from the innermost out, the order they are
+	// recorded in as they close, each with its items so far. An empty frame
+	// when none is open.
+	DrawFrame_t FrameSoFar() const;
+
 	// The newest finished frame, and the one before it; null when none.
 	const DrawFrame_t *Newest() const;
 	const DrawFrame_t *Previous() const;

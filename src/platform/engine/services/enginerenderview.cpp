@@ -1,16 +1,19 @@
 // CEngineRenderView: the host's "QEngineRenderView011". It keeps the blend and
 // colour modulation the client sets and records each view and what it is
 // asked to draw into the host's draw lists (see the interface for when views
-// open and close): the running level's faces leaf by leaf, its brush models,
-// the water's fog, the screen fade and the engine's 2-D layer. Every leaf is
-// visible from everywhere: the level has no visibility data. The sky's faces
-// draw nothing (the view's clear colour is the sky), and while the stub
-// material system stands in for the client's 3-D part no face is drawn.
+// open and close): the running level's faces leaf by leaf with the world's
+// decals, its brush models, the water's fog, the screen fade and the engine's
+// 2-D layer; the frame's dynamic lights and projected shadows once in a view.
+// Every leaf is visible from everywhere: the level has no visibility data. The
+// sky's faces draw nothing (the view's clear colour is the sky), and while the
+// stub material system stands in for the client's 3-D part no face is drawn.
 #include "engine/level/hostlevel.h"
 #include "engine/render/drawlistrecorder.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/engineeffects.h"
+#include "engine/services/engineshadowmgr.h"
 #include "engine/services/materialsystem.h"
+#include "engine/services/matrender/matrendercontext.h"
 #include "engine/services/renderview/levelscene.h"
 #include "engine/services/renderview/renderviewstate.h"
 #include "engine/services/renderview/surfacelook.h"
@@ -62,6 +65,8 @@ struct OpenedView_t
 {
 	int m_nId = -1;
 	int m_nFinishedFrames = 0;
+	// Numbers every view this service opens in the run, from 1.
+	int m_nSerial = 0;
 	DrawView_t m_View;
 };
 
@@ -71,13 +76,31 @@ bool IsStillOpen(const OpenedView_t &opened)
 	return pCurrent && pCurrent->m_nId == opened.m_nId && FinishedFrames() == opened.m_nFinishedFrames;
 }
 
+// Opens the view; fog and clip state set while no view was open apply to it.
 OpenedView_t OpenRecordedView(const DrawView_t &view)
 {
+	static int s_nOpened = 0;
 	OpenedView_t opened;
 	opened.m_nFinishedFrames = FinishedFrames();
 	opened.m_nId = CDrawListRecorder::Get().BeginView(view);
+	opened.m_nSerial = ++s_nOpened;
 	opened.m_View = view;
+	CMatRenderContext::Get().FlushPendingState();
 	return opened;
+}
+
+// The target a pushed view draws into: the one named, else the render
+// context's current target ("" for the screen); with its size when it is a
+// render target.
+DrawView_t PushedViewOf(const CViewSetup &view, int nClearFlags, bool b2D, const char *pszTarget)
+{
+	const CMatRenderContext &context = CMatRenderContext::Get();
+	const char *pszDrawnInto = pszTarget && pszTarget[0] ? pszTarget : context.GetRenderTarget();
+	DrawView_t record = DrawViewOf(view, nClearFlags, b2D, pszDrawnInto);
+	if (!record.m_strTarget.empty() &&
+		!context.FindRenderTarget(pszDrawnInto, record.m_nTargetWidth, record.m_nTargetHeight))
+		record.m_nTargetWidth = record.m_nTargetHeight = 0;
+	return record;
 }
 
 // Whether a batch's kind of face is among the flags' (above or under water by
@@ -164,7 +187,7 @@ public:
 	void PopView() override;
 	void BeginScene() override;
 	void EndScene() override { m_bSceneLights = false; }
-	void DrawSceneLights() override { EngineEffects().RecordDynamicLights(); }
+	void DrawSceneLights() override;
 
 	// Every leaf is visible from everywhere: there is nothing to compute.
 	void ComputeVisibility(bool, int, const Vector *) override {}
@@ -210,8 +233,15 @@ private:
 	void DrawLeaf(CLevelScene &scene, int nLeaf, int nWaterId, int nFlags, bool bTranslucent, float flWaterZAdjust,
 				  const std::vector<SceneLight_t> &dynamicLights);
 
+	// Whether an effect the whole view shares is recorded now: once in each
+	// view this service opened (nRecordedIn: the serial of the view it was
+	// recorded in last), and always in a view of others.
+	bool FirstInOpenView(int &nRecordedIn) const;
+
 	float m_flBlend = 1.0f;
 	float m_flColor[3] = {1.0f, 1.0f, 1.0f};
+	int m_nLightsRecordedIn = 0;
+	int m_nShadowsRecordedIn = 0;
 	bool m_bSetupOpen = false;
 	OpenedView_t m_SetupView;
 	std::vector<OpenedView_t> m_PushedViews;
@@ -280,14 +310,14 @@ void CEngineRenderView::EnsureScreenView2D()
 
 void CEngineRenderView::PushView3D(const CViewSetup &view, int nClearFlags, const char *pszTarget)
 {
-	const DrawView_t record = DrawViewOf(view, nClearFlags, false, pszTarget);
+	const DrawView_t record = PushedViewOf(view, nClearFlags, false, pszTarget);
 	m_PushedViews.push_back(OpenRecordedView(record));
 	RenderViewState().SetDrawnView(record);
 }
 
 void CEngineRenderView::PushView2D(const CViewSetup &view, int nClearFlags, const char *pszTarget)
 {
-	m_PushedViews.push_back(OpenRecordedView(DrawViewOf(view, nClearFlags, true, pszTarget)));
+	m_PushedViews.push_back(OpenRecordedView(PushedViewOf(view, nClearFlags, true, pszTarget)));
 }
 
 void CEngineRenderView::PopView()
@@ -302,6 +332,23 @@ void CEngineRenderView::PopView()
 														  : nullptr;
 	if (pUnder && !pUnder->m_View.m_b2D)
 		RenderViewState().SetDrawnView(pUnder->m_View);
+}
+
+bool CEngineRenderView::FirstInOpenView(int &nRecordedIn) const
+{
+	const OpenedView_t *pOpen = !m_PushedViews.empty() ? &m_PushedViews.back() : m_bSetupOpen ? &m_SetupView : nullptr;
+	if (!pOpen || !IsStillOpen(*pOpen))
+		return true;
+	if (pOpen->m_nSerial == nRecordedIn)
+		return false;
+	nRecordedIn = pOpen->m_nSerial;
+	return true;
+}
+
+void CEngineRenderView::DrawSceneLights()
+{
+	if (FirstInOpenView(m_nLightsRecordedIn))
+		EngineEffects().RecordDynamicLights();
 }
 
 void CEngineRenderView::BeginScene()
@@ -446,6 +493,10 @@ void CEngineRenderView::DrawWorld(const Vector &, const QAngle &)
 		if (LeafHasTranslucentSurfaces(&list, i, WORLD_DRAW_EVERYTHING))
 			DrawTranslucentLeafSurfaces(&list, i, WORLD_DRAW_EVERYTHING);
 	}
+	// The world is entity 0, placed at the origin.
+	EngineEffects().RecordDecals(0, Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
+	if (FirstInOpenView(m_nShadowsRecordedIn))
+		EngineShadowMgr().RecordShadows();
 }
 
 void CEngineRenderView::DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &origin,

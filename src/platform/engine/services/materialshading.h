@@ -15,8 +15,10 @@ constexpr int UNLIT_COLOUR_REGISTER = 0;
 
 // The passes a draw with the material makes, after binding its proxies with
 // pProxyData (the renderable, or null). The error material draws one pass of
-// its own; a plug-in material draws its shader's passes; any other material
-// one pass of the plain unlit shader from "$basetexture", "$color", "$alpha"
-// and its blend variables ("$translucent", "$additive"); a material of the
-// stub material system draws nothing (no passes).
+// its own; a plug-in material draws the passes of its shader (or of the one
+// it falls back to); any other material, and one whose shader falls
+// back to the plain unlit one, one pass of the plain unlit shader from
+// "$basetexture", "$color", "$alpha" and its blend variables ("$translucent",
+// "$additive"); a material of the stub material system draws nothing (no
+// passes).
 std::vector<DrawShading_t> ShadeMaterial(IQMaterial *pMaterial, void *pProxyData);

@@ -5,6 +5,7 @@
 #include "engine/render/textureimageloader.h"
 #include "engine/services/material/hardwareconfig.h"
 #include "engine/services/material/materialfile.h"
+#include "engine/services/matrender/matrendercontext.h"
 #include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
 
@@ -38,6 +39,14 @@ std::string Lowered(std::string text)
 	std::transform(text.begin(), text.end(), text.begin(),
 				   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
 	return text;
+}
+
+// Whether FindTexture takes the name as a render target's.
+bool NamesRenderTarget(const std::string &name, const char *pszTextureGroup)
+{
+	const size_t nPrefix = std::string_view(RENDER_TARGET_PREFIX).size();
+	return (pszTextureGroup && Q_stricmp(pszTextureGroup, RENDER_TARGET_TEXTURE_GROUP) == 0) ||
+		   Q_strnicmp(name.c_str(), RENDER_TARGET_PREFIX, static_cast<int>(nPrefix)) == 0;
 }
 
 // The file of the name under materials/: as written, else in lower case (names
@@ -97,6 +106,7 @@ void CMaterialSystem::SetFileSystem(IQFileSystem *pFileSystem)
 	std::erase_if(m_Materials, [](const auto &entry) { return !entry.second; });
 	std::erase_if(m_Textures, [](const auto &entry) { return !entry.second; });
 	m_WarnedMaterials.clear();
+	m_UnreadMaterials.clear();
 	m_WarnedTextures.clear();
 }
 
@@ -115,7 +125,10 @@ IQMaterial *CMaterialSystem::FindMaterial(const char *pszName, const char *pszTe
 			pMaterial = LoadMaterial(name, path, pszTextureGroup);
 			// A file that does not read is warned about as it is read.
 			if (!pMaterial)
+			{
 				m_WarnedMaterials.insert(name);
+				m_UnreadMaterials.insert(name);
+			}
 		}
 		found = m_Materials.emplace(name, std::move(pMaterial)).first;
 	}
@@ -124,6 +137,11 @@ IQMaterial *CMaterialSystem::FindMaterial(const char *pszName, const char *pszTe
 	if (bComplain && m_WarnedMaterials.insert(name).second)
 		Warning("Material %s not found; using the error material\n", name.c_str());
 	return ErrorMaterial();
+}
+
+bool CMaterialSystem::HasUnreadableFile(const char *pszName) const
+{
+	return pszName && pszName[0] && m_UnreadMaterials.count(ResourceName(pszName, MATERIAL_EXTENSION)) != 0;
 }
 
 std::unique_ptr<CMaterial> CMaterialSystem::LoadMaterial(const std::string &name, const std::string &path,
@@ -150,11 +168,13 @@ std::unique_ptr<CMaterial> CMaterialSystem::LoadMaterial(const std::string &name
 	return nullptr;
 }
 
-IQTexture *CMaterialSystem::FindTexture(const char *pszName, const char *, bool bComplain)
+IQTexture *CMaterialSystem::FindTexture(const char *pszName, const char *pszTextureGroup, bool bComplain)
 {
 	if (!pszName || !pszName[0])
 		return ErrorTexture();
 	const std::string name = ResourceName(pszName, TEXTURE_EXTENSION);
+	if (NamesRenderTarget(name, pszTextureGroup))
+		return FindTargetTexture(name, bComplain);
 	auto found = m_Textures.find(name);
 	if (found == m_Textures.end())
 	{
@@ -178,12 +198,27 @@ IQTexture *CMaterialSystem::FindTexture(const char *pszName, const char *, bool 
 	return ErrorTexture();
 }
 
-IQTexture *CMaterialSystem::AddTexture(std::unique_ptr<CTexture> pTexture)
+IQTexture *CMaterialSystem::FindTargetTexture(const std::string &name, bool bComplain)
 {
-	auto &entry = m_Textures[pTexture->GetName()];
-	if (!entry)
-		entry = std::move(pTexture);
-	return entry.get();
+	auto found = m_TargetTextures.find(name);
+	if (found != m_TargetTextures.end())
+		return found->second.get();
+	// A target the render context does not have yet may be made later: its
+	// name is not taken for one without a target.
+	int nWidth = 0, nHeight = 0;
+	IQMatRenderContext &targets = *GetRenderContext();
+	if (!targets.FindRenderTarget(name.c_str(), nWidth, nHeight))
+	{
+		if (bComplain && m_WarnedTextures.insert(name).second)
+			Warning("Texture %s: no render target of that name; using the error texture\n", name.c_str());
+		return ErrorTexture();
+	}
+	return m_TargetTextures.emplace(name, std::make_unique<CTexture>(name, targets)).first->second.get();
+}
+
+IQMatRenderContext *CMaterialSystem::GetRenderContext()
+{
+	return &CMatRenderContext::Get();
 }
 
 void *CMaterialSystem::QueryInterface(const char *pszVersion)

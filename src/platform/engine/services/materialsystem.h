@@ -1,6 +1,8 @@
 // CMaterialSystem: the host's "QMaterialSystem076". A name has a material when
 // the game directory holds materials/NAME.qmt that reads as a material file,
-// and a texture when it holds materials/NAME.png; otherwise the search gives
+// and a texture when it holds materials/NAME.png, or, in the render targets'
+// group or starting "_rt_", when the render context (CMatRenderContext) has a
+// render target of that name; otherwise the search gives
 // the one error material (or error texture), with one warning per name (at
 // the first search that asks for complaints). Each
 // material and texture is made once and kept for the rest of the run, with the
@@ -36,6 +38,7 @@ public:
 	IQMaterial *FindMaterial(const char *pszName, const char *pszTextureGroup, bool bComplain = true) override;
 	IQTexture *FindTexture(const char *pszName, const char *pszTextureGroup, bool bComplain = true) override;
 	void *QueryInterface(const char *pszVersion) override;
+	IQMatRenderContext *GetRenderContext() override;
 
 	// The file system whose materials/ holds the material files (null: none).
 	// A change forgets the names that had no material or texture (the new
@@ -49,17 +52,21 @@ public:
 	// Releases every material's proxies (a level change, the client leaving).
 	void ReleaseProxies();
 	bool DrawsNothing() const { return m_bDrawsNothing; }
+	// True when a search found materials/NAME.qmt but it did not read as a
+	// material file (it got the error material): unlike a name without a
+	// file, it is meant to draw with a material.
+	bool HasUnreadableFile(const char *pszName) const;
 
 	CMaterial *ErrorMaterial() const { return m_pErrorMaterial.get(); }
 	CTexture *ErrorTexture() const { return m_pErrorTexture.get(); }
-	// Adds a texture found by its name from now on (a render target); the
-	// texture already of that name when there is one.
-	IQTexture *AddTexture(std::unique_ptr<CTexture> pTexture);
 
 private:
 	// The material of the file at path, or null (warned) when it cannot be read as one.
 	std::unique_ptr<CMaterial> LoadMaterial(const std::string &name, const std::string &path,
 											const char *pszTextureGroup);
+	// The texture of the render target of the name; the error texture (warned
+	// once when bComplain) while the render context has no such target.
+	IQTexture *FindTargetTexture(const std::string &name, bool bComplain);
 
 	bool m_bDrawsNothing;
 	IQFileSystem *m_pFileSystem = nullptr;
@@ -68,12 +75,16 @@ private:
 	std::unique_ptr<CTexture> m_pErrorTexture;
 	// Found textures by name without ".png"; null for a name that has none.
 	std::map<std::string, std::unique_ptr<CTexture>, CaseInsensitiveLess> m_Textures;
+	// Render targets' textures by the target's name.
+	std::map<std::string, std::unique_ptr<CTexture>, CaseInsensitiveLess> m_TargetTextures;
 	std::unique_ptr<CMaterial> m_pErrorMaterial;
 	// Found materials by name without ".qmt"; null for a name that has none.
 	std::map<std::string, std::unique_ptr<CMaterial>, CaseInsensitiveLess> m_Materials;
 	// Names without a material, or texture, that were warned about.
 	std::set<std::string, CaseInsensitiveLess> m_WarnedMaterials;
 	std::set<std::string, CaseInsensitiveLess> m_WarnedTextures;
+	// Names whose material file did not read.
+	std::set<std::string, CaseInsensitiveLess> m_UnreadMaterials;
 };
 
 CMaterialSystem &MaterialSystem();

@@ -22,6 +22,10 @@ public:
 	{
 		return m_pReal ? m_pReal->QueryInterface(pszVersion) : MaterialSystem().QueryInterface(pszVersion);
 	}
+	IQMatRenderContext *GetRenderContext() override
+	{
+		return m_pReal ? m_pReal->GetRenderContext() : MaterialSystem().GetRenderContext();
+	}
 	void SetRealMaterialSystem(IQMaterialSystem *pMaterialSystem) override { m_pReal = pMaterialSystem; }
 	bool StandsIn() const { return m_pReal != nullptr; }
 

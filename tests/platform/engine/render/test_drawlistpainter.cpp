@@ -236,7 +236,9 @@ TEST_F(DrawListPainterTest, ThreeDimensionalViewsLookAlongTheGamesAxes)
 		EXPECT_EQ(PixelOf(picture, axesCase.m_nX, axesCase.m_nY), RED_PIXEL) << axesCase.m_pszName;
 		// Mirrored through the centre it is not there.
 		if (axesCase.m_nX != 32 || axesCase.m_nY != 32)
+		{
 			EXPECT_EQ(PixelOf(picture, 63 - axesCase.m_nX, 63 - axesCase.m_nY), BLACK_PIXEL) << axesCase.m_pszName;
+		}
 	}
 }
 

@@ -75,6 +75,28 @@ TEST(DrawListPrinterTest, ListsViewsThenTheirItemsInOrder)
 	EXPECT_NE(lines[5].find("text \"say \\\"hi\\\"\\\\\\nnext\""), std::string::npos) << lines[5];
 }
 
+// A clear item's line goes on with the buffers, the colour and the rectangle
+// it clears; one without its values says nothing more.
+TEST(DrawListPrinterTest, ClearItemSaysWhatItClears)
+{
+	DrawFrame_t frame = ListedFrame();
+	DrawItem_t clear;
+	clear.m_eKind = DRAW_ITEM_CLEAR;
+	clear.m_Values = {0, 1, 0.25f, 0.5f, 0, 1, 16, 32, 64, 128};
+	DrawItem_t bare;
+	bare.m_eKind = DRAW_ITEM_CLEAR;
+	frame.m_Views[1].m_Items = {clear, bare};
+	const std::vector<std::string> lines = DrawListLines(frame, "clear");
+	ASSERT_EQ(lines.size(), 5u);
+	EXPECT_EQ(lines[3].rfind("  item 0: clear scope ", 0), 0u) << lines[3];
+	const std::string tail = " text \"\" clear depth 0.25 0.5 0 1 rect 16 32 64 128";
+	ASSERT_GE(lines[3].size(), tail.size());
+	EXPECT_EQ(lines[3].substr(lines[3].size() - tail.size()), tail) << lines[3];
+	const std::string bareTail = " bounds 0 0 0 0 0 0 text \"\"";
+	ASSERT_GE(lines[4].size(), bareTail.size());
+	EXPECT_EQ(lines[4].substr(lines[4].size() - bareTail.size()), bareTail) << lines[4];
+}
+
 struct FilterCase_t
 {
 	const char *m_pszFilter;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace drawlistrecordertest
 {
@@ -85,6 +88,48 @@ TEST_F(DrawListRecorderTest, ItemsGoToTheInnermostViewInDrawOrder)
 	EXPECT_EQ(pFrame->m_Views[1].m_Items[0].m_strMaterial, "first");
 	EXPECT_EQ(pFrame->m_Views[1].m_Items[1].m_strMaterial, "second");
 	EXPECT_EQ(pFrame->ItemCount(), 3u);
+}
+
+// The frame so far: its closed views, then its open ones from the innermost
+// out (not the dropped one), each with its items so far, the order the
+// finished frame has them in; outside a frame, nothing.
+TEST_F(DrawListRecorderTest, FrameSoFarEndsWithTheOpenViewsInnermostFirst)
+{
+	EXPECT_TRUE(Recorder().FrameSoFar().m_Views.empty());
+	Recorder().BeginFrame(4, 640, 480);
+	const int nClosed = Recorder().BeginView(View3D(640, 480));
+	Recorder().Add(Mesh("closed"));
+	Recorder().EndView();
+	const int nOuter = Recorder().BeginView(View3D(640, 480));
+	Recorder().Add(Mesh("outer"));
+	const int nInner = Recorder().BeginView(View3D(256, 256));
+	Recorder().Add(Mesh("inner"));
+	DrawView_t broken = View3D(64, 64);
+	broken.m_flOrigin[0] = NOT_A_NUMBER;
+	testsupport::CSpewCapture spew;
+	Recorder().BeginView(broken);
+
+	const DrawFrame_t soFar = Recorder().FrameSoFar();
+	EXPECT_EQ(soFar.m_nTick, 4);
+	EXPECT_EQ(soFar.m_nScreenWidth, 640);
+	const auto ids = [](const DrawFrame_t &frame) {
+		std::vector<std::pair<int, std::string>> viewItems;
+		for (const DrawView_t &view : frame.m_Views)
+			for (const DrawItem_t &item : view.m_Items)
+				viewItems.emplace_back(view.m_nId, item.m_strMaterial);
+		return viewItems;
+	};
+	const std::vector<std::pair<int, std::string>> expected = {
+		{nClosed, "closed"}, {nInner, "inner"}, {nOuter, "outer"}};
+	EXPECT_EQ(ids(soFar), expected);
+	EXPECT_EQ(soFar.m_Views.size(), 3u);
+	// The frame goes on as it was.
+	ASSERT_NE(Recorder().CurrentView(), nullptr);
+	EXPECT_EQ(Recorder().CurrentView()->m_nId, -1);
+	Recorder().EndFrame();
+	ASSERT_NE(Recorder().Newest(), nullptr);
+	EXPECT_EQ(ids(*Recorder().Newest()), expected);
+	EXPECT_TRUE(Recorder().FrameSoFar().m_Views.empty());
 }
 
 // Bounds come from the vertices, through the model matrix when there is one.

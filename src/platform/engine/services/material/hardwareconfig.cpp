@@ -1,6 +1,7 @@
 #include "engine/services/material/hardwareconfig.h"
 
 #include "engine/render/drawlist.h"
+#include "engine/render/programregistry.h"
 #include "engine/render/textureimageloader.h"
 #include "ostrum1/interface/interface.h"
 
@@ -26,8 +27,9 @@ public:
 	bool SupportsAnySizeTextures() const override { return true; }
 	bool SupportsAnisotropy() const override { return false; }
 	int MaxAnisotropy() const override { return 1; }
-	int VertexConstantCount() const override { return 256; }
-	int PixelConstantCount() const override { return 32; }
+	// The constant registers the programs' uniform arrays hold.
+	int VertexConstantCount() const override { return CProgramRegistry::VERTEX_REGISTERS; }
+	int PixelConstantCount() const override { return CProgramRegistry::PIXEL_REGISTERS; }
 	int MaxTexCoordSets() const override { return 1; }
 	int MaxTargetSide() const override { return MAX_TEXTURE_SIDE; }
 	int MaxSimultaneousTargets() const override { return 1; }

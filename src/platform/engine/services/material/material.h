@@ -19,8 +19,9 @@ class CMaterialSystem;
 class IShader;
 
 // The plug-in shader a material names, the one it draws with (the named one or
-// its fallback), and the material's variables in the drawing shader's
-// parameter order, made and set up when the shader was chosen.
+// its fallback; null when it falls back to the plain unlit shader), and the
+// material's variables in the drawing shader's parameter order, made and set
+// up when the shader was chosen.
 struct MaterialShaderBinding_t
 {
 	IShader *m_pNamed = nullptr;

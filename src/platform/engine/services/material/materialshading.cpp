@@ -18,15 +18,22 @@ DrawTexture_t SampledTexture(IQTexture *pTexture)
 	return pOurs ? pOurs->Sampled() : DrawTexture_t();
 }
 
-// The plug-in's shader of the material's shader name, loading the plug-in the
-// first time a material names a shader that is not the plain unlit one.
-IShader *FindPluginShader(const char *pszName)
+bool IsUnlitShader(const char *pszName)
 {
 	for (const char *pszUnlit : UNLIT_SHADERS)
 	{
 		if (Q_stricmp(pszName, pszUnlit) == 0)
-			return nullptr;
+			return true;
 	}
+	return false;
+}
+
+// The plug-in's shader of the material's shader name, loading the plug-in the
+// first time a material names a shader that is not the plain unlit one.
+IShader *FindPluginShader(const char *pszName)
+{
+	if (IsUnlitShader(pszName))
+		return nullptr;
 	CShaderPlugin &plugin = CShaderPlugin::Get();
 	return plugin.Load() ? plugin.FindShader(pszName) : nullptr;
 }
@@ -51,7 +58,7 @@ std::vector<IQMaterialVar *> ShaderParams(CMaterial &material, IShader *pShader)
 
 // The plug-in shader the material draws with now (its fallback when it names
 // one), chosen and set up again when the plug-in's answer changed; null for a
-// material of the plain unlit shader.
+// material of the plain unlit shader, and for one whose shader falls back to it.
 IShader *BoundPluginShader(CMaterial &material)
 {
 	IShader *pNamed = FindPluginShader(material.GetShaderName());
@@ -61,16 +68,23 @@ IShader *BoundPluginShader(CMaterial &material)
 	CShaderPlugin &plugin = CShaderPlugin::Get();
 	IShader *pShader = pNamed;
 	std::vector<IQMaterialVar *> params = ShaderParams(material, pShader);
-	for (int nFallback = 0; nFallback < MAX_FALLBACKS; ++nFallback)
+	for (int nFallback = 0; pShader && nFallback < MAX_FALLBACKS; ++nFallback)
 	{
 		const char *pszFallback = plugin.FallbackName(pShader, params.data());
+		if (pszFallback && IsUnlitShader(pszFallback))
+		{
+			pShader = nullptr;
+			params.clear();
+			break;
+		}
 		IShader *pFallback = pszFallback ? plugin.FindShader(pszFallback) : nullptr;
 		if (!pFallback || pFallback == pShader)
 			break;
 		pShader = pFallback;
 		params = ShaderParams(material, pShader);
 	}
-	plugin.InitMaterial(pShader, params.data(), material.GetName(), material.GetTextureGroupName());
+	if (pShader)
+		plugin.InitMaterial(pShader, params.data(), material.GetName(), material.GetTextureGroupName());
 	binding.m_pNamed = pNamed;
 	binding.m_pShader = pShader;
 	binding.m_Params = std::move(params);

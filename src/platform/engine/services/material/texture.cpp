@@ -15,10 +15,32 @@ CTexture::CTexture(std::string name, std::shared_ptr<const CTextureImage> pImage
 	m_Sampled.m_pImage = std::move(pImage);
 }
 
-CTexture::CTexture(std::string name, int nWidth, int nHeight)
-	: m_strName(std::move(name)), m_nWidth(nWidth), m_nHeight(nHeight), m_bError(false)
+CTexture::CTexture(std::string name, const IQMatRenderContext &targets)
+	: m_strName(std::move(name)), m_nWidth(0), m_nHeight(0), m_pTargets(&targets), m_bError(false)
 {
 	m_Sampled.m_strTarget = m_strName;
+}
+
+void CTexture::Size(int &nWidth, int &nHeight) const
+{
+	nWidth = m_nWidth;
+	nHeight = m_nHeight;
+	if (m_pTargets && !m_pTargets->FindRenderTarget(m_strName.c_str(), nWidth, nHeight))
+		nWidth = nHeight = 0;
+}
+
+int CTexture::GetActualWidth() const
+{
+	int nWidth, nHeight;
+	Size(nWidth, nHeight);
+	return nWidth;
+}
+
+int CTexture::GetActualHeight() const
+{
+	int nWidth, nHeight;
+	Size(nWidth, nHeight);
+	return nHeight;
 }
 
 std::shared_ptr<const CTextureImage> CTexture::CheckerboardImage()

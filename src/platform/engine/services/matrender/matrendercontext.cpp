@@ -3,6 +3,7 @@
 #include "engine/render/drawlistpainter.h"
 #include "engine/render/drawlistrecorder.h"
 #include "engine/services/materialshading.h"
+#include "engine/services/matrender/framereadback.h"
 #include "engine/services/matrender/viewstackmatrices.h"
 #include "interfaces/iqmaterialsystem.h"
 #include "ostrum0/dbg.h"
@@ -37,25 +38,6 @@ bool IsExactIdentity(const Matrix4x4 &matrix)
 const char *NameOrEmpty(const char *pszName)
 {
 	return pszName ? pszName : "";
-}
-
-// Bytes a pixel takes in the image formats pixels are read back in; 0 for
-// the others.
-int ReadBackPixelBytes(int nImageFormat)
-{
-	switch (nImageFormat)
-	{
-	case 0:
-	case 1:
-	case 11:
-	case 12:
-		return 4;
-	case 2:
-	case 3:
-		return 3;
-	default:
-		return 0;
-	}
 }
 } // namespace
 
@@ -628,18 +610,7 @@ bool CMatRenderContext::MaterialSamplesPowerOfTwoFrame(IQMaterial *pMaterial)
 
 bool CMatRenderContext::ReadBackPixels(int x, int y, int nWidth, int nHeight, int nImageFormat, uint8_t *pDest)
 {
-	const int bytes = ReadBackPixelBytes(nImageFormat);
-	if (!pDest || bytes == 0 || x < 0 || y < 0 || nWidth <= 0 || nHeight <= 0 ||
-		nWidth > CRenderTargetTable::MAX_SIDE || nHeight > CRenderTargetTable::MAX_SIDE)
-		return false;
-	// Pictures are drawn from finished frames only: the recorder offers no
-	// picture of the frame in progress, so nothing drawn in it can be read
-	// yet. The rectangle reads as black (zeros), said once.
-	if (!m_bWarnedReadBack)
-		DevWarning("Pixels read back in the middle of a frame read as black: pictures are drawn after it\n");
-	m_bWarnedReadBack = true;
-	std::fill_n(pDest, static_cast<size_t>(nWidth) * nHeight * bytes, uint8_t{0});
-	return true;
+	return ReadBackFramePixels(m_Views.Current(), x, y, nWidth, nHeight, nImageFormat, pDest, m_bWarnedReadBack);
 }
 
 // Occlusion queries.

@@ -15,13 +15,12 @@ int NewestFrameMark()
 	return pNewest ? pNewest->m_nFrame : -1;
 }
 
-// A clear drawn into a view already open: a screen pass named "clear" with
-// the colour and depth flags, the colour and the viewport as its values.
+// A clear drawn into a view already open: a clear item of the colour and
+// depth flags, the colour and the viewport (DrawClearValue_t).
 DrawItem_t TargetClearItem(int nFlags, const float flColour[4], const int nViewport[4])
 {
 	DrawItem_t item;
-	item.m_eKind = DRAW_ITEM_SCREEN_PASS;
-	item.m_strText = "clear";
+	item.m_eKind = DRAW_ITEM_CLEAR;
 	item.m_Values = {static_cast<float>((nFlags & DRAW_CLEAR_COLOUR) != 0),
 					 static_cast<float>((nFlags & DRAW_CLEAR_DEPTH) != 0),
 					 flColour[0],

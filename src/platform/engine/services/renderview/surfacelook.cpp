@@ -39,6 +39,12 @@ SurfaceLook_t LookOfSurface(const char *pszSurface)
 {
 	SurfaceLook_t look;
 	IQMaterial *pMaterial = MaterialSystem().FindMaterial(pszSurface ? pszSurface : "", SURFACE_TEXTURE_GROUP, false);
+	if (pMaterial && pMaterial->IsErrorMaterial() && MaterialSystem().HasUnreadableFile(pszSurface))
+	{
+		// A material file that does not read draws as the error material.
+		look.m_pMaterial = pMaterial;
+		return look;
+	}
 	if (!pMaterial || pMaterial->IsErrorMaterial())
 	{
 		StableSurfaceColour(pszSurface, look.m_flColour);

@@ -2,7 +2,7 @@
 
 #include "engine/render/programregistry.h"
 #include "engine/services/engineclient.h"
-#include "engine/render/drawlistpainter.h"
+#include "engine/services/matrender/matrendercontext.h"
 #include "ostrum0/dbg.h"
 
 #include <algorithm>
@@ -83,13 +83,19 @@ void CDynamicStateRecorder::BindBlackTexture(int nSampler)
 	Bind(nSampler, s_Black);
 }
 
-// Only frame copy 0 is kept.
+// Frame copy n is the target the render context names for it; a copy it
+// does not have reads copy 0.
 void CDynamicStateRecorder::BindFrameCopy(int nSampler, int nCopy)
 {
 	m_Log.Record(4, nSampler, nCopy);
-	if (nCopy != 0)
-		DevWarning("Shader pass: frame copy %d is not kept; sampler %d reads copy 0\n", nCopy, nSampler);
-	Bind(nSampler, TargetTexture(CDrawListPainter::FRAME_COPY_TARGET));
+	const CMatRenderContext &context = CMatRenderContext::Get();
+	const char *pszTarget = context.GetFrameBufferCopyTexture(nCopy);
+	if (!pszTarget[0])
+	{
+		DevWarning("Shader pass: there is no frame copy %d; sampler %d reads copy 0\n", nCopy, nSampler);
+		pszTarget = context.GetFrameBufferCopyTexture(0);
+	}
+	Bind(nSampler, TargetTexture(pszTarget));
 }
 
 void CDynamicStateRecorder::BindFlatNormalMap(int nSampler)

@@ -1,6 +1,6 @@
 #include "engine/services/shaderside/passshading.h"
 
-#include "engine/render/drawlistpainter.h"
+#include "engine/services/matrender/matrendercontext.h"
 #include "engine/services/shaderside/shaderpass.h"
 #include "ostrum0/dbg.h"
 
@@ -57,7 +57,7 @@ DrawShading_t PassShading(const ShaderSnapshot_t &snapshot, const ShaderPassInpu
 		if (inputs.m_bBound[i])
 			shading.m_Textures[i] = inputs.m_Textures[i];
 		else if (i == 0)
-			shading.m_Textures[i].m_strTarget = CDrawListPainter::FRAME_COPY_TARGET;
+			shading.m_Textures[i].m_strTarget = CMatRenderContext::Get().GetFrameBufferCopyTexture(0);
 	}
 	shading.m_eBlend = BlendOf(snapshot);
 	shading.m_bDepthTest = snapshot.m_bDepthTest;

@@ -89,9 +89,22 @@ bool CShaderPlugin::Load(const std::string &dir)
 		Warning("Shader plug-in: none: %s offers no %s\n", module.Path().c_str(), SHADER_DLL_INTERFACE_VERSION);
 		return false;
 	}
+	return ConnectLibrary(pLibrary, module.Path());
+}
+
+bool CShaderPlugin::Attach(IShaderDLL *pLibrary, const std::string &source)
+{
+	if (m_pState)
+		return m_pState->m_pLibrary != nullptr;
+	m_pState = new CState;
+	return pLibrary && ConnectLibrary(pLibrary, source);
+}
+
+bool CShaderPlugin::ConnectLibrary(IShaderDLL *pLibrary, const std::string &source)
+{
 	if (!pLibrary->Connect(MaterialServices))
 	{
-		Warning("Shader plug-in: none: %s refused to connect to the material system\n", module.Path().c_str());
+		Warning("Shader plug-in: none: %s refused to connect to the material system\n", source.c_str());
 		pLibrary->Disconnect();
 		return false;
 	}

@@ -13,6 +13,7 @@
 class IQMaterialVar;
 class IQTexture;
 class IShader;
+class IShaderDLL;
 
 class CShaderPlugin
 {
@@ -32,6 +33,9 @@ public:
 	bool Load();
 	// The same from the directory.
 	bool Load(const std::string &dir);
+	// Connects a library already in the process as the plug-in, once, as Load
+	// connects the one it loads (source names it in what is said).
+	bool Attach(IShaderDLL *pLibrary, const std::string &source);
 	// The number of the plug-in's shaders; 0 when it is not loaded.
 	int ShaderCount() const;
 	// The plug-in's shader of the name (compared without regard to case); null
@@ -68,6 +72,8 @@ public:
 private:
 	CShaderPlugin() = default;
 	bool InRange(IShader *pShader, int nParam) const;
+	// Connects the library (m_pState made); false, said, when it refuses.
+	bool ConnectLibrary(IShaderDLL *pLibrary, const std::string &source);
 
 	struct CState;
 	CState *m_pState = nullptr;

@@ -112,12 +112,11 @@ TEST_F(TargetViewTest, AViewOfTheTargetOpenedByAnotherTakesTheDrawsAndClears)
 	ASSERT_EQ(view.m_Items.size(), 2u);
 	EXPECT_EQ(view.m_Items[0].m_eKind, DRAW_ITEM_MESH);
 	const DrawItem_t &clear = view.m_Items[1];
-	EXPECT_EQ(clear.m_eKind, DRAW_ITEM_SCREEN_PASS);
-	EXPECT_EQ(clear.m_strText, "clear");
-	ASSERT_EQ(clear.m_Values.size(), 10u);
-	EXPECT_EQ(clear.m_Values[0], 0.0f);
-	EXPECT_EQ(clear.m_Values[1], 1.0f);
-	EXPECT_EQ(clear.m_Values[8], static_cast<float>(CRenderTargetTable::CAMERA_SIDE));
+	EXPECT_EQ(clear.m_eKind, DRAW_ITEM_CLEAR);
+	ASSERT_EQ(clear.m_Values.size(), static_cast<size_t>(DRAW_CLEAR_VALUE_COUNT));
+	EXPECT_EQ(clear.m_Values[DRAW_CLEAR_VALUE_COLOUR], 0.0f);
+	EXPECT_EQ(clear.m_Values[DRAW_CLEAR_VALUE_DEPTH], 1.0f);
+	EXPECT_EQ(clear.m_Values[DRAW_CLEAR_VALUE_X + 2], static_cast<float>(CRenderTargetTable::CAMERA_SIDE));
 }
 
 struct SizeCase_t

@@ -5,6 +5,7 @@
 // one colour.
 #include "recordedview.h"
 #include "platform/engine/roomlevel.h"
+#include "support/stillrenderable.h"
 #include "support/tempgamefilesystem.h"
 
 #include "engine/level/hostlevel.h"
@@ -35,10 +36,10 @@ constexpr size_t BOX_VERTICES = 36;
 
 // A renderable of a model whose bones are placed where the test says (every
 // other bone at the origin); SetupBones fails when told to.
-class CPosedRenderable final : public IClientRenderable
+class CPosedRenderable final : public testsupport::CStillRenderable
 {
 public:
-	CPosedRenderable(const modeldata_t *pModel, const Vector &origin) : m_pModel(pModel), m_vecOrigin(origin) {}
+	CPosedRenderable(const modeldata_t *pModel, const Vector &origin) : CStillRenderable(pModel, origin) {}
 
 	bool SetupBones(Matrix3x4 *pBoneToWorld, int nMaxBones, int, float) override
 	{
@@ -49,39 +50,9 @@ public:
 				pBoneToWorld[nBone] = matrix;
 		return m_bBonesSetUp;
 	}
-	IClientUnknown *GetIClientUnknown() override { return nullptr; }
-	const Vector &GetDrawOrigin() override { return m_vecOrigin; }
-	const QAngle &GetDrawAngles() override { return m_angAngles; }
-	bool ShouldDraw() override { return true; }
-	bool IsTransparent() override { return false; }
-	bool UsesFrameBufferTexture() override { return false; }
-	ClientShadowHandle_t GetShadowHandle() const override { return CLIENTSHADOW_INVALID_HANDLE; }
-	ClientRenderHandle_t &RenderHandle() override { return m_hRender; }
-	const modeldata_t *GetModel() const override { return m_pModel; }
-	int DrawModel(int) override { return 0; }
-	int GetRenderBody() override { return 0; }
-	void ComputeFxBlend() override {}
-	int GetFxBlend() override { return 255; }
-	void GetColorModulation(float *) override {}
-	bool LODTest() override { return true; }
-	void SetupWeights() override {}
-	void DoAnimationEvents() override {}
-	IPVSNotify *GetPVSNotifyInterface() override { return nullptr; }
-	void GetRenderBounds(Vector &, Vector &) override {}
-	void GetRenderBoundsWorldspace(Vector &, Vector &) override {}
-	void GetShadowRenderBounds(Vector &, Vector &, ShadowType_t) override {}
-	bool ShouldReceiveProjectedTextures(int) override { return false; }
-	bool GetShadowCastDistance(float *, ShadowType_t) const override { return false; }
-	bool GetShadowCastDirection(Vector *, ShadowType_t) const override { return false; }
 
 	std::map<int, Matrix3x4> m_Bones;
 	bool m_bBonesSetUp = true;
-
-private:
-	const modeldata_t *m_pModel;
-	Vector m_vecOrigin;
-	QAngle m_angAngles{0, 0, 0};
-	ClientRenderHandle_t m_hRender = INVALID_CLIENT_RENDER_HANDLE;
 };
 
 class ModelBoxesTest : public ::testing::Test

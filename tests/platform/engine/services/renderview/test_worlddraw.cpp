@@ -4,12 +4,17 @@
 // what is drawn, and brush models with their blend and colour.
 #include "renderviewfixture.h"
 
+#include "support/tempgamefilesystem.h"
+
 #include "engine/level/leafgrid.h"
+#include "engine/services/materialsystem.h"
 #include "engine/services/renderview/surfacelook.h"
 #include "ostrum1/mathlib/vectormath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -118,6 +123,24 @@ TEST_F(RenderViewTest, ASurfaceWithoutAMaterialHasAColourOfItsOwn)
 	EXPECT_NE(std::vector<float>(pWall->m_flColour, pWall->m_flColour + 3),
 			  std::vector<float>(pPool->m_flColour, pPool->m_flColour + 3));
 	EXPECT_EQ(pWall->m_flColour[3], 1.0f);
+}
+
+// A surface whose material file does not read draws as the error material;
+// one without a file keeps a colour of its own.
+TEST(SurfaceLookTest, AnUnreadableMaterialFileDrawsAsTheErrorMaterial)
+{
+	testsupport::CTempGameFileSystem fileSystem{"GAME"};
+	ASSERT_NE(fileSystem.Get(), nullptr);
+	std::filesystem::create_directories(fileSystem.GameDir() / "materials" / "room");
+	std::ofstream(fileSystem.GameDir() / "materials" / "room" / "broken.qmt") << "\"UnlitGeneric\"\n{\n\t\"$alpha\"\n";
+	MaterialSystem().SetFileSystem(fileSystem.Get());
+	const SurfaceLook_t broken = LookOfSurface("room/broken");
+	const SurfaceLook_t missing = LookOfSurface("room/missing");
+	EXPECT_TRUE(MaterialSystem().HasUnreadableFile("room/broken"));
+	MaterialSystem().SetFileSystem(nullptr);
+	ASSERT_NE(broken.m_pMaterial, nullptr);
+	EXPECT_TRUE(broken.m_pMaterial->IsErrorMaterial());
+	EXPECT_EQ(missing.m_pMaterial, nullptr);
 }
 
 TEST_F(RenderViewTest, AVertexNearALightIsBrighter)
