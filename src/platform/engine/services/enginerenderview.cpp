@@ -435,7 +435,7 @@ void CEngineRenderView::DrawLeaf(CLevelScene &scene, int nLeaf, int nWaterId, in
 	{
 		if (!FlagsDrawBatch(batch, nWaterId, nFlags))
 			continue;
-		const SurfaceLook_t look = LookOfSurface(batch.m_pszSurface);
+		const SurfaceLook_t &look = scene.Look(batch.m_pszSurface);
 		if (IsTranslucentBatch(batch, look) == bTranslucent)
 			AppendWorldBatchItems(batch, look, dynamicLights, flWaterZAdjust, m_Items);
 	}
@@ -456,7 +456,7 @@ void CEngineRenderView::DrawWorldList(IQWorldList *pList, int nFlags, float flWa
 
 bool CEngineRenderView::LeafHasTranslucentSurfaces(IQWorldList *pList, int nIndex, int nFlags)
 {
-	const CLevelScene *pScene = RunningLevelScene();
+	CLevelScene *pScene = RunningLevelScene();
 	const CWorldList *pWorldList = ListOf(pList);
 	if (!pScene || !pWorldList || nIndex < 0 || nIndex >= static_cast<int>(pWorldList->m_Leaves.size()))
 		return false;
@@ -465,7 +465,7 @@ bool CEngineRenderView::LeafHasTranslucentSurfaces(IQWorldList *pList, int nInde
 		pScene->LeafBatches(pWorldList->m_Leaves[static_cast<size_t>(nIndex)]);
 	return std::any_of(batches.begin(), batches.end(), [&](const WorldFaceBatch_t &batch) {
 		return FlagsDrawBatch(batch, nWaterId, nFlags | WORLD_DRAW_WORLD) &&
-			   IsTranslucentBatch(batch, LookOfSurface(batch.m_pszSurface));
+			   IsTranslucentBatch(batch, pScene->Look(batch.m_pszSurface));
 	});
 }
 
@@ -515,10 +515,15 @@ void CEngineRenderView::DrawBrushModel(int nEntityIndex, int nModelIndex, const 
 	draw.m_angAngles = angles;
 	draw.m_flBlend = std::clamp(m_flBlend, 0.0f, 1.0f);
 	std::copy_n(m_flColor, 3, draw.m_flColourModulation);
-	std::vector<SceneLight_t> lights = pScene->Lights();
 	const std::vector<SceneLight_t> dynamicLights = DynamicLights();
-	lights.insert(lights.end(), dynamicLights.begin(), dynamicLights.end());
-	AppendBrushModelItems(pScene->FacesOf(*pModel->m_pBrushes), draw, lights, m_Items);
+	if (dynamicLights.empty())
+		AppendBrushModelItems(*pScene, pScene->FacesOf(*pModel->m_pBrushes), draw, pScene->Lights(), true, m_Items);
+	else
+	{
+		std::vector<SceneLight_t> lights = pScene->Lights();
+		lights.insert(lights.end(), dynamicLights.begin(), dynamicLights.end());
+		AppendBrushModelItems(*pScene, pScene->FacesOf(*pModel->m_pBrushes), draw, lights, false, m_Items);
+	}
 	for (DrawItem_t &item : m_Items)
 		item.m_strText = (nFlags & BRUSH_MODEL_DRAW_SORTED) ? "sorted" : "";
 	RecordItems(m_Items);
@@ -537,7 +542,7 @@ void CEngineRenderView::DrawBrushModelShadow(IClientRenderable *pRenderable)
 	draw.m_vecOrigin = pRenderable->GetDrawOrigin();
 	draw.m_angAngles = pRenderable->GetDrawAngles();
 	draw.m_bFlat = true;
-	AppendBrushModelItems(pScene->FacesOf(*pModel->m_pBrushes), draw, {}, m_Items);
+	AppendBrushModelItems(*pScene, pScene->FacesOf(*pModel->m_pBrushes), draw, {}, false, m_Items);
 	RecordItems(m_Items);
 }
 

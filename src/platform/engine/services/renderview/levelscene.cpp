@@ -216,6 +216,14 @@ const CModelFaces &CLevelScene::FacesOf(const CBrushModel &brushes)
 	return *pFaces;
 }
 
+const SurfaceLook_t &CLevelScene::Look(const char *pszSurface)
+{
+	auto found = m_Looks.find(pszSurface);
+	if (found == m_Looks.end())
+		found = m_Looks.emplace(pszSurface, LookOfSurface(pszSurface)).first;
+	return found->second;
+}
+
 CLevelScene *RunningLevelScene()
 {
 	static std::unique_ptr<CLevelScene> s_pScene;

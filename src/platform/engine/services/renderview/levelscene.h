@@ -12,11 +12,13 @@
 #include "engine/level/modelfaces.h"
 #include "engine/render/drawlist.h"
 #include "engine/services/renderview/scenelights.h"
+#include "engine/services/renderview/surfacelook.h"
 
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class IQMaterial;
@@ -46,6 +48,18 @@ struct WorldFaceBatch_t
 	std::vector<Vector> m_Normals;
 };
 
+// A brush model's faces as lit where an entity last drew it: one item a
+// surface, with the surface's look, before shading.
+struct BrushModelGeometry_t
+{
+	int m_nModel = -1;
+	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
+	QAngle m_angAngles{0.0f, 0.0f, 0.0f};
+	bool m_bFlat = false;
+	std::vector<DrawItem_t> m_SurfaceItems;
+	std::vector<SurfaceLook_t> m_Looks;
+};
+
 class CLevelScene
 {
 public:
@@ -63,6 +77,11 @@ public:
 
 	// The faces of a brush model, built the first time it is asked for.
 	const CModelFaces &FacesOf(const CBrushModel &brushes);
+	// How a surface of this level looks, found the first time it is asked
+	// for (surfaces are named by the level's own texts, which last as long).
+	const SurfaceLook_t &Look(const char *pszSurface);
+	// Where the entity's brush model was last lit (empty at first).
+	BrushModelGeometry_t &BrushGeometry(int nEntity) { return m_BrushGeometry[nEntity]; }
 
 private:
 	void BuildBatches();
@@ -78,6 +97,9 @@ private:
 	std::vector<int> m_LeafFirstBatch;
 	bool m_bHasSky = false;
 	std::map<const CBrushModel *, std::unique_ptr<CModelFaces>> m_ModelFaces;
+	// Looks by the address of the surface's name.
+	std::unordered_map<const char *, SurfaceLook_t> m_Looks;
+	std::unordered_map<int, BrushModelGeometry_t> m_BrushGeometry;
 };
 
 // The scene of the host's running level, made again when the level changes;

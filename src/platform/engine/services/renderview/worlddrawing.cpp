@@ -4,8 +4,6 @@
 #include "ostrum1/mathlib/matrix3x4.h"
 
 #include <algorithm>
-#include <map>
-#include <string>
 
 namespace
 {
@@ -129,32 +127,41 @@ void AppendWorldBatchItems(const WorldFaceBatch_t &batch, const SurfaceLook_t &l
 	AppendPasses(std::move(item), passes, items);
 }
 
-void AppendBrushModelItems(const CModelFaces &faces, const BrushModelDraw_t &draw,
-						   std::span<const SceneLight_t> lights, std::vector<DrawItem_t> &items)
+namespace
 {
+// A brush model's faces as one item a surface, in the order the surfaces are
+// first met (a brush model has few: they are found by the address of their
+// name), triangulated and lit where the draw places them.
+void BuildBrushModelGeometry(CLevelScene &scene, const CModelFaces &faces, const BrushModelDraw_t &draw,
+							 std::span<const SceneLight_t> lights, BrushModelGeometry_t &geometry)
+{
+	geometry = BrushModelGeometry_t();
+	geometry.m_nModel = draw.m_nModel;
+	geometry.m_vecOrigin = draw.m_vecOrigin;
+	geometry.m_angAngles = draw.m_angAngles;
+	geometry.m_bFlat = draw.m_bFlat;
 	Matrix3x4 placement;
 	AnglesOriginToMatrix3x4(draw.m_angAngles, draw.m_vecOrigin, placement);
-	// One item a surface, in the order the surfaces are first met.
-	std::map<std::string, size_t> itemOfSurface;
-	std::vector<DrawItem_t> surfaceItems;
-	std::vector<SurfaceLook_t> looks;
+	std::vector<const char *> surfaces;
+	std::vector<DrawItem_t> &surfaceItems = geometry.m_SurfaceItems;
+	std::vector<SurfaceLook_t> &looks = geometry.m_Looks;
 	for (const DrawnFace_t &face : faces.Faces())
 	{
-		auto [it, bNew] = itemOfSurface.try_emplace(face.m_pszSurface, surfaceItems.size());
-		if (bNew)
+		const size_t nSurface =
+			static_cast<size_t>(std::find(surfaces.begin(), surfaces.end(), face.m_pszSurface) - surfaces.begin());
+		if (nSurface == surfaces.size())
 		{
+			surfaces.push_back(face.m_pszSurface);
 			DrawItem_t &item = surfaceItems.emplace_back();
 			item.m_eKind = DRAW_ITEM_BRUSH_MODEL;
 			item.m_strMaterial = face.m_pszSurface;
 			item.m_nEntity = draw.m_nEntity;
 			item.m_nModel = draw.m_nModel;
-			item.m_flBlend = draw.m_flBlend;
-			std::copy_n(draw.m_flColourModulation, 3, item.m_flColourModulation);
 			item.m_bHasModelMatrix = true;
 			ModelMatrixOf(placement, item.m_flModelMatrix);
-			looks.push_back(draw.m_bFlat ? SurfaceLook_t() : LookOfSurface(face.m_pszSurface));
+			looks.push_back(draw.m_bFlat ? SurfaceLook_t() : scene.Look(face.m_pszSurface));
 		}
-		DrawItem_t &item = surfaceItems[it->second];
+		DrawItem_t &item = surfaceItems[nSurface];
 		const size_t nFirst = item.m_Vertices.size();
 		AppendFaceTriangles(faces.Corners(face), face.m_vecNormal, item.m_Vertices);
 		if (draw.m_bFlat)
@@ -173,12 +180,28 @@ void AppendBrushModelItems(const CModelFaces &faces, const BrushModelDraw_t &dra
 			DrawVertex_t &vertex = item.m_Vertices[i];
 			const Vector point = PlacedPoint(placement, VertexPoint(vertex), 1.0f);
 			ColourVertex(vertex, SunLight(normal) + LightFromLights(point, &normal, reaching),
-						 looks[it->second].m_flColour);
+						 looks[nSurface].m_flColour);
 		}
 	}
-	for (size_t i = 0; i < surfaceItems.size(); ++i)
+}
+
+bool SamePlacement(const BrushModelGeometry_t &geometry, const BrushModelDraw_t &draw)
+{
+	return geometry.m_nModel == draw.m_nModel && geometry.m_bFlat == draw.m_bFlat &&
+		   geometry.m_vecOrigin == draw.m_vecOrigin && geometry.m_angAngles == draw.m_angAngles;
+}
+} // namespace
+
+void AppendBrushModelItems(CLevelScene &scene, const CModelFaces &faces, const BrushModelDraw_t &draw,
+						   std::span<const SceneLight_t> lights, bool bLightsFixed, std::vector<DrawItem_t> &items)
+{
+	BrushModelGeometry_t built;
+	BrushModelGeometry_t *pGeometry = bLightsFixed && draw.m_nEntity >= 0 ? &scene.BrushGeometry(draw.m_nEntity) : &built;
+	if (pGeometry == &built || !SamePlacement(*pGeometry, draw) || pGeometry->m_SurfaceItems.empty())
+		BuildBrushModelGeometry(scene, faces, draw, lights, *pGeometry);
+	for (size_t i = 0; i < pGeometry->m_SurfaceItems.size(); ++i)
 	{
-		std::vector<DrawShading_t> passes = SurfacePasses(looks[i]);
+		std::vector<DrawShading_t> passes = SurfacePasses(pGeometry->m_Looks[i]);
 		for (DrawShading_t &pass : passes)
 		{
 			if (draw.m_flBlend < 1.0f && pass.m_eBlend == RENDER_BLEND_OPAQUE)
@@ -189,6 +212,9 @@ void AppendBrushModelItems(const CModelFaces &faces, const BrushModelDraw_t &dra
 			if (draw.m_bFlat)
 				pass.m_bDepthTest = pass.m_bDepthWrite = false;
 		}
-		AppendPasses(std::move(surfaceItems[i]), passes, items);
+		DrawItem_t item = pGeometry->m_SurfaceItems[i];
+		item.m_flBlend = draw.m_flBlend;
+		std::copy_n(draw.m_flColourModulation, 3, item.m_flColourModulation);
+		AppendPasses(std::move(item), passes, items);
 	}
 }

@@ -36,6 +36,8 @@ struct BrushModelDraw_t
 };
 
 // DRAW_ITEM_BRUSH_MODEL items of a brush model's faces, one for each surface
-// and pass; blended by alpha when its blend is below 1.
-void AppendBrushModelItems(const CModelFaces &faces, const BrushModelDraw_t &draw,
-						   std::span<const SceneLight_t> lights, std::vector<DrawItem_t> &items);
+// and pass; blended by alpha when its blend is below 1. With bLightsFixed (no
+// light but the level's own reaches it), the lit faces of an entity drawn
+// where it was drawn before are the scene's, built once.
+void AppendBrushModelItems(CLevelScene &scene, const CModelFaces &faces, const BrushModelDraw_t &draw,
+						   std::span<const SceneLight_t> lights, bool bLightsFixed, std::vector<DrawItem_t> &items);

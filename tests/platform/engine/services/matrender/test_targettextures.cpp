@@ -9,6 +9,8 @@
 #include "engine/services/matrender/matrendercontext.h"
 #include "support/testsupport.h"
 
+#include <string>
+
 namespace
 {
 using testsupport::CSpewCapture;
@@ -98,15 +100,18 @@ TEST_F(TargetTextureTest, ATargetsTextureFollowsTheScreenItsTargetFollows)
 
 TEST_F(TargetTextureTest, ANameWithoutATargetIsTheErrorTextureUntilTheTargetIsMade)
 {
+	// Targets last the run: each run of the test names one not made before.
+	static int s_nRun = 0;
+	const std::string name = "_rt_NotYetMade" + std::to_string(++s_nRun);
 	CSpewCapture spew;
-	IQTexture *pTexture = m_Materials.FindTexture("_rt_NotYetMade", nullptr);
+	IQTexture *pTexture = m_Materials.FindTexture(name.c_str(), nullptr);
 	EXPECT_EQ(pTexture, m_Materials.ErrorTexture());
-	m_Materials.FindTexture("_rt_NotYetMade", nullptr);
+	m_Materials.FindTexture(name.c_str(), nullptr);
 	EXPECT_EQ(spew.TextOf(SPEW_WARNING),
-			  "Texture _rt_NotYetMade: no render target of that name; using the error texture\n")
+			  "Texture " + name + ": no render target of that name; using the error texture\n")
 		<< "warned once";
-	ASSERT_TRUE(Context().CreateRenderTarget("_rt_NotYetMade", 16, 16, 0, 0, 0));
-	pTexture = m_Materials.FindTexture("_rt_NotYetMade", nullptr);
+	ASSERT_TRUE(Context().CreateRenderTarget(name.c_str(), 16, 16, 0, 0, 0));
+	pTexture = m_Materials.FindTexture(name.c_str(), nullptr);
 	EXPECT_FALSE(pTexture->IsError());
 	EXPECT_EQ(pTexture->GetActualWidth(), 16);
 }

@@ -288,4 +288,50 @@ TEST_F(RenderViewTest, ABrushModelIsDrawnWhereItsEntityStandsWithItsBlendAndColo
 	EXPECT_NEAR(item.m_flMins[0], -144.0f, 1e-3f);
 	EXPECT_NEAR(item.m_flMaxs[2], 64.0f, 1e-3f);
 }
+// The lit faces of a brush entity drawn where it was before are reused; each
+// draw still carries its own placement, blend and colour.
+TEST_F(RenderViewTest, ABrushModelDrawnAgainFollowsItsEntitysMovesBlendAndColour)
+{
+	const int nModel = HostLevel().Models().FindIndex("*1");
+	ASSERT_GT(nModel, 0);
+	m_pRenderView->SetMainView(EyeAt(0.0f, 0.0f, 64.0f));
+	const float flWhite[3] = {1.0f, 1.0f, 1.0f};
+	const float flRed[3] = {1.0f, 0.0f, 0.0f};
+	struct Draw_t
+	{
+		float m_flX;
+		float m_flYaw;
+		float m_flBlend;
+		const float *m_pflColour;
+	};
+	const Draw_t draws[] = {{-128.0f, 0.0f, 1.0f, flWhite},
+							{-128.0f, 0.0f, 0.5f, flRed},
+							{-64.0f, 0.0f, 1.0f, flWhite},
+							{-64.0f, 90.0f, 1.0f, flWhite}};
+	for (const Draw_t &draw : draws)
+	{
+		m_pRenderView->SetBlend(draw.m_flBlend);
+		m_pRenderView->SetColorModulation(draw.m_pflColour);
+		m_pRenderView->DrawBrushModel(9, nModel, Vector(draw.m_flX, 0.0f, 32.0f), QAngle(0.0f, draw.m_flYaw, 0.0f), 0);
+	}
+	m_pRenderView->SetBlend(1.0f);
+	m_pRenderView->SetColorModulation(flWhite);
+	const DrawFrame_t &frame = FinishFrame();
+	ASSERT_EQ(frame.m_Views.size(), 1u);
+	const std::vector<const DrawItem_t *> models = ItemsOfKind(frame.m_Views[0], DRAW_ITEM_BRUSH_MODEL);
+	ASSERT_EQ(models.size(), std::size(draws));
+	for (size_t i = 0; i < models.size(); ++i)
+	{
+		const DrawItem_t &item = *models[i];
+		EXPECT_EQ(item.m_flModelMatrix[12], draws[i].m_flX) << i;
+		EXPECT_EQ(item.m_flBlend, draws[i].m_flBlend) << i;
+		EXPECT_EQ(item.m_flColourModulation[1], draws[i].m_pflColour[1]) << i;
+		EXPECT_EQ(item.m_Shading.m_eBlend, draws[i].m_flBlend < 1.0f ? RENDER_BLEND_ALPHA : RENDER_BLEND_OPAQUE) << i;
+	}
+	// A quarter turn puts the x axis along y.
+	EXPECT_NEAR(models[3]->m_flModelMatrix[1], 1.0f, 1e-5f);
+	EXPECT_NEAR(models[2]->m_flModelMatrix[1], 0.0f, 1e-5f);
+	// Lit alike where nothing but the placement's yaw differs from the draw before.
+	EXPECT_EQ(models[0]->m_Vertices.size(), models[2]->m_Vertices.size());
+}
 } // namespace
