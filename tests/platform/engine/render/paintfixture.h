@@ -127,6 +127,15 @@ protected:
 	CDrawListPainter m_Painter;
 };
 
+// Colours drawn, and the pixels they read back as.
+inline const Colour_t RED = {1, 0, 0, 1};
+inline const Colour_t GREEN = {0, 1, 0, 1};
+inline const Colour_t BLUE = {0, 0, 1, 1};
+inline const Rgba_t BLACK_PIXEL = {0, 0, 0, 255};
+inline const Rgba_t RED_PIXEL = {255, 0, 0, 255};
+inline const Rgba_t GREEN_PIXEL = {0, 255, 0, 255};
+inline const Rgba_t BLUE_PIXEL = {0, 0, 255, 255};
+
 // The byte a channel of the value reads back as.
 inline int ByteOf(float flValue)
 {

@@ -15,6 +15,13 @@ namespace drawlistpaintertest
 {
 using rendertest::ByteOf;
 using rendertest::Colour_t;
+using rendertest::RED;
+using rendertest::GREEN;
+using rendertest::BLUE;
+using rendertest::BLACK_PIXEL;
+using rendertest::RED_PIXEL;
+using rendertest::GREEN_PIXEL;
+using rendertest::BLUE_PIXEL;
 using rendertest::CPaintFixture;
 using rendertest::NearRgba;
 using rendertest::Rgba_t;
@@ -22,14 +29,6 @@ using rendertest::Rgba_t;
 class DrawListPainterTest : public CPaintFixture
 {
 };
-
-const Colour_t RED = {1, 0, 0, 1};
-const Colour_t GREEN = {0, 1, 0, 1};
-const Colour_t BLUE = {0, 0, 1, 1};
-const Rgba_t BLACK_PIXEL = {0, 0, 0, 255};
-const Rgba_t RED_PIXEL = {255, 0, 0, 255};
-const Rgba_t GREEN_PIXEL = {0, 255, 0, 255};
-const Rgba_t BLUE_PIXEL = {0, 0, 255, 255};
 
 // Every pixel whose centre lies inside the triangle is drawn, and no other:
 // the legs lie on pixel edges 2.0 from the top-left, the hypotenuse passes no

@@ -9,6 +9,13 @@
 namespace paintframeinprogresstest
 {
 using rendertest::Colour_t;
+using rendertest::RED;
+using rendertest::GREEN;
+using rendertest::BLUE;
+using rendertest::BLACK_PIXEL;
+using rendertest::RED_PIXEL;
+using rendertest::GREEN_PIXEL;
+using rendertest::BLUE_PIXEL;
 using rendertest::CPaintFixture;
 using rendertest::Rgba_t;
 
@@ -37,14 +44,6 @@ protected:
 		return picture;
 	}
 };
-
-const Colour_t RED = {1, 0, 0, 1};
-const Colour_t GREEN = {0, 1, 0, 1};
-const Colour_t BLUE = {0, 0, 1, 1};
-const Rgba_t BLACK_PIXEL = {0, 0, 0, 255};
-const Rgba_t RED_PIXEL = {255, 0, 0, 255};
-const Rgba_t GREEN_PIXEL = {0, 255, 0, 255};
-const Rgba_t BLUE_PIXEL = {0, 0, 255, 255};
 
 TEST_F(PaintFrameInProgressTest, OpenViewsAreDrawnAsRecordedSoFar)
 {
