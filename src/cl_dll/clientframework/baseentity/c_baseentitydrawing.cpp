@@ -186,7 +186,7 @@ void C_BaseEntity::ComputeFxBlend()
 
 	m_nFxBlend = blend;
 	if (m_hLeafRender != INVALID_CLIENT_RENDER_HANDLE)
-		ClientLeafSystem().ChangeRenderableRenderGroup(m_hLeafRender, ComputeRenderGroup());
+		ClientLeafSystem().SetRenderGroupOverride(m_hLeafRender, ComputeRenderGroup());
 	if (m_hShadow != CLIENTSHADOW_INVALID_HANDLE)
 		ClientShadowMgr().SetFalloffBias(m_hShadow, 255 - blend);
 }

@@ -92,7 +92,7 @@ void C_BaseEntity::AddToLeafSystem(int renderGroup)
 		m_hLeafRender = ClientLeafSystem().AddRenderable(this, renderGroup);
 		return;
 	}
-	ClientLeafSystem().ChangeRenderableRenderGroup(m_hLeafRender, renderGroup);
+	ClientLeafSystem().SetRenderGroupOverride(m_hLeafRender, renderGroup);
 	ClientLeafSystem().RenderableChanged(m_hLeafRender);
 }
 
