@@ -189,7 +189,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 
 	g_pClientMode->Enable();
 	ViewRender().Init();
-	ViewEffects().Init();
+	ViewEffects().HookMessages();
 	TempEnts().PrecacheTempEnts();
 	// The input, on the UI's cursor, asking the client mode and the HUD.
 	ConnectInputCursor(appSystemFactory, m_bTextMode);
@@ -246,7 +246,7 @@ void CQDClient::LevelInitPreEntity(const char *pszMapName)
 		return;
 	m_bLevelInitialized = true;
 
-	ViewEffects().LevelInit();
+	ViewEffects().ClearAllEffects();
 	ModeManager().LevelInit(pszMapName);
 	TempEnts().Clear();
 	ClientEffectsList().Flush();
@@ -429,7 +429,7 @@ void CQDClient::RenderView(const CViewSetup &view, int nClearFlags, bool bDrawVi
 void CQDClient::View_Fade(ScreenFade_t *pFade)
 {
 	if (pFade)
-		ViewEffects().Fade(*pFade);
+		ViewEffects().AddFade(*pFade);
 }
 
 void CQDClient::SetCrosshairAngle(const QAngle &angle)

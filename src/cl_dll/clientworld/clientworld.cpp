@@ -93,7 +93,7 @@ void C_World::OnDataChanged(DataUpdateType_t updateType)
 		fade.holdTime = kStartDarkFadeHold;
 		fade.fadeFlags = FADE_FROM_COLOR | FADE_REPLACE_ALL;
 		fade.a = 255;
-		ViewEffects().Fade(fade);
+		ViewEffects().AddFade(fade);
 	}
 	if (g_pEngineClient)
 	{

@@ -3,45 +3,64 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/util/enginerandom.h"
 #include "interfaces/globalvars.h"
+#include "interfaces/iqengineclient.h"
+#include "ostrum1/convar/convar.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr size_t MAX_VIEW_SHAKES = 32;
 // The roll of a shake is a quarter of its amplitude at most.
 constexpr float SHAKE_ROLL_SHARE = 0.25f;
+// The first row of the debug area the shake list takes.
+constexpr int SHAKE_SHOW_FIRST_ROW = 2;
 
-float ViewEffectsTime()
+ConVar shake_show("shake_show", "0", FCVAR_NONE, "Displays a list of the active screen shakes.");
+
+float ShakeClientTime()
 {
 	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 }
+
+void StopAllShakes()
+{
+	ViewEffects().ClearShakes();
+}
+
+ConCommand shake_stop("shake_stop", &StopAllShakes, "Stops all active screen shakes.\n", FCVAR_CHEAT);
 } // namespace
 
-void CViewEffects::Fade(const ScreenFade_t &data)
+IViewEffects *g_pViewEffects = &ViewEffects();
+
+void CViewEffects::ClearAllEffects()
 {
-	m_LastFade = data;
-	++m_nFades;
+	ClearShakes();
+	ClearFades();
 }
 
 void CViewEffects::AddShake(ShakeCommand_t command, float amplitude, float frequency, float duration)
 {
 	if (command == SHAKE_START)
 	{
-		if (m_Shakes.size() < MAX_VIEW_SHAKES)
-			m_Shakes.push_back({amplitude, frequency, duration, 0.0f, ViewEffectsTime() + duration,
-								Vector(0.0f, 0.0f, 0.0f), 0.0f});
+		if (m_Shakes.size() >= MAX_SHAKES)
+			return;
+		screenshake_t &shake = m_Shakes.emplace_back();
+		shake.m_flAmplitude = amplitude;
+		shake.m_flFrequency = frequency;
+		shake.m_flDuration = duration;
+		shake.m_flEndTime = ShakeClientTime() + duration;
 		return;
 	}
 	if (command == SHAKE_STOP)
 	{
-		m_Shakes.clear();
+		ClearShakes();
 		return;
 	}
-	auto longest = std::max_element(m_Shakes.begin(), m_Shakes.end(), [](const Shake_t &a, const Shake_t &b) {
-		return a.m_flDuration < b.m_flDuration;
-	});
+	auto longest = std::max_element(m_Shakes.begin(), m_Shakes.end(),
+									[](const screenshake_t &a, const screenshake_t &b) {
+										return a.m_flDuration < b.m_flDuration;
+									});
 	if (longest == m_Shakes.end())
 		return;
 	if (command == SHAKE_AMPLITUDE)
@@ -50,15 +69,23 @@ void CViewEffects::AddShake(ShakeCommand_t command, float amplitude, float frequ
 		longest->m_flFrequency = frequency;
 }
 
+void CViewEffects::ShowShake(int nRow, const screenshake_t &shake)
+{
+	if (!shake_show.GetBool() || !g_pEngineClient)
+		return;
+	g_pEngineClient->Con_NPrintf(nRow + SHAKE_SHOW_FIRST_ROW, "%02d: dur(%8.2f) amp(%8.2f) freq(%8.2f)", nRow + 1,
+								 shake.m_flDuration, shake.m_flAmplitude, shake.m_flFrequency);
+}
+
 void CViewEffects::UpdateShake()
 {
-	const float now = ViewEffectsTime();
+	const float now = ShakeClientTime();
 	const float frameTime = g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
 	m_vecShakeOffset = Vector(0.0f, 0.0f, 0.0f);
 	m_flShakeRoll = 0.0f;
 	for (size_t i = m_Shakes.size(); i-- > 0;)
 	{
-		Shake_t &shake = m_Shakes[i];
+		screenshake_t &shake = m_Shakes[i];
 		if (shake.m_flEndTime == 0.0f)
 			continue;
 		if (now > shake.m_flEndTime || shake.m_flDuration <= 0.0f || shake.m_flAmplitude <= 0.0f ||
@@ -68,6 +95,7 @@ void CViewEffects::UpdateShake()
 			m_Shakes.pop_back();
 			continue;
 		}
+		ShowShake(static_cast<int>(i), shake);
 		if (now > shake.m_flNextShake)
 		{
 			shake.m_flNextShake = now + 1.0f / shake.m_flFrequency;
@@ -86,7 +114,7 @@ void CViewEffects::UpdateShake()
 	}
 }
 
-void CViewEffects::ShakeView(Vector &origin, QAngle &angles, float scale) const
+void CViewEffects::ApplyShakeToView(Vector &origin, QAngle &angles, float scale)
 {
 	origin += m_vecShakeOffset * scale;
 	angles.z += m_flShakeRoll * scale;

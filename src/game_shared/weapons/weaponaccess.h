@@ -152,7 +152,7 @@ constexpr float VIEWMODEL_SHAKE_SCALE = 0.1f;
 
 inline void ShakeViewModel(Vector &origin, QAngle &angles)
 {
-	ViewEffects().ShakeView(origin, angles, VIEWMODEL_SHAKE_SCALE);
+	ViewEffects().ApplyShakeToView(origin, angles, VIEWMODEL_SHAKE_SCALE);
 }
 
 // Hiding a holstered weapon is the server's event; the client is told by the network.

@@ -218,7 +218,7 @@ TEST_F(ClientPlayerItemsTest, TheViewModelTakesATenthOfTheScreenShake)
 	const Vector eyes(0.0f, 0.0f, 64.0f);
 	Vector expected = eyes;
 	QAngle expectedAngles(0.0f, 0.0f, 0.0f);
-	ViewEffects().ShakeView(expected, expectedAngles, 0.1f);
+	ViewEffects().ApplyShakeToView(expected, expectedAngles, 0.1f);
 	m_pPlayer->CalcViewModelView(eyes, QAngle(0.0f, 0.0f, 0.0f));
 	ViewEffects().AddShake(SHAKE_STOP, 0.0f, 0.0f, 0.0f);
 	ViewEffects().UpdateShake();

@@ -101,7 +101,7 @@ void C_BasePlayer::CalcPlayerView(Vector &eyeOrigin, QAngle &eyeAngles, float &f
 	if (!bPredicting)
 	{
 		ViewEffects().UpdateShake();
-		ViewEffects().ShakeView(eyeOrigin, eyeAngles, 1.0f);
+		ViewEffects().ApplyShakeToView(eyeOrigin, eyeAngles, 1.0f);
 	}
 	eyeOrigin += GetPredictionSmoothing();
 	m_flChaseDistance = 0.0f;

@@ -1,6 +1,9 @@
 #include "cl_dll/clientframework/saverestore/clientblockhandlers.h"
 
 #include "cl_dll/clientframework/saverestore/entitysaverestoreblockhandler.h"
+#include "cl_dll/view/ivieweffects.h"
+#include "game_shared/saverestore/isaverestore.h"
+#include "game_shared/saverestore/savegamedata.h"
 #include "game_shared/saverestore/saverestoreblockset.h"
 
 namespace
@@ -11,10 +14,35 @@ public:
 	const char *GetBlockName() override { return "Physics"; }
 };
 
+// The screen shakes and fades; a level transition keeps the ones running.
 class CViewEffectsSaveRestoreBlockHandler final : public CDefSaveRestoreBlockHandler
 {
 public:
+	static constexpr short VIEW_EFFECTS_SAVE_VERSION = 2;
+
 	const char *GetBlockName() override { return "ViewEffects"; }
+
+	void WriteSaveHeaders(ISave *pSave) override { pSave->WriteShort(&VIEW_EFFECTS_SAVE_VERSION); }
+
+	void Save(ISave *pSave) override { g_pViewEffects->SaveEffects(pSave); }
+
+	void PreRestore() override { m_bDoLoad = false; }
+
+	void ReadRestoreHeaders(IRestore *pRestore) override
+	{
+		m_bDoLoad = pRestore->ReadShort() == VIEW_EFFECTS_SAVE_VERSION;
+	}
+
+	void Restore(IRestore *pRestore, bool) override
+	{
+		const CSaveGameInfo *pInfo = pRestore->GetGameSaveInfo();
+		if (!m_bDoLoad || (pInfo && pInfo->fUseLandmark != 0))
+			return;
+		g_pViewEffects->RestoreEffects(pRestore);
+	}
+
+private:
+	bool m_bDoLoad = false;
 };
 
 CPhysSaveRestoreBlockHandler g_PhysSaveRestoreBlockHandler;
