@@ -40,12 +40,14 @@ private:
 	CMaterialSystem m_Materials{true};
 	IQMaterialSystem *m_pReal = nullptr;
 };
+
+CMaterialSystemStub g_MaterialSystemStub;
 } // namespace
 
-PUBLISH_INTERFACE(CMaterialSystemStub, IQMaterialSystemStub, QMATERIALSYSTEMSTUB_INTERFACE_VERSION);
+PUBLISH_INTERFACE_OBJECT(CMaterialSystemStub, IQMaterialSystemStub, QMATERIALSYSTEMSTUB_INTERFACE_VERSION,
+						 g_MaterialSystemStub);
 
 bool IsMaterialStubStandingIn()
 {
-	auto *pStub = static_cast<IQMaterialSystemStub *>(CreateInterface(QMATERIALSYSTEMSTUB_INTERFACE_VERSION, nullptr));
-	return pStub && static_cast<CMaterialSystemStub *>(pStub)->StandsIn();
+	return g_MaterialSystemStub.StandsIn();
 }
