@@ -421,7 +421,7 @@ void CQDClient::View_Render(vrect_t *pRect)
 		ViewRender().Render(*pRect);
 }
 
-void CQDClient::RenderView(const CViewSetup &view, int nClearFlags, bool bDrawViewModel)
+void CQDClient::RenderView(const ViewSetup &view, int nClearFlags, bool bDrawViewModel)
 {
 	ViewRender().RenderView(view, nClearFlags, bDrawViewModel);
 }

@@ -38,7 +38,7 @@ public:
 	void DecodeUserCmdFromBuffer(CBitReader &buffer, int slot) override;
 
 	void View_Render(vrect_t *pRect) override;
-	void RenderView(const CViewSetup &view, int nClearFlags, bool bDrawViewModel) override;
+	void RenderView(const ViewSetup &view, int nClearFlags, bool bDrawViewModel) override;
 	void View_Fade(ScreenFade_t *pFade) override;
 	void SetCrosshairAngle(const QAngle &angle) override;
 	void InitSprite(CEngineSprite *pSprite, const char *pszMaterialName) override;

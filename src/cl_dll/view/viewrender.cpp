@@ -76,7 +76,7 @@ bool CViewRender::SetUpView()
 	C_BasePlayer *pPlayer = C_BasePlayer::GetLocalPlayer();
 	if (!pPlayer)
 		return false;
-	CViewSetup view = m_CurrentView;
+	ViewSetup view = m_CurrentView;
 	view.x = m_LastRect.x;
 	view.y = m_LastRect.y;
 	view.width = m_LastRect.width;
@@ -112,7 +112,7 @@ void CViewRender::DrawRenderables()
 		pViewModel->DrawModel(VIEW_RENDER_DRAW_FLAGS);
 }
 
-void CViewRender::RenderView(const CViewSetup &, int, bool)
+void CViewRender::RenderView(const ViewSetup &, int, bool)
 {
 	++m_Calls.m_nRenderView;
 }

@@ -15,7 +15,7 @@ class CSharedFrameState;
 class CBitReader;
 class CBitWriter;
 class CEngineSprite;
-class CViewSetup;
+class ViewSetup;
 class QAngle;
 struct ClientClassRegistration;
 struct CStandardRecvProxies;
@@ -76,7 +76,7 @@ public:
 	virtual void DecodeUserCmdFromBuffer(CBitReader &buffer, int slot) = 0;
 
 	virtual void View_Render(vrect_t *pRect) = 0;
-	virtual void RenderView(const CViewSetup &view, int nClearFlags, bool bDrawViewModel) = 0;
+	virtual void RenderView(const ViewSetup &view, int nClearFlags, bool bDrawViewModel) = 0;
 	virtual void View_Fade(ScreenFade_t *pFade) = 0;
 	virtual void SetCrosshairAngle(const QAngle &angle) = 0;
 	virtual void InitSprite(CEngineSprite *pSprite, const char *pszMaterialName) = 0;

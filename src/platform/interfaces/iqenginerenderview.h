@@ -109,15 +109,15 @@ public:
 	// The view the client draws this frame from: origin, angles, clip planes
 	// and the fields of view of the world and of the view models. Opens the
 	// frame's main 3-D view over the whole screen.
-	virtual void SetMainView(const CViewSetup &view) = 0;
+	virtual void SetMainView(const ViewSetup &view) = 0;
 	// Sets up a 3-D view (see above) and gives the volume it sees.
-	virtual void SetupView3D(const CViewSetup &view, int nClearFlags, ViewFrustum_t &frustum) = 0;
+	virtual void SetupView3D(const ViewSetup &view, int nClearFlags, ViewFrustum_t &frustum) = 0;
 	// Sets up a 2-D view over the view's rectangle, in screen pixels.
-	virtual void SetupView2D(const CViewSetup &view, int nClearFlags) = 0;
+	virtual void SetupView2D(const ViewSetup &view, int nClearFlags) = 0;
 	// Opens a view inside the open one, drawn into the named render target
 	// ("" for the screen) before it.
-	virtual void PushView3D(const CViewSetup &view, int nClearFlags, const char *pszTarget) = 0;
-	virtual void PushView2D(const CViewSetup &view, int nClearFlags, const char *pszTarget) = 0;
+	virtual void PushView3D(const ViewSetup &view, int nClearFlags, const char *pszTarget) = 0;
+	virtual void PushView2D(const ViewSetup &view, int nClearFlags, const char *pszTarget) = 0;
 	virtual void PopView() = 0;
 	// A scene: the world and what stands in it, drawn between the two.
 	virtual void BeginScene() = 0;

@@ -189,7 +189,7 @@ TEST_F(ClientModeTest, TheThirdPersonDistanceApproachesTheIdealAndKeepsItsMinimu
 	// Half of the way each frame at 0.1 s: 200 → 150 → 125.
 	for (float flExpected : {150.0f, 125.0f})
 	{
-		CViewSetup setup;
+		ViewSetup setup;
 		m_Mode.OverrideView(&setup);
 		EXPECT_FLOAT_EQ(m_Mode.GetCameraDistance(), flExpected);
 		EXPECT_FLOAT_EQ(setup.origin.Length(), flExpected);
@@ -198,7 +198,7 @@ TEST_F(ClientModeTest, TheThirdPersonDistanceApproachesTheIdealAndKeepsItsMinimu
 	idealdist.SetValue(0.0f);
 	for (int i = 0; i < 4; ++i)
 	{
-		CViewSetup setup;
+		ViewSetup setup;
 		m_Mode.OverrideView(&setup);
 		EXPECT_GE(m_Mode.GetCameraDistance(), 50.0f);
 	}

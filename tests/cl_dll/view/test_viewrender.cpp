@@ -32,7 +32,7 @@ public:
 	float GetBlend() override { return 1.0f; }
 	void SetColorModulation(const float *) override {}
 	void GetColorModulation(float *pflColor) override { pflColor[0] = pflColor[1] = pflColor[2] = 1.0f; }
-	void SetMainView(const CViewSetup &view) override
+	void SetMainView(const ViewSetup &view) override
 	{
 		m_Views.push_back(view);
 		m_Log.emplace_back("SetMainView");
@@ -44,10 +44,10 @@ public:
 		m_Log.emplace_back("DrawWorld");
 	}
 	void DrawBrushModel(int, int, const Vector &, const QAngle &, int) override {}
-	void SetupView3D(const CViewSetup &, int, ViewFrustum_t &) override {}
-	void SetupView2D(const CViewSetup &, int) override {}
-	void PushView3D(const CViewSetup &, int, const char *) override {}
-	void PushView2D(const CViewSetup &, int, const char *) override {}
+	void SetupView3D(const ViewSetup &, int, ViewFrustum_t &) override {}
+	void SetupView2D(const ViewSetup &, int) override {}
+	void PushView3D(const ViewSetup &, int, const char *) override {}
+	void PushView2D(const ViewSetup &, int, const char *) override {}
 	void PopView() override {}
 	void BeginScene() override {}
 	void EndScene() override {}
@@ -70,7 +70,7 @@ public:
 	void DrawScreenFade(IQMaterial *, const unsigned char *, bool) override {}
 	void Paint2D() override {}
 
-	std::vector<CViewSetup> m_Views;
+	std::vector<ViewSetup> m_Views;
 	std::vector<Vector> m_WorldOrigins;
 	std::vector<QAngle> m_WorldAngles;
 	CallLog_t m_Log;
@@ -165,7 +165,7 @@ TEST_F(ViewRenderTest, EachFrameHandsTheLocalPlayersViewToTheEngine)
 	pPlayer->m_Local.m_iFOV = 60;
 	ViewRender().Render(vrect_t{0, 0, 640, 480});
 	ASSERT_EQ(m_RenderView.m_Views.size(), 1u);
-	const CViewSetup &view = m_RenderView.m_Views.back();
+	const ViewSetup &view = m_RenderView.m_Views.back();
 	EXPECT_EQ(view.origin, Vector(10.0f, 20.0f, 94.0f));
 	EXPECT_EQ(view.angles, QAngle(5.0f, 90.0f, 0.0f));
 	EXPECT_EQ(view.fov, 60.0f);

@@ -5,7 +5,7 @@
 
 class C_BasePlayer;
 class CUserCmd;
-class CViewSetup;
+class ViewSetup;
 
 class CClientModePlayer
 {
@@ -19,7 +19,7 @@ public:
 	// Whether the player is the entity the view is rendered from.
 	virtual bool IsCurrentViewEntity(C_BasePlayer *) { return false; }
 	// The player's own view override.
-	virtual void OverrideView(CViewSetup *) {}
+	virtual void OverrideView(ViewSetup *) {}
 	// The player's own command hook, which may adjust the command.
 	virtual void CreateMove(float, CUserCmd *) {}
 	virtual bool HasActiveWeapon() { return false; }

@@ -148,7 +148,7 @@ bool ClientModeShared::ShouldDrawLocalPlayer(C_BasePlayer *pPlayer)
 	return !(ClientModePlayer().IsCurrentViewEntity(pPlayer) && !g_pInput->CameraIsThirdPerson());
 }
 
-void ClientModeShared::OverrideView(CViewSetup *pSetup)
+void ClientModeShared::OverrideView(ViewSetup *pSetup)
 {
 	CClientModePlayer &player = ClientModePlayer();
 	if (!pSetup || !player.HasLocalPlayer())
@@ -174,7 +174,7 @@ void ClientModeShared::OverrideView(CViewSetup *pSetup)
 	}
 }
 
-void ClientModeShared::OverrideThirdPersonView(CViewSetup *pSetup)
+void ClientModeShared::OverrideThirdPersonView(ViewSetup *pSetup)
 {
 	float offset[3] = {0.0f, 0.0f, 0.0f};
 	g_pInput->CameraGetOffset(offset);

@@ -39,7 +39,7 @@ public:
 	bool ShouldDrawLocalPlayer(C_BasePlayer *pPlayer) override;
 	bool ShouldDrawParticles() override { return true; }
 	bool ShouldDrawFog() override { return true; }
-	void OverrideView(CViewSetup *pSetup) override;
+	void OverrideView(ViewSetup *pSetup) override;
 	int KeyInput(int down, int keynum, const char *pszCurrentBinding) override;
 	void StartMessageMode(int) override {}
 	qgui::Panel *GetMessagePanel() override { return nullptr; }
@@ -50,7 +50,7 @@ public:
 	bool ShouldDrawViewModel() override { return false; }
 	bool ShouldDrawCrosshair() override { return true; }
 	void AdjustEngineViewport(int &, int &, int &, int &) override {}
-	void PreRender(CViewSetup *) override {}
+	void PreRender(ViewSetup *) override {}
 	void PostRenderWorld() override {}
 	void PostRender() override;
 	void PostRenderUI() override {}
@@ -76,7 +76,7 @@ protected:
 	void SetViewport(CBaseViewport *pViewport);
 
 private:
-	void OverrideThirdPersonView(CViewSetup *pSetup);
+	void OverrideThirdPersonView(ViewSetup *pSetup);
 
 	CBaseViewport *m_pViewport = nullptr;
 	int m_nCursorCode = 0;

@@ -8,7 +8,7 @@ class C_BaseEntity;
 class C_BasePlayer;
 class CPanelAnimationController;
 class CUserCmd;
-class CViewSetup;
+class ViewSetup;
 
 namespace qgui
 {
@@ -34,7 +34,7 @@ public:
 	virtual bool ShouldDrawLocalPlayer(C_BasePlayer *pPlayer) = 0;
 	virtual bool ShouldDrawParticles() = 0;
 	virtual bool ShouldDrawFog() = 0;
-	virtual void OverrideView(CViewSetup *pSetup) = 0;
+	virtual void OverrideView(ViewSetup *pSetup) = 0;
 	// 1 lets the engine run the key's binding, 0 swallows the key.
 	virtual int KeyInput(int down, int keynum, const char *pszCurrentBinding) = 0;
 	virtual void StartMessageMode(int iMessageModeType) = 0;
@@ -46,7 +46,7 @@ public:
 	virtual bool ShouldDrawViewModel() = 0;
 	virtual bool ShouldDrawCrosshair() = 0;
 	virtual void AdjustEngineViewport(int &x, int &y, int &width, int &height) = 0;
-	virtual void PreRender(CViewSetup *pSetup) = 0;
+	virtual void PreRender(ViewSetup *pSetup) = 0;
 	virtual void PostRenderWorld() = 0;
 	virtual void PostRender() = 0;
 	virtual void PostRenderUI() = 0;

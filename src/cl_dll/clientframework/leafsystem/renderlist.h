@@ -38,4 +38,11 @@ struct RenderListSetup_t
 	CRenderList *m_pRenderList = nullptr;
 	// A number that changes for every view drawn.
 	int m_nRenderFrameNumber = 0;
+	// The number the detail object system stamped on the leaves it draws.
+	int m_nDetailBuildFrame = 0;
+	bool m_bDrawDetailObjects = false;
+	// Where the view looks from, and the square of the farthest distance a
+	// renderable is drawn at (0: no limit given).
+	Vector m_vecRenderOrigin{0.0f, 0.0f, 0.0f};
+	float m_flRenderDistSq = 0.0f;
 };

@@ -92,7 +92,7 @@ OpenedView_t OpenRecordedView(const DrawView_t &view)
 // The target a pushed view draws into: the one named, else the render
 // context's current target ("" for the screen); with its size when it is a
 // render target.
-DrawView_t PushedViewOf(const CViewSetup &view, int nClearFlags, bool b2D, const char *pszTarget)
+DrawView_t PushedViewOf(const ViewSetup &view, int nClearFlags, bool b2D, const char *pszTarget)
 {
 	const CMatRenderContext &context = CMatRenderContext::Get();
 	const char *pszDrawnInto = pszTarget && pszTarget[0] ? pszTarget : context.GetRenderTarget();
@@ -179,11 +179,11 @@ public:
 			pflColor[i] = m_flColor[i];
 	}
 
-	void SetMainView(const CViewSetup &view) override;
-	void SetupView3D(const CViewSetup &view, int nClearFlags, ViewFrustum_t &frustum) override;
-	void SetupView2D(const CViewSetup &view, int nClearFlags) override;
-	void PushView3D(const CViewSetup &view, int nClearFlags, const char *pszTarget) override;
-	void PushView2D(const CViewSetup &view, int nClearFlags, const char *pszTarget) override;
+	void SetMainView(const ViewSetup &view) override;
+	void SetupView3D(const ViewSetup &view, int nClearFlags, ViewFrustum_t &frustum) override;
+	void SetupView2D(const ViewSetup &view, int nClearFlags) override;
+	void PushView3D(const ViewSetup &view, int nClearFlags, const char *pszTarget) override;
+	void PushView2D(const ViewSetup &view, int nClearFlags, const char *pszTarget) override;
 	void PopView() override;
 	void BeginScene() override;
 	void EndScene() override { m_bSceneLights = false; }
@@ -267,13 +267,13 @@ void CEngineRenderView::CloseSetupView()
 	m_bSetupOpen = false;
 }
 
-void CEngineRenderView::SetMainView(const CViewSetup &view)
+void CEngineRenderView::SetMainView(const ViewSetup &view)
 {
 	StandInCalls().RecordNumbers(RENDER_VIEW_SERVICE, "SetMainView",
 								 "origin (%.2f %.2f %.2f) angles (%.2f %.2f %.2f) fov %.2f viewmodel fov %.2f",
 								 view.origin.x, view.origin.y, view.origin.z, view.angles.x, view.angles.y,
 								 view.angles.z, view.fov, view.fovViewmodel);
-	CViewSetup screen = view;
+	ViewSetup screen = view;
 	screen.x = screen.y = 0;
 	EngineClient().GetScreenSize(screen.width, screen.height);
 	const DrawView_t record = DrawViewOf(screen, VIEW_CLEAR_COLOR | VIEW_CLEAR_DEPTH, false, "");
@@ -281,7 +281,7 @@ void CEngineRenderView::SetMainView(const CViewSetup &view)
 	RenderViewState().SetMainView(record);
 }
 
-void CEngineRenderView::SetupView3D(const CViewSetup &view, int nClearFlags, ViewFrustum_t &frustum)
+void CEngineRenderView::SetupView3D(const ViewSetup &view, int nClearFlags, ViewFrustum_t &frustum)
 {
 	const DrawView_t record = DrawViewOf(view, nClearFlags, false, "");
 	const bool bSame = m_bSetupOpen && m_PushedViews.empty() && IsStillOpen(m_SetupView) &&
@@ -292,7 +292,7 @@ void CEngineRenderView::SetupView3D(const CViewSetup &view, int nClearFlags, Vie
 	frustum = FrustumOfView(record);
 }
 
-void CEngineRenderView::SetupView2D(const CViewSetup &view, int nClearFlags)
+void CEngineRenderView::SetupView2D(const ViewSetup &view, int nClearFlags)
 {
 	const DrawView_t record = DrawViewOf(view, nClearFlags, true, "");
 	const bool bSame = m_bSetupOpen && m_PushedViews.empty() && IsStillOpen(m_SetupView) &&
@@ -303,19 +303,19 @@ void CEngineRenderView::SetupView2D(const CViewSetup &view, int nClearFlags)
 
 void CEngineRenderView::EnsureScreenView2D()
 {
-	CViewSetup screen;
+	ViewSetup screen;
 	EngineClient().GetScreenSize(screen.width, screen.height);
 	SetupView2D(screen, 0);
 }
 
-void CEngineRenderView::PushView3D(const CViewSetup &view, int nClearFlags, const char *pszTarget)
+void CEngineRenderView::PushView3D(const ViewSetup &view, int nClearFlags, const char *pszTarget)
 {
 	const DrawView_t record = PushedViewOf(view, nClearFlags, false, pszTarget);
 	m_PushedViews.push_back(OpenRecordedView(record));
 	RenderViewState().SetDrawnView(record);
 }
 
-void CEngineRenderView::PushView2D(const CViewSetup &view, int nClearFlags, const char *pszTarget)
+void CEngineRenderView::PushView2D(const ViewSetup &view, int nClearFlags, const char *pszTarget)
 {
 	m_PushedViews.push_back(OpenRecordedView(PushedViewOf(view, nClearFlags, true, pszTarget)));
 }

@@ -29,7 +29,7 @@ ViewPlane_t PlaneOfRows(const float flMatrix[16], int nRow, float flSign)
 }
 } // namespace
 
-DrawView_t DrawViewOf(const CViewSetup &view, int nClearFlags, bool b2D, const char *pszTarget)
+DrawView_t DrawViewOf(const ViewSetup &view, int nClearFlags, bool b2D, const char *pszTarget)
 {
 	DrawView_t record;
 	record.m_strTarget = pszTarget ? pszTarget : "";

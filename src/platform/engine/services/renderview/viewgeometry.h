@@ -9,7 +9,7 @@
 // The record of a view set-up: its rectangle, placement, field of view, clip
 // planes, orthographic box and clears (ViewClearFlags_t), drawn into the
 // named render target ("" for the screen).
-DrawView_t DrawViewOf(const CViewSetup &view, int nClearFlags, bool b2D, const char *pszTarget);
+DrawView_t DrawViewOf(const ViewSetup &view, int nClearFlags, bool b2D, const char *pszTarget);
 // Whether two records are the same view (their items and clears aside).
 bool IsSameView(const DrawView_t &a, const DrawView_t &b);
 

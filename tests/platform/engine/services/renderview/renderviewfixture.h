@@ -44,9 +44,9 @@ protected:
 	}
 
 	// The eye at (x, y, z) looking along +x.
-	static CViewSetup EyeAt(float x, float y, float z)
+	static ViewSetup EyeAt(float x, float y, float z)
 	{
-		CViewSetup view;
+		ViewSetup view;
 		view.origin = Vector(x, y, z);
 		view.angles = QAngle(0.0f, 0.0f, 0.0f);
 		return view;

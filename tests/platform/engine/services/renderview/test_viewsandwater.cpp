@@ -16,13 +16,13 @@ using namespace renderviewtest;
 
 TEST_F(RenderViewTest, ViewsAreDrawnInTheOrderTheyAreSetUpAndPushedOnesBeforeTheirs)
 {
-	const CViewSetup eye = EyeAt(0.0f, 0.0f, 64.0f);
+	const ViewSetup eye = EyeAt(0.0f, 0.0f, 64.0f);
 	m_pRenderView->SetMainView(eye);
-	CViewSetup monitor = EyeAt(100.0f, 0.0f, 64.0f);
+	ViewSetup monitor = EyeAt(100.0f, 0.0f, 64.0f);
 	monitor.width = monitor.height = 256;
 	m_pRenderView->PushView3D(monitor, VIEW_CLEAR_COLOR | VIEW_CLEAR_DEPTH, "_rt_Camera");
 	m_pRenderView->PopView();
-	CViewSetup sky = EyeAt(0.0f, 0.0f, -1000.0f);
+	ViewSetup sky = EyeAt(0.0f, 0.0f, -1000.0f);
 	sky.width = ROOM_SCREEN_WIDTH;
 	sky.height = ROOM_SCREEN_HEIGHT;
 	ViewFrustum_t frustum;

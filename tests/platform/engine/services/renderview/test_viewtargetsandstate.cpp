@@ -49,7 +49,7 @@ TEST_F(ViewTargetsTest, APushedViewDrawsIntoTheNamedTargetOrElseTheContextsCurre
 	{
 		if (c.m_pszContextTarget[0])
 			context.PushRenderTarget(c.m_pszContextTarget);
-		CViewSetup monitor = EyeAt(100.0f, 0.0f, 64.0f);
+		ViewSetup monitor = EyeAt(100.0f, 0.0f, 64.0f);
 		monitor.width = monitor.height = 128;
 		if (c.m_b2D)
 			m_pRenderView->PushView2D(monitor, VIEW_CLEAR_COLOR, c.m_pszNamed);

@@ -57,12 +57,12 @@ float Brightness(const DrawVertex_t &vertex)
 
 TEST_F(RenderViewTest, TheMainViewOpensOverTheScreenClearingColourAndDepth)
 {
-	CViewSetup eye = EyeAt(10.0f, 20.0f, 64.0f);
+	ViewSetup eye = EyeAt(10.0f, 20.0f, 64.0f);
 	eye.width = 100;
 	eye.height = 50;
 	m_pRenderView->SetMainView(eye);
 	// The scene's set-up of the same view over the screen goes on in it.
-	CViewSetup screen = eye;
+	ViewSetup screen = eye;
 	screen.width = ROOM_SCREEN_WIDTH;
 	screen.height = ROOM_SCREEN_HEIGHT;
 	ViewFrustum_t frustum;
@@ -81,7 +81,7 @@ TEST_F(RenderViewTest, TheMainViewOpensOverTheScreenClearingColourAndDepth)
 
 TEST_F(RenderViewTest, TheWorldIsDrawnLeafByLeafAsTrianglesOfItsSurfaces)
 {
-	const CViewSetup eye = EyeAt(0.0f, 0.0f, 64.0f);
+	const ViewSetup eye = EyeAt(0.0f, 0.0f, 64.0f);
 	m_pRenderView->SetMainView(eye);
 	m_pRenderView->DrawWorld(eye.origin, eye.angles);
 	const DrawFrame_t &frame = FinishFrame();
@@ -105,7 +105,7 @@ TEST_F(RenderViewTest, TheWorldIsDrawnLeafByLeafAsTrianglesOfItsSurfaces)
 
 TEST_F(RenderViewTest, ASurfaceWithoutAMaterialHasAColourOfItsOwn)
 {
-	const CViewSetup eye = EyeAt(0.0f, 0.0f, 64.0f);
+	const ViewSetup eye = EyeAt(0.0f, 0.0f, 64.0f);
 	m_pRenderView->SetMainView(eye);
 	m_pRenderView->DrawWorld(eye.origin, eye.angles);
 	const DrawFrame_t &frame = FinishFrame();
@@ -145,7 +145,7 @@ TEST(SurfaceLookTest, AnUnreadableMaterialFileDrawsAsTheErrorMaterial)
 
 TEST_F(RenderViewTest, AVertexNearALightIsBrighter)
 {
-	const CViewSetup eye = EyeAt(0.0f, 0.0f, 64.0f);
+	const ViewSetup eye = EyeAt(0.0f, 0.0f, 64.0f);
 	m_pRenderView->SetMainView(eye);
 	m_pRenderView->DrawWorld(eye.origin, eye.angles);
 	// A dynamic light over the far corner lights it too.
