@@ -4,8 +4,11 @@
 // view's render lists built from the leaves the view sees (front to back),
 // the translucent entries of each leaf sorted back to front as they are
 // added. Beside it a plain loop doing the same frame's moves, testing every
-// renderable's box against the view and sorting the translucent ones. Both
-// refuse to run unless they list the same renderables. Counter: us_per_frame.
+// renderable's box against the view and sorting the translucent ones; and a
+// second plain loop asking every renderable what the leaf system asks of the
+// visible ones (its blend, its box, the engine's cull, its level of detail).
+// All refuse to run unless they list the same renderables. Counter:
+// us_per_frame.
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/leafsystem/renderlist.h"
@@ -142,11 +145,12 @@ public:
 	void MoveTenth(bool bTellLeafSystem)
 	{
 		++m_nFrame;
+		CClientLeafSystem &leafSystem = ClientLeafSystem();
 		for (int i = m_nFrame % MOVED_EVERY; i < RENDERABLES; i += MOVED_EVERY)
 		{
 			m_Renderables[i]->Move();
 			if (bTellLeafSystem)
-				ClientLeafSystem().RenderableChanged(m_Renderables[i]->RenderHandle());
+				leafSystem.RenderableChanged(m_Renderables[i]->RenderHandle());
 		}
 	}
 	void LeafSystemFrame()
@@ -174,20 +178,26 @@ public:
 		MoveTenth(false);
 		CollectPlain();
 	}
-	// Whether the leaf system's lists and the plain loop's hold the same
+	void PlainRenderableFrame()
+	{
+		MoveTenth(false);
+		CollectThroughRenderables();
+	}
+	// Whether the leaf system's lists and both plain loops' hold the same
 	// renderables.
 	bool ListsAgree()
 	{
 		LeafSystemFrame();
-		CollectPlain();
-		std::multiset<IClientRenderable *> listed, plain(m_PlainOpaque.begin(), m_PlainOpaque.end());
-		plain.insert(m_PlainTranslucent.begin(), m_PlainTranslucent.end());
+		std::multiset<IClientRenderable *> listed;
 		for (int nGroup : {RENDER_GROUP_OPAQUE_ENTITY, RENDER_GROUP_TRANSLUCENT_ENTITY})
 		{
 			for (int i = 0; i < m_List->m_nGroupCounts[nGroup]; ++i)
 				listed.insert(m_List->m_Groups[nGroup][i].m_pRenderable);
 		}
-		return !m_PlainTranslucent.empty() && listed == plain;
+		CollectPlain();
+		const bool bPlainAgrees = !m_PlainTranslucent.empty() && PlainCollected() == listed;
+		CollectThroughRenderables();
+		return bPlainAgrees && PlainCollected() == listed;
 	}
 
 private:
@@ -200,6 +210,31 @@ private:
 			if (IsOutsideView(pRenderable->m_vecMins, pRenderable->m_vecMaxs))
 				continue;
 			(pRenderable->m_bTranslucent ? m_PlainTranslucent : m_PlainOpaque).push_back(pRenderable.get());
+		}
+		std::sort(m_PlainTranslucent.begin(), m_PlainTranslucent.end(),
+				  [](IClientRenderable *a, IClientRenderable *b) { return Distance(*a) > Distance(*b); });
+	}
+	std::multiset<IClientRenderable *> PlainCollected() const
+	{
+		std::multiset<IClientRenderable *> collected(m_PlainOpaque.begin(), m_PlainOpaque.end());
+		collected.insert(m_PlainTranslucent.begin(), m_PlainTranslucent.end());
+		return collected;
+	}
+	void CollectThroughRenderables()
+	{
+		m_PlainOpaque.clear();
+		m_PlainTranslucent.clear();
+		for (const std::unique_ptr<CBenchRenderable> &pRenderable : m_Renderables)
+		{
+			IClientRenderable &renderable = *pRenderable;
+			renderable.ComputeFxBlend();
+			if (renderable.GetFxBlend() == 0)
+				continue;
+			Vector mins, maxs;
+			renderable.GetRenderBoundsWorldspace(mins, maxs);
+			if (g_pEngineClient->CullBox(mins, maxs) || !renderable.LODTest())
+				continue;
+			(renderable.IsTransparent() ? m_PlainTranslucent : m_PlainOpaque).push_back(&renderable);
 		}
 		std::sort(m_PlainTranslucent.begin(), m_PlainTranslucent.end(),
 				  [](IClientRenderable *a, IClientRenderable *b) { return Distance(*a) > Distance(*b); });
@@ -278,4 +313,21 @@ void BM_PlainFrustumLoop(benchmark::State &state)
 	SetFrameCounter(state);
 }
 BENCHMARK(BM_PlainFrustumLoop)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainRenderableLoop(benchmark::State &state)
+{
+	CLeafSystemScene scene;
+	if (!scene.ListsAgree())
+	{
+		state.SkipWithError("the leaf system's render lists and the plain loop's differ");
+		return;
+	}
+	for (auto _ : state)
+	{
+		scene.PlainRenderableFrame();
+		benchmark::ClobberMemory();
+	}
+	SetFrameCounter(state);
+}
+BENCHMARK(BM_PlainRenderableLoop)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,6 +1,8 @@
 #include "game_shared/effectdispatch.h"
 
 #ifdef CLIENT_DLL
+#include "cl_dll/clienteffects/tempents/tempentssystem.h"
+#include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "game_shared/keptrecords.h"
 
 namespace
@@ -14,8 +16,11 @@ std::vector<dispatchedeffect_t> &KeptEffects()
 
 void DispatchEffect(const char *pszName, const CEffectData &data)
 {
-	if (pszName)
-		KeepRecord(KeptEffects(), dispatchedeffect_t{pszName, data});
+	if (!pszName)
+		return;
+	KeepRecord(KeptEffects(), dispatchedeffect_t{pszName, data});
+	CPASFilter filter(data.m_vOrigin);
+	TempEntsSystem().DispatchEffect(filter, 0.0f, data.m_vOrigin, pszName, data);
 }
 
 void DispatchEffects(const char *pszName, std::span<const CEffectData> records)

@@ -1,8 +1,10 @@
 // Named client effects (impacts, splashes, tracers, blood) and their dispatch:
 // the server sends each to the players who can hear its origin, as the
 // "EffectDispatch" temporary entity; the client plays them at once while it
-// predicts. The client's first form keeps each one asked for, in order, where
-// its own checks can read it.
+// predicts, through its temporary-entity system (suppressed in a repeated
+// prediction run or without a local player) and then by name. The client also
+// keeps each one asked for, played or not, in order, where its own checks can
+// read it: most named effects are not drawn yet.
 #pragma once
 
 #include "game_shared/effectdata.h"

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -53,6 +54,11 @@ public:
 	std::map<std::string, int> m_Sentences;
 	// The words of the console command being run, its name first.
 	std::vector<std::string> m_Args;
+	// The level's leaves when set; the one-leaf level otherwise.
+	IQLevelLeafQuery *m_pLeafQuery = nullptr;
+	bool m_bPlayingDemo = false;
+	// Run at each drawing after the client's scene.
+	std::function<void()> m_AfterScene;
 
 	void GetScreenSize(int &width, int &height) override
 	{
@@ -132,6 +138,14 @@ public:
 			return static_cast<int>(found - m_Decals.begin()) + 1;
 		m_Decals.emplace_back(pszName);
 		return static_cast<int>(m_Decals.size());
+	}
+	IQLevelLeafQuery *GetBSPTreeQuery() override { return m_pLeafQuery; }
+	int GetLeafCount() override { return m_pLeafQuery ? m_pLeafQuery->LeafCount() : 1; }
+	bool IsPlayingDemo() override { return m_bPlayingDemo; }
+	void DrawAfterScene() override
+	{
+		if (m_AfterScene)
+			m_AfterScene();
 	}
 };
 } // namespace testsupport

@@ -1,5 +1,7 @@
 #include "cl_dll/clienteffects/particlemgr.h"
 
+#include "ostrum0/vprof.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -29,6 +31,12 @@ void CParticleMgr::RemoveAllEffects()
 void CParticleMgr::PostRender()
 {
 	++m_nPostRenders;
+}
+
+void CParticleMgr::IncrementFrameCode()
+{
+	PROFILE_SCOPE("CParticleMgr::IncrementFrameCode()");
+	m_nFrameCode = m_nFrameCode == 0xFFFF ? 1 : static_cast<unsigned short>(m_nFrameCode + 1);
 }
 
 PMaterialHandle CParticleMgr::FindMaterial(const char *pszName)

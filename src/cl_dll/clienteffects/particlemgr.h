@@ -1,6 +1,8 @@
 // CParticleMgr: the client's particle effects. This first form keeps the
 // effects alive, ages their particles every frame within a budget of
-// particles, and names the particle materials; it draws nothing.
+// particles, and names the particle materials; it draws nothing. The view's
+// scenes number their frames through it; it has no effect bindings yet, so
+// the late effects and the undrawn effects' bookkeeping find none.
 #pragma once
 
 #include "cl_dll/clienteffects/particleeffect.h"
@@ -20,6 +22,13 @@ public:
 	// Every effect loses its particles; the effects stay with their holders.
 	void RemoveAllEffects();
 	void PostRender();
+	// A new frame code for each scene view; after 65535 it starts again at 1.
+	void IncrementFrameCode();
+	unsigned short FrameCode() const { return m_nFrameCode; }
+	// The effects drawn after the world and the entities: none without bindings.
+	void DrawLateEffects() { ++m_nLateEffectDraws; }
+	// The drawn-this-frame marks made last-frame marks: none without bindings.
+	void SimulateUndrawnEffects() { ++m_nUndrawnSimulations; }
 
 	// The material of that name, the same handle each time; null for no name.
 	PMaterialHandle FindMaterial(const char *pszName);
@@ -39,6 +48,8 @@ public:
 	int UpdateCount() const { return m_nUpdates; }
 	int RemoveAllCount() const { return m_nRemoveAll; }
 	int PostRenderCount() const { return m_nPostRenders; }
+	int LateEffectDrawCount() const { return m_nLateEffectDraws; }
+	int UndrawnSimulationCount() const { return m_nUndrawnSimulations; }
 
 private:
 	unsigned long m_nMaxParticles = 0;
@@ -50,6 +61,9 @@ private:
 	int m_nUpdates = 0;
 	int m_nRemoveAll = 0;
 	int m_nPostRenders = 0;
+	unsigned short m_nFrameCode = 0;
+	int m_nLateEffectDraws = 0;
+	int m_nUndrawnSimulations = 0;
 };
 
 extern CParticleMgr g_ParticleMgr;

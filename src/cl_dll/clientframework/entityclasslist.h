@@ -19,3 +19,31 @@ public:
 private:
 	C_BaseEntityClassList *m_pNextClassList;
 };
+
+// The list of T objects, threaded through T's member m_pNext, newest first.
+template <typename T> class C_EntityClassList final : public C_BaseEntityClassList
+{
+public:
+	void Insert(T *pEntity)
+	{
+		pEntity->m_pNext = m_pHead;
+		m_pHead = pEntity;
+	}
+	void Remove(T *pEntity)
+	{
+		for (T **ppLink = &m_pHead; *ppLink; ppLink = &(*ppLink)->m_pNext)
+		{
+			if (*ppLink == pEntity)
+			{
+				*ppLink = pEntity->m_pNext;
+				pEntity->m_pNext = nullptr;
+				return;
+			}
+		}
+	}
+	T *Head() const { return m_pHead; }
+	void LevelShutdown() override { m_pHead = nullptr; }
+
+private:
+	T *m_pHead = nullptr;
+};

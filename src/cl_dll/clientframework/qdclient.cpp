@@ -6,6 +6,8 @@
 #include "cl_dll/clienteffects/particlemgr.h"
 #include "cl_dll/clienteffects/screenspacefog.h"
 #include "cl_dll/clienteffects/tempents.h"
+#include "cl_dll/clienteffects/tempents/c_basetempentity.h"
+#include "cl_dll/clienteffects/tempents/c_teeffectdispatch.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -191,6 +193,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	ViewRender().Init();
 	ViewEffects().HookMessages();
 	TempEnts().PrecacheTempEnts();
+	PrecacheTempEnts();
 	// The input, on the UI's cursor, asking the client mode and the HUD.
 	ConnectInputCursor(appSystemFactory, m_bTextMode);
 	ClientInput().SetClientSide(&ClientModeInputSide());
@@ -227,6 +230,7 @@ void CQDClient::Shutdown()
 	}
 	g_pInput->Shutdown();
 	TempEnts().Clear();
+	ClearDynamicTempEnts();
 	ShutdownScreenSpaceFog();
 	ViewRender().Shutdown();
 	m_Materials.ReleaseAll();
@@ -249,6 +253,7 @@ void CQDClient::LevelInitPreEntity(const char *pszMapName)
 	ViewEffects().ClearAllEffects();
 	ModeManager().LevelInit(pszMapName);
 	TempEnts().Clear();
+	ClearDynamicTempEnts();
 	ClientEffectsList().Flush();
 	ViewRender().LevelInit();
 	TempEnts().LevelInit();
@@ -333,6 +338,7 @@ void CQDClient::HudUpdate(bool bActive)
 			pController->UpdateAnimations(g_pEngineClient ? g_pEngineClient->Time() : 0.0f);
 	}
 	TempEnts().CullDying();
+	CheckDynamicTempEnts();
 }
 
 void CQDClient::HudReset()
@@ -423,7 +429,10 @@ void CQDClient::View_Render(vrect_t *pRect)
 
 void CQDClient::RenderView(const ViewSetup &view, int nClearFlags, bool bDrawViewModel)
 {
-	ViewRender().RenderView(view, nClearFlags, bDrawViewModel);
+	ViewSetup clearedView = view;
+	clearedView.m_bClearColor = (nClearFlags & VIEW_CLEAR_COLOR) != 0;
+	clearedView.m_bClearDepth = (nClearFlags & VIEW_CLEAR_DEPTH) != 0;
+	ViewRender().RenderView(clearedView, bDrawViewModel);
 }
 
 void CQDClient::View_Fade(ScreenFade_t *pFade)
@@ -476,7 +485,10 @@ void CQDClient::InstallStringTableCallback(const char *pszTableName)
 															 &CMaterialPrecacheList::OnMaterialStringChanged);
 	}
 	else if (strcasecmp(pszTableName, "EffectDispatch") == 0)
+	{
 		m_pEffectDispatchTable = g_pNetworkStringTables->FindTable(pszTableName);
+		SetEffectDispatchStringTable(m_pEffectDispatchTable);
+	}
 	else if (strcasecmp(pszTableName, "InfoPanel") == 0)
 		m_pInfoPanelTable = g_pNetworkStringTables->FindTable(pszTableName);
 	else if (strcasecmp(pszTableName, "GameRulesCreation") == 0)

@@ -2,6 +2,7 @@
 // ground the local player's pitch swings back to the level the prediction
 // finds ideal, faster and faster; looking up or down stops it.
 #include "cl_dll/view/viewrender.h"
+#include "cl_dll/view/viewrenderconvars.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/input/iinput.h"
@@ -9,12 +10,10 @@
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
 #include "interfaces/globalvars.h"
+#include "interfaces/iqengineclient.h"
 #include "ostrum1/convar/convar.h"
 
 #include <cmath>
-
-ConVar v_centermove("v_centermove", "0.15", FCVAR_NONE);
-ConVar v_centerspeed("v_centerspeed", "500", FCVAR_NONE);
 
 namespace
 {
@@ -61,7 +60,8 @@ void CViewRender::DriftPitch()
 	if (!pPlayer)
 		return;
 	const float frameTime = PitchDriftFrameTime();
-	if (!pPlayer->GetGroundEntity())
+	const bool bDemoPlaying = g_pEngineClient && g_pEngineClient->IsPlayingDemo();
+	if (!pPlayer->GetGroundEntity() || bDemoPlaying)
 	{
 		m_PitchDrift.m_flDriftMoveTime = 0.0f;
 		m_PitchDrift.m_flPitchVelocity = 0.0f;

@@ -137,6 +137,12 @@ public:
 	virtual int GameLumpSize(int nId) = 0;
 	virtual bool CopyGameLump(int nId, void *pBuffer, int nSize) = 0;
 
+	// True while a recorded demo plays back.
+	virtual bool IsPlayingDemo() = 0;
+	// The engine's drawing after the client's scene, in the view drawn last:
+	// the view models of the client's leaf system.
+	virtual void DrawAfterScene() = 0;
+
 protected:
 	~IQEngineClient() = default;
 };

@@ -8,14 +8,16 @@
 //
 // Views: the render view keeps one set-up view open at a time. SetMainView
 // opens the frame's main 3-D view over the screen, clearing colour and depth.
-// SetupView3D goes on drawing in the open view when it is the same view and
-// asks for no clear; any other set-up (a different 3-D view, SetupView2D, the
-// screen fade, the 2-D paint) closes the open view and opens its own after
-// it, so views are drawn in the order they were set up. The last one closes
-// at the end of the host's client frame. PushView3D and PushView2D open a
-// view inside the open one (a pass into a render target: the one named, or
-// with none named the material system's current render target), drawn before
-// it; PopView closes the newest pushed view. Fog and clip state the render
+// SetupView3D draws into the material system's current render target; it
+// goes on drawing in the open view when it is the same view and asks for no
+// clear, or only for clears that view made with nothing drawn in it since;
+// any other set-up (a different 3-D view, SetupView2D, the screen fade, the
+// 2-D paint) closes the open view and opens its own after it, so views are
+// drawn in the order they were set up. The last one closes at the end of the
+// host's client frame. PushView3D and PushView2D open a view inside the open
+// one (a pass into a render target: the one named, or with none named the
+// material system's current render target), drawn before it; PopView closes
+// the newest pushed view. Fog and clip state the render
 // context was given while no view was open apply to the next view opened.
 #pragma once
 

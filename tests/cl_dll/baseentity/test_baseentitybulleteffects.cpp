@@ -7,7 +7,8 @@
 
 #include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clienteffects/blood.h"
-#include "cl_dll/clienteffects/tempentssystem.h"
+#include "cl_dll/clienteffects/tempents/tempentarrivals.h"
+#include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/gamerules/c_multiplayrules.h"
 #include "cl_dll/clientframework/gamerules/c_singleplayrules.h"
 #include "cl_dll/clientframework/util/effectutil.h"
@@ -75,7 +76,7 @@ protected:
 	{
 		ClearDispatchedEffects();
 		ClearBloodRecords();
-		TempEntsSystem().ClearRecords();
+		ClearTempEntArrivals();
 	}
 	static bulletsdesc_t Shot(const Vector &source, const Vector &direction, int damage)
 	{
@@ -325,7 +326,9 @@ TEST_F(BulletEffectsTest, DecalTraceSendsAnEntityDecalOfAKnownName)
 	testsupport::LoadDecalScript(fileSystem, "\"Blood\" { \"decals/blood1\" \"1\" }\n"
 											 "\"Impact.Concrete\" { \"decals/concrete1\" \"1\" }\n");
 	DecalSystem().LevelInitPreEntity();
-	g_pEngineClient = pPreviousEngine;
+	// The decal plays for the local player.
+	engine.m_nLocalPlayer = 2;
+	Networked<C_BasePlayer>(2)->PostDataUpdate(DATA_UPDATE_CREATED);
 	const int index = DecalSystem().GetDecalIndexForName("Impact.Concrete");
 	ASSERT_EQ(index, 2);
 	traceresult_t trace;
@@ -337,16 +340,18 @@ TEST_F(BulletEffectsTest, DecalTraceSendsAnEntityDecalOfAKnownName)
 
 	pWall->DecalTrace(&trace, "Unknown.Decal");
 	pWall->DecalTrace(&trace, nullptr);
-	EXPECT_TRUE(TempEntsSystem().EntityDecals().empty()) << "a name without a decal places nothing";
+	EXPECT_TRUE(TempEntArrivalsOf("Decal").empty()) << "a name without a decal places nothing";
 	pWall->DecalTrace(&trace, "Impact.Concrete");
-	ASSERT_EQ(TempEntsSystem().EntityDecals().size(), 1u);
-	const teentitydecal_t &decal = TempEntsSystem().EntityDecals()[0];
-	EXPECT_EQ(decal.m_flDelay, 0.0f);
-	EXPECT_EQ(decal.m_vecPosition, Vector(100, 0, 0));
-	EXPECT_EQ(decal.m_vecStart, Vector(0, 0, 0));
-	EXPECT_EQ(decal.m_nEntIndex, 5);
-	EXPECT_EQ(decal.m_nHitbox, 4);
-	EXPECT_EQ(decal.m_nDecalIndex, index);
+	const std::vector<tempentarrival_t> decals = TempEntArrivalsOf("Decal");
+	g_pEngineClient = pPreviousEngine;
+	ASSERT_EQ(decals.size(), 1u);
+	const tempentarrival_t &decal = decals[0];
+	EXPECT_TRUE(decal.m_bLocal);
+	EXPECT_EQ(decal.VectorOf("m_vecOrigin"), Vector(100, 0, 0));
+	EXPECT_EQ(decal.VectorOf("m_vecStart"), Vector(0, 0, 0));
+	EXPECT_EQ(decal.NumberOf("m_nEntity"), 5);
+	EXPECT_EQ(decal.NumberOf("m_nHitbox"), 4);
+	EXPECT_EQ(decal.NumberOf("m_nIndex"), index);
 }
 // The variable the engine holds for the server's trace helpers; the client
 // library only looks it up.

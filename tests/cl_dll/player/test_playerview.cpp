@@ -131,6 +131,7 @@ TEST_F(PlayerViewTest, DistanceFadesMeasureFromTheViewBeingRendered)
 	pProp->SetAbsOrigin(Vector(5100.0f, 0.0f, 64.0f));
 	EXPECT_EQ(ComputeDistanceFade(pProp, -1.0f, 1000.0f), 0) << "before the first frame: from the player's own eyes";
 
+	ViewRender().OnRenderStart();
 	ViewRender().Render(vrect_t{0, 0, 640, 480});
 	EXPECT_EQ(ComputeDistanceFade(pProp, -1.0f, 1000.0f), 255) << "through the watched player's eyes";
 	ViewRender().LevelInit();

@@ -5,12 +5,14 @@
 #include "../baseentity/baseentityfixture.h"
 #include "../baseentity/fakeworldtrace.h"
 
-#include "cl_dll/clienteffects/tempentssystem.h"
+#include "cl_dll/clienteffects/tempents/tempentarrivals.h"
+#include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "cl_dll/clientframework/util/entityutil.h"
 #include "cl_dll/clientworld/commonsprites.h"
 #include "game_shared/effectdispatch.h"
 #include "game_shared/simulation/waterheight.h"
+#include "support/fakeengineclient.h"
 
 #include <cmath>
 #include <limits>
@@ -61,15 +63,20 @@ protected:
 	{
 		BaseEntityTest::SetUp();
 		g_pEngineTrace = &m_World;
-		TempEntsSystem().ClearRecords();
+		// The bubbles and puffs play for the local player.
+		g_pEngineClient = &m_EngineClient;
+		Networked<C_BasePlayer>(m_EngineClient.m_nLocalPlayer)->PostDataUpdate(DATA_UPDATE_CREATED);
+		ClearTempEntArrivals();
 	}
 	void TearDown() override
 	{
-		TempEntsSystem().ClearRecords();
-		g_pEngineTrace = nullptr;
+		ClearTempEntArrivals();
 		BaseEntityTest::TearDown();
+		g_pEngineClient = nullptr;
+		g_pEngineTrace = nullptr;
 	}
 	CFakeWorldTrace m_World;
+	testsupport::CFakeEngineClient m_EngineClient;
 };
 
 TEST_F(ClientEffectUtilWorldTest, BubblesRiseToTheSurface)
@@ -89,19 +96,20 @@ TEST_F(ClientEffectUtilWorldTest, BubblesRiseToTheSurface)
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.m_flWaterZ);
-		TempEntsSystem().ClearRecords();
+		ClearTempEntArrivals();
 		m_World.SetFloor(-1000.0f, nullptr, c.m_flWaterZ);
 		UTIL_Bubbles(Vector(-8, -8, 0), Vector(8, 8, 16), 12);
-		ASSERT_EQ(TempEntsSystem().BubbleEffects().size(), 1u);
-		const tebubbles_t &bubbles = TempEntsSystem().BubbleEffects()[0];
-		EXPECT_GE(bubbles.m_flHeight, c.m_flLowestHeight);
-		EXPECT_LE(bubbles.m_flHeight, c.m_flHighestHeight);
-		EXPECT_EQ(bubbles.m_vecMins, Vector(-8, -8, 0));
-		EXPECT_EQ(bubbles.m_vecMaxs, Vector(8, 8, 16));
-		EXPECT_EQ(bubbles.m_flDelay, 0.0f);
-		EXPECT_EQ(bubbles.m_nModelIndex, 14);
-		EXPECT_EQ(bubbles.m_nCount, 12);
-		EXPECT_EQ(bubbles.m_flSpeed, 8.0f);
+		const std::vector<tempentarrival_t> arrivals = TempEntArrivalsOf("Bubbles");
+		ASSERT_EQ(arrivals.size(), 1u);
+		const tempentarrival_t &bubbles = arrivals[0];
+		EXPECT_TRUE(bubbles.m_bLocal);
+		EXPECT_GE(bubbles.NumberOf("m_fHeight"), c.m_flLowestHeight);
+		EXPECT_LE(bubbles.NumberOf("m_fHeight"), c.m_flHighestHeight);
+		EXPECT_EQ(bubbles.VectorOf("m_vecMins"), Vector(-8, -8, 0));
+		EXPECT_EQ(bubbles.VectorOf("m_vecMaxs"), Vector(8, 8, 16));
+		EXPECT_EQ(bubbles.NumberOf("m_nModelIndex"), 14);
+		EXPECT_EQ(bubbles.NumberOf("m_nCount"), 12);
+		EXPECT_EQ(bubbles.NumberOf("m_fSpeed"), 8.0f);
 	}
 }
 
@@ -122,15 +130,16 @@ TEST_F(ClientEffectUtilWorldTest, SpritePuffTakesTheWholeFrameRate)
 	g_sModelIndexSmoke = 13;
 	for (const Case &c : cases)
 	{
-		TempEntsSystem().ClearRecords();
+		ClearTempEntArrivals();
 		UTIL_SpritePuff(Vector(1, 2, 3), 0.5f, c.m_flRate);
-		ASSERT_EQ(TempEntsSystem().Sprites().size(), 1u);
-		const tesprite_t &sprite = TempEntsSystem().Sprites()[0];
-		EXPECT_EQ(sprite.m_nFrameRate, c.m_nRate) << c.m_flRate;
-		EXPECT_EQ(sprite.m_vecOrigin, Vector(1, 2, 3));
-		EXPECT_EQ(sprite.m_flScale, 0.5f);
-		EXPECT_EQ(sprite.m_nModelIndex, 13);
-		EXPECT_EQ(sprite.m_flDelay, 0.0f);
+		const std::vector<tempentarrival_t> arrivals = TempEntArrivalsOf("Sprite");
+		ASSERT_EQ(arrivals.size(), 1u);
+		const tempentarrival_t &sprite = arrivals[0];
+		// The puff's frame rate goes where the sprite's brightness does.
+		EXPECT_EQ(sprite.NumberOf("m_nBrightness"), c.m_nRate) << c.m_flRate;
+		EXPECT_EQ(sprite.VectorOf("m_vecOrigin"), Vector(1, 2, 3));
+		EXPECT_EQ(sprite.NumberOf("m_fScale"), 0.5f);
+		EXPECT_EQ(sprite.NumberOf("m_nModelIndex"), 13);
 	}
 }
 

@@ -1,13 +1,16 @@
 // The view effects' fades, shakes, messages and save block: a fade's alpha
 // follows its speed and ends after its hold, fades running together mix their
 // colours, a 33rd shake is ignored, the "Shake" and "Fade" messages reach the
-// effects, and the "ViewEffects" block brings the effects back whole or not at all.
+// effects, and the "ViewEffects" block brings the effects back whole or not at
+// all, and only from a block of its own version.
 #include "cl_dll/saverestore/clientsavefixture.h"
 
+#include "cl_dll/clientframework/saverestore/clientblockhandlers.h"
 #include "cl_dll/clientframework/saverestore/clientsavedata.h"
 #include "cl_dll/view/vieweffects.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
+#include "game_shared/saverestore/saverestoreblockhandler.h"
 #include "game_shared/usermessages.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/network/bitbuf.h"
@@ -337,5 +340,55 @@ TEST_F(ViewEffectsTest, ABadBlockRestoresNothingAndAtMostThirtyTwoShakesComeBack
 		EXPECT_TRUE(ViewEffects().Fades().empty()) << c.m_pszWhat;
 		EXPECT_EQ(ViewEffects().Shakes().size(), c.m_nShakes) << c.m_pszWhat;
 	}
+}
+} // namespace
+
+namespace
+{
+// The block's header carries the version; only version 2 is read.
+TEST_F(ViewEffectsTest, ABlockOfAnotherVersionRestoresNothing)
+{
+	screenfade_t saved;
+	saved.m_flReset = 500.0f;
+	saved.m_alpha = 77;
+	ISaveRestoreBlockHandler *pHandler = GetViewEffectsRestoreBlockHandler();
+	ASSERT_NE(pHandler, nullptr);
+	struct Case_t
+	{
+		short m_nVersion;
+		int m_nExpectedAlpha;
+	} const cases[] = {
+		{2, 77}, // this version: the saved fade replaces the running one
+		{3, 9},	 // another: the running fade stays
+		{1, 9},
+	};
+	for (const Case_t &test : cases)
+	{
+		ViewEffects().ClearAllEffects();
+		ViewEffects().AddFade(Fade(0.0f, 900.0f, 0, 9, 9, 9, 9));
+		std::vector<char> block = HandWrittenBlock([&](CSave &save) {
+			save.WriteShort(&test.m_nVersion);
+			const int nFades = 1;
+			const int nShakes = 0;
+			save.WriteInt(&nFades);
+			save.WriteAll(&saved, saved.GetDataDescMap());
+			save.WriteInt(&nShakes);
+		});
+		CSaveGameData record{};
+		record.m_pBaseData = block.data();
+		record.m_pCurrentData = block.data();
+		record.m_nBufferSize = static_cast<int>(block.size());
+		record.m_nTokenCount = static_cast<int>(m_sTokens.size());
+		record.m_pTokens = m_sTokens.data();
+		record.m_pLevelInfo = &record.m_GameInfo;
+		CRestore restore(&record);
+		pHandler->PreRestore();
+		pHandler->ReadRestoreHeaders(&restore);
+		pHandler->Restore(&restore, false);
+		pHandler->PostRestore();
+		ASSERT_EQ(ViewEffects().Fades().size(), 1u) << "version " << test.m_nVersion;
+		EXPECT_EQ(ViewEffects().Fades()[0].m_alpha, test.m_nExpectedAlpha) << "version " << test.m_nVersion;
+	}
+	ViewEffects().ClearAllEffects();
 }
 } // namespace

@@ -1,7 +1,10 @@
 // The view renderer's part in the local player's view: each frame's view is
-// taken from the local player and handed to the engine, which draws the world
-// from its eye before the renderables draw themselves; "mat_stub" puts the
-// stub material system in for that part of the frame; and the pitch drift
+// set up from the local player at render start and handed to the engine,
+// whose world list is drawn from its eye before the renderables draw
+// themselves and the engine's own drawing (the view models) comes after the
+// scene; the local player is left out of the view from its own eyes; extra
+// visibility origins past the store's room are left out; "mat_stub" puts the
+// stub material system in for the 3-D part of the frame; and the pitch drift
 // brings the player's pitch back to the ideal one, faster and faster.
 #include "cl_dll/simulation/clientsimfixture.h"
 
@@ -11,6 +14,7 @@
 #include "cl_dll/clientframework/prediction/prediction.h"
 #include "cl_dll/view/materialstubscope.h"
 #include "cl_dll/view/viewrender.h"
+#include "cl_dll/view/viewstate.h"
 #include "interfaces/iqenginerenderview.h"
 #include "interfaces/iqmaterialsystemstub.h"
 
@@ -44,7 +48,11 @@ public:
 		m_Log.emplace_back("DrawWorld");
 	}
 	void DrawBrushModel(int, int, const Vector &, const QAngle &, int) override {}
-	void SetupView3D(const ViewSetup &, int, ViewFrustum_t &) override {}
+	void SetupView3D(const ViewSetup &view, int, ViewFrustum_t &) override
+	{
+		m_Views3D.push_back(view);
+		m_Log.emplace_back("SetupView3D");
+	}
 	void SetupView2D(const ViewSetup &, int) override {}
 	void PushView3D(const ViewSetup &, int, const char *) override {}
 	void PushView2D(const ViewSetup &, int, const char *) override {}
@@ -52,15 +60,24 @@ public:
 	void BeginScene() override {}
 	void EndScene() override {}
 	void DrawSceneLights() override {}
-	void ComputeVisibility(bool, int, const Vector *) override {}
+	void ComputeVisibility(bool, int nOrigins, const Vector *pOrigins) override
+	{
+		m_VisOrigins.emplace_back(pOrigins, pOrigins + nOrigins);
+	}
 	bool AreAnyLeavesVisible(const int *, int) override { return true; }
 	void GetAreaBits(unsigned char *, int) override {}
 	void SetAreaBits(const unsigned char *, int) override {}
 	bool IsSkyVisibleFrom(const Vector &) override { return true; }
-	IQWorldList *CreateWorldList() override { return nullptr; }
+	IQWorldList *CreateWorldList() override { return reinterpret_cast<IQWorldList *>(&m_nWorldList); }
 	void DestroyWorldList(IQWorldList *) override {}
-	void BuildWorldList(IQWorldList *, WorldListLeaves_t &, bool, int) override {}
-	void DrawWorldList(IQWorldList *, int, float) override {}
+	// The level's one leaf is seen.
+	void BuildWorldList(IQWorldList *, WorldListLeaves_t &leaves, bool, int) override
+	{
+		leaves.m_nLeafCount = 1;
+		leaves.m_pLeaves = &m_nLeaf;
+		leaves.m_pWaterIds = &m_nWaterId;
+	}
+	void DrawWorldList(IQWorldList *, int, float) override { m_Log.emplace_back("DrawWorldList"); }
 	bool LeafHasTranslucentSurfaces(IQWorldList *, int, int) override { return false; }
 	void DrawTranslucentLeafSurfaces(IQWorldList *, int, int) override {}
 	void DrawBrushModelShadow(IClientRenderable *) override {}
@@ -70,7 +87,12 @@ public:
 	void DrawScreenFade(IQMaterial *, const unsigned char *, bool) override {}
 	void Paint2D() override {}
 
+	int m_nWorldList = 0;
+	int m_nLeaf = 0;
+	int m_nWaterId = -1;
 	std::vector<ViewSetup> m_Views;
+	std::vector<ViewSetup> m_Views3D;
+	std::vector<std::vector<Vector>> m_VisOrigins;
 	std::vector<Vector> m_WorldOrigins;
 	std::vector<QAngle> m_WorldAngles;
 	CallLog_t m_Log;
@@ -94,11 +116,10 @@ public:
 	IQMaterialSystem *m_pDrawnWith = nullptr;
 };
 
-// A player that is always drawn and logs each draw.
+// A player that logs each draw.
 class C_LoggedPlayer : public C_BasePlayer
 {
 public:
-	bool ShouldDraw() override { return true; }
 	int DrawModel(int) override
 	{
 		if (m_pLog)
@@ -132,6 +153,30 @@ public:
 	std::vector<IQMaterialSystem *> m_Told;
 };
 
+// A level of one leaf holding everything.
+class COneLeafQuery final : public IQLevelLeafQuery
+{
+public:
+	int LeafCount() override { return 1; }
+	int LeafOfPoint(const Vector &) override { return 0; }
+	int ListLeavesInBox(const Vector &, const Vector &, int *pLeaves, int nMax) override { return OneLeaf(pLeaves, nMax); }
+	int ListLeavesInSphere(const Vector &, float, int *pLeaves, int nMax) override { return OneLeaf(pLeaves, nMax); }
+	int ListLeavesAlongBox(const Vector &, const Vector &, const Vector &, const Vector &, int *pLeaves,
+						   int nMax) override
+	{
+		return OneLeaf(pLeaves, nMax);
+	}
+
+private:
+	static int OneLeaf(int *pLeaves, int nMax)
+	{
+		if (nMax < 1)
+			return 0;
+		pLeaves[0] = 0;
+		return 1;
+	}
+};
+
 class ViewRenderTest : public ClientSimTest
 {
 protected:
@@ -141,6 +186,9 @@ protected:
 		MakeWorld();
 		m_pSavedRenderView = g_pRenderView;
 		g_pRenderView = &m_RenderView;
+		m_EngineClient.m_pLeafQuery = &m_Leaves;
+		m_EngineClient.m_AfterScene = [this] { m_RenderView.m_Log.emplace_back("DrawAfterScene"); };
+		ClientLeafSystem().LevelInitPreEntity();
 	}
 	void TearDown() override
 	{
@@ -149,30 +197,47 @@ protected:
 		ClientSimTest::TearDown();
 	}
 
+	// A frame: the view set up at render start, the renderables placed in
+	// their leaves, the frame drawn.
+	static void RenderFrame()
+	{
+		ViewRender().OnRenderStart();
+		ClientLeafSystem().PreRender();
+		ViewRender().Render(vrect_t{0, 0, 640, 480});
+	}
+
+	COneLeafQuery m_Leaves;
 	CViewKeepingRenderView m_RenderView;
 	IQEngineRenderView *m_pSavedRenderView = nullptr;
 };
 
 TEST_F(ViewRenderTest, EachFrameHandsTheLocalPlayersViewToTheEngine)
 {
-	ViewRender().Render(vrect_t{0, 0, 640, 480});
-	EXPECT_TRUE(m_RenderView.m_Views.empty()) << "no local player, no view";
+	RenderFrame();
+	EXPECT_FALSE(ViewRender().HasCurrentView()) << "no local player, no view of its own";
 
 	C_BasePlayer *pPlayer = MakeLocalPlayer();
 	pPlayer->SetLocalOrigin(Vector(10.0f, 20.0f, 30.0f));
 	pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
 	pPlayer->pl.v_angle = QAngle(5.0f, 90.0f, 0.0f);
 	pPlayer->m_Local.m_iFOV = 60;
-	ViewRender().Render(vrect_t{0, 0, 640, 480});
-	ASSERT_EQ(m_RenderView.m_Views.size(), 1u);
-	const ViewSetup &view = m_RenderView.m_Views.back();
-	EXPECT_EQ(view.origin, Vector(10.0f, 20.0f, 94.0f));
-	EXPECT_EQ(view.angles, QAngle(5.0f, 90.0f, 0.0f));
-	EXPECT_EQ(view.fov, 60.0f);
-	EXPECT_EQ(view.width, 640);
+	m_RenderView.m_Views.clear();
+	m_RenderView.m_Views3D.clear();
+	RenderFrame();
+	EXPECT_TRUE(ViewRender().HasCurrentView());
+	ASSERT_EQ(m_RenderView.m_Views.size(), 1u) << "the frame's main view, once";
+	ASSERT_FALSE(m_RenderView.m_Views3D.empty());
+	for (const ViewSetup *pView : {&m_RenderView.m_Views.back(), &m_RenderView.m_Views3D.back()})
+	{
+		EXPECT_EQ(pView->origin, Vector(10.0f, 20.0f, 94.0f));
+		EXPECT_EQ(pView->angles, QAngle(5.0f, 90.0f, 0.0f));
+		EXPECT_NEAR(pView->fov, 60.0f, 1e-4f) << "a 4:3 screen keeps it";
+		EXPECT_EQ(pView->width, 640);
+	}
+	EXPECT_EQ(MainViewOrigin(), Vector(10.0f, 20.0f, 94.0f));
 }
 
-TEST_F(ViewRenderTest, TheWorldIsDrawnFromTheViewsEyeBeforeTheRenderables)
+TEST_F(ViewRenderTest, TheWorldIsDrawnFromTheViewsEyeBeforeTheRenderablesAndTheEngineDrawsLast)
 {
 	C_BasePlayer *pPlayer = MakeLocalPlayer();
 	pPlayer->SetLocalOrigin(Vector(-40.0f, 8.0f, 1.0f));
@@ -182,13 +247,14 @@ TEST_F(ViewRenderTest, TheWorldIsDrawnFromTheViewsEyeBeforeTheRenderables)
 	pProp->m_pLog = &m_RenderView.m_Log;
 	const ClientRenderHandle_t handle = ClientLeafSystem().AddRenderable(pProp, RENDER_GROUP_OPAQUE_ENTITY);
 
-	ViewRender().Render(vrect_t{0, 0, 640, 480});
+	RenderFrame();
 	ClientLeafSystem().RemoveRenderable(handle);
 	pProp->Release();
-	EXPECT_EQ(m_RenderView.m_Log, (CallLog_t{"SetMainView", "DrawWorld", "DrawModel"}));
-	ASSERT_EQ(m_RenderView.m_WorldOrigins.size(), 1u);
-	EXPECT_EQ(m_RenderView.m_WorldOrigins[0], Vector(-40.0f, 8.0f, 65.0f));
-	EXPECT_EQ(m_RenderView.m_WorldAngles[0], QAngle(-10.0f, 45.0f, 0.0f));
+	EXPECT_EQ(m_RenderView.m_Log,
+			  (CallLog_t{"SetMainView", "SetupView3D", "DrawWorldList", "DrawModel", "DrawAfterScene"}));
+	ASSERT_EQ(m_RenderView.m_Views3D.size(), 1u);
+	EXPECT_EQ(m_RenderView.m_Views3D[0].origin, Vector(-40.0f, 8.0f, 65.0f));
+	EXPECT_EQ(m_RenderView.m_Views3D[0].angles, QAngle(-10.0f, 45.0f, 0.0f));
 }
 
 TEST_F(ViewRenderTest, TheLocalPlayerIsLeftOutOfTheViewFromItsEyesAndOtherPlayersAreDrawn)
@@ -201,14 +267,43 @@ TEST_F(ViewRenderTest, TheLocalPlayerIsLeftOutOfTheViewFromItsEyesAndOtherPlayer
 	const ClientRenderHandle_t localHandle = ClientLeafSystem().AddRenderable(pLocal, RENDER_GROUP_OPAQUE_ENTITY);
 	const ClientRenderHandle_t otherHandle = ClientLeafSystem().AddRenderable(pOther, RENDER_GROUP_OPAQUE_ENTITY);
 
-	ViewRender().Render(vrect_t{0, 0, 640, 480});
+	RenderFrame();
 	ClientLeafSystem().RemoveRenderable(localHandle);
 	ClientLeafSystem().RemoveRenderable(otherHandle);
 	pOther->Release();
-	EXPECT_EQ(m_RenderView.m_Log, (CallLog_t{"SetMainView", "DrawWorld", "player DrawModel"}));
+	EXPECT_EQ(m_RenderView.m_Log,
+			  (CallLog_t{"SetMainView", "SetupView3D", "DrawWorldList", "player DrawModel", "DrawAfterScene"}));
 }
 
-TEST_F(ViewRenderTest, MatStubPutsTheStubInForTheThreeDPartOfTheFrameAndLeavesTheWorldOut)
+TEST_F(ViewRenderTest, ExtraVisibilityOriginsPastTheStoresRoomAreLeftOut)
+{
+	MakeLocalPlayer();
+	RenderFrame();
+	const struct
+	{
+		int m_nAdded;
+		int m_nExpected;
+	} cases[] = {{3, 3}, {32, 32}, {40, 32}};
+	for (const auto &test : cases)
+	{
+		m_RenderView.m_VisOrigins.clear();
+		ViewRender().OnRenderStart();
+		ClientLeafSystem().PreRender();
+		// The frame begins by forgetting the last frame's origins; these are
+		// added as the frame is drawn, for the scene after them.
+		ViewRender().Render(vrect_t{0, 0, 640, 480});
+		for (int i = 0; i < test.m_nAdded; ++i)
+			ViewRender().AddVisOrigin(Vector(static_cast<float>(i), 0.0f, 0.0f));
+		ViewRender().ViewDrawScene(false, ViewRender().GetViewSetup(), 0, 0);
+		ASSERT_FALSE(m_RenderView.m_VisOrigins.empty());
+		EXPECT_EQ(m_RenderView.m_VisOrigins.back().size(), static_cast<size_t>(test.m_nExpected))
+			<< test.m_nAdded << " added";
+		EXPECT_EQ(m_RenderView.m_VisOrigins.back().back(), Vector(static_cast<float>(test.m_nExpected - 1), 0.0f, 0.0f))
+			<< "the first ones kept";
+	}
+}
+
+TEST_F(ViewRenderTest, MatStubPutsTheStubInForTheThreeDPartOfTheFrame)
 {
 	MakeLocalPlayer();
 	auto *pProp = Networked<C_LoggedDraw>(5);
@@ -227,15 +322,15 @@ TEST_F(ViewRenderTest, MatStubPutsTheStubInForTheThreeDPartOfTheFrameAndLeavesTh
 		IQMaterialSystem *m_pDrawnWith;
 		std::vector<IQMaterialSystem *> m_Told;
 	} cases[] = {
-		{"0", {"SetMainView", "DrawWorld", "DrawModel"}, &real, {}},
-		{"1", {"SetMainView", "DrawModel"}, &stub, {&real, nullptr}},
-		{"0", {"SetMainView", "DrawWorld", "DrawModel"}, &real, {&real, nullptr}},
+		{"0", {"SetMainView", "SetupView3D", "DrawWorldList", "DrawModel", "DrawAfterScene"}, &real, {}},
+		{"1", {"SetMainView", "SetupView3D", "DrawWorldList", "DrawModel", "DrawAfterScene"}, &stub, {&real, nullptr}},
+		{"0", {"SetMainView", "SetupView3D", "DrawWorldList", "DrawModel", "DrawAfterScene"}, &real, {&real, nullptr}},
 	};
 	for (const auto &test : cases)
 	{
 		mat_stub.SetValue(test.m_pszValue);
 		m_RenderView.m_Log.clear();
-		ViewRender().Render(vrect_t{0, 0, 640, 480});
+		RenderFrame();
 		EXPECT_EQ(m_RenderView.m_Log, test.m_Calls) << "mat_stub " << test.m_pszValue;
 		EXPECT_EQ(pProp->m_pDrawnWith, test.m_pDrawnWith) << "mat_stub " << test.m_pszValue;
 		EXPECT_EQ(stub.m_Told, test.m_Told) << "mat_stub " << test.m_pszValue;

@@ -10,7 +10,7 @@
 
 #include "cl_dll/animation/c_basecombatcharacter.h"
 #include "cl_dll/clienteffects/blood.h"
-#include "cl_dll/clienteffects/tempentssystem.h"
+#include "cl_dll/clienteffects/tempents/tempentssystem.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
@@ -297,8 +297,8 @@ void C_BaseEntity::DecalTrace(traceresult_t *pTrace, const char *pszDecalName)
 	C_RecipientFilter filter;
 	filter.AddLocalPlayer();
 	const C_BaseEntity *pHit = TraceHitEntity(*pTrace);
-	TempEntsSystem().EntityDecal(filter, 0.0f, pTrace->m_vecEndPos, pTrace->m_vecStartPos, pHit ? pHit->entindex() : 0,
-								 pTrace->m_nHitbox, decalIndex);
+	TempEntsSystem().Decal(filter, 0.0f, pTrace->m_vecEndPos, pTrace->m_vecStartPos, pHit ? pHit->entindex() : 0,
+						   pTrace->m_nHitbox, decalIndex);
 }
 
 const char *C_BaseEntity::DamageDecal(int damageType, int gameMaterial)

@@ -1,8 +1,10 @@
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 #include "interfaces/iqenginerenderview.h"
 #include "interfaces/iqmodelinfoclient.h"
+#include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/transform3x4.h"
@@ -18,8 +20,11 @@ void *CreateClientLeafSystemInterface()
 }
 InterfaceRegistration g_LeafSystemRegistration(CreateClientLeafSystemInterface, CLIENTLEAFSYSTEM_INTERFACE_VERSION);
 
+// Room the change queue keeps from the level's start.
+constexpr size_t DIRTY_ROOM = 256;
+
 // Takes the handle out of the list, the last entry moving into its place.
-void RemoveUnordered(std::vector<ClientRenderHandle_t> &list, ClientRenderHandle_t handle)
+void RemoveLeafSystemHandle(std::vector<ClientRenderHandle_t> &list, ClientRenderHandle_t handle)
 {
 	auto it = std::find(list.begin(), list.end(), handle);
 	if (it == list.end())
@@ -50,17 +55,50 @@ int CClientLeafSystem::ModelFlags(IClientRenderable *pRenderable)
 	}
 }
 
+ClientRenderHandle_t CClientLeafSystem::AllocRenderable()
+{
+	if (!m_FreeRenderables.empty())
+	{
+		const ClientRenderHandle_t handle = m_FreeRenderables.back();
+		m_FreeRenderables.pop_back();
+		return handle;
+	}
+	if (m_Renderables.size() >= INVALID_CLIENT_RENDER_HANDLE)
+		Error("CUtlLinkedList overflow!\n");
+	m_Renderables.emplace_back();
+	m_WorldBoxes.emplace_back();
+	return static_cast<ClientRenderHandle_t>(m_Renderables.size() - 1);
+}
+
 ClientRenderHandle_t CClientLeafSystem::NewRecord(IClientRenderable *pRenderable, int renderGroup, int nFlags)
 {
-	Entry_t entry;
-	entry.m_pRenderable = pRenderable;
-	entry.m_nRenderGroup = renderGroup;
-	entry.m_nFlags = nFlags | ModelFlags(pRenderable);
-	const ClientRenderHandle_t handle = m_Entries.Add(entry);
+	const ClientRenderHandle_t handle = AllocRenderable();
+	m_Renderables[handle] = {pRenderable,
+							 -1,
+							 -1,
+							 0,
+							 NO_LINK,
+							 NO_LINK,
+							 static_cast<unsigned char>(nFlags | ModelFlags(pRenderable)),
+							 static_cast<unsigned char>(renderGroup),
+							 NO_LINK,
+							 0};
+	m_WorldBoxes[handle] = {Vector(0, 0, 0), Vector(0, 0, 0)};
+	++m_nRenderableCount;
 	if (IsViewModelGroup(renderGroup))
 		m_ViewModels.push_back(handle);
 	pRenderable->RenderHandle() = handle;
 	return handle;
+}
+
+CClientLeafSystem::RenderableRecord_t *CClientLeafSystem::FindRenderable(ClientRenderHandle_t handle)
+{
+	return handle < m_Renderables.size() && m_Renderables[handle].m_pRenderable ? &m_Renderables[handle] : nullptr;
+}
+
+const CClientLeafSystem::RenderableRecord_t *CClientLeafSystem::FindRenderable(ClientRenderHandle_t handle) const
+{
+	return handle < m_Renderables.size() && m_Renderables[handle].m_pRenderable ? &m_Renderables[handle] : nullptr;
 }
 
 void CClientLeafSystem::CreateRenderableHandle(IClientRenderable *pRenderable, bool bIsStaticProp)
@@ -88,54 +126,55 @@ ClientRenderHandle_t CClientLeafSystem::AddRenderable(IClientRenderable *pRender
 
 void CClientLeafSystem::ChangeRenderableRenderGroup(ClientRenderHandle_t handle, int renderGroup)
 {
-	if (Entry_t *pEntry = m_Entries.Find(handle))
-		pEntry->m_nRenderGroup = renderGroup;
+	if (RenderableRecord_t *pRecord = FindRenderable(handle))
+		pRecord->m_nRenderGroup = static_cast<unsigned char>(renderGroup);
 }
 
 void CClientLeafSystem::SetRenderGroupOverride(ClientRenderHandle_t handle, int renderGroup)
 {
-	Entry_t *pEntry = m_Entries.Find(handle);
-	if (!pEntry)
+	RenderableRecord_t *pRecord = FindRenderable(handle);
+	if (!pRecord)
 		return;
 	if (renderGroup == RENDER_GROUP_TWOPASS)
 	{
-		pEntry->m_nFlags |= RENDERABLE_TWO_PASS;
+		pRecord->m_nFlags |= RENDERABLE_TWO_PASS;
 		renderGroup = RENDER_GROUP_TRANSLUCENT_ENTITY;
 	}
 	else
 	{
-		pEntry->m_nFlags &= ~RENDERABLE_TWO_PASS;
+		pRecord->m_nFlags &= ~RENDERABLE_TWO_PASS;
 	}
-	const bool bWasViewModel = IsViewModelGroup(pEntry->m_nRenderGroup);
+	const bool bWasViewModel = IsViewModelGroup(pRecord->m_nRenderGroup);
 	if (bWasViewModel && !IsViewModelGroup(renderGroup))
-		RemoveUnordered(m_ViewModels, handle);
+		RemoveLeafSystemHandle(m_ViewModels, handle);
 	else if (!bWasViewModel && IsViewModelGroup(renderGroup))
 		m_ViewModels.push_back(handle);
-	pEntry->m_nRenderGroup = renderGroup;
+	pRecord->m_nRenderGroup = static_cast<unsigned char>(renderGroup);
 }
 
 void CClientLeafSystem::RenderableChanged(ClientRenderHandle_t handle)
 {
-	++m_nChangeNotices;
-	Entry_t *pEntry = m_Entries.Find(handle);
-	if (!pEntry || (pEntry->m_nFlags & RENDERABLE_QUEUED))
+	RenderableRecord_t *pRecord = FindRenderable(handle);
+	if (!pRecord || (pRecord->m_nFlags & RENDERABLE_QUEUED))
 		return;
-	pEntry->m_nFlags |= RENDERABLE_QUEUED;
+	pRecord->m_nFlags |= RENDERABLE_QUEUED;
 	m_DirtyRenderables.push_back(handle);
 }
 
 void CClientLeafSystem::RemoveRenderable(ClientRenderHandle_t handle)
 {
-	Entry_t *pEntry = m_Entries.Find(handle);
-	if (!pEntry)
+	RenderableRecord_t *pRecord = FindRenderable(handle);
+	if (!pRecord)
 		return;
-	pEntry->m_pRenderable->RenderHandle() = INVALID_CLIENT_RENDER_HANDLE;
-	if (pEntry->m_nFlags & RENDERABLE_QUEUED)
-		RemoveUnordered(m_DirtyRenderables, handle);
-	if (IsViewModelGroup(pEntry->m_nRenderGroup))
-		RemoveUnordered(m_ViewModels, handle);
-	UnplaceRenderable(handle, *pEntry);
-	m_Entries.Remove(handle);
+	pRecord->m_pRenderable->RenderHandle() = INVALID_CLIENT_RENDER_HANDLE;
+	if (pRecord->m_nFlags & RENDERABLE_QUEUED)
+		RemoveLeafSystemHandle(m_DirtyRenderables, handle);
+	if (IsViewModelGroup(pRecord->m_nRenderGroup))
+		RemoveLeafSystemHandle(m_ViewModels, handle);
+	UnplaceRenderable(handle);
+	pRecord->m_pRenderable = nullptr;
+	m_FreeRenderables.push_back(handle);
+	--m_nRenderableCount;
 }
 
 CClientLeafSystem::LeafRecord_t *CClientLeafSystem::FindLeaf(int nLeaf)
@@ -143,19 +182,24 @@ CClientLeafSystem::LeafRecord_t *CClientLeafSystem::FindLeaf(int nLeaf)
 	return nLeaf >= 0 && nLeaf < LeafCount() ? &m_Leaves[nLeaf] : nullptr;
 }
 
-void CClientLeafSystem::LinkRenderableToLeaf(ClientRenderHandle_t handle, Entry_t &entry, int nLeaf)
+void CClientLeafSystem::LinkRenderableToLeaf(ClientRenderHandle_t handle, int nLeaf)
 {
 	LeafRecord_t *pLeaf = FindLeaf(nLeaf);
 	if (!pLeaf)
 		return;
-	pLeaf->m_Renderables.push_back(handle);
-	entry.m_Leaves.push_back(nLeaf);
-	for (unsigned short hShadow : pLeaf->m_Shadows)
+	RenderableRecord_t &record = m_Renderables[handle];
+	m_LeafRenderableLinks.Add(pLeaf->m_nFirstRenderableLink, static_cast<unsigned short>(nLeaf),
+							  record.m_nFirstLeafLink, handle);
+	if (!CanReceiveShadows(record))
+		return;
+	for (unsigned short nLink = pLeaf->m_nFirstShadowLink; nLink != NO_LINK;
+		 nLink = m_LeafShadowLinks.NextInBucket(nLink))
 	{
-		Shadow_t &shadow = *m_ShadowRecords.Find(hShadow);
+		const unsigned short hShadow = m_LeafShadowLinks.ElementOf(nLink);
+		LeafShadowRecord_t &shadow = m_Shadows[hShadow];
 		if (shadow.m_nEnumStamp == m_nEnumStamp)
 			continue;
-		OfferShadow(hShadow, shadow, handle, entry);
+		LinkShadowToReceiver(hShadow, handle);
 		shadow.m_nEnumStamp = m_nEnumStamp;
 	}
 }
@@ -163,63 +207,68 @@ void CClientLeafSystem::LinkRenderableToLeaf(ClientRenderHandle_t handle, Entry_
 void CClientLeafSystem::AddRenderableToLeaves(ClientRenderHandle_t handle, int nLeafCount,
 											  const unsigned short *pLeaves)
 {
-	Entry_t *pEntry = m_Entries.Find(handle);
-	if (!pEntry || !pLeaves)
+	RenderableRecord_t *pRecord = FindRenderable(handle);
+	if (!pRecord || !pLeaves)
 		return;
 	for (int i = 0; i < nLeafCount; ++i)
-		LinkRenderableToLeaf(handle, *pEntry, pLeaves[i]);
-	UpdateArea(*pEntry);
+		LinkRenderableToLeaf(handle, pLeaves[i]);
+	UpdateArea(m_Renderables[handle]);
 }
 
-void CClientLeafSystem::UnplaceRenderable(ClientRenderHandle_t handle, Entry_t &entry)
+void CClientLeafSystem::UnplaceRenderable(ClientRenderHandle_t handle)
 {
-	for (int nLeaf : entry.m_Leaves)
-	{
-		std::vector<ClientRenderHandle_t> &renderables = m_Leaves[nLeaf].m_Renderables;
-		renderables.erase(std::find(renderables.begin(), renderables.end(), handle));
-	}
-	entry.m_Leaves.clear();
-	RemoveReceivedShadows(handle, entry);
+	RenderableRecord_t &record = m_Renderables[handle];
+	m_LeafRenderableLinks.RemoveElement(record.m_nFirstLeafLink, [this](unsigned short nLeaf) -> unsigned short &
+										{ return m_Leaves[nLeaf].m_nFirstRenderableLink; });
+	m_ReceiverShadowLinks.RemoveBucket(record.m_nFirstShadowLink, [this](unsigned short hShadow) -> unsigned short &
+									   { return m_Shadows[hShadow].m_nFirstReceiverLink; });
+	// Static props keep the shadows the engine put on them.
+	if (record.m_nFlags & RENDERABLE_BRUSH_MODEL)
+		ClientShadowMgr().ClearShadowsOnReceiver(record.m_pRenderable, 0);
+	else if (record.m_nFlags & RENDERABLE_STUDIO_MODEL)
+		ClientShadowMgr().ClearShadowsOnReceiver(record.m_pRenderable, 2);
 }
 
-void CClientLeafSystem::PlaceRenderable(ClientRenderHandle_t handle, Entry_t &entry)
+void CClientLeafSystem::PlaceRenderable(ClientRenderHandle_t handle)
 {
 	++m_nEnumStamp;
-	entry.m_pRenderable->GetRenderBoundsWorldspace(entry.m_vecWorldMins, entry.m_vecWorldMaxs);
+	WorldBox_t &box = m_WorldBoxes[handle];
+	m_Renderables[handle].m_pRenderable->GetRenderBoundsWorldspace(box.m_vecMins, box.m_vecMaxs);
 	IQLevelLeafQuery *pQuery = g_pEngineClient ? g_pEngineClient->GetBSPTreeQuery() : nullptr;
-	if (pQuery && !m_Leaves.empty())
+	if (pQuery && !m_LeafScratch.empty())
 	{
-		m_LeafScratch.resize(m_Leaves.size());
-		const int nFound = pQuery->ListLeavesInBox(entry.m_vecWorldMins, entry.m_vecWorldMaxs, m_LeafScratch.data(),
+		const int nFound = pQuery->ListLeavesInBox(box.m_vecMins, box.m_vecMaxs, m_LeafScratch.data(),
 												   static_cast<int>(m_LeafScratch.size()));
 		for (int i = 0; i < nFound; ++i)
-			LinkRenderableToLeaf(handle, entry, m_LeafScratch[i]);
+			LinkRenderableToLeaf(handle, m_LeafScratch[i]);
 	}
-	UpdateArea(entry);
+	UpdateArea(m_Renderables[handle]);
 }
 
-int CClientLeafSystem::GatherLeaves(const Entry_t &entry, int *pLeaves) const
+int CClientLeafSystem::GatherLeaves(const RenderableRecord_t &record, int *pLeaves) const
 {
 	int nCount = 0;
-	for (auto it = entry.m_Leaves.rbegin(); it != entry.m_Leaves.rend() && nCount < MAX_GATHERED_LEAVES; ++it)
-		pLeaves[nCount++] = *it;
+	for (unsigned short nLink = record.m_nFirstLeafLink; nLink != NO_LINK && nCount < MAX_GATHERED_LEAVES;
+		 nLink = m_LeafRenderableLinks.NextInElement(nLink))
+		pLeaves[nCount++] = m_LeafRenderableLinks.BucketOf(nLink);
 	return nCount;
 }
 
-void CClientLeafSystem::UpdateArea(Entry_t &entry)
+void CClientLeafSystem::UpdateArea(RenderableRecord_t &record)
 {
 	int leaves[MAX_GATHERED_LEAVES];
-	const int nCount = GatherLeaves(entry, leaves);
-	entry.m_nArea = nCount > 0 && g_pEngineClient ? g_pEngineClient->GetLeavesArea(leaves, nCount) : 0;
+	const int nCount = GatherLeaves(record, leaves);
+	record.m_nArea =
+		static_cast<short>(nCount > 0 && g_pEngineClient ? g_pEngineClient->GetLeavesArea(leaves, nCount) : 0);
 }
 
 bool CClientLeafSystem::IsRenderableInPVS(IClientRenderable *pRenderable)
 {
-	const Entry_t *pEntry = pRenderable ? m_Entries.Find(pRenderable->RenderHandle()) : nullptr;
-	if (!pEntry)
+	const RenderableRecord_t *pRecord = pRenderable ? FindRenderable(pRenderable->RenderHandle()) : nullptr;
+	if (!pRecord)
 		return false;
 	int leaves[MAX_GATHERED_LEAVES];
-	const int nCount = GatherLeaves(*pEntry, leaves);
+	const int nCount = GatherLeaves(*pRecord, leaves);
 	return nCount > 0 && g_pRenderView && g_pRenderView->AreAnyLeavesVisible(leaves, nCount);
 }
 
@@ -257,8 +306,16 @@ void CClientLeafSystem::ComputeDefaultWorldSpaceBounds(IClientRenderable *pRende
 {
 	Vector localMins, localMaxs;
 	pRenderable->GetRenderBounds(localMins, localMaxs);
+	const QAngle &angles = pRenderable->GetDrawAngles();
+	const Vector &origin = pRenderable->GetDrawOrigin();
+	if (angles.x == 0.0f && angles.y == 0.0f && angles.z == 0.0f)
+	{
+		mins = localMins + origin;
+		maxs = localMaxs + origin;
+		return;
+	}
 	Matrix3x4 toWorld;
-	AnglesOriginToMatrix3x4(pRenderable->GetDrawAngles(), pRenderable->GetDrawOrigin(), toWorld);
+	AnglesOriginToMatrix3x4(angles, origin, toWorld);
 	TransformBox(toWorld, localMins, localMaxs, mins, maxs);
 }
 
@@ -266,6 +323,9 @@ void CClientLeafSystem::LevelInitPreEntity()
 {
 	const int nLeafCount = g_pEngineClient ? g_pEngineClient->GetLeafCount() : 0;
 	m_Leaves.assign(static_cast<size_t>(std::max(nLeafCount, 0)), LeafRecord_t());
+	m_LeafScratch.resize(m_Leaves.size());
+	m_DirtyRenderables.reserve(DIRTY_ROOM);
+	m_PlacingRenderables.reserve(DIRTY_ROOM);
 }
 
 void CClientLeafSystem::LevelShutdownPostEntity()
@@ -277,17 +337,17 @@ void CClientLeafSystem::PreRender()
 {
 	// A renderable asked for its box may report a change again: that one waits
 	// for the next frame.
-	std::vector<ClientRenderHandle_t> changed;
-	changed.swap(m_DirtyRenderables);
-	for (auto it = changed.rbegin(); it != changed.rend(); ++it)
+	m_PlacingRenderables.swap(m_DirtyRenderables);
+	for (auto it = m_PlacingRenderables.rbegin(); it != m_PlacingRenderables.rend(); ++it)
 	{
-		Entry_t *pEntry = m_Entries.Find(*it);
-		if (!pEntry)
+		RenderableRecord_t *pRecord = FindRenderable(*it);
+		if (!pRecord)
 			continue;
-		UnplaceRenderable(*it, *pEntry);
-		pEntry->m_nFlags &= ~RENDERABLE_QUEUED;
-		PlaceRenderable(*it, *pEntry);
+		UnplaceRenderable(*it);
+		pRecord->m_nFlags &= ~RENDERABLE_QUEUED;
+		PlaceRenderable(*it);
 	}
+	m_PlacingRenderables.clear();
 }
 
 void CClientLeafSystem::Update(float)
@@ -297,65 +357,69 @@ void CClientLeafSystem::Update(float)
 
 IClientRenderable *CClientLeafSystem::GetRenderable(ClientRenderHandle_t handle) const
 {
-	const Entry_t *pEntry = m_Entries.Find(handle);
-	return pEntry ? pEntry->m_pRenderable : nullptr;
+	const RenderableRecord_t *pRecord = FindRenderable(handle);
+	return pRecord ? pRecord->m_pRenderable : nullptr;
 }
 
 int CClientLeafSystem::GetRenderGroup(ClientRenderHandle_t handle) const
 {
-	const Entry_t *pEntry = m_Entries.Find(handle);
-	return pEntry ? pEntry->m_nRenderGroup : -1;
+	const RenderableRecord_t *pRecord = FindRenderable(handle);
+	return pRecord ? pRecord->m_nRenderGroup : -1;
 }
 
 int CClientLeafSystem::GetRenderableFlags(ClientRenderHandle_t handle) const
 {
-	const Entry_t *pEntry = m_Entries.Find(handle);
-	return pEntry ? pEntry->m_nFlags : 0;
+	const RenderableRecord_t *pRecord = FindRenderable(handle);
+	return pRecord ? pRecord->m_nFlags : 0;
 }
 
 bool CClientLeafSystem::GetWorldSpaceBounds(ClientRenderHandle_t handle, Vector &mins, Vector &maxs) const
 {
-	const Entry_t *pEntry = m_Entries.Find(handle);
-	if (!pEntry)
+	if (!FindRenderable(handle))
 		return false;
-	mins = pEntry->m_vecWorldMins;
-	maxs = pEntry->m_vecWorldMaxs;
+	mins = m_WorldBoxes[handle].m_vecMins;
+	maxs = m_WorldBoxes[handle].m_vecMaxs;
 	return true;
 }
 
 std::vector<int> CClientLeafSystem::GetRenderableLeaves(ClientRenderHandle_t handle) const
 {
-	const Entry_t *pEntry = m_Entries.Find(handle);
-	return pEntry ? std::vector<int>(pEntry->m_Leaves.rbegin(), pEntry->m_Leaves.rend()) : std::vector<int>();
+	const RenderableRecord_t *pRecord = FindRenderable(handle);
+	std::vector<int> leaves;
+	for (unsigned short nLink = pRecord ? pRecord->m_nFirstLeafLink : NO_LINK; nLink != NO_LINK;
+		 nLink = m_LeafRenderableLinks.NextInElement(nLink))
+		leaves.push_back(m_LeafRenderableLinks.BucketOf(nLink));
+	return leaves;
 }
 
 int CClientLeafSystem::GetRenderableArea(ClientRenderHandle_t handle) const
 {
-	const Entry_t *pEntry = m_Entries.Find(handle);
-	return pEntry ? pEntry->m_nArea : 0;
+	const RenderableRecord_t *pRecord = FindRenderable(handle);
+	return pRecord ? pRecord->m_nArea : 0;
 }
 
 bool CClientLeafSystem::IsChangePending(ClientRenderHandle_t handle) const
 {
-	const Entry_t *pEntry = m_Entries.Find(handle);
-	return pEntry && (pEntry->m_nFlags & RENDERABLE_QUEUED);
-}
-
-int CClientLeafSystem::RenderableCount() const
-{
-	return m_Entries.Count();
+	const RenderableRecord_t *pRecord = FindRenderable(handle);
+	return pRecord && (pRecord->m_nFlags & RENDERABLE_QUEUED);
 }
 
 void CClientLeafSystem::Reset()
 {
-	m_Entries.Clear();
-	m_ShadowRecords.Clear();
+	std::vector<RenderableRecord_t>().swap(m_Renderables);
+	std::vector<ClientRenderHandle_t>().swap(m_FreeRenderables);
+	std::vector<WorldBox_t>().swap(m_WorldBoxes);
+	m_Shadows.Purge();
 	m_Leaves.clear();
+	m_LeafScratch.clear();
+	m_LeafRenderableLinks.Purge();
+	m_LeafShadowLinks.Purge();
+	m_ReceiverShadowLinks.Purge();
 	m_DirtyRenderables.clear();
 	m_ViewModels.clear();
+	m_nRenderableCount = 0;
 	m_bDrawStaticProps = true;
 	m_bDrawFlagB = true;
-	m_nChangeNotices = 0;
 	m_nEnumStamp = 0;
 }
 

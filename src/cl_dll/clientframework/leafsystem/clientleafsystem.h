@@ -6,10 +6,12 @@
 // the same object as "ClientLeafSystem001".
 #pragma once
 
-#include "cl_dll/clientframework/util/handleslots.h"
+#include "cl_dll/clientframework/leafsystem/leaflinkset.h"
+#include "ostrum1/containers/utllinkedlist.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iclientleafsystem.h"
 #include "interfaces/iclientrenderable.h"
+#include "ostrum1/mathlib/matrix4x4.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <vector>
@@ -70,8 +72,11 @@ public:
 	void ProjectShadow(unsigned short hShadow, const Vector &origin, const Vector &direction, const Vector2D &size,
 					   float flMaxDistance) override;
 	void EnumerateShadowsInLeaves(int nLeafCount, const unsigned short *pLeaves, IClientLeafShadowEnum *pEnum) override;
+	// Places a flashlight's shadow in the leaves of the box around its frustum.
+	void ProjectFlashlight(unsigned short hShadow, const Matrix4x4 &worldToShadow);
 
-	// The world box of a renderable from its render bounds at its draw placement.
+	// The world box of a renderable from its render bounds at its draw
+	// placement; unturned, the bounds are only moved.
 	void ComputeDefaultWorldSpaceBounds(IClientRenderable *pRenderable, Vector &mins, Vector &maxs);
 
 	// One leaf record per leaf of the level the engine runs.
@@ -101,82 +106,96 @@ public:
 	std::vector<ClientShadowHandle_t> GetReceivedShadows(ClientRenderHandle_t handle) const;
 	// Whether the renderable waits to be placed anew.
 	bool IsChangePending(ClientRenderHandle_t handle) const;
-	int RenderableCount() const;
+	int RenderableCount() const { return m_nRenderableCount; }
 	int LeafCount() const { return static_cast<int>(m_Leaves.size()); }
-	// One past the highest render handle given out.
-	int RenderHandleLimit() const { return m_Entries.Limit(); }
-	// How often RenderableChanged was called since the last reset.
-	int ChangeNoticeCount() const { return m_nChangeNotices; }
-	// Forgets every renderable, leaf and count.
+	// Forgets every renderable, shadow and leaf.
 	void Reset();
 
 private:
-	struct Entry_t
+	static constexpr unsigned short NO_LINK = CLeafLinkSet::END;
+
+	// Kept small: the render lists walk one of these per renderable of each
+	// leaf a view sees.
+	struct RenderableRecord_t
 	{
-		IClientRenderable *m_pRenderable = nullptr;
-		int m_nRenderGroup = RENDER_GROUP_OPAQUE_ENTITY;
-		int m_nFlags = 0;
-		int m_nTranslucencyFrame = -1;
-		int m_nRenderFrame = -1;
-		int m_nRenderLeaf = -1;
-		int m_nArea = 0;
-		int m_nEnumStamp = 0;
-		Vector m_vecWorldMins{0, 0, 0};
-		Vector m_vecWorldMaxs{0, 0, 0};
-		// The latest linked last.
-		std::vector<int> m_Leaves;
-		// The leaf system's handles of the shadows falling on it.
-		std::vector<unsigned short> m_Shadows;
+		IClientRenderable *m_pRenderable;
+		int m_nTranslucencyFrame;
+		int m_nRenderFrame;
+		unsigned int m_nEnumStamp;
+		unsigned short m_nFirstLeafLink;
+		unsigned short m_nRenderLeaf;
+		unsigned char m_nFlags;
+		unsigned char m_nRenderGroup;
+		unsigned short m_nFirstShadowLink;
+		short m_nArea;
 	};
-	struct Shadow_t
+	struct LeafShadowRecord_t
 	{
-		ClientShadowHandle_t m_hShadowManagerShadow = CLIENTSHADOW_INVALID_HANDLE;
-		unsigned short m_nFlags = 0;
-		int m_nEnumStamp = 0;
-		std::vector<int> m_Leaves;
-		std::vector<ClientRenderHandle_t> m_Receivers;
+		unsigned short m_nFirstLeafLink;
+		unsigned short m_nFirstReceiverLink;
+		unsigned int m_nEnumStamp;
+		ClientShadowHandle_t m_hShadowManagerShadow;
+		unsigned short m_nFlags;
 	};
 	struct LeafRecord_t
 	{
-		// The latest linked last.
-		std::vector<ClientRenderHandle_t> m_Renderables;
-		std::vector<unsigned short> m_Shadows;
+		unsigned short m_nFirstRenderableLink = NO_LINK;
+		unsigned short m_nFirstShadowLink = NO_LINK;
 		unsigned short m_nFirstDetailObject = 0;
 		unsigned short m_nDetailObjectCount = 0;
 		int m_nDetailFrame = -1;
 	};
+	// The box a renderable gave when last placed.
+	struct WorldBox_t
+	{
+		Vector m_vecMins;
+		Vector m_vecMaxs;
+	};
 
+	ClientRenderHandle_t AllocRenderable();
 	ClientRenderHandle_t NewRecord(IClientRenderable *pRenderable, int renderGroup, int nFlags);
 	static int ModelFlags(IClientRenderable *pRenderable);
 	static bool IsViewModelGroup(int renderGroup);
-	void LinkRenderableToLeaf(ClientRenderHandle_t handle, Entry_t &entry, int nLeaf);
-	void PlaceRenderable(ClientRenderHandle_t handle, Entry_t &entry);
-	void UnplaceRenderable(ClientRenderHandle_t handle, Entry_t &entry);
-	static bool CanReceiveShadow(Entry_t &entry, const Shadow_t &shadow);
-	// The shadow falls on the renderable, once per projection.
-	void OfferShadow(unsigned short hShadow, Shadow_t &shadow, ClientRenderHandle_t handle, Entry_t &entry);
-	void LinkShadowToLeaf(unsigned short hShadow, Shadow_t &shadow, int nLeaf);
-	void UnlinkShadow(unsigned short hShadow, Shadow_t &shadow);
-	void RemoveReceivedShadows(ClientRenderHandle_t handle, Entry_t &entry);
-	int GatherLeaves(const Entry_t &entry, int *pLeaves) const;
-	void UpdateArea(Entry_t &entry);
+	RenderableRecord_t *FindRenderable(ClientRenderHandle_t handle);
+	const RenderableRecord_t *FindRenderable(ClientRenderHandle_t handle) const;
+	LeafShadowRecord_t *FindShadow(unsigned short hShadow);
 	LeafRecord_t *FindLeaf(int nLeaf);
-	// Whether the renderable is left out of the view's list.
-	bool IsCulled(Entry_t &entry, const Vector &mins, const Vector &maxs, bool bPortalClipping) const;
-	void AddEntryToList(CRenderList &list, int nLeafOrder, const Entry_t &entry, ClientRenderHandle_t handle);
+	void LinkRenderableToLeaf(ClientRenderHandle_t handle, int nLeaf);
+	void PlaceRenderable(ClientRenderHandle_t handle);
+	void UnplaceRenderable(ClientRenderHandle_t handle);
+	static bool CanReceiveShadows(const RenderableRecord_t &record);
+	// The shadow falls on the renderable when it takes the shadow.
+	void LinkShadowToReceiver(unsigned short hShadow, ClientRenderHandle_t handle);
+	void LinkShadowToLeaf(unsigned short hShadow, int nLeaf);
+	void UnlinkShadow(unsigned short hShadow);
+	void LinkShadowToLeavesInBox(unsigned short hShadow, const Vector &mins, const Vector &maxs);
+	int GatherLeaves(const RenderableRecord_t &record, int *pLeaves) const;
+	void UpdateArea(RenderableRecord_t &record);
 
-	CHandleSlots<Entry_t> m_Entries;
-	CHandleSlots<Shadow_t> m_ShadowRecords;
+	// Free slots hold no renderable; freed handles are handed out again first.
+	std::vector<RenderableRecord_t> m_Renderables;
+	std::vector<ClientRenderHandle_t> m_FreeRenderables;
+	std::vector<WorldBox_t> m_WorldBoxes;
+	CUtlLinkedList<LeafShadowRecord_t> m_Shadows;
 	std::vector<LeafRecord_t> m_Leaves;
+	// Bucket leaf, element renderable.
+	CLeafLinkSet m_LeafRenderableLinks;
+	// Bucket leaf, element shadow.
+	CLeafLinkSet m_LeafShadowLinks;
+	// Bucket renderable, element shadow.
+	CLeafLinkSet m_ReceiverShadowLinks;
 	std::vector<ClientRenderHandle_t> m_DirtyRenderables;
+	// The queue taken at the frame, kept to keep its room.
+	std::vector<ClientRenderHandle_t> m_PlacingRenderables;
 	std::vector<ClientRenderHandle_t> m_ViewModels;
+	std::vector<ClientRenderHandle_t> m_CollatingViewModels;
 	std::vector<int> m_LeafScratch;
+	int m_nRenderableCount = 0;
 	bool m_bDrawStaticProps = true;
 	// Kept for the interface; nothing reads it.
 	bool m_bDrawFlagB = true;
-	int m_nChangeNotices = 0;
 	// Advanced before each walk that may reach a record through several leaves.
-	int m_nEnumStamp = 0;
+	unsigned int m_nEnumStamp = 0;
 };
 
 CClientLeafSystem &ClientLeafSystem();

@@ -4,6 +4,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/leafsystem/renderlist.h"
+#include "interfaces/iqengineclient.h"
 #include "ostrum1/convar/convar.h"
 
 namespace
@@ -15,8 +16,8 @@ constexpr int RENDER_LIST_WARNING_LINE = 10;
 
 // A full group drops the entry and says so; a group the list has not takes
 // none.
-void AddToRenderList(CRenderList &list, IClientRenderable *pRenderable, int nLeafOrder, int nGroup,
-					 ClientRenderHandle_t handle, bool bTwoPass)
+void AddToLeafRenderList(CRenderList &list, IClientRenderable *pRenderable, int nLeafOrder, int nGroup,
+						 ClientRenderHandle_t handle, bool bTwoPass)
 {
 	if (nGroup < 0 || nGroup >= CRenderList::GROUP_COUNT)
 		return;
@@ -30,87 +31,94 @@ void AddToRenderList(CRenderList &list, IClientRenderable *pRenderable, int nLea
 	list.m_Groups[nGroup][nCount++] = {pRenderable, static_cast<unsigned short>(nLeafOrder),
 									   static_cast<unsigned short>(bTwoPass ? 1 : 0), handle};
 }
+
+// Whether a renderable of that area and those marks is left out of the view.
+bool IsCulledFromList(IQEngineClient &engine, int nArea, int nFlags, const Vector &mins, const Vector &maxs,
+					  bool bPortalClipping)
+{
+	if (bPortalClipping && nArea != -1)
+	{
+		if (!engine.DoesBoxTouchAreaFrustum(mins, maxs, nArea))
+			return true;
+	}
+	else if (engine.CullBox(mins, maxs))
+	{
+		return true;
+	}
+	return (nFlags & RENDERABLE_STUDIO_MODEL) && engine.CullStudioBox(mins, maxs);
+}
 } // namespace
 
 void CClientLeafSystem::ComputeTranslucentRenderLeaf(int nLeafCount, const unsigned short *pLeaves, int nFrameNumber)
 {
+	const CLeafLinkSet::Link_t *pLinks = m_LeafRenderableLinks.Links();
+	RenderableRecord_t *pRecords = m_Renderables.data();
 	for (int i = 0; pLeaves && i < nLeafCount; ++i)
 	{
-		LeafRecord_t *pLeaf = FindLeaf(pLeaves[i]);
+		const LeafRecord_t *pLeaf = FindLeaf(pLeaves[i]);
 		if (!pLeaf)
 			continue;
-		for (auto it = pLeaf->m_Renderables.rbegin(); it != pLeaf->m_Renderables.rend(); ++it)
+		for (unsigned short nLink = pLeaf->m_nFirstRenderableLink; nLink != NO_LINK;
+			 nLink = pLinks[nLink].m_nNextInBucket)
 		{
-			Entry_t &entry = *m_Entries.Find(*it);
-			if (entry.m_nTranslucencyFrame == nFrameNumber)
+			RenderableRecord_t &record = pRecords[pLinks[nLink].m_nElement];
+			if (record.m_nTranslucencyFrame == nFrameNumber)
 				continue;
-			entry.m_pRenderable->ComputeFxBlend();
-			if (entry.m_nRenderGroup == RENDER_GROUP_TRANSLUCENT_ENTITY)
-				entry.m_nRenderLeaf = pLeaves[i];
-			entry.m_nTranslucencyFrame = nFrameNumber;
+			record.m_pRenderable->ComputeFxBlend();
+			if (record.m_nRenderGroup == RENDER_GROUP_TRANSLUCENT_ENTITY)
+				record.m_nRenderLeaf = pLeaves[i];
+			record.m_nTranslucencyFrame = nFrameNumber;
 		}
 	}
-}
-
-bool CClientLeafSystem::IsCulled(Entry_t &entry, const Vector &mins, const Vector &maxs, bool bPortalClipping) const
-{
-	if (!g_pEngineClient)
-		return false;
-	if (bPortalClipping && entry.m_nArea != -1)
-	{
-		if (!g_pEngineClient->DoesBoxTouchAreaFrustum(mins, maxs, entry.m_nArea))
-			return true;
-	}
-	else if (g_pEngineClient->CullBox(mins, maxs))
-	{
-		return true;
-	}
-	return (entry.m_nFlags & RENDERABLE_STUDIO_MODEL) && g_pEngineClient->CullStudioBox(mins, maxs);
-}
-
-void CClientLeafSystem::AddEntryToList(CRenderList &list, int nLeafOrder, const Entry_t &entry,
-									   ClientRenderHandle_t handle)
-{
-	if (entry.m_nRenderGroup != RENDER_GROUP_TRANSLUCENT_ENTITY)
-	{
-		AddToRenderList(list, entry.m_pRenderable, nLeafOrder, entry.m_nRenderGroup, handle, false);
-		return;
-	}
-	// A two-pass renderable drawn fully opaque is drawn in both passes.
-	const bool bTwoPass = (entry.m_nFlags & RENDERABLE_TWO_PASS) && entry.m_pRenderable->GetFxBlend() == 255;
-	AddToRenderList(list, entry.m_pRenderable, nLeafOrder, RENDER_GROUP_TRANSLUCENT_ENTITY, handle, bTwoPass);
-	if (bTwoPass)
-		AddToRenderList(list, entry.m_pRenderable, nLeafOrder, RENDER_GROUP_OPAQUE_ENTITY, handle, true);
 }
 
 void CClientLeafSystem::BuildRenderablesList(int nLeaf, int nLeafOrder, const RenderListSetup_t &info)
 {
-	LeafRecord_t *pLeaf = FindLeaf(nLeaf);
-	if (!pLeaf || !info.m_pRenderList)
+	const LeafRecord_t *pLeaf = FindLeaf(nLeaf);
+	if (!pLeaf || !info.m_pRenderList || !g_pEngineClient)
 		return;
+	CRenderList &list = *info.m_pRenderList;
+	IQEngineClient &engine = *g_pEngineClient;
 	const bool bPortalClipping = r_PortalTestEnts.GetBool() && !r_portalsopenall.GetBool();
-	for (auto it = pLeaf->m_Renderables.rbegin(); it != pLeaf->m_Renderables.rend(); ++it)
+	const int nRenderFrame = info.m_nRenderFrameNumber;
+	const CLeafLinkSet::Link_t *pLinks = m_LeafRenderableLinks.Links();
+	RenderableRecord_t *pRecords = m_Renderables.data();
+	for (unsigned short nLink = pLeaf->m_nFirstRenderableLink; nLink != NO_LINK; nLink = pLinks[nLink].m_nNextInBucket)
 	{
-		Entry_t &entry = *m_Entries.Find(*it);
-		if (!m_bDrawStaticProps && (entry.m_nFlags & RENDERABLE_STATIC_PROP))
+		const ClientRenderHandle_t handle = pLinks[nLink].m_nElement;
+		RenderableRecord_t &record = pRecords[handle];
+		if (!m_bDrawStaticProps && (record.m_nFlags & RENDERABLE_STATIC_PROP))
 			continue;
-		if (entry.m_nRenderGroup != RENDER_GROUP_TRANSLUCENT_ENTITY)
+		const bool bTranslucent = record.m_nRenderGroup == RENDER_GROUP_TRANSLUCENT_ENTITY;
+		if (!bTranslucent)
 		{
-			if (entry.m_nRenderFrame == info.m_nRenderFrameNumber)
+			if (record.m_nRenderFrame == nRenderFrame)
 				continue;
-			entry.m_nRenderFrame = info.m_nRenderFrameNumber;
+			record.m_nRenderFrame = nRenderFrame;
 		}
-		else if (entry.m_nRenderLeaf != nLeaf)
+		else if (record.m_nRenderLeaf != nLeaf)
 		{
 			continue;
 		}
-		if (entry.m_pRenderable->GetFxBlend() == 0)
+		IClientRenderable *pRenderable = record.m_pRenderable;
+		const int nBlend = pRenderable->GetFxBlend();
+		if (nBlend == 0)
 			continue;
 		Vector mins, maxs;
-		entry.m_pRenderable->GetRenderBoundsWorldspace(mins, maxs);
-		if (IsCulled(entry, mins, maxs, bPortalClipping) || !entry.m_pRenderable->LODTest())
+		pRenderable->GetRenderBoundsWorldspace(mins, maxs);
+		if (IsCulledFromList(engine, record.m_nArea, record.m_nFlags, mins, maxs, bPortalClipping) ||
+			!pRenderable->LODTest())
 			continue;
-		AddEntryToList(*info.m_pRenderList, nLeafOrder, entry, *it);
+		if (!bTranslucent)
+		{
+			AddToLeafRenderList(list, pRenderable, nLeafOrder, record.m_nRenderGroup, handle, false);
+			continue;
+		}
+		// A two-pass renderable drawn fully opaque is drawn in both passes.
+		const bool bTwoPass = (record.m_nFlags & RENDERABLE_TWO_PASS) && nBlend == 255;
+		AddToLeafRenderList(list, pRenderable, nLeafOrder, RENDER_GROUP_TRANSLUCENT_ENTITY, handle, bTwoPass);
+		if (bTwoPass)
+			AddToLeafRenderList(list, pRenderable, nLeafOrder, RENDER_GROUP_OPAQUE_ENTITY, handle, true);
 	}
 }
 
@@ -118,16 +126,15 @@ void CClientLeafSystem::CollateViewModelRenderables(std::vector<IClientRenderabl
 													std::vector<IClientRenderable *> &translucent)
 {
 	// A view model computing its blend may change its group, and so the list.
-	const std::vector<ClientRenderHandle_t> viewModels = m_ViewModels;
-	for (auto it = viewModels.rbegin(); it != viewModels.rend(); ++it)
+	m_CollatingViewModels = m_ViewModels;
+	for (auto it = m_CollatingViewModels.rbegin(); it != m_CollatingViewModels.rend(); ++it)
 	{
-		const Entry_t *pEntry = m_Entries.Find(*it);
-		if (!pEntry)
+		if (!FindRenderable(*it))
 			continue;
-		pEntry->m_pRenderable->ComputeFxBlend();
-		const Entry_t &entry = *pEntry;
-		const bool bOpaque = entry.m_nRenderGroup == RENDER_GROUP_VIEW_MODEL_OPAQUE ||
-							 entry.m_nRenderGroup == RENDER_GROUP_OPAQUE_ENTITY;
-		(bOpaque ? opaque : translucent).push_back(entry.m_pRenderable);
+		m_Renderables[*it].m_pRenderable->ComputeFxBlend();
+		const RenderableRecord_t &record = m_Renderables[*it];
+		const bool bOpaque = record.m_nRenderGroup == RENDER_GROUP_VIEW_MODEL_OPAQUE ||
+							 record.m_nRenderGroup == RENDER_GROUP_OPAQUE_ENTITY;
+		(bOpaque ? opaque : translucent).push_back(record.m_pRenderable);
 	}
 }

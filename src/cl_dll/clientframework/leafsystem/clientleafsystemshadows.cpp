@@ -2,103 +2,140 @@
 // falls on, each offered a shadow once however many leaves they share.
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 
 #include <algorithm>
 
 namespace
 {
-template <class T> void EraseOne(std::vector<T> &list, T value)
+// How the shadow manager is told of a receiver: 0 a brush model, 1 a static
+// prop, 2 a studio model.
+int ReceiverKindOf(int nFlags)
 {
-	auto it = std::find(list.begin(), list.end(), value);
-	if (it != list.end())
-		list.erase(it);
+	if (nFlags & RENDERABLE_BRUSH_MODEL)
+		return 0;
+	return (nFlags & RENDERABLE_STATIC_PROP) ? 1 : 2;
 }
 } // namespace
 
 unsigned short CClientLeafSystem::AddShadow(ClientShadowHandle_t hShadowManagerShadow, unsigned short nShadowFlags)
 {
-	Shadow_t shadow;
-	shadow.m_hShadowManagerShadow = hShadowManagerShadow;
-	shadow.m_nFlags = nShadowFlags;
-	return m_ShadowRecords.Add(shadow);
+	const unsigned short hShadow = m_Shadows.Alloc();
+	m_Shadows[hShadow] = {NO_LINK, NO_LINK, 0, hShadowManagerShadow, nShadowFlags};
+	return hShadow;
+}
+
+CClientLeafSystem::LeafShadowRecord_t *CClientLeafSystem::FindShadow(unsigned short hShadow)
+{
+	return m_Shadows.IsValidIndex(hShadow) ? &m_Shadows[hShadow] : nullptr;
 }
 
 void CClientLeafSystem::RemoveShadow(unsigned short hShadow)
 {
-	Shadow_t *pShadow = m_ShadowRecords.Find(hShadow);
-	if (!pShadow)
+	if (!FindShadow(hShadow))
 		return;
-	UnlinkShadow(hShadow, *pShadow);
-	m_ShadowRecords.Remove(hShadow);
+	UnlinkShadow(hShadow);
+	m_Shadows.Free(hShadow);
 }
 
-void CClientLeafSystem::UnlinkShadow(unsigned short hShadow, Shadow_t &shadow)
+void CClientLeafSystem::UnlinkShadow(unsigned short hShadow)
 {
-	for (int nLeaf : shadow.m_Leaves)
-		EraseOne(m_Leaves[nLeaf].m_Shadows, hShadow);
-	for (ClientRenderHandle_t hReceiver : shadow.m_Receivers)
-		EraseOne(m_Entries.Find(hReceiver)->m_Shadows, hShadow);
-	shadow.m_Leaves.clear();
-	shadow.m_Receivers.clear();
+	LeafShadowRecord_t &shadow = m_Shadows[hShadow];
+	m_LeafShadowLinks.RemoveElement(shadow.m_nFirstLeafLink, [this](unsigned short nLeaf) -> unsigned short &
+									{ return m_Leaves[nLeaf].m_nFirstShadowLink; });
+	m_ReceiverShadowLinks.RemoveElement(shadow.m_nFirstReceiverLink,
+										[this](ClientRenderHandle_t handle) -> unsigned short &
+										{ return m_Renderables[handle].m_nFirstShadowLink; });
 }
 
-void CClientLeafSystem::RemoveReceivedShadows(ClientRenderHandle_t handle, Entry_t &entry)
-{
-	for (unsigned short hShadow : entry.m_Shadows)
-		EraseOne(m_ShadowRecords.Find(hShadow)->m_Receivers, handle);
-	entry.m_Shadows.clear();
-}
-
-bool CClientLeafSystem::CanReceiveShadow(Entry_t &entry, const Shadow_t &shadow)
+bool CClientLeafSystem::CanReceiveShadows(const RenderableRecord_t &record)
 {
 	constexpr int RECEIVER_KINDS = RENDERABLE_STATIC_PROP | RENDERABLE_BRUSH_MODEL | RENDERABLE_STUDIO_MODEL;
-	return (entry.m_nFlags & RECEIVER_KINDS) && entry.m_pRenderable->ShouldReceiveProjectedTextures(shadow.m_nFlags);
+	return (record.m_nFlags & RECEIVER_KINDS) != 0;
 }
 
-void CClientLeafSystem::OfferShadow(unsigned short hShadow, Shadow_t &shadow, ClientRenderHandle_t handle,
-									Entry_t &entry)
+void CClientLeafSystem::LinkShadowToReceiver(unsigned short hShadow, ClientRenderHandle_t handle)
 {
-	if (!CanReceiveShadow(entry, shadow))
+	RenderableRecord_t &record = m_Renderables[handle];
+	LeafShadowRecord_t &shadow = m_Shadows[hShadow];
+	if (!CanReceiveShadows(record) || !record.m_pRenderable->ShouldReceiveProjectedTextures(shadow.m_nFlags))
 		return;
-	shadow.m_Receivers.push_back(handle);
-	entry.m_Shadows.push_back(hShadow);
+	m_ReceiverShadowLinks.Add(record.m_nFirstShadowLink, handle, shadow.m_nFirstReceiverLink, hShadow);
+	ClientShadowMgr().ApplyShadowToReceiver(shadow.m_hShadowManagerShadow, record.m_pRenderable,
+											ReceiverKindOf(record.m_nFlags));
 }
 
-void CClientLeafSystem::LinkShadowToLeaf(unsigned short hShadow, Shadow_t &shadow, int nLeaf)
+void CClientLeafSystem::LinkShadowToLeaf(unsigned short hShadow, int nLeaf)
 {
 	LeafRecord_t *pLeaf = FindLeaf(nLeaf);
 	if (!pLeaf)
 		return;
-	pLeaf->m_Shadows.push_back(hShadow);
-	shadow.m_Leaves.push_back(nLeaf);
-	for (auto it = pLeaf->m_Renderables.rbegin(); it != pLeaf->m_Renderables.rend(); ++it)
+	m_LeafShadowLinks.Add(pLeaf->m_nFirstShadowLink, static_cast<unsigned short>(nLeaf),
+						  m_Shadows[hShadow].m_nFirstLeafLink, hShadow);
+	for (unsigned short nLink = pLeaf->m_nFirstRenderableLink; nLink != NO_LINK;
+		 nLink = m_LeafRenderableLinks.NextInBucket(nLink))
 	{
-		Entry_t &entry = *m_Entries.Find(*it);
-		if (entry.m_nEnumStamp == m_nEnumStamp)
+		const ClientRenderHandle_t handle = m_LeafRenderableLinks.ElementOf(nLink);
+		RenderableRecord_t &record = m_Renderables[handle];
+		if (record.m_nEnumStamp == m_nEnumStamp)
 			continue;
-		OfferShadow(hShadow, shadow, *it, entry);
-		entry.m_nEnumStamp = m_nEnumStamp;
+		LinkShadowToReceiver(hShadow, handle);
+		record.m_nEnumStamp = m_nEnumStamp;
 	}
 }
 
 void CClientLeafSystem::ProjectShadow(unsigned short hShadow, const Vector &origin, const Vector &direction,
 									  const Vector2D &size, float flMaxDistance)
 {
-	Shadow_t *pShadow = m_ShadowRecords.Find(hShadow);
-	if (!pShadow)
+	if (!FindShadow(hShadow))
 		return;
-	UnlinkShadow(hShadow, *pShadow);
+	UnlinkShadow(hShadow);
 	++m_nEnumStamp;
 	IQLevelLeafQuery *pQuery = g_pEngineClient ? g_pEngineClient->GetBSPTreeQuery() : nullptr;
-	if (!pQuery || m_Leaves.empty())
+	if (!pQuery || m_LeafScratch.empty())
 		return;
 	const float flHalf = 0.5f * std::max(size.x, size.y);
 	const Vector extent(flHalf, flHalf, flHalf);
-	m_LeafScratch.resize(m_Leaves.size());
 	const int nFound = pQuery->ListLeavesAlongBox(origin, origin + direction * flMaxDistance, extent * -1.0f, extent,
 												  m_LeafScratch.data(), static_cast<int>(m_LeafScratch.size()));
 	for (int i = 0; i < nFound; ++i)
-		LinkShadowToLeaf(hShadow, *pShadow, m_LeafScratch[i]);
+		LinkShadowToLeaf(hShadow, m_LeafScratch[i]);
+}
+
+void CClientLeafSystem::ProjectFlashlight(unsigned short hShadow, const Matrix4x4 &worldToShadow)
+{
+	if (!FindShadow(hShadow))
+		return;
+	UnlinkShadow(hShadow);
+	++m_nEnumStamp;
+	Matrix4x4 shadowToWorld;
+	if (!InvertMatrix4x4General(worldToShadow, shadowToWorld))
+		return;
+	Vector mins, maxs;
+	for (int nCorner = 0; nCorner < 8; ++nCorner)
+	{
+		const Vector corner(static_cast<float>(nCorner & 1), static_cast<float>((nCorner >> 1) & 1),
+							static_cast<float>((nCorner >> 2) & 1));
+		Vector world;
+		Matrix4x4TransformPointProjective(shadowToWorld, corner, world);
+		for (int i = 0; i < 3; ++i)
+		{
+			mins[i] = nCorner == 0 ? world[i] : std::min(mins[i], world[i]);
+			maxs[i] = nCorner == 0 ? world[i] : std::max(maxs[i], world[i]);
+		}
+	}
+	LinkShadowToLeavesInBox(hShadow, mins, maxs);
+}
+
+void CClientLeafSystem::LinkShadowToLeavesInBox(unsigned short hShadow, const Vector &mins, const Vector &maxs)
+{
+	IQLevelLeafQuery *pQuery = g_pEngineClient ? g_pEngineClient->GetBSPTreeQuery() : nullptr;
+	if (!pQuery || m_LeafScratch.empty())
+		return;
+	const int nFound =
+		pQuery->ListLeavesInBox(mins, maxs, m_LeafScratch.data(), static_cast<int>(m_LeafScratch.size()));
+	for (int i = 0; i < nFound; ++i)
+		LinkShadowToLeaf(hShadow, m_LeafScratch[i]);
 }
 
 void CClientLeafSystem::EnumerateShadowsInLeaves(int nLeafCount, const unsigned short *pLeaves,
@@ -112,9 +149,10 @@ void CClientLeafSystem::EnumerateShadowsInLeaves(int nLeafCount, const unsigned 
 		const LeafRecord_t *pLeaf = FindLeaf(pLeaves[i]);
 		if (!pLeaf)
 			continue;
-		for (unsigned short hShadow : pLeaf->m_Shadows)
+		for (unsigned short nLink = pLeaf->m_nFirstShadowLink; nLink != NO_LINK;
+			 nLink = m_LeafShadowLinks.NextInBucket(nLink))
 		{
-			Shadow_t &shadow = *m_ShadowRecords.Find(hShadow);
+			LeafShadowRecord_t &shadow = m_Shadows[m_LeafShadowLinks.ElementOf(nLink)];
 			if (shadow.m_nEnumStamp == m_nEnumStamp)
 				continue;
 			if (!pEnum->EnumShadow(shadow.m_hShadowManagerShadow))
@@ -127,10 +165,8 @@ void CClientLeafSystem::EnumerateShadowsInLeaves(int nLeafCount, const unsigned 
 std::vector<ClientShadowHandle_t> CClientLeafSystem::GetReceivedShadows(ClientRenderHandle_t handle) const
 {
 	std::vector<ClientShadowHandle_t> shadows;
-	if (const Entry_t *pEntry = m_Entries.Find(handle))
-	{
-		for (unsigned short hShadow : pEntry->m_Shadows)
-			shadows.push_back(m_ShadowRecords.Find(hShadow)->m_hShadowManagerShadow);
-	}
+	for (unsigned short nLink = FindRenderable(handle) ? m_Renderables[handle].m_nFirstShadowLink : NO_LINK;
+		 nLink != NO_LINK; nLink = m_ReceiverShadowLinks.NextInBucket(nLink))
+		shadows.push_back(m_Shadows[m_ReceiverShadowLinks.ElementOf(nLink)].m_hShadowManagerShadow);
 	return shadows;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "interfaces/iclientrenderable.h"
+#include "ostrum1/mathlib/vector.h"
 
 struct RenderListEntry_t
 {

@@ -44,7 +44,7 @@ float ViewFrameTime()
 	return g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
 }
 
-void SetEngineViewAngles(const QAngle &angles)
+void SetPlayerViewEngineAngles(const QAngle &angles)
 {
 	if (g_pEngineClient)
 		g_pEngineClient->SetViewAngles(angles);
@@ -137,7 +137,7 @@ void C_BasePlayer::CalcRoamingView(Vector &eyeOrigin, QAngle &eyeAngles, float &
 	if (pTracked)
 	{
 		eyeAngles = AnglesToward(eyeOrigin, pTracked->GetAbsOrigin() + Vector(0.0f, 0.0f, SPEC_TRACK_HEIGHT));
-		SetEngineViewAngles(eyeAngles);
+		SetPlayerViewEngineAngles(eyeAngles);
 	}
 	eyeOrigin += GetPredictionSmoothing();
 	fov = GetFOV();
@@ -162,7 +162,7 @@ void C_BasePlayer::CalcInEyeCamView(Vector &eyeOrigin, QAngle &eyeAngles, float 
 	const Vector &punch = m_Local.m_vecPunchAngle;
 	eyeAngles = pTarget->EyeAngles() + QAngle(punch.x, punch.y, punch.z);
 	eyeOrigin = pTarget->GetAbsOrigin() + m_vecViewOffset;
-	SetEngineViewAngles(eyeAngles);
+	SetPlayerViewEngineAngles(eyeAngles);
 }
 
 void C_BasePlayer::CalcChaseCamView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov)

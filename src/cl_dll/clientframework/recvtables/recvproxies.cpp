@@ -10,12 +10,16 @@ void RecvProxy_Int32ToInt8(const RecvValue *pValue, void *, void *pOut)
 
 void RecvProxy_Int32ToInt16(const RecvValue *pValue, void *, void *pOut)
 {
-	*static_cast<uint16_t *>(pOut) = static_cast<uint16_t>(pValue->m_nInt);
+	// Fields of two and four bytes may sit at any offset (a colour of four
+	// bytes has the alignment of a byte).
+	const uint16_t nValue = static_cast<uint16_t>(pValue->m_nInt);
+	std::memcpy(pOut, &nValue, sizeof(nValue));
 }
 
 void RecvProxy_Int32ToInt32(const RecvValue *pValue, void *, void *pOut)
 {
-	*static_cast<int32_t *>(pOut) = pValue->m_nInt;
+	const int32_t nValue = pValue->m_nInt;
+	std::memcpy(pOut, &nValue, sizeof(nValue));
 }
 
 void RecvProxy_Int32ToBool(const RecvValue *pValue, void *, void *pOut)

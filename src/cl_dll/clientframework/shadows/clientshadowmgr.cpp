@@ -26,6 +26,16 @@ void CClientShadowMgr::SetFalloffBias(ClientShadowHandle_t handle, unsigned char
 		pShadow->m_nFalloffBias = bias;
 }
 
+void CClientShadowMgr::ApplyShadowToReceiver(ClientShadowHandle_t, IClientRenderable *, int)
+{
+	++m_nReceiverApplies;
+}
+
+void CClientShadowMgr::ClearShadowsOnReceiver(IClientRenderable *, int)
+{
+	++m_nReceiverClears;
+}
+
 bool CClientShadowMgr::IsShadow(ClientShadowHandle_t handle) const
 {
 	return m_Shadows.Find(handle) != nullptr;
@@ -47,6 +57,8 @@ void CClientShadowMgr::Reset()
 	m_Shadows.Clear();
 	m_nDirtyListAdds = 0;
 	m_nDirtyMarks = 0;
+	m_nReceiverApplies = 0;
+	m_nReceiverClears = 0;
 }
 
 CClientShadowMgr &ClientShadowMgr()

@@ -28,6 +28,11 @@ public:
 	void AddToDirtyShadowList(IClientRenderable *pRenderable, bool bForce);
 	void MarkRenderToTextureShadowDirty(ClientShadowHandle_t handle);
 	void SetFalloffBias(ClientShadowHandle_t handle, unsigned char bias);
+	// The leaf system's word that the shadow falls on a receiver (kind 0 a
+	// brush model, 1 a static prop, 2 a studio model), and that a receiver
+	// placed anew keeps none of its shadows.
+	void ApplyShadowToReceiver(ClientShadowHandle_t handle, IClientRenderable *pReceiver, int nReceiverKind);
+	void ClearShadowsOnReceiver(IClientRenderable *pReceiver, int nReceiverKind);
 
 	// Whether the handle holds a shadow, and its creation flags (-1 for none).
 	bool IsShadow(ClientShadowHandle_t handle) const;
@@ -35,6 +40,8 @@ public:
 	int ShadowCount() const;
 	int DirtyListCount() const { return m_nDirtyListAdds; }
 	int DirtyMarkCount() const { return m_nDirtyMarks; }
+	int ReceiverApplyCount() const { return m_nReceiverApplies; }
+	int ReceiverClearCount() const { return m_nReceiverClears; }
 	// Forgets every shadow and count.
 	void Reset();
 
@@ -48,6 +55,8 @@ private:
 	CHandleSlots<Shadow_t> m_Shadows;
 	int m_nDirtyListAdds = 0;
 	int m_nDirtyMarks = 0;
+	int m_nReceiverApplies = 0;
+	int m_nReceiverClears = 0;
 };
 
 CClientShadowMgr &ClientShadowMgr();

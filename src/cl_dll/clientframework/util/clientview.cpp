@@ -4,6 +4,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/view/viewrender.h"
+#include "cl_dll/view/viewstate.h"
 #include "interfaces/iqengineclient.h"
 #include "ostrum1/mathlib/angleconversion.h"
 
@@ -19,7 +20,7 @@ bool GetClientViewOrigin(Vector &origin)
 {
 	if (ViewRender().HasCurrentView())
 	{
-		origin = ViewRender().CurrentView().origin;
+		origin = MainViewOrigin();
 		return true;
 	}
 	C_BaseEntity *pPlayer = LocalPlayer();
@@ -33,7 +34,7 @@ bool GetClientViewForward(Vector &forward)
 {
 	QAngle angles;
 	if (ViewRender().HasCurrentView())
-		angles = ViewRender().CurrentView().angles;
+		angles = MainViewAngles();
 	else if (LocalPlayer())
 		g_pEngineClient->GetViewAngles(angles);
 	else

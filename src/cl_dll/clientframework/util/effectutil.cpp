@@ -1,6 +1,6 @@
 #include "cl_dll/clientframework/util/effectutil.h"
 
-#include "cl_dll/clienteffects/tempentssystem.h"
+#include "cl_dll/clienteffects/tempents/tempentssystem.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
 #include "cl_dll/clientworld/commonsprites.h"

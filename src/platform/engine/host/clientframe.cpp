@@ -18,9 +18,11 @@
 #include "engine/services/modelinfo.h"
 #include "engine/services/soundspatializer.h"
 #include "engine/services/standincalls.h"
+#include "engine/services/viewmodeldrawing.h"
 #include "engine/services/voiceplayback.h"
 #include "interfaces/icliententity.h"
 #include "interfaces/ibaseclientdll.h"
+#include "interfaces/iclientleafsystem.h"
 #include "interfaces/icliententitylist.h"
 #include "interfaces/iprediction.h"
 #include "interfaces/vrect.h"
@@ -154,6 +156,8 @@ void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
 	m_pClient = pClient;
 	m_pEntityList = static_cast<IClientEntityList *>(client.GetInterface(VCLIENTENTITYLIST_INTERFACE_VERSION));
 	m_pPrediction = static_cast<IPrediction *>(client.GetInterface(VCLIENT_PREDICTION_INTERFACE_VERSION));
+	SetViewModelLeafSystem(static_cast<IClientLeafSystem *>(
+		static_cast<IClientLeafSystemEngine *>(client.GetInterface(CLIENTLEAFSYSTEM_INTERFACE_VERSION))));
 	if (m_pPrediction)
 		m_pPrediction->Init();
 	g_pTracedEntityList = m_pEntityList;
@@ -186,6 +190,7 @@ void CClientFrame::ShutdownClient()
 	m_pClient = nullptr;
 	m_pEntityList = nullptr;
 	m_pPrediction = nullptr;
+	SetViewModelLeafSystem(nullptr);
 	g_pTracedEntityList = nullptr;
 	SoundSpatializer().SetClientEntities(nullptr, 0);
 	EngineTraceClient().ClearEntitySide();

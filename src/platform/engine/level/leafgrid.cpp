@@ -46,9 +46,12 @@ CLeafGrid::CLeafGrid(const Vector &mins, const Vector &maxs)
 int CLeafGrid::CellAlong(int nAxis, float flCoordinate) const
 {
 	const double flCell =
-		std::floor((static_cast<double>(FiniteOr(flCoordinate, m_vecOrigin[nAxis])) - m_vecOrigin[nAxis]) /
-				   m_flCellSize);
-	return static_cast<int>(std::clamp(flCell, 0.0, static_cast<double>(m_nCells[nAxis] - 1)));
+		(static_cast<double>(FiniteOr(flCoordinate, m_vecOrigin[nAxis])) - m_vecOrigin[nAxis]) / m_flCellSize;
+	// Above 0 truncation is the floor; at or below it the first cell is taken.
+	if (!(flCell > 0.0))
+		return 0;
+	const int nLast = m_nCells[nAxis] - 1;
+	return flCell >= nLast ? nLast : static_cast<int>(flCell);
 }
 
 int CLeafGrid::LeafOfPoint(const Vector &point) const

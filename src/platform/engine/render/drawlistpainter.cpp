@@ -1,5 +1,6 @@
 #include "engine/render/drawlistpainter.h"
 
+#include "engine/render/drawfog.h"
 #include "engine/render/drawlistrecorder.h"
 #include "engine/render/imagetextures.h"
 #include "engine/render/paintprograms.h"
@@ -66,6 +67,16 @@ GLenum DrawPrimitiveMode(RenderPrimitive_t ePrimitive)
 	return ePrimitive == RENDER_PRIMITIVE_LINES ? GL_LINES : GL_TRIANGLES;
 }
 
+// The colour fog mixes an item towards: the fog's, but black for what is
+// added (it fades out) and white for what multiplies (it leaves the picture
+// as it was).
+void PaintFogColour(const DrawFog_t &fog, RenderBlend_t eBlend, float flColour[3])
+{
+	const float flFill = eBlend == RENDER_BLEND_MODULATE ? 1.0f : 0.0f;
+	for (int i = 0; i < 3; ++i)
+		flColour[i] = eBlend == RENDER_BLEND_ADDITIVE || eBlend == RENDER_BLEND_MODULATE ? flFill : fog.m_flColour[i];
+}
+
 // The query's number: the item's first value, 0 without one (or past an int).
 int OcclusionQueryNumber(const DrawItem_t &item)
 {
@@ -103,6 +114,8 @@ private:
 	void DrawItem(const DrawView_t &view, const DrawItem_t &item, const float flViewProjection[16], int nFirst);
 	// A clear item: its buffers cleared within its rectangle of the target.
 	void ClearRectangle(const DrawView_t &view, const DrawItem_t &item);
+	// A fog item: the fog in force from here on.
+	void TakeFog(const DrawItem_t &item);
 	void RunQuery(const DrawItem_t &item, const float flMatrix[16], int nFirst);
 	// The textures of the shading on units 0 to 2.
 	void BindTextures(const DrawShading_t &shading);
@@ -120,6 +133,11 @@ private:
 	std::vector<int> m_First;
 	std::vector<unsigned int> m_QueryObjects;
 	std::vector<Query_t> m_Queries;
+	// The render context's fog, from the frame's start on, and the fog of the
+	// view being drawn (a water fog holds within its view only); 2-D views
+	// draw without.
+	DrawFog_t m_ContextFog;
+	DrawFog_t m_ViewFog;
 	// The view being drawn: its target is rebound after copies.
 	const DrawView_t *m_pView = nullptr;
 	const CRenderTarget *m_pTarget = nullptr;
@@ -196,6 +214,7 @@ bool CPaintedPicture::Draw(const DrawFrame_t &frame, const std::string &target, 
 	}
 	UploadVertices(frame);
 	m_Queries.clear();
+	m_ContextFog = DrawFog_t();
 	size_t iDrawn = 0;
 	for (const DrawView_t &view : frame.m_Views)
 		DrawView(view, iDrawn);
@@ -242,6 +261,7 @@ void CPaintedPicture::DrawView(const DrawView_t &view, size_t &iDrawn)
 	}
 	m_pView = &view;
 	m_pTarget = pTarget;
+	m_ViewFog = m_ContextFog;
 	BindView(view, *pTarget);
 	const GLbitfield nClear = ((view.m_nClearFlags & DRAW_CLEAR_COLOUR) ? GL_COLOR_BUFFER_BIT : 0) |
 							  ((view.m_nClearFlags & DRAW_CLEAR_DEPTH) ? GL_DEPTH_BUFFER_BIT : 0);
@@ -263,6 +283,10 @@ void CPaintedPicture::DrawView(const DrawView_t &view, size_t &iDrawn)
 		else if (item.m_eKind == DRAW_ITEM_CLEAR)
 		{
 			ClearRectangle(view, item);
+		}
+		else if (item.m_eKind == DRAW_ITEM_FOG)
+		{
+			TakeFog(item);
 		}
 		else if (HasDrawnVertices(item))
 		{
@@ -316,9 +340,23 @@ void CPaintedPicture::DrawItem(const DrawView_t &view, const DrawItem_t &item, c
 		return;
 	BindTextures(item.m_Shading);
 	m_Programs.SetUniforms(*pProgram, flMatrix, item.m_Shading);
+	const DrawFog_t fog = view.m_b2D ? DrawFog_t() : m_ViewFog;
+	float flFogColour[3];
+	PaintFogColour(fog, item.m_Shading.m_eBlend, flFogColour);
+	m_Programs.SetFog(*pProgram, fog, flFogColour);
 	ApplyRenderState(item.m_Shading);
 	glDrawArrays(DrawPrimitiveMode(item.m_ePrimitive), nFirst, static_cast<GLsizei>(item.m_Vertices.size()));
 	m_Targets.Touch(view.m_strTarget);
+}
+
+void CPaintedPicture::TakeFog(const DrawItem_t &item)
+{
+	DrawFog_t fog;
+	if (!ReadDrawFog(item, fog))
+		return;
+	m_ViewFog = fog;
+	if (!IsWaterDrawFog(item))
+		m_ContextFog = fog;
 }
 
 void CPaintedPicture::ClearRectangle(const DrawView_t &view, const DrawItem_t &item)

@@ -13,7 +13,12 @@
 // painter sets); a pair it cannot give draws nothing. Textures: an
 // image, uploaded with its mip levels once per image; a render target's name,
 // which samples that target as drawn so far in this picture (a target nothing
-// has drawn into is black); nothing, white. A frame-copy item copies its
+// has drawn into is black); nothing, white. Fog (drawfog.h): items of 3-D
+// views are mixed towards the fog colour by their depth along the view's
+// direction, linearly from the fog's start to its end (additive items towards
+// black, multiplying ones towards white); the render context's fog holds from
+// its item on, across views, until the next, and is off at the frame's start;
+// a water fog holds for the rest of its view. A frame-copy item copies its
 // view's target as drawn so far into the target its text names
 // ("_rt_FullFrameFB", frame-buffer copy 0, when empty). A clear item clears
 // its colour, depth or both within its rectangle of the target only (GL's

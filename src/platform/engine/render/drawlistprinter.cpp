@@ -1,5 +1,7 @@
 #include "engine/render/drawlistprinter.h"
 
+#include "engine/render/drawfog.h"
+
 #include <cstdio>
 
 namespace
@@ -75,6 +77,18 @@ std::string ClearedText(const DrawItem_t &item)
 		   NumbersText(pValues + DRAW_CLEAR_VALUE_X, 4);
 }
 
+// The fog a fog item sets, after its other fields: " fog linear|none START
+// END R G B"; nothing for other kinds or a fog item without its values.
+std::string PrintedFogText(const DrawItem_t &item)
+{
+	DrawFog_t fog;
+	if (!ReadDrawFog(item, fog))
+		return "";
+	const float flRange[2] = {fog.m_flStart, fog.m_flEnd};
+	return std::string(" fog ") + (fog.m_bOn ? "linear " : "none ") + NumbersText(flRange, 2) + " " +
+		   NumbersText(fog.m_flColour, 3);
+}
+
 std::string DrawItemLine(size_t iItem, const DrawItem_t &item)
 {
 	return "  item " + std::to_string(iItem) + ": " + DrawItemKindName(item.m_eKind) + " scope " +
@@ -85,7 +99,7 @@ std::string DrawItemLine(size_t iItem, const DrawItem_t &item)
 		   NumbersText(item.m_flColourModulation, 3) + " blend " + NumbersText(&item.m_flBlend, 1) + " mode " +
 		   BlendModeName(item.m_Shading.m_eBlend) + " vertices " + std::to_string(item.m_Vertices.size()) + " bounds " +
 		   NumbersText(item.m_flMins, 3) + " " + NumbersText(item.m_flMaxs, 3) + " text " + QuotedDrawText(item.m_strText) +
-		   ClearedText(item);
+		   ClearedText(item) + PrintedFogText(item);
 }
 } // namespace
 

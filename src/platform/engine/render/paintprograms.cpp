@@ -46,6 +46,8 @@ const CPaintPrograms::Program_t &CPaintPrograms::Describe(unsigned int nHandle)
 	program.m_nMatrix = glGetUniformLocation(nHandle, "u_matModelViewProjection");
 	std::tie(program.m_nVertexConstants, program.m_nVertexRegisters) = ProgramUniformArray(nHandle, "u_vecVertexConstants");
 	std::tie(program.m_nPixelConstants, program.m_nPixelRegisters) = ProgramUniformArray(nHandle, "u_vecPixelConstants");
+	program.m_nFogRange = glGetUniformLocation(nHandle, "u_vecFogRange");
+	program.m_nFogColour = glGetUniformLocation(nHandle, "u_vecFogColour");
 	glUseProgram(nHandle);
 	m_nInUse = nHandle;
 	for (int i = 0; i < DrawShading_t::SAMPLER_COUNT; ++i)
@@ -93,4 +95,12 @@ void CPaintPrograms::SetUniforms(const Program_t &program, const float flMatrix[
 		glUniformMatrix4fv(program.m_nMatrix, 1, GL_FALSE, flMatrix);
 	SetRegisters(program.m_nVertexConstants, program.m_nVertexRegisters, shading.m_VertexConstants);
 	SetRegisters(program.m_nPixelConstants, program.m_nPixelRegisters, shading.m_PixelConstants);
+}
+
+void CPaintPrograms::SetFog(const Program_t &program, const DrawFog_t &fog, const float flColour[3])
+{
+	if (program.m_nFogRange >= 0)
+		glUniform4f(program.m_nFogRange, fog.m_flStart, fog.m_flEnd, fog.m_bOn ? 1.0f : 0.0f, 0.0f);
+	if (program.m_nFogColour >= 0)
+		glUniform3fv(program.m_nFogColour, 1, flColour);
 }

@@ -4,6 +4,7 @@
 // lists them). Its calls need a current CRenderScope.
 #pragma once
 
+#include "engine/render/drawfog.h"
 #include "engine/render/drawlist.h"
 
 #include <map>
@@ -22,6 +23,8 @@ public:
 		int m_nVertexRegisters = 0;
 		int m_nPixelConstants = -1;
 		int m_nPixelRegisters = 0;
+		int m_nFogRange = -1;
+		int m_nFogColour = -1;
 	};
 
 	// A picture begins: programs found before may have been made again since.
@@ -36,6 +39,9 @@ public:
 	const Program_t *Use(const DrawShading_t &shading);
 	// The item's model-view-projection and the shading's constant registers.
 	void SetUniforms(const Program_t &program, const float flMatrix[16], const DrawShading_t &shading);
+	// The fog the program mixes its colour with (a program without the fog
+	// uniforms ignores it), towards the colour given.
+	void SetFog(const Program_t &program, const DrawFog_t &fog, const float flColour[3]);
 
 private:
 	const Program_t &Describe(unsigned int nHandle);

@@ -9,8 +9,10 @@
 // "u_matModelViewProjection" (mat4), "u_vecVertexConstants[VERTEX_REGISTERS]"
 // and "u_vecPixelConstants[PIXEL_REGISTERS]" (vec4 arrays: a pass's constant
 // registers, 0 where the pass sets none), "u_texSampler0" .. "u_texSampler2"
-// (samplers 0 .. 2 on texture units 0 .. 2); vertices come at attribute 0
-// (position), 1 (colour) and 2 (texture coordinate).
+// (samplers 0 .. 2 on texture units 0 .. 2), and in 3-D views the linear fog
+// in force, "u_vecFogRange" (vec4: start, end, 1 when on else 0, 0) and
+// "u_vecFogColour" (vec3); vertices come at attribute 0 (position), 1
+// (colour) and 2 (texture coordinate).
 //
 // A name with no file draws nothing and is said once; a pair that does not
 // compile or link draws nothing, said once with its names and the first line

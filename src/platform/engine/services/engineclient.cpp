@@ -9,6 +9,7 @@
 #include "engine/services/renderview/levelscene.h"
 #include "engine/services/renderview/renderviewstate.h"
 #include "engine/services/renderview/scenelights.h"
+#include "engine/services/viewmodeldrawing.h"
 #include "engine/services/renderview/viewgeometry.h"
 #include "engine/services/voiceplayback.h"
 #include "ostrum0/dbg.h"
@@ -105,6 +106,11 @@ bool CEngineClient::WorldToScreen(const Vector &point, Vector &screen)
 		return true;
 	}
 	return ProjectToScreen(RenderViewState().MainView(), point, screen);
+}
+
+void CEngineClient::DrawAfterScene()
+{
+	DrawClientViewModels();
 }
 
 int CEngineClient::GetLeafCount()

@@ -9,7 +9,8 @@
 // grid (all in area 0 and all visible); world-to-screen and box culling go
 // through the views the render view recorded; the light at a point is the
 // sun's ambient light, the level's lights and the frame's dynamic lights; a
-// level has no game lumps.
+// level has no game lumps. After the client's scene it draws the client's
+// view models.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
@@ -69,6 +70,9 @@ public:
 	int GameLumpVersion(int) override { return 0; }
 	int GameLumpSize(int) override { return 0; }
 	bool CopyGameLump(int, void *, int) override { return false; }
+	// The host plays no demos.
+	bool IsPlayingDemo() override { return false; }
+	void DrawAfterScene() override;
 
 	// The host's side of the client.
 	using CommandForwarder = std::function<void(const CCommandArgs &)>;

@@ -89,10 +89,10 @@ OpenedView_t OpenRecordedView(const DrawView_t &view)
 	return opened;
 }
 
-// The target a pushed view draws into: the one named, else the render
-// context's current target ("" for the screen); with its size when it is a
-// render target.
-DrawView_t PushedViewOf(const ViewSetup &view, int nClearFlags, bool b2D, const char *pszTarget)
+// The target a pushed or set-up view draws into: the one named, else the
+// render context's current target ("" for the screen); with its size when it
+// is a render target.
+DrawView_t TargetedViewOf(const ViewSetup &view, int nClearFlags, bool b2D, const char *pszTarget)
 {
 	const CMatRenderContext &context = CMatRenderContext::Get();
 	const char *pszDrawnInto = pszTarget && pszTarget[0] ? pszTarget : context.GetRenderTarget();
@@ -101,6 +101,19 @@ DrawView_t PushedViewOf(const ViewSetup &view, int nClearFlags, bool b2D, const 
 		!context.FindRenderTarget(pszDrawnInto, record.m_nTargetWidth, record.m_nTargetHeight))
 		record.m_nTargetWidth = record.m_nTargetHeight = 0;
 	return record;
+}
+
+// Whether the view asks only for clears the open view made, nothing but fog
+// and clip state having been drawn in that since: clearing again changes
+// nothing.
+bool ClearsAgainUntouched(const DrawView_t &open, const DrawView_t &again)
+{
+	const DrawView_t *pCurrent = CDrawListRecorder::Get().CurrentView();
+	if (!pCurrent || (again.m_nClearFlags & ~open.m_nClearFlags) != 0)
+		return false;
+	return std::all_of(pCurrent->m_Items.begin(), pCurrent->m_Items.end(), [](const DrawItem_t &item) {
+		return item.m_eKind == DRAW_ITEM_FOG || item.m_eKind == DRAW_ITEM_CLIP;
+	});
 }
 
 // Whether a batch's kind of face is among the flags' (above or under water by
@@ -283,10 +296,10 @@ void CEngineRenderView::SetMainView(const ViewSetup &view)
 
 void CEngineRenderView::SetupView3D(const ViewSetup &view, int nClearFlags, ViewFrustum_t &frustum)
 {
-	const DrawView_t record = DrawViewOf(view, nClearFlags, false, "");
+	const DrawView_t record = TargetedViewOf(view, nClearFlags, false, nullptr);
 	const bool bSame = m_bSetupOpen && m_PushedViews.empty() && IsStillOpen(m_SetupView) &&
 					   IsSameView(record, m_SetupView.m_View);
-	if (!bSame || nClearFlags != 0)
+	if (!bSame || (nClearFlags != 0 && !ClearsAgainUntouched(m_SetupView.m_View, record)))
 		OpenSetupView(record);
 	RenderViewState().SetDrawnView(record);
 	frustum = FrustumOfView(record);
@@ -310,14 +323,14 @@ void CEngineRenderView::EnsureScreenView2D()
 
 void CEngineRenderView::PushView3D(const ViewSetup &view, int nClearFlags, const char *pszTarget)
 {
-	const DrawView_t record = PushedViewOf(view, nClearFlags, false, pszTarget);
+	const DrawView_t record = TargetedViewOf(view, nClearFlags, false, pszTarget);
 	m_PushedViews.push_back(OpenRecordedView(record));
 	RenderViewState().SetDrawnView(record);
 }
 
 void CEngineRenderView::PushView2D(const ViewSetup &view, int nClearFlags, const char *pszTarget)
 {
-	m_PushedViews.push_back(OpenRecordedView(PushedViewOf(view, nClearFlags, true, pszTarget)));
+	m_PushedViews.push_back(OpenRecordedView(TargetedViewOf(view, nClearFlags, true, pszTarget)));
 }
 
 void CEngineRenderView::PopView()

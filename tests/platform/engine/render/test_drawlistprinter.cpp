@@ -97,6 +97,40 @@ TEST(DrawListPrinterTest, ClearItemSaysWhatItClears)
 	EXPECT_EQ(lines[4].substr(lines[4].size() - bareTail.size()), bareTail) << lines[4];
 }
 
+// A fog item's line goes on with the fog it sets, the material system's or a
+// water volume's; one without its values says nothing more.
+TEST(DrawListPrinterTest, FogItemSaysTheFogItSets)
+{
+	struct FogLineCase_t
+	{
+		const char *m_pszName;
+		std::string m_strText;
+		std::vector<float> m_Values;
+		std::string m_strTail;
+	};
+	const FogLineCase_t cases[] = {
+		{"linear", "", {1, 200, 900, 1, 0.5f, 0, 0}, " text \"\" fog linear 200 900 1 0.5 0"},
+		{"off", "", {0, 200, 900, 1, 0.5f, 0, 0}, " text \"\" fog none 200 900 1 0.5 0"},
+		{"a water volume's", "water height fog", {0, 400, 0.25f, 0.5f, 0.75f, -24},
+		 " text \"water height fog\" fog linear 0 400 0.25 0.5 0.75"},
+		{"without its values", "", {1, 200}, " bounds 0 0 0 0 0 0 text \"\""},
+	};
+	for (const FogLineCase_t &fogCase : cases)
+	{
+		DrawFrame_t frame = ListedFrame();
+		DrawItem_t fog;
+		fog.m_eKind = DRAW_ITEM_FOG;
+		fog.m_strText = fogCase.m_strText;
+		fog.m_Values = fogCase.m_Values;
+		frame.m_Views[0].m_Items = {fog};
+		const std::vector<std::string> lines = DrawListLines(frame, "fog");
+		ASSERT_GE(lines.size(), 3u) << fogCase.m_pszName;
+		ASSERT_GE(lines[2].size(), fogCase.m_strTail.size()) << lines[2];
+		EXPECT_EQ(lines[2].substr(lines[2].size() - fogCase.m_strTail.size()), fogCase.m_strTail)
+			<< fogCase.m_pszName << ": " << lines[2];
+	}
+}
+
 struct FilterCase_t
 {
 	const char *m_pszFilter;

@@ -3,16 +3,18 @@
 #include "engine/render/drawlist.h"
 #include "engine/render/programregistry.h"
 #include "engine/render/textureimageloader.h"
+#include "engine/services/shaderside/materialsystemconfig.h"
 #include "ostrum1/interface/interface.h"
 
 namespace
 {
-// Shader model 9.0 without HDR, as the shaders know it; float targets, frame
+// Shader model 9.0 without HDR, as the shaders know it (the support level the
+// material system's settings give, 90 unless changed); float targets, frame
 // copies and occlusion queries come with GL 3.3.
 class CHardwareConfig final : public IMaterialSystemHardwareConfig
 {
 public:
-	int GetDXSupportLevel() const override { return 90; }
+	int GetDXSupportLevel() const override { return MaterialSystemConfig().m_nSupportLevel; }
 	bool SupportsHDR() const override { return false; }
 	int MaxTextureWidth() const override { return MAX_TEXTURE_SIDE; }
 	int MaxTextureHeight() const override { return MAX_TEXTURE_SIDE; }

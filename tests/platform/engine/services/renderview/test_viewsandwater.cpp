@@ -6,6 +6,7 @@
 #include "renderviewfixture.h"
 
 #include "engine/services/engineclient.h"
+#include "engine/services/matrender/matrendercontext.h"
 #include "engine/services/renderview/waterview.h"
 
 #include <cmath>
@@ -36,6 +37,28 @@ TEST_F(RenderViewTest, ViewsAreDrawnInTheOrderTheyAreSetUpAndPushedOnesBeforeThe
 	EXPECT_EQ(frame.m_Views[2].m_flOrigin[2], -1000.0f);
 	EXPECT_EQ(frame.m_Views[2].m_nClearFlags, DRAW_CLEAR_DEPTH);
 	EXPECT_TRUE(frame.m_Views[3].m_b2D);
+}
+
+TEST_F(RenderViewTest, ASetUpViewDrawsIntoTheCurrentRenderTarget)
+{
+	CMatRenderContext &context = CMatRenderContext::Get();
+	m_pRenderView->SetMainView(EyeAt(0.0f, 0.0f, 64.0f));
+	ViewSetup refraction = EyeAt(0.0f, 0.0f, 64.0f);
+	refraction.width = refraction.height = 512;
+	context.SetRenderTarget("_rt_WaterRefraction");
+	ViewFrustum_t frustum;
+	m_pRenderView->SetupView3D(refraction, VIEW_CLEAR_COLOR | VIEW_CLEAR_DEPTH, frustum);
+	context.SetRenderTarget("");
+	ViewSetup main = EyeAt(0.0f, 0.0f, 64.0f);
+	main.width = ROOM_SCREEN_WIDTH;
+	main.height = ROOM_SCREEN_HEIGHT;
+	m_pRenderView->SetupView3D(main, VIEW_CLEAR_DEPTH, frustum);
+	m_pRenderView->SetupView3D(main, VIEW_CLEAR_DEPTH, frustum); // nothing drawn: clearing again is no new view
+	const DrawFrame_t &frame = FinishFrame();
+	ASSERT_EQ(frame.m_Views.size(), 3u);
+	EXPECT_EQ(frame.m_Views[1].m_strTarget, "_rt_WaterRefraction");
+	EXPECT_GT(frame.m_Views[1].m_nTargetWidth, 0) << "with the target's size";
+	EXPECT_EQ(frame.m_Views[2].m_strTarget, "") << "the screen again";
 }
 
 TEST_F(RenderViewTest, AViewTheFramesEndClosedIsNotClosedAgain)

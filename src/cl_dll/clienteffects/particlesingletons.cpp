@@ -1,0 +1,16 @@
+#include "cl_dll/clienteffects/particlesingletons.h"
+
+namespace
+{
+int g_nSingletonDraws[2] = {0, 0};
+} // namespace
+
+void DrawSingletons(bool bSkybox)
+{
+	++g_nSingletonDraws[bSkybox ? 1 : 0];
+}
+
+int SingletonDrawCount(bool bSkybox)
+{
+	return g_nSingletonDraws[bSkybox ? 1 : 0];
+}

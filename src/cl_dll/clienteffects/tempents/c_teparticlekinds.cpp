@@ -1,0 +1,138 @@
+#include "cl_dll/clienteffects/tempents/c_teparticlekinds.h"
+
+#include "cl_dll/clienteffects/tempents/tempentarrivals.h"
+#include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+
+#include <cstddef>
+
+namespace
+{
+C_TEBloodStream s_TEBloodStreamReceiver;
+C_TELargeFunnel s_TELargeFunnelReceiver;
+C_TEShowLine s_TEShowLineReceiver;
+C_TEExplosion s_TEExplosionReceiver;
+C_TEShatterSurface s_TEShatterSurfaceReceiver;
+} // namespace
+
+C_TEBloodStream &TEBloodStreamReceiver()
+{
+	return s_TEBloodStreamReceiver;
+}
+
+RECEIVE_TABLE_BEGIN_DERIVED(DT_TEBloodStream, DT_TEParticleSystem)
+	MakeRecvPropVector("m_vecDirection", static_cast<int>(offsetof(C_TEBloodStream, m_vecDirection))),
+	MakeRecvPropInt("r", static_cast<int>(offsetof(C_TEBloodStream, r))),
+	MakeRecvPropInt("g", static_cast<int>(offsetof(C_TEBloodStream, g))),
+	MakeRecvPropInt("b", static_cast<int>(offsetof(C_TEBloodStream, b))),
+	MakeRecvPropInt("a", static_cast<int>(offsetof(C_TEBloodStream, a))),
+	MakeRecvPropInt("m_nAmount", static_cast<int>(offsetof(C_TEBloodStream, m_nAmount))),
+RECEIVE_TABLE_END(DT_TEBloodStream);
+
+CLIENT_TEMPENTITY_REGISTER(C_TEBloodStream, DT_TEBloodStream, CTEBloodStream, TEBloodStreamReceiver)
+
+void C_TEBloodStream::PostDataUpdate(DataUpdateType_t)
+{
+	RecordTempEntArrival("BloodStream", false,
+						 {{"m_vecOrigin", m_vecOrigin}, {"m_vecDirection", m_vecDirection}},
+						 {{"r", r}, {"g", g}, {"b", b},
+						  {"a", a}, {"m_nAmount", m_nAmount}});
+}
+
+C_TELargeFunnel &TELargeFunnelReceiver()
+{
+	return s_TELargeFunnelReceiver;
+}
+
+RECEIVE_TABLE_BEGIN_DERIVED(DT_TELargeFunnel, DT_TEParticleSystem)
+	MakeRecvPropInt("m_nModelIndex", static_cast<int>(offsetof(C_TELargeFunnel, m_nModelIndex))),
+	MakeRecvPropInt("m_nReversed", static_cast<int>(offsetof(C_TELargeFunnel, m_nReversed))),
+RECEIVE_TABLE_END(DT_TELargeFunnel);
+
+CLIENT_TEMPENTITY_REGISTER(C_TELargeFunnel, DT_TELargeFunnel, CTELargeFunnel, TELargeFunnelReceiver)
+
+void C_TELargeFunnel::PostDataUpdate(DataUpdateType_t)
+{
+	RecordTempEntArrival("LargeFunnel", false,
+						 {{"m_vecOrigin", m_vecOrigin}},
+						 {{"m_nModelIndex", m_nModelIndex}, {"m_nReversed", m_nReversed}});
+}
+
+C_TEShowLine &TEShowLineReceiver()
+{
+	return s_TEShowLineReceiver;
+}
+
+RECEIVE_TABLE_BEGIN_DERIVED(DT_TEShowLine, DT_TEParticleSystem)
+	MakeRecvPropVector("m_vecEnd", static_cast<int>(offsetof(C_TEShowLine, m_vecEnd))),
+RECEIVE_TABLE_END(DT_TEShowLine);
+
+CLIENT_TEMPENTITY_REGISTER(C_TEShowLine, DT_TEShowLine, CTEShowLine, TEShowLineReceiver)
+
+void C_TEShowLine::PostDataUpdate(DataUpdateType_t)
+{
+	RecordTempEntArrival("ShowLine", false,
+						 {{"m_vecOrigin", m_vecOrigin}, {"m_vecEnd", m_vecEnd}},
+						 {});
+}
+
+C_TEExplosion &TEExplosionReceiver()
+{
+	return s_TEExplosionReceiver;
+}
+
+RECEIVE_TABLE_BEGIN_DERIVED(DT_TEExplosion, DT_TEParticleSystem)
+	MakeRecvPropInt("m_nModelIndex", static_cast<int>(offsetof(C_TEExplosion, m_nModelIndex))),
+	MakeRecvPropFloat("m_fScale", static_cast<int>(offsetof(C_TEExplosion, m_fScale))),
+	MakeRecvPropInt("m_nFrameRate", static_cast<int>(offsetof(C_TEExplosion, m_nFrameRate))),
+	MakeRecvPropInt("m_nFlags", static_cast<int>(offsetof(C_TEExplosion, m_nFlags))),
+	MakeRecvPropVector("m_vecNormal", static_cast<int>(offsetof(C_TEExplosion, m_vecNormal))),
+	MakeRecvPropInt("m_chMaterialType", static_cast<int>(offsetof(C_TEExplosion, m_chMaterialType)), 1),
+	MakeRecvPropInt("m_nRadius", static_cast<int>(offsetof(C_TEExplosion, m_nRadius))),
+	MakeRecvPropInt("m_nMagnitude", static_cast<int>(offsetof(C_TEExplosion, m_nMagnitude))),
+RECEIVE_TABLE_END(DT_TEExplosion);
+
+CLIENT_TEMPENTITY_REGISTER(C_TEExplosion, DT_TEExplosion, CTEExplosion, TEExplosionReceiver)
+
+void C_TEExplosion::PostDataUpdate(DataUpdateType_t)
+{
+	RecordTempEntArrival("Explosion", false,
+						 {{"m_vecOrigin", m_vecOrigin}, {"m_vecNormal", m_vecNormal}},
+						 {{"m_nModelIndex", m_nModelIndex}, {"m_fScale", m_fScale}, {"m_nFrameRate", m_nFrameRate},
+						  {"m_nFlags", m_nFlags}, {"m_chMaterialType", m_chMaterialType}, {"m_nRadius", m_nRadius},
+						  {"m_nMagnitude", m_nMagnitude}});
+}
+
+C_TEShatterSurface &TEShatterSurfaceReceiver()
+{
+	return s_TEShatterSurfaceReceiver;
+}
+
+RECEIVE_TABLE_BEGIN_DERIVED(DT_TEShatterSurface, DT_BaseTempEntity)
+	MakeRecvPropVector("m_vecOrigin", static_cast<int>(offsetof(C_TEShatterSurface, m_vecOrigin))),
+	MakeRecvPropVector("m_vecAngles", static_cast<int>(offsetof(C_TEShatterSurface, m_vecAngles))),
+	MakeRecvPropVector("m_vecForce", static_cast<int>(offsetof(C_TEShatterSurface, m_vecForce))),
+	MakeRecvPropVector("m_vecForcePos", static_cast<int>(offsetof(C_TEShatterSurface, m_vecForcePos))),
+	MakeRecvPropFloat("m_flWidth", static_cast<int>(offsetof(C_TEShatterSurface, m_flWidth))),
+	MakeRecvPropFloat("m_flHeight", static_cast<int>(offsetof(C_TEShatterSurface, m_flHeight))),
+	MakeRecvPropFloat("m_flShardSize", static_cast<int>(offsetof(C_TEShatterSurface, m_flShardSize))),
+	MakeRecvPropInt("m_nSurfaceType", static_cast<int>(offsetof(C_TEShatterSurface, m_nSurfaceType))),
+	MakeRecvPropInt("m_uchFrontColor[0]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchFrontColor) + 0), 1),
+	MakeRecvPropInt("m_uchFrontColor[1]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchFrontColor) + 1), 1),
+	MakeRecvPropInt("m_uchFrontColor[2]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchFrontColor) + 2), 1),
+	MakeRecvPropInt("m_uchBackColor[0]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchBackColor) + 0), 1),
+	MakeRecvPropInt("m_uchBackColor[1]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchBackColor) + 1), 1),
+	MakeRecvPropInt("m_uchBackColor[2]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchBackColor) + 2), 1),
+RECEIVE_TABLE_END(DT_TEShatterSurface);
+
+CLIENT_TEMPENTITY_REGISTER(C_TEShatterSurface, DT_TEShatterSurface, CTEShatterSurface, TEShatterSurfaceReceiver)
+
+void C_TEShatterSurface::PostDataUpdate(DataUpdateType_t)
+{
+	RecordTempEntArrival("ShatterSurface", false,
+						 {{"m_vecOrigin", m_vecOrigin}, {"m_vecAngles", Vector(m_vecAngles.x, m_vecAngles.y, m_vecAngles.z)}, {"m_vecForce", m_vecForce},
+						  {"m_vecForcePos", m_vecForcePos}},
+						 {{"m_flWidth", m_flWidth}, {"m_flHeight", m_flHeight}, {"m_flShardSize", m_flShardSize},
+						  {"m_nSurfaceType", m_nSurfaceType}, {"m_uchFrontColor[0]", m_uchFrontColor[0]}, {"m_uchFrontColor[1]", m_uchFrontColor[1]},
+						  {"m_uchFrontColor[2]", m_uchFrontColor[2]}, {"m_uchBackColor[0]", m_uchBackColor[0]}, {"m_uchBackColor[1]", m_uchBackColor[1]},
+						  {"m_uchBackColor[2]", m_uchBackColor[2]}});
+}

@@ -1,0 +1,93 @@
+// The particle-system kinds drawn with typed point particles (a blood stream, a
+// large funnel, a line of particles), the explosion and the shattering of a
+// surface. They are not drawn yet: each arrival is kept with its values
+// (tempentarrivals.h).
+#pragma once
+
+#include "cl_dll/clienteffects/tempents/c_basetempentity.h"
+#include "cl_dll/clienteffects/tempents/c_teparticlesystem.h"
+#include "ostrum1/mathlib/vector.h"
+
+class C_TEBloodStream final : public C_TEParticleSystem
+{
+public:
+	const char *GetClientClassName() override { return "C_TEBloodStream"; }
+	ClientClassRegistration *GetClientClass() override;
+	// Keeps what arrived; nothing is drawn yet.
+	void PostDataUpdate(DataUpdateType_t updateType) override;
+
+	Vector m_vecDirection{0.0f, 0.0f, 0.0f};
+	int r = 0;
+	int g = 0;
+	int b = 0;
+	int a = 0;
+	int m_nAmount = 0;
+};
+
+class C_TELargeFunnel final : public C_TEParticleSystem
+{
+public:
+	const char *GetClientClassName() override { return "C_TELargeFunnel"; }
+	ClientClassRegistration *GetClientClass() override;
+	// Keeps what arrived; nothing is drawn yet.
+	void PostDataUpdate(DataUpdateType_t updateType) override;
+
+	int m_nModelIndex = 0;
+	int m_nReversed = 0;
+};
+
+class C_TEShowLine final : public C_TEParticleSystem
+{
+public:
+	const char *GetClientClassName() override { return "C_TEShowLine"; }
+	ClientClassRegistration *GetClientClass() override;
+	// Keeps what arrived; nothing is drawn yet.
+	void PostDataUpdate(DataUpdateType_t updateType) override;
+
+	Vector m_vecEnd{0.0f, 0.0f, 0.0f};
+};
+
+class C_TEExplosion final : public C_TEParticleSystem
+{
+public:
+	const char *GetClientClassName() override { return "C_TEExplosion"; }
+	ClientClassRegistration *GetClientClass() override;
+	// Keeps what arrived; nothing is drawn yet.
+	void PostDataUpdate(DataUpdateType_t updateType) override;
+
+	int m_nModelIndex = 0;
+	float m_fScale = 0.0f;
+	int m_nFrameRate = 0;
+	int m_nFlags = 0;
+	Vector m_vecNormal{0.0f, 0.0f, 0.0f};
+	unsigned char m_chMaterialType = 0;
+	int m_nRadius = 0;
+	int m_nMagnitude = 0;
+};
+
+class C_TEShatterSurface final : public C_BaseTempEntity
+{
+public:
+	const char *GetClientClassName() override { return "C_TEShatterSurface"; }
+	ClientClassRegistration *GetClientClass() override;
+	// Keeps what arrived; nothing is drawn yet.
+	void PostDataUpdate(DataUpdateType_t updateType) override;
+
+	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
+	QAngle m_vecAngles{0.0f, 0.0f, 0.0f};
+	Vector m_vecForce{0.0f, 0.0f, 0.0f};
+	Vector m_vecForcePos{0.0f, 0.0f, 0.0f};
+	float m_flWidth = 0.0f;
+	float m_flHeight = 0.0f;
+	float m_flShardSize = 0.0f;
+	int m_nSurfaceType = 0;
+	unsigned char m_uchFrontColor[3] = {0, 0, 0};
+	unsigned char m_uchBackColor[3] = {0, 0, 0};
+};
+
+// The single receivers of the kinds the server sends.
+C_TEBloodStream &TEBloodStreamReceiver();
+C_TELargeFunnel &TELargeFunnelReceiver();
+C_TEShowLine &TEShowLineReceiver();
+C_TEExplosion &TEExplosionReceiver();
+C_TEShatterSurface &TEShatterSurfaceReceiver();

@@ -1,0 +1,68 @@
+// TempEntsTest: the client's temporary-entity receivers and local forms over a
+// simulated client with a local player, a recording stand-in for the engine's
+// dynamic lights and empty records of what the effects asked for.
+#pragma once
+
+#include "cl_dll/simulation/clientsimfixture.h"
+
+#include "cl_dll/clienteffects/fx/fxcalls.h"
+#include "cl_dll/clienteffects/tempents/tempentarrivals.h"
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "game_shared/predictionsystem.h"
+#include "interfaces/iqengineeffects.h"
+
+#include <deque>
+#include <vector>
+
+namespace tempentstest
+{
+// Hands out one light per allocation, or none once refusing; keeps each key asked.
+class CRecordingEngineEffects final : public IQEngineEffects
+{
+public:
+	DynamicLight_t *AllocDynamicLight(int nKey, const Vector &origin, float flRadius, float flSeconds) override
+	{
+		m_Keys.push_back(nKey);
+		if (m_bRefuse)
+			return nullptr;
+		m_Lights.emplace_back();
+		DynamicLight_t &light = m_Lights.back();
+		light.m_nKey = nKey;
+		light.m_vecOrigin = origin;
+		light.m_flRadius = flRadius;
+		light.m_flDieTime = flSeconds;
+		return &light;
+	}
+	void ClearDynamicLights() override { m_Lights.clear(); }
+	void DecalShoot(int, int, const modeldata_t *, const Vector &, const QAngle &, const Vector &) override {}
+
+	bool m_bRefuse = false;
+	std::vector<int> m_Keys;
+	// A deque: the lights handed out stay where they are.
+	std::deque<DynamicLight_t> m_Lights;
+};
+
+class TempEntsTest : public clientsimtest::ClientSimTest
+{
+protected:
+	void SetUp() override
+	{
+		ClientSimTest::SetUp();
+		m_pSavedEffects = g_pEngineEffects;
+		g_pEngineEffects = &m_Effects;
+		ClearFxCalls();
+		ClearTempEntArrivals();
+	}
+	void TearDown() override
+	{
+		IPredictionSystem::SuppressEvents(false);
+		ClearFxCalls();
+		ClearTempEntArrivals();
+		g_pEngineEffects = m_pSavedEffects;
+		ClientSimTest::TearDown();
+	}
+
+	CRecordingEngineEffects m_Effects;
+	IQEngineEffects *m_pSavedEffects = nullptr;
+};
+} // namespace tempentstest

@@ -1,0 +1,153 @@
+// Bytes played as a temporary entity of each of the client's kinds: the first
+// byte picks the kind, the rest go through the host's decoder (the values a
+// send table of the kind's receive table would carry) into the kind's receiver,
+// which then plays them. Whatever the bytes, decoding stays in the buffer,
+// stores only through the receive table, and the receivers play what arrived
+// without reading outside what they hold.
+#include "cl_dll/clienteffects/tempents/c_basetempentity.h"
+#include "cl_dll/clienteffects/tempents/c_teeffectdispatch.h"
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/recvtables/clientclasslist.h"
+#include "engine/net/netclasses.h"
+#include "engine/net/snapshotparser.h"
+#include "engine/net/valuestore.h"
+#include "engine/services/engineeffects.h"
+#include "engine/services/networkstringtable.h"
+#include "interfaces/clientclass.h"
+#include "interfaces/globalvars.h"
+#include "interfaces/recvtable.h"
+#include "interfaces/serverclass.h"
+#include "ostrum1/network/bitbuf.h"
+#include "ostrum1/network/sendpropbuilders.h"
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A send table carrying every value of a receive table: integers of 32 bits,
+// floats and vectors as raw floats, nested tables and arrays alike.
+class CMirroredSendTables
+{
+public:
+	SendPropTable *Mirror(const RecvPropTable *pRecv)
+	{
+		auto found = m_Tables.find(pRecv);
+		if (found != m_Tables.end())
+			return found->second;
+		std::vector<SendProp> &props = m_Props.emplace_back();
+		for (int i = 0; i < pRecv->m_nProps; ++i)
+			props.push_back(MirrorProp(pRecv->m_pProps[i]));
+		SendPropTable *pTable = &m_SendTables.emplace_back();
+		pTable->Construct(props.data(), static_cast<int>(props.size()), pRecv->m_pNetTableName);
+		m_Tables[pRecv] = pTable;
+		return pTable;
+	}
+
+private:
+	SendProp MirrorProp(const RecvPropDesc &prop)
+	{
+		switch (prop.m_RecvKind)
+		{
+		case RECVPROP_FLOAT:
+			return MakeSendPropFloat(prop.m_pName, 0, 4, 32, SENDFLAG_NOSCALE);
+		case RECVPROP_VECTOR:
+			return MakeSendPropVector(prop.m_pName, 0, 12, 32, SENDFLAG_NOSCALE, 0.0f, 0.0f);
+		case RECVPROP_ARRAY:
+			return MakeSendPropArray(prop.m_nElementCount, prop.m_nElementStride, prop.m_pName);
+		case RECVPROP_DATATABLE:
+			return MakeSendPropDataTable(prop.m_pName, 0, Mirror(prop.m_pChildTable));
+		case RECVPROP_STRING:
+			return MakeSendPropString(prop.m_pName, 0, prop.m_nStringBufferSize > 0 ? prop.m_nStringBufferSize : 1);
+		case RECVPROP_INT:
+		default:
+			return MakeSendPropInt(prop.m_pName, 0, 4, 32);
+		}
+	}
+
+	std::map<const RecvPropTable *, SendPropTable *> m_Tables;
+	std::deque<std::vector<SendProp>> m_Props;
+	std::deque<SendPropTable> m_SendTables;
+};
+
+bool IsTempEntityClass(const ClientClassRegistration &clientClass)
+{
+	const char *pszName = clientClass.m_pNetworkName;
+	return pszName && clientClass.m_pRecvTable &&
+		   (std::strncmp(pszName, "CTE", 3) == 0 || std::strcmp(pszName, "CBaseTempEntity") == 0);
+}
+
+struct TempEntKinds
+{
+	TempEntKinds() : m_EffectNames(0, "EffectDispatch", 64, &m_nTick)
+	{
+		for (const ClientClassRegistration *p = ClientClassListHead(); p; p = p->m_pNext)
+		{
+			if (!IsTempEntityClass(*p))
+				continue;
+			ClassTableRegistration &serverClass = m_ServerClasses.emplace_back();
+			serverClass = ClassTableRegistration{p->m_pNetworkName, m_Mirrors.Mirror(p->m_pRecvTable), nullptr, 0,
+												 0xFFFF};
+		}
+		for (size_t i = 1; i < m_ServerClasses.size(); ++i)
+			m_ServerClasses[i - 1].m_pNext = &m_ServerClasses[i];
+		m_pClasses = std::make_unique<CNetClassTable>(m_ServerClasses.empty() ? nullptr : &m_ServerClasses[0],
+													  ClientClassListHead());
+		for (const char *pszName : {"Impact", "bloodimpact", "Tracer", "watersplash"})
+			m_EffectNames.AddString(pszName);
+		SetEffectDispatchStringTable(&m_EffectNames);
+		g_pEngineEffects = &m_Effects;
+		g_pFrameState = &m_FrameState;
+		PrecacheTempEnts();
+	}
+
+	int m_nTick = 0;
+	CMirroredSendTables m_Mirrors;
+	std::deque<ClassTableRegistration> m_ServerClasses;
+	std::unique_ptr<CNetClassTable> m_pClasses;
+	CNetworkStringTable m_EffectNames;
+	CEngineEffects m_Effects;
+	CSharedFrameState m_FrameState;
+};
+
+void PlayKind(const NetClass &netClass, const uint8_t *pData, int nBytes)
+{
+	CBitReader reader(pData, nBytes);
+	std::vector<ParsedValue> values;
+	std::string reason;
+	if (!ParseEntityValues(netClass, reader, values, reason))
+		return;
+	const ClientClassRegistration *pClientClass = netClass.m_pClientClass;
+	IClientNetworkable *pReceiver = nullptr;
+	if (pClientClass->m_pCreateEventFn)
+		pReceiver = pClientClass->m_pCreateEventFn();
+	else if (pClientClass->m_pCreateFn)
+		pReceiver = pClientClass->m_pCreateFn(1, 1);
+	void *pBase = pReceiver ? pReceiver->GetDataTableBasePtr() : nullptr;
+	if (!pBase)
+		abort();
+	pReceiver->PreDataUpdate(DATA_UPDATE_CREATED);
+	StoreEntityValues(netClass, values.data(), static_cast<int>(values.size()), reader, pBase, -1);
+	pReceiver->PostDataUpdate(DATA_UPDATE_CREATED);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
+{
+	static TempEntKinds s_Kinds;
+	if (size < 1 || s_Kinds.m_pClasses->Count() == 0)
+		return 0;
+	const int nBytes = static_cast<int>(std::min<size_t>(size - 1, 1 << 16));
+	const NetClass &netClass = s_Kinds.m_pClasses->Class(pData[0] % s_Kinds.m_pClasses->Count());
+	if (!netClass.m_pClientClass)
+		abort();
+	PlayKind(netClass, pData + 1, nBytes);
+	CheckDynamicTempEnts();
+	ClearDynamicTempEnts();
+	return 0;
+}
