@@ -116,10 +116,44 @@ bool ClearsAgainUntouched(const DrawView_t &open, const DrawView_t &again)
 	});
 }
 
-// Whether a batch's kind of face is among the flags' (above or under water by
-// its leaf's water; both or neither of those: either). No world face is drawn
+// The water volume of a world list's entry, or none.
+const WaterVolume_t *WaterVolumeOf(const CLevelScene &scene, int nWaterId)
+{
+	const std::vector<WaterVolume_t> &volumes = scene.WaterVolumes();
+	return nWaterId >= 0 && nWaterId < static_cast<int>(volumes.size()) ? &volumes[static_cast<size_t>(nWaterId)]
+																		 : nullptr;
+}
+
+// Leaves are cells of a grid, not cut along the water, so a leaf with water
+// holds dry faces too: a face is under water when its box reaches into the
+// water's, above water when some of it lies outside the water's box (a face
+// crossing the surface is both).
+bool IsBatchInWater(const WorldFaceBatch_t &batch, const WaterVolume_t &water)
+{
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		if (batch.m_vecMaxs[axis] < water.m_vecMins[axis] || batch.m_vecMins[axis] > water.m_vecMaxs[axis])
+			return false;
+	}
+	return true;
+}
+
+bool IsBatchOutOfWater(const WorldFaceBatch_t &batch, const WaterVolume_t &water)
+{
+	constexpr float INSIDE_TOLERANCE = 0.1f;
+	for (int axis = 0; axis < 3; ++axis)
+	{
+		if (batch.m_vecMins[axis] < water.m_vecMins[axis] - INSIDE_TOLERANCE ||
+			batch.m_vecMaxs[axis] > water.m_vecMaxs[axis] + INSIDE_TOLERANCE)
+			return true;
+	}
+	return false;
+}
+
+// Whether a batch's kind of face is among the flags' (above or under the
+// leaf's water; both or neither of those: either). No world face is drawn
 // while the stub material system stands in.
-bool FlagsDrawBatch(const WorldFaceBatch_t &batch, int nWaterId, int nFlags)
+bool FlagsDrawBatch(const WorldFaceBatch_t &batch, const WaterVolume_t *pWater, int nFlags)
 {
 	// The sky draws nothing: the view's clear colour shows through.
 	if (batch.m_bSky)
@@ -132,7 +166,9 @@ bool FlagsDrawBatch(const WorldFaceBatch_t &batch, int nWaterId, int nFlags)
 	const bool bUnder = (nFlags & WORLD_DRAW_UNDER_WATER) != 0;
 	if (bAbove == bUnder)
 		return true;
-	return bAbove ? nWaterId < 0 : nWaterId >= 0;
+	if (!pWater)
+		return bAbove;
+	return bAbove ? IsBatchOutOfWater(batch, *pWater) : IsBatchInWater(batch, *pWater);
 }
 
 // Translucent faces (water among them) are drawn after the rest, leaf by leaf.
@@ -444,9 +480,10 @@ void CEngineRenderView::DrawLeaf(CLevelScene &scene, int nLeaf, int nWaterId, in
 {
 	if (IsMaterialStubStandingIn())
 		return;
+	const WaterVolume_t *pWater = WaterVolumeOf(scene, nWaterId);
 	for (const WorldFaceBatch_t &batch : scene.LeafBatches(nLeaf))
 	{
-		if (!FlagsDrawBatch(batch, nWaterId, nFlags))
+		if (!FlagsDrawBatch(batch, pWater, nFlags))
 			continue;
 		const SurfaceLook_t &look = scene.Look(batch.m_pszSurface);
 		if (IsTranslucentBatch(batch, look) == bTranslucent)
@@ -477,7 +514,7 @@ bool CEngineRenderView::LeafHasTranslucentSurfaces(IQWorldList *pList, int nInde
 	const std::span<const WorldFaceBatch_t> batches =
 		pScene->LeafBatches(pWorldList->m_Leaves[static_cast<size_t>(nIndex)]);
 	return std::any_of(batches.begin(), batches.end(), [&](const WorldFaceBatch_t &batch) {
-		return FlagsDrawBatch(batch, nWaterId, nFlags | WORLD_DRAW_WORLD) &&
+		return FlagsDrawBatch(batch, WaterVolumeOf(*pScene, nWaterId), nFlags | WORLD_DRAW_WORLD) &&
 			   IsTranslucentBatch(batch, pScene->Look(batch.m_pszSurface));
 	});
 }

@@ -255,6 +255,34 @@ TEST_F(RenderViewTest, TheFlagsChooseWhatTheWorldListDraws)
 	CDrawListRecorder::Get().BeginFrame(4, ROOM_SCREEN_WIDTH, ROOM_SCREEN_HEIGHT);
 }
 
+// Leaves are grid cells, not cut along the water: the pool's leaves hold the
+// room's dry faces too, which the pass above the water draws and the pass
+// under it leaves to the faces that reach into the pool.
+TEST_F(RenderViewTest, ThePassesAboveAndUnderWaterSplitAWaterLeafsFacesByThePool)
+{
+	IQWorldList *pList = m_pRenderView->CreateWorldList();
+	WorldListLeaves_t leaves;
+	m_pRenderView->BuildWorldList(pList, leaves, true, -1);
+	auto verticesDrawn = [&](int nFlags) {
+		CDrawListRecorder::Get().BeginFrame(5, ROOM_SCREEN_WIDTH, ROOM_SCREEN_HEIGHT);
+		m_pRenderView->SetMainView(EyeAt(0.0f, 0.0f, 64.0f));
+		m_pRenderView->DrawWorldList(pList, nFlags, 0.0f);
+		std::map<std::string, size_t> vertices;
+		for (const DrawView_t &view : FinishFrame().m_Views)
+			for (const DrawItem_t &item : view.m_Items)
+				vertices[item.m_strMaterial] += item.m_Vertices.size();
+		return vertices;
+	};
+	const std::map<std::string, size_t> all =
+		verticesDrawn(WORLD_DRAW_WORLD | WORLD_DRAW_ABOVE_WATER | WORLD_DRAW_UNDER_WATER);
+	EXPECT_EQ(verticesDrawn(WORLD_DRAW_WORLD | WORLD_DRAW_ABOVE_WATER), all) << "every face has some of it dry";
+	const std::map<std::string, size_t> under = verticesDrawn(WORLD_DRAW_WORLD | WORLD_DRAW_UNDER_WATER);
+	ASSERT_EQ(under.count("room/floor"), 1u) << "the floor under the pool";
+	EXPECT_LT(under.at("room/floor"), all.at("room/floor")) << "only the floor's faces that reach the pool";
+	m_pRenderView->DestroyWorldList(pList);
+	CDrawListRecorder::Get().BeginFrame(6, ROOM_SCREEN_WIDTH, ROOM_SCREEN_HEIGHT);
+}
+
 TEST_F(RenderViewTest, ABrushModelIsDrawnWhereItsEntityStandsWithItsBlendAndColour)
 {
 	const int nModel = HostLevel().Models().FindIndex("*1");
