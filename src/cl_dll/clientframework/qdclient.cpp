@@ -3,7 +3,7 @@
 #include "cl_dll/animation/clientsideanimation.h"
 #include "cl_dll/clienteffects/clienteffectslist.h"
 #include "cl_dll/clienteffects/enginesprite.h"
-#include "cl_dll/clienteffects/particlemgr.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/screenspacefog.h"
 #include "cl_dll/clienteffects/tempents.h"
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"

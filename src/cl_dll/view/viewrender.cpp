@@ -268,6 +268,18 @@ void CViewRender::RenderView(const ViewSetup &view, bool)
 	UpdateCovertTransitions(worldView.origin);
 	++m_nFrameCount;
 	AllowCurrentViewAccess(false);
+	if (cl_overdraw_test.GetInt() != 0)
+		DrawOverdrawTest();
+}
+
+void CViewRender::DrawOverdrawTest()
+{
+	constexpr int OVERDRAW_LAYERS = 40;
+	constexpr float OVERDRAW_ALPHA = 20.0f / 255.0f;
+	SetSmokeFogOverlayAlpha(OVERDRAW_ALPHA);
+	for (int i = 0; i < OVERDRAW_LAYERS; ++i)
+		DrawSmokeFogOverlay();
+	SetSmokeFogOverlayAlpha(0.0f);
 }
 
 bool CViewRender::ShouldDrawBrushModels()

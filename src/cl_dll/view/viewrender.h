@@ -160,6 +160,8 @@ private:
 													int nFlags, int &nDetailLeafCount, int *pDetailLeaves);
 	void DrawPendingDetailLeaves(int &nDetailLeafCount, const int *pDetailLeaves);
 	void DrawIntroScene(const ViewSetup &view);
+	// The smoke-fog overlay drawn 40 times over the view ("cl_overdraw_test").
+	void DrawOverdrawTest();
 	// Drops every material and texture reference held.
 	void ReleaseReferences();
 	// Gives back the scene's world list and render list.

@@ -11,6 +11,7 @@ ConVar gl_clear("gl_clear", "0", FCVAR_NONE);
 ConVar r_farz("r_farz", "-1", FCVAR_CHEAT,
 			  "Override the far clipping plane. -1 means to use the value in env_fog_controller.");
 ConVar cl_demoviewoverride("cl_demoviewoverride", "0", FCVAR_NONE, "Override view during demo playback");
+ConVar cl_overdraw_test("cl_overdraw_test", "0", FCVAR_CHEAT | FCVAR_NEVER_AS_STRING);
 ConVar r_DoCovertTransitions("r_DoCovertTransitions", "1", FCVAR_NEVER_AS_STRING);
 ConVar r_TransitionSensitivity("r_TransitionSensitivity", "6", FCVAR_NONE,
 							   "Controls when LODs are changed. Lower numbers cause more overt LOD transitions.");

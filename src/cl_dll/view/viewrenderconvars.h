@@ -13,6 +13,8 @@ extern ConVar gl_clear;
 extern ConVar r_farz;
 extern ConVar cl_demoviewoverride;
 extern ConVar r_DoCovertTransitions;
+// Non-zero: the smoke-fog overlay is drawn 40 times at 20/255 after the view.
+extern ConVar cl_overdraw_test;
 extern ConVar r_TransitionSensitivity;
 extern ConVar r_screenfademinsize;
 extern ConVar r_screenfademaxsize;

@@ -1,7 +1,7 @@
 #include "cl_dll/view/viewrender.h"
 
 #include "cl_dll/clienteffects/clienteffectslist.h"
-#include "cl_dll/clienteffects/particlemgr.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/game/c_scriptintro.h"
 #include "cl_dll/view/glowoverlay.h"

@@ -1,6 +1,6 @@
 #include "cl_dll/view/viewrender.h"
 
-#include "cl_dll/clienteffects/particlesingletons.h"
+#include "cl_dll/clienteffects/particles/particlesingletons.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"

@@ -3,7 +3,7 @@
 // other effects to the players who see their point.
 #pragma once
 
-#include "dlls/effects/ieffects.h"
+#include "game_shared/effects/ieffects.h"
 
 class CRecipientFilter;
 

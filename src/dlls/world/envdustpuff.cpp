@@ -1,7 +1,7 @@
 #include "dlls/world/envdustpuff.h"
 
 #include "dlls/effects/effectsserver.h"
-#include "dlls/effects/ieffects.h"
+#include "game_shared/effects/ieffects.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 

@@ -3,8 +3,8 @@
 // from one emitter the player holds until it goes.
 #include "cl_dll/simulation/clientsimfixture.h"
 
-#include "cl_dll/clienteffects/particlemgr.h"
-#include "cl_dll/clienteffects/simpleemitter.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
+#include "cl_dll/clienteffects/particles/simpleemitter.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "engine/services/materialsystem.h"
 

@@ -15,6 +15,7 @@
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
 #include "cl_dll/view/vieweffects.h"
+#include "cl_dll/clienteffects/smokefogoverlay.h"
 #include "cl_dll/view/viewrender.h"
 #include "cl_dll/view/viewstate.h"
 #include "engine/level/hostlevel.h"
@@ -254,6 +255,22 @@ TEST_F(ViewRenderFrameTest, CovertTransitionsFollowTheAverageMoveOverEightFrames
 		}
 		EXPECT_EQ(covert.GetInt(), test.m_nExpected) << "step " << test.m_flStep;
 	}
+}
+
+TEST_F(ViewRenderFrameTest, TheOverdrawTestLaysTheSmokeFogOverlayFortyTimesAndPutsItsAlphaBack)
+{
+	Player(0.0f);
+	ConVar &overdraw = ConVarNamed("cl_overdraw_test");
+	for (const int nSetting : {0, 1})
+	{
+		overdraw.SetValue(nSetting);
+		const int nBefore = SmokeFogOverlayCallCount();
+		Frame();
+		// One overlay after the fade each frame, and forty more under the test.
+		EXPECT_EQ(SmokeFogOverlayCallCount() - nBefore, 1 + 40 * nSetting) << nSetting;
+		EXPECT_EQ(SmokeFogOverlayAlpha(), 0.0f);
+	}
+	overdraw.SetValue(0);
 }
 
 // Stands for the engine's "r_drawbrushmodels" (the core library's list keeps

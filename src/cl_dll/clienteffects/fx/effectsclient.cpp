@@ -1,12 +1,15 @@
 #include "cl_dll/clienteffects/fx/effectsclient.h"
 
+#include "cl_dll/clienteffects/fx/fxdust.h"
 #include "cl_dll/clienteffects/fx/fxmuzzleflash.h"
 #include "cl_dll/clienteffects/fx/fxsmoke.h"
 #include "cl_dll/clienteffects/fx/fxsparks.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
-#include "ostrum0/dbg.h"
+#include "interfaces/globalvars.h"
 #include "interfaces/iuniformrandomstream.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/interface/interface.h"
 
 namespace
 {
@@ -32,22 +35,31 @@ int SmokeGrey()
 }
 } // namespace
 
+PUBLISH_INTERFACE_OBJECT(CEffectsClient, IEffects, IEFFECTS_INTERFACE_VERSION, s_EffectsClient);
+
 CEffectsClient &EffectsClient()
 {
 	return s_EffectsClient;
 }
 
-bool CEffectsClient::IsSuppressed() const
+bool CEffectsClient::IsDropped(const Vector &position) const
 {
 	if (IsFilteringDisabled() || IsSuppressingEvents())
 		return true;
-	CLocalPlayerFilter filter;
+	C_RecipientFilter filter;
+	filter.AddRecipientsByPVS(position);
 	return filter.GetRecipientCount() == 0;
+}
+
+void CEffectsClient::BeamPoints(const Vector &, const Vector &, int, int, unsigned char, unsigned char, float,
+								unsigned char, unsigned char, unsigned char, unsigned char, unsigned char,
+								unsigned char, unsigned char, unsigned char, unsigned char)
+{
 }
 
 void CEffectsClient::Smoke(const Vector &origin, int, float scale, float)
 {
-	if (IsSuppressed())
+	if (IsDropped(origin))
 		return;
 	const unsigned char grey = static_cast<unsigned char>(SmokeGrey());
 	const unsigned char color[4] = {grey, grey, grey, grey};
@@ -58,13 +70,19 @@ void CEffectsClient::Smoke(const Vector &origin, int, float scale, float)
 
 void CEffectsClient::Sparks(const Vector &position, int magnitude, int trailLength, const Vector *pDirection)
 {
-	if (!IsSuppressed())
+	if (!IsDropped(position))
 		FX_ElectricSpark(position, magnitude, trailLength, pDirection);
+}
+
+void CEffectsClient::Dust(const Vector &position, const Vector &direction, float size, float speed)
+{
+	if (!IsDropped(position))
+		FX_Dust(position, direction, size, speed);
 }
 
 void CEffectsClient::MuzzleFlash(const Vector &origin, const QAngle &angles, float scale, int type)
 {
-	if (IsSuppressed())
+	if (IsDropped(origin))
 		return;
 	switch (type)
 	{
@@ -85,20 +103,25 @@ void CEffectsClient::MuzzleFlash(const Vector &origin, const QAngle &angles, flo
 
 void CEffectsClient::MetalSparks(const Vector &position, const Vector &direction)
 {
-	if (!IsSuppressed())
+	if (!IsDropped(position))
 		FX_MetalSpark(position, direction, direction, 1);
 }
 
 void CEffectsClient::EnergySplash(const Vector &position, const Vector &direction, bool bExplosive)
 {
-	if (!IsSuppressed())
+	if (!IsDropped(position))
 		FX_EnergySplash(position, direction, bExplosive);
 }
 
-void CEffectsClient::Ricochet(const Vector &position, const Vector &direction)
+void CEffectsClient::ArmorRicochet(const Vector &position, const Vector &direction)
 {
-	if (IsSuppressed())
+	if (IsDropped(position))
 		return;
 	FX_MetalSpark(position, direction, direction, 1);
 	FX_RicochetSound(position);
+}
+
+float CEffectsClient::GetCurrentTime()
+{
+	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 }

@@ -39,7 +39,7 @@ void PlayMetalSparks(const Vector &position, const Vector &direction)
 
 void PlayArmorRicochet(const Vector &position, const Vector &direction)
 {
-	EffectsClient().Ricochet(position, direction);
+	EffectsClient().ArmorRicochet(position, direction);
 }
 
 void C_TEMetalSparks::PostDataUpdate(DataUpdateType_t)

@@ -1,7 +1,7 @@
 #include "cl_dll/clientframework/clientmode/clientmodeshared.h"
 #include "cl_dll/clientframework/input/inputconvars.h"
 
-#include "cl_dll/clienteffects/particlemgr.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/clientmode/clientmodeplayer.h"
 #include "cl_dll/clientframework/input/iinput.h"

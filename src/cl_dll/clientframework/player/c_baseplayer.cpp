@@ -2,7 +2,7 @@
 
 #include "cl_dll/animation/c_basecombatweapon.h"
 #include "cl_dll/animation/c_baseviewmodel.h"
-#include "cl_dll/clienteffects/simpleemitter.h"
+#include "cl_dll/clienteffects/particles/simpleemitter.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/iclientvehicle.h"

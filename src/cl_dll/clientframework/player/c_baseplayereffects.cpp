@@ -3,8 +3,8 @@
 // own footsteps on the surface below them.
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 
-#include "cl_dll/clienteffects/particlemgr.h"
-#include "cl_dll/clienteffects/simpleemitter.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
+#include "cl_dll/clienteffects/particles/simpleemitter.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "cl_dll/clientframework/util/enginerandom.h"

@@ -2,7 +2,7 @@
 
 #include "dlls/effects/effectsserver.h"
 #include "dlls/effects/envexplosion.h"
-#include "dlls/effects/ieffects.h"
+#include "game_shared/effects/ieffects.h"
 #include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/damage/lastattackdir.h"
 #include "dlls/entities/util/entityqueries.h"

@@ -76,15 +76,18 @@ bool IsStillOpen(const OpenedView_t &opened)
 	return pCurrent && pCurrent->m_nId == opened.m_nId && FinishedFrames() == opened.m_nFinishedFrames;
 }
 
-// Opens the view; fog and clip state set while no view was open apply to it.
+// Opens the view, clearing to the render context's clear colour; fog and clip
+// state set while no view was open apply to it.
 OpenedView_t OpenRecordedView(const DrawView_t &view)
 {
 	static int s_nOpened = 0;
 	OpenedView_t opened;
 	opened.m_nFinishedFrames = FinishedFrames();
-	opened.m_nId = CDrawListRecorder::Get().BeginView(view);
-	opened.m_nSerial = ++s_nOpened;
 	opened.m_View = view;
+	const float *pflClear = CMatRenderContext::Get().ClearColour();
+	std::copy(pflClear, pflClear + 4, opened.m_View.m_flClearColour);
+	opened.m_nId = CDrawListRecorder::Get().BeginView(opened.m_View);
+	opened.m_nSerial = ++s_nOpened;
 	CMatRenderContext::Get().FlushPendingState();
 	return opened;
 }

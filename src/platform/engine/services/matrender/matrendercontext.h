@@ -54,6 +54,8 @@ public:
 	void SetViewport(int x, int y, int nWidth, int nHeight) override;
 	void GetViewport(int &x, int &y, int &nWidth, int &nHeight) const override;
 	void SetClearColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) override;
+	// Red, green, blue and alpha, 0 .. 1, that views opened now clear to.
+	const float *ClearColour() const { return m_Views.ClearColour(); }
 	void Clear(bool bColour, bool bDepth) override;
 	void DepthRange(float flNear, float flFar) override;
 

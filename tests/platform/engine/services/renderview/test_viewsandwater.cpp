@@ -46,8 +46,12 @@ TEST_F(RenderViewTest, ASetUpViewDrawsIntoTheCurrentRenderTarget)
 	ViewSetup refraction = EyeAt(0.0f, 0.0f, 64.0f);
 	refraction.width = refraction.height = 512;
 	context.SetRenderTarget("_rt_WaterRefraction");
+	// The view clears to the colour the render context was given (the fog's,
+	// under water).
+	context.SetClearColour(0, 255, 0);
 	ViewFrustum_t frustum;
 	m_pRenderView->SetupView3D(refraction, VIEW_CLEAR_COLOR | VIEW_CLEAR_DEPTH, frustum);
+	context.SetClearColour(0, 0, 0);
 	context.SetRenderTarget("");
 	ViewSetup main = EyeAt(0.0f, 0.0f, 64.0f);
 	main.width = ROOM_SCREEN_WIDTH;
@@ -58,6 +62,8 @@ TEST_F(RenderViewTest, ASetUpViewDrawsIntoTheCurrentRenderTarget)
 	ASSERT_EQ(frame.m_Views.size(), 3u);
 	EXPECT_EQ(frame.m_Views[1].m_strTarget, "_rt_WaterRefraction");
 	EXPECT_GT(frame.m_Views[1].m_nTargetWidth, 0) << "with the target's size";
+	EXPECT_EQ(frame.m_Views[1].m_flClearColour[1], 1.0f);
+	EXPECT_EQ(frame.m_Views[2].m_flClearColour[1], 0.0f);
 	EXPECT_EQ(frame.m_Views[2].m_strTarget, "") << "the screen again";
 }
 

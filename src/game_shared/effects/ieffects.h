@@ -1,13 +1,13 @@
 // IEffects: the common one-shot client effects game code starts without
-// knowing which temporary entity carries them. Each sending operation makes
-// exactly one temporary entity; none reaches the player whose own client
-// already predicted it.
+// knowing which library it runs in. On the server each sending operation makes
+// exactly one temporary entity, which does not reach the player whose own
+// client already predicted it; on the client each plays the effect at once.
 #pragma once
 
 #include "game_shared/predictionsystem.h"
 #include "ostrum1/mathlib/vector.h"
 
-// The version string the server library registers its effects object under.
+// The version string each library registers its effects object under.
 #define IEFFECTS_INTERFACE_VERSION "IEffects001"
 
 class IEffects : public IPredictionSystem
@@ -28,7 +28,7 @@ public:
 	virtual void MetalSparks(const Vector &position, const Vector &direction) = 0;
 	virtual void EnergySplash(const Vector &position, const Vector &direction, bool bExplosive) = 0;
 	virtual void ArmorRicochet(const Vector &position, const Vector &direction) = 0;
-	// The server's current time.
+	// The current time of the library's side (server or client).
 	virtual float GetCurrentTime() = 0;
 	virtual bool IsServerSide() const = 0;
 };

@@ -5,7 +5,7 @@
 // the late effects and the undrawn effects' bookkeeping find none.
 #pragma once
 
-#include "cl_dll/clienteffects/particleeffect.h"
+#include "cl_dll/clienteffects/particles/particleeffect.h"
 
 #include <deque>
 #include <vector>

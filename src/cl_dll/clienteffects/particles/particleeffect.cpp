@@ -1,6 +1,6 @@
-#include "cl_dll/clienteffects/particleeffect.h"
+#include "cl_dll/clienteffects/particles/particleeffect.h"
 
-#include "cl_dll/clienteffects/particlemgr.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
 
 CParticleEffect::CParticleEffect(const char *pszName) : m_Name(pszName ? pszName : "")
 {

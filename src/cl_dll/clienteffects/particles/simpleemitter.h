@@ -3,7 +3,7 @@
 // their own length.
 #pragma once
 
-#include "cl_dll/clienteffects/particleeffect.h"
+#include "cl_dll/clienteffects/particles/particleeffect.h"
 
 #include <deque>
 

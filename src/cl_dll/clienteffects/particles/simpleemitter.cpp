@@ -1,6 +1,6 @@
-#include "cl_dll/clienteffects/simpleemitter.h"
+#include "cl_dll/clienteffects/particles/simpleemitter.h"
 
-#include "cl_dll/clienteffects/particlemgr.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
 
 CSimpleEmitter::~CSimpleEmitter()
 {

@@ -1,4 +1,4 @@
-#include "cl_dll/clienteffects/particlesingletons.h"
+#include "cl_dll/clienteffects/particles/particlesingletons.h"
 
 namespace
 {

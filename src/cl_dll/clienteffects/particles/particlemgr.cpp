@@ -1,4 +1,4 @@
-#include "cl_dll/clienteffects/particlemgr.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
 
 #include "ostrum0/vprof.h"
 

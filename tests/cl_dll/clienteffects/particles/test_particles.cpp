@@ -1,8 +1,8 @@
 // The particle manager's first form: a budget of particles shared by the
 // effects, simple particles that drift and go at the end of their lives, and
 // effects that live as long as they are held.
-#include "cl_dll/clienteffects/particlemgr.h"
-#include "cl_dll/clienteffects/simpleemitter.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
+#include "cl_dll/clienteffects/particles/simpleemitter.h"
 #include "engine/services/materialsystem.h"
 
 #include <gtest/gtest.h>
