@@ -20,12 +20,13 @@ bool ReadDrawFogNumbers(const float *pValues, DrawFog_t &fog)
 	std::copy(pValues + 2, pValues + 5, fog.m_flColour);
 	return true;
 }
-} // namespace
 
+// The render view's water fog names itself; the render context's does not.
 bool IsWaterDrawFog(const DrawItem_t &item)
 {
 	return item.m_eKind == DRAW_ITEM_FOG && !item.m_strText.empty();
 }
+} // namespace
 
 bool ReadDrawFog(const DrawItem_t &item, DrawFog_t &fog)
 {

@@ -20,7 +20,3 @@ struct DrawFog_t
 // values of its layout.
 bool ReadDrawFog(const DrawItem_t &item, DrawFog_t &fog);
 
-// Whether a fog item is the render view's water fog, which holds for the rest
-// of its view only, rather than the render context's, which holds until the
-// context changes it.
-bool IsWaterDrawFog(const DrawItem_t &item);

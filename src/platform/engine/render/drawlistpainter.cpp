@@ -133,11 +133,10 @@ private:
 	std::vector<int> m_First;
 	std::vector<unsigned int> m_QueryObjects;
 	std::vector<Query_t> m_Queries;
-	// The render context's fog, from the frame's start on, and the fog of the
-	// view being drawn (a water fog holds within its view only); 2-D views
-	// draw without.
-	DrawFog_t m_ContextFog;
-	DrawFog_t m_ViewFog;
+	// The fog last set, the render context's or a water volume's: one fog
+	// state that holds from its item on, across the frame's later views, until
+	// the next; 2-D views draw without.
+	DrawFog_t m_Fog;
 	// The view being drawn: its target is rebound after copies.
 	const DrawView_t *m_pView = nullptr;
 	const CRenderTarget *m_pTarget = nullptr;
@@ -214,7 +213,7 @@ bool CPaintedPicture::Draw(const DrawFrame_t &frame, const std::string &target, 
 	}
 	UploadVertices(frame);
 	m_Queries.clear();
-	m_ContextFog = DrawFog_t();
+	m_Fog = DrawFog_t();
 	size_t iDrawn = 0;
 	for (const DrawView_t &view : frame.m_Views)
 		DrawView(view, iDrawn);
@@ -261,7 +260,6 @@ void CPaintedPicture::DrawView(const DrawView_t &view, size_t &iDrawn)
 	}
 	m_pView = &view;
 	m_pTarget = pTarget;
-	m_ViewFog = m_ContextFog;
 	BindView(view, *pTarget);
 	const GLbitfield nClear = ((view.m_nClearFlags & DRAW_CLEAR_COLOUR) ? GL_COLOR_BUFFER_BIT : 0) |
 							  ((view.m_nClearFlags & DRAW_CLEAR_DEPTH) ? GL_DEPTH_BUFFER_BIT : 0);
@@ -340,7 +338,7 @@ void CPaintedPicture::DrawItem(const DrawView_t &view, const DrawItem_t &item, c
 		return;
 	BindTextures(item.m_Shading);
 	m_Programs.SetUniforms(*pProgram, flMatrix, item.m_Shading);
-	const DrawFog_t fog = view.m_b2D ? DrawFog_t() : m_ViewFog;
+	const DrawFog_t fog = view.m_b2D ? DrawFog_t() : m_Fog;
 	float flFogColour[3];
 	PaintFogColour(fog, item.m_Shading.m_eBlend, flFogColour);
 	m_Programs.SetFog(*pProgram, fog, flFogColour);
@@ -354,9 +352,7 @@ void CPaintedPicture::TakeFog(const DrawItem_t &item)
 	DrawFog_t fog;
 	if (!ReadDrawFog(item, fog))
 		return;
-	m_ViewFog = fog;
-	if (!IsWaterDrawFog(item))
-		m_ContextFog = fog;
+	m_Fog = fog;
 }
 
 void CPaintedPicture::ClearRectangle(const DrawView_t &view, const DrawItem_t &item)

@@ -1,8 +1,8 @@
 // Fog in pictures of recorded frames: items of 3-D views mixed towards the
 // fog colour by their depth, linearly between the fog's start and end; the
-// render context's fog holding across the frame's views from its item on, a
-// water fog for the rest of its view only; 2-D views, and the next picture,
-// drawn without.
+// fog last set (the render context's or a water volume's) holding across the
+// frame's views from its item on; 2-D views, and the next picture, drawn
+// without.
 #include "paintfixture.h"
 
 #include "engine/render/drawfog.h"
@@ -111,7 +111,7 @@ TEST_F(PaintFogTest, FogAppliesFromItsItemOn)
 	EXPECT_TRUE(NearRgba(Centre(Frame({view})), Fogged(white, s_flOrange, 1.0f)));
 }
 
-TEST_F(PaintFogTest, ContextFogHoldsIntoLaterViewsAndWaterFogOnlyInItsOwn)
+TEST_F(PaintFogTest, FogHoldsIntoLaterViewsUntilTheNext)
 {
 	const Colour_t white = {1, 1, 1, 1};
 	struct ViewsCase_t
@@ -125,8 +125,9 @@ TEST_F(PaintFogTest, ContextFogHoldsIntoLaterViewsAndWaterFogOnlyInItsOwn)
 	const ViewsCase_t cases[] = {
 		{"the context's fog goes on", ContextFogItem(true, 200, 900, s_flOrange), Fogged(white, s_flOrange, 0.5f),
 		 Fogged(white, s_flOrange, 0.5f)},
-		{"a water fog ends with its view", WaterFogItemOf(200, 900, s_flBlue), Fogged(white, s_flBlue, 0.5f),
-		 Fogged(white, s_flBlue, 1.0f)},
+		// Selected before a pass into a target, the water's fog is the pass's.
+		{"a water fog goes on", WaterFogItemOf(200, 900, s_flBlue), Fogged(white, s_flBlue, 0.5f),
+		 Fogged(white, s_flBlue, 0.5f)},
 	};
 	for (const ViewsCase_t &viewsCase : cases)
 	{
