@@ -17,6 +17,7 @@
 #include "cl_dll/view/viewstate.h"
 #include "interfaces/iqenginerenderview.h"
 #include "interfaces/iqmaterialsystemstub.h"
+#include "support/nullrenderview.h"
 
 #include <string>
 #include <vector>
@@ -29,13 +30,9 @@ using namespace clientsimtest;
 using CallLog_t = std::vector<std::string>;
 
 // Keeps the views it is given and logs its calls.
-class CViewKeepingRenderView final : public IQEngineRenderView
+class CViewKeepingRenderView final : public CNullRenderView
 {
 public:
-	void SetBlend(float) override {}
-	float GetBlend() override { return 1.0f; }
-	void SetColorModulation(const float *) override {}
-	void GetColorModulation(float *pflColor) override { pflColor[0] = pflColor[1] = pflColor[2] = 1.0f; }
 	void SetMainView(const ViewSetup &view) override
 	{
 		m_Views.push_back(view);
@@ -47,29 +44,17 @@ public:
 		m_WorldAngles.push_back(angles);
 		m_Log.emplace_back("DrawWorld");
 	}
-	void DrawBrushModel(int, int, const Vector &, const QAngle &, int) override {}
 	void SetupView3D(const ViewSetup &view, int, ViewFrustum_t &) override
 	{
 		m_Views3D.push_back(view);
 		m_Log.emplace_back("SetupView3D");
 	}
-	void SetupView2D(const ViewSetup &, int) override {}
-	void PushView3D(const ViewSetup &, int, const char *) override {}
-	void PushView2D(const ViewSetup &, int, const char *) override {}
-	void PopView() override {}
-	void BeginScene() override {}
-	void EndScene() override {}
-	void DrawSceneLights() override {}
 	void ComputeVisibility(bool, int nOrigins, const Vector *pOrigins) override
 	{
 		m_VisOrigins.emplace_back(pOrigins, pOrigins + nOrigins);
 	}
-	bool AreAnyLeavesVisible(const int *, int) override { return true; }
-	void GetAreaBits(unsigned char *, int) override {}
-	void SetAreaBits(const unsigned char *, int) override {}
 	bool IsSkyVisibleFrom(const Vector &) override { return true; }
 	IQWorldList *CreateWorldList() override { return reinterpret_cast<IQWorldList *>(&m_nWorldList); }
-	void DestroyWorldList(IQWorldList *) override {}
 	// The level's one leaf is seen.
 	void BuildWorldList(IQWorldList *, WorldListLeaves_t &leaves, bool, int) override
 	{
@@ -78,14 +63,6 @@ public:
 		leaves.m_pWaterIds = &m_nWaterId;
 	}
 	void DrawWorldList(IQWorldList *, int, float) override { m_Log.emplace_back("DrawWorldList"); }
-	bool LeafHasTranslucentSurfaces(IQWorldList *, int, int) override { return false; }
-	void DrawTranslucentLeafSurfaces(IQWorldList *, int, int) override {}
-	void DrawBrushModelShadow(IClientRenderable *) override {}
-	void GetWaterViewInfo(const Vector &, WaterViewInfo_t &) override {}
-	void SelectFogVolume(int, bool) override {}
-	bool DoesBoxTouchWaterVolume(const Vector &, const Vector &, int) override { return false; }
-	void DrawScreenFade(IQMaterial *, const unsigned char *, bool) override {}
-	void Paint2D() override {}
 
 	int m_nWorldList = 0;
 	int m_nLeaf = 0;

@@ -13,6 +13,7 @@
 #include "engine/services/matrender/matrendercontext.h"
 #include "engine/services/shaderside/materialsystemconfig.h"
 #include "interfaces/iqenginerenderview.h"
+#include "support/nullrenderview.h"
 
 #include <string>
 #include <vector>
@@ -34,49 +35,21 @@ class CWaterPassWorldList final : public IQWorldList
 };
 
 // Sees the given water and notes the views set up and the world lists built.
-class CWaterPassRenderView final : public IQEngineRenderView
+class CWaterPassRenderView final : public CNullRenderView
 {
 public:
-	void SetBlend(float) override {}
-	float GetBlend() override { return 1.0f; }
-	void SetColorModulation(const float *) override {}
-	void GetColorModulation(float *pflColor) override { pflColor[0] = pflColor[1] = pflColor[2] = 1.0f; }
-	void SetMainView(const ViewSetup &) override {}
 	void SetupView3D(const ViewSetup &view, int nClearFlags, ViewFrustum_t &) override
 	{
 		m_Views.push_back({CurrentViewId(), nClearFlags, CMatRenderContext::Get().GetRenderTarget(), view.origin.z,
 						   view.angles.x});
 	}
-	void SetupView2D(const ViewSetup &, int) override {}
-	void PushView3D(const ViewSetup &, int, const char *) override {}
-	void PushView2D(const ViewSetup &, int, const char *) override {}
-	void PopView() override {}
-	void BeginScene() override {}
-	void EndScene() override {}
-	void DrawSceneLights() override {}
-	void ComputeVisibility(bool, int, const Vector *) override {}
-	bool AreAnyLeavesVisible(const int *, int) override { return true; }
-	void GetAreaBits(unsigned char *, int) override {}
-	void SetAreaBits(const unsigned char *, int) override {}
-	bool IsSkyVisibleFrom(const Vector &) override { return false; }
 	IQWorldList *CreateWorldList() override { return &m_WorldList; }
-	void DestroyWorldList(IQWorldList *) override {}
 	void BuildWorldList(IQWorldList *, WorldListLeaves_t &leaves, bool, int) override
 	{
 		leaves = WorldListLeaves_t();
 		m_ListsBuiltIn.push_back(CurrentViewId());
 	}
-	void DrawWorldList(IQWorldList *, int, float) override {}
-	bool LeafHasTranslucentSurfaces(IQWorldList *, int, int) override { return false; }
-	void DrawTranslucentLeafSurfaces(IQWorldList *, int, int) override {}
-	void DrawWorld(const Vector &, const QAngle &) override {}
-	void DrawBrushModel(int, int, const Vector &, const QAngle &, int) override {}
-	void DrawBrushModelShadow(IClientRenderable *) override {}
 	void GetWaterViewInfo(const Vector &, WaterViewInfo_t &info) override { info = m_Water; }
-	void SelectFogVolume(int, bool) override {}
-	bool DoesBoxTouchWaterVolume(const Vector &, const Vector &, int) override { return false; }
-	void DrawScreenFade(IQMaterial *, const unsigned char *, bool) override {}
-	void Paint2D() override {}
 
 	CWaterPassWorldList m_WorldList;
 	WaterViewInfo_t m_Water;

@@ -14,6 +14,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/view/viewrender.h"
 #include "interfaces/iqenginerenderview.h"
+#include "support/nullrenderview.h"
 #include "support/stillrenderable.h"
 
 #include <cstdio>
@@ -37,31 +38,20 @@ class CSceneWorldList final : public IQWorldList
 {
 };
 
-class CSceneRenderView final : public IQEngineRenderView
+class CSceneRenderView final : public CNullRenderView
 {
 public:
 	void SetBlend(float flBlend) override { m_flBlend = flBlend; }
 	float GetBlend() override { return m_flBlend; }
-	void SetColorModulation(const float *) override {}
-	void GetColorModulation(float *pflColor) override { pflColor[0] = pflColor[1] = pflColor[2] = 1.0f; }
-	void SetMainView(const ViewSetup &) override {}
 	void SetupView3D(const ViewSetup &view, int nClearFlags, ViewFrustum_t &) override
 	{
 		m_Views.push_back(view);
 		m_ViewClearFlags.push_back(nClearFlags);
 	}
-	void SetupView2D(const ViewSetup &, int) override {}
-	void PushView3D(const ViewSetup &, int, const char *) override {}
-	void PushView2D(const ViewSetup &, int, const char *) override {}
-	void PopView() override {}
-	void BeginScene() override {}
-	void EndScene() override {}
-	void DrawSceneLights() override {}
 	void ComputeVisibility(bool, int nOrigins, const Vector *pOrigins) override
 	{
 		m_VisOrigins.assign(pOrigins, pOrigins + nOrigins);
 	}
-	bool AreAnyLeavesVisible(const int *, int) override { return true; }
 	void GetAreaBits(unsigned char *pBits, int nBytes) override
 	{
 		for (int i = 0; i < nBytes; ++i)
@@ -74,7 +64,6 @@ public:
 	}
 	bool IsSkyVisibleFrom(const Vector &) override { return m_bSkyVisible; }
 	IQWorldList *CreateWorldList() override { return &m_WorldList; }
-	void DestroyWorldList(IQWorldList *) override {}
 	void BuildWorldList(IQWorldList *, WorldListLeaves_t &leaves, bool, int) override
 	{
 		leaves.m_nLeafCount = static_cast<int>(m_Leaves.size());
@@ -94,14 +83,6 @@ public:
 	{
 		m_Log.push_back("surfaces " + std::to_string(nIndex));
 	}
-	void DrawWorld(const Vector &, const QAngle &) override {}
-	void DrawBrushModel(int, int, const Vector &, const QAngle &, int) override {}
-	void DrawBrushModelShadow(IClientRenderable *) override {}
-	void GetWaterViewInfo(const Vector &, WaterViewInfo_t &info) override { info = WaterViewInfo_t(); }
-	void SelectFogVolume(int, bool) override {}
-	bool DoesBoxTouchWaterVolume(const Vector &, const Vector &, int) override { return false; }
-	void DrawScreenFade(IQMaterial *, const unsigned char *, bool) override {}
-	void Paint2D() override {}
 
 	// The world list: leaf numbers and their water ids (-1 for none).
 	std::vector<int> m_Leaves;
