@@ -610,7 +610,10 @@ void CEngineRenderView::SelectFogVolume(int nFogVolume, bool bHeightFog)
 	const CLevelScene *pScene = RunningLevelScene();
 	DrawItem_t item;
 	if (pScene && WaterFogItem(*pScene, nFogVolume, bHeightFog, item))
+	{
 		CDrawListRecorder::Get().Add(std::move(item));
+		CMatRenderContext::Get().NoteFogReplaced();
+	}
 }
 
 bool CEngineRenderView::DoesBoxTouchWaterVolume(const Vector &mins, const Vector &maxs, int nFogVolume)

@@ -370,9 +370,10 @@ void CMatRenderContext::SetFogMode(FogMode_t eMode)
 		Warning("Fog mode %d is unknown; linear fog is used\n", static_cast<int>(eMode));
 		eMode = FOG_MODE_LINEAR;
 	}
-	if (eMode == m_eFogMode)
+	if (eMode == m_eFogMode && !m_bFogReplaced)
 		return;
 	m_eFogMode = eMode;
+	m_bFogReplaced = false;
 	RecordState(FogItem());
 }
 

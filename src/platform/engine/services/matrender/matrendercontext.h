@@ -56,6 +56,9 @@ public:
 	void SetClearColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) override;
 	// Red, green, blue and alpha, 0 .. 1, that views opened now clear to.
 	const float *ClearColour() const { return m_Views.ClearColour(); }
+	// The render view recorded a fog of its own (a water volume's): the next
+	// fog mode set is recorded whatever it is.
+	void NoteFogReplaced() { m_bFogReplaced = true; }
 	void Clear(bool bColour, bool bDepth) override;
 	void DepthRange(float flNear, float flFar) override;
 
@@ -141,6 +144,9 @@ private:
 	void *m_pProxyData = nullptr;
 
 	FogMode_t m_eFogMode = FOG_MODE_NONE;
+	// A fog recorded past the context (a water volume's) stands until the
+	// mode is set again, even to the mode the context already had.
+	bool m_bFogReplaced = false;
 	float m_flFogStart = 0.0f;
 	float m_flFogEnd = 0.0f;
 	uint8_t m_FogColour[3] = {0, 0, 0};

@@ -168,10 +168,14 @@ TEST_F(RenderViewTest, AWaterBrushIsAFogVolumeSeenFromAboveAndWithin)
 	m_pRenderView->SelectFogVolume(0, true);
 	m_pRenderView->SelectFogVolume(0, false);
 	m_pRenderView->SelectFogVolume(3, true); // no such volume: nothing
+	// The water's fog stands until the context's is set again, even to the
+	// mode the context had all along.
+	CMatRenderContext::Get().SetFogMode(CMatRenderContext::Get().GetFogMode());
 	const DrawFrame_t &frame = FinishFrame();
 	ASSERT_EQ(frame.m_Views.size(), 1u);
 	const std::vector<const DrawItem_t *> fogs = ItemsOfKind(frame.m_Views[0], DRAW_ITEM_FOG);
-	ASSERT_EQ(fogs.size(), 2u);
+	ASSERT_EQ(fogs.size(), 3u);
+	EXPECT_EQ(fogs[2]->m_strText, "") << "the render context's own fog";
 	EXPECT_EQ(fogs[0]->m_strMaterial, "room/pool");
 	ASSERT_EQ(fogs[0]->m_Values.size(), 6u);
 	EXPECT_EQ(fogs[0]->m_Values[1], WATER_FOG_END);
