@@ -6,8 +6,3 @@ CClientEffectsList &ClientEffectsList()
 	return s_List;
 }
 
-CClientEffectPrecacheSystem &ClientEffectPrecacheSystem()
-{
-	static CClientEffectPrecacheSystem s_System;
-	return s_System;
-}

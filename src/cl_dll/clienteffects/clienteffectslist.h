@@ -1,10 +1,6 @@
-// The client effects list (effects drawn for a while, then gone) and the game
-// system that precaches the client effects' materials. First forms: the list
-// holds no effects yet and counts its flushes and draws; the precache system
-// precaches nothing.
+// The client effects list (effects drawn for a while, then gone). First form:
+// the list holds no effects yet and counts its flushes and draws.
 #pragma once
-
-#include "game_shared/gamesystem.h"
 
 class CClientEffectsList
 {
@@ -28,8 +24,3 @@ private:
 
 CClientEffectsList &ClientEffectsList();
 
-class CClientEffectPrecacheSystem final : public CBaseGameSystem
-{
-};
-
-CClientEffectPrecacheSystem &ClientEffectPrecacheSystem();

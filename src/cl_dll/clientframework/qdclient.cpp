@@ -2,6 +2,7 @@
 
 #include "cl_dll/animation/clientsideanimation.h"
 #include "cl_dll/clienteffects/clienteffectslist.h"
+#include "cl_dll/clienteffects/particles/clienteffectprecachesystem.h"
 #include "cl_dll/clienteffects/enginesprite.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/screenspacefog.h"
@@ -135,7 +136,7 @@ void AddClientGameSystems()
 	GameSystems_Add(&ClientLeafSystem());
 	GameSystems_Add(&DetailObjectSystem());
 	GameSystems_Add(&ViewportClientSystem());
-	GameSystems_Add(&ClientEffectPrecacheSystem());
+	GameSystems_Add(&GetClientEffectPrecacheSystem());
 	GameSystems_Add(&ClientShadowMgr());
 	GameSystems_Add(&ClientThinkList());
 	GameSystems_Add(&SoundscapeSystem());

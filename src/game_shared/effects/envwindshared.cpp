@@ -148,7 +148,7 @@ float CEnvWindShared::WindThink(float time)
 	return THINK_INTERVAL;
 }
 
-void GetWindVelocity(Vector &velocity)
+void GetCurrentWindVelocity(float, Vector &velocity)
 {
 	velocity = CurrentWindVelocity();
 }

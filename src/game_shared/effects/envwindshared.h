@@ -82,6 +82,7 @@ int WindDirectionWrap(int direction);
 // modulo 360 first.
 int WindDirectionFromYaw(float yaw);
 
-// The library's current wind velocity, as the last wind think left it.
-void GetWindVelocity(Vector &velocity);
+// The library's current wind velocity, as the last wind think left it; the
+// time is not needed for it.
+void GetCurrentWindVelocity(float, Vector &velocity);
 void ResetWindVelocity();

@@ -70,7 +70,7 @@ public:
 		pTrace->m_flFraction = best;
 		pTrace->m_nContents = contents;
 		pTrace->m_Plane.m_vecNormal = normal;
-		pTrace->m_pEntity = reinterpret_cast<CBaseEntity *>(pHit);
+		pTrace->m_pEntity = reinterpret_cast<decltype(pTrace->m_pEntity)>(pHit);
 		pTrace->m_nSurfaceProps = kSurfaceProp;
 		pTrace->m_nHitbox = pHit ? kHitbox : 0;
 	}

@@ -336,7 +336,7 @@ TEST_F(BulletEffectsTest, DecalTraceSendsAnEntityDecalOfAKnownName)
 	trace.m_vecEndPos = Vector(100, 0, 0);
 	trace.m_flFraction = 0.1f;
 	trace.m_nHitbox = 4;
-	trace.m_pEntity = reinterpret_cast<CBaseEntity *>(pWall);
+	trace.m_pEntity = reinterpret_cast<decltype(trace.m_pEntity)>(pWall);
 
 	pWall->DecalTrace(&trace, "Unknown.Decal");
 	pWall->DecalTrace(&trace, nullptr);

@@ -34,7 +34,7 @@ public:
 		pTrace->m_flFraction = (m_flWallX - ray.m_vecStart.x) / ray.m_vecDelta.x;
 		pTrace->m_vecEndPos = ray.m_vecStart + ray.m_vecDelta * pTrace->m_flFraction;
 		pTrace->m_Plane.m_vecNormal = Vector(-1, 0, 0);
-		pTrace->m_pEntity = reinterpret_cast<CBaseEntity *>(static_cast<C_BaseEntity *>(pEntity));
+		pTrace->m_pEntity = reinterpret_cast<decltype(pTrace->m_pEntity)>(static_cast<C_BaseEntity *>(pEntity));
 		pTrace->m_bStartSolid = m_bStartSolid;
 	}
 	void TraceRay(const raydesc_t &, unsigned int, ITraceFilter *, traceresult_t *) override {}

@@ -68,7 +68,7 @@ TEST_F(ClientWindTest, TheFirstThinkReachesTheClockFromEveryReceivedStartTime)
 		EXPECT_LE(wind.m_flVariationTime, m_Globals.m_flCurTime + CEnvWindShared::VARIATION_INTERVAL + 0.01f);
 		EXPECT_GT(wind.m_flNextEventTime, m_Globals.m_flCurTime);
 		Vector velocity;
-		GetWindVelocity(velocity);
+		GetCurrentWindVelocity(0.0f, velocity);
 		EXPECT_TRUE(std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z));
 	}
 }

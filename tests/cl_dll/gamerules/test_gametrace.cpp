@@ -14,7 +14,7 @@ using GameTraceTest = baseentitytest::BaseEntityTest;
 CGameTrace TraceHitting(C_BaseEntity *pEntity)
 {
 	CGameTrace trace{};
-	trace.m_pEntity = reinterpret_cast<CBaseEntity *>(pEntity);
+	trace.m_pEntity = reinterpret_cast<decltype(trace.m_pEntity)>(pEntity);
 	return trace;
 }
 

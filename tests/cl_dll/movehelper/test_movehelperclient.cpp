@@ -40,7 +40,7 @@ protected:
 	{
 		traceresult_t trace{};
 		trace.m_flFraction = fraction;
-		trace.m_pEntity = reinterpret_cast<CBaseEntity *>(pEntity);
+		trace.m_pEntity = reinterpret_cast<decltype(trace.m_pEntity)>(pEntity);
 		return trace;
 	}
 

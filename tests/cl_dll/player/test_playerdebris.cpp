@@ -1,6 +1,6 @@
 // The local player's underwater debris: grit 32 times a second ahead of its
 // eyes while they are under water, never above the surface found at the dive,
-// from one emitter the player holds until it goes.
+// from one emitter the player holds, which goes once its last speck has died.
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clienteffects/particles/particlemgr.h"
@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -37,7 +38,17 @@ protected:
 	{
 		m_Globals.m_flFrameTime = flFrameTime;
 		m_pPlayer->UpdateFrameEffects();
-		return m_pPlayer->GetDebrisEmitter() ? m_pPlayer->GetDebrisEmitter()->ParticleCount() : 0;
+		return m_pPlayer->GetDebrisEmitter() ? m_pPlayer->GetDebrisEmitter()->GetBinding().GetParticleCount() : 0;
+	}
+
+	std::vector<const SimpleParticle *> Specks() const
+	{
+		Particle *particles[64];
+		const int count = m_pPlayer->GetDebrisEmitter()->GetBinding().GetParticleList(64, particles);
+		std::vector<const SimpleParticle *> specks;
+		for (int i = 0; i < count; ++i)
+			specks.push_back(static_cast<const SimpleParticle *>(particles[i]));
+		return specks;
 	}
 
 	C_BasePlayer *m_pPlayer = nullptr;
@@ -49,26 +60,32 @@ TEST_F(PlayerDebrisTest, UnderWaterGritComesAtOnceThen32TimesASecondAheadAndBelo
 	EXPECT_EQ(FrameParticles(0.015f), 1);
 	EXPECT_EQ(FrameParticles(0.1f), 5);
 	CSimpleEmitter *pEmitter = m_pPlayer->GetDebrisEmitter();
-	EXPECT_STREQ(pEmitter->GetEffectName(), "splish");
-	EXPECT_EQ(pEmitter->GetSortOrigin(), Vector(0, 0, 10));
-	for (const SimpleParticle &speck : pEmitter->Particles())
+	EXPECT_STREQ(pEmitter->GetDebugName(), "splish");
+	const PMaterialHandle cement1 = pEmitter->FindOrAddMaterial("effects/fleck_cement1");
+	const PMaterialHandle cement2 = pEmitter->FindOrAddMaterial("effects/fleck_cement2");
+	Vector mins;
+	Vector maxs;
+	pEmitter->GetBinding().GetBounds(mins, maxs);
+	EXPECT_TRUE(mins.x <= 0 && mins.y <= 0 && mins.z <= 10 && maxs.x >= 0 && maxs.y >= 0 && maxs.z >= 10)
+		<< "the player's origin sorts the emitter, within its box";
+	for (const SimpleParticle *pSpeck : Specks())
 	{
+		const SimpleParticle &speck = *pSpeck;
 		// Ahead is +x for the default view; the water reaches z = 40.
-		EXPECT_GE(speck.m_Pos.x, 0.0f);
-		EXPECT_LE(speck.m_Pos.x, 256.0f);
-		EXPECT_LE(std::abs(speck.m_Pos.y), 128.0f);
-		EXPECT_LE(speck.m_Pos.z, CFakeEngineTrace::WATER_TOP + 1.0f);
-		const std::string material = speck.m_pMaterial->m_Name;
-		EXPECT_TRUE(material == "effects/fleck_cement1" || material == "effects/fleck_cement2") << material;
+		EXPECT_GE(speck.m_vecPos.x, 0.0f);
+		EXPECT_LE(speck.m_vecPos.x, 256.0f);
+		EXPECT_LE(std::abs(speck.m_vecPos.y), 128.0f);
+		EXPECT_LE(speck.m_vecPos.z, CFakeEngineTrace::WATER_TOP + 1.0f);
+		EXPECT_TRUE(speck.m_pMaterial == cement1 || speck.m_pMaterial == cement2);
 		EXPECT_GE(speck.m_flDieTime, 2.0f);
 		EXPECT_LE(speck.m_flDieTime, 4.0f);
-		EXPECT_EQ(speck.m_uchColor[0], speck.m_uchColor[1]);
-		EXPECT_EQ(speck.m_uchColor[1], speck.m_uchColor[2]);
-		EXPECT_GE(speck.m_uchColor[0], 32);
-		EXPECT_LE(speck.m_uchColor[0], 128);
-		EXPECT_EQ(speck.m_uchStartAlpha, 255);
-		EXPECT_EQ(speck.m_uchEndAlpha, 0);
-		EXPECT_LE(std::abs(speck.m_flRollDelta), 0.5f);
+		EXPECT_EQ(speck.m_ucColor[0], speck.m_ucColor[1]);
+		EXPECT_EQ(speck.m_ucColor[1], speck.m_ucColor[2]);
+		EXPECT_GE(speck.m_ucColor[0], 32);
+		EXPECT_LE(speck.m_ucColor[0], 128);
+		EXPECT_EQ(speck.m_ucStartAlpha, 255);
+		EXPECT_EQ(speck.m_ucEndAlpha, 0);
+		EXPECT_LE(std::abs(speck.m_flRollRate), 0.5f);
 	}
 }
 
@@ -79,10 +96,11 @@ TEST_F(PlayerDebrisTest, ASpeckAboveTheSurfaceFoundAtTheDiveGoesEightUnitsBelowI
 	m_pPlayer->StoreViewAngles(QAngle(-90, 0, 0));
 	ASSERT_EQ(FrameParticles(0.15f), 5);
 	int lowered = 0;
-	for (const SimpleParticle &speck : m_pPlayer->GetDebrisEmitter()->Particles())
+	for (const SimpleParticle *pSpeck : Specks())
 	{
-		EXPECT_LT(speck.m_Pos.z, CFakeEngineTrace::WATER_TOP);
-		if (std::abs(speck.m_Pos.z - (CFakeEngineTrace::WATER_TOP - 8.0f)) <= 1.0f)
+		const SimpleParticle &speck = *pSpeck;
+		EXPECT_LT(speck.m_vecPos.z, CFakeEngineTrace::WATER_TOP);
+		if (std::abs(speck.m_vecPos.z - (CFakeEngineTrace::WATER_TOP - 8.0f)) <= 1.0f)
 			++lowered;
 	}
 	EXPECT_GE(lowered, 4);
@@ -105,9 +123,13 @@ TEST_F(PlayerDebrisTest, OnlyTheLocalPlayerSeesDebrisAndItsEmitterGoesWithIt)
 	EXPECT_EQ(pOther->GetDebrisEmitter(), nullptr);
 
 	EXPECT_EQ(FrameParticles(0.015f), 1);
-	EXPECT_EQ(g_ParticleMgr.Effects().size(), 1u);
+	EXPECT_EQ(g_ParticleMgr.GetEffectCount(), 1);
 	m_pPlayer->Release();
-	EXPECT_TRUE(g_ParticleMgr.Effects().empty());
-	EXPECT_EQ(g_ParticleMgr.ParticleCount(), 0u);
+	// Let go, the emitter lives on until its speck has died.
+	EXPECT_EQ(g_ParticleMgr.GetEffectCount(), 1);
+	for (int frame = 0; frame < 50; ++frame)
+		g_ParticleMgr.Update(0.1f);
+	EXPECT_EQ(g_ParticleMgr.GetEffectCount(), 0);
+	EXPECT_EQ(g_ParticleMgr.GetPoolCount(), 0);
 }
 } // namespace

@@ -146,7 +146,7 @@ public:
 		{
 			pTrace->m_flFraction = bottom <= 0.0f ? 0.0f : bottom / -ray.m_vecDelta.z;
 			pTrace->m_Plane.m_vecNormal = Vector(0, 0, 1);
-			pTrace->m_pEntity = reinterpret_cast<CBaseEntity *>(m_pWorld);
+			pTrace->m_pEntity = reinterpret_cast<decltype(pTrace->m_pEntity)>(m_pWorld);
 			pTrace->m_bStartSolid = pTrace->m_bAllSolid = bottom < 0.0f;
 		}
 		pTrace->m_vecEndPos = start + ray.m_vecDelta * pTrace->m_flFraction;

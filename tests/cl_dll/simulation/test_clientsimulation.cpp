@@ -22,7 +22,7 @@ protected:
 		traceresult_t trace{};
 		trace.m_flFraction = 0.5f;
 		trace.m_Plane.m_vecNormal = Vector(0, 0, 1);
-		trace.m_pEntity = reinterpret_cast<CBaseEntity *>(pWorld);
+		trace.m_pEntity = reinterpret_cast<decltype(trace.m_pEntity)>(pWorld);
 		return trace;
 	}
 };

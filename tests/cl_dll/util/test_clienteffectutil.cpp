@@ -185,7 +185,7 @@ TEST_F(ClientEffectUtilWorldTest, AnImpactShowsOnlyWhereATraceHitAnEntityThatTak
 		trace.m_vecEndPos = Vector(10, 0, 0);
 		trace.m_flFraction = c.m_flFraction;
 		trace.m_nSurfaceFlags = static_cast<uint16_t>(c.m_nSurfaceFlags);
-		trace.m_pEntity = c.m_bEntity ? reinterpret_cast<CBaseEntity *>(pWall) : nullptr;
+		trace.m_pEntity = c.m_bEntity ? reinterpret_cast<decltype(trace.m_pEntity)>(pWall) : nullptr;
 		UTIL_ImpactTrace(&trace, 0x2, c.m_pszCustom);
 		if (!c.m_pszName)
 		{

@@ -39,7 +39,7 @@ void SetKeys(CEnvWindShared &wind, const WindKeys_t &keys)
 Vector WindNow()
 {
 	Vector velocity;
-	GetWindVelocity(velocity);
+	GetCurrentWindVelocity(0.0f, velocity);
 	return velocity;
 }
 

@@ -62,7 +62,7 @@ void WindThinkEnds()
 				std::exit(1);
 		}
 		Vector velocity;
-		GetWindVelocity(velocity);
+		GetCurrentWindVelocity(0.0f, velocity);
 		if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z))
 			std::exit(2);
 	}

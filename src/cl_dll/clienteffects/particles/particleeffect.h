@@ -1,57 +1,80 @@
-// Particles and the effects that hold them. A particle is a point drawn with
-// a particle material; an effect keeps its particles, ages them every frame
-// through the particle manager and lets each go at the end of its life. An
-// effect lives as long as someone holds a reference to it.
+// CParticleEffect: the common particle effect. It embeds its binding and
+// registers with the particle manager when made; it has a debug name, a sort
+// origin and a reference count, and, when delete-when-done, deletes itself
+// once nobody holds it and its last particle has died. One the manager removes
+// while it is still held (at level end) goes with its last holder instead.
+// ParticleEffectPtr is the reference-counting pointer its holders keep.
 #pragma once
 
-#include "ostrum1/mathlib/vector.h"
+#include "cl_dll/clienteffects/particles/particleeffectbinding.h"
 
-#include <string>
-
-// A material particles are drawn with, found by name through the manager.
-struct ParticleMaterial_t
-{
-	std::string m_Name;
-};
-using PMaterialHandle = const ParticleMaterial_t *;
-
-// What every particle has: where it is and what it is drawn with.
-struct Particle
-{
-	Vector m_Pos{0.0f, 0.0f, 0.0f};
-	PMaterialHandle m_pMaterial = nullptr;
-};
-
-class CParticleEffect
+class CParticleEffect : public IParticleEffect
 {
 public:
+	enum : int
+	{
+		FLAG_DELETE_WHEN_DONE = 2,
+	};
+
+	explicit CParticleEffect(const char *pszDebugName);
+	~CParticleEffect() override;
 	CParticleEffect(const CParticleEffect &) = delete;
 	CParticleEffect &operator=(const CParticleEffect &) = delete;
 
-	void AddRef() { ++m_nReferences; }
-	// Drops a reference; the last one deletes the effect and its particles.
+	virtual void SetCullRadius(float flRadius) { m_Binding.SetCullRadius(flRadius); }
+
+	void AddRef() { ++m_nRefCount; }
 	void Release();
-	// Where the effect sorts among the others drawn.
-	void SetSortOrigin(const Vector &origin) { m_vecSortOrigin = origin; }
-	const Vector &GetSortOrigin() const { return m_vecSortOrigin; }
-	const char *GetEffectName() const { return m_Name.c_str(); }
-
-	// A new particle of that size in bytes at the position, with the
-	// material; the caller fills in the rest. Null when the effect makes no
-	// particles of that size or the manager holds as many as it may.
-	virtual Particle *AddParticle(unsigned int size, PMaterialHandle material, const Vector &position) = 0;
-	// Ages the particles by the frame time; those at the end of their lives go.
-	virtual void SimulateParticles(float flFrameTime) = 0;
-	virtual void RemoveAllParticles() = 0;
-	virtual int ParticleCount() const = 0;
-
-protected:
-	// Holds one reference, its maker's, and joins the manager's effects.
-	explicit CParticleEffect(const char *pszName);
-	virtual ~CParticleEffect();
+	void NotifyRemove() override;
+	void NotifyDestroyParticle(Particle *pParticle) override;
+	const Vector &GetSortOrigin() override { return m_vecSortOrigin; }
+	// With automatic bounds the point is kept only when it grew the bounds.
+	void SetSortOrigin(const Vector &origin);
+	PMaterialHandle FindOrAddMaterial(const char *pszName);
+	// The binding's particle with the position stored; null when refused.
+	Particle *AddParticle(int nBytes, PMaterialHandle hMaterial, const Vector &position);
+	void SetDrawAfterEntities(bool bOn) { m_Binding.SetDrawAfterEntities(bOn); }
+	void SetDeleteWhenDone(bool bOn);
+	bool IsDeleteWhenDone() const { return (m_nEffectFlags & FLAG_DELETE_WHEN_DONE) != 0; }
+	const char *GetDebugName() const { return m_pDebugName; }
+	CParticleEffectBinding &GetBinding() { return m_Binding; }
+	const CParticleEffectBinding &GetBinding() const { return m_Binding; }
 
 private:
-	std::string m_Name;
+	void FlagForRemovalWhenDone();
+
+	const char *m_pDebugName;
+	CParticleEffectBinding m_Binding;
 	Vector m_vecSortOrigin{0.0f, 0.0f, 0.0f};
-	int m_nReferences = 1;
+	int m_nEffectFlags = FLAG_DELETE_WHEN_DONE;
+	int m_nRefCount = 0;
+};
+
+class ParticleEffectPtr
+{
+public:
+	ParticleEffectPtr() = default;
+	ParticleEffectPtr(CParticleEffect *pEffect) { Assign(pEffect); }
+	ParticleEffectPtr(const ParticleEffectPtr &other) { Assign(other.m_pEffect); }
+	~ParticleEffectPtr() { Assign(nullptr); }
+	ParticleEffectPtr &operator=(const ParticleEffectPtr &other)
+	{
+		Assign(other.m_pEffect);
+		return *this;
+	}
+	ParticleEffectPtr &operator=(CParticleEffect *pEffect)
+	{
+		Assign(pEffect);
+		return *this;
+	}
+
+	CParticleEffect *Get() const { return m_pEffect; }
+	CParticleEffect *operator->() const { return m_pEffect; }
+	explicit operator bool() const { return m_pEffect != nullptr; }
+
+private:
+	// The new effect is held before the old one is let go.
+	void Assign(CParticleEffect *pEffect);
+
+	CParticleEffect *m_pEffect = nullptr;
 };

@@ -1,69 +1,100 @@
-// CParticleMgr: the client's particle effects. This first form keeps the
-// effects alive, ages their particles every frame within a budget of
-// particles, and names the particle materials; it draws nothing. The view's
-// scenes number their frames through it; it has no effect bindings yet, so
-// the late effects and the undrawn effects' bookkeeping find none.
+// CParticleMgr: owns every particle effect of the client library. It holds
+// the fixed pool every particle record comes from, the live effect bindings,
+// the particle materials by name (without regard to letter case) and the
+// matrix effects draw with; it updates every effect once a frame and hands
+// out a frame code so that an effect drawn in several views of one frame
+// simulates in its draw only once.
 #pragma once
 
-#include "cl_dll/clienteffects/particles/particleeffect.h"
+#include "cl_dll/clienteffects/particles/particleeffectbinding.h"
+#include "cl_dll/clienteffects/particles/particlematerial.h"
+#include "ostrum1/containers/utllinkedlist.h"
+#include "ostrum1/mathlib/matrix4x4.h"
 
-#include <deque>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+class CMemoryPool;
 class IQMaterialSystem;
+
+// The light a lit emitter publishes when it starts drawing.
+struct ParticleDirectionalLight
+{
+	Vector m_vecPosition{0.0f, 0.0f, 0.0f};
+	Vector m_vecColour{0.0f, 0.0f, 0.0f};
+	float m_flIntensity = 0.0f;
+};
 
 class CParticleMgr
 {
 public:
-	// Sets the particle budget; false without a material system.
-	bool Init(unsigned long nMaxParticles, IQMaterialSystem *pMaterialSystem);
-	// Ages every effect's particles by the frame time.
-	void Update(float flFrametime);
-	// Every effect loses its particles; the effects stay with their holders.
+	static constexpr int PARTICLE_BLOCK_SIZE = 96;
+	// The longest frame time an update simulates.
+	static constexpr float MAX_FRAME_TIME = 0.1f;
+
+	CParticleMgr();
+	virtual ~CParticleMgr();
+	CParticleMgr(const CParticleMgr &) = delete;
+	CParticleMgr &operator=(const CParticleMgr &) = delete;
+
+	// A pool of that many 96-byte blocks that never grows; false when it
+	// cannot be made.
+	bool Init(unsigned long nParticles, IQMaterialSystem *pMaterialSystem);
+	void Term();
+
+	bool AddEffect(CParticleEffectBinding *pBinding, IParticleEffect *pEffect);
+	void RemoveEffect(CParticleEffectBinding *pBinding);
 	void RemoveAllEffects();
-	void PostRender();
-	// A new frame code for each scene view; after 65535 it starts again at 1.
+	// Simulates every effect for the time, at most 0.1 s, then removes those
+	// flagged for removal.
+	void Update(float flTimeDelta);
+	// After 65535 the code starts again at 1 and every binding forgets its own.
 	void IncrementFrameCode();
-	unsigned short FrameCode() const { return m_nFrameCode; }
-	// The effects drawn after the world and the entities: none without bindings.
-	void DrawLateEffects() { ++m_nLateEffectDraws; }
-	// The drawn-this-frame marks made last-frame marks: none without bindings.
-	void SimulateUndrawnEffects() { ++m_nUndrawnSimulations; }
+	unsigned short GetFrameCode() const { return m_nFrameCode; }
+	void SimulateUndrawnEffects();
+	void DrawLateEffects();
 
-	// The material of that name, the same handle each time; null for no name.
-	PMaterialHandle FindMaterial(const char *pszName);
+	// Null without a material system or when it supplies no material.
+	PMaterialHandle FindOrAddParticleMaterial(const char *pszName);
+	ParticleMaterialGroup *FindOrAddMaterialGroup(IQMaterial *pMaterial);
+	PMaterialHandle GetDefaultMaterial() { return &m_DefaultMaterial; }
 
-	// The effects' side: an effect joins at its making and leaves at its end;
-	// a particle is taken from the budget (false when it is spent) and given
-	// back when it goes.
-	void AddEffect(CParticleEffect *pEffect);
-	void RemoveEffect(CParticleEffect *pEffect);
-	bool TakeParticle();
-	void GiveBackParticles(int count);
+	// The pool's side; null before Init or when every block is taken.
+	void *AllocParticle();
+	void FreeParticle(void *pParticle);
+	int GetPoolCount() const;
 
-	unsigned long MaxParticles() const { return m_nMaxParticles; }
-	unsigned long ParticleCount() const { return m_nParticles; }
-	const std::vector<CParticleEffect *> &Effects() const { return m_Effects; }
-	float LastFrametime() const { return m_flLastFrametime; }
-	int UpdateCount() const { return m_nUpdates; }
-	int RemoveAllCount() const { return m_nRemoveAll; }
-	int PostRenderCount() const { return m_nPostRenders; }
-	int LateEffectDrawCount() const { return m_nLateEffectDraws; }
-	int UndrawnSimulationCount() const { return m_nUndrawnSimulations; }
+	void SetDirectionalLight(const ParticleDirectionalLight &light) { m_DirectionalLight = light; }
+	void GetDirectionalLight(ParticleDirectionalLight &light) const { light = m_DirectionalLight; }
+	Matrix4x4 &GetEffectMatrix() { return m_mEffectMatrix; }
+	IQMaterialSystem *GetMaterialSystem() const { return m_pMaterialSystem; }
+	int GetEffectCount() const { return m_Effects.Count(); }
+	// Whether the binding is in the list of live effects.
+	bool HasEffect(const CParticleEffectBinding *pBinding) const;
+
+	// True from the manager's construction to its destruction: bindings
+	// destroyed later leave the pool alone.
+	static bool IsAlive() { return s_bAlive; }
 
 private:
-	unsigned long m_nMaxParticles = 0;
-	unsigned long m_nParticles = 0;
-	std::vector<CParticleEffect *> m_Effects;
-	// A deque, so that the handles given out stay valid as materials are added.
-	std::deque<ParticleMaterial_t> m_Materials;
-	float m_flLastFrametime = 0.0f;
-	int m_nUpdates = 0;
-	int m_nRemoveAll = 0;
-	int m_nPostRenders = 0;
-	unsigned short m_nFrameCode = 0;
-	int m_nLateEffectDraws = 0;
-	int m_nUndrawnSimulations = 0;
+	struct NoCaseLess
+	{
+		bool operator()(const std::string &a, const std::string &b) const;
+	};
+	void UnlinkRemoved(CParticleEffectBinding *pBinding);
+
+	ParticleDirectionalLight m_DirectionalLight;
+	unsigned short m_nFrameCode = 1;
+	CUtlLinkedList<CParticleEffectBinding *> m_Effects;
+	IQMaterialSystem *m_pMaterialSystem = nullptr;
+	Matrix4x4 m_mEffectMatrix;
+	std::unique_ptr<CMemoryPool> m_pParticleBucket;
+	std::vector<std::unique_ptr<ParticleMaterialGroup>> m_MaterialGroups;
+	std::map<std::string, std::unique_ptr<ParticleMaterial>, NoCaseLess> m_MaterialDict;
+	ParticleMaterial m_DefaultMaterial;
+	static bool s_bAlive;
 };
 
 extern CParticleMgr g_ParticleMgr;

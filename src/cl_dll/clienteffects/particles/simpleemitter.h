@@ -1,46 +1,57 @@
-// CSimpleEmitter: the plainest particle effect, whose particles drift at a
-// constant velocity and spin while they fade and change size over a life of
-// their own length.
+// CSimpleEmitter: the general-purpose emitter. Its particles fly in a
+// straight line, fade between two alphas, change between two sizes, roll,
+// may drift with the wind, and fade out near the camera.
 #pragma once
 
 #include "cl_dll/clienteffects/particles/particleeffect.h"
 
-#include <deque>
-
 struct SimpleParticle : Particle
 {
-	Vector m_vecVelocity{0.0f, 0.0f, 0.0f};
-	// Seconds lived, and the age at which the particle goes.
-	float m_flLifetime = 0.0f;
-	float m_flDieTime = 0.0f;
-	unsigned char m_uchColor[3] = {0, 0, 0};
-	unsigned char m_uchStartSize = 0;
-	unsigned char m_uchEndSize = 0;
-	unsigned char m_uchStartAlpha = 0;
-	unsigned char m_uchEndAlpha = 0;
-	// Degrees, and degrees a second.
-	float m_flRoll = 0.0f;
-	float m_flRollDelta = 0.0f;
+	Vector m_vecVelocity;
+	// Radians, passed to the drawing helper.
+	float m_flRoll;
+	// The age at which the particle dies, and the seconds lived so far.
+	float m_flDieTime;
+	float m_flAge;
+	unsigned char m_ucColor[3];
+	unsigned char m_ucStartAlpha;
+	unsigned char m_ucEndAlpha;
+	// Half-widths of the quad, in units.
+	unsigned char m_ucStartSize;
+	unsigned char m_ucEndSize;
+	unsigned char m_ucFlags;
+	// Radians a second.
+	float m_flRollRate;
 };
 
-class CSimpleEmitter final : public CParticleEffect
+// The particle drifts with the wind.
+constexpr unsigned char SIMPLE_PARTICLE_FLAG_WINDBLOWN = 0x1;
+
+class CSimpleEmitter : public CParticleEffect
 {
 public:
-	explicit CSimpleEmitter(const char *pszName) : CParticleEffect(pszName) {}
+	explicit CSimpleEmitter(const char *pszDebugName);
+	// A new emitter, delete-when-done, held by the pointer returned.
+	static ParticleEffectPtr Create(const char *pszDebugName);
 
-	// Only particles of the size of a SimpleParticle.
-	Particle *AddParticle(unsigned int size, PMaterialHandle material, const Vector &position) override;
-	void SimulateParticles(float flFrameTime) override;
-	void RemoveAllParticles() override;
-	int ParticleCount() const override { return static_cast<int>(m_Particles.size()); }
-	const std::deque<SimpleParticle> &Particles() const { return m_Particles; }
+	void SimulateParticles(ParticleSimulateIterator &iterator) override;
+	void RenderParticles(ParticleRenderIterator &iterator) override;
+
+	virtual float UpdateAlpha(const SimpleParticle *pParticle);
+	virtual float UpdateScale(const SimpleParticle *pParticle);
+	virtual float UpdateRoll(SimpleParticle *pParticle, float flTimeDelta);
+	virtual void UpdateVelocity(SimpleParticle *pParticle, float flTimeDelta);
+	virtual Vector UpdateColor(const SimpleParticle *pParticle);
+
+	void SetNearClip(float flStart, float flEnd);
+	// A particle at rest: both alphas 255, both sizes the byte, the rest 0.
+	SimpleParticle *AddSimpleParticle(PMaterialHandle hMaterial, const Vector &position, float flDieTime,
+									  unsigned char ucSize);
+	// The alpha factor of a particle at that view depth: 0 up to the start
+	// of the near fade, 1 past its end.
+	float NearFade(float flDepth) const;
 
 private:
-	~CSimpleEmitter() override;
-
-	// A deque, so that a particle handed out stays where it is while more are added.
-	std::deque<SimpleParticle> m_Particles;
+	float m_flNearFadeStart = 16.0f;
+	float m_flNearFadeEnd = 64.0f;
 };
-
-// A new emitter under the name, with one reference, the caller's.
-CSimpleEmitter *CreateSimpleEmitter(const char *pszName);

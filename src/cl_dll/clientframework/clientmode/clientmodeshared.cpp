@@ -303,7 +303,7 @@ void ClientModeShared::LevelShutdown()
 
 void ClientModeShared::PostRender()
 {
-	g_ParticleMgr.PostRender();
+	g_ParticleMgr.SimulateUndrawnEffects();
 }
 
 void ClientModeShared::ActivateInGameUIContext(qgui::Panel *pPanel)

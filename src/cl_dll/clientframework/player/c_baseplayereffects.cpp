@@ -3,7 +3,6 @@
 // own footsteps on the surface below them.
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 
-#include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/particles/simpleemitter.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
 #include "cl_dll/clientframework/util/effectutil.h"
@@ -33,6 +32,9 @@ constexpr float DEBRIS_SCATTER = 128.0f;
 constexpr float DEBRIS_SURFACE_SEARCH = 256.0f;
 constexpr float DEBRIS_BELOW_SURFACE = 8.0f;
 constexpr const char *DEBRIS_MATERIALS[2] = {"effects/fleck_cement1", "effects/fleck_cement2"};
+// A speck's half-width, and the turn its first roll is taken within (radians).
+constexpr unsigned char DEBRIS_SIZE = 1;
+constexpr float DEBRIS_FULL_TURN = 6.2831853f;
 
 float ScatteredComponent()
 {
@@ -62,13 +64,13 @@ void C_BasePlayer::MakeUnderwaterDebris()
 		m_bDebrisReset = false;
 	}
 	if (!m_pDebrisEmitter)
-		m_pDebrisEmitter = CreateSimpleEmitter("splish");
-	if (!m_pDebrisEmitter)
-		return;
+	{
+		m_pDebrisEmitter = new CSimpleEmitter("splish");
+		m_pDebrisEmitter->AddRef();
+	}
 	m_pDebrisEmitter->SetSortOrigin(origin);
-	// The manager keeps a material's handle for good: found once.
-	static const PMaterialHandle s_Materials[2] = {g_ParticleMgr.FindMaterial(DEBRIS_MATERIALS[0]),
-												   g_ParticleMgr.FindMaterial(DEBRIS_MATERIALS[1])};
+	const PMaterialHandle materials[2] = {m_pDebrisEmitter->FindOrAddMaterial(DEBRIS_MATERIALS[0]),
+										  m_pDebrisEmitter->FindOrAddMaterial(DEBRIS_MATERIALS[1])};
 	Vector forward;
 	EyeVectors(&forward);
 	const int particles = m_DebrisTimer.Advance(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);
@@ -80,22 +82,17 @@ void C_BasePlayer::MakeUnderwaterDebris()
 		position.z += ScatteredComponent();
 		if (position.z > m_flDebrisWaterZ)
 			position.z = m_flDebrisWaterZ - DEBRIS_BELOW_SURFACE;
-		auto *pParticle = static_cast<SimpleParticle *>(
-			m_pDebrisEmitter->AddParticle(sizeof(SimpleParticle), s_Materials[EngineRandomInt(0, 1)], position));
+		SimpleParticle *pParticle = m_pDebrisEmitter->AddSimpleParticle(
+			materials[EngineRandomInt(0, 1)], position, EngineRandomFloat(2.0f, 4.0f), DEBRIS_SIZE);
 		if (!pParticle)
 			continue;
-		pParticle->m_flLifetime = 0.0f;
-		pParticle->m_flDieTime = EngineRandomFloat(2.0f, 4.0f);
 		pParticle->m_vecVelocity = Vector(EngineRandomFloat(-2.0f, 2.0f), EngineRandomFloat(-2.0f, 2.0f),
 										  EngineRandomFloat(-2.0f, 2.0f));
 		const auto grey = static_cast<unsigned char>(EngineRandomInt(32, 128));
-		pParticle->m_uchColor[0] = pParticle->m_uchColor[1] = pParticle->m_uchColor[2] = grey;
-		pParticle->m_uchStartSize = 1;
-		pParticle->m_uchEndSize = 1;
-		pParticle->m_uchStartAlpha = 255;
-		pParticle->m_uchEndAlpha = 0;
-		pParticle->m_flRoll = static_cast<float>(EngineRandomInt(0, 360));
-		pParticle->m_flRollDelta = EngineRandomFloat(-0.5f, 0.5f);
+		pParticle->m_ucColor[0] = pParticle->m_ucColor[1] = pParticle->m_ucColor[2] = grey;
+		pParticle->m_ucEndAlpha = 0;
+		pParticle->m_flRoll = EngineRandomFloat(0.0f, DEBRIS_FULL_TURN);
+		pParticle->m_flRollRate = EngineRandomFloat(-0.5f, 0.5f);
 	}
 }
 
