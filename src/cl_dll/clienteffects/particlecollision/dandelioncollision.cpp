@@ -73,14 +73,8 @@ bool CDandelionCollision::MoveParticle(Vector &position, Vector &velocity, float
 	const float push = RandomFloat(-WIND_PUSH_SCALE, WIND_PUSH_SCALE);
 	velocity += m_vecCurrentWind * (push * dt);
 	velocity.z -= dt * m_flGravity;
-	const Vector end = position + velocity * dt;
-	TraceParticleSegment(position, end, CONTENTS_SOLID, trace);
-	if (trace.m_flFraction == 1.0f)
-	{
-		position = end;
+	if (!StepToWorldHit(position, velocity, dt, CONTENTS_SOLID, trace))
 		return false;
-	}
-	position += velocity * (dt * (trace.m_flFraction - STOP_SHORT));
 	const Vector &normal = trace.m_Plane.m_vecNormal;
 	velocity = (velocity - normal * (2.0f * DotProduct(velocity, normal))) * BOUNCE_KEPT;
 	if (pAngularSpeed)

@@ -63,13 +63,8 @@ bool CParticleCollision::MoveParticle(Vector &position, Vector &velocity, float 
 		position = end;
 		return false;
 	}
-	TraceParticleSegment(position, end, PARTICLE_COLLISION_MASK, trace);
-	if (trace.m_flFraction == 1.0f)
-	{
-		position = end;
+	if (!StepToWorldHit(position, velocity, dt, PARTICLE_COLLISION_MASK, trace))
 		return false;
-	}
-	position += velocity * (dt * (trace.m_flFraction - STOP_SHORT));
 	if (trace.m_Plane.m_vecNormal.z >= FLOOR_NORMAL_Z && std::fabs(velocity.z) <= LANDING_SPEED)
 	{
 		velocity = Vector(0.0f, 0.0f, 0.0f);
@@ -80,5 +75,19 @@ bool CParticleCollision::MoveParticle(Vector &position, Vector &velocity, float 
 	velocity = Reflect(velocity, trace.m_Plane.m_vecNormal) * BounceDamping(m_flDampen);
 	if (pAngularSpeed)
 		*pAngularSpeed *= BOUNCE_SPIN;
+	return true;
+}
+
+bool CParticleCollision::StepToWorldHit(Vector &position, const Vector &velocity, float dt,
+										unsigned int contentsMask, traceresult_t &trace)
+{
+	const Vector end = position + velocity * dt;
+	TraceParticleSegment(position, end, contentsMask, trace);
+	if (trace.m_flFraction == 1.0f)
+	{
+		position = end;
+		return false;
+	}
+	position += velocity * (dt * (trace.m_flFraction - STOP_SHORT));
 	return true;
 }

@@ -23,6 +23,14 @@ public:
 	// A particle meeting a surface stops this fraction of its step short.
 	static constexpr float STOP_SHORT = 0.01f;
 
+protected:
+	// Traces the step of dt seconds against the world's contents: a clear
+	// step moves the particle to its end (false); a blocked one moves it
+	// STOP_SHORT of the step short of the hit (true, the hit in trace).
+	static bool StepToWorldHit(Vector &position, const Vector &velocity, float dt, unsigned int contentsMask,
+							   traceresult_t &trace);
+
+public:
 	float m_flGravity = 800.0f;
 	float m_flDampen = 0.5f;
 };

@@ -29,6 +29,19 @@ void WriteQuad(ParticleDrawContext &context, const Corner_t (&corners)[4], float
 	quads.Vertex(corners[2].x, corners[2].y, z, colour, flUMax, flVMin);
 	quads.Vertex(corners[3].x, corners[3].y, z, colour, flUMax, flVMax);
 }
+// The corners of an unrolled square round the position, in the order a
+// rolled one gives them.
+struct SquareCorners_t
+{
+	SquareCorners_t(const Vector &position, float flHalf)
+		: m_Corners{{position.x - flHalf, position.y - flHalf},
+					{position.x - flHalf, position.y + flHalf},
+					{position.x + flHalf, position.y + flHalf},
+					{position.x + flHalf, position.y - flHalf}}
+	{
+	}
+	Corner_t m_Corners[4];
+};
 } // namespace
 
 void RenderParticle_ColorSize(ParticleDrawContext &context, const Vector &position, const Vector &colour,
@@ -36,12 +49,9 @@ void RenderParticle_ColorSize(ParticleDrawContext &context, const Vector &positi
 {
 	if (flAlpha < MIN_DRAWN_ALPHA || !context.m_pQuads)
 		return;
-	const float h = flHalfWidth;
-	const Corner_t corners[4] = {{position.x - h, position.y - h},
-								 {position.x - h, position.y + h},
-								 {position.x + h, position.y + h},
-								 {position.x + h, position.y - h}};
-	WriteQuad(context, corners, position.z, CParticleQuadWriter::PackColour(colour.x, colour.y, colour.z, flAlpha));
+	const SquareCorners_t corners(position, flHalfWidth);
+	WriteQuad(context, corners.m_Corners, position.z,
+			  CParticleQuadWriter::PackColour(colour.x, colour.y, colour.z, flAlpha));
 }
 
 void RenderParticle_ColorSizeAngle(ParticleDrawContext &context, const Vector &position, const Vector &colour,
@@ -64,13 +74,9 @@ void RenderParticle_Color255Size(ParticleDrawContext &context, const Vector &pos
 {
 	if (flAlpha < MIN_DRAWN_ALPHA_255 || !context.m_pQuads)
 		return;
-	const float s = flHalfSize;
-	const Corner_t corners[4] = {{position.x - s, position.y - s},
-								 {position.x - s, position.y + s},
-								 {position.x + s, position.y + s},
-								 {position.x + s, position.y - s}};
+	const SquareCorners_t corners(position, flHalfSize);
 	constexpr float TO_UNIT = 1.0f / 255.0f;
-	WriteQuad(context, corners, position.z,
+	WriteQuad(context, corners.m_Corners, position.z,
 			  CParticleQuadWriter::PackColour(colour.x * TO_UNIT, colour.y * TO_UNIT, colour.z * TO_UNIT,
 											  flAlpha * TO_UNIT));
 }
