@@ -320,7 +320,10 @@ public:
 		fs::create_directories(GameDir(), error);
 		for (const fs::directory_entry &entry : fs::directory_iterator(sourceGameDir, error))
 		{
-			if (entry.path().filename() == "screenshots")
+			// What runs of the host leave behind (pictures, caches, statistics)
+			// is not the game's: the copy starts as a clean clone's would.
+			const fs::path name = entry.path().filename();
+			if (name == "screenshots" || name == "stats.txt" || name.extension() == ".cache")
 				continue;
 			fs::copy(entry.path(), GameDir() / entry.path().filename(), fs::copy_options::recursive, error);
 			if (error)

@@ -6,6 +6,7 @@
 
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/leafsystem/leafsystemfixture.h"
+#include "cl_dll/view/viewdrawflags.h"
 #include "cl_dll/view/viewstate.h"
 
 #include <memory>

@@ -59,6 +59,7 @@ public:
 
 	void SetCullRadius(float flRadius);
 	void SetLocalTransform(const Matrix3x4 &transform);
+	const Matrix4x4 &GetLocalTransform() const { return m_mLocalTransform; }
 	void SetBounds(const Vector &mins, const Vector &maxs, bool bDisableAutomatic);
 	void GetBounds(Vector &mins, Vector &maxs) const;
 	// Grows the box to hold the point; true when a side moved.

@@ -1,6 +1,9 @@
 #include "cl_dll/clienteffects/tempents/c_teparticlekinds.h"
 
 #include "cl_dll/clienteffects/tempents/tempentarrivals.h"
+#include "cl_dll/clienteffects/tempents/tempentssystem.h"
+#include "cl_dll/clienteffects/tempents/teparticlekindeffects.h"
+#include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 
 #include <cstddef>
@@ -32,10 +35,9 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBloodStream, DT_TEBloodStream, CTEBloodStream, TE
 
 void C_TEBloodStream::PostDataUpdate(DataUpdateType_t)
 {
-	RecordTempEntArrival("BloodStream", false,
-						 {{"m_vecOrigin", m_vecOrigin}, {"m_vecDirection", m_vecDirection}},
-						 {{"r", r}, {"g", g}, {"b", b},
-						  {"a", a}, {"m_nAmount", m_nAmount}});
+	C_RecipientFilter filter;
+	filter.AddLocalPlayer();
+	TempEntsSystem().BloodStream(filter, 0.0f, m_vecOrigin, m_vecDirection, r, g, b, a, m_nAmount);
 }
 
 C_TELargeFunnel &TELargeFunnelReceiver()
@@ -52,9 +54,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TELargeFunnel, DT_TELargeFunnel, CTELargeFunnel, TE
 
 void C_TELargeFunnel::PostDataUpdate(DataUpdateType_t)
 {
-	RecordTempEntArrival("LargeFunnel", false,
-						 {{"m_vecOrigin", m_vecOrigin}},
-						 {{"m_nModelIndex", m_nModelIndex}, {"m_nReversed", m_nReversed}});
+	PlayLargeFunnel(m_vecOrigin, m_nReversed);
 }
 
 C_TEShowLine &TEShowLineReceiver()
@@ -70,9 +70,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TEShowLine, DT_TEShowLine, CTEShowLine, TEShowLineR
 
 void C_TEShowLine::PostDataUpdate(DataUpdateType_t)
 {
-	RecordTempEntArrival("ShowLine", false,
-						 {{"m_vecOrigin", m_vecOrigin}, {"m_vecEnd", m_vecEnd}},
-						 {});
+	PlayShowLine(m_vecOrigin, m_vecEnd);
 }
 
 C_TEExplosion &TEExplosionReceiver()

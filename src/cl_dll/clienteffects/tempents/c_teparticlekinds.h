@@ -1,7 +1,7 @@
-// The particle-system kinds drawn with typed point particles (a blood stream, a
-// large funnel, a line of particles), the explosion and the shattering of a
-// surface. They are not drawn yet: each arrival is kept with its values
-// (tempentarrivals.h).
+// The particle-system kinds: a blood stream and a line of point particles, a
+// large funnel of sprites (teparticlekindeffects.h), the explosion and the
+// shattering of a surface. The explosion and the shattering are not drawn yet:
+// each of their arrivals is kept with its values (tempentarrivals.h).
 #pragma once
 
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
@@ -13,7 +13,7 @@ class C_TEBloodStream final : public C_TEParticleSystem
 public:
 	const char *GetClientClassName() override { return "C_TEBloodStream"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Plays the stream through the temporary-entity system for every player.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecDirection{0.0f, 0.0f, 0.0f};
@@ -29,7 +29,6 @@ class C_TELargeFunnel final : public C_TEParticleSystem
 public:
 	const char *GetClientClassName() override { return "C_TELargeFunnel"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	int m_nModelIndex = 0;
@@ -41,7 +40,7 @@ class C_TEShowLine final : public C_TEParticleSystem
 public:
 	const char *GetClientClassName() override { return "C_TEShowLine"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Moves the origin along the line as it places the particles.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecEnd{0.0f, 0.0f, 0.0f};

@@ -1,5 +1,5 @@
 // The temporary entities whose effects are not drawn yet (beams, decals, the
-// local pool's sprites and models, particle systems, explosions, shattering):
+// local pool's sprites and models, explosions, shattering):
 // each arrival, from a server message or from the client's own local form, is
 // kept with the values the effect would be made from, so that what reached the
 // client can be read back. Nothing is drawn for them.
@@ -18,7 +18,7 @@ struct tempentarrival_t
 	std::string m_Kind;
 	// True when a local form of the temporary-entity system kept it, false when
 	// a receiver did (a server message, or one of the kinds whose local form
-	// fills its receiver and plays it: explosion, shatter, line, funnel).
+	// fills its receiver and plays it: explosion, shatter).
 	bool m_bLocal = false;
 	std::vector<std::pair<std::string, Vector>> m_Vectors;
 	std::vector<std::pair<std::string, double>> m_Numbers;

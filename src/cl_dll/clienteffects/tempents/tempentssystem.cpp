@@ -10,6 +10,7 @@
 #include "cl_dll/clienteffects/tempents/c_tesparks.h"
 #include "cl_dll/clienteffects/tempents/clienteffectrecord.h"
 #include "cl_dll/clienteffects/tempents/tempentarrivals.h"
+#include "cl_dll/clienteffects/tempents/teparticlekindeffects.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "interfaces/irecipientfilter.h"
@@ -159,10 +160,8 @@ void C_TempEntsSystem::BeamSpline(C_RecipientFilter &filter, float, int points, 
 void C_TempEntsSystem::BloodStream(C_RecipientFilter &filter, float, const Vector &origin, const Vector &direction,
 								   int r, int g, int b, int a, int amount)
 {
-	if (IsSuppressed(filter))
-		return;
-	RecordLocal("BloodStream", {{"m_vecOrigin", origin}, {"m_vecDirection", direction}},
-				{{"r", r}, {"g", g}, {"b", b}, {"a", a}, {"m_nAmount", amount}});
+	if (!IsSuppressed(filter))
+		PlayBloodStream(origin, direction, r, g, b, a, amount);
 }
 
 void C_TempEntsSystem::BloodSprite(C_RecipientFilter &filter, float, const Vector &origin, const Vector &direction,

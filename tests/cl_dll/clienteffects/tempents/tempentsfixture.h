@@ -1,13 +1,16 @@
 // TempEntsTest: the client's temporary-entity receivers and local forms over a
 // simulated client with a local player, a recording stand-in for the engine's
-// dynamic lights and empty records of what the effects asked for.
+// dynamic lights, a particle manager with its pool and empty records of what
+// the effects asked for.
 #pragma once
 
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clienteffects/fx/fxcalls.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/tempents/tempentarrivals.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "engine/services/materialsystem.h"
 #include "game_shared/predictionsystem.h"
 #include "interfaces/iqengineeffects.h"
 
@@ -52,9 +55,11 @@ protected:
 		g_pEngineEffects = &m_Effects;
 		ClearFxCalls();
 		ClearTempEntArrivals();
+		ASSERT_TRUE(g_ParticleMgr.Init(2048, &MaterialSystem()));
 	}
 	void TearDown() override
 	{
+		g_ParticleMgr.Term();
 		IPredictionSystem::SuppressEvents(false);
 		ClearFxCalls();
 		ClearTempEntArrivals();

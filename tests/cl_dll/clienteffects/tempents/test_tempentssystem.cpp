@@ -34,12 +34,12 @@ protected:
 		TempEntsTest::SetUp();
 		s_nSystemEffectRuns = 0;
 	}
-	// What every operation left behind: effect recipes, recorded kinds, lights
-	// and named effects run.
+	// What every operation left behind: effect recipes, recorded kinds, lights,
+	// particle effects and named effects run.
 	size_t Played() const
 	{
 		return FxCalls().size() + TempEntArrivals().size() + m_Effects.m_Keys.size() +
-			   static_cast<size_t>(s_nSystemEffectRuns);
+			   static_cast<size_t>(g_ParticleMgr.GetEffectCount()) + static_cast<size_t>(s_nSystemEffectRuns);
 	}
 	// Calls every operation of the system once with the filter and the delay.
 	void CallEveryOperation(C_RecipientFilter &filter, float delay)
@@ -94,9 +94,10 @@ protected:
 	C_BasePlayer *m_pPlayer = nullptr;
 };
 
-// The 39 operations: 30 recorded kinds, one light, one named effect, the
-// spline's message and six that play recipes (metal sparks, the ricochet's
-// two, splash, smoke, sparks, muzzle flash); the message is not counted.
+// The 39 operations: 27 recorded kinds, three particle effects (blood stream,
+// funnel, line), one light, one named effect, the spline's message and six
+// that play recipes (metal sparks, the ricochet's two, splash, smoke, sparks,
+// muzzle flash); the message is not counted.
 constexpr size_t EVERY_OPERATION_PLAYS = 39;
 
 TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverTheDelay)
@@ -107,6 +108,7 @@ TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverThe
 		SCOPED_TRACE(delay);
 		ClearFxCalls();
 		ClearTempEntArrivals();
+		g_ParticleMgr.RemoveAllEffects();
 		m_Effects.m_Keys.clear();
 		s_nSystemEffectRuns = 0;
 		CLocalPlayerFilter filter;
@@ -117,9 +119,8 @@ TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverThe
 		EXPECT_EQ(m_Effects.m_Keys.size(), 1u);
 		for (const tempentarrival_t &arrival : TempEntArrivals())
 		{
-			// Four kinds play by filling their receiver and running it.
-			const bool bThroughReceiver = arrival.m_Kind == "Explosion" || arrival.m_Kind == "ShatterSurface" ||
-										  arrival.m_Kind == "ShowLine" || arrival.m_Kind == "LargeFunnel";
+			// Two recorded kinds play by filling their receiver and running it.
+			const bool bThroughReceiver = arrival.m_Kind == "Explosion" || arrival.m_Kind == "ShatterSurface";
 			EXPECT_EQ(arrival.m_bLocal, !bThroughReceiver) << arrival.m_Kind;
 		}
 	}
@@ -194,11 +195,11 @@ TEST_F(TempEntsSystemTest, AShowLineFillsItsReceiverAndPlaysIt)
 	m_pPlayer = MakeLocalPlayer();
 	CLocalPlayerFilter filter;
 	TempEntsSystem().ShowLine(filter, 0.0f, Vector(0, 0, 0), Vector(10, 0, 0));
-	EXPECT_EQ(TEShowLineReceiver().m_vecOrigin, Vector(0, 0, 0));
+	// The line's four particles moved the receiver's origin on by 3 units each.
+	EXPECT_EQ(TEShowLineReceiver().m_vecOrigin, Vector(12, 0, 0));
 	EXPECT_EQ(TEShowLineReceiver().m_vecEnd, Vector(10, 0, 0));
-	const std::vector<tempentarrival_t> lines = TempEntArrivalsOf("ShowLine");
-	ASSERT_EQ(lines.size(), 1u);
-	EXPECT_EQ(lines[0].VectorOf("m_vecEnd"), Vector(10, 0, 0));
+	EXPECT_EQ(g_ParticleMgr.GetPoolCount(), 4);
+	EXPECT_TRUE(TempEntArrivalsOf("ShowLine").empty());
 }
 
 TEST_F(TempEntsSystemTest, RecordedKindsKeepTheValuesTheirEffectsWillBeMadeFrom)
