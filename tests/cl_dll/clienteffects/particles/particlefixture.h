@@ -2,7 +2,10 @@
 // from their first update, and a mesh that keeps the vertices written to it.
 #pragma once
 
+#include "cl_dll/clienteffects/particles/effectmateriallist.h"
+#include "cl_dll/clienteffects/particles/particleiterators.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
+#include "cl_dll/clienteffects/particles/particlequadwriter.h"
 #include "cl_dll/clienteffects/particles/simpleemitter.h"
 #include "engine/services/materialsystem.h"
 
@@ -47,6 +50,22 @@ public:
 	std::vector<Vertex_t> m_Drawn;
 	int m_nBatches = 0;
 };
+
+// Draws the one particle, alone in a list, through the effect's drawing into
+// the mesh.
+inline void DrawOneParticle(IParticleEffect &effect, Particle &particle, CRecordingMesh &mesh)
+{
+	EffectMaterialList list;
+	list.LinkFront(&particle);
+	CParticleQuadWriter quads;
+	quads.Begin(&mesh, 800, 1200);
+	ParticleDrawContext context;
+	context.m_pQuads = &quads;
+	ParticleRenderIterator iterator(list, context, &mesh, false);
+	effect.RenderParticles(iterator);
+	quads.EndAndDraw();
+	EffectMaterialList::Unlink(&particle);
+}
 
 class ParticleTest : public ::testing::Test
 {

@@ -72,16 +72,7 @@ protected:
 	{
 		g_ParticleMgr.GetEffectMatrix().SetIdentity();
 		CRecordingMesh mesh;
-		EffectMaterialList list;
-		list.LinkFront(&particle);
-		CParticleQuadWriter quads;
-		quads.Begin(&mesh, 800, 1200);
-		ParticleDrawContext context;
-		context.m_pQuads = &quads;
-		ParticleRenderIterator iterator(list, context, &mesh, false);
-		Emitter().RenderParticles(iterator);
-		quads.EndAndDraw();
-		EffectMaterialList::Unlink(&particle);
+		DrawOneParticle(Emitter(), particle, mesh);
 		return mesh.m_Drawn;
 	}
 	static uint32_t Rgb(uint32_t nColour) { return nColour & 0xFFFFFFu; }

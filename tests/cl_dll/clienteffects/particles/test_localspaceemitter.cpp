@@ -150,16 +150,7 @@ TEST_F(LocalSpaceEmitterTest, AParticleIsDrawnWhereTheAttachmentsSpacePutsItSeen
 		particle.m_ucStartAlpha = particle.m_ucEndAlpha = 255;
 		particle.m_ucStartSize = particle.m_ucEndSize = 4;
 		CRecordingMesh mesh;
-		EffectMaterialList list;
-		list.LinkFront(&particle);
-		CParticleQuadWriter quads;
-		quads.Begin(&mesh, 800, 1200);
-		ParticleDrawContext context;
-		context.m_pQuads = &quads;
-		ParticleRenderIterator iterator(list, context, &mesh, false);
-		Emitter().RenderParticles(iterator);
-		quads.EndAndDraw();
-		EffectMaterialList::Unlink(&particle);
+		DrawOneParticle(Emitter(), particle, mesh);
 		ASSERT_EQ(mesh.m_Drawn.size(), 4u) << c.m_nLocalFlags;
 		// Unrolled, the first corner lies half a width down and left of the centre.
 		EXPECT_NEAR(mesh.m_Drawn[0].m_flPosition[0], c.m_vecCentre.x - 4.0f, 1e-3f) << c.m_nLocalFlags;

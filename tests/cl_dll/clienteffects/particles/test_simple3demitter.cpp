@@ -44,16 +44,7 @@ protected:
 	}
 	void Draw(Particle3D &particle, CRecordingMesh &mesh)
 	{
-		EffectMaterialList list;
-		list.LinkFront(&particle);
-		CParticleQuadWriter quads;
-		quads.Begin(&mesh, 800, 1200);
-		ParticleDrawContext context;
-		context.m_pQuads = &quads;
-		ParticleRenderIterator iterator(list, context, &mesh, false);
-		Emitter().RenderParticles(iterator);
-		quads.EndAndDraw();
-		EffectMaterialList::Unlink(&particle);
+		DrawOneParticle(Emitter(), particle, mesh);
 	}
 
 	ParticleEffectPtr m_pHolder;
