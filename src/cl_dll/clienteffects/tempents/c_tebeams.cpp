@@ -51,14 +51,8 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamEntPoint, DT_TEBeamEntPoint, CTEBeamEntPoint,
 
 void C_TEBeamEntPoint::PostDataUpdate(DataUpdateType_t)
 {
-	RecordTempEntArrival("BeamEntPoint", false,
-						 {{"m_vecStartPoint", m_vecStartPoint}, {"m_vecEndPoint", m_vecEndPoint}},
-						 {{"m_nModelIndex", m_nModelIndex}, {"m_nHaloIndex", m_nHaloIndex}, {"m_nStartFrame", m_nStartFrame},
-						  {"m_nFrameRate", m_nFrameRate}, {"m_fLife", m_fLife}, {"m_fWidth", m_fWidth},
-						  {"m_fEndWidth", m_fEndWidth}, {"m_nFadeLength", m_nFadeLength}, {"m_fAmplitude", m_fAmplitude},
-						  {"m_nSpeed", m_nSpeed}, {"r", r}, {"g", g},
-						  {"b", b}, {"a", a}, {"m_nFlags", m_nFlags},
-						  {"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
+	RecordBeamArrival("BeamEntPoint", {{"m_vecStartPoint", m_vecStartPoint}, {"m_vecEndPoint", m_vecEndPoint}},
+					  {{"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
 }
 
 C_TEBeamEnts &TEBeamEntsReceiver()
@@ -75,14 +69,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamEnts, DT_TEBeamEnts, CTEBeamEnts, TEBeamEntsR
 
 void C_TEBeamEnts::PostDataUpdate(DataUpdateType_t)
 {
-	RecordTempEntArrival("BeamEnts", false,
-						 {},
-						 {{"m_nModelIndex", m_nModelIndex}, {"m_nHaloIndex", m_nHaloIndex}, {"m_nStartFrame", m_nStartFrame},
-						  {"m_nFrameRate", m_nFrameRate}, {"m_fLife", m_fLife}, {"m_fWidth", m_fWidth},
-						  {"m_fEndWidth", m_fEndWidth}, {"m_nFadeLength", m_nFadeLength}, {"m_fAmplitude", m_fAmplitude},
-						  {"m_nSpeed", m_nSpeed}, {"r", r}, {"g", g},
-						  {"b", b}, {"a", a}, {"m_nFlags", m_nFlags},
-						  {"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
+	RecordBeamArrival("BeamEnts", {}, {{"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
 }
 
 C_TEBeamLaser &TEBeamLaserReceiver()
@@ -99,14 +86,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamLaser, DT_TEBeamLaser, CTEBeamLaser, TEBeamLa
 
 void C_TEBeamLaser::PostDataUpdate(DataUpdateType_t)
 {
-	RecordTempEntArrival("BeamLaser", false,
-						 {},
-						 {{"m_nModelIndex", m_nModelIndex}, {"m_nHaloIndex", m_nHaloIndex}, {"m_nStartFrame", m_nStartFrame},
-						  {"m_nFrameRate", m_nFrameRate}, {"m_fLife", m_fLife}, {"m_fWidth", m_fWidth},
-						  {"m_fEndWidth", m_fEndWidth}, {"m_nFadeLength", m_nFadeLength}, {"m_fAmplitude", m_fAmplitude},
-						  {"m_nSpeed", m_nSpeed}, {"r", r}, {"g", g},
-						  {"b", b}, {"a", a}, {"m_nFlags", m_nFlags},
-						  {"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
+	RecordBeamArrival("BeamLaser", {}, {{"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
 }
 
 C_TEBeamPoints &TEBeamPointsReceiver()
@@ -123,13 +103,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamPoints, DT_TEBeamPoints, CTEBeamPoints, TEBea
 
 void C_TEBeamPoints::PostDataUpdate(DataUpdateType_t)
 {
-	RecordTempEntArrival("BeamPoints", false,
-						 {{"m_vecStartPoint", m_vecStartPoint}, {"m_vecEndPoint", m_vecEndPoint}},
-						 {{"m_nModelIndex", m_nModelIndex}, {"m_nHaloIndex", m_nHaloIndex}, {"m_nStartFrame", m_nStartFrame},
-						  {"m_nFrameRate", m_nFrameRate}, {"m_fLife", m_fLife}, {"m_fWidth", m_fWidth},
-						  {"m_fEndWidth", m_fEndWidth}, {"m_nFadeLength", m_nFadeLength}, {"m_fAmplitude", m_fAmplitude},
-						  {"m_nSpeed", m_nSpeed}, {"r", r}, {"g", g},
-						  {"b", b}, {"a", a}, {"m_nFlags", m_nFlags}});
+	RecordBeamArrival("BeamPoints", {{"m_vecStartPoint", m_vecStartPoint}, {"m_vecEndPoint", m_vecEndPoint}}, {});
 }
 
 C_TEBeamRing &TEBeamRingReceiver()
@@ -146,14 +120,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamRing, DT_TEBeamRing, CTEBeamRing, TEBeamRingR
 
 void C_TEBeamRing::PostDataUpdate(DataUpdateType_t)
 {
-	RecordTempEntArrival("BeamRing", false,
-						 {},
-						 {{"m_nModelIndex", m_nModelIndex}, {"m_nHaloIndex", m_nHaloIndex}, {"m_nStartFrame", m_nStartFrame},
-						  {"m_nFrameRate", m_nFrameRate}, {"m_fLife", m_fLife}, {"m_fWidth", m_fWidth},
-						  {"m_fEndWidth", m_fEndWidth}, {"m_nFadeLength", m_nFadeLength}, {"m_fAmplitude", m_fAmplitude},
-						  {"m_nSpeed", m_nSpeed}, {"r", r}, {"g", g},
-						  {"b", b}, {"a", a}, {"m_nFlags", m_nFlags},
-						  {"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
+	RecordBeamArrival("BeamRing", {}, {{"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
 }
 
 C_TEBeamRingPoint &TEBeamRingPointReceiver()
@@ -171,12 +138,16 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamRingPoint, DT_TEBeamRingPoint, CTEBeamRingPoi
 
 void C_TEBeamRingPoint::PostDataUpdate(DataUpdateType_t)
 {
-	RecordTempEntArrival("BeamRingPoint", false,
-						 {{"m_vecCenter", m_vecCenter}},
+	RecordBeamArrival("BeamRingPoint", {{"m_vecCenter", m_vecCenter}},
+					  {{"m_flStartRadius", m_flStartRadius}, {"m_flEndRadius", m_flEndRadius}});
+}
+
+void C_TEBaseBeam::RecordBeamArrival(const char *pszKind, TempEntVectors vectors, TempEntNumbers own) const
+{
+	RecordTempEntArrival(pszKind, false, vectors,
 						 {{"m_nModelIndex", m_nModelIndex}, {"m_nHaloIndex", m_nHaloIndex}, {"m_nStartFrame", m_nStartFrame},
 						  {"m_nFrameRate", m_nFrameRate}, {"m_fLife", m_fLife}, {"m_fWidth", m_fWidth},
 						  {"m_fEndWidth", m_fEndWidth}, {"m_nFadeLength", m_nFadeLength}, {"m_fAmplitude", m_fAmplitude},
-						  {"m_nSpeed", m_nSpeed}, {"r", r}, {"g", g},
-						  {"b", b}, {"a", a}, {"m_nFlags", m_nFlags},
-						  {"m_flStartRadius", m_flStartRadius}, {"m_flEndRadius", m_flEndRadius}});
+						  {"m_nSpeed", m_nSpeed}, {"r", r}, {"g", g}, {"b", b}, {"a", a}, {"m_nFlags", m_nFlags}},
+						 own);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
+#include "cl_dll/clienteffects/tempents/tempentarrivals.h"
 #include "ostrum1/mathlib/vector.h"
 
 class C_TEBaseBeam : public C_BaseTempEntity
@@ -29,6 +30,10 @@ public:
 	int b = 0;
 	int a = 0;
 	int m_nFlags = 0;
+
+protected:
+	// Keeps what arrived: the kind's vectors, the beam's numbers, then its own.
+	void RecordBeamArrival(const char *pszKind, TempEntVectors vectors, TempEntNumbers own) const;
 };
 
 class C_TEBeamEntPoint final : public C_TEBaseBeam

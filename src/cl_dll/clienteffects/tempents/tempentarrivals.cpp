@@ -33,15 +33,17 @@ double tempentarrival_t::NumberOf(const char *pszName) const
 	return 0.0;
 }
 
-void RecordTempEntArrival(const char *pszKind, bool bLocal, TempEntVectors vectors, TempEntNumbers numbers)
+void RecordTempEntArrival(const char *pszKind, bool bLocal, TempEntVectors vectors, TempEntNumbers numbers,
+						  TempEntNumbers more)
 {
 	tempentarrival_t arrival;
 	arrival.m_Kind = pszKind;
 	arrival.m_bLocal = bLocal;
 	for (const auto &[pszName, value] : vectors)
 		arrival.m_Vectors.emplace_back(pszName, value);
-	for (const auto &[pszName, value] : numbers)
-		arrival.m_Numbers.emplace_back(pszName, value);
+	for (const TempEntNumbers &list : {numbers, more})
+		for (const auto &[pszName, value] : list)
+			arrival.m_Numbers.emplace_back(pszName, value);
 	KeepRecord(KeptTempEntArrivals(), std::move(arrival));
 }
 

@@ -31,7 +31,9 @@ struct tempentarrival_t
 using TempEntVectors = std::initializer_list<std::pair<const char *, Vector>>;
 using TempEntNumbers = std::initializer_list<std::pair<const char *, double>>;
 
-void RecordTempEntArrival(const char *pszKind, bool bLocal, TempEntVectors vectors, TempEntNumbers numbers);
+// The numbers are kept in order, those of more after the others.
+void RecordTempEntArrival(const char *pszKind, bool bLocal, TempEntVectors vectors, TempEntNumbers numbers,
+						  TempEntNumbers more = {});
 // The arrivals so far, oldest first (past the cap the older half goes), and
 // those of one kind.
 const std::vector<tempentarrival_t> &TempEntArrivals();
