@@ -52,10 +52,12 @@ void PrintFxCalls()
 			static_cast<double>(call.m_vecDirection.z));
 		for (const auto &[name, value] : call.m_Numbers)
 			Msg(" %s=%g", name.c_str(), value);
+		if (!call.m_Material.empty())
+			Msg(" material=%s", call.m_Material.c_str());
 		Msg("\n");
 	}
 }
 
 ConCommand cl_fx_calls("cl_fx_calls", &PrintFxCalls,
-					   "Prints the effect recipes the client was asked for (none is drawn yet).");
+					   "Prints the effect recipes the client was asked for.");
 } // namespace

@@ -1,7 +1,8 @@
-// The first forms of the effect recipes (FX_ functions): none draws anything
-// yet. Each call is kept, in order, with its arguments, so that what a receiver
-// or the effects object asked for can be read back; the recipes themselves
-// (their emitters and particles) come with the particle effects.
+// The calls of the effect recipes (FX_ functions): each recipe keeps its
+// call, in order, with its arguments, so that what a receiver or the effects
+// object asked for can be read back. The recipes not yet built (smoke, dust,
+// muzzle flashes, quads) draw nothing beyond that; the spark recipes go on
+// to make their particles.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -19,6 +20,8 @@ struct fxcall_t
 	QAngle m_angAngles{0.0f, 0.0f, 0.0f};
 	// The recipe's other arguments by name ("scale", "magnitude").
 	std::vector<std::pair<std::string, double>> m_Numbers;
+	// The material named in the call; empty when it names none.
+	std::string m_Material;
 
 	// The named argument; zero when the call has none of that name.
 	double NumberOf(const char *pszName) const;

@@ -21,4 +21,6 @@ struct EffectMaterialList
 	ParticleMaterialGroup *m_pGroup = nullptr;
 	Particle m_Head;
 	EffectMaterialList *m_pNextInBucket = nullptr;
+	// How many particles were ever linked in, for the particle log.
+	int m_nAdded = 0;
 };

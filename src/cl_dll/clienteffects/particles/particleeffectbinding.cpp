@@ -144,7 +144,9 @@ Particle *CParticleEffectBinding::AddParticle(int nBytes, PMaterialHandle hMater
 		return nullptr;
 	if (!hMaterial)
 		hMaterial = m_pManager->GetDefaultMaterial();
-	FindOrAddMaterialList(hMaterial->m_pGroup)->LinkFront(pParticle);
+	EffectMaterialList *pList = FindOrAddMaterialList(hMaterial->m_pGroup);
+	pList->LinkFront(pParticle);
+	++pList->m_nAdded;
 	pParticle->m_pMaterial = hMaterial;
 	++m_nParticleCount;
 	return pParticle;

@@ -56,6 +56,7 @@ public:
 	int GetParticleCount() const { return m_nParticleCount; }
 	// Up to nMax particles in material-list order, then list order.
 	int GetParticleList(int nMax, Particle **ppParticles) const;
+	const CUtlLinkedList<EffectMaterialList *> &GetMaterialLists() const { return m_Materials; }
 
 	void SetCullRadius(float flRadius);
 	void SetLocalTransform(const Matrix3x4 &transform);

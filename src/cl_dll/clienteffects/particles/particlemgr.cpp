@@ -86,6 +86,7 @@ bool CParticleMgr::AddEffect(CParticleEffectBinding *pBinding, IParticleEffect *
 	pBinding->Attach(this, pEffect);
 	ClientLeafSystem().CreateRenderableHandle(pBinding, false);
 	pBinding->SetManagerIndex(m_Effects.AddToTail(pBinding));
+	m_Log.Added(pBinding);
 	return true;
 }
 
@@ -100,6 +101,7 @@ void CParticleMgr::UnlinkRemoved(CParticleEffectBinding *pBinding)
 	if (pBinding->GetManagerIndex() != 0xFFFF)
 		m_Effects.Remove(pBinding->GetManagerIndex());
 	pBinding->SetManagerIndex(0xFFFF);
+	m_Log.Left(pBinding);
 	pEffect->NotifyRemove();
 }
 
@@ -124,6 +126,7 @@ void CParticleMgr::Update(float flTimeDelta)
 	if (!m_pMaterialSystem || !m_pParticleBucket)
 		return;
 	const float dt = std::min(flTimeDelta, MAX_FRAME_TIME);
+	m_Log.ReportArrivals();
 	for (auto i = m_Effects.Head(); i != m_Effects.InvalidIndex(); i = m_Effects.Next(i))
 	{
 		CParticleEffectBinding *pBinding = m_Effects.Element(i);

@@ -3,10 +3,12 @@
 // the particle materials by name (without regard to letter case) and the
 // matrix effects draw with; it updates every effect once a frame and hands
 // out a frame code so that an effect drawn in several views of one frame
-// simulates in its draw only once.
+// simulates in its draw only once. Its log ("cl_particle_log") tells of each
+// effect that joins and leaves it.
 #pragma once
 
 #include "cl_dll/clienteffects/particles/particleeffectbinding.h"
+#include "cl_dll/clienteffects/particles/particleeffectlog.h"
 #include "cl_dll/clienteffects/particles/particlematerial.h"
 #include "ostrum1/containers/utllinkedlist.h"
 #include "ostrum1/mathlib/matrix4x4.h"
@@ -73,6 +75,8 @@ public:
 	int GetEffectCount() const { return m_Effects.Count(); }
 	// Whether the binding is in the list of live effects.
 	bool HasEffect(const CParticleEffectBinding *pBinding) const;
+	// The live effects' bindings, oldest first.
+	const CUtlLinkedList<CParticleEffectBinding *> &GetEffects() const { return m_Effects; }
 
 	// True from the manager's construction to its destruction: bindings
 	// destroyed later leave the pool alone.
@@ -94,6 +98,7 @@ private:
 	std::vector<std::unique_ptr<ParticleMaterialGroup>> m_MaterialGroups;
 	std::map<std::string, std::unique_ptr<ParticleMaterial>, NoCaseLess> m_MaterialDict;
 	ParticleMaterial m_DefaultMaterial;
+	CParticleEffectLog m_Log;
 	static bool s_bAlive;
 };
 

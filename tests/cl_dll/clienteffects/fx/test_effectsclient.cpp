@@ -30,11 +30,13 @@ std::vector<EffectCall> EveryEffect()
 		{"Sparks", [=](IEffects &fx) { fx.Sparks(position, 2, 3, &direction); }, {"FX_ElectricSpark"}},
 		{"Dust", [=](IEffects &fx) { fx.Dust(position, direction, 8.0f, 40.0f); }, {"FX_Dust"}},
 		{"MuzzleFlash", [=](IEffects &fx) { fx.MuzzleFlash(position, QAngle(0, 90, 0), 2.0f, 4); }, {"FX_MuzzleEffect"}},
-		{"MetalSparks", [=](IEffects &fx) { fx.MetalSparks(position, direction); }, {"FX_MetalSpark"}},
-		{"EnergySplash", [=](IEffects &fx) { fx.EnergySplash(position, direction, true); }, {"FX_EnergySplash"}},
+		{"MetalSparks", [=](IEffects &fx) { fx.MetalSparks(position, direction); }, {"FX_MetalSpark", "FX_AddQuad"}},
+		{"EnergySplash",
+		 [=](IEffects &fx) { fx.EnergySplash(position, direction, true); },
+		 {"FX_EnergySplash", "FX_SpawnQuad", "FX_SpawnQuad"}},
 		{"ArmorRicochet",
 		 [=](IEffects &fx) { fx.ArmorRicochet(position, direction); },
-		 {"FX_MetalSpark", "FX_RicochetSound"}},
+		 {"FX_MetalSpark", "FX_AddQuad", "FX_RicochetSound"}},
 	};
 }
 

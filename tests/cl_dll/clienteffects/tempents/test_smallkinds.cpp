@@ -57,7 +57,7 @@ TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
 			 TEMetalSparksReceiver().PostDataUpdate(DATA_UPDATE_CREATED);
 		 },
 		 [&](C_RecipientFilter &filter) { TempEntsSystem().MetalSparks(filter, 0.0f, position, direction); },
-		 {"FX_MetalSpark"}},
+		 {"FX_MetalSpark", "FX_AddQuad"}},
 		{"armour ricochet",
 		 [&] {
 			 TEArmorRicochetReceiver().m_vecPos = position;
@@ -65,7 +65,7 @@ TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
 			 TEArmorRicochetReceiver().PostDataUpdate(DATA_UPDATE_CREATED);
 		 },
 		 [&](C_RecipientFilter &filter) { TempEntsSystem().ArmorRicochet(filter, 0.0f, position, direction); },
-		 {"FX_MetalSpark", "FX_RicochetSound"}},
+		 {"FX_MetalSpark", "FX_AddQuad", "FX_RicochetSound"}},
 		{"energy splash",
 		 [&] {
 			 TEEnergySplashReceiver().m_vecPos = position;
@@ -74,7 +74,7 @@ TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
 			 TEEnergySplashReceiver().PostDataUpdate(DATA_UPDATE_CREATED);
 		 },
 		 [&](C_RecipientFilter &filter) { TempEntsSystem().EnergySplash(filter, 0.0f, position, direction, true); },
-		 {"FX_EnergySplash"}},
+		 {"FX_EnergySplash", "FX_SpawnQuad", "FX_SpawnQuad"}},
 		{"sparks",
 		 [&] {
 			 TESparksReceiver().m_vecOrigin = position;
@@ -99,8 +99,12 @@ TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
 		ASSERT_EQ(Recipes(), c.m_Recipes);
 		for (size_t i = 0; i < fromMessage.size(); ++i)
 		{
-			EXPECT_EQ(FxCalls()[i].m_vecOrigin, position);
 			EXPECT_EQ(FxCalls()[i].m_vecOrigin, fromMessage[i].m_vecOrigin);
+			EXPECT_EQ(FxCalls()[i].m_Material, fromMessage[i].m_Material);
+			// A flash draws its size and turn afresh; a metal spark's lies a unit off the surface.
+			if (FxCalls()[i].m_Recipe == "FX_AddQuad" || FxCalls()[i].m_Recipe == "FX_SpawnQuad")
+				continue;
+			EXPECT_EQ(FxCalls()[i].m_vecOrigin, position);
 			EXPECT_EQ(FxCalls()[i].m_Numbers, fromMessage[i].m_Numbers);
 		}
 	}

@@ -97,8 +97,12 @@ protected:
 // The 39 operations: 27 recorded kinds, three particle effects (blood stream,
 // funnel, line), one light, one named effect, the spline's message and six
 // that play recipes (metal sparks, the ricochet's two, splash, smoke, sparks,
-// muzzle flash); the message is not counted.
-constexpr size_t EVERY_OPERATION_PLAYS = 39;
+// muzzle flash); the message is not counted. Of the recipes, the flashes of
+// the metal sparks, the ricochet and the splash (two) are kept as calls too,
+// and their emitters join the particle effects: the metal sparks' and the
+// ricochet's sparks, the splash's sparks, and the sparks' streaks, fine
+// sparks and flash: 49 in all.
+constexpr size_t EVERY_OPERATION_PLAYS = 49;
 
 TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverTheDelay)
 {
@@ -170,7 +174,8 @@ TEST_F(TempEntsSystemTest, TheFirstPredictionOfACommandPlaysAndItsRepeatsDoNot)
 		CLocalPlayerFilter filter;
 		TempEntsSystem().MetalSparks(filter, 0.0f, Vector(1, 2, 3), Vector(0, 0, 1));
 		IPredictionSystem::SuppressEvents(false);
-		EXPECT_EQ(FxCalls().size(), bRepeat ? 0u : 1u) << bRepeat;
+		// The sparks and their flash.
+		EXPECT_EQ(FxCalls().size(), bRepeat ? 0u : 2u) << bRepeat;
 	}
 }
 
