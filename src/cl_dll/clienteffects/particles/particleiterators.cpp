@@ -10,6 +10,17 @@ namespace
 // Room of every batch after the first.
 constexpr int BATCH_VERTICES = CParticleEffectBinding::BATCH_PARTICLES * 4;
 constexpr int BATCH_INDICES = CParticleEffectBinding::BATCH_PARTICLES * 6;
+
+// A depth far past any level sorts at the edge of the range, and one that is
+// no number (a broken matrix) as 0.
+constexpr float MAX_SORT_KEY = 1.0e9f;
+
+int SortKeyOf(float flSortKey)
+{
+	if (!(flSortKey == flSortKey))
+		return 0;
+	return static_cast<int>(std::clamp(flSortKey, -MAX_SORT_KEY, MAX_SORT_KEY));
+}
 } // namespace
 
 ParticleSimulateIterator::ParticleSimulateIterator(CParticleEffectBinding &binding, EffectMaterialList &list,
@@ -65,7 +76,7 @@ Particle *ParticleRenderIterator::GetNext(float flSortKey)
 	if (!m_pCurrent)
 		return nullptr;
 	Particle *pNext = m_pCurrent->m_pNext;
-	const int nKey = static_cast<int>(flSortKey);
+	const int nKey = SortKeyOf(flSortKey);
 	if (m_bBucketSort)
 	{
 		if (m_nKeys < CParticleEffectBinding::MAX_PARTICLES)

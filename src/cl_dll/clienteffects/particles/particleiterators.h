@@ -51,8 +51,9 @@ public:
 	// What a bucket-sort draw recorded.
 	int KeyCount() const { return m_nKeys; }
 	const int *Keys() const { return m_Keys; }
-	int MinKey() const { return static_cast<int>(m_flMinKey); }
-	int MaxKey() const { return static_cast<int>(m_flMaxKey); }
+	// The smallest and largest key recorded; 0 when none was.
+	int MinKey() const { return m_nKeys > 0 ? static_cast<int>(m_flMinKey) : 0; }
+	int MaxKey() const { return m_nKeys > 0 ? static_cast<int>(m_flMaxKey) : 0; }
 
 private:
 	Particle *Current(Particle *pParticle);

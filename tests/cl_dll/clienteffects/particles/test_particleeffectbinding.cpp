@@ -5,6 +5,7 @@
 
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -91,6 +92,34 @@ TEST_F(ParticleBindingTest, ABucketSortPutsTheSmallestKeysFirstAndKeepsTheOrderO
 		while (!list.IsEmpty())
 			EffectMaterialList::Unlink(list.First());
 	}
+}
+
+TEST_F(ParticleBindingTest, ASortedDrawKeepsKeysInRangeAndOneThatRecordsNoneHasNoRange)
+{
+	SimpleParticle particles[3] = {};
+	EffectMaterialList list;
+	for (SimpleParticle &particle : particles)
+		list.LinkFront(&particle);
+	ParticleDrawContext context;
+	ParticleRenderIterator nothing(list, context, nullptr, true);
+	EXPECT_EQ(nothing.KeyCount(), 0);
+	EXPECT_EQ(nothing.MinKey(), 0);
+	EXPECT_EQ(nothing.MaxKey(), 0);
+
+	ParticleRenderIterator iterator(list, context, nullptr, true);
+	const float keys[3] = {std::numeric_limits<float>::quiet_NaN(), 1.0e30f, -1.0e30f};
+	Particle *pParticle = iterator.GetFirst();
+	for (float flKey : keys)
+		pParticle = iterator.GetNext(flKey);
+	EXPECT_EQ(pParticle, nullptr);
+	ASSERT_EQ(iterator.KeyCount(), 3);
+	EXPECT_EQ(iterator.Keys()[0], 0);
+	EXPECT_GT(iterator.Keys()[1], 0);
+	EXPECT_LT(iterator.Keys()[2], 0);
+	EXPECT_EQ(iterator.MaxKey(), iterator.Keys()[1]);
+	EXPECT_EQ(iterator.MinKey(), iterator.Keys()[2]);
+	for (SimpleParticle &particle : particles)
+		EffectMaterialList::Unlink(&particle);
 }
 
 TEST_F(ParticleBindingTest, ABoxGrowingAUnitAFrameIsReportedEveryThirdFrame)
