@@ -1,9 +1,10 @@
-// The plug-in's interface: connection to the material system's services and
-// the shader list's bounds.
+// The plug-in's interface: its one registry name, connection to the material
+// system's services, and its shaders in their registration order.
 #include "support/fakefactory.h"
 #include "support/testsupport.h"
 
 #include "engine/services/cvarservice.h"
+#include "interfaces/ishader.h"
 #include "interfaces/ishaderdll.h"
 
 #include <gtest/gtest.h>
@@ -62,5 +63,42 @@ TEST_F(ShaderLibraryTest, IndexOutsideTheListGivesNull)
 {
 	EXPECT_EQ(m_pShaders->ShaderByIndex(-1), nullptr);
 	EXPECT_EQ(m_pShaders->ShaderByIndex(m_pShaders->ShaderCount()), nullptr);
+	EXPECT_EQ(m_pShaders->ShaderByIndex(14), nullptr);
+}
+
+TEST_F(ShaderLibraryTest, TheFourteenShadersAreListedInRegistrationOrder)
+{
+	const std::vector<std::string> expected = {
+		"VANTIRA_blend3",	   "VANTIRA_bloom",	  "VANTIRA_brightpass", "VANTIRA_emboss", "VANTIRA_inverted",
+		"VANTIRA_radialblur", "VANTIRA_radialblur2", "VANTIRA_sharpen",	"VANTIRA_sobel",	 "VANTIRA_sobel2",
+		"VANTIRA_tonemap",	   "Demo_Lightmap",		  "Demo_Particle",		"Demo_PostProcess",
+	};
+	ASSERT_EQ(m_pShaders->ShaderCount(), static_cast<int>(expected.size()));
+	std::vector<std::string> names;
+	for (int nShader = 0; nShader < m_pShaders->ShaderCount(); ++nShader)
+		names.push_back(m_pShaders->ShaderByIndex(nShader)->ShaderName());
+	EXPECT_EQ(names, expected);
+}
+
+TEST_F(ShaderLibraryTest, TheLibraryIsFoundByItsExactNameOnly)
+{
+	const struct
+	{
+		const char *m_pszName;
+		bool m_bFound;
+	} cases[] = {
+		{"ShaderDLL002", true},
+		{"ShaderDLL002", true},
+		{"shaderdll002", false},
+		{"SHADERDLL002", false},
+		{"ShaderDLL001", false},
+	};
+	for (const auto &c : cases)
+	{
+		int nReturnCode = -1;
+		void *pFound = m_Library.Factory()(c.m_pszName, &nReturnCode);
+		EXPECT_EQ(pFound, c.m_bFound ? static_cast<void *>(m_pShaders) : nullptr) << c.m_pszName;
+		EXPECT_EQ(nReturnCode, c.m_bFound ? 0 : 1) << c.m_pszName;
+	}
 }
 } // namespace

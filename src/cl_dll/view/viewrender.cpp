@@ -12,6 +12,7 @@
 #include "cl_dll/view/ivieweffects.h"
 #include "cl_dll/view/materialstubscope.h"
 #include "cl_dll/view/pixelvisibility.h"
+#include "cl_dll/view/viewdebugviews.h"
 #include "cl_dll/view/viewfog.h"
 #include "cl_dll/view/viewmonitorconvars.h"
 #include "cl_dll/view/viewrenderconvars.h"
@@ -264,6 +265,9 @@ void CViewRender::RenderView(const ViewSetup &view, bool)
 	worldView.m_bClearColor = false;
 	worldView.m_bClearDepth = false;
 	g_pRenderView->SetupView2D(worldView, 0);
+	// In the 2-D view: the passes' full-screen quads cover the screen's pixels.
+	PerformPostProcessing();
+	DrawRendererDebugViews();
 
 	UpdateCovertTransitions(worldView.origin);
 	++m_nFrameCount;

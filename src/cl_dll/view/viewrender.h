@@ -11,7 +11,9 @@
 // The frame and view set-up live in viewrender.cpp and viewrendersetup.cpp,
 // the console commands in viewrendercommands.cpp, the scene passes in
 // viewrenderscene*.cpp, the water variants in viewrenderwater*.cpp, fog in
-// viewfog.cpp and the monitors in viewrendermonitors.cpp.
+// viewfog.cpp, the monitors in viewrendermonitors.cpp and the screen-space
+// passes in viewrenderpostprocess.cpp, viewrenderbloom.cpp and
+// viewrendersobel.cpp.
 #pragma once
 
 #include "cl_dll/clientframework/leafsystem/renderlist.h"
@@ -148,6 +150,17 @@ public:
 						int x, int y, int nWidth, int nHeight, bool bToRenderTarget);
 	// Monitors drawn since the level began (the "cameras rendered" counter).
 	int CamerasRendered() const { return m_nCamerasRendered; }
+
+	// Screen-space passes (viewrenderpostprocess.cpp, viewrenderbloom.cpp,
+	// viewrendersobel.cpp). After the screen fade of the main view: the
+	// overlay, bloom or the Sobel blend, then the effect stages.
+	void PerformPostProcessing();
+	void PerformScreenOverlay();
+	void DrawMaterialBloom();
+	void DrawSobelBlendEffect();
+	void DrawScreenEffectStages();
+	// At the end of every scene.
+	void PerformScreenSpaceEffects();
 
 private:
 	bool ShouldDrawEntities() const;

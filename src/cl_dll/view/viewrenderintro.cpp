@@ -117,6 +117,7 @@ void CViewRender::DrawIntroScene(const ViewSetup &view)
 	DisableFog();
 	CGlowOverlay::DrawOverlays();
 	PixelVisibility_EndView();
+	PerformScreenSpaceEffects();
 	ClientEffectsList().DrawEffects(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);
 	ClientEffectsList().SetEffectsFrameFlag(false);
 	g_ParticleMgr.SimulateUndrawnEffects();

@@ -161,6 +161,7 @@ void CViewRender::ViewDrawScene(bool bDrawSkybox, const ViewSetup &view, int nVi
 	CGlowOverlay::DrawOverlays();
 	PixelVisibility_EndView();
 	DrawPrecipitation();
+	PerformScreenSpaceEffects();
 	{
 		PROFILE_SCOPE("CViewRender::Draw3DDebuggingInfo");
 		ClientEffectsList().DrawEffects(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);

@@ -82,13 +82,3 @@ ShaderLibrary *GetShaderLibrary()
 	static ShaderLibrary s_Library;
 	return &s_Library;
 }
-
-namespace
-{
-void *CreateShaderLibrary()
-{
-	return static_cast<IShaderDLL *>(GetShaderLibrary());
-}
-
-InterfaceRegistration s_ShaderLibraryRegistration(CreateShaderLibrary, SHADER_DLL_INTERFACE_VERSION);
-} // namespace

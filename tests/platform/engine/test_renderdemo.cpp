@@ -239,14 +239,15 @@ TEST_F(RenderDemoTest, TheClearColourShowsAboveTheLevel)
 		<< "top " << RgbaText(top) << ", clear " << RgbaText(ClearColourOf(*pView)) << "\n" << pView->m_strLine;
 }
 
-TEST_F(RenderDemoTest, TheRunPrintsNoWarningAndKeepsTheBloomSettingForLater)
+TEST_F(RenderDemoTest, TheRunPrintsNoWarningAndTakesTheBloomSetting)
 {
 	// Without pictures the host warns that it writes none.
 	SKIP_WITHOUT_PICTURES();
 	EXPECT_EQ(Run().m_Result.m_Errors, "");
-	EXPECT_NE(Run().m_Result.m_Output.find("\"mat_bloom\": \"0\" is kept for a variable of that name"),
-			  std::string::npos)
-		<< Output();
+	// The client's own variable takes it: no bloom pass is drawn.
+	EXPECT_EQ(Run().m_Result.m_Output.find("Unknown command \"mat_bloom\""), std::string::npos) << Output();
+	EXPECT_EQ(Run().m_Result.m_Output.find("vantira_brightpass"), std::string::npos) << Output();
+	EXPECT_NE(Run().m_Result.m_Output.find("draw_list: frame "), std::string::npos) << Output();
 }
 
 // On the animation level the player holds a pistol: its view model is drawn,

@@ -213,6 +213,8 @@ public:
 	virtual void Clear();
 	virtual int DrawBrushModel(int flags);
 	virtual float GetCreateTime() { return m_flSpawnTime; }
+	// Told by an entity-clocked texture animation that passed its last frame.
+	virtual void OnTextureFramesWrapped() {}
 	virtual void SetNextClientThink(float nextThinkTime);
 	virtual void SetHealth(int) {}
 	virtual int GetHealth() const { return 0; }

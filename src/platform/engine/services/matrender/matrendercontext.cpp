@@ -544,7 +544,9 @@ void CMatRenderContext::DrawScreenSpaceQuad(IQMaterial *pMaterial)
 			item.m_Vertices.push_back(vertex);
 		}
 		item.m_Shading = std::move(shading);
+		// Over the viewport whichever way its corners turn in the view.
 		item.m_Shading.m_bDepthTest = item.m_Shading.m_bDepthWrite = false;
+		item.m_Shading.m_bCullBackFaces = false;
 		CDrawListRecorder::Get().Add(std::move(item));
 	}
 }

@@ -74,7 +74,7 @@ TEST_F(ShaderPluginHostTest, TheHostLoadsThePluginBesideIt)
 {
 	const testsupport::ProcessResult result = Host({"-game", "game", "+quit"});
 	EXPECT_EQ(testsupport::LinesWith(result.m_Output, "Shader plug-in").size(), 1u) << result.m_Output;
-	EXPECT_NE(result.m_Output.find("Shader plug-in: 0 shaders\n"), std::string::npos) << result.m_Output;
+	EXPECT_NE(result.m_Output.find("Shader plug-in: 14 shaders\n"), std::string::npos) << result.m_Output;
 }
 
 TEST_F(ShaderPluginHostTest, AHostWithoutThePluginSaysWhyAndRuns)
