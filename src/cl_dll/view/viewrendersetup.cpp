@@ -117,7 +117,9 @@ void CViewRender::ComputeMainViewPlacement(C_BasePlayer *pPlayer)
 			m_angDemoAngles = m_View.angles;
 		}
 	}
-	const float flViewModelFov = g_pClientMode ? g_pClientMode->GetViewModelFOV() : m_View.fovViewmodel;
+	// Without a client mode the view model keeps the default field of view, not
+	// last frame's, which the screen's aspect has already scaled.
+	const float flViewModelFov = g_pClientMode ? g_pClientMode->GetViewModelFOV() : ViewSetup().fovViewmodel;
 	m_View.fovViewmodel = flViewModelFov - (default_fov.GetFloat() - m_View.fov);
 }
 

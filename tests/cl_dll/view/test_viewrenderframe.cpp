@@ -12,6 +12,7 @@
 #include "support/testsupport.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
 #include "cl_dll/view/vieweffects.h"
@@ -147,6 +148,20 @@ TEST_F(ViewRenderFrameTest, TheFarPlaneComesFromRFarzTheMapsExtentOrThePlayersFo
 		EXPECT_EQ(ViewRender().GetViewSetup().zNearViewmodel, 1.0f);
 	}
 	pPlayer->m_Local.m_fog.farz = 0.0f;
+}
+
+TEST_F(ViewRenderFrameTest, WithoutAClientModeTheViewModelsFieldOfViewDoesNotGrowFrameByFrame)
+{
+	IClientMode *pSavedMode = g_pClientMode;
+	g_pClientMode = nullptr;
+	m_EngineClient.m_nScreenWidth = 1600;
+	m_EngineClient.m_nScreenHeight = 1000;
+	Frame();
+	const float flFirst = ViewRender().GetViewSetup().fovViewmodel;
+	for (int i = 0; i < 20; ++i)
+		Frame();
+	EXPECT_FLOAT_EQ(ViewRender().GetViewSetup().fovViewmodel, flFirst);
+	g_pClientMode = pSavedMode;
 }
 
 TEST_F(ViewRenderFrameTest, TheFieldOfViewIsWidenedForTheScreensAspect)

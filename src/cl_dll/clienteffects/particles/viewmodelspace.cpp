@@ -14,9 +14,12 @@ Vector WorldToViewModelSpace(const Vector &point)
 	const ViewSetup &view = g_pViewRender->GetViewSetup();
 	constexpr float HALF_DEGREE_TO_RADIANS = std::numbers::pi_v<float> / 360.0f;
 	const float k = std::tan(view.fov * HALF_DEGREE_TO_RADIANS) / std::tan(view.fovViewmodel * HALF_DEGREE_TO_RADIANS);
+	// Fields of view with no ratio (0, 180 or past) leave the point where it is.
+	if (!std::isfinite(k) || k <= 0.0f)
+		return point;
 	const Vector offset = point - view.origin;
 	const float a = offset.Dot(MainViewForward());
-	const float r = k != 0.0f ? offset.Dot(MainViewRight()) / k : 0.0f;
-	const float u = k != 0.0f ? offset.Dot(MainViewUp()) / k : 0.0f;
+	const float r = offset.Dot(MainViewRight()) / k;
+	const float u = offset.Dot(MainViewUp()) / k;
 	return view.origin + MainViewForward() * a + MainViewUp() * u + MainViewRight() * r;
 }
