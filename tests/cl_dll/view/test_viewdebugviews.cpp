@@ -8,7 +8,7 @@
 // screen, each sampling its render target; the colour-space views wait for the shader
 // support level they need; and a name of no material, a "mat_bloom" of no
 // buffer view and a material without a texture draw nothing, quietly.
-#include "cl_dll/simulation/clientsimfixture.h"
+#include "cl_dll/view/viewmaterialframefixture.h"
 #include "platform/engine/level/boxroomlevel.h"
 #include "support/convarnamed.h"
 #include "support/tempgamefilesystem.h"
@@ -40,31 +40,14 @@ namespace
 {
 using namespace clientsimtest;
 
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 480;
+using viewframetest::kFrameHeight;
+using viewframetest::kFrameWidth;
 // A render target of its own size for the material "cl_drawmaterial" shows.
 constexpr const char *kPatternTarget = "_rt_DebugViewPattern";
 constexpr int kPatternWidth = 48;
 constexpr int kPatternHeight = 32;
 constexpr float kLow = 1.0f / 512.0f;
 constexpr float kHigh = 1.0f + 1.0f / 512.0f;
-
-// Sets a console variable for the scope and puts its old text back after.
-class CScopedConVar
-{
-public:
-	CScopedConVar(const char *pszName, const char *pszValue) : m_Var(ConVarNamed(pszName)), m_Old(m_Var.GetString())
-	{
-		m_Var.SetValue(pszValue);
-	}
-	~CScopedConVar() { m_Var.SetValue(m_Old.c_str()); }
-	CScopedConVar(const CScopedConVar &) = delete;
-	CScopedConVar &operator=(const CScopedConVar &) = delete;
-
-private:
-	ConVar &m_Var;
-	std::string m_Old;
-};
 
 // The debug materials, each showing a render target.
 struct DebugMaterial_t
@@ -110,32 +93,14 @@ bool IsDebugViewMaterial(const std::string &name)
 	return false;
 }
 
-class ViewDebugViewsTest : public ClientSimTest
+class ViewDebugViewsTest : public viewframetest::ViewMaterialFrameTest
 {
 protected:
 	void SetUp() override
 	{
-		ClientSimTest::SetUp();
-		MakeWorld();
-		HostLevel().SetLevel(boxroom::BoxRoomLevel());
-		for (const DebugMaterial_t &material : kDebugMaterials)
-			WriteMaterial(material.m_pszName, std::string("\"$basetexture\" \"") + material.m_pszTexture + "\"");
-		WriteMaterial("debug/untextured", "\"$color\" \"[1 0 0]\"");
-		m_Materials.SetFileSystem(m_FileSystem.Get());
-		m_pSavedMaterialSystem = g_pMaterialSystem;
-		m_pSavedRenderView = g_pRenderView;
-		m_pSavedHardwareConfig = g_pMaterialSystemHardwareConfig;
 		m_nSavedSupportLevel = MaterialSystemConfig().m_nSupportLevel;
-		g_pMaterialSystem = &m_Materials;
-		g_pRenderView =
-			static_cast<IQEngineRenderView *>(CreateInterface(QENGINERENDERVIEW_INTERFACE_VERSION, nullptr));
-		ASSERT_NE(g_pRenderView, nullptr);
-		g_pMaterialSystemHardwareConfig = static_cast<IMaterialSystemHardwareConfig *>(
-			m_Materials.QueryInterface(MATERIALSYSTEM_HARDWARECONFIG_INTERFACE_VERSION));
-		ASSERT_NE(g_pMaterialSystemHardwareConfig, nullptr);
 		MaterialSystemConfig().m_nSupportLevel = 90;
-		CMatRenderContext::Get().RestoreDevice();
-		CMatRenderContext::Get().SetScreenSize(kFrameWidth, kFrameHeight);
+		ViewMaterialFrameTest::SetUp();
 		int nWidth = 0;
 		int nHeight = 0;
 		if (!CMatRenderContext::Get().FindRenderTarget(kPatternTarget, nWidth, nHeight))
@@ -143,52 +108,23 @@ protected:
 			ASSERT_TRUE(
 				CMatRenderContext::Get().CreateRenderTarget(kPatternTarget, kPatternWidth, kPatternHeight, 0, 0, 0));
 		}
-		m_EngineClient.m_nScreenWidth = kFrameWidth;
-		m_EngineClient.m_nScreenHeight = kFrameHeight;
-		// The bloom targets, a quarter of the screen.
-		ViewRender().Init();
-		ViewRender().LevelInit();
-		CDrawListRecorder::Get().Clear();
 		Player();
 	}
 	void TearDown() override
 	{
-		ViewRender().LevelInit();
-		ViewRender().Shutdown();
-		CDrawListRecorder::Get().Clear();
-		CMatRenderContext::Get().RestoreDevice();
+		ViewMaterialFrameTest::TearDown();
 		MaterialSystemConfig().m_nSupportLevel = m_nSavedSupportLevel;
-		g_pMaterialSystem = m_pSavedMaterialSystem;
-		g_pRenderView = m_pSavedRenderView;
-		g_pMaterialSystemHardwareConfig = m_pSavedHardwareConfig;
-		HostLevel().SetLevel(nullptr);
-		ClientSimTest::TearDown();
 	}
-
-	void WriteMaterial(const std::string &name, const std::string &body) const
+	void WriteMaterials() override
 	{
-		const std::filesystem::path path = m_FileSystem.GameDir() / "materials" / (name + ".qmt");
-		std::filesystem::create_directories(path.parent_path());
-		std::ofstream(path) << "\"UnlitGeneric\"\n{\n" << body << "\n}\n";
-	}
-	C_BasePlayer *Player()
-	{
-		C_BasePlayer *pPlayer = C_BasePlayer::GetLocalPlayer();
-		if (!pPlayer)
-			pPlayer = MakeLocalPlayer();
-		pPlayer->SetLocalOrigin(Vector(0.0f, 0.0f, 0.0f));
-		pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
-		return pPlayer;
+		for (const DebugMaterial_t &material : kDebugMaterials)
+			WriteMaterial(material.m_pszName, std::string("\"$basetexture\" \"") + material.m_pszTexture + "\"");
+		WriteMaterial("debug/untextured", "\"$color\" \"[1 0 0]\"");
 	}
 	// One client frame, recorded and kept.
 	const DrawFrame_t &Frame()
 	{
-		CDrawListRecorder &recorder = CDrawListRecorder::Get();
-		recorder.BeginFrame(++m_nTick, kFrameWidth, kFrameHeight);
-		ViewRender().OnRenderStart();
-		ViewRender().Render(vrect_t{0, 0, kFrameWidth, kFrameHeight});
-		recorder.EndFrame();
-		const DrawFrame_t *pFrame = recorder.Newest();
+		const DrawFrame_t *pFrame = RecordFrame();
 		m_Frame = pFrame ? *pFrame : DrawFrame_t{};
 		return m_Frame;
 	}
@@ -273,13 +209,7 @@ protected:
 		return false;
 	}
 
-	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
-	CMaterialSystem m_Materials;
-	IQMaterialSystem *m_pSavedMaterialSystem = nullptr;
-	IQEngineRenderView *m_pSavedRenderView = nullptr;
-	IMaterialSystemHardwareConfig *m_pSavedHardwareConfig = nullptr;
 	int m_nSavedSupportLevel = 90;
-	int m_nTick = 0;
 	DrawFrame_t m_Frame;
 	// Bloom stays off but where a case asks for its buffer views.
 	CScopedConVar m_NoBloom{"mat_bloom", "0"};

@@ -5,7 +5,7 @@
 // pass, eight ping-pong iterations and tone map, ended by a missing variable;
 // the Sobel-and-blend pass while the player is dead, its blend rising with
 // time and reset on respawn, and winning over bloom; the screen overlay.
-#include "cl_dll/simulation/clientsimfixture.h"
+#include "cl_dll/view/viewmaterialframefixture.h"
 #include "platform/engine/level/boxroomlevel.h"
 #include "support/convarnamed.h"
 #include "support/tempgamefilesystem.h"
@@ -33,25 +33,8 @@ namespace viewpostprocesstest
 {
 using namespace clientsimtest;
 
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 480;
-
-// Sets a console variable for the scope and puts its old text back after.
-class CScopedConVar
-{
-public:
-	CScopedConVar(const char *pszName, const char *pszValue) : m_Var(ConVarNamed(pszName)), m_Old(m_Var.GetString())
-	{
-		m_Var.SetValue(pszValue);
-	}
-	~CScopedConVar() { m_Var.SetValue(m_Old.c_str()); }
-	CScopedConVar(const CScopedConVar &) = delete;
-	CScopedConVar &operator=(const CScopedConVar &) = delete;
-
-private:
-	ConVar &m_Var;
-	std::string m_Old;
-};
+using viewframetest::kFrameHeight;
+using viewframetest::kFrameWidth;
 
 // One frame copy or screen pass of a frame: "copy TARGET <- VIEW TARGET" or
 // "pass MATERIAL -> VIEW TARGET".
@@ -105,75 +88,28 @@ const PassMaterial_t kPassMaterials[] = {
 	{"engine/modulatesinglecolor", ""},
 };
 
-class ViewPostProcessTest : public ClientSimTest
+class ViewPostProcessTest : public viewframetest::ViewMaterialFrameTest
 {
 protected:
 	void SetUp() override
 	{
-		ClientSimTest::SetUp();
-		MakeWorld();
-		HostLevel().SetLevel(boxroom::BoxRoomLevel());
-		for (const PassMaterial_t &material : kPassMaterials)
-			WriteMaterial(material.m_pszFile, material.m_pszBody);
-		m_Materials.SetFileSystem(m_FileSystem.Get());
-		m_pSavedMaterialSystem = g_pMaterialSystem;
-		m_pSavedRenderView = g_pRenderView;
-		m_pSavedHardwareConfig = g_pMaterialSystemHardwareConfig;
-		g_pMaterialSystem = &m_Materials;
-		g_pRenderView =
-			static_cast<IQEngineRenderView *>(CreateInterface(QENGINERENDERVIEW_INTERFACE_VERSION, nullptr));
-		ASSERT_NE(g_pRenderView, nullptr);
-		g_pMaterialSystemHardwareConfig = static_cast<IMaterialSystemHardwareConfig *>(
-			m_Materials.QueryInterface(MATERIALSYSTEM_HARDWARECONFIG_INTERFACE_VERSION));
-		CMatRenderContext::Get().RestoreDevice();
-		CMatRenderContext::Get().SetScreenSize(kFrameWidth, kFrameHeight);
-		m_EngineClient.m_nScreenWidth = kFrameWidth;
-		m_EngineClient.m_nScreenHeight = kFrameHeight;
-		// The bloom targets, a quarter of the screen.
-		ViewRender().Init();
-		ViewRender().LevelInit();
+		ViewMaterialFrameTest::SetUp();
 		SetScreenEffectStage(1, SCREEN_EFFECT_OFF);
-		CDrawListRecorder::Get().Clear();
 	}
 	void TearDown() override
 	{
 		SetScreenEffectStage(1, SCREEN_EFFECT_OFF);
-		ViewRender().LevelInit();
-		// Nothing of this test's material system is held past it.
-		ViewRender().Shutdown();
-		CDrawListRecorder::Get().Clear();
-		CMatRenderContext::Get().RestoreDevice();
-		g_pMaterialSystem = m_pSavedMaterialSystem;
-		g_pRenderView = m_pSavedRenderView;
-		g_pMaterialSystemHardwareConfig = m_pSavedHardwareConfig;
-		HostLevel().SetLevel(nullptr);
-		ClientSimTest::TearDown();
+		ViewMaterialFrameTest::TearDown();
 	}
-
-	void WriteMaterial(const std::string &name, const std::string &body) const
+	void WriteMaterials() override
 	{
-		const std::filesystem::path path = m_FileSystem.GameDir() / "materials" / (name + ".qmt");
-		std::filesystem::create_directories(path.parent_path());
-		std::ofstream(path) << "\"UnlitGeneric\"\n{\n" << body << "\n}\n";
-	}
-	C_BasePlayer *Player()
-	{
-		C_BasePlayer *pPlayer = C_BasePlayer::GetLocalPlayer();
-		if (!pPlayer)
-			pPlayer = MakeLocalPlayer();
-		pPlayer->SetLocalOrigin(Vector(0.0f, 0.0f, 0.0f));
-		pPlayer->SetViewOffset(Vector(0.0f, 0.0f, 64.0f));
-		return pPlayer;
+		for (const PassMaterial_t &material : kPassMaterials)
+			WriteMaterial(material.m_pszFile, material.m_pszBody);
 	}
 	// One client frame, recorded; its frame copies and screen passes in order.
 	std::vector<std::string> Frame()
 	{
-		CDrawListRecorder &recorder = CDrawListRecorder::Get();
-		recorder.BeginFrame(++m_nTick, kFrameWidth, kFrameHeight);
-		ViewRender().OnRenderStart();
-		ViewRender().Render(vrect_t{0, 0, kFrameWidth, kFrameHeight});
-		recorder.EndFrame();
-		const DrawFrame_t *pFrame = recorder.Newest();
+		const DrawFrame_t *pFrame = RecordFrame();
 		return pFrame ? PassStepsOf(*pFrame) : std::vector<std::string>{};
 	}
 	// What "shader_set" printed with the two arguments.
@@ -189,13 +125,6 @@ protected:
 	{
 		return m_Materials.FindMaterial(pszMaterial, "ClientEffect textures", false)->FindVar(pszVar, nullptr, false);
 	}
-
-	testsupport::CTempGameFileSystem m_FileSystem{"GAME"};
-	CMaterialSystem m_Materials;
-	IQMaterialSystem *m_pSavedMaterialSystem = nullptr;
-	IQEngineRenderView *m_pSavedRenderView = nullptr;
-	IMaterialSystemHardwareConfig *m_pSavedHardwareConfig = nullptr;
-	int m_nTick = 0;
 };
 
 TEST_F(ViewPostProcessTest, ShaderSetSetsStageOneOrSaysWhyNot)

@@ -39,23 +39,6 @@ using namespace clientsimtest;
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
 
-// Sets a console variable for the scope and puts its old text back after.
-class CScopedConVar
-{
-public:
-	CScopedConVar(const char *pszName, const char *pszValue) : m_Var(ConVarNamed(pszName)), m_Old(m_Var.GetString())
-	{
-		m_Var.SetValue(pszValue);
-	}
-	~CScopedConVar() { m_Var.SetValue(m_Old.c_str()); }
-	CScopedConVar(const CScopedConVar &) = delete;
-	CScopedConVar &operator=(const CScopedConVar &) = delete;
-
-private:
-	ConVar &m_Var;
-	std::string m_Old;
-};
-
 class ViewRenderFrameTest : public ClientSimTest
 {
 protected:
