@@ -41,6 +41,12 @@ void CopyFrameInto(IQMatRenderContext &context, IQTexture *pTexture)
 	context.SetFrameBufferCopyTexture(pTexture->GetName(), 0);
 }
 
+IQMaterial *FindPassMaterial(const char *pszName)
+{
+	IQMaterial *pMaterial = g_pMaterialSystem->FindMaterial(pszName, "ClientEffect textures", true);
+	return pMaterial && !pMaterial->IsErrorMaterial() ? pMaterial : nullptr;
+}
+
 IQMaterialVar *FoundVar(IQMaterial *pMaterial, const char *pszName)
 {
 	bool bFound = false;

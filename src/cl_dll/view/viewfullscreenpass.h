@@ -28,6 +28,9 @@ IQMatRenderContext *PassRenderContext();
 // Copies the current render target into the texture's target and makes that
 // frame-buffer copy 0, which the next draws sample.
 void CopyFrameInto(IQMatRenderContext &context, IQTexture *pTexture);
+// A pass's material of the effects' texture group, complained of when missing;
+// null when it is missing or the error material.
+IQMaterial *FindPassMaterial(const char *pszName);
 // The variable when the material has it (its file or a set made it), else null.
 IQMaterialVar *FoundVar(IQMaterial *pMaterial, const char *pszName);
 // One over the screen's width and height, for "pixel size" variables.

@@ -16,12 +16,6 @@ namespace
 {
 constexpr int BLOOM_ITERATIONS = 8;
 
-IQMaterial *FindBloomMaterial(const char *pszName)
-{
-	IQMaterial *pMaterial = g_pMaterialSystem->FindMaterial(pszName, "ClientEffect textures", true);
-	return pMaterial && !pMaterial->IsErrorMaterial() ? pMaterial : nullptr;
-}
-
 // The materials of the three steps and the variables the pass sets on them.
 struct BloomMaterials_t
 {
@@ -38,9 +32,9 @@ struct BloomMaterials_t
 // False when a material or variable is missing.
 bool FindBloomMaterials(BloomMaterials_t &bloom)
 {
-	bloom.m_pBrightPass = FindBloomMaterial("Effects/vantira_brightpass");
-	bloom.m_pBloom = FindBloomMaterial("Effects/vantira_bloom");
-	bloom.m_pToneMap = FindBloomMaterial("Effects/vantira_tonemap");
+	bloom.m_pBrightPass = FindPassMaterial("Effects/vantira_brightpass");
+	bloom.m_pBloom = FindPassMaterial("Effects/vantira_bloom");
+	bloom.m_pToneMap = FindPassMaterial("Effects/vantira_tonemap");
 	if (!bloom.m_pBrightPass || !bloom.m_pBloom || !bloom.m_pToneMap)
 		return false;
 	bloom.m_pBloomIter = FoundVar(bloom.m_pBloom, "$bloomIter");

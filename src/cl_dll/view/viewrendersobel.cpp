@@ -19,12 +19,6 @@ namespace
 // The share of the frame time the blend moves by.
 constexpr float SOBEL_BLEND_RATE = 0.2f;
 
-IQMaterial *FindSobelMaterial(const char *pszName)
-{
-	IQMaterial *pMaterial = g_pMaterialSystem->FindMaterial(pszName, "ClientEffect textures", true);
-	return pMaterial && !pMaterial->IsErrorMaterial() ? pMaterial : nullptr;
-}
-
 struct SobelMaterials_t
 {
 	IQMaterial *m_pSobel = nullptr;
@@ -40,9 +34,9 @@ struct SobelMaterials_t
 // False when a material or variable is missing.
 bool FindSobelMaterials(SobelMaterials_t &sobel)
 {
-	sobel.m_pSobel = FindSobelMaterial("Effects/vantira_sobel");
-	sobel.m_pBlend = FindSobelMaterial("Effects/vantira_blend3");
-	sobel.m_pGlass = FindSobelMaterial("Effects/Tank_Glass001");
+	sobel.m_pSobel = FindPassMaterial("Effects/vantira_sobel");
+	sobel.m_pBlend = FindPassMaterial("Effects/vantira_blend3");
+	sobel.m_pGlass = FindPassMaterial("Effects/Tank_Glass001");
 	if (!sobel.m_pSobel || !sobel.m_pBlend || !sobel.m_pGlass)
 		return false;
 	sobel.m_pPixelSize = FoundVar(sobel.m_pSobel, "$pixelsize");
