@@ -114,7 +114,9 @@ TEST_F(EffectDispatchTest, TheServersMessageTurnsTheIndexIntoTheName)
 		receiver.PostDataUpdate(DATA_UPDATE_CREATED);
 		EXPECT_EQ(s_EffectsRun, c.m_Run);
 		if (c.m_Run.empty())
+		{
 			EXPECT_EQ(spew.Text(), "") << "an index without a string is silent";
+		}
 	}
 	SetEffectDispatchStringTable(nullptr);
 	s_EffectsRun.clear();

@@ -309,9 +309,13 @@ TEST_F(ParticleKindsTest, TypesFallAtTheirOwnRatesAndRampsWalkTheirColours)
 		EXPECT_NEAR(pParticle->m_vecPos.z, c.m_flVelocityZ * dt, 1e-5f);
 		EXPECT_EQ(pParticle->m_nRamp, c.m_nRampAfter);
 		for (int i = 0; i < 3; ++i)
+		{
 			EXPECT_EQ(pParticle->m_uchColor[i], c.m_Color[0] < 0 ? 7 : c.m_Color[i]) << i;
+		}
 		if (c.m_nType == 6 || c.m_nType == 7)
+		{
 			EXPECT_EQ(pParticle->m_uchAlpha, pParticle->m_nType == 7 ? 204 : 0);
+		}
 	}
 }
 
@@ -364,7 +368,9 @@ TEST_F(ParticleKindsTest, ALargeFunnelDrawsItsSquareInwardOrOutward)
 			const Vector offset = reversed ? pParticle->m_vecVelocity * 4.0f : pParticle->m_vecPos - origin;
 			EXPECT_EQ(pParticle->m_vecPos, reversed ? origin : origin + offset);
 			if (!reversed)
+			{
 				EXPECT_EQ(pParticle->m_vecVelocity, (origin - pParticle->m_vecPos) * 0.25f);
+			}
 			EXPECT_EQ(std::fmod(offset.x + 256.0f, 24.0f), 0.0f);
 			EXPECT_EQ(std::fmod(offset.y + 256.0f, 24.0f), 0.0f);
 			EXPECT_GE(offset.z, 100.0f);
