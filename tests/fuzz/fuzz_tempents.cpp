@@ -1,13 +1,15 @@
 // Bytes played as a temporary entity of each of the client's kinds: the first
 // byte picks the kind, the rest go through the host's decoder (the values a
 // send table of the kind's receive table would carry) into the kind's receiver,
-// which then plays them. Whatever the bytes, decoding stays in the buffer,
-// stores only through the receive table, and the receivers play what arrived
-// without reading outside what they hold.
+// which then plays them; the beams the beam kinds make (over a model table whose
+// every model is a sprite) are advanced a frame and cleared. Whatever the bytes, decoding stays in the buffer, stores only
+// through the receive table, and the receivers play what arrived without
+// reading outside what they hold.
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
 #include "cl_dll/clienteffects/tempents/c_teeffectdispatch.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
+#include "cl_dll/view/viewrenderbeams.h"
 #include "engine/net/netclasses.h"
 #include "engine/net/snapshotparser.h"
 #include "engine/net/valuestore.h"
@@ -19,6 +21,7 @@
 #include "interfaces/serverclass.h"
 #include "ostrum1/network/bitbuf.h"
 #include "ostrum1/network/sendpropbuilders.h"
+#include "support/qmodelinfoclientstub.h"
 
 #include <cstdint>
 #include <cstring>
@@ -82,6 +85,47 @@ bool IsTempEntityClass(const ClientClassRegistration &clientClass)
 		   (std::strncmp(pszName, "CTE", 3) == 0 || std::strcmp(pszName, "CBaseTempEntity") == 0);
 }
 
+// Models 1 to 8, each a sprite, so that the beam kinds' beams are made.
+class CSpriteModelTable final : public testsupport::CQModelInfoClientStub
+{
+public:
+	static constexpr int MODELS = 8;
+
+	const modeldata_t *GetModel(int modelIndex) override
+	{
+		return modelIndex >= 1 && modelIndex <= MODELS ? reinterpret_cast<const modeldata_t *>(&m_Storage[modelIndex])
+													   : nullptr;
+	}
+	int GetModelIndex(const char *pszName) const override { return pszName && *pszName ? 1 : -1; }
+	const char *GetModelName(const modeldata_t *pModel) const override { return pModel ? "sprites/fuzz.qmt" : "?"; }
+	int GetModelType(const modeldata_t *pModel) const override { return pModel ? MODELKIND_SPRITE : MODELKIND_NONE; }
+	void GetModelBounds(const modeldata_t *, Vector &mins, Vector &maxs) const override
+	{
+		mins.Init();
+		maxs.Init();
+	}
+	StudioHeader_t *GetStudioModelHeader(const modeldata_t *) override { return nullptr; }
+	const void *GetStudioModelImage(const modeldata_t *, size_t *pnBytes) override
+	{
+		*pnBytes = 0;
+		return nullptr;
+	}
+	float GetModelRadius(const modeldata_t *) const override { return 0.0f; }
+	void GetModelRenderBounds(const modeldata_t *, Vector &mins, Vector &maxs) const override
+	{
+		mins.Init();
+		maxs.Init();
+	}
+	bool IsTranslucent(const modeldata_t *) const override { return true; }
+	bool IsTranslucentTwoPass(const modeldata_t *) const override { return false; }
+	bool ModelHasMaterialProxy(const modeldata_t *) const override { return false; }
+	void RecomputeTranslucency(const modeldata_t *) override {}
+	void SetLevelScreenFadeRange(float, float) override {}
+
+private:
+	char m_Storage[MODELS + 1] = {};
+};
+
 struct TempEntKinds
 {
 	TempEntKinds() : m_EffectNames(0, "EffectDispatch", 64, &m_nTick)
@@ -103,7 +147,10 @@ struct TempEntKinds
 		SetEffectDispatchStringTable(&m_EffectNames);
 		g_pEngineEffects = &m_Effects;
 		g_pFrameState = &m_FrameState;
+		g_pModelInfo = &m_Models;
+		m_FrameState.m_flFrameTime = 0.015f;
 		PrecacheTempEnts();
+		ViewRenderBeams().Init();
 	}
 
 	int m_nTick = 0;
@@ -113,6 +160,7 @@ struct TempEntKinds
 	CNetworkStringTable m_EffectNames;
 	CEngineEffects m_Effects;
 	CSharedFrameState m_FrameState;
+	CSpriteModelTable m_Models;
 };
 
 void PlayKind(const NetClass &netClass, const uint8_t *pData, int nBytes)
@@ -147,6 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	if (!netClass.m_pClientClass)
 		abort();
 	PlayKind(netClass, pData + 1, nBytes);
+	ViewRenderBeams().UpdateTransientBeams();
+	ViewRenderBeams().ClearAll();
 	CheckDynamicTempEnts();
 	ClearDynamicTempEnts();
 	return 0;

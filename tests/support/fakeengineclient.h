@@ -59,6 +59,9 @@ public:
 	bool m_bPlayingDemo = false;
 	// Run at each drawing after the client's scene.
 	std::function<void()> m_AfterScene;
+	// What every box answers: in the visible set, cut by the view's frustum.
+	bool m_bBoxesInVisibleSet = true;
+	bool m_bBoxesCulled = false;
 
 	void GetScreenSize(int &width, int &height) override
 	{
@@ -142,6 +145,8 @@ public:
 	IQLevelLeafQuery *GetBSPTreeQuery() override { return m_pLeafQuery; }
 	int GetLeafCount() override { return m_pLeafQuery ? m_pLeafQuery->LeafCount() : 1; }
 	bool IsPlayingDemo() override { return m_bPlayingDemo; }
+	bool IsBoxInVisibleSet(const Vector &, const Vector &) override { return m_bBoxesInVisibleSet; }
+	bool CullBox(const Vector &, const Vector &) override { return m_bBoxesCulled; }
 	void DrawAfterScene() override
 	{
 		if (m_AfterScene)

@@ -293,7 +293,7 @@ void CQDClient::LevelShutdown()
 	C_BaseEntityClassList::LevelShutdownAll();
 	GameSystems_LevelShutdownPostEntity();
 	TempEnts().LevelShutdown();
-	ViewRenderBeams().LevelShutdown();
+	ViewRenderBeams().ClearAll();
 	g_ParticleMgr.RemoveAllEffects();
 	gHUD.LevelShutdown();
 	CenterPrint().Clear();
@@ -448,17 +448,17 @@ void CQDClient::SetCrosshairAngle(const QAngle &angle)
 		pCrosshair->SetCrosshairAngle(angle);
 }
 
-void CQDClient::InitSprite(CEngineSprite *pSprite, const char *pszMaterialName)
+void CQDClient::InitSprite(CSpriteMaterial *pSprite, const char *pszMaterialName)
 {
 	if (pSprite)
-		pSprite->Init(pszMaterialName);
+		pSprite->Load(pszMaterialName);
 }
 
-void CQDClient::ShutdownSprite(CEngineSprite *) {}
+void CQDClient::ShutdownSprite(CSpriteMaterial *) {}
 
 int CQDClient::GetSpriteSize() const
 {
-	return 48;
+	return static_cast<int>(sizeof(CSpriteMaterial));
 }
 
 void CQDClient::VoiceStatus(int entityIndex, int bTalking)
@@ -569,7 +569,7 @@ void CQDClient::OnRenderStart()
 	if (g_pEngineClient)
 		g_pEngineClient->FireEvents();
 	TempEnts().Update();
-	ViewRenderBeams().UpdateTempEntBeams();
+	ViewRenderBeams().UpdateTransientBeams();
 	{
 		PROFILE_SCOPE("g_ParticleMgr.Update");
 		g_ParticleMgr.Update(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);

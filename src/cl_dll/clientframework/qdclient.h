@@ -41,8 +41,8 @@ public:
 	void RenderView(const ViewSetup &view, int nClearFlags, bool bDrawViewModel) override;
 	void View_Fade(ScreenFade_t *pFade) override;
 	void SetCrosshairAngle(const QAngle &angle) override;
-	void InitSprite(CEngineSprite *pSprite, const char *pszMaterialName) override;
-	void ShutdownSprite(CEngineSprite *pSprite) override;
+	void InitSprite(CSpriteMaterial *pSprite, const char *pszMaterialName) override;
+	void ShutdownSprite(CSpriteMaterial *pSprite) override;
 	int GetSpriteSize() const override;
 	void VoiceStatus(int entityIndex, int bTalking) override;
 

@@ -3,14 +3,12 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
+#include "cl_dll/view/pixelvisibilitysystem.h"
 #include "cl_dll/view/viewstate.h"
 #include "interfaces/icollideable.h"
 
 namespace
 {
-int g_nPixelVisViewEnds = 0;
-int g_nPixelVisSceneEnds = 0;
-
 // What blocks the line of sight to a glow: solid, moveable and creature
 // contents, and the bits 0x80 and 0x4000000.
 constexpr unsigned int GLOW_SIGHT_MASK = 0x06004081;
@@ -50,32 +48,24 @@ float PixelVisibility_TraceDistance(const PixelVisParams &params, bool bTrace)
 	return trace.m_flFraction == 1.0f ? flDistance : -1.0f;
 }
 
-float PixelVisibility_FractionVisible(const PixelVisParams &params, PixelVisHandle *)
+float PixelVisibility_FractionVisible(const PixelVisParams &params, PixelVisHandle *pHandle)
 {
-	return PixelVisibility_TraceDistance(params, true) > 0.0f ? 1.0f : 0.0f;
+	if (!pHandle)
+		return PixelVisibility_TraceDistance(params, true) > 0.0f ? 1.0f : 0.0f;
+	return g_PixelVisibilitySystem.FractionVisible(params, pHandle);
 }
 
 bool PixelVisibility_IsAvailable()
 {
-	return false;
+	return g_PixelVisibilitySystem.IsAvailable();
 }
 
 void PixelVisibility_EndView()
 {
-	++g_nPixelVisViewEnds;
+	g_PixelVisibilitySystem.EndView();
 }
 
 void PixelVisibility_EndScene()
 {
-	++g_nPixelVisSceneEnds;
-}
-
-int PixelVisibilityViewEnds()
-{
-	return g_nPixelVisViewEnds;
-}
-
-int PixelVisibilitySceneEnds()
-{
-	return g_nPixelVisSceneEnds;
+	g_PixelVisibilitySystem.EndScene();
 }

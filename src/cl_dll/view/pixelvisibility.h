@@ -1,8 +1,9 @@
-// Pixel visibility: how much of a glow the views see. The full system measures
-// it with occlusion queries drawn at the end of each view; until the graphics
-// side can run them, every question is answered by a line of sight from the
-// view to the glow (visible or not, no fading). The ends of views and frames
-// are counted.
+// Pixel visibility: how much of a glow the views see. A small proxy square is
+// drawn at the glow inside occlusion queries at the end of each view; a frame
+// or more later the pixels counted give the fraction seen, faded toward at the
+// caller's rate. Where the render context counts no pixels (or
+// r_dopixelvisibility is 0 at level start) a line of sight from the view to
+// the glow answers instead: visible or not, no fading.
 #pragma once
 
 #include "interfaces/itracefilter.h"
@@ -21,13 +22,15 @@ struct PixelVisParams
 	bool m_bScreenSpaceSize = false;
 };
 
-// Kept by the caller for each glow, 0 before its first question.
+// Kept by the caller for each glow, 0 before its first question: bits 0-15
+// the set's index + 1, bits 16-31 its serial. A stale handle is rewritten.
 using PixelVisHandle = int;
 
-// The fraction 0..1 of the glow the current view sees. Without occlusion
-// queries: 1 when the line of sight to it is clear, else 0.
+// The fraction 0..1 of the glow the current view sees: the faded answer of
+// the handle's queries (0 while no view is drawn). Without a handle, or
+// without occlusion queries: 1 when the line of sight to it is clear, else 0.
 float PixelVisibility_FractionVisible(const PixelVisParams &params, PixelVisHandle *pHandle);
-// Whether occlusion queries answer the questions (not yet: false).
+// Whether occlusion queries answer the questions.
 bool PixelVisibility_IsAvailable();
 // The view's distance to the glow, scaled by the local player's field-of-view
 // factor; with bTrace, -1 when something solid blocks the line of sight.
@@ -42,10 +45,7 @@ public:
 	TraceType_t GetTraceType() const override { return TRACETYPE_EVERYTHING; }
 };
 
-// After each view the renderer draws: the active sets' proxies.
+// After each view the renderer draws: the proxies of the glows that view asked about.
 void PixelVisibility_EndView();
-// Once a frame after all views: the unused query records released.
+// Once a frame after all views: the query records and sets no longer asked about released.
 void PixelVisibility_EndScene();
-
-int PixelVisibilityViewEnds();
-int PixelVisibilitySceneEnds();

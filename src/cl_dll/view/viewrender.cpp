@@ -10,6 +10,7 @@
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/game/c_scriptintro.h"
 #include "cl_dll/view/ivieweffects.h"
+#include "cl_dll/view/iviewrenderbeams.h"
 #include "cl_dll/view/materialstubscope.h"
 #include "cl_dll/view/pixelvisibility.h"
 #include "cl_dll/view/viewdebugviews.h"
@@ -95,6 +96,7 @@ CViewRender::~CViewRender()
 
 void CViewRender::Init()
 {
+	GetViewRenderBeams()->Init();
 	m_pDrawEntities = RenderFindEngineVar("r_drawentities");
 	m_pDrawBrushModels = RenderFindEngineVar("r_drawbrushmodels");
 	m_PitchDrift = PitchDrift_t{0.0f, false, 0.0f, 0.0f};
@@ -125,12 +127,14 @@ void CViewRender::LevelInit()
 	m_ScreenOverlayMaterial.Shutdown();
 	m_bHaveView = false;
 	m_nCamerasRendered = 0;
+	GetViewRenderBeams()->ClearAll();
 }
 
 void CViewRender::Shutdown()
 {
 	// Everything held goes back while the material system is still there.
 	ReleaseReferences();
+	GetViewRenderBeams()->Shutdown();
 }
 
 void CViewRender::ReleaseReferences()

@@ -14,7 +14,7 @@
 class CSharedFrameState;
 class CBitReader;
 class CBitWriter;
-class CEngineSprite;
+class CSpriteMaterial;
 class ViewSetup;
 class QAngle;
 struct ClientClassRegistration;
@@ -79,8 +79,8 @@ public:
 	virtual void RenderView(const ViewSetup &view, int nClearFlags, bool bDrawViewModel) = 0;
 	virtual void View_Fade(ScreenFade_t *pFade) = 0;
 	virtual void SetCrosshairAngle(const QAngle &angle) = 0;
-	virtual void InitSprite(CEngineSprite *pSprite, const char *pszMaterialName) = 0;
-	virtual void ShutdownSprite(CEngineSprite *pSprite) = 0;
+	virtual void InitSprite(CSpriteMaterial *pSprite, const char *pszMaterialName) = 0;
+	virtual void ShutdownSprite(CSpriteMaterial *pSprite) = 0;
 	virtual int GetSpriteSize() const = 0;
 	virtual void VoiceStatus(int entityIndex, int bTalking) = 0;
 

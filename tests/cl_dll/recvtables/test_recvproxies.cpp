@@ -76,6 +76,19 @@ TEST(RecvProxiesTest, BoolsAreTrueForAnyValueButZero)
 	}
 }
 
+TEST(RecvProxiesTest, APackedColourArrivesRedFirstInItsFourBytes)
+{
+	const RecvPropDesc prop = MakeRecvPropInt("m_clrRender", 0, 4, 0, RecvProxy_IntToColor32);
+	// Sent as red << 24 | green << 16 | blue << 8 | alpha.
+	const RecvValue value = IntValue(prop, static_cast<int>(0x10FF2080u));
+	unsigned char bytes[4] = {};
+	prop.m_ValueProxy(&value, nullptr, bytes);
+	EXPECT_EQ(bytes[0], 0x10);
+	EXPECT_EQ(bytes[1], 0xFF);
+	EXPECT_EQ(bytes[2], 0x20);
+	EXPECT_EQ(bytes[3], 0x80);
+}
+
 TEST(RecvProxiesTest, EnumerationsKeepTheirValueForOneOutsideTheirRange)
 {
 	constexpr int kCount = 4;

@@ -1,7 +1,7 @@
 #include "cl_dll/clienteffects/tempents/c_tebeams.h"
 
-#include "cl_dll/clienteffects/tempents/tempentarrivals.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+#include "cl_dll/view/iviewrenderbeams.h"
 
 #include <cstddef>
 
@@ -51,8 +51,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamEntPoint, DT_TEBeamEntPoint, CTEBeamEntPoint,
 
 void C_TEBeamEntPoint::PostDataUpdate(DataUpdateType_t)
 {
-	RecordBeamArrival("BeamEntPoint", {{"m_vecStartPoint", m_vecStartPoint}, {"m_vecEndPoint", m_vecEndPoint}},
-					  {{"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
+	PlayBeamEntPoint(m_nStartEntity, &m_vecStartPoint, m_nEndEntity, &m_vecEndPoint, Look());
 }
 
 C_TEBeamEnts &TEBeamEntsReceiver()
@@ -69,7 +68,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamEnts, DT_TEBeamEnts, CTEBeamEnts, TEBeamEntsR
 
 void C_TEBeamEnts::PostDataUpdate(DataUpdateType_t)
 {
-	RecordBeamArrival("BeamEnts", {}, {{"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
+	PlayBeamEnts(m_nStartEntity, m_nEndEntity, Look(), -1);
 }
 
 C_TEBeamLaser &TEBeamLaserReceiver()
@@ -86,7 +85,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamLaser, DT_TEBeamLaser, CTEBeamLaser, TEBeamLa
 
 void C_TEBeamLaser::PostDataUpdate(DataUpdateType_t)
 {
-	RecordBeamArrival("BeamLaser", {}, {{"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
+	PlayBeamEnts(m_nStartEntity, m_nEndEntity, Look(), BEAMKIND_LASER);
 }
 
 C_TEBeamPoints &TEBeamPointsReceiver()
@@ -103,7 +102,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamPoints, DT_TEBeamPoints, CTEBeamPoints, TEBea
 
 void C_TEBeamPoints::PostDataUpdate(DataUpdateType_t)
 {
-	RecordBeamArrival("BeamPoints", {{"m_vecStartPoint", m_vecStartPoint}, {"m_vecEndPoint", m_vecEndPoint}}, {});
+	PlayBeamPoints(m_vecStartPoint, m_vecEndPoint, Look());
 }
 
 C_TEBeamRing &TEBeamRingReceiver()
@@ -120,7 +119,7 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamRing, DT_TEBeamRing, CTEBeamRing, TEBeamRingR
 
 void C_TEBeamRing::PostDataUpdate(DataUpdateType_t)
 {
-	RecordBeamArrival("BeamRing", {}, {{"m_nStartEntity", m_nStartEntity}, {"m_nEndEntity", m_nEndEntity}});
+	PlayBeamRing(m_nStartEntity, m_nEndEntity, Look(), m_nFlags);
 }
 
 C_TEBeamRingPoint &TEBeamRingPointReceiver()
@@ -138,16 +137,82 @@ CLIENT_TEMPENTITY_REGISTER(C_TEBeamRingPoint, DT_TEBeamRingPoint, CTEBeamRingPoi
 
 void C_TEBeamRingPoint::PostDataUpdate(DataUpdateType_t)
 {
-	RecordBeamArrival("BeamRingPoint", {{"m_vecCenter", m_vecCenter}},
-					  {{"m_flStartRadius", m_flStartRadius}, {"m_flEndRadius", m_flEndRadius}});
+	PlayBeamRingPoint(m_vecCenter, m_flStartRadius, m_flEndRadius, Look(), m_nFlags);
 }
 
-void C_TEBaseBeam::RecordBeamArrival(const char *pszKind, TempEntVectors vectors, TempEntNumbers own) const
+TempEntBeamLook C_TEBaseBeam::Look() const
 {
-	RecordTempEntArrival(pszKind, false, vectors,
-						 {{"m_nModelIndex", m_nModelIndex}, {"m_nHaloIndex", m_nHaloIndex}, {"m_nStartFrame", m_nStartFrame},
-						  {"m_nFrameRate", m_nFrameRate}, {"m_fLife", m_fLife}, {"m_fWidth", m_fWidth},
-						  {"m_fEndWidth", m_fEndWidth}, {"m_nFadeLength", m_nFadeLength}, {"m_fAmplitude", m_fAmplitude},
-						  {"m_nSpeed", m_nSpeed}, {"r", r}, {"g", g}, {"b", b}, {"a", a}, {"m_nFlags", m_nFlags}},
-						 own);
+	return MakeTempEntBeamLook(m_nModelIndex, m_nHaloIndex, m_nStartFrame, m_nFrameRate, m_fLife, m_fWidth,
+							   m_fEndWidth, m_nFadeLength, m_fAmplitude, r, g, b, a, m_nSpeed);
+}
+
+TempEntBeamLook MakeTempEntBeamLook(int modelIndex, int haloIndex, int startFrame, int frameRate, float life,
+									float width, float endWidth, int fadeLength, float amplitude, int r, int g, int b,
+									int a, int speed)
+{
+	TempEntBeamLook look;
+	look.m_nModelIndex = modelIndex;
+	look.m_nHaloIndex = haloIndex;
+	look.m_nStartFrame = startFrame;
+	look.m_flFrameRate = static_cast<float>(frameRate) * 0.1f;
+	look.m_flLife = life;
+	look.m_flWidth = width;
+	look.m_flEndWidth = endWidth;
+	look.m_flFadeLength = static_cast<float>(fadeLength);
+	look.m_flAmplitude = amplitude;
+	look.m_flBrightness = static_cast<float>(a);
+	look.m_flSpeed = static_cast<float>(speed) * 0.1f;
+	look.m_flRed = static_cast<float>(r);
+	look.m_flGreen = static_cast<float>(g);
+	look.m_flBlue = static_cast<float>(b);
+	return look;
+}
+
+TempEntBeamLook MakeTempEntRingLook(int modelIndex, int haloIndex, int startFrame, int frameRate, float life,
+									float width, int spread, float amplitude, int r, int g, int b, int a, int speed)
+{
+	return MakeTempEntBeamLook(modelIndex, haloIndex, startFrame, frameRate, life, width,
+							   static_cast<float>(spread) * 0.1f, 0, amplitude, r, g, b, a, speed);
+}
+
+Beam_t *PlayBeamEntPoint(int startEntity, const Vector *pStart, int endEntity, const Vector *pEnd,
+						 const TempEntBeamLook &look)
+{
+	return GetViewRenderBeams()->CreateEntityPointBeam(
+		startEntity, pStart, endEntity, pEnd, look.m_nModelIndex, look.m_nHaloIndex, 0.0f, look.m_flLife,
+		look.m_flWidth, look.m_flEndWidth, look.m_flFadeLength, look.m_flAmplitude, look.m_flBrightness,
+		look.m_flSpeed, look.m_nStartFrame, look.m_flFrameRate, look.m_flRed, look.m_flGreen, look.m_flBlue);
+}
+
+Beam_t *PlayBeamEnts(int startEntity, int endEntity, const TempEntBeamLook &look, int type)
+{
+	return GetViewRenderBeams()->CreateEntityBeam(
+		startEntity, endEntity, look.m_nModelIndex, look.m_nHaloIndex, 0.0f, look.m_flLife, look.m_flWidth,
+		look.m_flEndWidth, look.m_flFadeLength, look.m_flAmplitude, look.m_flBrightness, look.m_flSpeed,
+		look.m_nStartFrame, look.m_flFrameRate, look.m_flRed, look.m_flGreen, look.m_flBlue, type);
+}
+
+Beam_t *PlayBeamPoints(const Vector &start, const Vector &end, const TempEntBeamLook &look)
+{
+	return GetViewRenderBeams()->CreatePointsBeam(
+		start, end, look.m_nModelIndex, look.m_nHaloIndex, 0.0f, look.m_flLife, look.m_flWidth, look.m_flEndWidth,
+		look.m_flFadeLength, look.m_flAmplitude, look.m_flBrightness, look.m_flSpeed, look.m_nStartFrame,
+		look.m_flFrameRate, look.m_flRed, look.m_flGreen, look.m_flBlue);
+}
+
+Beam_t *PlayBeamRing(int startEntity, int endEntity, const TempEntBeamLook &look, int flags)
+{
+	return GetViewRenderBeams()->CreateRingBeam(
+		startEntity, endEntity, look.m_nModelIndex, look.m_nHaloIndex, 0.0f, look.m_flLife, look.m_flWidth,
+		look.m_flEndWidth, look.m_flFadeLength, look.m_flAmplitude, look.m_flBrightness, look.m_flSpeed,
+		look.m_nStartFrame, look.m_flFrameRate, look.m_flRed, look.m_flGreen, look.m_flBlue, flags);
+}
+
+Beam_t *PlayBeamRingPoint(const Vector &center, float startRadius, float endRadius, const TempEntBeamLook &look,
+						  int flags)
+{
+	return GetViewRenderBeams()->CreateRingPointBeam(
+		center, startRadius, endRadius, look.m_nModelIndex, look.m_nHaloIndex, 0.0f, look.m_flLife, look.m_flWidth,
+		look.m_flEndWidth, look.m_flFadeLength, look.m_flAmplitude, look.m_flBrightness, look.m_flSpeed,
+		look.m_nStartFrame, look.m_flFrameRate, look.m_flRed, look.m_flGreen, look.m_flBlue, flags);
 }

@@ -1,4 +1,4 @@
-// The temporary entities whose effects are not drawn yet (beams, decals, the
+// The temporary entities whose effects are not drawn yet (decals, the
 // local pool's sprites and models, explosions, shattering):
 // each arrival, from a server message or from the client's own local form, is
 // kept with the values the effect would be made from, so that what reached the

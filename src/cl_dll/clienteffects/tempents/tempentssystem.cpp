@@ -1,5 +1,7 @@
 #include "cl_dll/clienteffects/tempents/tempentssystem.h"
 
+#include "cl_dll/clienteffects/tempents/c_tebeamfollow.h"
+#include "cl_dll/clienteffects/tempents/c_tebeams.h"
 #include "cl_dll/clienteffects/tempents/c_tebeamspline.h"
 #include "cl_dll/clienteffects/tempents/c_teenergysplash.h"
 #include "cl_dll/clienteffects/tempents/c_teparticlekinds.h"
@@ -13,6 +15,7 @@
 #include "cl_dll/clienteffects/tempents/teparticlekindeffects.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
+#include "cl_dll/view/iviewrenderbeams.h"
 #include "interfaces/irecipientfilter.h"
 
 namespace
@@ -63,38 +66,29 @@ void C_TempEntsSystem::BeamEntPoint(C_RecipientFilter &filter, float, int startE
 									int frameRate, float life, float width, float endWidth, int fadeLength,
 									float amplitude, int r, int g, int b, int a, int speed)
 {
-	if (IsSuppressed(filter))
-		return;
-	RecordLocal("BeamEntPoint", {{"m_vecStartPoint", VectorOrZero(pStart)}, {"m_vecEndPoint", VectorOrZero(pEnd)}},
-				{{"m_nStartEntity", startEntity}, {"m_nEndEntity", endEntity}, {"m_nModelIndex", modelIndex},
-				 {"m_nHaloIndex", haloIndex}, {"m_nStartFrame", startFrame}, {"m_nFrameRate", frameRate},
-				 {"m_fLife", life}, {"m_fWidth", width}, {"m_fEndWidth", endWidth}, {"m_nFadeLength", fadeLength},
-				 {"m_fAmplitude", amplitude}, {"r", r}, {"g", g}, {"b", b}, {"a", a}, {"m_nSpeed", speed}});
+	if (!IsSuppressed(filter))
+		PlayBeamEntPoint(startEntity, pStart, endEntity, pEnd,
+						 MakeTempEntBeamLook(modelIndex, haloIndex, startFrame, frameRate, life, width, endWidth,
+											 fadeLength, amplitude, r, g, b, a, speed));
 }
 
 void C_TempEntsSystem::BeamEnts(C_RecipientFilter &filter, float, int startEntity, int endEntity, int modelIndex,
 								int haloIndex, int startFrame, int frameRate, float life, float width, float endWidth,
 								int fadeLength, float amplitude, int r, int g, int b, int a, int speed)
 {
-	if (IsSuppressed(filter))
-		return;
-	RecordLocal("BeamEnts", {},
-				{{"m_nStartEntity", startEntity}, {"m_nEndEntity", endEntity}, {"m_nModelIndex", modelIndex},
-				 {"m_nHaloIndex", haloIndex}, {"m_nStartFrame", startFrame}, {"m_nFrameRate", frameRate},
-				 {"m_fLife", life}, {"m_fWidth", width}, {"m_fEndWidth", endWidth}, {"m_nFadeLength", fadeLength},
-				 {"m_fAmplitude", amplitude}, {"r", r}, {"g", g}, {"b", b}, {"a", a}, {"m_nSpeed", speed}});
+	if (!IsSuppressed(filter))
+		PlayBeamEnts(startEntity, endEntity,
+					 MakeTempEntBeamLook(modelIndex, haloIndex, startFrame, frameRate, life, width, endWidth,
+										 fadeLength, amplitude, r, g, b, a, speed),
+					 -1);
 }
 
-void C_TempEntsSystem::BeamFollow(C_RecipientFilter &filter, float, int entity, int modelIndex, int haloIndex,
+void C_TempEntsSystem::BeamFollow(C_RecipientFilter &filter, float delay, int entity, int modelIndex, int haloIndex,
 								  float life, float width, float endWidth, float fadeLength, float r, float g, float b,
 								  float a)
 {
-	if (IsSuppressed(filter))
-		return;
-	RecordLocal("BeamFollow", {},
-				{{"m_iEntIndex", entity}, {"m_nModelIndex", modelIndex}, {"m_nHaloIndex", haloIndex},
-				 {"m_fLife", life}, {"m_fWidth", width}, {"m_fEndWidth", endWidth}, {"m_nFadeLength", fadeLength},
-				 {"r", r}, {"g", g}, {"b", b}, {"a", a}});
+	if (!IsSuppressed(filter))
+		TE_BeamFollow(filter, delay, entity, modelIndex, haloIndex, life, width, endWidth, fadeLength, r, g, b, a);
 }
 
 void C_TempEntsSystem::BeamPoints(C_RecipientFilter &filter, float, const Vector &start, const Vector &end,
@@ -102,39 +96,32 @@ void C_TempEntsSystem::BeamPoints(C_RecipientFilter &filter, float, const Vector
 								  float width, float endWidth, int fadeLength, float amplitude, int r, int g, int b,
 								  int a, int speed)
 {
-	if (IsSuppressed(filter))
-		return;
-	RecordLocal("BeamPoints", {{"m_vecStartPoint", start}, {"m_vecEndPoint", end}},
-				{{"m_nModelIndex", modelIndex}, {"m_nHaloIndex", haloIndex}, {"m_nStartFrame", startFrame},
-				 {"m_nFrameRate", frameRate}, {"m_fLife", life}, {"m_fWidth", width}, {"m_fEndWidth", endWidth},
-				 {"m_nFadeLength", fadeLength}, {"m_fAmplitude", amplitude}, {"r", r}, {"g", g}, {"b", b},
-				 {"a", a}, {"m_nSpeed", speed}});
+	if (!IsSuppressed(filter))
+		PlayBeamPoints(start, end,
+					   MakeTempEntBeamLook(modelIndex, haloIndex, startFrame, frameRate, life, width, endWidth,
+										   fadeLength, amplitude, r, g, b, a, speed));
 }
 
 void C_TempEntsSystem::BeamLaser(C_RecipientFilter &filter, float, int startEntity, int endEntity, int modelIndex,
 								 int haloIndex, int startFrame, int frameRate, float life, float width, float endWidth,
 								 int fadeLength, float amplitude, int r, int g, int b, int a, int speed)
 {
-	if (IsSuppressed(filter))
-		return;
-	RecordLocal("BeamLaser", {},
-				{{"m_nStartEntity", startEntity}, {"m_nEndEntity", endEntity}, {"m_nModelIndex", modelIndex},
-				 {"m_nHaloIndex", haloIndex}, {"m_nStartFrame", startFrame}, {"m_nFrameRate", frameRate},
-				 {"m_fLife", life}, {"m_fWidth", width}, {"m_fEndWidth", endWidth}, {"m_nFadeLength", fadeLength},
-				 {"m_fAmplitude", amplitude}, {"r", r}, {"g", g}, {"b", b}, {"a", a}, {"m_nSpeed", speed}});
+	if (!IsSuppressed(filter))
+		PlayBeamEnts(startEntity, endEntity,
+					 MakeTempEntBeamLook(modelIndex, haloIndex, startFrame, frameRate, life, width, endWidth,
+										 fadeLength, amplitude, r, g, b, a, speed),
+					 BEAMKIND_LASER);
 }
 
 void C_TempEntsSystem::BeamRing(C_RecipientFilter &filter, float, int startEntity, int endEntity, int modelIndex,
 								int haloIndex, int startFrame, int frameRate, float life, float width, int spread,
 								float amplitude, int r, int g, int b, int a, int speed, int flags)
 {
-	if (IsSuppressed(filter))
-		return;
-	RecordLocal("BeamRing", {},
-				{{"m_nStartEntity", startEntity}, {"m_nEndEntity", endEntity}, {"m_nModelIndex", modelIndex},
-				 {"m_nHaloIndex", haloIndex}, {"m_nStartFrame", startFrame}, {"m_nFrameRate", frameRate},
-				 {"m_fLife", life}, {"m_fWidth", width}, {"spread", spread}, {"m_fAmplitude", amplitude},
-				 {"r", r}, {"g", g}, {"b", b}, {"a", a}, {"m_nSpeed", speed}, {"m_nFlags", flags}});
+	if (!IsSuppressed(filter))
+		PlayBeamRing(startEntity, endEntity,
+					 MakeTempEntRingLook(modelIndex, haloIndex, startFrame, frameRate, life, width, spread,
+										 amplitude, r, g, b, a, speed),
+					 flags);
 }
 
 void C_TempEntsSystem::BeamRingPoint(C_RecipientFilter &filter, float, const Vector &center, float startRadius,
@@ -142,13 +129,11 @@ void C_TempEntsSystem::BeamRingPoint(C_RecipientFilter &filter, float, const Vec
 									 float life, float width, int spread, float amplitude, int r, int g, int b, int a,
 									 int speed, int flags)
 {
-	if (IsSuppressed(filter))
-		return;
-	RecordLocal("BeamRingPoint", {{"m_vecCenter", center}},
-				{{"m_flStartRadius", startRadius}, {"m_flEndRadius", endRadius}, {"m_nModelIndex", modelIndex},
-				 {"m_nHaloIndex", haloIndex}, {"m_nStartFrame", startFrame}, {"m_nFrameRate", frameRate},
-				 {"m_fLife", life}, {"m_fWidth", width}, {"spread", spread}, {"m_fAmplitude", amplitude},
-				 {"r", r}, {"g", g}, {"b", b}, {"a", a}, {"m_nSpeed", speed}, {"m_nFlags", flags}});
+	if (!IsSuppressed(filter))
+		PlayBeamRingPoint(center, startRadius, endRadius,
+						  MakeTempEntRingLook(modelIndex, haloIndex, startFrame, frameRate, life, width, spread,
+											  amplitude, r, g, b, a, speed),
+						  flags);
 }
 
 void C_TempEntsSystem::BeamSpline(C_RecipientFilter &filter, float, int points, const Vector *)

@@ -3,7 +3,6 @@
 // destruction.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
-#include "cl_dll/clientframework/beams/beamremoval.h"
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/datachangedevents.h"
@@ -11,6 +10,7 @@
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
+#include "cl_dll/view/iviewrenderbeams.h"
 #include "interfaces/iqmodelinfoclient.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum0/memalloc.h"
@@ -135,6 +135,8 @@ void C_BaseEntity::Teardown()
 
 void C_BaseEntity::ReleaseClientResources()
 {
+	// While the handle still names this entity, which is how beams name their ends.
+	GetViewRenderBeams()->KillEntityBeams(this);
 	if (m_hSelf.IsValid())
 	{
 		if (m_hThinkEntry != INVALID_THINK_HANDLE)
@@ -146,8 +148,6 @@ void C_BaseEntity::ReleaseClientResources()
 		m_hSelf = CEntityHandleBase();
 	}
 	m_Collision.DestroyPartitionHandle();
-	if (m_nIndex != -1)
-		RemoveBeamsAttachedTo(this);
 	DestroyModelInstance();
 	RemoveFromLeafSystem();
 	DestroyShadow();

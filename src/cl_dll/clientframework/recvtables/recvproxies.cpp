@@ -22,6 +22,16 @@ void RecvProxy_Int32ToInt32(const RecvValue *pValue, void *, void *pOut)
 	std::memcpy(pOut, &nValue, sizeof(nValue));
 }
 
+void RecvProxy_IntToColor32(const RecvValue *pValue, void *, void *pOut)
+{
+	const auto nPacked = static_cast<uint32_t>(pValue->m_nInt);
+	auto *pBytes = static_cast<unsigned char *>(pOut);
+	pBytes[0] = static_cast<unsigned char>(nPacked >> 24);
+	pBytes[1] = static_cast<unsigned char>(nPacked >> 16);
+	pBytes[2] = static_cast<unsigned char>(nPacked >> 8);
+	pBytes[3] = static_cast<unsigned char>(nPacked);
+}
+
 void RecvProxy_Int32ToBool(const RecvValue *pValue, void *, void *pOut)
 {
 	*static_cast<bool *>(pOut) = pValue->m_nInt != 0;

@@ -19,6 +19,9 @@ void RecvProxy_Int32ToInt8(const RecvValue *pValue, void *pObject, void *pOut);
 void RecvProxy_Int32ToInt16(const RecvValue *pValue, void *pObject, void *pOut);
 void RecvProxy_Int32ToInt32(const RecvValue *pValue, void *pObject, void *pOut);
 void RecvProxy_FloatToFloat(const RecvValue *pValue, void *pObject, void *pOut);
+// A colour sent packed with red in the top byte, then green, blue and alpha,
+// into its four bytes.
+void RecvProxy_IntToColor32(const RecvValue *pValue, void *pObject, void *pOut);
 // A bool: any received value other than 0 is true.
 void RecvProxy_Int32ToBool(const RecvValue *pValue, void *pObject, void *pOut);
 // The received integer minus one, into 32 bits.

@@ -6,6 +6,7 @@
 
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/network/serverclasslist.h"
+#include "game_shared/effects/beamtypes.h"
 
 struct inputparams_t;
 struct traceresult_t;
@@ -23,15 +24,13 @@ public:
 	static constexpr float MAX_BEAM_NOISE = 64.0f;
 	static constexpr int RENDER_TRANS_TEXTURE = 2;
 
-	enum BeamType_t
-	{
-		BEAM_POINTS = 0,
-		BEAM_ENTPOINT = 1,
-		BEAM_ENTS = 2,
-		BEAM_HOSE = 3,
-		BEAM_SPLINE = 4,
-		BEAM_LASER = 5,
-	};
+	// The end-point types the client draws by (shared with it).
+	static constexpr BeamType_t BEAM_POINTS = ENTBEAM_POINTS;
+	static constexpr BeamType_t BEAM_ENTPOINT = ENTBEAM_ENTPOINT;
+	static constexpr BeamType_t BEAM_ENTS = ENTBEAM_ENTS;
+	static constexpr BeamType_t BEAM_HOSE = ENTBEAM_HOSE;
+	static constexpr BeamType_t BEAM_SPLINE = ENTBEAM_SPLINE;
+	static constexpr BeamType_t BEAM_LASER = ENTBEAM_LASER;
 
 	// Spawn flags the beam itself reads; the beam entities built on it add their own.
 	// Sparks at the start point whenever the beam strikes or damages.

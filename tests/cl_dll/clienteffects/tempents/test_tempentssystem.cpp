@@ -94,15 +94,16 @@ protected:
 	C_BasePlayer *m_pPlayer = nullptr;
 };
 
-// The 39 operations: 27 recorded kinds, three particle effects (blood stream,
+// The 39 operations: seven beam kinds that go to the beam manager (not started
+// here, so it makes none), 20 recorded kinds, three particle effects (blood stream,
 // funnel, line), one light, one named effect, the spline's message and six
 // that play recipes (metal sparks, the ricochet's two, splash, smoke, sparks,
 // muzzle flash); the message is not counted. Of the recipes, the flashes of
 // the metal sparks, the ricochet and the splash (two) are kept as calls too,
 // and their emitters join the particle effects: the metal sparks' and the
 // ricochet's sparks, the splash's sparks, and the sparks' streaks, fine
-// sparks and flash: 49 in all.
-constexpr size_t EVERY_OPERATION_PLAYS = 49;
+// sparks and flash: 42 in all.
+constexpr size_t EVERY_OPERATION_PLAYS = 42;
 
 TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverTheDelay)
 {

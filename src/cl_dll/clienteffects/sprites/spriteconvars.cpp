@@ -1,0 +1,3 @@
+#include "cl_dll/clienteffects/sprites/spriteconvars.h"
+
+ConVar r_drawsprites("r_drawsprites", "1", FCVAR_CHEAT);
