@@ -495,11 +495,15 @@ TEST_F(BeamDemoTest, TheTrailsStripHoldsAtMostItsRingAndTheHeadAndRidesTheSpinne
 	// A strip of one segment a point and one for the head: at most two
 	// triangles a segment, whichever form the mesh is listed in.
 	EXPECT_LE(trail.m_nVertices, 6 * (TRAIL_POINTS + 1)) << trail.m_strLine;
-	// Its points lie on the circle the end of the spinner sweeps.
+	// Each point lives 2 s and the spinner has run for longer: the ring is
+	// full, two vertices a point at the least.
+	EXPECT_GE(trail.m_nVertices, 2 * TRAIL_POINTS) << trail.m_strLine;
+	// Its points lie on the circle the end of the spinner sweeps, the ribbon
+	// at most half its head's width (8) off it.
 	for (int axis = 0; axis < 2; ++axis)
 	{
-		EXPECT_GE(trail.m_flMins[axis], SPINNER_AXIS[axis] - TRAIL_RADIUS - 2.0f) << trail.m_strLine;
-		EXPECT_LE(trail.m_flMaxs[axis], SPINNER_AXIS[axis] + TRAIL_RADIUS + 2.0f) << trail.m_strLine;
+		EXPECT_GE(trail.m_flMins[axis], SPINNER_AXIS[axis] - TRAIL_RADIUS - 6.0f) << trail.m_strLine;
+		EXPECT_LE(trail.m_flMaxs[axis], SPINNER_AXIS[axis] + TRAIL_RADIUS + 6.0f) << trail.m_strLine;
 	}
 }
 

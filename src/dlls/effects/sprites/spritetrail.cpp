@@ -15,9 +15,11 @@ extern SendPropTable DT_Sprite;
 ENTITY_FACTORY(env_spritetrail, CSpriteTrail);
 
 DATADESC_BEGIN(CSpriteTrail)
-	DATADESC_MEMBER(m_flLifeTime, FIELD_FLOAT),
-	DATADESC_MEMBER(m_flStartWidth, FIELD_FLOAT),
-	DATADESC_MEMBER(m_flEndWidth, FIELD_FLOAT),
+	// A level gives a mapped trail its ribbon: seconds a point lives and the
+	// widths at the head and the tail.
+	DATADESC_KEY(m_flLifeTime, FIELD_FLOAT, "lifetime"),
+	DATADESC_KEY(m_flStartWidth, FIELD_FLOAT, "startwidth"),
+	DATADESC_KEY(m_flEndWidth, FIELD_FLOAT, "endwidth"),
 	DATADESC_MEMBER(m_flStartWidthVariance, FIELD_FLOAT),
 	DATADESC_MEMBER(m_flTextureRes, FIELD_FLOAT),
 	DATADESC_MEMBER(m_flMinFadeLength, FIELD_FLOAT),
