@@ -66,7 +66,13 @@ public:
 	void UpdateFade() override;
 
 	// "shake_stop": removes every shake.
-	void ClearShakes() { m_Shakes.clear(); }
+	// The shakes and what they last moved the view by.
+	void ClearShakes()
+	{
+		m_Shakes.clear();
+		m_vecShakeOffset = Vector(0.0f, 0.0f, 0.0f);
+		m_flShakeRoll = 0.0f;
+	}
 
 	int ShakeCount() const { return static_cast<int>(m_Shakes.size()); }
 	const std::vector<screenshake_t> &Shakes() const { return m_Shakes; }

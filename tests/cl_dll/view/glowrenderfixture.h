@@ -12,6 +12,7 @@
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/view/glowoverlaysystem.h"
+#include "cl_dll/view/iviewrender.h"
 #include "cl_dll/view/pixelvisibilitysystem.h"
 #include "cl_dll/view/viewstate.h"
 #include "interfaces/ienginetraceclient.h"
@@ -288,8 +289,15 @@ protected:
 		BaseEntityTest::SetUp();
 		m_pSavedMaterials = g_pMaterialSystem;
 		m_pSavedTrace = g_pEngineTrace;
+		m_pSavedViewRender = g_pViewRender;
 		g_pMaterialSystem = &m_Materials;
 		g_pEngineTrace = &m_Sight;
+		// No frustum of an earlier frame culls the glows: they are drawn in no
+		// view the renderer set up.
+		g_pViewRender = nullptr;
+		// Nothing of an earlier level: no query answers, no glow listed.
+		g_PixelVisibilitySystem.LevelShutdownPostEntity();
+		g_GlowOverlaySystem.LevelShutdownPostEntity();
 		m_Globals.m_nFrameCount = 10;
 		m_Globals.m_flFrameTime = 0.01f;
 		// At (0, 0, 0) looking along +x, in the main view.
@@ -303,6 +311,7 @@ protected:
 		SetCurrentView(m_vecSavedOrigin, m_angSavedAngles, m_nSavedViewId);
 		BaseEntityTest::TearDown();
 		g_GlowOverlaySystem.LevelShutdownPostEntity();
+		g_pViewRender = m_pSavedViewRender;
 		g_pEngineTrace = m_pSavedTrace;
 		g_pMaterialSystem = m_pSavedMaterials;
 	}
@@ -317,6 +326,7 @@ protected:
 private:
 	IQMaterialSystem *m_pSavedMaterials = nullptr;
 	IEngineTraceClient *m_pSavedTrace = nullptr;
+	IViewRender *m_pSavedViewRender = nullptr;
 	Vector m_vecSavedOrigin = CurrentViewOrigin();
 	QAngle m_angSavedAngles = CurrentViewAngles();
 	int m_nSavedViewId = CurrentViewId();

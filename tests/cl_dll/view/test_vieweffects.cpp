@@ -202,6 +202,22 @@ TEST_F(ViewEffectsTest, ShakeStopRemovesEveryShake)
 	EXPECT_EQ(ViewEffects().ShakeCount(), 0);
 }
 
+TEST_F(ViewEffectsTest, ClearedEffectsNoLongerMoveTheView)
+{
+	ViewEffects().AddShake(SHAKE_START, 10.0f, 100.0f, 5.0f);
+	ViewEffects().UpdateShake();
+	Vector origin(0.0f, 0.0f, 0.0f);
+	QAngle angles(0.0f, 0.0f, 0.0f);
+	ViewEffects().ApplyShakeToView(origin, angles, 1.0f);
+	ASSERT_NE(origin, Vector(0.0f, 0.0f, 0.0f)) << "the shake moves the view";
+	ViewEffects().ClearAllEffects();
+	origin = Vector(0.0f, 0.0f, 0.0f);
+	angles = QAngle(0.0f, 0.0f, 0.0f);
+	ViewEffects().ApplyShakeToView(origin, angles, 1.0f);
+	EXPECT_EQ(origin, Vector(0.0f, 0.0f, 0.0f));
+	EXPECT_EQ(angles.z, 0.0f);
+}
+
 // The bodies the server's env_shake and env_fade write; a cut or non-finite
 // message is refused.
 TEST_F(ViewEffectsTest, TheShakeAndFadeMessagesReachTheEffects)

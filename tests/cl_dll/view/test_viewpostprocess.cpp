@@ -279,6 +279,11 @@ TEST_F(ViewPostProcessTest, WhileDeadTheSobelBlendRisesWithTimeAndRespawnResetsI
 	ConVar &lerp = ConVarNamed("sobel_lerp");
 	ConVar &exponent = ConVarNamed("blendexp");
 	m_Globals.m_flFrameTime = 0.01f; // 100 frames a second
+	// A frame alive first starts the blend from its rest, whatever ran before.
+	pPlayer->pl.deadflag = false;
+	Frame();
+	ASSERT_EQ(lerp.GetFloat(), 0.0f);
+	ASSERT_EQ(exponent.GetFloat(), 1.0f);
 	pPlayer->pl.deadflag = true;
 	for (int frame = 1; frame <= 500; ++frame)
 	{

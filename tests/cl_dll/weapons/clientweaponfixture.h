@@ -10,6 +10,7 @@
 #include "cl_dll/animation/c_basecombatweapon.h"
 #include "cl_dll/animation/c_baseviewmodel.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/view/vieweffects.h"
 #include "game_shared/ammodef.h"
 #include "game_shared/bullets/bulletsdesc.h"
 
@@ -93,6 +94,8 @@ protected:
 	void SetUp() override
 	{
 		AnimationModelTest::SetUp();
+		// No shake of an earlier test moves the view models.
+		ViewEffects().ClearAllEffects();
 		ASSERT_TRUE(UseModel(WEAPON_MODEL));
 		m_Globals.m_flCurTime = 10.0f;
 		m_Globals.m_flFrameTime = 0.015f;
@@ -105,6 +108,11 @@ protected:
 		m_pWeapon->m_iPrimaryAmmoType = ManaIndex();
 		m_pWeapon->m_iClip1 = 12;
 		m_pPlayer->SetActiveWeapon(m_pWeapon);
+	}
+	void TearDown() override
+	{
+		ViewEffects().ClearAllEffects();
+		AnimationModelTest::TearDown();
 	}
 
 	static int ManaIndex() { return GetGameAmmoDef()->Index("Mana"); }
