@@ -11,6 +11,7 @@
 #include "cl_dll/clienteffects/particles/particlequadwriter.h"
 #include "cl_dll/clienteffects/particles/simpleemitter.h"
 #include "interfaces/iqmaterialsystem.h"
+#include "support/nullmatrendercontext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +64,7 @@ public:
 };
 
 // The render context of the benchmark: matrices of a fixed view and the mesh above.
-class CBenchRenderContext final : public IQMatRenderContext
+class CBenchRenderContext final : public CNullMatRenderContext
 {
 public:
 	CBenchRenderContext()
@@ -73,61 +74,17 @@ public:
 		m_View[2][3] = -300.0f;
 		m_Model.SetIdentity();
 	}
-	void Bind(IQMaterial *, void *) override {}
-	IQMaterial *GetBoundMaterial() const override { return nullptr; }
 	IQMesh *GetDynamicMesh(bool, IQMaterial *) override { return &m_Mesh; }
-	bool CreateRenderTarget(const char *, int, int, int, int, int) override { return false; }
-	bool FindRenderTarget(const char *, int &, int &) const override { return false; }
-	const char *GetRenderTarget() const override { return ""; }
-	void SetRenderTarget(const char *) override {}
-	void PushRenderTarget(const char *) override {}
-	void PopRenderTarget() override {}
-	void SetViewport(int, int, int, int) override {}
-	void GetViewport(int &, int &, int &, int &) const override {}
-	void SetClearColour(uint8_t, uint8_t, uint8_t, uint8_t) override {}
-	void Clear(bool, bool) override {}
-	void DepthRange(float, float) override {}
 	void SelectMatrixStack(MatrixStack_t eStack) override { m_eStack = eStack; }
 	MatrixStack_t GetMatrixStack() const override { return m_eStack; }
-	void PushMatrix() override {}
-	void PopMatrix() override {}
 	void LoadIdentity() override { Top().SetIdentity(); }
 	void LoadMatrix(const Matrix4x4 &matrix) override { Top() = matrix; }
 	void MultiplyMatrix(const Matrix4x4 &matrix) override { Top() = Top() * matrix; }
-	void Translate(float, float, float) override {}
-	void Rotate(float, float, float, float) override {}
-	void Scale(float, float, float) override {}
-	void Ortho(double, double, double, double, double, double) override {}
-	void Perspective(double, double, double, double) override {}
 	void GetMatrix(MatrixStack_t eStack, Matrix4x4 &matrix) const override
 	{
 		matrix = eStack == MATRIX_STACK_MODEL ? m_Model : m_View;
 	}
-	void SetFogMode(FogMode_t) override {}
-	FogMode_t GetFogMode() const override { return FOG_MODE_NONE; }
-	void SetFogStart(float) override {}
-	void SetFogEnd(float) override {}
-	void SetFogColour(uint8_t, uint8_t, uint8_t) override {}
-	void GetFogColour(uint8_t *) const override {}
-	void SetFogZ(float) override {}
-	void SetHeightClipMode(HeightClipMode_t) override {}
-	void SetHeightClipZ(float) override {}
-	void SetUserClipTransformOverride(bool, const Matrix4x4 &) override {}
-	void DrawScreenSpaceQuad(IQMaterial *) override {}
-	void CopyRenderTargetToTexture(const char *) override {}
-	void SetFrameBufferCopyTexture(const char *, int) override {}
-	const char *GetFrameBufferCopyTexture(int) const override { return ""; }
-	bool MaterialSamplesFullFrame(IQMaterial *) override { return false; }
-	bool MaterialSamplesPowerOfTwoFrame(IQMaterial *) override { return false; }
-	bool ReadBackPixels(int, int, int, int, int, uint8_t *) override { return false; }
-	float ComputePixelWidthOfSphere(const Vector &, float) const override { return 0.0f; }
 	int CreateOcclusionQuery() override { return 0; }
-	void DestroyOcclusionQuery(int) override {}
-	void BeginOcclusionQueryDrawing(int) override {}
-	void EndOcclusionQueryDrawing(int) override {}
-	int GetOcclusionQueryResult(int) override { return 0; }
-	void AddRestoreCallback(MaterialRestoreFunc_t) override {}
-	void RemoveRestoreCallback(MaterialRestoreFunc_t) override {}
 
 	const Matrix4x4 &View() const { return m_View; }
 	CBenchMesh m_Mesh;

@@ -18,6 +18,7 @@
 #include "interfaces/ienginetraceclient.h"
 #include "interfaces/iqmaterialsystem.h"
 #include "interfaces/iqmatrendercontext.h"
+#include "support/nullmatrendercontext.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <cstdint>
@@ -102,7 +103,7 @@ private:
 	CGlowRenderContext &m_Context;
 };
 
-class CGlowRenderContext final : public IQMatRenderContext
+class CGlowRenderContext final : public CNullMatRenderContext
 {
 public:
 	void Bind(IQMaterial *pMaterial, void *) override { m_pBound = pMaterial; }
@@ -113,52 +114,15 @@ public:
 			m_pBound = pMaterial;
 		return &m_Mesh;
 	}
-	bool CreateRenderTarget(const char *, int, int, int, int, int) override { return false; }
-	bool FindRenderTarget(const char *, int &, int &) const override { return false; }
-	const char *GetRenderTarget() const override { return ""; }
-	void SetRenderTarget(const char *) override {}
-	void PushRenderTarget(const char *) override {}
-	void PopRenderTarget() override {}
-	void SetViewport(int, int, int, int) override {}
 	void GetViewport(int &x, int &y, int &nWidth, int &nHeight) const override
 	{
 		x = y = 0;
 		nWidth = 640;
 		nHeight = 480;
 	}
-	void SetClearColour(uint8_t, uint8_t, uint8_t, uint8_t) override {}
-	void Clear(bool, bool) override {}
 	void DepthRange(float, float flFar) override { m_flDepthFar = flFar; }
-	void SelectMatrixStack(MatrixStack_t) override {}
 	MatrixStack_t GetMatrixStack() const override { return MATRIX_STACK_MODEL; }
-	void PushMatrix() override {}
-	void PopMatrix() override {}
-	void LoadIdentity() override {}
-	void LoadMatrix(const Matrix4x4 &) override {}
-	void MultiplyMatrix(const Matrix4x4 &) override {}
-	void Translate(float, float, float) override {}
-	void Rotate(float, float, float, float) override {}
-	void Scale(float, float, float) override {}
-	void Ortho(double, double, double, double, double, double) override {}
-	void Perspective(double, double, double, double) override {}
-	void GetMatrix(MatrixStack_t, Matrix4x4 &) const override {}
-	void SetFogMode(FogMode_t) override {}
-	FogMode_t GetFogMode() const override { return FOG_MODE_NONE; }
-	void SetFogStart(float) override {}
-	void SetFogEnd(float) override {}
-	void SetFogColour(uint8_t, uint8_t, uint8_t) override {}
 	void GetFogColour(uint8_t *pRgb) const override { pRgb[0] = pRgb[1] = pRgb[2] = 0; }
-	void SetFogZ(float) override {}
-	void SetHeightClipMode(HeightClipMode_t) override {}
-	void SetHeightClipZ(float) override {}
-	void SetUserClipTransformOverride(bool, const Matrix4x4 &) override {}
-	void DrawScreenSpaceQuad(IQMaterial *) override {}
-	void CopyRenderTargetToTexture(const char *) override {}
-	void SetFrameBufferCopyTexture(const char *, int) override {}
-	const char *GetFrameBufferCopyTexture(int) const override { return ""; }
-	bool MaterialSamplesFullFrame(IQMaterial *) override { return false; }
-	bool MaterialSamplesPowerOfTwoFrame(IQMaterial *) override { return false; }
-	bool ReadBackPixels(int, int, int, int, int, uint8_t *) override { return false; }
 	// Pixels per unit of radius, wherever the sphere is.
 	float ComputePixelWidthOfSphere(const Vector &, float flRadius) const override
 	{
@@ -180,8 +144,6 @@ public:
 		const auto found = m_Results.find(nQuery);
 		return found == m_Results.end() ? -1 : found->second;
 	}
-	void AddRestoreCallback(MaterialRestoreFunc_t) override {}
-	void RemoveRestoreCallback(MaterialRestoreFunc_t) override {}
 
 	void RecordMesh(const CGlowMesh &mesh)
 	{
