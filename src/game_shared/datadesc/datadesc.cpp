@@ -129,9 +129,9 @@ fielddesc_t DataDescCustom(const char *pszName, size_t offset, int flags, const 
 	return entry;
 }
 
-fielddesc_t DataDescEmbedded(const char *pszName, size_t offset, datadescmap_t *pMap, size_t sizeInBytes)
+fielddesc_t DataDescEmbedded(const char *pszName, size_t offset, datadescmap_t *pMap, size_t sizeInBytes, int nCount)
 {
-	fielddesc_t entry = MakeEntry(FIELD_EMBEDDED, pszName, offset, 1, FIELDFLAG_SAVE, nullptr, sizeInBytes);
+	fielddesc_t entry = MakeEntry(FIELD_EMBEDDED, pszName, offset, nCount, FIELDFLAG_SAVE, nullptr, sizeInBytes);
 	entry.m_pEmbeddedMap = pMap;
 	return entry;
 }

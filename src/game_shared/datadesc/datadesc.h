@@ -157,7 +157,10 @@ fielddesc_t DataDescField(fieldtype_t type, const char *pszName, size_t offset, 
 fielddesc_t DataDescInput(fieldtype_t type, const char *pszHandlerName, const char *pszInputName, inputfunc_t pfn);
 fielddesc_t DataDescCustom(const char *pszName, size_t offset, int flags, const char *pszExternalName,
 						   ISaveRestoreOps *pOps);
-fielddesc_t DataDescEmbedded(const char *pszName, size_t offset, datadescmap_t *pMap, size_t sizeInBytes);
+// An embedded record, or nCount of them one after another (sizeInBytes is one
+// record's size).
+fielddesc_t DataDescEmbedded(const char *pszName, size_t offset, datadescmap_t *pMap, size_t sizeInBytes,
+							 int nCount = 1);
 fielddesc_t DataDescFunction(const char *pszGeneratedName, inputfunc_t pfn, FunctionKind_t kind = FUNCKIND_NONE);
 // The entry with what its member's type tells: the class test of a typed
 // handle, the call form of a function member.
@@ -309,6 +312,10 @@ public:                                                 \
 #define DATADESC_EMBEDDED(member)                                                                        \
 	DataDescEmbedded(#member, offsetof(DataDescClass, member),                                        \
 					 &decltype(static_cast<DataDescClass *>(nullptr)->member)::m_DataMap, DATADESC_MEMBER_SIZE(member))
+#define DATADESC_EMBEDDED_ARRAY(member, count)                                                          \
+	DataDescEmbedded(#member, offsetof(DataDescClass, member),                                        \
+					 &std::remove_extent_t<decltype(static_cast<DataDescClass *>(nullptr)->member)>::m_DataMap, \
+					 sizeof(std::remove_extent_t<decltype(static_cast<DataDescClass *>(nullptr)->member)>), count)
 #define DATADESC_FUNCTION(function)                                                                      \
 	DataDescFunction(s_NameBuilder.Make(#function),                                                   \
 					 std::bit_cast<inputfunc_t>(static_cast<void (CBaseEntity::*)()>(&DataDescClass::function)), \

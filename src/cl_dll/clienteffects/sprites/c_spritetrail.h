@@ -15,6 +15,10 @@ constexpr int kClientFlagSkyboxSpace = 0x2;
 
 struct TrailPoint_t
 {
+	CLASS_ALIASES_ROOT(TrailPoint_t);
+	DATADESC_DECLARE();
+	virtual ~TrailPoint_t() = default;
+
 	Vector m_vecScreenPos{0.0f, 0.0f, 0.0f};
 	float m_flDieTime = 0.0f;
 	float m_flTexCoord = 0.0f;
@@ -26,6 +30,7 @@ class C_SpriteTrail : public C_Sprite
 public:
 	CLASS_ALIASES(C_SpriteTrail, C_Sprite);
 	CLIENT_NETCLASS_DECLARE();
+	DATADESC_DECLARE();
 
 	const char *GetClientClassName() override { return "C_SpriteTrail"; }
 	const QAngle &GetDrawAngles() override;
