@@ -5,6 +5,7 @@
 // same 128 beams making the same noise and writing the same camera-facing
 // strips into the same mesh. Both refuse to run unless they write the same
 // number of vertices. Counter: us_per_frame.
+#include "benchmesh.h"
 #include "cl_dll/view/glowrenderfixture.h"
 
 #include "cl_dll/clienteffects/sprites/spritemodeldata.h"
@@ -32,42 +33,6 @@ constexpr float FRAME_TIME = 1.0f / 60.0f;
 constexpr float BEAM_WIDTH = 4.0f;
 constexpr float BEAM_AMPLITUDE = 1.0f;
 
-// A mesh whose locked room is one fixed buffer; a draw counts the vertices.
-class CBeamBenchMesh final : public IQMesh
-{
-public:
-	struct Vertex_t
-	{
-		float m_flPosition[3];
-		uint32_t m_nColour;
-		float m_flTexCoord[2];
-	};
-	static constexpr int ROOM = 4096;
-
-	void SetPrimitive(MeshPrimitiveKind_t) override {}
-	void Lock(int nVertexCount, int nIndexCount, MeshLock_t &lock) override
-	{
-		lock = MeshLock_t{};
-		lock.m_pPosition = m_Vertices[0].m_flPosition;
-		lock.m_pColour = &m_Vertices[0].m_nColour;
-		lock.m_pTexCoord[0] = m_Vertices[0].m_flTexCoord;
-		lock.m_nPositionStride = lock.m_nColourStride = lock.m_nTexCoordStride[0] = sizeof(Vertex_t);
-		lock.m_nVertexCount = std::min(nVertexCount, ROOM);
-		lock.m_nIndexCount = nIndexCount;
-	}
-	void Unlock(int nVertexCount, int) override { m_nUnlocked = nVertexCount; }
-	int GenerateIndices(MeshPrimitiveKind_t, int, int nVertexCount) override { return nVertexCount; }
-	void Draw() override
-	{
-		m_nDrawnVertices += m_nUnlocked;
-		benchmark::DoNotOptimize(m_Vertices[0]);
-	}
-
-	Vertex_t m_Vertices[ROOM];
-	int m_nUnlocked = 0;
-	long m_nDrawnVertices = 0;
-};
-
 // The render context of the benchmark: the mesh above and the bound material.
 class CBeamBenchContext final : public CNullMatRenderContext
 {
@@ -82,7 +47,7 @@ public:
 	}
 	int CreateOcclusionQuery() override { return 0; }
 
-	CBeamBenchMesh m_Mesh;
+	CBenchMesh m_Mesh;
 
 private:
 	IQMaterial *m_pBound = nullptr;
@@ -129,7 +94,7 @@ public:
 	CBeamBenchServices(const CBeamBenchServices &) = delete;
 	CBeamBenchServices &operator=(const CBeamBenchServices &) = delete;
 
-	CBeamBenchMesh &Mesh() { return m_Materials.m_Context.m_Mesh; }
+	CBenchMesh &Mesh() { return m_Materials.m_Context.m_Mesh; }
 	void NextFrame() { m_Globals.m_flCurTime += FRAME_TIME; }
 
 private:
@@ -203,7 +168,7 @@ void BM_BeamManagerFrame(benchmark::State &state)
 		ViewRenderBeams().Shutdown();
 		return;
 	}
-	CBeamBenchMesh &mesh = services.Mesh();
+	CBenchMesh &mesh = services.Mesh();
 	double flSeconds = 0.0;
 	for (auto _ : state)
 	{
@@ -245,7 +210,7 @@ Vector PlainNormal(const Vector &v)
 }
 
 // The two vertices of a strip point across its side.
-CBeamBenchMesh::Vertex_t *WritePlainEdge(CBeamBenchMesh::Vertex_t *pVertex, const Vector &position,
+CBenchMesh::Vertex_t *WritePlainEdge(CBenchMesh::Vertex_t *pVertex, const Vector &position,
 										 const Vector &side, float v, uint32_t nColour)
 {
 	const Vector half = side * BEAM_WIDTH;
@@ -266,7 +231,7 @@ CBeamBenchMesh::Vertex_t *WritePlainEdge(CBeamBenchMesh::Vertex_t *pVertex, cons
 // One frame of the plain loop, out of line as the manager's is: the same
 // noise, the same points and the same sides (each the mean of the two spans
 // beside its point, facing the eye) as the manager's strips.
-[[gnu::noinline]] void RunPlainFrame(std::vector<PlainBeam_t> &beams, CBeamBenchMesh &mesh)
+[[gnu::noinline]] void RunPlainFrame(std::vector<PlainBeam_t> &beams, CBenchMesh &mesh)
 {
 	const Vector eye = CurrentViewOrigin();
 	const uint32_t nColour = PackedColour(1.0f, 128.0f / 255.0f, 64.0f / 255.0f);
@@ -281,7 +246,7 @@ CBeamBenchMesh::Vertex_t *WritePlainEdge(CBeamBenchMesh::Vertex_t *pVertex, cons
 		const int nNoiseStep = static_cast<int>(127.0f * flDiv * 65536.0f);
 		MeshLock_t lock;
 		mesh.Lock(2 * SEGMENTS, 2 * SEGMENTS, lock);
-		CBeamBenchMesh::Vertex_t *pVertex = mesh.m_Vertices;
+		CBenchMesh::Vertex_t *pVertex = mesh.m_Vertices;
 		Vector previous(0.0f, 0.0f, 0.0f);
 		Vector previousSide(0.0f, 0.0f, 0.0f);
 		for (int i = 0; i < SEGMENTS; ++i)
@@ -313,7 +278,7 @@ void BM_PlainBeamLoopFrame(benchmark::State &state)
 		beams[static_cast<size_t>(i)].m_vecStart = BeamStart(i);
 		beams[static_cast<size_t>(i)].m_vecDelta = BeamEnd(i) - BeamStart(i);
 	}
-	CBeamBenchMesh &mesh = services.Mesh();
+	CBenchMesh &mesh = services.Mesh();
 	double flSeconds = 0.0;
 	for (auto _ : state)
 	{

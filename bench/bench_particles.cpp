@@ -6,6 +6,7 @@
 // fade, colour, alpha, size, one sort step) and writing the same quads into
 // the same mesh. Both refuse to run unless they write the same number of
 // vertices. Counter: us_per_frame.
+#include "benchmesh.h"
 #include "cl_dll/clienteffects/particles/particledraw.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/particles/particlequadwriter.h"
@@ -26,42 +27,6 @@ constexpr int EMITTERS = 20;
 constexpr int PARTICLES = 2048;
 constexpr float FRAME_TIME = 1.0f / 60.0f;
 constexpr int BATCH_PARTICLES = 200;
-
-// A mesh whose locked room is one fixed buffer; a draw counts the vertices.
-class CBenchMesh final : public IQMesh
-{
-public:
-	struct Vertex_t
-	{
-		float m_flPosition[3];
-		uint32_t m_nColour;
-		float m_flTexCoord[2];
-	};
-	static constexpr int ROOM = 4096;
-
-	void SetPrimitive(MeshPrimitiveKind_t) override {}
-	void Lock(int nVertexCount, int nIndexCount, MeshLock_t &lock) override
-	{
-		lock = MeshLock_t{};
-		lock.m_pPosition = m_Vertices[0].m_flPosition;
-		lock.m_pColour = &m_Vertices[0].m_nColour;
-		lock.m_pTexCoord[0] = m_Vertices[0].m_flTexCoord;
-		lock.m_nPositionStride = lock.m_nColourStride = lock.m_nTexCoordStride[0] = sizeof(Vertex_t);
-		lock.m_nVertexCount = std::min(nVertexCount, ROOM);
-		lock.m_nIndexCount = nIndexCount;
-	}
-	void Unlock(int nVertexCount, int) override { m_nUnlocked = nVertexCount; }
-	int GenerateIndices(MeshPrimitiveKind_t, int, int nVertexCount) override { return nVertexCount / 4 * 6; }
-	void Draw() override
-	{
-		m_nDrawnVertices += m_nUnlocked;
-		benchmark::DoNotOptimize(m_Vertices[0]);
-	}
-
-	Vertex_t m_Vertices[ROOM];
-	int m_nUnlocked = 0;
-	long m_nDrawnVertices = 0;
-};
 
 // The render context of the benchmark: matrices of a fixed view and the mesh above.
 class CBenchRenderContext final : public CNullMatRenderContext
