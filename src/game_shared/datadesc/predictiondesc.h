@@ -47,8 +47,8 @@ public:                                 \
 	static datadescmap_t m_PredMap;     \
 	static datadescmap_t *SetUpPredictionDescMap()
 
-#define PREDICTION_DESC_TABLE_BEGIN(className, baseMap)                                                \
-	datadescmap_t className::m_PredMap = {nullptr, 0, #className, baseMap};                            \
+#define PREDICTION_DESC_TABLE_BEGIN(className, pszName, baseMap)                                       \
+	datadescmap_t className::m_PredMap = {nullptr, 0, pszName, baseMap};                               \
 	_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")           \
 	datadescmap_t *className::SetUpPredictionDescMap()                                                 \
 	{                                                                                                  \
@@ -64,11 +64,15 @@ public:                                 \
 
 #define PREDDESC_BEGIN(className) \
 	PREDICTION_DESC_GETTER(className)    \
-	PREDICTION_DESC_TABLE_BEGIN(className, &className::BaseClass::m_PredMap)
+	PREDICTION_DESC_TABLE_BEGIN(className, #className, &className::BaseClass::m_PredMap)
+// As PREDDESC_BEGIN, for a table known by another name than its class.
+#define PREDDESC_BEGIN_NAMED(className, pszName) \
+	PREDICTION_DESC_GETTER(className)                \
+	PREDICTION_DESC_TABLE_BEGIN(className, pszName, &className::BaseClass::m_PredMap)
 #define PREDDESC_BEGIN_ROOT(className) \
 	PREDICTION_DESC_GETTER(className)            \
-	PREDICTION_DESC_TABLE_BEGIN(className, nullptr)
-#define PREDDESC_BEGIN_EMBEDDED(className) PREDICTION_DESC_TABLE_BEGIN(className, nullptr)
+	PREDICTION_DESC_TABLE_BEGIN(className, #className, nullptr)
+#define PREDDESC_BEGIN_EMBEDDED(className) PREDICTION_DESC_TABLE_BEGIN(className, #className, nullptr)
 
 #define PREDDESC_END(className)                                                                  \
 		};                                                                                           \

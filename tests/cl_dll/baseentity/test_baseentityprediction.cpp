@@ -2,6 +2,7 @@
 // restoring around packets, the error check, predicted creation and the
 // hand-over to the server's entity, and the list of predictables.
 #include "cl_dll/baseentity/baseentityfixture.h"
+#include "cl_dll/baseentity/runningcommandstatus.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/prediction/fieldcopier/predictedfieldcopier.h"
 #include "cl_dll/clientframework/prediction/predictable/predictablelist.h"
@@ -27,24 +28,6 @@ public:
 	bool ShouldPredict() override { return true; }
 };
 ENTITY_FACTORY(test_predicted_thing, CPredictedThing);
-
-// The prediction object as the entity layer sees it.
-class CRunningCommandStatus final : public IPredictionStatus
-{
-public:
-	bool InPrediction() override { return true; }
-	bool IsFirstTimePredicted() override { return m_bFirstTime; }
-	int GetIncomingPacketNumber() override { return m_nPacket; }
-	bool GetRunningCommand(int &playerIndex, int &commandNumber) override
-	{
-		playerIndex = 1;
-		commandNumber = m_nCommand;
-		return true;
-	}
-	bool m_bFirstTime = true;
-	int m_nPacket = 0;
-	int m_nCommand = 100;
-};
 
 class BaseEntityPredictionTest : public BaseEntityTest
 {

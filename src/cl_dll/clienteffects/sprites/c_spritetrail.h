@@ -31,6 +31,7 @@ public:
 	CLASS_ALIASES(C_SpriteTrail, C_Sprite);
 	CLIENT_NETCLASS_DECLARE();
 	DATADESC_DECLARE();
+	PREDDESC_DECLARE();
 
 	const char *GetClientClassName() override { return "C_SpriteTrail"; }
 	const QAngle &GetDrawAngles() override;

@@ -3,8 +3,12 @@
 // and its network and map classes.
 #include "spritefixture.h"
 
+#include "cl_dll/baseentity/runningcommandstatus.h"
+
 #include "cl_dll/clienteffects/sprites/c_firesprite.h"
 #include "cl_dll/clienteffects/sprites/c_sprite.h"
+#include "cl_dll/clienteffects/sprites/c_spritetrail.h"
+#include "cl_dll/clientframework/prediction/fieldcopier/predictiondesc.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/recvtables/clientclasslookup.h"
 #include "cl_dll/recvtables/recvproplookup.h"
@@ -241,6 +245,37 @@ TEST(SpriteClassesTest, ThePredictionDescriptionKeepsTheElevenSpriteFields)
 											   "m_flBrightnessTime",  "m_nBrightness",		"m_flLastTime",
 											   "m_flMaxFrame",		  "m_flDieTime"};
 	EXPECT_EQ(names, expected);
+}
+
+TEST(SpriteClassesTest, TheTrailPredictsWhatItsSpriteDoesAndNothingOfItsRing)
+{
+	datadescmap_t *pMap = C_SpriteTrail().GetPredictionDescMap();
+	ASSERT_EQ(pMap, &C_SpriteTrail::m_PredMap);
+	EXPECT_STREQ(pMap->m_pszClassName, "CSpriteTrail");
+	EXPECT_EQ(pMap->m_pBaseMap, &C_Sprite::m_PredMap);
+	EXPECT_EQ(GetPredictionPackedSize(pMap), GetPredictionPackedSize(&C_Sprite::m_PredMap));
+}
+
+// A sprite a predicted command makes: one per command, set up at once, and
+// none outside a running command.
+TEST_F(SpriteEntityTest, APredictedSpriteIsMadeForTheRunningCommand)
+{
+	baseentitytest::CRunningCommandStatus status;
+	SetPredictionStatus(&status);
+	CPredictableId::ResetInstanceCounters();
+	C_Sprite *pSprite = C_Sprite::CreatePredictedSprite("flare.cpp", 7, "sprites/glow.spr", Vector(1, 2, 3), true);
+	SetPredictionStatus(nullptr);
+	ASSERT_NE(pSprite, nullptr);
+	EXPECT_TRUE(pSprite->IsClientCreated());
+	EXPECT_EQ(pSprite->GetPredictableID().GetCommandNumber(), 100);
+	EXPECT_EQ(pSprite->GetModel(), SpriteModel());
+	EXPECT_EQ(pSprite->GetLocalOrigin(), Vector(1, 2, 3));
+	EXPECT_EQ(pSprite->GetSolid(), SOLIDTYPE_NONE);
+	EXPECT_EQ(pSprite->WorldAlignMaxs(), Vector(0, 0, 0));
+	EXPECT_EQ(pSprite->GetMoveType(), MOVETYPE_NOCLIP);
+	EXPECT_FALSE(pSprite->IsEffectActive(SPRITE_EFFECT_NO_DRAW));
+	EXPECT_EQ(C_Sprite::CreatePredictedSprite("flare.cpp", 8, "sprites/glow.spr", Vector(0, 0, 0), true), nullptr);
+	pSprite->Release();
 }
 
 TEST(SpriteClassesTest, SpritesAndTrailsAreMadeByTheirMapNames)
