@@ -2,11 +2,16 @@
 // byte picks the kind, the rest go through the host's decoder (the values a
 // send table of the kind's receive table would carry) into the kind's receiver,
 // which then plays them; the beams the beam kinds make (over a model table whose
-// every model is a sprite) are advanced a frame and cleared. Whatever the bytes, decoding stays in the buffer, stores only
+// every model is a sprite) are advanced a frame and cleared, and so are the
+// local temporary entities the pool kinds make (two frames of the pool's
+// simulation, then the pool emptied). Whatever the bytes, decoding stays in the buffer, stores only
 // through the receive table, and the receivers play what arrived without
-// reading outside what they hold.
+// reading outside what they hold. The decal kinds land on the world (entity 0)
+// or entity 1, or name entities the client lacks.
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
 #include "cl_dll/clienteffects/tempents/c_teeffectdispatch.h"
+#include "cl_dll/clienteffects/tempents/itempents.h"
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/view/viewrenderbeams.h"
@@ -19,8 +24,11 @@
 #include "interfaces/globalvars.h"
 #include "interfaces/recvtable.h"
 #include "interfaces/serverclass.h"
+#include "interfaces/ispatialpartition.h"
+#include "ostrum1/interface/interface.h"
 #include "ostrum1/network/bitbuf.h"
 #include "ostrum1/network/sendpropbuilders.h"
+#include "support/fakeengineclient.h"
 #include "support/qmodelinfoclientstub.h"
 
 #include <cstdint>
@@ -151,6 +159,13 @@ struct TempEntKinds
 		m_FrameState.m_flFrameTime = 0.015f;
 		PrecacheTempEnts();
 		ViewRenderBeams().Init();
+		g_pSpatialPartition =
+			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
+		m_DecalWorld.Init(0, 1);
+		m_DecalWall.Init(1, 1);
+		// In a game, so that the pool simulates what it holds.
+		g_pEngineClient = &m_EngineClient;
+		g_pTempEnts->Init();
 	}
 
 	int m_nTick = 0;
@@ -161,6 +176,9 @@ struct TempEntKinds
 	CEngineEffects m_Effects;
 	CSharedFrameState m_FrameState;
 	CSpriteModelTable m_Models;
+	C_BaseEntity m_DecalWorld;
+	C_BaseEntity m_DecalWall;
+	testsupport::CFakeEngineClient m_EngineClient;
 };
 
 void PlayKind(const NetClass &netClass, const uint8_t *pData, int nBytes)
@@ -197,6 +215,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	PlayKind(netClass, pData + 1, nBytes);
 	ViewRenderBeams().UpdateTransientBeams();
 	ViewRenderBeams().ClearAll();
+	for (int frame = 0; frame < 2; ++frame)
+	{
+		s_Kinds.m_FrameState.m_flCurTime += s_Kinds.m_FrameState.m_flFrameTime;
+		g_pTempEnts->Update();
+	}
+	g_pTempEnts->Clear();
 	CheckDynamicTempEnts();
 	ClearDynamicTempEnts();
 	return 0;

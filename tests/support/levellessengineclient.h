@@ -20,6 +20,11 @@ public:
 	bool DoesBoxTouchAreaFrustum(const Vector &, const Vector &, int) override { return true; }
 	bool IsBoxInVisibleSet(const Vector &, const Vector &) override { return true; }
 	Vector LightAtPoint(const Vector &, bool) override { return Vector(1.0f, 1.0f, 1.0f); }
+	void GetWorldSurfaceLight(const Vector &, const Vector &, Vector &lighting, Vector &colour) override
+	{
+		lighting.Init(1.0f, 1.0f, 1.0f);
+		colour.Init(1.0f, 1.0f, 1.0f);
+	}
 	void GetLevelAmbientLight(Vector &colour) override { colour = Vector(1.0f, 1.0f, 1.0f); }
 	int GameLumpVersion(int) override { return 0; }
 	int GameLumpSize(int) override { return 0; }

@@ -32,5 +32,10 @@ public:
 	}
 	const char *GetModelKeyValueText(const modeldata_t *) const override { return nullptr; }
 	const char *GetCollisionText(const modeldata_t *) const override { return nullptr; }
+	void GetModelSurfaceLight(const modeldata_t *, const Vector &, Vector &lighting, Vector &colour) override
+	{
+		lighting.Init(1.0f, 1.0f, 1.0f);
+		colour.Init(1.0f, 1.0f, 1.0f);
+	}
 };
 } // namespace testsupport

@@ -96,6 +96,8 @@ public:
 	bool UsesFrameBufferTexture() override;
 	// A ragdoll: render effect 23 and a ragdoll object to place it.
 	bool IsRagdoll() const { return C_BaseEntity::IsRagdoll() && m_pRagdoll; }
+	// The ragdoll's physics while there is one; null otherwise.
+	CRagdoll *GetRagdoll() const { return m_pRagdoll; }
 	// Bones: built on demand once per model bone counter period for the bone
 	// categories asked for (and those asked for in the previous period).
 	bool SetupBones(Matrix3x4 *pBoneToWorld, int maxBones, int boneMask, float currentTime) override;

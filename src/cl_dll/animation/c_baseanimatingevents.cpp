@@ -3,7 +3,9 @@
 // muzzle flashes with their light.
 #include "cl_dll/animation/c_baseanimating.h"
 
-#include "cl_dll/clienteffects/tempents.h"
+#include "cl_dll/clienteffects/fx/effectsclient.h"
+#include "cl_dll/clienteffects/fx/muzzleflashlight.h"
+#include "cl_dll/clienteffects/tempents/itempents.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "cl_dll/clientframework/util/clientview.h"
@@ -23,8 +25,6 @@
 #include <cstdlib>
 #include <string>
 #include <strings.h>
-
-ConVar muzzleflash_light("muzzleflash_light", "1", FCVAR_SAVED);
 
 namespace
 {
@@ -184,7 +184,7 @@ void C_BaseAnimating::FireEvent(const Vector &, const QAngle &, int event, const
 			return;
 		Vector forward;
 		AnglesToVectors(angles, &forward, nullptr, nullptr);
-		TempEnts().SparkBurst(origin, std::atoi(pszText), 1, forward);
+		EffectsClient().Sparks(origin, std::atoi(pszText), 1, &forward);
 		return;
 	}
 	case 6001:
@@ -211,7 +211,10 @@ void C_BaseAnimating::FireMuzzleFlashAtAttachment(int attachment, const char *ps
 	QAngle angles;
 	if (attachment >= static_cast<int>(m_AttachmentPoses.size()) || !GetAttachment(attachment + 1, origin, angles))
 		return;
-	TempEnts().MuzzleFlashAt(origin, angles, std::atoi(pszOptions), CurrentViewEntity(), bFirstPerson);
+	// The player's own recipes place the flash at attachment 1 of the entity they
+	// are given: a view model names itself so that it is its muzzle that flashes.
+	const int nEntity = IsViewModel() ? entindex() : CurrentViewEntity();
+	g_pTempEnts->MuzzleFlashAtOrigin(origin, angles, std::atoi(pszOptions), nEntity, bFirstPerson);
 }
 
 void C_BaseAnimating::EjectShell(const char *pszOptions)
@@ -224,7 +227,7 @@ void C_BaseAnimating::EjectShell(const char *pszOptions)
 	Vector origin;
 	QAngle angles;
 	if (m_AttachmentPoses.size() >= 2 && GetAttachment(2, origin, angles))
-		TempEnts().EjectShell(origin, angles, GetAbsAngles(), std::atoi(pszOptions));
+		g_pTempEnts->EjectBrass(origin, angles, GetAbsAngles(), std::atoi(pszOptions));
 }
 
 std::string C_BaseAnimating::FootstepSoundName(const char *pszOptions, const Vector &velocity, bool bLeft)
@@ -266,7 +269,7 @@ bool C_BaseAnimating::DispatchMuzzleEffect(const char *pszOptions, bool bFirstPe
 	const int attachment = FindAttachment(attachmentName);
 	if (attachment < 1)
 		return false;
-	TempEnts().MuzzleFlashOnAttachment(MuzzleFlashWeaponType(type), entindex(), attachment, bFirstPerson);
+	g_pTempEnts->MuzzleFlash(MuzzleFlashWeaponType(type), entindex(), attachment, bFirstPerson);
 	return true;
 }
 

@@ -1,12 +1,12 @@
 #include "cl_dll/clientframework/qdclient.h"
 
 #include "cl_dll/animation/clientsideanimation.h"
-#include "cl_dll/clienteffects/clienteffectslist.h"
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/particles/clienteffectprecachesystem.h"
 #include "cl_dll/clienteffects/enginesprite.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/screenspacefog.h"
-#include "cl_dll/clienteffects/tempents.h"
+#include "cl_dll/clienteffects/tempents/itempents.h"
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
 #include "cl_dll/clienteffects/tempents/c_teeffectdispatch.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
@@ -193,7 +193,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	g_pClientMode->Enable();
 	ViewRender().Init();
 	ViewEffects().HookMessages();
-	TempEnts().PrecacheTempEnts();
+	g_pTempEnts->Init();
 	PrecacheTempEnts();
 	// The input, on the UI's cursor, asking the client mode and the HUD.
 	ConnectInputCursor(appSystemFactory, m_bTextMode);
@@ -230,7 +230,7 @@ void CQDClient::Shutdown()
 		g_pClientMode->Shutdown();
 	}
 	g_pInput->Shutdown();
-	TempEnts().Clear();
+	g_pTempEnts->Shutdown();
 	ClearDynamicTempEnts();
 	ShutdownScreenSpaceFog();
 	ViewRender().Shutdown();
@@ -253,11 +253,11 @@ void CQDClient::LevelInitPreEntity(const char *pszMapName)
 
 	ViewEffects().ClearAllEffects();
 	ModeManager().LevelInit(pszMapName);
-	TempEnts().Clear();
+	g_pTempEnts->Clear();
 	ClearDynamicTempEnts();
-	ClientEffectsList().Flush();
+	g_pEffectsList->ClearEffects();
 	ViewRender().LevelInit();
-	TempEnts().LevelInit();
+	g_pTempEnts->LevelInit();
 	GameSystems_LevelInitPreEntity(pszMapName);
 	ResetWindVelocity();
 
@@ -292,7 +292,7 @@ void CQDClient::LevelShutdown()
 	ClientEntityList().Release();
 	C_BaseEntityClassList::LevelShutdownAll();
 	GameSystems_LevelShutdownPostEntity();
-	TempEnts().LevelShutdown();
+	g_pTempEnts->LevelShutdown();
 	ViewRenderBeams().ClearAll();
 	g_ParticleMgr.RemoveAllEffects();
 	gHUD.LevelShutdown();
@@ -338,7 +338,6 @@ void CQDClient::HudUpdate(bool bActive)
 		if (CPanelAnimationController *pController = g_pClientMode->GetViewportAnimationController())
 			pController->UpdateAnimations(g_pEngineClient ? g_pEngineClient->Time() : 0.0f);
 	}
-	TempEnts().CullDying();
 	CheckDynamicTempEnts();
 }
 
@@ -508,6 +507,7 @@ void CQDClient::FrameStageNotify(ClientFramePhase_t stage)
 		C_BaseEntity::SetAbsQueriesValid(false);
 		g_flLastPacketTimestamp = g_pEngineClient ? g_pEngineClient->GetLastTimeStamp() : 0.0f;
 		SuppressClientPartitionLists(true);
+		SetEffectsFrameFlag(true);
 		break;
 	}
 	case FRAME_NET_UPDATE_POSTDATAUPDATE_START:
@@ -568,7 +568,7 @@ void CQDClient::OnRenderStart()
 	ClientPhysicsSystem().PhysicsSimulate();
 	if (g_pEngineClient)
 		g_pEngineClient->FireEvents();
-	TempEnts().Update();
+	g_pTempEnts->Update();
 	ViewRenderBeams().UpdateTransientBeams();
 	{
 		PROFILE_SCOPE("g_ParticleMgr.Update");

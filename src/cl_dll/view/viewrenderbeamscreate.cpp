@@ -36,7 +36,10 @@ void StoreEntity(Beam_t *pBeam, int nSlot, C_BaseEntity *pEntity, int nAttachmen
 
 int CViewRenderBeams::AutomaticSegments(const Vector &delta, float flAmplitude)
 {
-	return static_cast<int>(delta.Length() * (flAmplitude >= 0.5f ? 0.25f : 0.075f) + 3.0f);
+	const float flSegments = delta.Length() * (flAmplitude >= 0.5f ? 0.25f : 0.075f) + 3.0f;
+	// A strip draws at most BEAM_MAX_SEGMENTS; a length no int holds (ends far
+	// past the map, or not numbers at all) asks for that many.
+	return flSegments < static_cast<float>(BEAM_MAX_SEGMENTS) ? static_cast<int>(flSegments) : BEAM_MAX_SEGMENTS;
 }
 
 void CViewRenderBeams::FillBeam(Beam_t *pBeam, const BeamRequest_t &request)

@@ -1,6 +1,6 @@
 #include "cl_dll/view/viewrender.h"
 
-#include "cl_dll/clienteffects/clienteffectslist.h"
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/game/c_scriptintro.h"
@@ -118,8 +118,8 @@ void CViewRender::DrawIntroScene(const ViewSetup &view)
 	CGlowOverlay::DrawOverlays();
 	PixelVisibility_EndView();
 	PerformScreenSpaceEffects();
-	ClientEffectsList().DrawEffects(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);
-	ClientEffectsList().SetEffectsFrameFlag(false);
+	g_pEffectsList->DrawEffects(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);
+	SetEffectsFrameFlag(false);
 	g_ParticleMgr.SimulateUndrawnEffects();
 	AllowCurrentViewAccess(false);
 }

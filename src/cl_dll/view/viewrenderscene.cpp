@@ -1,6 +1,6 @@
 #include "cl_dll/view/viewrender.h"
 
-#include "cl_dll/clienteffects/clienteffectslist.h"
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/precipitation.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -164,8 +164,8 @@ void CViewRender::ViewDrawScene(bool bDrawSkybox, const ViewSetup &view, int nVi
 	PerformScreenSpaceEffects();
 	{
 		PROFILE_SCOPE("CViewRender::Draw3DDebuggingInfo");
-		ClientEffectsList().DrawEffects(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);
-		ClientEffectsList().SetEffectsFrameFlag(false);
+		g_pEffectsList->DrawEffects(g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f);
+		SetEffectsFrameFlag(false);
 	}
 	m_nCurrentDrawFlags = 0;
 	AllowCurrentViewAccess(false);

@@ -129,6 +129,9 @@ public:
 	virtual bool IsBoxInVisibleSet(const Vector &mins, const Vector &maxs) = 0;
 	// The light at a point, red, green and blue (each at most 1 when clamped).
 	virtual Vector LightAtPoint(const Vector &point, bool bClamp) = 0;
+	// The light falling on the world's surface where the line from start to end
+	// meets it, and the colour of the surface's material there, components 0..1.
+	virtual void GetWorldSurfaceLight(const Vector &start, const Vector &end, Vector &lighting, Vector &colour) = 0;
 	// The light everywhere in the level, before its lights.
 	virtual void GetLevelAmbientLight(Vector &colour) = 0;
 	// The level's game lumps by id: version, size in bytes and a copy into

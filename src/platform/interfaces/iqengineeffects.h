@@ -7,7 +7,11 @@
 
 #define QENGINEEFFECTS_INTERFACE_VERSION "QEngineEffects001"
 
+class IQMaterial;
 struct modeldata_t;
+
+// A DecalShoot flag: the decal is meant for a brush entity or the world.
+constexpr int DECAL_SHOOT_ON_BRUSH_ENTITY = 0x1;
 
 // Flags of a dynamic light.
 enum DynamicLightFlags_t
@@ -54,9 +58,17 @@ public:
 	// Puts out every dynamic light.
 	virtual void ClearDynamicLights() = 0;
 	// Projects a decal onto the brush model an entity draws at that placement,
-	// centred at a world position: a quad on the face there.
+	// centred at a world position: a quad on the face there, its right side
+	// along the axis when one is given. Flag DECAL_SHOOT_ON_BRUSH_ENTITY marks a
+	// decal meant for a brush entity (or the world) by its index.
 	virtual void DecalShoot(int nDecalIndex, int nEntityIndex, const modeldata_t *pModel, const Vector &modelOrigin,
-							const QAngle &modelAngles, const Vector &position) = 0;
+							const QAngle &modelAngles, const Vector &position, const Vector *pAxis,
+							int nFlags) = 0;
+	// The same with a material of its own (a player's logo) tinted by the colour
+	// (red, green, blue, alpha), for the player of that index.
+	virtual void PlayerDecalShoot(IQMaterial *pMaterial, int nPlayerIndex, int nEntityIndex, const modeldata_t *pModel,
+								  const Vector &modelOrigin, const QAngle &modelAngles, const Vector &position,
+								  const Vector *pAxis, int nFlags, const unsigned char colour[4]) = 0;
 
 protected:
 	~IQEngineEffects() = default;

@@ -32,6 +32,10 @@ public:
 	// The running level's screen-space fade range of props (the least and the
 	// greatest width on screen), as its world entity gives it.
 	virtual void SetLevelScreenFadeRange(float flMinSize, float flMaxSize) = 0;
+	// The light falling on the model at a point of its surface (world space) and
+	// the colour of its material there, components 0..1.
+	virtual void GetModelSurfaceLight(const modeldata_t *pModel, const Vector &point, Vector &lighting,
+									  Vector &colour) = 0;
 
 protected:
 	~IQModelInfoClient() = default;

@@ -2,6 +2,7 @@
 // the client draws them.
 #pragma once
 
+#include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/mathlib/vector.h"
 
 #define STATICPROPMGRCLIENT_INTERFACE_VERSION "StaticPropMgrClient004"
@@ -11,9 +12,18 @@ class IStaticPropMgrClient
 public:
 	// Works out each static prop's fade for a view origin.
 	virtual void ComputePropOpacity(const Vector &viewOrigin) = 0;
-	// Puts a decal on the static prop a ray hit.
-	virtual void AddDecalToStaticProp(const Vector &start, const Vector &end, int nStaticPropIndex,
-									  int nDecalIndex) = 0;
+	// Puts a decal on the static prop a ray hit; with bDoTrace the ray is traced
+	// against the prop first and the trace kept in trace.
+	virtual void AddDecalToStaticProp(const Vector &start, const Vector &end, int nStaticPropIndex, int nDecalIndex,
+									  bool bDoTrace, traceresult_t &trace) = 0;
+	// The ray traced against the prop alone; the trace is left as it was when
+	// the ray misses or there is no such prop.
+	virtual void ClipRayToStaticProp(const raydesc_t &ray, unsigned int nContentsMask, int nStaticPropIndex,
+									 traceresult_t &trace) = 0;
+	// The light falling on the prop at the point and the colour of its material
+	// there, components 0..1.
+	virtual void GetStaticPropSurfaceLight(int nStaticPropIndex, const Vector &point, Vector &lighting,
+										   Vector &colour) = 0;
 	virtual int GetStaticPropCount() const = 0;
 
 protected:

@@ -4,7 +4,7 @@
 #include "baseanimatingfixture.h"
 #include "cl_dll/input/inputfixture.h"
 
-#include "cl_dll/clienteffects/tempents.h"
+#include "cl_dll/clienteffects/tempents/recordingtempents.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "game_shared/effectdispatch.h"
 #include "interfaces/iqengineeffects.h"
@@ -23,7 +23,6 @@ protected:
 	{
 		BaseAnimatingTest::SetUp();
 		ClearDispatchedEffects();
-		TempEnts().ClearEffectRecords();
 		m_pEntity = Animated<CRecordingAnimating>(1);
 		m_pEntity->AddToLeafSystem();
 		m_pEntity->m_nSequence = kEvents;
@@ -39,6 +38,7 @@ protected:
 	}
 
 	CRecordingAnimating *m_pEntity = nullptr;
+	recordingtempents::CRecordingTempEnts m_TempEnts;
 };
 
 TEST_F(BaseAnimatingEventsTest, TheDispatchFiresEachClientEventOnceAsTheCycleMoves)
@@ -153,7 +153,14 @@ public:
 		return &m_Light;
 	}
 	void ClearDynamicLights() override {}
-	void DecalShoot(int, int, const modeldata_t *, const Vector &, const QAngle &, const Vector &) override {}
+	void DecalShoot(int, int, const modeldata_t *, const Vector &, const QAngle &, const Vector &, const Vector *,
+					int) override
+	{
+	}
+	void PlayerDecalShoot(IQMaterial *, int, int, const modeldata_t *, const Vector &, const QAngle &, const Vector &,
+						  const Vector *, int, const unsigned char[4]) override
+	{
+	}
 
 	int m_nKey = -1;
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
@@ -193,18 +200,18 @@ TEST_F(BaseAnimatingEventsTest, ShellsFlyFromTheSecondAttachmentWithin256UnitsOf
 	m_pEntity->OnModelChanged();
 	for (const auto &c : cases)
 	{
-		TempEnts().ClearEffectRecords();
+		m_TempEnts.m_Calls.clear();
 		m_pEntity->SetViewOffset(Vector(c.m_flViewDistance, 0.0f, 0.0f));
 		m_pEntity->FireEvent(m_pEntity->GetAbsOrigin(), m_pEntity->GetAbsAngles(), 6001, "3");
 		if (!c.m_bShell)
 		{
-			EXPECT_TRUE(TempEnts().Effects().empty()) << c.m_flViewDistance;
+			EXPECT_TRUE(m_TempEnts.m_Calls.empty()) << c.m_flViewDistance;
 			continue;
 		}
-		ASSERT_EQ(TempEnts().Effects().size(), 1u);
-		EXPECT_EQ(TempEnts().Effects()[0].m_Kind, "shell");
-		EXPECT_EQ(TempEnts().Effects()[0].m_nType, 3);
-		EXPECT_EQ(TempEnts().Effects()[0].m_vecOrigin, m_pEntity->GetAbsOrigin() + Vector(0.0f, 0.0f, 8.0f));
+		ASSERT_EQ(m_TempEnts.m_Calls.size(), 1u);
+		EXPECT_EQ(m_TempEnts.m_Calls[0].m_Kind, "shell");
+		EXPECT_EQ(m_TempEnts.m_Calls[0].m_nType, 3);
+		EXPECT_EQ(m_TempEnts.m_Calls[0].m_vecOrigin, m_pEntity->GetAbsOrigin() + Vector(0.0f, 0.0f, 8.0f));
 	}
 	g_pEngineClient = nullptr;
 }
@@ -231,18 +238,45 @@ TEST_F(BaseAnimatingEventsTest, MuzzleFlashesNeedTheirAttachment)
 	m_pEntity->m_AttachmentPoses.assign(2, AttachmentPose_t());
 	for (const auto &c : cases)
 	{
-		TempEnts().ClearEffectRecords();
+		m_TempEnts.m_Calls.clear();
 		m_pEntity->FireEvent(m_pEntity->GetAbsOrigin(), m_pEntity->GetAbsAngles(), c.m_nEvent, c.m_pszOptions);
 		if (!c.m_pszKind)
 		{
-			EXPECT_TRUE(TempEnts().Effects().empty()) << c.m_nEvent << " " << c.m_pszOptions;
+			EXPECT_TRUE(m_TempEnts.m_Calls.empty()) << c.m_nEvent << " " << c.m_pszOptions;
 			continue;
 		}
-		ASSERT_EQ(TempEnts().Effects().size(), 1u) << c.m_nEvent << " " << c.m_pszOptions;
-		const CTempEnts::EffectRecord_t &record = TempEnts().Effects()[0];
+		ASSERT_EQ(m_TempEnts.m_Calls.size(), 1u) << c.m_nEvent << " " << c.m_pszOptions;
+		const recordingtempents::TempEntCall_t &record = m_TempEnts.m_Calls[0];
 		EXPECT_EQ(record.m_Kind, c.m_pszKind) << c.m_pszOptions;
 		EXPECT_EQ(record.m_nType, c.m_nType) << c.m_pszOptions;
 		EXPECT_EQ(record.m_nAttachment, c.m_nAttachment) << c.m_pszOptions;
 	}
+}
+// A first-person flash from a view model names the view model, whose muzzle is
+// its attachment; from any other model it names the entity the view is from.
+class CFlashingViewModel : public CRecordingAnimating
+{
+public:
+	bool IsViewModel() const override { return true; }
+};
+
+TEST_F(BaseAnimatingEventsTest, AViewModelsFirstPersonFlashNamesTheViewModel)
+{
+	inputtest::CFakeEngineClient engine;
+	g_pEngineClient = &engine;
+	auto *pViewModel = Animated<CFlashingViewModel>(7);
+	auto *pCharacter = Animated<CRecordingAnimating>(5);
+	for (CRecordingAnimating *pEntity : {static_cast<CRecordingAnimating *>(pViewModel), pCharacter})
+	{
+		pEntity->AddToLeafSystem();
+		pEntity->m_nSequence = kEvents;
+		pEntity->m_bRecordOnly = false;
+		pEntity->m_AttachmentPoses.assign(1, AttachmentPose_t());
+		m_TempEnts.m_Calls.clear();
+		pEntity->FireEvent(pEntity->GetAbsOrigin(), pEntity->GetAbsAngles(), 5001, "4");
+		ASSERT_EQ(m_TempEnts.m_Calls.size(), 1u);
+		EXPECT_EQ(m_TempEnts.m_Calls[0].m_nEntity, pEntity == pViewModel ? 7 : engine.GetLocalPlayer());
+	}
+	g_pEngineClient = nullptr;
 }
 } // namespace

@@ -3,6 +3,7 @@
 // brush model, a studio model and a sprite) and the host's spatial partition.
 #pragma once
 
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
@@ -123,9 +124,11 @@ inline void BeginClientEntities(CSharedFrameState &globals, IQModelInfoClient &m
 	C_BaseEntity::SetAbsQueriesValid(true);
 }
 
-// The client's entities, leaves and shadows released and its services forgotten.
+// The client's entities, leaves, shadows and listed effects released and its
+// services forgotten.
 inline void EndClientEntities()
 {
+	g_pEffectsList->ClearEffects();
 	ClientEntityList().Release();
 	ClientLeafSystem().Reset();
 	ClientShadowMgr().Reset();

@@ -65,9 +65,13 @@ public:
 	DynamicLight_t *AllocDynamicLight(int, const Vector &, float, float) override { return &m_Light; }
 	void ClearDynamicLights() override {}
 	void DecalShoot(int nDecalIndex, int nEntityIndex, const modeldata_t *, const Vector &modelOrigin, const QAngle &,
-					const Vector &position) override
+					const Vector &position, const Vector *, int) override
 	{
 		m_Shots.push_back({nDecalIndex, nEntityIndex, modelOrigin, position});
+	}
+	void PlayerDecalShoot(IQMaterial *, int, int, const modeldata_t *, const Vector &, const QAngle &, const Vector &,
+						  const Vector *, int, const unsigned char[4]) override
+	{
 	}
 	DynamicLight_t m_Light;
 	std::vector<Shot> m_Shots;

@@ -187,8 +187,7 @@ TEST_F(CharDemoTest, PlayerOnesClientShowsTheCharactersAsTheyMoved)
 
 	// One first-person muzzle flash for each of the three shots.
 	EXPECT_EQ(CharDemoCount(result.m_Output, "(Weapon_Pistol.Single)"), 3) << result.m_Output;
-	EXPECT_EQ(CharDemoCount(result.m_Output, "tempent muzzleflash:"), 3) << result.m_Output;
-	EXPECT_EQ(CharDemoCount(result.m_Output, ", first person"), 3) << result.m_Output;
+	EXPECT_EQ(CharDemoCount(result.m_Output, "  MuzzleFlash_Pistol_Player at "), 3) << result.m_Output;
 
 	// The feet after the 40-degree turn: still (turned 40 from the eyes) until 3 s
 	// after they last turned, then facing the eyes.

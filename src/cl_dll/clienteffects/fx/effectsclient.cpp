@@ -4,6 +4,7 @@
 #include "cl_dll/clienteffects/fx/fxmuzzleflash.h"
 #include "cl_dll/clienteffects/fx/fxsmoke.h"
 #include "cl_dll/clienteffects/fx/fxsparks.h"
+#include "cl_dll/clienteffects/fx/fxtracers.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
 #include "interfaces/globalvars.h"
@@ -87,13 +88,13 @@ void CEffectsClient::MuzzleFlash(const Vector &origin, const QAngle &angles, flo
 	switch (type)
 	{
 	case MUZZLEFLASH_BLUE_SPARKS:
-		FX_SparkMuzzleEffect(origin, angles, scale, 0);
+		FX_SparkMuzzleEffect(origin, angles);
 		break;
 	case MUZZLEFLASH_GUNSHIP:
-		FX_GunshipMuzzleEffect(origin, angles, scale, 0);
+		FX_GunshipMuzzleEffect(origin, angles, scale);
 		break;
 	case MUZZLEFLASH_GUN:
-		FX_MuzzleEffect(origin, angles, scale, 0);
+		FX_MuzzleEffect(origin, angles, scale, 0, nullptr);
 		break;
 	default:
 		Msg("No case for Muzzleflash type: %d\n", type);

@@ -1,6 +1,7 @@
 #include "cl_dll/clienteffects/fx/fxsparks.h"
 
 #include "cl_dll/clienteffects/fx/fxcalls.h"
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/fx/fxquad.h"
 #include "cl_dll/clienteffects/particles/clienteffectprecachesystem.h"
 #include "cl_dll/clienteffects/particles/simple3demitter.h"
@@ -521,7 +522,7 @@ void FX_MetalSpark(const Vector &position, const Vector &direction, const Vector
 		pParticle->m_vecVelocity = thrown * EngineRandomFloat(flSpeedScale * 128.0f, flSpeedScale * 512.0f);
 	}
 	QuadEffectRecord flash;
-	flash.m_pszMaterial = YELLOW_FLARE_MATERIAL;
+	flash.SetMaterial(YELLOW_FLARE_MATERIAL);
 	flash.m_vecOrigin = offset;
 	flash.m_vecNormal = surfaceNormal;
 	flash.m_flStartSize = static_cast<float>(EngineRandomInt(24, 28));
@@ -530,7 +531,7 @@ void FX_MetalSpark(const Vector &position, const Vector &direction, const Vector
 	flash.m_flStartAlpha = 1.0f;
 	flash.m_flEndAlpha = 0.0f;
 	flash.m_flYaw = static_cast<float>(EngineRandomInt(0, 360));
-	FX_AddQuad(flash);
+	AddQuadEffect(flash);
 }
 
 void FX_MetalScrape(const Vector &position, const Vector &normal)
@@ -601,10 +602,10 @@ void FX_EnergySplash(const Vector &position, const Vector &normal, bool bExplosi
 	PROFILE_SCOPE_IN_GROUP("FX_EnergySplash", SPARK_EFFECT_GROUP);
 	const Vector white(1.0f, 1.0f, 1.0f);
 	constexpr int BIASED = QUAD_BIAS_SIZE | QUAD_BIAS_ALPHA;
-	FX_SpawnQuad(position, normal, 64.0f, 0.0f, 0.75f, 1.0f, 0.0f, 0.4f, static_cast<float>(EngineRandomInt(0, 360)),
-				 0.0f, white, 0.25f, ENERGY_FLASH_MATERIAL, BIASED);
-	FX_SpawnQuad(position, normal, 16.0f, 32.0f, 0.75f, 1.0f, 0.0f, 0.4f, static_cast<float>(EngineRandomInt(0, 360)),
-				 0.0f, white, 0.5f, ENERGY_RING_MATERIAL, BIASED);
+	AddQuadEffect(position, normal, 64.0f, 0.0f, 0.75f, 1.0f, 0.0f, 0.4f,
+				  static_cast<float>(EngineRandomInt(0, 360)), 0.0f, white, 0.25f, ENERGY_FLASH_MATERIAL, BIASED);
+	AddQuadEffect(position, normal, 16.0f, 32.0f, 0.75f, 1.0f, 0.0f, 0.4f,
+				  static_cast<float>(EngineRandomInt(0, 360)), 0.0f, white, 0.5f, ENERGY_RING_MATERIAL, BIASED);
 
 	ParticleEffectPtr pEffect = CSimpleEmitter::Create("C_EntityDissolve");
 	CSimpleEmitter &sparks = SimpleOf(pEffect);
@@ -712,14 +713,6 @@ void FX_ConcussiveExplosion(const Vector &position, const Vector &normal)
 	embers.SetSortOrigin(offset);
 	embers.SetupCollision(offset, nullptr, 0.0f, 384.0f, 1800.0f, -400.0f, 0.3f, TRAIL_FADE_WITH_AGE, false);
 	EmitConcussiveStreaks(embers, offset, EngineRandomInt(8, 16), true);
-}
-
-void FX_RicochetSound(const Vector &position)
-{
-	fxcall_t call;
-	call.m_Recipe = "FX_RicochetSound";
-	call.m_vecOrigin = position;
-	KeepFxCall(std::move(call));
 }
 
 void RazorbotSparksCallback(const CEffectData &data)

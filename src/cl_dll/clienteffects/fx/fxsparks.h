@@ -37,8 +37,6 @@ void FX_Explosion(const Vector &position, const Vector &normal, char materialTyp
 void FX_ConcussiveExplosion(const Vector &position, const Vector &normal);
 // The sparks of a cutting blade: scraped sparks along the direction, at most 35.
 void FX_RazorbotSparks(const Vector &position, const Vector &direction);
-// The sound of a bullet glancing off at the position (first form: kept only).
-void FX_RicochetSound(const Vector &position);
 
 // The named effect "RazorbotSparks": the blade's sparks at the record's origin
 // along its normal.

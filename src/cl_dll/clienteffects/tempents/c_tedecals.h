@@ -1,22 +1,28 @@
 // The decal kinds: on a brush entity or the world, on an entity at a traced
-// point, along a projected ray, a footprint and a player's spray. Their decals
-// are not placed yet: each arrival is kept with its values (tempentarrivals.h).
+// point, along a projected ray, a footprint and a player's spray. Each arrival
+// is kept with its values (tempentarrivals.h) and places its decal
+// (tedecalplacement.h); each receiver finds "r_decals" when precached.
 #pragma once
 
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
 #include "ostrum1/mathlib/vector.h"
+
+class CClientEffect;
+class ConVar;
 
 class C_TEBSPDecal final : public C_BaseTempEntity
 {
 public:
 	const char *GetClientClassName() override { return "C_TEBSPDecal"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	void Precache() override;
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	int m_nEntity = 0;
 	int m_nIndex = 0;
+	// "r_decals" as found when precached; null when the engine has none.
+	ConVar *m_pDecals = nullptr;
 };
 
 class C_TEDecal final : public C_BaseTempEntity
@@ -24,7 +30,7 @@ class C_TEDecal final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEDecal"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	void Precache() override;
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
@@ -32,6 +38,8 @@ public:
 	int m_nEntity = 0;
 	int m_nHitbox = 0;
 	int m_nIndex = 0;
+	// "r_decals" as found when precached; null when the engine has none.
+	ConVar *m_pDecals = nullptr;
 };
 
 class C_TEFootprintDecal final : public C_BaseTempEntity
@@ -39,7 +47,7 @@ class C_TEFootprintDecal final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEFootprintDecal"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	void Precache() override;
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
@@ -48,6 +56,8 @@ public:
 	int m_nIndex = 0;
 	// 'C' until a message says otherwise.
 	unsigned char m_chMaterialType = 'C';
+	// "r_decals" as found when precached; null when the engine has none.
+	ConVar *m_pDecals = nullptr;
 };
 
 class C_TEPlayerDecal final : public C_BaseTempEntity
@@ -55,12 +65,14 @@ class C_TEPlayerDecal final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEPlayerDecal"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	void Precache() override;
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	int m_nEntity = 0;
 	int m_nPlayer = 0;
+	// "r_decals" as found when precached; null when the engine has none.
+	ConVar *m_pDecals = nullptr;
 };
 
 class C_TEProjectedDecal final : public C_BaseTempEntity
@@ -68,13 +80,15 @@ class C_TEProjectedDecal final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEProjectedDecal"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	void Precache() override;
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	QAngle m_angRotation{0.0f, 0.0f, 0.0f};
 	float m_flDistance = 0.0f;
 	int m_nIndex = 0;
+	// "r_decals" as found when precached; null when the engine has none.
+	ConVar *m_pDecals = nullptr;
 };
 
 class C_TEWorldDecal final : public C_BaseTempEntity
@@ -82,12 +96,17 @@ class C_TEWorldDecal final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEWorldDecal"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	void Precache() override;
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
 	int m_nIndex = 0;
+	// "r_decals" as found when precached; null when the engine has none.
+	ConVar *m_pDecals = nullptr;
 };
+
+// The registration holding the players' logo materials from level start to level end.
+CClientEffect &PrecachePlayerDecal();
 
 // The single receivers of the kinds the server sends.
 C_TEBSPDecal &TEBSPDecalReceiver();

@@ -1,7 +1,12 @@
 #include "cl_dll/clienteffects/tempents/c_tepoolkinds.h"
 
+#include "cl_dll/clienteffects/fx/fximpacteffects.h"
+#include "cl_dll/clienteffects/tempents/itempents.h"
 #include "cl_dll/clienteffects/tempents/tempentarrivals.h"
+#include "cl_dll/clienteffects/tempents/tempentsrender.h"
+#include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+#include "ostrum1/text/numberconvert.h"
 
 #include <cstddef>
 
@@ -45,6 +50,7 @@ void C_TEBloodSprite::PostDataUpdate(DataUpdateType_t)
 						 {{"r", r}, {"g", g}, {"b", b},
 						  {"a", a}, {"m_nSprayModel", m_nSprayModel}, {"m_nDropModel", m_nDropModel},
 						  {"m_nSize", m_nSize}});
+	PlayBloodSprite(m_vecOrigin, m_vecDirection, r, g, b, a, m_nSprayModel, m_nDropModel, m_nSize);
 }
 
 C_TEBreakModel &TEBreakModelReceiver()
@@ -75,6 +81,8 @@ void C_TEBreakModel::PostDataUpdate(DataUpdateType_t)
 						  {"m_vecVelocity", m_vecVelocity}},
 						 {{"m_nModelIndex", m_nModelIndex}, {"m_nRandomization", m_nRandomization}, {"m_nCount", m_nCount},
 						  {"m_fTime", m_fTime}, {"m_nFlags", m_nFlags}});
+	PlayBreakModel(m_vecOrigin, m_angRotation, m_vecSize, m_vecVelocity, m_nModelIndex, m_nRandomization, m_nCount,
+				   m_fTime, m_nFlags);
 }
 
 C_TEPhysicsProp &TEPhysicsPropReceiver()
@@ -99,6 +107,7 @@ void C_TEPhysicsProp::PostDataUpdate(DataUpdateType_t)
 	RecordTempEntArrival("PhysicsProp", false,
 						 {{"m_vecOrigin", m_vecOrigin}, {"m_angRotation", Vector(m_angRotation.x, m_angRotation.y, m_angRotation.z)}, {"m_vecVelocity", m_vecVelocity}},
 						 {{"m_nModelIndex", m_nModelIndex}, {"m_nFlags", m_nFlags}});
+	PlayPhysicsProp(m_nModelIndex, m_vecOrigin, m_angRotation, m_vecVelocity, m_nFlags);
 }
 
 C_TEKillPlayerAttachments &TEKillPlayerAttachmentsReceiver()
@@ -117,6 +126,7 @@ void C_TEKillPlayerAttachments::PostDataUpdate(DataUpdateType_t)
 	RecordTempEntArrival("KillPlayerAttachments", false,
 						 {},
 						 {{"m_nPlayer", m_nPlayer}});
+	PlayKillPlayerAttachments(m_nPlayer);
 }
 
 C_TEGlowSprite &TEGlowSpriteReceiver()
@@ -140,6 +150,7 @@ void C_TEGlowSprite::PostDataUpdate(DataUpdateType_t)
 						 {{"m_vecOrigin", m_vecOrigin}},
 						 {{"m_nModelIndex", m_nModelIndex}, {"m_fScale", m_fScale}, {"m_fLife", m_fLife},
 						  {"m_nBrightness", m_nBrightness}});
+	PlayGlowSprite(m_vecOrigin, m_nModelIndex, m_fScale, m_fLife, m_nBrightness);
 }
 
 C_TESprite &TESpriteReceiver()
@@ -161,6 +172,7 @@ void C_TESprite::PostDataUpdate(DataUpdateType_t)
 	RecordTempEntArrival("Sprite", false,
 						 {{"m_vecOrigin", m_vecOrigin}},
 						 {{"m_nModelIndex", m_nModelIndex}, {"m_fScale", m_fScale}, {"m_nBrightness", m_nBrightness}});
+	PlaySprite(m_vecOrigin, m_nModelIndex, m_fScale, m_nBrightness);
 }
 
 C_TESpriteSpray &TESpriteSprayReceiver()
@@ -185,6 +197,7 @@ void C_TESpriteSpray::PostDataUpdate(DataUpdateType_t)
 						 {{"m_vecOrigin", m_vecOrigin}, {"m_vecDirection", m_vecDirection}},
 						 {{"m_nModelIndex", m_nModelIndex}, {"m_fNoise", m_fNoise}, {"m_nCount", m_nCount},
 						  {"m_nSpeed", m_nSpeed}});
+	PlaySpriteSpray(m_vecOrigin, m_vecDirection, m_nModelIndex, m_nCount, m_nSpeed, m_fNoise);
 }
 
 C_TEBubbles &TEBubblesReceiver()
@@ -209,6 +222,7 @@ void C_TEBubbles::PostDataUpdate(DataUpdateType_t)
 						 {{"m_vecMins", m_vecMins}, {"m_vecMaxs", m_vecMaxs}},
 						 {{"m_nModelIndex", m_nModelIndex}, {"m_fHeight", m_fHeight}, {"m_nCount", m_nCount},
 						  {"m_fSpeed", m_fSpeed}});
+	PlayBubbles(m_vecMins, m_vecMaxs, m_nModelIndex, m_fHeight, m_nCount, m_fSpeed);
 }
 
 C_TEBubbleTrail &TEBubbleTrailReceiver()
@@ -233,6 +247,7 @@ void C_TEBubbleTrail::PostDataUpdate(DataUpdateType_t)
 						 {{"m_vecMins", m_vecMins}, {"m_vecMaxs", m_vecMaxs}},
 						 {{"m_nModelIndex", m_nModelIndex}, {"m_flWaterZ", m_flWaterZ}, {"m_nCount", m_nCount},
 						  {"m_fSpeed", m_fSpeed}});
+	PlayBubbleTrail(m_vecMins, m_vecMaxs, m_nModelIndex, m_flWaterZ, m_nCount, m_fSpeed);
 }
 
 C_TEFizz &TEFizzReceiver()
@@ -255,4 +270,72 @@ void C_TEFizz::PostDataUpdate(DataUpdateType_t)
 						 {},
 						 {{"m_nEntity", m_nEntity}, {"m_nModelIndex", m_nModelIndex}, {"m_nDensity", m_nDensity},
 						  {"m_nCurrent", m_nCurrent}});
+	PlayFizz(ClientEntityList().GetBaseEntity(m_nEntity), m_nModelIndex, m_nDensity, m_nCurrent);
+}
+
+void PlayBloodSprite(const Vector &origin, const Vector &direction, int r, int g, int b, int a, int nSprayModel,
+					 int nDropModel, int nSize)
+{
+	const Vector end = origin + direction * 4.0f;
+	g_pTempEnts->BloodSprite(end, r, g, b, a, nSprayModel, nDropModel, static_cast<float>(nSize));
+	FX_Blood(end, direction, static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+			 static_cast<float>(a));
+}
+
+void PlayBreakModel(const Vector &origin, const QAngle &angles, const Vector &size, const Vector &velocity,
+					int nModelIndex, int nRandomization, int nCount, float flTime, int nFlags)
+{
+	g_pTempEnts->BreakModel(origin, angles, size, velocity, static_cast<float>(nRandomization), flTime, nCount,
+							nModelIndex, static_cast<unsigned char>(nFlags));
+}
+
+void PlayPhysicsProp(int nModelIndex, const Vector &origin, const QAngle &angles, const Vector &velocity, int nFlags)
+{
+	g_pTempEnts->PhysicsProp(nModelIndex, origin, angles, velocity, nFlags);
+}
+
+void PlayKillPlayerAttachments(int nPlayer)
+{
+	g_pTempEnts->KillAttachedTents(nPlayer);
+}
+
+void PlayGlowSprite(const Vector &origin, int nModelIndex, float flScale, float flLife, int nBrightness)
+{
+	const Vector zero(0.0f, 0.0f, 0.0f);
+	C_LocalTempEntity *pTemp =
+		g_pTempEnts->TempSprite(origin, zero, flScale, nModelIndex, TEMPENT_RENDER_TRANS_ADD, 0, nBrightness / 255.0f,
+								flLife, LTE_SPRITE_ANIMATE | LTE_SPRITE_ANIMATE_LOOP, zero);
+	if (pTemp)
+		pTemp->m_flBounceFactor = 0.2f;
+}
+
+void PlaySprite(const Vector &origin, int nModelIndex, float flScale, int nBrightness)
+{
+	const Vector zero(0.0f, 0.0f, 0.0f);
+	g_pTempEnts->TempSprite(origin, zero, flScale, nModelIndex, TEMPENT_RENDER_TRANS_ADD, 0, nBrightness / 255.0f,
+							0.0f, LTE_SPRITE_ANIMATE, zero);
+}
+
+void PlaySpriteSpray(const Vector &origin, const Vector &direction, int nModelIndex, int nCount, int nSpeed,
+					 float flNoise)
+{
+	g_pTempEnts->SpriteSpray(origin, direction, nModelIndex, nCount, FloatToIntTruncated(nSpeed * 0.2f),
+							 FloatToIntTruncated(flNoise * 100.0f));
+}
+
+void PlayBubbles(const Vector &mins, const Vector &maxs, int nModelIndex, float flHeight, int nCount, float flSpeed)
+{
+	g_pTempEnts->Bubbles(mins, maxs, flHeight, nModelIndex, nCount, flSpeed);
+}
+
+void PlayBubbleTrail(const Vector &start, const Vector &end, int nModelIndex, float flWaterZ, int nCount,
+					 float flSpeed)
+{
+	g_pTempEnts->BubbleTrail(start, end, flWaterZ, nModelIndex, nCount, flSpeed);
+}
+
+void PlayFizz(const C_BaseEntity *pEntity, int nModelIndex, int nDensity, int nCurrent)
+{
+	if (pEntity)
+		g_pTempEnts->FizzEffect(pEntity, nModelIndex, nDensity, nCurrent);
 }

@@ -1,19 +1,21 @@
-// The kinds the local temporary-entity pool will play: blood sprites, gibs of a
+// The kinds the local temporary-entity pool plays: blood sprites, gibs of a
 // breakable model, a physics prop, glow and plain sprites, sprite sprays,
 // bubbles, bubble trails, fizz and the removal of a player's attached sprites.
-// They are not played yet: each arrival is kept with its values
-// (tempentarrivals.h).
+// Each arrival is also kept with its values (tempentarrivals.h); the Play
+// functions are what a receiver and the local form both call.
 #pragma once
 
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
 #include "ostrum1/mathlib/vector.h"
+
+class C_BaseEntity;
 
 class C_TEBloodSprite final : public C_BaseTempEntity
 {
 public:
 	const char *GetClientClassName() override { return "C_TEBloodSprite"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Keeps what arrived and plays it through the pool.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
@@ -32,7 +34,7 @@ class C_TEBreakModel final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEBreakModel"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Keeps what arrived and plays it through the pool.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
@@ -51,7 +53,7 @@ class C_TEPhysicsProp final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEPhysicsProp"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Keeps what arrived and plays it through the pool.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
@@ -66,7 +68,7 @@ class C_TEKillPlayerAttachments final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEKillPlayerAttachments"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Keeps what arrived and plays it through the pool.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	int m_nPlayer = 0;
@@ -77,7 +79,7 @@ class C_TEGlowSprite final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEGlowSprite"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Keeps what arrived and plays it through the pool.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
@@ -92,7 +94,7 @@ class C_TESprite final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TESprite"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Keeps what arrived and plays it through the pool.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
@@ -106,7 +108,7 @@ class C_TESpriteSpray final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TESpriteSpray"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Keeps what arrived and plays it through the pool.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
@@ -122,7 +124,7 @@ class C_TEBubbles final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEBubbles"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Keeps what arrived and plays it through the pool.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecMins{0.0f, 0.0f, 0.0f};
@@ -138,7 +140,7 @@ class C_TEBubbleTrail final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEBubbleTrail"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Keeps what arrived and plays it through the pool.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	Vector m_vecMins{0.0f, 0.0f, 0.0f};
@@ -154,7 +156,7 @@ class C_TEFizz final : public C_BaseTempEntity
 public:
 	const char *GetClientClassName() override { return "C_TEFizz"; }
 	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
+	// Keeps what arrived and plays it through the pool.
 	void PostDataUpdate(DataUpdateType_t updateType) override;
 
 	int m_nEntity = 0;
@@ -174,3 +176,25 @@ C_TESpriteSpray &TESpriteSprayReceiver();
 C_TEBubbles &TEBubblesReceiver();
 C_TEBubbleTrail &TEBubbleTrailReceiver();
 C_TEFizz &TEFizzReceiver();
+
+// End = origin + direction x 4: the pool's blood sprite there, then blood
+// particles along the direction.
+void PlayBloodSprite(const Vector &origin, const Vector &direction, int r, int g, int b, int a, int nSprayModel,
+					 int nDropModel, int nSize);
+void PlayBreakModel(const Vector &origin, const QAngle &angles, const Vector &size, const Vector &velocity,
+					int nModelIndex, int nRandomization, int nCount, float flTime, int nFlags);
+// The pool breaks the prop at once for flag bit 0.
+void PlayPhysicsProp(int nModelIndex, const Vector &origin, const QAngle &angles, const Vector &velocity, int nFlags);
+void PlayKillPlayerAttachments(int nPlayer);
+// A looping additive sprite of alpha brightness / 255 with bounce factor 0.2.
+void PlayGlowSprite(const Vector &origin, int nModelIndex, float flScale, float flLife, int nBrightness);
+// An additive sprite playing its frames once.
+void PlaySprite(const Vector &origin, int nModelIndex, float flScale, int nBrightness);
+// The speed is cut to a fifth, the noise made a percentage, both truncated.
+void PlaySpriteSpray(const Vector &origin, const Vector &direction, int nModelIndex, int nCount, int nSpeed,
+					 float flNoise);
+void PlayBubbles(const Vector &mins, const Vector &maxs, int nModelIndex, float flHeight, int nCount, float flSpeed);
+void PlayBubbleTrail(const Vector &start, const Vector &end, int nModelIndex, float flWaterZ, int nCount,
+					 float flSpeed);
+// Nothing for a null entity.
+void PlayFizz(const C_BaseEntity *pEntity, int nModelIndex, int nDensity, int nCurrent);

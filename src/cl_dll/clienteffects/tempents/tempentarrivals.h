@@ -1,8 +1,7 @@
-// The temporary entities whose effects are not drawn yet (decals, the
-// local pool's sprites and models, explosions, shattering):
-// each arrival, from a server message or from the client's own local form, is
-// kept with the values the effect would be made from, so that what reached the
-// client can be read back. Nothing is drawn for them.
+// The temporary entities kept as they arrive (decals, the local pool's
+// sprites and models, explosions, shattering): each arrival, from a server
+// message or from the client's own local form, is kept with the values the
+// effect is made from, so that what reached the client can be read back.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"

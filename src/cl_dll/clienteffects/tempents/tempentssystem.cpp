@@ -8,13 +8,16 @@
 #include "cl_dll/clienteffects/tempents/c_tedynamiclight.h"
 #include "cl_dll/clienteffects/tempents/c_temetalsparks.h"
 #include "cl_dll/clienteffects/tempents/c_temuzzleflash.h"
+#include "cl_dll/clienteffects/tempents/c_tepoolkinds.h"
 #include "cl_dll/clienteffects/tempents/c_tesmoke.h"
 #include "cl_dll/clienteffects/tempents/c_tesparks.h"
 #include "cl_dll/clienteffects/tempents/clienteffectrecord.h"
+#include "cl_dll/clienteffects/tempents/tedecalplacement.h"
 #include "cl_dll/clienteffects/tempents/tempentarrivals.h"
 #include "cl_dll/clienteffects/tempents/teparticlekindeffects.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
+#include "cl_dll/clientworld/commonsprites.h"
 #include "cl_dll/view/iviewrenderbeams.h"
 #include "interfaces/irecipientfilter.h"
 
@@ -156,6 +159,7 @@ void C_TempEntsSystem::BloodSprite(C_RecipientFilter &filter, float, const Vecto
 		return;
 	RecordLocal("BloodSprite", {{"m_vecOrigin", origin}, {"m_vecDirection", direction}},
 				{{"r", r}, {"g", g}, {"b", b}, {"a", a}, {"m_nSize", size}});
+	PlayBloodSprite(origin, direction, r, g, b, a, g_sModelIndexBloodSpray, g_sModelIndexBloodDrop, size);
 }
 
 void C_TempEntsSystem::BreakModel(C_RecipientFilter &filter, float, const Vector &position, const QAngle &angles,
@@ -169,6 +173,7 @@ void C_TempEntsSystem::BreakModel(C_RecipientFilter &filter, float, const Vector
 				 {"m_vecVelocity", velocity}},
 				{{"m_nModelIndex", modelIndex}, {"m_nRandomization", randomization}, {"m_nCount", count},
 				 {"m_fTime", time}, {"m_nFlags", flags}});
+	PlayBreakModel(position, angles, size, velocity, modelIndex, randomization, count, time, flags);
 }
 
 void C_TempEntsSystem::BSPDecal(C_RecipientFilter &filter, float, const Vector &position, int entity, int index)
@@ -176,6 +181,7 @@ void C_TempEntsSystem::BSPDecal(C_RecipientFilter &filter, float, const Vector &
 	if (IsSuppressed(filter))
 		return;
 	RecordLocal("BSPDecal", {{"m_vecOrigin", position}}, {{"m_nEntity", entity}, {"m_nIndex", index}});
+	PlaceBSPDecal(FindDecalsVar(), position, entity, index);
 }
 
 void C_TempEntsSystem::ProjectedDecal(C_RecipientFilter &filter, float, const Vector &position, const QAngle &angles,
@@ -185,6 +191,7 @@ void C_TempEntsSystem::ProjectedDecal(C_RecipientFilter &filter, float, const Ve
 		return;
 	RecordLocal("ProjectedDecal", {{"m_vecOrigin", position}, {"m_angRotation", AnglesAsVector(angles)}},
 				{{"m_flDistance", distance}, {"m_nIndex", index}});
+	PlaceProjectedDecal(position, angles, distance, index);
 }
 
 void C_TempEntsSystem::Bubbles(C_RecipientFilter &filter, float, const Vector &mins, const Vector &maxs, float height,
@@ -194,6 +201,7 @@ void C_TempEntsSystem::Bubbles(C_RecipientFilter &filter, float, const Vector &m
 		return;
 	RecordLocal("Bubbles", {{"m_vecMins", mins}, {"m_vecMaxs", maxs}},
 				{{"m_fHeight", height}, {"m_nModelIndex", modelIndex}, {"m_nCount", count}, {"m_fSpeed", speed}});
+	PlayBubbles(mins, maxs, modelIndex, height, count, speed);
 }
 
 void C_TempEntsSystem::BubbleTrail(C_RecipientFilter &filter, float, const Vector &mins, const Vector &maxs,
@@ -204,6 +212,7 @@ void C_TempEntsSystem::BubbleTrail(C_RecipientFilter &filter, float, const Vecto
 	RecordLocal("BubbleTrail", {{"m_vecMins", mins}, {"m_vecMaxs", maxs}},
 				{{"m_flWaterZ", waterHeight}, {"m_nModelIndex", modelIndex}, {"m_nCount", count},
 				 {"m_fSpeed", speed}});
+	PlayBubbleTrail(mins, maxs, modelIndex, waterHeight, count, speed);
 }
 
 void C_TempEntsSystem::Decal(C_RecipientFilter &filter, float, const Vector &position, const Vector &start,
@@ -213,6 +222,7 @@ void C_TempEntsSystem::Decal(C_RecipientFilter &filter, float, const Vector &pos
 		return;
 	RecordLocal("Decal", {{"m_vecOrigin", position}, {"m_vecStart", start}},
 				{{"m_nEntity", entity}, {"m_nHitbox", hitbox}, {"m_nIndex", index}});
+	PlaceEntityDecal(position, start, entity, hitbox, index);
 }
 
 void C_TempEntsSystem::DynamicLight(C_RecipientFilter &filter, float, const Vector &origin, int r, int g, int b,
@@ -274,6 +284,7 @@ void C_TempEntsSystem::GlowSprite(C_RecipientFilter &filter, float, const Vector
 		return;
 	RecordLocal("GlowSprite", {{"m_vecOrigin", position}},
 				{{"m_nModelIndex", modelIndex}, {"m_fLife", life}, {"m_fScale", size}, {"m_nBrightness", brightness}});
+	PlayGlowSprite(position, modelIndex, size, life, brightness);
 }
 
 void C_TempEntsSystem::FootprintDecal(C_RecipientFilter &filter, float, const Vector &origin, const Vector &right,
@@ -283,6 +294,7 @@ void C_TempEntsSystem::FootprintDecal(C_RecipientFilter &filter, float, const Ve
 		return;
 	RecordLocal("FootprintDecal", {{"m_vecOrigin", origin}, {"m_vecDirection", right}},
 				{{"m_nEntity", entity}, {"m_nIndex", index}, {"m_chMaterialType", materialType}});
+	PlaceFootprintDecal(FindDecalsVar(), origin, right, entity, index);
 }
 
 void C_TempEntsSystem::Fizz(C_RecipientFilter &filter, float, const C_BaseEntity *pEntity, int modelIndex,
@@ -293,6 +305,7 @@ void C_TempEntsSystem::Fizz(C_RecipientFilter &filter, float, const C_BaseEntity
 	RecordLocal("Fizz", {},
 				{{"m_nEntity", pEntity->entindex()}, {"m_nModelIndex", modelIndex}, {"m_nDensity", density},
 				 {"m_nCurrent", current}});
+	PlayFizz(pEntity, modelIndex, density, current);
 }
 
 void C_TempEntsSystem::KillPlayerAttachments(C_RecipientFilter &filter, float, int player)
@@ -300,6 +313,7 @@ void C_TempEntsSystem::KillPlayerAttachments(C_RecipientFilter &filter, float, i
 	if (IsSuppressed(filter))
 		return;
 	RecordLocal("KillPlayerAttachments", {}, {{"m_nPlayer", player}});
+	PlayKillPlayerAttachments(player);
 }
 
 void C_TempEntsSystem::LargeFunnel(C_RecipientFilter &filter, float, const Vector &position, int modelIndex,
@@ -332,6 +346,7 @@ void C_TempEntsSystem::PlayerDecal(C_RecipientFilter &filter, float, const Vecto
 	if (IsSuppressed(filter))
 		return;
 	RecordLocal("PlayerDecal", {{"m_vecOrigin", position}}, {{"m_nPlayer", player}, {"m_nEntity", entity}});
+	PlacePlayerDecal(position, player, entity);
 }
 
 void C_TempEntsSystem::ShowLine(C_RecipientFilter &filter, float, const Vector &start, const Vector &end)
@@ -365,6 +380,7 @@ void C_TempEntsSystem::Sprite(C_RecipientFilter &filter, float, const Vector &po
 		return;
 	RecordLocal("Sprite", {{"m_vecOrigin", position}},
 				{{"m_nModelIndex", modelIndex}, {"m_fScale", size}, {"m_nBrightness", brightness}});
+	PlaySprite(position, modelIndex, size, brightness);
 }
 
 void C_TempEntsSystem::SpriteSpray(C_RecipientFilter &filter, float, const Vector &position, const Vector &direction,
@@ -374,6 +390,7 @@ void C_TempEntsSystem::SpriteSpray(C_RecipientFilter &filter, float, const Vecto
 		return;
 	RecordLocal("SpriteSpray", {{"m_vecOrigin", position}, {"m_vecDirection", direction}},
 				{{"m_nModelIndex", modelIndex}, {"m_nSpeed", speed}, {"m_fNoise", noise}, {"m_nCount", count}});
+	PlaySpriteSpray(position, direction, modelIndex, count, speed, noise);
 }
 
 void C_TempEntsSystem::WorldDecal(C_RecipientFilter &filter, float, const Vector &position, int index)
@@ -381,6 +398,7 @@ void C_TempEntsSystem::WorldDecal(C_RecipientFilter &filter, float, const Vector
 	if (IsSuppressed(filter))
 		return;
 	RecordLocal("WorldDecal", {{"m_vecOrigin", position}}, {{"m_nIndex", index}});
+	PlaceWorldDecal(FindDecalsVar(), position, index);
 }
 
 void C_TempEntsSystem::MuzzleFlash(C_RecipientFilter &filter, float, const Vector &origin, const QAngle &angles,
@@ -423,4 +441,5 @@ void C_TempEntsSystem::PhysicsProp(C_RecipientFilter &filter, float, int modelIn
 	RecordLocal("PhysicsProp",
 				{{"m_vecOrigin", position}, {"m_angRotation", AnglesAsVector(angles)}, {"m_vecVelocity", velocity}},
 				{{"m_nModelIndex", modelIndex}, {"m_nFlags", flags != 0 ? 1 : 0}});
+	PlayPhysicsProp(modelIndex, position, angles, velocity, flags != 0 ? 1 : 0);
 }

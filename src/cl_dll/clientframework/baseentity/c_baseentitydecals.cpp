@@ -43,7 +43,7 @@ void C_BaseEntity::AddDecal(const Vector &rayStart, const Vector &rayEnd, const 
 		}
 		if (g_pEngineEffects)
 			g_pEngineEffects->DecalShoot(decalIndex, m_nIndex, m_pModelRef, GetAbsOrigin(), GetAbsAngles(),
-										 decalCenter);
+										 decalCenter, nullptr, 0);
 		break;
 	case MODELKIND_STUDIO:
 	{

@@ -1,6 +1,10 @@
 #include "cl_dll/clientframework/prediction/predictionconvars.h"
 
 ConVar cl_predict("cl_predict", "1", FCVAR_CLIENT_SETTING, "Perform client side prediction.");
+// Read by the server among the client's settings: a player whose client predicts
+// its weapons does not get its own gunfire effects back.
+ConVar cl_predictweapons("cl_predictweapons", "1", FCVAR_CLIENT_SETTING,
+						 "Perform client side prediction of weapon effects.");
 ConVar cl_showerror("cl_showerror", "0", FCVAR_CHEAT,
 					"Show prediction errors, 2 for above plus detailed field deltas.");
 ConVar cl_idealpitchscale("cl_idealpitchscale", "0.8", FCVAR_SAVED);

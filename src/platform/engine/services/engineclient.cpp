@@ -161,6 +161,12 @@ Vector CEngineClient::LightAtPoint(const Vector &point, bool bClamp)
 	return colour;
 }
 
+void CEngineClient::GetWorldSurfaceLight(const Vector &, const Vector &end, Vector &lighting, Vector &colour)
+{
+	lighting = LightAtPoint(end, true);
+	colour.Init(1.0f, 1.0f, 1.0f);
+}
+
 void CEngineClient::GetLevelAmbientLight(Vector &colour)
 {
 	colour = SunAmbient();

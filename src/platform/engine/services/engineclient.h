@@ -66,6 +66,8 @@ public:
 	bool DoesBoxTouchAreaFrustum(const Vector &mins, const Vector &maxs, int nArea) override;
 	bool IsBoxInVisibleSet(const Vector &, const Vector &) override { return true; }
 	Vector LightAtPoint(const Vector &point, bool bClamp) override;
+	// The light at the end point, clamped; the host's materials are white.
+	void GetWorldSurfaceLight(const Vector &start, const Vector &end, Vector &lighting, Vector &colour) override;
 	void GetLevelAmbientLight(Vector &colour) override;
 	int GameLumpVersion(int) override { return 0; }
 	int GameLumpSize(int) override { return 0; }

@@ -10,6 +10,7 @@
 #include "engine/services/modelinfo.h"
 #include "engine/services/quadvertices.h"
 #include "engine/services/standincalls.h"
+#include "interfaces/iqmaterialsystem.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/transform3x4.h"
 #include "qstdlib/strtools.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -167,12 +169,37 @@ void CEngineEffects::RecordDynamicLights() const
 }
 
 void CEngineEffects::DecalShoot(int nDecalIndex, int nEntityIndex, const modeldata_t *pModel,
-								const Vector &modelOrigin, const QAngle &modelAngles, const Vector &position)
+								const Vector &modelOrigin, const QAngle &modelAngles, const Vector &position,
+								const Vector *pAxis, int nFlags)
 {
-	char detail[192];
-	Q_snprintf(detail, sizeof(detail), "decal %d entity %d model %s at %.1f %.1f %.1f", nDecalIndex, nEntityIndex,
-			   ModelInfo().GetModelName(pModel), position.x, position.y, position.z);
+	char detail[256];
+	Q_snprintf(detail, sizeof(detail), "decal %d entity %d model %s at %.1f %.1f %.1f flags %d%s", nDecalIndex,
+			   nEntityIndex, ModelInfo().GetModelName(pModel), position.x, position.y, position.z, nFlags,
+			   pAxis ? " with axis" : "");
 	StandInCalls().Record(EFFECTS_SERVICE, "DecalShoot", detail);
+	PlaceDecal({nDecalIndex, {}, {}}, nEntityIndex, pModel, modelOrigin, modelAngles, position, pAxis);
+}
+
+void CEngineEffects::PlayerDecalShoot(IQMaterial *pMaterial, int nPlayerIndex, int nEntityIndex,
+									  const modeldata_t *pModel, const Vector &modelOrigin, const QAngle &modelAngles,
+									  const Vector &position, const Vector *pAxis, int nFlags,
+									  const unsigned char colour[4])
+{
+	const char *pszMaterial = pMaterial ? pMaterial->GetName() : "";
+	char detail[256];
+	Q_snprintf(detail, sizeof(detail), "player %d material %s entity %d at %.1f %.1f %.1f flags %d", nPlayerIndex,
+			   pszMaterial, nEntityIndex, position.x, position.y, position.z, nFlags);
+	StandInCalls().Record(EFFECTS_SERVICE, "PlayerDecalShoot", detail);
+	ShotDecal_t decal{-1, {}, pszMaterial};
+	for (int i = 0; i < 4; ++i)
+		decal.m_Quad.m_flColour[i] = colour[i] / 255.0f;
+	PlaceDecal(std::move(decal), nEntityIndex, pModel, modelOrigin, modelAngles, position, pAxis);
+}
+
+void CEngineEffects::PlaceDecal(ShotDecal_t decal, int nEntityIndex, const modeldata_t *pModel,
+								const Vector &modelOrigin, const QAngle &modelAngles, const Vector &position,
+								const Vector *pAxis)
+{
 	if (!pModel || !pModel->m_pBrushes)
 		return;
 	Matrix3x4 placement;
@@ -183,12 +210,32 @@ void CEngineEffects::DecalShoot(int nDecalIndex, int nEntityIndex, const modelda
 	if (!face)
 		return;
 	const Vector onFace = local - face->m_vecNormal * (face->m_vecNormal.Dot(local) - face->m_flDist);
-	const QuadCorners_t quad = QuadOnPlane(onFace, face->m_vecNormal, DECAL_SIZE / 2, DECAL_SIZE / 2, DECAL_LIFT);
+	const float colour[4] = {decal.m_Quad.m_flColour[0], decal.m_Quad.m_flColour[1], decal.m_Quad.m_flColour[2],
+							 decal.m_Quad.m_flColour[3]};
+	decal.m_Quad = DecalQuad(onFace, face->m_vecNormal, pAxis, placement);
+	std::copy_n(colour, 4, decal.m_Quad.m_flColour);
 	ForgetOtherLevelsDecals();
 	std::deque<ShotDecal_t> &decals = m_Decals[nEntityIndex];
 	if (decals.size() >= MAX_DECALS_PER_ENTITY)
 		decals.pop_front();
-	decals.push_back({nDecalIndex, quad});
+	decals.push_back(std::move(decal));
+}
+
+QuadCorners_t CEngineEffects::DecalQuad(const Vector &onFace, const Vector &normal, const Vector *pAxis,
+										const Matrix3x4 &placement)
+{
+	// Below this length of the axis on the face the decal keeps its usual orientation.
+	constexpr float LEAST_AXIS_ON_FACE = 0.001f;
+	Vector right(0.0f, 0.0f, 0.0f);
+	if (pAxis)
+	{
+		InverseRotateVector(*pAxis, placement, right);
+		right -= normal * normal.Dot(right);
+	}
+	const float flLength = right.Length();
+	if (flLength < LEAST_AXIS_ON_FACE)
+		return QuadOnPlane(onFace, normal, DECAL_SIZE / 2, DECAL_SIZE / 2, DECAL_LIFT);
+	return QuadOnPlaneAlong(onFace, normal, right / flLength, DECAL_SIZE / 2, DECAL_SIZE / 2, DECAL_LIFT);
 }
 
 void CEngineEffects::ForgetOtherLevelsDecals() const
@@ -207,7 +254,8 @@ void CEngineEffects::RecordDecals(int nEntityIndex, const Vector &modelOrigin, c
 	PlacementMatrix(modelOrigin, modelAngles, flPlacement);
 	for (const ShotDecal_t &decal : Decals(nEntityIndex))
 	{
-		const std::string material = DecalMaterialName(decal.m_nDecalIndex);
+		const std::string material =
+			decal.m_nDecalIndex == -1 ? decal.m_strMaterial : DecalMaterialName(decal.m_nDecalIndex);
 		for (const DrawShading_t &shading :
 			 ShadeMaterial(MaterialSystem().FindMaterial(material.c_str(), DECAL_TEXTURE_GROUP, false), nullptr))
 		{

@@ -294,6 +294,7 @@ private:
 	float m_flColor[3] = {1.0f, 1.0f, 1.0f};
 	int m_nLightsRecordedIn = 0;
 	int m_nShadowsRecordedIn = 0;
+	int m_nWorldDecalsRecordedIn = 0;
 	bool m_bSetupOpen = false;
 	OpenedView_t m_SetupView;
 	std::vector<OpenedView_t> m_PushedViews;
@@ -505,6 +506,10 @@ void CEngineRenderView::DrawWorldList(IQWorldList *pList, int nFlags, float flWa
 	for (size_t i = 0; i < pWorldList->m_Leaves.size(); ++i)
 		DrawLeaf(*pScene, pWorldList->m_Leaves[i], pWorldList->m_WaterIds[i], nFlags, false, flWaterZAdjust,
 				 dynamicLights);
+	// The world's decals lie on its faces: once in a view that draws them. The
+	// world is entity 0, placed at the origin.
+	if ((nFlags & WORLD_DRAW_WORLD) && FirstInOpenView(m_nWorldDecalsRecordedIn))
+		EngineEffects().RecordDecals(0, Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
 }
 
 bool CEngineRenderView::LeafHasTranslucentSurfaces(IQWorldList *pList, int nIndex, int nFlags)
@@ -546,8 +551,6 @@ void CEngineRenderView::DrawWorld(const Vector &, const QAngle &)
 		if (LeafHasTranslucentSurfaces(&list, i, WORLD_DRAW_EVERYTHING))
 			DrawTranslucentLeafSurfaces(&list, i, WORLD_DRAW_EVERYTHING);
 	}
-	// The world is entity 0, placed at the origin.
-	EngineEffects().RecordDecals(0, Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
 	if (FirstInOpenView(m_nShadowsRecordedIn))
 		EngineShadowMgr().RecordShadows();
 }

@@ -1,5 +1,6 @@
 #include "engine/services/modelinfo.h"
 
+#include "engine/services/engineclient.h"
 #include "ostrum1/interface/interface.h"
 
 #include <algorithm>
@@ -40,6 +41,13 @@ float CClientModelInfo::GetModelRadius(const modeldata_t *pModel) const
 	for (int axis = 0; axis < 3; ++axis)
 		farthest[axis] = std::max(std::fabs(pModel->m_vecMins[axis]), std::fabs(pModel->m_vecMaxs[axis]));
 	return farthest.Length();
+}
+
+void CClientModelInfo::GetModelSurfaceLight(const modeldata_t *, const Vector &point, Vector &lighting,
+										   Vector &colour)
+{
+	lighting = EngineClient().LightAtPoint(point, true);
+	colour.Init(1.0f, 1.0f, 1.0f);
 }
 
 void CClientModelInfo::GetModelRenderBounds(const modeldata_t *pModel, Vector &mins, Vector &maxs) const

@@ -35,6 +35,10 @@ public:
 		m_flMaxScreenFadeSize = flMaxSize;
 	}
 
+	// The level's light at the point, clamped; the host's materials are white.
+	void GetModelSurfaceLight(const modeldata_t *pModel, const Vector &point, Vector &lighting,
+							  Vector &colour) override;
+
 	// The fade range the client gave last (zero before it gives any).
 	float MinScreenFadeSize() const { return m_flMinScreenFadeSize; }
 	float MaxScreenFadeSize() const { return m_flMaxScreenFadeSize; }

@@ -33,6 +33,12 @@ QuadCorners_t QuadOnPlane(const Vector &centre, const Vector &normal, float flHa
 	const Vector reference = std::fabs(normal.z) > FLOOR_FACING ? Vector(1.0f, 0.0f, 0.0f) : Vector(0.0f, 0.0f, 1.0f);
 	Vector right = CrossProduct(reference, normal);
 	right /= right.Length();
+	return QuadOnPlaneAlong(centre, normal, right, flHalfWidth, flHalfHeight, flLift);
+}
+
+QuadCorners_t QuadOnPlaneAlong(const Vector &centre, const Vector &normal, const Vector &right, float flHalfWidth,
+							   float flHalfHeight, float flLift)
+{
 	const Vector up = CrossProduct(normal, right);
 	const Vector middle = centre + normal * flLift;
 	const Vector corners[4] = {middle - right * flHalfWidth - up * flHalfHeight,

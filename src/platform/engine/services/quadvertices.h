@@ -28,3 +28,6 @@ QuadCorners_t ScreenRectangle(float x0, float y0, float x1, float y1, const floa
 // along the normal; its corners run counter-clockwise seen from the normal's side.
 QuadCorners_t QuadOnPlane(const Vector &centre, const Vector &normal, float flHalfWidth, float flHalfHeight,
 						  float flLift);
+// The same quad with its width along the unit vector right, which lies in the plane.
+QuadCorners_t QuadOnPlaneAlong(const Vector &centre, const Vector &normal, const Vector &right, float flHalfWidth,
+							   float flHalfHeight, float flLift);

@@ -4,6 +4,8 @@
 // player cannot see the spot (there is no local player).
 #include "../tempents/tempentsfixture.h"
 
+#include "cl_dll/clienteffects/effectslist/clientsideeffect.h"
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/fx/effectsclient.h"
 #include "support/testsupport.h"
 
@@ -30,28 +32,39 @@ std::vector<EffectCall> EveryEffect()
 		{"Sparks", [=](IEffects &fx) { fx.Sparks(position, 2, 3, &direction); }, {"FX_ElectricSpark"}},
 		{"Dust", [=](IEffects &fx) { fx.Dust(position, direction, 8.0f, 40.0f); }, {"FX_Dust"}},
 		{"MuzzleFlash", [=](IEffects &fx) { fx.MuzzleFlash(position, QAngle(0, 90, 0), 2.0f, 4); }, {"FX_MuzzleEffect"}},
-		{"MetalSparks", [=](IEffects &fx) { fx.MetalSparks(position, direction); }, {"FX_MetalSpark", "FX_AddQuad"}},
+		{"MetalSparks", [=](IEffects &fx) { fx.MetalSparks(position, direction); }, {"FX_MetalSpark", "Quad"}},
 		{"EnergySplash",
 		 [=](IEffects &fx) { fx.EnergySplash(position, direction, true); },
-		 {"FX_EnergySplash", "FX_SpawnQuad", "FX_SpawnQuad"}},
+		 {"FX_EnergySplash", "Quad", "Quad"}},
 		{"ArmorRicochet",
 		 [=](IEffects &fx) { fx.ArmorRicochet(position, direction); },
-		 {"FX_MetalSpark", "FX_AddQuad", "FX_RicochetSound"}},
+		 {"FX_MetalSpark", "Quad", "FX_RicochetSound.Ricochet.wav"}},
 	};
-}
-
-std::vector<std::string> Recipes()
-{
-	std::vector<std::string> recipes;
-	for (const fxcall_t &call : FxCalls())
-		recipes.push_back(call.m_Recipe);
-	return recipes;
 }
 
 class EffectsClientTest : public TempEntsTest
 {
 protected:
 	IEffects &Effects() { return EffectsClient(); }
+	// The recipes called, then the effects listed and the sounds started.
+	std::vector<std::string> Recipes() const
+	{
+		std::vector<std::string> recipes;
+		for (const fxcall_t &call : FxCalls())
+			recipes.push_back(call.m_Recipe);
+		const auto &list = static_cast<const CEffectsList &>(*g_pEffectsList);
+		for (int i = 0; i < list.Count(); ++i)
+			recipes.push_back(list.EffectAt(i)->GetName());
+		for (const clientsimtest::StartedSound &sound : m_EngineSound.m_Sounds)
+			recipes.push_back(sound.m_Sample);
+		return recipes;
+	}
+	void ClearPlayed()
+	{
+		ClearFxCalls();
+		g_pEffectsList->ClearEffects();
+		m_EngineSound.m_Sounds.clear();
+	}
 };
 
 TEST_F(EffectsClientTest, EachEffectPlaysItsRecipeForASeenSpot)
@@ -60,7 +73,7 @@ TEST_F(EffectsClientTest, EachEffectPlaysItsRecipeForASeenSpot)
 	for (const EffectCall &c : EveryEffect())
 	{
 		SCOPED_TRACE(c.m_pszOperation);
-		ClearFxCalls();
+		ClearPlayed();
 		c.m_Call(Effects());
 		EXPECT_EQ(Recipes(), c.m_Recipes);
 	}
@@ -93,14 +106,14 @@ TEST_F(EffectsClientTest, SuppressedOrUnseenEffectsPlayNothing)
 		for (const EffectCall &c : EveryEffect())
 		{
 			SCOPED_TRACE(c.m_pszOperation);
-			ClearFxCalls();
+			ClearPlayed();
 			testsupport::CSpewCapture spew;
 			condition.m_Enter(Effects());
 			c.m_Call(Effects());
 			// The unknown muzzle-flash type is dropped before it is looked at.
 			Effects().MuzzleFlash(Vector(0, 0, 0), QAngle(0, 0, 0), 1.0f, 3);
 			condition.m_Leave(Effects());
-			EXPECT_TRUE(FxCalls().empty());
+			EXPECT_TRUE(Recipes().empty());
 			EXPECT_EQ(spew.Text(), "");
 		}
 	}

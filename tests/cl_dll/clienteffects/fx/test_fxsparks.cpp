@@ -2,9 +2,14 @@
 // the square of the magnitude) and its fine sparks, and its three-particle
 // flash only once every fine spark was made; metal sparks live long only above
 // magnitude 1, every third one; the cutting blade's named effect stops at 35
-// sparks; the recipes' registration holds their ten materials.
+// sparks; their flashes on surfaces are quads of the effects list; the recipes'
+// registration holds their ten materials.
 #include "sparksfixture.h"
 
+#include "cl_dll/view/glowrenderfixture.h"
+
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
+#include "cl_dll/clienteffects/fx/fxquad.h"
 #include "cl_dll/clienteffects/fx/fxsparks.h"
 #include "cl_dll/clienteffects/particles/clienteffectprecachesystem.h"
 #include "cl_dll/clienteffects/particles/simpleglowemitter.h"
@@ -20,8 +25,36 @@ namespace
 {
 using namespace sparkstest;
 
+// The quads' materials come from a material system that knows every name.
 class FxSparksTest : public SparksTest
 {
+protected:
+	void SetUp() override
+	{
+		SparksTest::SetUp();
+		m_pSavedMaterials = g_pMaterialSystem;
+		g_pMaterialSystem = &m_QuadMaterials;
+	}
+	void TearDown() override
+	{
+		SparksTest::TearDown();
+		g_pMaterialSystem = m_pSavedMaterials;
+	}
+	// The listed quads, oldest first.
+	static std::vector<const CFXQuad *> Quads()
+	{
+		std::vector<const CFXQuad *> quads;
+		const auto &list = static_cast<const CEffectsList &>(*g_pEffectsList);
+		for (int i = 0; i < list.Count(); ++i)
+			if (const auto *pQuad = dynamic_cast<const CFXQuad *>(list.EffectAt(i)))
+				quads.push_back(pQuad);
+		return quads;
+	}
+
+private:
+	glowrendertest::CGlowRenderContext m_QuadContext;
+	glowrendertest::CGlowMaterialSystem m_QuadMaterials{m_QuadContext};
+	IQMaterialSystem *m_pSavedMaterials = nullptr;
 };
 
 TEST_F(FxSparksTest, AnElectricSparkMakesStreaksAndFineSparksByItsMagnitudeThenTheFlash)
@@ -126,6 +159,7 @@ TEST_F(FxSparksTest, MetalSparksLiveLongOnlyAboveMagnitudeOneAndThenEveryThirdOn
 			UsePool(2048);
 			UseSeed(nSeed);
 			ClearFxCalls();
+			g_pEffectsList->ClearEffects();
 			FX_MetalSpark(position, normal, normal, nMagnitude);
 			const auto sparks = ParticlesNamed<TrailParticle>("FX_MetalSpark 1");
 			ASSERT_GE(static_cast<int>(sparks.size()), 8 * nMagnitude);
@@ -145,11 +179,14 @@ TEST_F(FxSparksTest, MetalSparksLiveLongOnlyAboveMagnitudeOneAndThenEveryThirdOn
 					EXPECT_LE(sparks[i]->m_flDieTime, 0.1f);
 				}
 			}
-			ASSERT_EQ(FxCalls().size(), 2u);
-			EXPECT_EQ(FxCalls()[1].m_Recipe, "FX_AddQuad") << "the flash on the surface";
-			EXPECT_EQ(FxCalls()[1].m_vecOrigin, position + normal);
-			EXPECT_EQ(FxCalls()[1].m_Material, "effects/yellowflare");
-			EXPECT_EQ(FxCalls()[1].NumberOf("lifetime"), 0.1f);
+			EXPECT_EQ(FxCalls().size(), 1u);
+			const std::vector<const CFXQuad *> quads = Quads();
+			ASSERT_EQ(quads.size(), 1u) << "the flash on the surface";
+			const QuadEffectRecord &flash = quads[0]->Record();
+			EXPECT_EQ(flash.m_vecOrigin, position + normal);
+			ASSERT_NE(flash.m_pMaterial, nullptr);
+			EXPECT_STREQ(flash.m_pMaterial->GetName(), "effects/yellowflare");
+			EXPECT_EQ(flash.m_flLifetime, 0.1f);
 		}
 	}
 }
@@ -234,18 +271,20 @@ TEST_F(FxSparksTest, AnEnergySplashSpawnsTwoBiasedQuadsAndEightRisingSparks)
 {
 	const Vector position(0, 0, 100);
 	FX_EnergySplash(position, Vector(0, 0, 1), false);
-	ASSERT_EQ(FxCalls().size(), 3u);
+	EXPECT_EQ(FxCalls().size(), 1u);
+	const std::vector<const CFXQuad *> quads = Quads();
+	ASSERT_EQ(quads.size(), 2u);
 	const char *materials[2] = {"effects/legionmuzzle1_nocull", "effects/legionmuzzle2_nocull"};
-	const double lifetimes[2] = {0.25f, 0.5f};
+	const float lifetimes[2] = {0.25f, 0.5f};
 	for (int i = 0; i < 2; ++i)
 	{
 		SCOPED_TRACE(i);
-		const fxcall_t &quad = FxCalls()[1 + i];
-		EXPECT_EQ(quad.m_Recipe, "FX_SpawnQuad");
-		EXPECT_EQ(quad.m_Material, materials[i]);
+		const QuadEffectRecord &quad = quads[static_cast<size_t>(i)]->Record();
+		ASSERT_NE(quad.m_pMaterial, nullptr);
+		EXPECT_STREQ(quad.m_pMaterial->GetName(), materials[i]);
 		EXPECT_EQ(quad.m_vecOrigin, position);
-		EXPECT_EQ(quad.NumberOf("flags"), 3);
-		EXPECT_EQ(quad.NumberOf("lifetime"), lifetimes[i]);
+		EXPECT_EQ(quad.m_nFlags, 3);
+		EXPECT_EQ(quad.m_flLifetime, lifetimes[i]);
 	}
 	const auto sparks = ParticlesNamed<SimpleParticle>("C_EntityDissolve");
 	ASSERT_EQ(sparks.size(), 8u);

@@ -8,6 +8,7 @@
 
 #include "cl_dll/clienteffects/fx/fxcalls.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
+#include "cl_dll/clienteffects/tempents/itempents.h"
 #include "cl_dll/clienteffects/tempents/tempentarrivals.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "engine/services/materialsystem.h"
@@ -37,7 +38,14 @@ public:
 		return &light;
 	}
 	void ClearDynamicLights() override { m_Lights.clear(); }
-	void DecalShoot(int, int, const modeldata_t *, const Vector &, const QAngle &, const Vector &) override {}
+	void DecalShoot(int, int, const modeldata_t *, const Vector &, const QAngle &, const Vector &, const Vector *,
+					int) override
+	{
+	}
+	void PlayerDecalShoot(IQMaterial *, int, int, const modeldata_t *, const Vector &, const QAngle &, const Vector &,
+						  const Vector *, int, const unsigned char[4]) override
+	{
+	}
 
 	bool m_bRefuse = false;
 	std::vector<int> m_Keys;
@@ -60,6 +68,8 @@ protected:
 	void TearDown() override
 	{
 		g_ParticleMgr.Term();
+		// What the pool kinds made goes with the test's models.
+		g_pTempEnts->Clear();
 		IPredictionSystem::SuppressEvents(false);
 		ClearFxCalls();
 		ClearTempEntArrivals();

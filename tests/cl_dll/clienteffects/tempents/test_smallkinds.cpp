@@ -1,8 +1,11 @@
 // The small kinds: metal sparks, armour ricochet, energy splash, sparks, smoke,
-// muzzle flash and dynamic light each turn into one call, the same from the
-// server's message and from the local form; "Impact" arrives and plays nothing.
+// muzzle flash and dynamic light each turn into one call (with the flat quads
+// it lists and the sounds it starts), the same from the server's message and
+// from the local form; "Impact" arrives and plays nothing.
 #include "tempentsfixture.h"
 
+#include "cl_dll/clienteffects/effectslist/clientsideeffect.h"
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/tempents/c_teenergysplash.h"
 #include "cl_dll/clienteffects/tempents/c_tedynamiclight.h"
 #include "cl_dll/clienteffects/tempents/c_teimpact.h"
@@ -36,6 +39,23 @@ protected:
 			recipes.push_back(call.m_Recipe);
 		return recipes;
 	}
+	// The recipes called, then the effects listed and the sounds started.
+	std::vector<std::string> Played() const
+	{
+		std::vector<std::string> recipes = Recipes();
+		const auto &list = static_cast<const CEffectsList &>(*g_pEffectsList);
+		for (int i = 0; i < list.Count(); ++i)
+			recipes.push_back(list.EffectAt(i)->GetName());
+		for (const clientsimtest::StartedSound &sound : m_EngineSound.m_Sounds)
+			recipes.push_back(sound.m_Sample);
+		return recipes;
+	}
+	void ClearPlayed()
+	{
+		ClearFxCalls();
+		g_pEffectsList->ClearEffects();
+		m_EngineSound.m_Sounds.clear();
+	}
 };
 
 TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
@@ -57,7 +77,7 @@ TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
 			 TEMetalSparksReceiver().PostDataUpdate(DATA_UPDATE_CREATED);
 		 },
 		 [&](C_RecipientFilter &filter) { TempEntsSystem().MetalSparks(filter, 0.0f, position, direction); },
-		 {"FX_MetalSpark", "FX_AddQuad"}},
+		 {"FX_MetalSpark", "Quad"}},
 		{"armour ricochet",
 		 [&] {
 			 TEArmorRicochetReceiver().m_vecPos = position;
@@ -65,7 +85,7 @@ TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
 			 TEArmorRicochetReceiver().PostDataUpdate(DATA_UPDATE_CREATED);
 		 },
 		 [&](C_RecipientFilter &filter) { TempEntsSystem().ArmorRicochet(filter, 0.0f, position, direction); },
-		 {"FX_MetalSpark", "FX_AddQuad", "FX_RicochetSound"}},
+		 {"FX_MetalSpark", "Quad", "FX_RicochetSound.Ricochet.wav"}},
 		{"energy splash",
 		 [&] {
 			 TEEnergySplashReceiver().m_vecPos = position;
@@ -74,7 +94,7 @@ TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
 			 TEEnergySplashReceiver().PostDataUpdate(DATA_UPDATE_CREATED);
 		 },
 		 [&](C_RecipientFilter &filter) { TempEntsSystem().EnergySplash(filter, 0.0f, position, direction, true); },
-		 {"FX_EnergySplash", "FX_SpawnQuad", "FX_SpawnQuad"}},
+		 {"FX_EnergySplash", "Quad", "Quad"}},
 		{"sparks",
 		 [&] {
 			 TESparksReceiver().m_vecOrigin = position;
@@ -89,21 +109,18 @@ TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.m_pszKind);
-		ClearFxCalls();
+		ClearPlayed();
 		c.m_Message();
-		EXPECT_EQ(Recipes(), c.m_Recipes);
+		EXPECT_EQ(Played(), c.m_Recipes);
 		const std::vector<fxcall_t> fromMessage = FxCalls();
-		ClearFxCalls();
+		ClearPlayed();
 		CLocalPlayerFilter filter;
 		c.m_Local(filter);
-		ASSERT_EQ(Recipes(), c.m_Recipes);
+		ASSERT_EQ(Played(), c.m_Recipes);
 		for (size_t i = 0; i < fromMessage.size(); ++i)
 		{
 			EXPECT_EQ(FxCalls()[i].m_vecOrigin, fromMessage[i].m_vecOrigin);
 			EXPECT_EQ(FxCalls()[i].m_Material, fromMessage[i].m_Material);
-			// A flash draws its size and turn afresh; a metal spark's lies a unit off the surface.
-			if (FxCalls()[i].m_Recipe == "FX_AddQuad" || FxCalls()[i].m_Recipe == "FX_SpawnQuad")
-				continue;
 			EXPECT_EQ(FxCalls()[i].m_vecOrigin, position);
 			EXPECT_EQ(FxCalls()[i].m_Numbers, fromMessage[i].m_Numbers);
 		}
@@ -144,10 +161,12 @@ TEST_F(SmallKindsTest, MuzzleFlashTypesOtherThanOneTwoAndFourPrintAndPlayNothing
 	{
 		int m_nType;
 		const char *m_pszRecipe;
+		// The blue sparks take no scale.
+		bool m_bScaled;
 	};
 	const Case cases[] = {
-		{1, "FX_SparkMuzzleEffect"}, {2, "FX_GunshipMuzzleEffect"}, {4, "FX_MuzzleEffect"},
-		{3, nullptr},				 {0, nullptr},					{-7, nullptr},
+		{1, "FX_SparkMuzzleEffect", false}, {2, "FX_GunshipMuzzleEffect", true}, {4, "FX_MuzzleEffect", true},
+		{3, nullptr, false},				{0, nullptr, false},				 {-7, nullptr, false},
 	};
 	for (const Case &c : cases)
 	{
@@ -171,9 +190,13 @@ TEST_F(SmallKindsTest, MuzzleFlashTypesOtherThanOneTwoAndFourPrintAndPlayNothing
 			}
 			if (c.m_pszRecipe)
 			{
-				ASSERT_EQ(Recipes(), std::vector<std::string>{c.m_pszRecipe});
-				EXPECT_EQ(FxCalls()[0].NumberOf("scale"), 2.0);
-				EXPECT_EQ(spew.Text(), "");
+				// The recipe comes first; what it makes may keep calls of its own.
+				ASSERT_FALSE(Recipes().empty());
+				EXPECT_EQ(Recipes()[0], c.m_pszRecipe);
+				if (c.m_bScaled)
+					EXPECT_EQ(FxCalls()[0].NumberOf("scale"), 2.0);
+				// The recipes' materials may be missing here; the type is not.
+				EXPECT_EQ(spew.Text().find("No case for Muzzleflash"), std::string::npos);
 			}
 			else
 			{

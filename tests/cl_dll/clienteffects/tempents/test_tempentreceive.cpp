@@ -117,10 +117,10 @@ TEST_F(TempEntReceiveTest, AReceiverThatWasNeverSentAScaleUsesOne)
 {
 	ServerMuzzleFlash flash;
 	flash.m_flScale = 5.0f;
-	flash.m_nType = 1;
+	flash.m_nType = 4;
 	ASSERT_EQ(Play(flash, false), 1);
 	ASSERT_EQ(FxCalls().size(), 1u);
-	EXPECT_EQ(FxCalls()[0].m_Recipe, "FX_SparkMuzzleEffect");
+	EXPECT_EQ(FxCalls()[0].m_Recipe, "FX_MuzzleEffect");
 	EXPECT_EQ(FxCalls()[0].NumberOf("scale"), 1.0);
 }
 } // namespace

@@ -4,6 +4,7 @@
 // or while filtering is disabled.
 #include "tempentsfixture.h"
 
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/tempents/c_tebeamspline.h"
 #include "cl_dll/clienteffects/tempents/c_teparticlekinds.h"
 #include "cl_dll/clienteffects/tempents/clienteffectrecord.h"
@@ -35,11 +36,13 @@ protected:
 		s_nSystemEffectRuns = 0;
 	}
 	// What every operation left behind: effect recipes, recorded kinds, lights,
-	// particle effects and named effects run.
+	// particle effects, listed effects, sounds and named effects run.
 	size_t Played() const
 	{
 		return FxCalls().size() + TempEntArrivals().size() + m_Effects.m_Keys.size() +
-			   static_cast<size_t>(g_ParticleMgr.GetEffectCount()) + static_cast<size_t>(s_nSystemEffectRuns);
+			   static_cast<size_t>(g_ParticleMgr.GetEffectCount()) +
+			   static_cast<size_t>(static_cast<const CEffectsList &>(*g_pEffectsList).Count()) +
+			   m_EngineSound.m_Sounds.size() + static_cast<size_t>(s_nSystemEffectRuns);
 	}
 	// Calls every operation of the system once with the filter and the delay.
 	void CallEveryOperation(C_RecipientFilter &filter, float delay)
@@ -99,11 +102,13 @@ protected:
 // funnel, line), one light, one named effect, the spline's message and six
 // that play recipes (metal sparks, the ricochet's two, splash, smoke, sparks,
 // muzzle flash); the message is not counted. Of the recipes, the flashes of
-// the metal sparks, the ricochet and the splash (two) are kept as calls too,
+// the metal sparks, the ricochet and the splash (two) are listed effects and
+// the ricochet's sound is started,
 // and their emitters join the particle effects: the metal sparks' and the
-// ricochet's sparks, the splash's sparks, and the sparks' streaks, fine
-// sparks and flash: 42 in all.
-constexpr size_t EVERY_OPERATION_PLAYS = 42;
+// ricochet's sparks, the splash's sparks, the sparks' streaks, fine sparks
+// and flash, and the muzzle flash's; the blood sprite's burst is one more:
+// 44 in all.
+constexpr size_t EVERY_OPERATION_PLAYS = 44;
 
 TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverTheDelay)
 {
@@ -114,6 +119,8 @@ TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverThe
 		ClearFxCalls();
 		ClearTempEntArrivals();
 		g_ParticleMgr.RemoveAllEffects();
+		g_pEffectsList->ClearEffects();
+		m_EngineSound.m_Sounds.clear();
 		m_Effects.m_Keys.clear();
 		s_nSystemEffectRuns = 0;
 		CLocalPlayerFilter filter;
@@ -171,12 +178,14 @@ TEST_F(TempEntsSystemTest, TheFirstPredictionOfACommandPlaysAndItsRepeatsDoNot)
 	for (bool bRepeat : {false, true, true, false})
 	{
 		ClearFxCalls();
+		g_pEffectsList->ClearEffects();
 		IPredictionSystem::SuppressEvents(bRepeat);
 		CLocalPlayerFilter filter;
 		TempEntsSystem().MetalSparks(filter, 0.0f, Vector(1, 2, 3), Vector(0, 0, 1));
 		IPredictionSystem::SuppressEvents(false);
 		// The sparks and their flash.
-		EXPECT_EQ(FxCalls().size(), bRepeat ? 0u : 2u) << bRepeat;
+		EXPECT_EQ(FxCalls().size(), bRepeat ? 0u : 1u) << bRepeat;
+		EXPECT_EQ(static_cast<const CEffectsList &>(*g_pEffectsList).Count(), bRepeat ? 0 : 1) << bRepeat;
 	}
 }
 

@@ -7,6 +7,8 @@
 #include "engine/level/levelloader.h"
 #include "engine/services/engineeffects.h"
 #include "engine/services/engineserver.h"
+#include "engine/services/materialsystem.h"
+#include "interfaces/iqmaterialsystem.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -80,22 +82,23 @@ TEST_F(DecalQuadsTest, ADecalIsAQuadOnTheFaceItHits)
 	for (const Case &test : cases)
 	{
 		m_Effects.DecalShoot(m_nDecal, nEntity, Model(test.m_nModel), test.m_vecModelOrigin, QAngle(0, 0, 0),
-							 test.m_vecPosition);
+							 test.m_vecPosition, nullptr, 0);
 		ASSERT_EQ(m_Effects.Decals(nEntity).size(), 1u) << test.m_pszWhat;
 		EXPECT_EQ(m_Effects.Decals(nEntity).front().m_nDecalIndex, m_nDecal);
 		ExpectBounds(QuadBounds(m_Effects.Decals(nEntity).front()), test.m_vecMins, test.m_vecMaxs, test.m_pszWhat);
 		++nEntity;
 	}
-	m_Effects.DecalShoot(m_nDecal, 20, Model(WORLD_MODEL), Vector(0, 0, 0), QAngle(0, 0, 0), Vector(0, 0, 30));
+	m_Effects.DecalShoot(m_nDecal, 20, Model(WORLD_MODEL), Vector(0, 0, 0), QAngle(0, 0, 0), Vector(0, 0, 30), nullptr,
+						 0);
 	EXPECT_TRUE(m_Effects.Decals(20).empty()) << "a point in the air is on no face";
-	m_Effects.DecalShoot(m_nDecal, 21, nullptr, Vector(0, 0, 0), QAngle(0, 0, 0), Vector(0, 0, 0));
+	m_Effects.DecalShoot(m_nDecal, 21, nullptr, Vector(0, 0, 0), QAngle(0, 0, 0), Vector(0, 0, 0), nullptr, 0);
 	EXPECT_TRUE(m_Effects.Decals(21).empty()) << "no model, no decal";
 }
 
 TEST_F(DecalQuadsTest, AnEntitysDecalsAreRecordedWhereItsModelIsDrawn)
 {
 	m_Effects.DecalShoot(m_nDecal, 7, Model(WALL_ENTITY_MODEL), Vector(0, -200, 32), QAngle(0, 0, 0),
-						 Vector(16, -200, 40));
+						 Vector(16, -200, 40), nullptr, 0);
 	const std::vector<DrawItem_t> items = Recorded([&] {
 		m_Effects.RecordDecals(7, Vector(0, -100, 32), QAngle(0, 0, 0));
 		m_Effects.RecordDecals(8, Vector(0, 0, 0), QAngle(0, 0, 0));
@@ -114,12 +117,72 @@ TEST_F(DecalQuadsTest, AnEntitysDecalsAreRecordedWhereItsModelIsDrawn)
 	}
 }
 
+TEST_F(DecalQuadsTest, ADecalWithAnAxisRunsItsWidthAlongIt)
+{
+	struct Case
+	{
+		const char *m_pszWhat;
+		const Vector *m_pAxis;
+		Vector m_vecWidth;
+	};
+	const Vector alongX(2, 0, 0);
+	const Vector intoFloor(0, 0, -1);
+	const Vector slanted(0, 3, 4);
+	const Case cases[] = {
+		{"no axis: the usual orientation", nullptr, Vector(0, -1, 0)},
+		{"along +x", &alongX, Vector(1, 0, 0)},
+		{"square to the face: the usual orientation", &intoFloor, Vector(0, -1, 0)},
+		{"slanted: its part along the face", &slanted, Vector(0, 1, 0)},
+	};
+	int nEntity = 30;
+	for (const Case &test : cases)
+	{
+		m_Effects.DecalShoot(m_nDecal, nEntity, Model(WORLD_MODEL), Vector(0, 0, 0), QAngle(0, 0, 0), Vector(3, 4, 0),
+							 test.m_pAxis, 0);
+		ASSERT_EQ(m_Effects.Decals(nEntity).size(), 1u) << test.m_pszWhat;
+		const QuadCorners_t &quad = m_Effects.Decals(nEntity).front().m_Quad;
+		for (int axis = 0; axis < 3; ++axis)
+			EXPECT_NEAR(quad.m_flPosition[1][axis] - quad.m_flPosition[0][axis], test.m_vecWidth[axis] * 2 * HALF,
+						1e-4f)
+				<< test.m_pszWhat << ", axis " << axis;
+		ExpectBounds(QuadBounds(m_Effects.Decals(nEntity).front()), Vector(3 - HALF, 4 - HALF, 0.1f),
+					 Vector(3 + HALF, 4 + HALF, 0.1f), test.m_pszWhat);
+		++nEntity;
+	}
+}
+
+TEST_F(DecalQuadsTest, APlayersLogoIsATintedQuadOfItsOwnMaterial)
+{
+	IQMaterial *pLogo = MaterialSystem().FindMaterial("decals/scorch", "Decal textures", false);
+	ASSERT_NE(pLogo, nullptr);
+	const unsigned char colour[4] = {255, 128, 0, 51};
+	m_Effects.PlayerDecalShoot(pLogo, 2, 4, Model(WORLD_MODEL), Vector(0, 0, 0), QAngle(0, 0, 0), Vector(100, 10, 20),
+							   nullptr, 0, colour);
+	ASSERT_EQ(m_Effects.Decals(4).size(), 1u);
+	const CEngineEffects::ShotDecal_t &decal = m_Effects.Decals(4).front();
+	EXPECT_EQ(decal.m_nDecalIndex, -1);
+	EXPECT_EQ(decal.m_strMaterial, pLogo->GetName());
+	EXPECT_FLOAT_EQ(decal.m_Quad.m_flColour[1], 128.0f / 255.0f);
+	EXPECT_FLOAT_EQ(decal.m_Quad.m_flColour[3], 0.2f);
+	ExpectBounds(QuadBounds(decal), Vector(99.9f, 10 - HALF, 20 - HALF), Vector(99.9f, 10 + HALF, 20 + HALF),
+				 "on the wall like any decal");
+	const std::vector<DrawItem_t> items =
+		Recorded([&] { m_Effects.RecordDecals(4, Vector(0, 0, 0), QAngle(0, 0, 0)); });
+	for (const DrawItem_t &item : items)
+		EXPECT_EQ(item.m_strMaterial, pLogo->GetName());
+
+	m_Effects.DecalShoot(m_nDecal, 4, Model(WORLD_MODEL), Vector(0, 0, 0), QAngle(0, 0, 0), Vector(3, 4, 0), nullptr,
+						 DECAL_SHOOT_ON_BRUSH_ENTITY);
+	ASSERT_EQ(m_Effects.Decals(4).size(), 2u);
+	EXPECT_EQ(m_Effects.Decals(4).back().m_Quad.m_flColour[1], 1.0f) << "a decal of the table is untinted";
+}
+
 TEST_F(DecalQuadsTest, AnEntityKeepsItsNewestDecalsForItsLevelOnly)
 {
 	const size_t nShots = CEngineEffects::MAX_DECALS_PER_ENTITY + 3;
 	for (size_t i = 0; i < nShots; ++i)
 		m_Effects.DecalShoot(m_nDecal, 3, Model(WORLD_MODEL), Vector(0, 0, 0), QAngle(0, 0, 0),
-							 Vector(static_cast<float>(i % 60), 0, 0));
+							 Vector(static_cast<float>(i % 60), 0, 0), nullptr, 0);
 	ASSERT_EQ(m_Effects.Decals(3).size(), CEngineEffects::MAX_DECALS_PER_ENTITY);
 	ExpectBounds(QuadBounds(m_Effects.Decals(3).front()), Vector(3 - HALF, -HALF, 0.1f), Vector(3 + HALF, HALF, 0.1f),
 				 "the oldest kept is the fourth");
