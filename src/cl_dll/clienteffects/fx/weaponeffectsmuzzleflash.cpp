@@ -116,15 +116,21 @@ bool EmitGunshipFlash(CSimpleEmitter &emitter, float flScale)
 	pFlash->m_flRoll = static_cast<float>(EngineRandomInt(0, 360));
 	return true;
 }
+// The emitter on the gun's attachment, with the attachment's matrix for its
+// light; null when the attachment cannot be had.
+ParticleEffectPtr OpenVehicleFlash(int entityIndex, int attachment, Matrix3x4 &matrix)
+{
+	if (!FX_GetAttachmentMatrix(entityIndex, attachment, matrix))
+		return nullptr;
+	return CreateAttachedFlashEmitter("MuzzleFlash", entityIndex, attachment, 0);
+}
 } // namespace
 
 void MuzzleFlash_Airboat(int entityIndex, int attachment)
 {
 	PROFILE_SCOPE_IN_GROUP("MuzzleFlash_Airboat", WEAPON_EFFECT_GROUP);
 	Matrix3x4 matrix;
-	if (!FX_GetAttachmentMatrix(entityIndex, attachment, matrix))
-		return;
-	ParticleEffectPtr pEffect = CreateAttachedFlashEmitter("MuzzleFlash", entityIndex, attachment, 0);
+	const ParticleEffectPtr pEffect = OpenVehicleFlash(entityIndex, attachment, matrix);
 	if (!pEffect)
 		return;
 	CSimpleEmitter &emitter = SimpleEmitterOf(pEffect);
@@ -137,9 +143,7 @@ void MuzzleFlash_Chopper(int entityIndex, int attachment)
 {
 	PROFILE_SCOPE_IN_GROUP("MuzzleFlash_Chopper", WEAPON_EFFECT_GROUP);
 	Matrix3x4 matrix;
-	if (!FX_GetAttachmentMatrix(entityIndex, attachment, matrix))
-		return;
-	ParticleEffectPtr pEffect = CreateAttachedFlashEmitter("MuzzleFlash", entityIndex, attachment, 0);
+	const ParticleEffectPtr pEffect = OpenVehicleFlash(entityIndex, attachment, matrix);
 	if (!pEffect)
 		return;
 	const float flScale = EngineRandomFloat(2.5f, 4.5f);
@@ -151,9 +155,7 @@ void MuzzleFlash_Gunship(int entityIndex, int attachment)
 {
 	PROFILE_SCOPE_IN_GROUP("MuzzleFlash_Gunship", WEAPON_EFFECT_GROUP);
 	Matrix3x4 matrix;
-	if (!FX_GetAttachmentMatrix(entityIndex, attachment, matrix))
-		return;
-	ParticleEffectPtr pEffect = CreateAttachedFlashEmitter("MuzzleFlash", entityIndex, attachment, 0);
+	const ParticleEffectPtr pEffect = OpenVehicleFlash(entityIndex, attachment, matrix);
 	if (!pEffect)
 		return;
 	const float flScale = EngineRandomFloat(2.5f, 4.5f);

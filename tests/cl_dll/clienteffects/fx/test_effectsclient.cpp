@@ -46,25 +46,6 @@ class EffectsClientTest : public TempEntsTest
 {
 protected:
 	IEffects &Effects() { return EffectsClient(); }
-	// The recipes called, then the effects listed and the sounds started.
-	std::vector<std::string> Recipes() const
-	{
-		std::vector<std::string> recipes;
-		for (const fxcall_t &call : FxCalls())
-			recipes.push_back(call.m_Recipe);
-		const auto &list = static_cast<const CEffectsList &>(*g_pEffectsList);
-		for (int i = 0; i < list.Count(); ++i)
-			recipes.push_back(list.EffectAt(i)->GetName());
-		for (const clientsimtest::StartedSound &sound : m_EngineSound.m_Sounds)
-			recipes.push_back(sound.m_Sample);
-		return recipes;
-	}
-	void ClearPlayed()
-	{
-		ClearFxCalls();
-		g_pEffectsList->ClearEffects();
-		m_EngineSound.m_Sounds.clear();
-	}
 };
 
 TEST_F(EffectsClientTest, EachEffectPlaysItsRecipeForASeenSpot)
@@ -75,7 +56,7 @@ TEST_F(EffectsClientTest, EachEffectPlaysItsRecipeForASeenSpot)
 		SCOPED_TRACE(c.m_pszOperation);
 		ClearPlayed();
 		c.m_Call(Effects());
-		EXPECT_EQ(Recipes(), c.m_Recipes);
+		EXPECT_EQ(PlayedRecipes(), c.m_Recipes);
 	}
 }
 
@@ -113,7 +94,7 @@ TEST_F(EffectsClientTest, SuppressedOrUnseenEffectsPlayNothing)
 			// The unknown muzzle-flash type is dropped before it is looked at.
 			Effects().MuzzleFlash(Vector(0, 0, 0), QAngle(0, 0, 0), 1.0f, 3);
 			condition.m_Leave(Effects());
-			EXPECT_TRUE(Recipes().empty());
+			EXPECT_TRUE(PlayedRecipes().empty());
 			EXPECT_EQ(spew.Text(), "");
 		}
 	}

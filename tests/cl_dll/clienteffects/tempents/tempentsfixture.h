@@ -6,6 +6,8 @@
 
 #include "cl_dll/simulation/clientsimfixture.h"
 
+#include "cl_dll/clienteffects/effectslist/clientsideeffect.h"
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/fx/fxcalls.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/tempents/itempents.h"
@@ -16,6 +18,7 @@
 #include "interfaces/iqengineeffects.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace tempentstest
@@ -64,6 +67,25 @@ protected:
 		ClearFxCalls();
 		ClearTempEntArrivals();
 		ASSERT_TRUE(g_ParticleMgr.Init(2048, &MaterialSystem()));
+	}
+	// The recipes called, then the effects listed and the sounds started.
+	std::vector<std::string> PlayedRecipes() const
+	{
+		std::vector<std::string> recipes;
+		for (const fxcall_t &call : FxCalls())
+			recipes.push_back(call.m_Recipe);
+		const auto &list = static_cast<const CEffectsList &>(*g_pEffectsList);
+		for (int i = 0; i < list.Count(); ++i)
+			recipes.push_back(list.EffectAt(i)->GetName());
+		for (const clientsimtest::StartedSound &sound : m_EngineSound.m_Sounds)
+			recipes.push_back(sound.m_Sample);
+		return recipes;
+	}
+	void ClearPlayed()
+	{
+		ClearFxCalls();
+		g_pEffectsList->ClearEffects();
+		m_EngineSound.m_Sounds.clear();
 	}
 	void TearDown() override
 	{

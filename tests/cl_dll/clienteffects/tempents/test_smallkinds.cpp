@@ -39,23 +39,6 @@ protected:
 			recipes.push_back(call.m_Recipe);
 		return recipes;
 	}
-	// The recipes called, then the effects listed and the sounds started.
-	std::vector<std::string> Played() const
-	{
-		std::vector<std::string> recipes = Recipes();
-		const auto &list = static_cast<const CEffectsList &>(*g_pEffectsList);
-		for (int i = 0; i < list.Count(); ++i)
-			recipes.push_back(list.EffectAt(i)->GetName());
-		for (const clientsimtest::StartedSound &sound : m_EngineSound.m_Sounds)
-			recipes.push_back(sound.m_Sample);
-		return recipes;
-	}
-	void ClearPlayed()
-	{
-		ClearFxCalls();
-		g_pEffectsList->ClearEffects();
-		m_EngineSound.m_Sounds.clear();
-	}
 };
 
 TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
@@ -111,12 +94,12 @@ TEST_F(SmallKindsTest, EachKindPlaysItsRecipeFromTheMessageAndFromTheLocalForm)
 		SCOPED_TRACE(c.m_pszKind);
 		ClearPlayed();
 		c.m_Message();
-		EXPECT_EQ(Played(), c.m_Recipes);
+		EXPECT_EQ(PlayedRecipes(), c.m_Recipes);
 		const std::vector<fxcall_t> fromMessage = FxCalls();
 		ClearPlayed();
 		CLocalPlayerFilter filter;
 		c.m_Local(filter);
-		ASSERT_EQ(Played(), c.m_Recipes);
+		ASSERT_EQ(PlayedRecipes(), c.m_Recipes);
 		for (size_t i = 0; i < fromMessage.size(); ++i)
 		{
 			EXPECT_EQ(FxCalls()[i].m_vecOrigin, fromMessage[i].m_vecOrigin);
