@@ -45,9 +45,13 @@ TEST_F(LeafSystemTest, ATwoPassRenderableAtFullBlendIsDrawnInBothPasses)
 		EXPECT_EQ(Count(RENDER_GROUP_OPAQUE_ENTITY), c.m_nOpaqueCount) << c.m_nBlend;
 		EXPECT_EQ(Count(RENDER_GROUP_TWOPASS), 0);
 		if (c.m_nTranslucentCount)
+		{
 			EXPECT_EQ(Entry(RENDER_GROUP_TRANSLUCENT_ENTITY, 0).m_nTwoPass, c.m_nMark) << c.m_nBlend;
+		}
 		if (c.m_nOpaqueCount)
+		{
 			EXPECT_EQ(Entry(RENDER_GROUP_OPAQUE_ENTITY, 0).m_nTwoPass, 1);
+		}
 		EXPECT_EQ(renderable.m_nBlendComputations, 1) << "its blend computed even when not listed";
 	}
 }

@@ -257,7 +257,7 @@ TEST_F(ViewMonitorsTest, AFoggedCameraSeesThroughItsOwnFogAndThePlayersFogComesB
 		{
 			// Mode, start, end, red, green, blue, height.
 			const std::vector<float> &fogValues = item.m_Values;
-			if (item.m_eKind == DRAW_ITEM_FOG && fogValues.size() >= 6 && fogValues[0] == FOG_MODE_LINEAR)
+			if (item.m_eKind == DRAW_ITEM_FOG && fogValues.size() >= 6 && fogValues[0] == static_cast<float>(FOG_MODE_LINEAR))
 			{
 				bFogged = true;
 				EXPECT_FLOAT_EQ(fogValues[1], 100.0f);

@@ -289,7 +289,9 @@ TEST_F(ViewPostProcessTest, WhileDeadTheSobelBlendRisesWithTimeAndRespawnResetsI
 	{
 		Frame();
 		if (frame == 250)
+		{
 			EXPECT_NEAR(exponent.GetFloat(), 0.5f, 1e-4f) << "2.5 s in";
+		}
 	}
 	EXPECT_NEAR(lerp.GetFloat(), 1.0f, 1e-4f) << "5 s in";
 	EXPECT_EQ(ConVarNamed("test1").GetInt(), 1);

@@ -83,6 +83,10 @@ void CParticleMgr::Term()
 
 bool CParticleMgr::AddEffect(CParticleEffectBinding *pBinding, IParticleEffect *pEffect)
 {
+	// A binding started twice is listed once: a second entry would outlive the
+	// effect's removal.
+	if (pBinding->GetManagerIndex() != 0xFFFF)
+		return true;
 	pBinding->Attach(this, pEffect);
 	ClientLeafSystem().CreateRenderableHandle(pBinding, false);
 	pBinding->SetManagerIndex(m_Effects.AddToTail(pBinding));

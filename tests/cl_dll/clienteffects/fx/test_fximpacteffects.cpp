@@ -80,8 +80,10 @@ TEST_F(FxImpactEffectsTest, DebrisFlecksSpreadByStrengthBeside7DustPuffs)
 		const auto flecks = ParticlesNamed<FleckRecord>("FX_DebrisFlecks");
 		ASSERT_EQ(static_cast<int>(flecks.size()), c.m_nFlecks);
 		if (c.m_nFlecks > 0)
+		{
 			EXPECT_EQ(EffectsNamed("FX_DebrisFlecks")[0]->GetSortOrigin(), Vector(200, 0, 1))
 				<< "sorted where they start";
+		}
 		for (const FleckRecord *pFleck : flecks)
 		{
 			EXPECT_EQ(pFleck->m_vecPos, Vector(200, 0, 1)) << "one unit off the surface";

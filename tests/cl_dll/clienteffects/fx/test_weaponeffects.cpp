@@ -108,7 +108,9 @@ TEST_F(TracerTest, AMovingTracerLineDrawsOnlyPastItsMinimumDistanceAndTheHelicop
 		const bool bWhiz = c.m_bWhiz && c.m_bDrawn;
 		ASSERT_EQ(Sounds().size(), bWhiz ? 1u : 0u);
 		if (bWhiz)
+		{
 			EXPECT_EQ(Sounds()[0].m_Sample, "Bullets.GunshipNearmiss.wav");
+		}
 	}
 }
 

@@ -87,6 +87,18 @@ TEST_F(ParticleMgrTest, ABindingFlaggedDuringTheUpdateIsRemovedInTheSameUpdate)
 	EXPECT_FALSE(g_ParticleMgr.HasEffect(pBinding)) << "removed, and deleted being delete-when-done";
 }
 
+TEST_F(ParticleMgrTest, AnEffectAddedTwiceIsListedOnceAndGoesWithOneRemoval)
+{
+	ParticleEffectPtr pEmitter = MakeEmitter();
+	CParticleEffectBinding &binding = pEmitter->GetBinding();
+	const int nBefore = g_ParticleMgr.GetEffectCount();
+	EXPECT_TRUE(g_ParticleMgr.AddEffect(&binding, pEmitter.Get()));
+	EXPECT_EQ(g_ParticleMgr.GetEffectCount(), nBefore);
+	g_ParticleMgr.RemoveEffect(&binding);
+	EXPECT_EQ(g_ParticleMgr.GetEffectCount(), nBefore - 1);
+	EXPECT_FALSE(g_ParticleMgr.HasEffect(&binding));
+}
+
 TEST_F(ParticleMgrTest, RemoveAllEffectsOnNoneDoesNothingAndLaterEffectsWork)
 {
 	g_ParticleMgr.RemoveAllEffects();

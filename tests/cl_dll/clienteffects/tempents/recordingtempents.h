@@ -47,16 +47,16 @@ public:
 	void MuzzleFlashAtOrigin(const Vector &origin, const QAngle &, int nType, int nEntityIndex,
 							 bool bFirstPerson) override
 	{
-		m_Calls.push_back({"muzzleflash", origin, nType, nEntityIndex, 0, bFirstPerson});
+		m_Calls.push_back({"muzzleflash", origin, nType, nEntityIndex, 0, bFirstPerson, Vector(0.0f, 0.0f, 0.0f), {}});
 	}
 	void MuzzleFlash(int nType, int nEntityIndex, int nAttachment, bool bFirstPerson) override
 	{
 		m_Calls.push_back({"muzzleflash_attached", Vector(0.0f, 0.0f, 0.0f), nType, nEntityIndex, nAttachment,
-						   bFirstPerson});
+						   bFirstPerson, Vector(0.0f, 0.0f, 0.0f), {}});
 	}
 	C_LocalTempEntity *EjectBrass(const Vector &origin, const QAngle &, const QAngle &, int nType) override
 	{
-		m_Calls.push_back({"shell", origin, nType, 0, 0, false});
+		m_Calls.push_back({"shell", origin, nType, 0, 0, false, Vector(0.0f, 0.0f, 0.0f), {}});
 		return nullptr;
 	}
 	C_LocalTempEntity *SpawnTempModel(const modeldata_t *, const Vector &origin, const QAngle &angles,

@@ -50,7 +50,9 @@ TEST_F(LocalTempEntsFrameTest, ASpriteAnimationEndsTheEntityAtItsLastFrameUnless
 		Step(0.1f);
 		ASSERT_EQ(m_Pool.ActiveCount(), bLoop ? 1 : 0);
 		if (bLoop)
+		{
 			EXPECT_NEAR(pTemp->m_flFrame, 0.5f, 1e-5f) << "frame 2.5 keeps its fraction";
+		}
 	}
 }
 

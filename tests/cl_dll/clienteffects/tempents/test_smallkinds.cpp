@@ -177,7 +177,9 @@ TEST_F(SmallKindsTest, MuzzleFlashTypesOtherThanOneTwoAndFourPrintAndPlayNothing
 				ASSERT_FALSE(Recipes().empty());
 				EXPECT_EQ(Recipes()[0], c.m_pszRecipe);
 				if (c.m_bScaled)
+				{
 					EXPECT_EQ(FxCalls()[0].NumberOf("scale"), 2.0);
+				}
 				// The recipes' materials may be missing here; the type is not.
 				EXPECT_EQ(spew.Text().find("No case for Muzzleflash"), std::string::npos);
 			}
