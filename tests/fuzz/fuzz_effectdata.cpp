@@ -31,6 +31,14 @@ constexpr const char *EFFECTS[] = {
 	"AirboatMuzzleFlash", "ChopperMuzzleFlash", "GunshipMuzzleFlash", "BoltImpact",	 "Tracer",
 	"TracerSound",		  "RagdollImpact",		 "ShellEject",		 "RifleShellEject",	 "ShotgunShellEject",
 	"GlassImpact",
+	"Explosion",
+	"WaterSurfaceExplosion",
+	"HelicopterMegaBomb",
+	"waterripple",
+	"watersplash",
+	"gunshotsplash",
+	"bloodspray",
+	"BloodImpact",
 };
 
 constexpr int GUN_INDEX = 1;

@@ -63,6 +63,7 @@ TEST_F(HostProcessTest, TheServersTemporaryEntitiesReachTheirClientReceivers)
 	}
 	EXPECT_EQ(static_cast<int>(LinesStartingWith(out, "  Explosion (received) ").size()), nExplosions) << out;
 	EXPECT_EQ(static_cast<int>(LinesStartingWith(out, "  WorldDecal (received) ").size()), nWorldDecals) << out;
-	EXPECT_EQ(testsupport::CountOf(out, "DispatchEffect: effect 'bloodimpact' not found on client"), 1) << out;
+	// The blood of the hit has its handler on the client.
+	EXPECT_EQ(testsupport::CountOf(out, "DispatchEffect: effect 'bloodimpact' not found on client"), 0) << out;
 	EXPECT_EQ(out.find("temporary entity of"), std::string::npos) << "every one was played\n" << out;
 }

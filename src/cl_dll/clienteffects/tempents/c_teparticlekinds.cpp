@@ -14,7 +14,6 @@ C_TEBloodStream s_TEBloodStreamReceiver;
 C_TELargeFunnel s_TELargeFunnelReceiver;
 C_TEShowLine s_TEShowLineReceiver;
 C_TEExplosion s_TEExplosionReceiver;
-C_TEShatterSurface s_TEShatterSurfaceReceiver;
 } // namespace
 
 C_TEBloodStream &TEBloodStreamReceiver()
@@ -98,39 +97,4 @@ void C_TEExplosion::PostDataUpdate(DataUpdateType_t)
 						 {{"m_nModelIndex", m_nModelIndex}, {"m_fScale", m_fScale}, {"m_nFrameRate", m_nFrameRate},
 						  {"m_nFlags", m_nFlags}, {"m_chMaterialType", m_chMaterialType}, {"m_nRadius", m_nRadius},
 						  {"m_nMagnitude", m_nMagnitude}});
-}
-
-C_TEShatterSurface &TEShatterSurfaceReceiver()
-{
-	return s_TEShatterSurfaceReceiver;
-}
-
-RECEIVE_TABLE_BEGIN_DERIVED(DT_TEShatterSurface, DT_BaseTempEntity)
-	MakeRecvPropVector("m_vecOrigin", static_cast<int>(offsetof(C_TEShatterSurface, m_vecOrigin))),
-	MakeRecvPropVector("m_vecAngles", static_cast<int>(offsetof(C_TEShatterSurface, m_vecAngles))),
-	MakeRecvPropVector("m_vecForce", static_cast<int>(offsetof(C_TEShatterSurface, m_vecForce))),
-	MakeRecvPropVector("m_vecForcePos", static_cast<int>(offsetof(C_TEShatterSurface, m_vecForcePos))),
-	MakeRecvPropFloat("m_flWidth", static_cast<int>(offsetof(C_TEShatterSurface, m_flWidth))),
-	MakeRecvPropFloat("m_flHeight", static_cast<int>(offsetof(C_TEShatterSurface, m_flHeight))),
-	MakeRecvPropFloat("m_flShardSize", static_cast<int>(offsetof(C_TEShatterSurface, m_flShardSize))),
-	MakeRecvPropInt("m_nSurfaceType", static_cast<int>(offsetof(C_TEShatterSurface, m_nSurfaceType))),
-	MakeRecvPropInt("m_uchFrontColor[0]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchFrontColor) + 0), 1),
-	MakeRecvPropInt("m_uchFrontColor[1]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchFrontColor) + 1), 1),
-	MakeRecvPropInt("m_uchFrontColor[2]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchFrontColor) + 2), 1),
-	MakeRecvPropInt("m_uchBackColor[0]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchBackColor) + 0), 1),
-	MakeRecvPropInt("m_uchBackColor[1]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchBackColor) + 1), 1),
-	MakeRecvPropInt("m_uchBackColor[2]", static_cast<int>(offsetof(C_TEShatterSurface, m_uchBackColor) + 2), 1),
-RECEIVE_TABLE_END(DT_TEShatterSurface);
-
-CLIENT_TEMPENTITY_REGISTER(C_TEShatterSurface, DT_TEShatterSurface, CTEShatterSurface, TEShatterSurfaceReceiver)
-
-void C_TEShatterSurface::PostDataUpdate(DataUpdateType_t)
-{
-	RecordTempEntArrival("ShatterSurface", false,
-						 {{"m_vecOrigin", m_vecOrigin}, {"m_vecAngles", Vector(m_vecAngles.x, m_vecAngles.y, m_vecAngles.z)}, {"m_vecForce", m_vecForce},
-						  {"m_vecForcePos", m_vecForcePos}},
-						 {{"m_flWidth", m_flWidth}, {"m_flHeight", m_flHeight}, {"m_flShardSize", m_flShardSize},
-						  {"m_nSurfaceType", m_nSurfaceType}, {"m_uchFrontColor[0]", m_uchFrontColor[0]}, {"m_uchFrontColor[1]", m_uchFrontColor[1]},
-						  {"m_uchFrontColor[2]", m_uchFrontColor[2]}, {"m_uchBackColor[0]", m_uchBackColor[0]}, {"m_uchBackColor[1]", m_uchBackColor[1]},
-						  {"m_uchBackColor[2]", m_uchBackColor[2]}});
 }

@@ -1,7 +1,7 @@
 // The particle-system kinds: a blood stream and a line of point particles, a
-// large funnel of sprites (teparticlekindeffects.h), the explosion and the
-// shattering of a surface. The explosion and the shattering are not drawn yet:
-// each of their arrivals is kept with its values (tempentarrivals.h).
+// large funnel of sprites (teparticlekindeffects.h) and the explosion. The
+// explosion is not drawn yet: each of its arrivals is kept with its values
+// (tempentarrivals.h).
 #pragma once
 
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
@@ -64,29 +64,8 @@ public:
 	int m_nMagnitude = 0;
 };
 
-class C_TEShatterSurface final : public C_BaseTempEntity
-{
-public:
-	const char *GetClientClassName() override { return "C_TEShatterSurface"; }
-	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
-	void PostDataUpdate(DataUpdateType_t updateType) override;
-
-	Vector m_vecOrigin{0.0f, 0.0f, 0.0f};
-	QAngle m_vecAngles{0.0f, 0.0f, 0.0f};
-	Vector m_vecForce{0.0f, 0.0f, 0.0f};
-	Vector m_vecForcePos{0.0f, 0.0f, 0.0f};
-	float m_flWidth = 0.0f;
-	float m_flHeight = 0.0f;
-	float m_flShardSize = 0.0f;
-	int m_nSurfaceType = 0;
-	unsigned char m_uchFrontColor[3] = {0, 0, 0};
-	unsigned char m_uchBackColor[3] = {0, 0, 0};
-};
-
 // The single receivers of the kinds the server sends.
 C_TEBloodStream &TEBloodStreamReceiver();
 C_TELargeFunnel &TELargeFunnelReceiver();
 C_TEShowLine &TEShowLineReceiver();
 C_TEExplosion &TEExplosionReceiver();
-C_TEShatterSurface &TEShatterSurfaceReceiver();

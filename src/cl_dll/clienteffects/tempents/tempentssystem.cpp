@@ -1,5 +1,6 @@
 #include "cl_dll/clienteffects/tempents/tempentssystem.h"
 
+#include "cl_dll/clienteffects/fx/fxgauss.h"
 #include "cl_dll/clienteffects/tempents/c_tebeamfollow.h"
 #include "cl_dll/clienteffects/tempents/c_tebeams.h"
 #include "cl_dll/clienteffects/tempents/c_tebeamspline.h"
@@ -9,6 +10,7 @@
 #include "cl_dll/clienteffects/tempents/c_temetalsparks.h"
 #include "cl_dll/clienteffects/tempents/c_temuzzleflash.h"
 #include "cl_dll/clienteffects/tempents/c_tepoolkinds.h"
+#include "cl_dll/clienteffects/tempents/c_teshattersurface.h"
 #include "cl_dll/clienteffects/tempents/c_tesmoke.h"
 #include "cl_dll/clienteffects/tempents/c_tesparks.h"
 #include "cl_dll/clienteffects/tempents/clienteffectrecord.h"
@@ -422,7 +424,7 @@ void C_TempEntsSystem::GaussExplosion(C_RecipientFilter &filter, float, const Ve
 {
 	if (IsSuppressed(filter))
 		return;
-	RecordLocal("GaussExplosion", {{"m_vecOrigin", position}, {"m_vecDirection", direction}}, {{"m_nType", type}});
+	FX_GaussSparkBurst(position, direction, type);
 }
 
 void C_TempEntsSystem::DispatchEffect(C_RecipientFilter &filter, float, const Vector &, const char *pszName,

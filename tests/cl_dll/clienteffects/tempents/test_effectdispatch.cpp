@@ -21,12 +21,12 @@ void RunImpact(const CEffectData &data)
 {
 	s_EffectsRun.push_back("Impact " + std::to_string(data.m_nEntIndex));
 }
-void RunBloodImpact(const CEffectData &data)
+void RunGoreImpact(const CEffectData &data)
 {
-	s_EffectsRun.push_back("BloodImpact " + std::to_string(data.m_nEntIndex));
+	s_EffectsRun.push_back("GoreImpact " + std::to_string(data.m_nEntIndex));
 }
 const CClientEffectRecord s_ImpactEffect("Impact", RunImpact);
-const CClientEffectRecord s_BloodImpactEffect("BloodImpact", RunBloodImpact);
+const CClientEffectRecord s_GoreImpactEffect("GoreImpact", RunGoreImpact);
 
 class EffectDispatchTest : public TempEntsTest
 {
@@ -65,7 +65,7 @@ TEST_F(EffectDispatchTest, NamesMatchWithoutRegardToCaseAndOnlyWhole)
 	};
 	const Case cases[] = {
 		{"Impact", "Impact 3"},		 {"IMPACT", "Impact 3"},	   {"impact", "Impact 3"},
-		{"bloodimpact", "BloodImpact 3"}, {"Impac", nullptr},		   {"Impacts", nullptr},
+		{"goreimpact", "GoreImpact 3"}, {"Impac", nullptr},		   {"Impacts", nullptr},
 		{"", nullptr},				 {"Ímpact", nullptr},
 	};
 	for (const Case &c : cases)
@@ -92,7 +92,7 @@ TEST_F(EffectDispatchTest, TheServersMessageTurnsTheIndexIntoTheName)
 	const int tick = 0;
 	CNetworkStringTable table(0, "EffectDispatch", 16, &tick);
 	table.AddString("");
-	table.AddString("bloodimpact");
+	table.AddString("goreimpact");
 	table.AddString("impact");
 	SetEffectDispatchStringTable(&table);
 	struct Case
@@ -101,7 +101,7 @@ TEST_F(EffectDispatchTest, TheServersMessageTurnsTheIndexIntoTheName)
 		std::vector<std::string> m_Run;
 	};
 	const Case cases[] = {
-		{1, {"BloodImpact 9"}}, {2, {"Impact 9"}}, {5, {}}, {-1, {}}, {1023, {}},
+		{1, {"GoreImpact 9"}}, {2, {"Impact 9"}}, {5, {}}, {-1, {}}, {1023, {}},
 	};
 	for (const Case &c : cases)
 	{

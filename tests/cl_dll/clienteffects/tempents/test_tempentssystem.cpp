@@ -98,17 +98,20 @@ protected:
 };
 
 // The 39 operations: seven beam kinds that go to the beam manager (not started
-// here, so it makes none), 20 recorded kinds, three particle effects (blood stream,
-// funnel, line), one light, one named effect, the spline's message and six
+// here, so it makes none), 18 recorded kinds, four particle effects (blood stream,
+// funnel, line, and the shatter's emitter, the pane too narrow for a shard),
+// one light, one named effect, the spline's message and seven
 // that play recipes (metal sparks, the ricochet's two, splash, smoke, sparks,
-// muzzle flash); the message is not counted. Of the recipes, the flashes of
+// muzzle flash, the gauss burst and its electric spark); the message is not
+// counted. Of the recipes, the flashes of
 // the metal sparks, the ricochet and the splash (two) are listed effects and
 // the ricochet's sound is started,
 // and their emitters join the particle effects: the metal sparks' and the
 // ricochet's sparks, the splash's sparks, the sparks' streaks, fine sparks
-// and flash, and the muzzle flash's; the blood sprite's burst is one more:
-// 44 in all.
-constexpr size_t EVERY_OPERATION_PLAYS = 44;
+// and flash, the muzzle flash's, and the gauss burst's streaks with its
+// spark's streaks, fine sparks and flash; the blood sprite's burst is one more:
+// 49 in all.
+constexpr size_t EVERY_OPERATION_PLAYS = 49;
 
 TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverTheDelay)
 {
@@ -131,8 +134,8 @@ TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverThe
 		EXPECT_EQ(m_Effects.m_Keys.size(), 1u);
 		for (const tempentarrival_t &arrival : TempEntArrivals())
 		{
-			// Two recorded kinds play by filling their receiver and running it.
-			const bool bThroughReceiver = arrival.m_Kind == "Explosion" || arrival.m_Kind == "ShatterSurface";
+			// A recorded kind that plays by filling its receiver and running it.
+			const bool bThroughReceiver = arrival.m_Kind == "Explosion";
 			EXPECT_EQ(arrival.m_bLocal, !bThroughReceiver) << arrival.m_Kind;
 		}
 	}

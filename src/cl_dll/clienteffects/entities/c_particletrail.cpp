@@ -1,0 +1,39 @@
+#include "cl_dll/clienteffects/entities/c_particletrail.h"
+
+#include "cl_dll/clienteffects/particles/particlemgr.h"
+
+C_ParticleTrail::~C_ParticleTrail()
+{
+	if (m_pOwnerManager)
+		m_pOwnerManager->RemoveEffect(&m_ParticleEffect);
+}
+
+void C_ParticleTrail::SetEmitRate(float flRate)
+{
+	m_flEmitRate = flRate;
+	m_EmitTimer.SetRate(flRate);
+}
+
+void C_ParticleTrail::OnDataChanged(DataUpdateType_t updateType)
+{
+	BaseClass::OnDataChanged(updateType);
+	if (updateType == DATA_UPDATE_CREATED)
+		Start(&g_ParticleMgr, nullptr);
+}
+
+void C_ParticleTrail::Start(CParticleMgr *pParticleMgr, KeyValues *)
+{
+	if (pParticleMgr->AddEffect(&m_ParticleEffect, this))
+		m_pOwnerManager = pParticleMgr;
+}
+
+void C_ParticleTrail::GetAttachedEntityOrigin(C_BaseEntity *pEntity, Vector &origin, QAngle &angles)
+{
+	C_BaseEntity *pBase = pEntity ? pEntity->GetBaseEntity() : nullptr;
+	if (pBase && m_nAttachment > 0)
+	{
+		pBase->GetAttachment(m_nAttachment, origin, angles);
+		return;
+	}
+	BaseClass::GetAttachedEntityOrigin(pEntity, origin, angles);
+}

@@ -1,0 +1,16 @@
+// CImpactOverlay: the flash of an impact: a warp overlay whose sprites fade
+// from their base colour to nothing and grow a unit a second over the 0.1 s
+// it lives.
+#pragma once
+
+#include "cl_dll/view/warpoverlay.h"
+
+class CImpactOverlay final : public CWarpOverlay
+{
+public:
+	// Ages the flash; false once it is over, for the list to delete it.
+	bool ShouldDraw() override;
+
+	float m_flLifetime = 0.0f;
+	Vector m_vecBaseColours[MAX_SPRITES] = {};
+};
