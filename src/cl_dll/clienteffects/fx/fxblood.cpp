@@ -103,7 +103,7 @@ void FX_Blood(const Vector &origin, const Vector &direction, float r, float g, f
 	auto *pEmitter = static_cast<CSimpleEmitter *>(pEffect.Get());
 	pEmitter->SetSortOrigin(origin);
 	const Vector d = SprayDirection(direction, 1.0f);
-	const unsigned char colour[3] = {ImpactColourByte(r), ImpactColourByte(g), ImpactColourByte(b)};
+	const unsigned char colour[3] = {ParticleByte(r), ParticleByte(g), ParticleByte(b)};
 	const PMaterialHandle hBlood = pEmitter->FindOrAddMaterial(kImpactBloodMaterial);
 	for (int k = 0; k < 2; ++k)
 	{
@@ -112,7 +112,7 @@ void FX_Blood(const Vector &origin, const Vector &direction, float r, float g, f
 		puff.m_flDieTime = RandomFloat(0.25f, 0.5f);
 		puff.m_vecVelocity = d * (RandomFloat(2.0f, 8.0f) * k);
 		puff.m_vecVelocity.z += RandomFloat(-32.0f, -16.0f);
-		puff.m_nStartAlpha = ImpactColourByte(a);
+		puff.m_nStartAlpha = ParticleByte(a);
 		puff.m_nStartSize = 2;
 		puff.m_nEndSize = 8;
 		puff.m_flRoll = static_cast<float>(RandomInt(0, 360));

@@ -1,3 +1,4 @@
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/fx/fxbloodspray.h"
 
 #include "cl_dll/clienteffects/fx/bloodsprayemitter.h"
@@ -31,27 +32,6 @@ const Vector BLOOD_SHARED_COLOUR(96.0f, 0.0f, 10.0f);
 CClientEffectMaterials s_BloodSprayMaterials{BLOOD_CORE_MATERIAL, BLOOD_GORE_MATERIAL, BLOOD_DROP_MATERIAL,
 											 BLOOD_PUFF_MATERIAL};
 
-float BloodUniform(float lo, float hi)
-{
-	constexpr int RAND_15BIT_MAX = 32767;
-	return lo + (hi - lo) * static_cast<float>(RandomInt(0, RAND_15BIT_MAX)) / RAND_15BIT_MAX;
-}
-
-Vector BloodUniformVector(float lo, float hi)
-{
-	Vector v;
-	v.x = BloodUniform(lo, hi);
-	v.y = BloodUniform(lo, hi);
-	v.z = BloodUniform(lo, hi);
-	return v;
-}
-
-// The value held within the byte's range; NaN is 0.
-unsigned char BloodByte(float value)
-{
-	return value > 0.0f ? static_cast<unsigned char>(std::min(value, 255.0f)) : 0;
-}
-
 // The colour (0..255) under the light at the point, 0..1 a channel.
 Vector LitBlood(const Vector &origin, const Vector &colour)
 {
@@ -62,7 +42,7 @@ Vector LitBlood(const Vector &origin, const Vector &colour)
 void SetLitColour(unsigned char out[3], const Vector &lit)
 {
 	for (int i = 0; i < 3; ++i)
-		out[i] = BloodByte(lit[i] * 255.0f);
+		out[i] = ParticleByte(lit[i] * 255.0f);
 }
 
 // min(1, k x lit) x 255 per channel, k drawn from the range.
@@ -70,7 +50,7 @@ void SetShadedColour(unsigned char out[3], const Vector &lit, float flMinShade, 
 {
 	const float k = EngineRandomFloat(flMinShade, flMaxShade);
 	for (int i = 0; i < 3; ++i)
-		out[i] = BloodByte(std::min(1.0f, k * lit[i]) * 255.0f);
+		out[i] = ParticleByte(std::min(1.0f, k * lit[i]) * 255.0f);
 }
 
 struct SpreadAxes_t
@@ -135,7 +115,7 @@ void EmitDropGroup(CTrailParticles &drops, PMaterialHandle hMaterial, const Spra
 			drops.AddTrailParticle(hMaterial, place.m_vecOrigin + SpreadOffset(place.m_Axes, 0.5f, s));
 		if (!pParticle)
 			return;
-		const Vector direction = BloodUniformVector(-group.m_flStray, group.m_flStray) + place.m_vecNormal;
+		const Vector direction = Rand15UniformVector(-group.m_flStray, group.m_flStray) + place.m_vecNormal;
 		pParticle->m_vecVelocity = direction * EngineRandomFloat(group.m_flMinSpeed * s, group.m_flMaxSpeed * s);
 		pParticle->m_vecVelocity.z += EngineRandomFloat(4.0f, 16.0f) * s;
 		pParticle->m_flWidth = EngineRandomFloat(group.m_flMinWidth, group.m_flMaxWidth) * s;
@@ -186,11 +166,11 @@ void EmitSprayGore(CBloodSprayEmitter &emitter, const SprayPlace_t &place)
 			continue;
 		pParticle->m_flDieTime = 0.3f;
 		pParticle->m_vecVelocity =
-			BloodUniformVector(-0.2f, 0.2f) + place.m_vecNormal * static_cast<float>(EngineRandomInt(10, 100));
+			Rand15UniformVector(-0.2f, 0.2f) + place.m_vecNormal * static_cast<float>(EngineRandomInt(10, 100));
 		SetShadedColour(pParticle->m_ucColor, place.m_vecLit, 0.75f, 1.25f);
-		pParticle->m_ucStartSize = BloodByte(EngineRandomFloat(s / 4.0f, s));
-		pParticle->m_ucEndSize = BloodByte(pParticle->m_ucStartSize * 2.0f);
-		pParticle->m_ucStartAlpha = BloodByte(static_cast<float>(EngineRandomInt(200, 255)));
+		pParticle->m_ucStartSize = ParticleByte(EngineRandomFloat(s / 4.0f, s));
+		pParticle->m_ucEndSize = ParticleByte(pParticle->m_ucStartSize * 2.0f);
+		pParticle->m_ucStartAlpha = ParticleByte(static_cast<float>(EngineRandomInt(200, 255)));
 		SetSpin(*pParticle, 4.0f);
 	}
 }
@@ -207,11 +187,11 @@ void EmitSprayPuffs(CBloodSprayEmitter &emitter, const SprayPlace_t &place)
 			continue;
 		pParticle->m_flDieTime = EngineRandomFloat(0.5f, 0.8f);
 		pParticle->m_vecVelocity =
-			BloodUniformVector(-0.5f, 0.5f) + place.m_vecNormal * static_cast<float>(EngineRandomInt(100, 200));
+			Rand15UniformVector(-0.5f, 0.5f) + place.m_vecNormal * static_cast<float>(EngineRandomInt(100, 200));
 		SetShadedColour(pParticle->m_ucColor, place.m_vecLit, 0.75f, 1.25f);
-		pParticle->m_ucStartSize = BloodByte(EngineRandomFloat(1.5f * s, 2.0f * s));
-		pParticle->m_ucEndSize = BloodByte(pParticle->m_ucStartSize * 4.0f);
-		pParticle->m_ucStartAlpha = BloodByte(static_cast<float>(EngineRandomInt(80, 128)));
+		pParticle->m_ucStartSize = ParticleByte(EngineRandomFloat(1.5f * s, 2.0f * s));
+		pParticle->m_ucEndSize = ParticleByte(pParticle->m_ucStartSize * 4.0f);
+		pParticle->m_ucStartAlpha = ParticleByte(static_cast<float>(EngineRandomInt(80, 128)));
 		SetSpin(*pParticle, 4.0f);
 	}
 }
@@ -226,8 +206,8 @@ void EmitImpactCore(CBloodSprayEmitter &emitter, const Vector &position, const V
 	pParticle->m_vecVelocity = spray * EngineRandomFloat(16.0f, 32.0f);
 	pParticle->m_vecVelocity.z -= EngineRandomFloat(8.0f, 16.0f);
 	SetShadedColour(pParticle->m_ucColor, lit, 0.75f, 2.0f);
-	pParticle->m_ucStartSize = BloodByte(static_cast<float>(EngineRandomInt(2, 4)));
-	pParticle->m_ucEndSize = BloodByte(pParticle->m_ucStartSize * 8.0f);
+	pParticle->m_ucStartSize = ParticleByte(static_cast<float>(EngineRandomInt(2, 4)));
+	pParticle->m_ucEndSize = ParticleByte(pParticle->m_ucStartSize * 8.0f);
 	pParticle->m_ucStartAlpha = 255;
 	SetSpin(*pParticle, 2.0f);
 }
@@ -244,8 +224,8 @@ void EmitImpactGore(CBloodSprayEmitter &emitter, const Vector &position, const V
 		pParticle->m_vecVelocity = spray * (EngineRandomFloat(16.0f, 32.0f) * static_cast<float>(i));
 		pParticle->m_vecVelocity.z -= EngineRandomFloat(32.0f, 64.0f) * static_cast<float>(i);
 		SetShadedColour(pParticle->m_ucColor, lit, 0.75f, 2.0f);
-		pParticle->m_ucStartSize = BloodByte(static_cast<float>(EngineRandomInt(2, 4)));
-		pParticle->m_ucEndSize = BloodByte(pParticle->m_ucStartSize * 4.0f);
+		pParticle->m_ucStartSize = ParticleByte(static_cast<float>(EngineRandomInt(2, 4)));
+		pParticle->m_ucEndSize = ParticleByte(pParticle->m_ucStartSize * 4.0f);
 		pParticle->m_ucStartAlpha = 255;
 		SetSpin(*pParticle, 1.0f);
 	}
@@ -261,7 +241,7 @@ void EmitImpactDrops(const Vector &origin, const Vector &normal, const Vector &l
 		TrailParticle *pParticle = drops.AddTrailParticle(hMaterial, origin);
 		if (!pParticle)
 			return;
-		pParticle->m_vecVelocity = BloodUniformVector(-1.0f, 1.0f) * EngineRandomFloat(64.0f, 128.0f);
+		pParticle->m_vecVelocity = Rand15UniformVector(-1.0f, 1.0f) * EngineRandomFloat(64.0f, 128.0f);
 		pParticle->m_flWidth = EngineRandomFloat(0.5f, 2.0f);
 		pParticle->m_flLength = EngineRandomFloat(0.05f, 0.15f);
 		pParticle->m_flDieTime = EngineRandomFloat(0.25f, 0.5f);
@@ -303,7 +283,7 @@ void SpawnBloodImpact(const Vector &origin, const Vector &normal, const Vector &
 	const ParticleEffectPtr pEffect = CBloodSprayEmitter::Create("bloodgore");
 	auto &gore = *static_cast<CBloodSprayEmitter *>(pEffect.Get());
 	gore.SetSortOrigin(origin);
-	const Vector spread = BloodUniformVector(-0.5f, 0.5f);
+	const Vector spread = Rand15UniformVector(-0.5f, 0.5f);
 	const Vector spray(spread.x * normal.x, spread.y * normal.y, spread.z * normal.z);
 	const Vector position = origin + normal * 2.0f;
 	EmitImpactCore(gore, position, spray, lit);

@@ -31,7 +31,7 @@ Vector ShardLight(const Vector &origin)
 
 unsigned char ShardShade(float light, float brightness)
 {
-	return ImpactColourByte(light * brightness);
+	return ParticleByte(light * brightness);
 }
 
 void EmitShards(const Vector &origin, const Vector &normal)

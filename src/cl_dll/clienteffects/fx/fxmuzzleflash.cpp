@@ -148,7 +148,7 @@ void FX_GunshipMuzzleEffect(const Vector &origin, const QAngle &angles, float sc
 	emitter.SetSortOrigin(origin);
 	const PMaterialHandle hMaterial = emitter.FindOrAddMaterial("effects/gunshipmuzzle");
 	SimpleParticle *pParticle =
-		emitter.AddSimpleParticle(hMaterial, origin, 0.15f, FlashByte(EngineRandomFloat(40.0f, 50.0f)));
+		emitter.AddSimpleParticle(hMaterial, origin, 0.15f, ParticleByte(EngineRandomFloat(40.0f, 50.0f)));
 	if (!pParticle)
 		return;
 	pParticle->m_ucColor[0] = pParticle->m_ucColor[1] = pParticle->m_ucColor[2] = 255;

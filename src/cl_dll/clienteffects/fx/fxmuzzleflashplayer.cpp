@@ -133,7 +133,7 @@ void EmitLegionGlow(CSimpleEmitter &emitter)
 	pGlow->m_ucColor[0] = pGlow->m_ucColor[1] = pGlow->m_ucColor[2] = 255;
 	pGlow->m_ucStartAlpha = static_cast<unsigned char>(EngineRandomInt(64, 128));
 	pGlow->m_ucEndAlpha = 32;
-	pGlow->m_ucStartSize = pGlow->m_ucEndSize = FlashByte(EngineRandomFloat(10.0f, 16.0f));
+	pGlow->m_ucStartSize = pGlow->m_ucEndSize = ParticleByte(EngineRandomFloat(10.0f, 16.0f));
 }
 
 // A flash placed in the world from where the attachment is now; with a smoke

@@ -1,3 +1,4 @@
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/fx/fxwater.h"
 
 #include "cl_dll/clienteffects/fx/splashparticle.h"
@@ -32,34 +33,12 @@ constexpr float SPLASH_RIPPLE_LIFE = 1.5f;
 CClientEffectMaterials s_SplashMaterials{"effects/splash1", SPLASH_MATERIAL, SLIME_DROPLET_MATERIAL,
 										 "effects/splashwake1", SLIME_SPRAY_MATERIAL};
 
-// The platform's 15-bit random integer as a fraction of the range.
-float SplashUniform(float lo, float hi)
-{
-	constexpr int RAND_15BIT_MAX = 32767;
-	return lo + (hi - lo) * static_cast<float>(RandomInt(0, RAND_15BIT_MAX)) / RAND_15BIT_MAX;
-}
-
-Vector SplashUniformVector(float lo, float hi)
-{
-	Vector v;
-	v.x = SplashUniform(lo, hi);
-	v.y = SplashUniform(lo, hi);
-	v.z = SplashUniform(lo, hi);
-	return v;
-}
-
-// The value held within the byte's range; NaN is 0.
-unsigned char SplashByte(float value)
-{
-	return value > 0.0f ? static_cast<unsigned char>(std::min(value, 255.0f)) : 0;
-}
-
 // min(1, k x colour) x 255 per channel, k drawn from 0.75..1.25.
 void TintSplash(unsigned char out[3], const Vector &colour)
 {
 	const float k = EngineRandomFloat(0.75f, 1.25f);
 	for (int i = 0; i < 3; ++i)
-		out[i] = SplashByte(std::min(1.0f, k * colour[i]) * 255.0f);
+		out[i] = ParticleByte(std::min(1.0f, k * colour[i]) * 255.0f);
 }
 
 // How a splash's spray flies; the counts and ranges of water or slime.
@@ -93,13 +72,13 @@ void EmitSpray(const ParticleEffectPtr &pEffect, PMaterialHandle hMaterial, cons
 			return;
 		pParticle->m_flAge = 0.0f;
 		pParticle->m_flDieTime = EngineRandomFloat(0.25f, 0.5f);
-		const Vector direction = SplashUniformVector(-shape.m_flStray, shape.m_flStray) + normal;
+		const Vector direction = Rand15UniformVector(-shape.m_flStray, shape.m_flStray) + normal;
 		pParticle->m_vecVelocity = direction * EngineRandomFloat(150.0f * s, 300.0f * s);
 		pParticle->m_vecVelocity.z += EngineRandomFloat(32.0f, 64.0f) * s;
 		pParticle->m_flWidth = EngineRandomFloat(shape.m_flMinWidth, shape.m_flMaxWidth) * shape.m_flStreakScale;
 		pParticle->m_flLength = EngineRandomFloat(0.025f, 0.05f) * shape.m_flStreakScale;
 		TintSplash(pParticle->m_ucColour, light.m_vecTint);
-		pParticle->m_ucColour[3] = SplashByte(light.m_flLuminosity * 255.0f);
+		pParticle->m_ucColour[3] = ParticleByte(light.m_flLuminosity * 255.0f);
 	}
 }
 
@@ -139,14 +118,14 @@ void EmitDroplets(const ParticleEffectPtr &pEffect, PMaterialHandle hMaterial, c
 			return;
 		pParticle->m_flAge = 0.0f;
 		pParticle->m_flDieTime = SPLASH_DROPLET_LIFE;
-		Vector direction = SplashUniformVector(-0.2f, 0.2f) + normal * EngineRandomFloat(4.0f, 6.0f);
+		Vector direction = Rand15UniformVector(-0.2f, 0.2f) + normal * EngineRandomFloat(4.0f, 6.0f);
 		VectorNormalize(direction);
 		pParticle->m_vecVelocity = direction * (static_cast<float>(SPLASH_DROPLETS - i) * s * 50.0f);
 		tint(pParticle->m_ucColor);
 		const float u = std::clamp(static_cast<float>(SPLASH_DROPLETS - 1 - i) / (SPLASH_DROPLETS - 1), 0.0f, 1.0f);
-		pParticle->m_ucStartSize = SplashByte((1.0f - 0.5f * u) * s * 24.0f);
+		pParticle->m_ucStartSize = ParticleByte((1.0f - 0.5f * u) * s * 24.0f);
 		pParticle->m_ucEndSize = static_cast<unsigned char>(std::min(255, 2 * pParticle->m_ucStartSize));
-		pParticle->m_ucStartAlpha = SplashByte((255.0f - 223.0f * u) * flLuminosity);
+		pParticle->m_ucStartAlpha = ParticleByte((255.0f - 223.0f * u) * flLuminosity);
 		pParticle->m_ucEndAlpha = 0;
 		pParticle->m_flRoll = static_cast<float>(EngineRandomInt(0, 360));
 		pParticle->m_flRollRate = EngineRandomFloat(-4.0f, 4.0f);

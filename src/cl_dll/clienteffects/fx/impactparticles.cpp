@@ -40,15 +40,10 @@ Vector ImpactCRandVector(float lo, float hi)
 	return v;
 }
 
-unsigned char ImpactColourByte(float value)
-{
-	return value > 0.0f ? static_cast<unsigned char>(std::min(value, 255.0f)) : 0;
-}
-
 void TintImpactParticle(unsigned char colour[3], const Vector &surfaceColour, float factor)
 {
 	for (int i = 0; i < 3; ++i)
-		colour[i] = ImpactColourByte(std::min(1.0f, factor * surfaceColour[i]) * 255.0f);
+		colour[i] = ParticleByte(std::min(1.0f, factor * surfaceColour[i]) * 255.0f);
 }
 
 PMaterialHandle ImpactMaterial(const char *pszMaterial)

@@ -3,6 +3,7 @@
 // the puffs they hand to the shared emitter.
 #pragma once
 
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/simpleemitter.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -17,8 +18,6 @@ Vector ImpactRandomVector(float lo, float hi);
 // The C library's generator scaled from 0..32767 into lo..hi.
 float ImpactCRand(float lo, float hi);
 Vector ImpactCRandVector(float lo, float hi);
-// A colour or alpha given on the byte scale, clamped into it (NaN is 0).
-unsigned char ImpactColourByte(float value);
 // min(1, factor x colour) x 255 for each component.
 void TintImpactParticle(unsigned char colour[3], const Vector &surfaceColour, float factor);
 // The material's handle in the particle manager.

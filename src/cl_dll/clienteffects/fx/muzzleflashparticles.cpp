@@ -35,20 +35,12 @@ PMaterialHandle FlashMaterial(CSimpleEmitter &emitter, const char *pszFormat, in
 SimpleParticle *AddFlashParticle(CSimpleEmitter &emitter, PMaterialHandle hMaterial, const Vector &position,
 								 float flDieTime, float flSize)
 {
-	SimpleParticle *pParticle = emitter.AddSimpleParticle(hMaterial, position, flDieTime, FlashByte(flSize));
+	SimpleParticle *pParticle = emitter.AddSimpleParticle(hMaterial, position, flDieTime, ParticleByte(flSize));
 	if (!pParticle)
 		return nullptr;
 	pParticle->m_ucColor[0] = pParticle->m_ucColor[1] = pParticle->m_ucColor[2] = 255;
 	pParticle->m_flRoll = static_cast<float>(EngineRandomInt(0, 360));
 	return pParticle;
-}
-
-unsigned char FlashByte(float flValue)
-{
-	// Written so that a value that is not a number gives 0.
-	if (!(flValue > 0.0f))
-		return 0;
-	return static_cast<unsigned char>(std::min(flValue, 255.0f));
 }
 
 Vector FlashForward(const QAngle &angles)

@@ -3,6 +3,7 @@
 // recipe starts from, and the call each recipe keeps (fxcalls.h).
 #pragma once
 
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/simpleemitter.h"
 
 inline constexpr const char *MUZZLE_FLASH_GROUP = "Particle/Effect Rendering";
@@ -19,8 +20,6 @@ PMaterialHandle FlashMaterial(CSimpleEmitter &emitter, const char *pszFormat, in
 // both ways, rolled at random by RandomInt(0, 360); null when refused.
 SimpleParticle *AddFlashParticle(CSimpleEmitter &emitter, PMaterialHandle hMaterial, const Vector &position,
 								 float flDieTime, float flSize);
-// A size or colour truncated to a byte, within 0..255; 0 for not a number.
-unsigned char FlashByte(float flValue);
 // The unit vector of the angles' pitch and yaw.
 Vector FlashForward(const QAngle &angles);
 

@@ -75,7 +75,7 @@ bool EmitVehicleFlash(CSimpleEmitter &emitter, float flScale, float flSpacing, i
 		pParticle->m_ucColor[0] = pParticle->m_ucColor[1] = pParticle->m_ucColor[2] = 255;
 		pParticle->m_ucEndAlpha = 128;
 		pParticle->m_ucStartSize = pParticle->m_ucEndSize =
-			FlashByte(EngineRandomFloat(6.0f, 8.0f) * static_cast<float>(k) * (1.0f / 7.0f) * flScale);
+			ParticleByte(EngineRandomFloat(6.0f, 8.0f) * static_cast<float>(k) * (1.0f / 7.0f) * flScale);
 		pParticle->m_flRoll = static_cast<float>(EngineRandomInt(0, 360));
 	}
 	return true;
@@ -99,7 +99,7 @@ bool EmitAirboatCore(CSimpleEmitter &emitter)
 	SimpleParticle *pCore = AddVehicleParticle(emitter, AIRBOAT_CORE_MATERIAL, Vector(0.0f, 0.0f, 0.0f), 0.05f);
 	if (!pCore)
 		return false;
-	pCore->m_ucStartSize = pCore->m_ucEndSize = FlashByte(EngineRandomFloat(16.0f, 24.0f));
+	pCore->m_ucStartSize = pCore->m_ucEndSize = ParticleByte(EngineRandomFloat(16.0f, 24.0f));
 	pCore->m_flRoll = static_cast<float>(EngineRandomInt(0, 5) * 60);
 	return true;
 }
@@ -112,7 +112,7 @@ bool EmitGunshipFlash(CSimpleEmitter &emitter, float flScale)
 		return false;
 	pFlash->m_flDieTime = EngineRandomFloat(0.05f, 0.1f);
 	pFlash->m_ucStartSize = pFlash->m_ucEndSize =
-		FlashByte(static_cast<float>(EngineRandomFloat(6.0f, 8.0f) * (10.0 / 7.0) * flScale));
+		ParticleByte(static_cast<float>(EngineRandomFloat(6.0f, 8.0f) * (10.0 / 7.0) * flScale));
 	pFlash->m_flRoll = static_cast<float>(EngineRandomInt(0, 360));
 	return true;
 }
