@@ -1,16 +1,18 @@
 // Bytes played as an effect record through each named effect of the client's
-// gunfire: the first byte picks the effect, the rest fill the record's fields
-// as raw values (any float, any integer); the entity index names, more often
-// than chance would, one of the few entities there are, among them a gun with
-// two attachments. What the effect makes (particles, lines, quads, local
-// temporary entities) is advanced one frame and cleared. Whatever the bytes,
-// nothing reads outside what it holds and no value is converted out of range.
+// gunfire, explosions, water and blood: the first byte picks the effect, the
+// rest fill the record's fields as raw values (any float, any integer); the
+// entity index names, more often than chance would, one of the few entities
+// there are, among them a gun with two attachments. What the effect makes
+// (particles, lines, quads, overlays, local temporary entities) is advanced one
+// frame and cleared. Whatever the bytes, nothing reads outside what it holds
+// and no value is converted out of range.
 #include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/tempents/clienteffectrecord.h"
 #include "cl_dll/clienteffects/tempents/itempents.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/view/glowoverlaysystem.h"
 #include "engine/services/engineeffects.h"
 #include "engine/services/materialsystem.h"
 #include "game_shared/effectdata.h"
@@ -39,6 +41,7 @@ constexpr const char *EFFECTS[] = {
 	"gunshotsplash",
 	"bloodspray",
 	"BloodImpact",
+	"RPGShotDown",
 };
 
 constexpr int GUN_INDEX = 1;
@@ -138,5 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	g_ParticleMgr.RemoveAllEffects();
 	g_pTempEnts->Clear();
 	g_pEffectsList->ClearEffects();
+	g_GlowOverlaySystem.LevelShutdownPostEntity();
 	return 0;
 }

@@ -4,21 +4,29 @@
 // which then plays them; the beams the beam kinds make (over a model table whose
 // every model is a sprite) are advanced a frame and cleared, and so are the
 // local temporary entities the pool kinds make (two frames of the pool's
-// simulation, then the pool emptied). Whatever the bytes, decoding stays in the buffer, stores only
+// simulation, then the pool emptied), and so are the particle effects the
+// explosion, shatter and gauss kinds make (a frame of the particle manager,
+// then every effect removed, with the explosion's flash and the water blast's
+// columns). Whatever the bytes, decoding stays in the buffer, stores only
 // through the receive table, and the receivers play what arrived without
 // reading outside what they hold. The decal kinds land on the world (entity 0)
-// or entity 1, or name entities the client lacks.
+// or entity 1, or name entities the client lacks; a blast near the origin
+// finds a model there to push.
+#include "cl_dll/clienteffects/effectslist/effectslist.h"
+#include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
 #include "cl_dll/clienteffects/tempents/c_teeffectdispatch.h"
 #include "cl_dll/clienteffects/tempents/itempents.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
+#include "cl_dll/view/glowoverlaysystem.h"
 #include "cl_dll/view/viewrenderbeams.h"
 #include "engine/net/netclasses.h"
 #include "engine/net/snapshotparser.h"
 #include "engine/net/valuestore.h"
 #include "engine/services/engineeffects.h"
+#include "engine/services/materialsystem.h"
 #include "engine/services/networkstringtable.h"
 #include "interfaces/clientclass.h"
 #include "interfaces/globalvars.h"
@@ -134,6 +142,25 @@ private:
 	char m_Storage[MODELS + 1] = {};
 };
 
+// A client-simulated model at the origin, in the partition list blasts search;
+// it takes their pushes without moving.
+class C_FuzzPushedModel final : public C_BaseEntity
+{
+public:
+	static constexpr int INDEX = 2;
+	static constexpr int RESPONSIVE_KIND = 2;
+
+	void Place()
+	{
+		Init(INDEX, 1);
+		CollisionProp()->SetSolid(SOLIDTYPE_BOX);
+		CollisionProp()->SetCollisionBounds(Vector(-16.0f, -16.0f, -16.0f), Vector(16.0f, 16.0f, 16.0f));
+		UpdatePartitionListEntry();
+	}
+	int GetPartitionSolidKind() override { return RESPONSIVE_KIND; }
+	void ImpactTrace(traceresult_t *, int, const char *) override {}
+};
+
 struct TempEntKinds
 {
 	TempEntKinds() : m_EffectNames(0, "EffectDispatch", 64, &m_nTick)
@@ -161,8 +188,11 @@ struct TempEntKinds
 		ViewRenderBeams().Init();
 		g_pSpatialPartition =
 			static_cast<ISpatialPartition *>(CreateInterface(SPATIALPARTITION_INTERFACE_VERSION, nullptr));
+		C_BaseEntity::SetAbsQueriesValid(true);
+		g_ParticleMgr.Init(2048, &MaterialSystem());
 		m_DecalWorld.Init(0, 1);
 		m_DecalWall.Init(1, 1);
+		m_PushedModel.Place();
 		// In a game, so that the pool simulates what it holds.
 		g_pEngineClient = &m_EngineClient;
 		g_pTempEnts->Init();
@@ -178,6 +208,7 @@ struct TempEntKinds
 	CSpriteModelTable m_Models;
 	C_BaseEntity m_DecalWorld;
 	C_BaseEntity m_DecalWall;
+	C_FuzzPushedModel m_PushedModel;
 	testsupport::CFakeEngineClient m_EngineClient;
 };
 
@@ -221,6 +252,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 		g_pTempEnts->Update();
 	}
 	g_pTempEnts->Clear();
+	g_ParticleMgr.Update(s_Kinds.m_FrameState.m_flFrameTime);
+	g_ParticleMgr.RemoveAllEffects();
+	g_GlowOverlaySystem.LevelShutdownPostEntity();
+	g_pEffectsList->ClearEffects();
 	CheckDynamicTempEnts();
 	ClearDynamicTempEnts();
 	return 0;

@@ -1,49 +1,27 @@
 #include "cl_dll/clienteffects/blood.h"
 
+#include "cl_dll/clienteffects/fx/effectsclient.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/gamerules/c_gamerules.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
-#include "game_shared/keptrecords.h"
-
-namespace
-{
-std::vector<spawnedblood_t> &Spawned()
-{
-	static std::vector<spawnedblood_t> s_Blood;
-	return s_Blood;
-}
-
-std::vector<blooddecal_t> &Decals()
-{
-	static std::vector<blooddecal_t> s_Decals;
-	return s_Decals;
-}
-} // namespace
+#include "cl_dll/clientworld/commonsprites.h"
+#include "game_shared/blooddrips.h"
+#include "ostrum1/text/numberconvert.h"
 
 void SpawnBlood(const Vector &origin, const Vector &direction, int bloodColor, float amount)
 {
-	KeepRecord(Spawned(), spawnedblood_t{origin, direction, bloodColor, amount});
+	PlayBloodDrips({&EffectsClient(), IsMultiplayerGame(), g_sModelIndexSmoke}, origin, direction, bloodColor,
+				   FloatToIntTruncated(amount));
 }
 
 void UTIL_BloodDecalTrace(const traceresult_t *pTrace, int bloodColor)
 {
-	if (!pTrace || pTrace->m_flFraction == 1.0f)
+	if (!pTrace || !UTIL_ShouldShowBlood(bloodColor) || pTrace->m_flFraction == 1.0f)
 		return;
-	const C_BaseEntity *pHit = TraceHitEntity(*pTrace);
-	KeepRecord(Decals(), blooddecal_t{pTrace->m_vecEndPos, pHit ? pHit->entindex() : -1, bloodColor});
-}
-
-const std::vector<spawnedblood_t> &SpawnedBlood()
-{
-	return Spawned();
-}
-
-const std::vector<blooddecal_t> &BloodDecals()
-{
-	return Decals();
-}
-
-void ClearBloodRecords()
-{
-	Spawned().clear();
-	Decals().clear();
+	C_BaseEntity *pHit = TraceHitEntity(*pTrace);
+	if (!pHit)
+		return;
+	// The entity's decal trace takes a trace it could write to: it gets a copy.
+	traceresult_t trace = *pTrace;
+	pHit->DecalTrace(&trace, BloodDecalName(bloodColor));
 }

@@ -1,36 +1,15 @@
-// Blood on the client: the blood a hit spawns where it struck, and the blood
-// decals it leaves on what lies behind. First form: nothing is drawn yet; each
-// request is kept, in order, where the client's checks can read it.
+// Blood on the client: the drips a hit spawns where it struck (a splash of the
+// victim's colour, or sparks and smoke for machines), and the blood decals it
+// leaves on what lies behind, both as the players' violence settings allow.
 #pragma once
 
 #include "game_shared/bloodcolors.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/mathlib/vector.h"
 
-#include <vector>
-
-struct spawnedblood_t
-{
-	Vector m_vecOrigin;
-	Vector m_vecDirection;
-	int m_nColor;
-	float m_flAmount;
-};
-
-struct blooddecal_t
-{
-	Vector m_vecPosition;
-	// The entity the trace stopped on; -1 for none.
-	int m_nEntIndex;
-	int m_nColor;
-};
-
-// Blood at the point, flying along the direction.
+// Blood drips at the point along the direction, the damage cut to a whole
+// amount (held inside an int's range; no number is none).
 void SpawnBlood(const Vector &origin, const Vector &direction, int bloodColor, float amount);
-// A blood decal of the colour where the trace stopped; nothing for a trace
-// that hit nothing.
+// The colour's blood decal where the trace stopped, on the entity it hit;
+// nothing for a trace that hit nothing.
 void UTIL_BloodDecalTrace(const traceresult_t *pTrace, int bloodColor);
-
-const std::vector<spawnedblood_t> &SpawnedBlood();
-const std::vector<blooddecal_t> &BloodDecals();
-void ClearBloodRecords();

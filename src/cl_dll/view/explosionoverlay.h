@@ -14,3 +14,7 @@ public:
 	float m_flElapsed = 0.0f;
 	Vector m_vecBaseColours[MAX_SPRITES] = {};
 };
+
+// Activates a new flash at the position: one warm sprite (1.0, 0.9, 0.7) of
+// those sizes; nothing when its memory cannot be had.
+void ActivateExplosionFlash(const Vector &position, float flHorzSize, float flVertSize);

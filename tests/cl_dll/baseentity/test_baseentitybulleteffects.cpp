@@ -1,18 +1,21 @@
 // What a client bullet shows where it lands: the impact on a wall, the splash
-// and the ragdoll push of a shot into water, blood and the blood decals behind
-// a character that bleeds, tracers every n-th bullet, and entity decals.
+// and the ragdoll push of a shot into water, the blood splash (sparks for a
+// machine) and the blood decals behind a character that bleeds, tracers every
+// n-th bullet, and entity decals.
+#include "../clienteffects/bloodstage.h"
 #include "baseentityfixture.h"
 #include "fakeworldtrace.h"
 #include "support/recordingdebugoverlay.h"
 
 #include "cl_dll/animation/c_basecombatcharacter.h"
-#include "cl_dll/clienteffects/blood.h"
+#include "cl_dll/clienteffects/fx/fxcalls.h"
 #include "cl_dll/clienteffects/tempents/tempentarrivals.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/gamerules/c_multiplayrules.h"
 #include "cl_dll/clientframework/gamerules/c_singleplayrules.h"
 #include "cl_dll/clientframework/util/effectutil.h"
 #include "game_shared/ammodef.h"
+#include "game_shared/bloodcolors.h"
 #include "game_shared/bullets/bulletsdesc.h"
 #include "game_shared/effectdispatch.h"
 #include "game_shared/takedamageinfo.h"
@@ -25,6 +28,7 @@
 #include "support/testsupport.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,14 +74,28 @@ protected:
 		DecalSystem().Shutdown();
 		C_BaseEntity::SetPredictionRandomSeed(nullptr);
 		g_pEngineTrace = nullptr;
+		g_pEngineClient = m_pSavedEngine;
 		BaseEntityTest::TearDown();
 	}
 	static void ClearRecords()
 	{
 		ClearDispatchedEffects();
-		ClearBloodRecords();
 		ClearTempEntArrivals();
+		ClearFxCalls();
 	}
+	// The game's blood decals, and a local player for them to be placed for.
+	void UseBloodDecals()
+	{
+		m_Engine.m_nLocalPlayer = kLocalPlayer;
+		g_pEngineClient = &m_Engine;
+		m_FileSystem.emplace(std::initializer_list<const char *>{"GAME"});
+		testsupport::LoadDecalScript(*m_FileSystem, "\"Blood\" { \"decals/blood1\" \"1\" }\n"
+												   "\"YellowBlood\" { \"decals/yblood1\" \"1\" }\n");
+		DecalSystem().LevelInitPreEntity();
+		LocalPlayerBack();
+	}
+	// The local player again, after the entities were released.
+	void LocalPlayerBack() { Networked<C_BasePlayer>(kLocalPlayer)->PostDataUpdate(DATA_UPDATE_CREATED); }
 	static bulletsdesc_t Shot(const Vector &source, const Vector &direction, int damage)
 	{
 		bulletsdesc_t info;
@@ -97,8 +115,14 @@ protected:
 		return names;
 	}
 
+	static constexpr int kLocalPlayer = 2;
 	CFakeWorldTrace m_World;
 	C_Target *m_pShooter = nullptr;
+	bloodtest::CBloodConsole m_Console;
+	// Made by the tests that read decals.
+	std::optional<testsupport::CTempGameFileSystem> m_FileSystem;
+	testsupport::CFakeEngineClient m_Engine;
+	IQEngineClient *m_pSavedEngine = g_pEngineClient;
 };
 
 TEST_F(BulletEffectsTest, AShotOnAWallShowsOneImpact)
@@ -116,8 +140,7 @@ TEST_F(BulletEffectsTest, AShotOnAWallShowsOneImpact)
 	EXPECT_EQ(impact.m_nEntIndex, 5);
 	EXPECT_EQ(impact.m_nDamageType, DMG_BULLET) << "the impact carries the ammunition's own damage type";
 	EXPECT_EQ(pWall->m_nAttacks, 1);
-	EXPECT_TRUE(SpawnedBlood().empty());
-	EXPECT_TRUE(BloodDecals().empty());
+	EXPECT_TRUE(TempEntArrivalsOf("Decal").empty()) << "a wall does not bleed";
 }
 
 TEST_F(BulletEffectsTest, AShotIntoWaterSplashesAtTheSurface)
@@ -181,16 +204,18 @@ TEST_F(BulletEffectsTest, ACharacterThatBleedsSpawnsBloodAndDecalsBehind)
 		const char *m_pszAmmo;
 		size_t m_nBlood;
 		size_t m_nDecals;
+		bool m_bSparks;
 	};
 	const Case cases[] = {
-		{"light hit", BLOOD_COLOR_RED, 2, 5, "Pistol", 1, 1},
-		{"medium hit", BLOOD_COLOR_YELLOW, 2, 20, "Pistol", 1, 2},
-		{"heavy hit", BLOOD_COLOR_RED, 2, 30, "Pistol", 1, 4},
-		{"a kind of damage that draws no blood", BLOOD_COLOR_RED, 2, 30, "Mana", 1, 0},
-		{"a machine", BLOOD_COLOR_MECH, 2, 30, "Pistol", 1, 0},
-		{"does not bleed", DONT_BLEED, 2, 30, "Pistol", 0, 0},
-		{"takes no damage", BLOOD_COLOR_RED, 0, 30, "Pistol", 0, 0},
+		{"light hit", BLOOD_COLOR_RED, 2, 5, "Pistol", 1, 1, false},
+		{"medium hit", BLOOD_COLOR_YELLOW, 2, 20, "Pistol", 1, 2, false},
+		{"heavy hit", BLOOD_COLOR_RED, 2, 30, "Pistol", 1, 4, false},
+		{"a kind of damage that draws no blood", BLOOD_COLOR_RED, 2, 30, "Mana", 1, 0, false},
+		{"a machine", BLOOD_COLOR_MECH, 2, 30, "Pistol", 0, 0, true},
+		{"does not bleed", DONT_BLEED, 2, 30, "Pistol", 0, 0, false},
+		{"takes no damage", BLOOD_COLOR_RED, 0, 30, "Pistol", 0, 0, false},
 	};
+	UseBloodDecals();
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.m_pszWhat);
@@ -208,30 +233,39 @@ TEST_F(BulletEffectsTest, ACharacterThatBleedsSpawnsBloodAndDecalsBehind)
 		m_pShooter->FireBullets(info);
 		g_pEngineTrace = &m_World;
 
-		ASSERT_EQ(SpawnedBlood().size(), c.m_nBlood);
+		const std::vector<CEffectData> blood = bloodtest::DispatchedBloodImpacts();
+		ASSERT_EQ(blood.size(), c.m_nBlood);
 		if (c.m_nBlood)
 		{
-			const spawnedblood_t &blood = SpawnedBlood()[0];
-			EXPECT_EQ(blood.m_vecOrigin, Vector(96, 0, 0)) << "4 units back from the hit";
-			EXPECT_EQ(blood.m_vecDirection, Vector(1, 0, 0));
-			EXPECT_EQ(blood.m_nColor, c.m_nBloodColor);
-			EXPECT_EQ(blood.m_flAmount, static_cast<float>(c.m_nDamage));
+			EXPECT_EQ(blood[0].m_vOrigin, Vector(96, 0, 0)) << "4 units back from the hit";
+			EXPECT_EQ(blood[0].m_vNormal, Vector(1, 0, 0));
+			EXPECT_EQ(blood[0].m_nColor, c.m_nBloodColor);
+			EXPECT_EQ(blood[0].m_flScale, static_cast<float>(c.m_nDamage));
 		}
-		ASSERT_EQ(BloodDecals().size(), c.m_nDecals);
-		for (const blooddecal_t &decal : BloodDecals())
+		const bool bSparks = !FxCalls().empty() && FxCalls()[0].m_Recipe == "FX_ElectricSpark";
+		EXPECT_EQ(bSparks, c.m_bSparks);
+		const std::vector<tempentarrival_t> decals = TempEntArrivalsOf("Decal");
+		ASSERT_EQ(decals.size(), c.m_nDecals);
+		const char *pszDecal = c.m_nBloodColor == BLOOD_COLOR_RED ? "Blood" : "YellowBlood";
+		for (const tempentarrival_t &decal : decals)
 		{
-			EXPECT_EQ(decal.m_nEntIndex, 8) << "the decal lands on what is behind, not on the character";
-			EXPECT_FLOAT_EQ(decal.m_vecPosition.x, 200.0f);
-			EXPECT_EQ(decal.m_nColor, c.m_nBloodColor);
+			EXPECT_EQ(decal.NumberOf("m_nEntity"), 8) << "the decal lands on what is behind, not on the character";
+			EXPECT_FLOAT_EQ(decal.VectorOf("m_vecOrigin").x, 200.0f);
+			EXPECT_EQ(decal.NumberOf("m_nIndex"), DecalSystem().GetDecalIndexForName(pszDecal));
 		}
-		EXPECT_EQ(EffectNames(), std::vector<std::string>{"Impact"});
+		std::vector<std::string> effects{"Impact"};
+		if (c.m_nBlood)
+			effects.insert(effects.begin(), "bloodimpact");
+		EXPECT_EQ(EffectNames(), effects);
 		ClientEntityList().Release();
+		LocalPlayerBack();
 		m_pShooter = Networked<C_Target>(1);
 	}
 }
 
 TEST_F(BulletEffectsTest, LongBleedingDamageReachesFarther)
 {
+	UseBloodDecals();
 	C_Target *pCharacter = Networked<C_Target>(7);
 	pCharacter->m_nBloodColor = BLOOD_COLOR_RED;
 	m_World.AddWall(100.0f, pCharacter);
@@ -241,11 +275,11 @@ TEST_F(BulletEffectsTest, LongBleedingDamageReachesFarther)
 	hit.m_vecEndPos = Vector(100, 0, 0);
 	hit.m_flFraction = 0.1f;
 	pCharacter->TraceBleed(30.0f, Vector(1, 0, 0), &hit, DMG_BULLET);
-	EXPECT_TRUE(BloodDecals().empty()) << "172 units do not reach the wall 240 units behind";
+	EXPECT_TRUE(TempEntArrivalsOf("Decal").empty()) << "172 units do not reach the wall 240 units behind";
 	pCharacter->TraceBleed(30.0f, Vector(1, 0, 0), &hit, DMG_BULLET | 0x2000000);
-	EXPECT_EQ(BloodDecals().size(), 4u);
+	EXPECT_EQ(TempEntArrivalsOf("Decal").size(), 4u);
 	pCharacter->TraceBleed(0.0f, Vector(1, 0, 0), &hit, DMG_BULLET | 0x2000000);
-	EXPECT_EQ(BloodDecals().size(), 4u) << "no amount, no blood";
+	EXPECT_EQ(TempEntArrivalsOf("Decal").size(), 4u) << "no amount, no blood";
 }
 
 TEST_F(BulletEffectsTest, ATracerEveryNthBullet)
@@ -467,7 +501,8 @@ TEST_F(BulletEffectsTest, ABulletWithoutItsOwnDamageTakesTheRules)
 	bulletsdesc_t info = Shot(Vector(0, 0, 0), Vector(1, 0, 0), 0);
 	info.ammoType = pAmmoDef->Index("BulletEffectsTest");
 	m_pShooter->FireBullets(info);
-	ASSERT_EQ(SpawnedBlood().size(), 1u);
-	EXPECT_EQ(SpawnedBlood()[0].m_flAmount, 3.0f) << "a shooter that is no player does the NPC damage";
+	const std::vector<CEffectData> blood = bloodtest::DispatchedBloodImpacts();
+	ASSERT_EQ(blood.size(), 1u);
+	EXPECT_EQ(blood[0].m_flScale, 3.0f) << "a shooter that is no player does the NPC damage";
 }
 } // namespace

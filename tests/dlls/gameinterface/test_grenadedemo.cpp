@@ -1,7 +1,8 @@
 // End to end through the host: the grenades sample level. A concussion grenade
 // lands and explodes; its blast kills the contact grenade above it, which
 // explodes in mid-air in the same tick; a far contact grenade explodes when it
-// lands. "te_log" and "sound_log" show the three explosions.
+// lands. "te_log" and "sound_log" show the three explosions, each also heard
+// on the client where its effect plays.
 #include "gamecopytest.h"
 
 #include "support/tempentityvalues.h"
@@ -111,4 +112,17 @@ TEST_F(GrenadeDemoTest, ThreeExplosionsInTheirOrderAndTicks)
 	for (const std::string &line : sections["SOUNDS"])
 		nExplodeSounds += line.find("(BaseGrenade.Explode)") != std::string::npos ? 1 : 0;
 	EXPECT_EQ(nExplodeSounds, 3) << m_Output;
+
+	// Each explosion's effect sounds on the client too, in its tick: a wave of
+	// "BaseExplosionEffect.Sound" (scripts/game_sounds_weapons.txt).
+	std::vector<int> clientBlastTicks;
+	for (const std::string &line : sections["SOUNDS"])
+	{
+		int tick = 0;
+		if (line.find("client emit \"weapons/explosion/blast") != std::string::npos &&
+			sscanf(line.c_str(), "  tick %d", &tick) == 1)
+			clientBlastTicks.push_back(tick);
+	}
+	EXPECT_EQ(clientBlastTicks, (std::vector<int>{explosions[0].m_nTick, explosions[1].m_nTick, explosions[2].m_nTick}))
+		<< m_Output;
 }

@@ -1,6 +1,7 @@
 // The host's sound system asking the client library where the sounds the local
 // client hears come from: each sound started on an entity is placed at the
-// client's next frame by that entity's spatialisation hook, through the real
+// client's next frame by that entity's spatialisation hook, and one the client
+// starts at a point on no entity (a blast's) is placed there, through the real
 // libraries.
 #include "hostprocessfixture.h"
 
@@ -80,15 +81,22 @@ TEST_F(SoundSpatialHostTest, SoundsOfEntitiesTheClientNoLongerHasKeepTheirOwnPla
 	const testsupport::ProcessResult result = Host({"-game", VANTIRA_GAME_DIR, "+snd_spatial_trace", "1", "+exec",
 													"grenade_demo.cfg", "+map", "grenade_demo", "-ticks", "150"});
 	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
-	const std::vector<Placement> placements = ReadPlacements(result.m_Output);
-	ASSERT_EQ(placements.size(), 3u) << result.m_Output;
-	for (const Placement &placement : placements)
+	std::vector<Placement> grenadeSounds;
+	std::vector<Placement> blastSounds;
+	for (const Placement &placement : ReadPlacements(result.m_Output))
+		(placement.m_nEntity == 0 ? blastSounds : grenadeSounds).push_back(placement);
+	ASSERT_EQ(grenadeSounds.size(), 3u) << result.m_Output;
+	for (const Placement &placement : grenadeSounds)
 	{
 		EXPECT_EQ(placement.m_Sample, "weapons/grenade_explode.wav");
 		// An exploded grenade is gone, or no longer sent (dormant), by the client's frame.
 		EXPECT_TRUE(placement.m_Answer == "no client entity" || placement.m_Answer == "not placed")
 			<< placement.m_Answer;
 	}
+	// Each blast's own sound, which the client starts where the blast is, on no entity.
+	ASSERT_EQ(blastSounds.size(), 3u) << result.m_Output;
+	for (const Placement &placement : blastSounds)
+		EXPECT_EQ(placement.m_Answer, "placed") << placement.m_Sample;
 }
 
 TEST_F(SoundSpatialHostTest, NothingIsPrintedWithoutTheTrace)

@@ -1,9 +1,10 @@
 // The server's temporary entities reach the client's receivers through the
 // host: in fx_demo the spark's burst arrives at the sparks receiver once per
 // message, at the message's origin with its magnitude and trail, and plays the
-// spark recipe; the explosion and its scorch arrive at their receivers; the
-// named effect of the blast's blood reaches the client's named effects by the
-// name the string table holds.
+// spark recipe; the explosion arrives and plays its fireball, sparks and
+// flecks, and its scorch arrives at its receiver; the named effect of the
+// blast's blood reaches the client's named effects by the name the string
+// table holds.
 #include "hostprocessfixture.h"
 #include "support/tempentityvalues.h"
 #include "support/testsupport.h"
@@ -34,9 +35,9 @@ std::vector<std::string> LinesStartingWith(const std::string &output, const std:
 TEST_F(HostProcessTest, TheServersTemporaryEntitiesReachTheirClientReceivers)
 {
 	const testsupport::ProcessResult result =
-		Host({"-game", VANTIRA_GAME_DIR, "+developer", "1", "+map", "fx_demo", "+sv_cheats", "1", "+ent_fire", "spark",
-			  "SparkOnce", "+ent_fire", "boom", "Explode", "-ticks", "40", "+te_log", "+cl_fx_calls",
-			  "+cl_tempent_arrivals"});
+		Host({"-game", VANTIRA_GAME_DIR, "+developer", "1", "+cl_particle_log", "1", "+map", "fx_demo", "+sv_cheats",
+			  "1", "+ent_fire", "spark", "SparkOnce", "+ent_fire", "boom", "Explode", "-ticks", "40", "+te_log",
+			  "+cl_fx_calls", "+cl_tempent_arrivals"});
 	const std::string &out = result.m_Output;
 	ASSERT_EQ(result.m_nExitCode, 0) << out;
 
@@ -61,7 +62,12 @@ TEST_F(HostProcessTest, TheServersTemporaryEntitiesReachTheirClientReceivers)
 									 values["m_nTrailLength"] + " direction given=1";
 		EXPECT_EQ(bursts[i], expected);
 	}
-	EXPECT_EQ(static_cast<int>(LinesStartingWith(out, "  Explosion (received) ").size()), nExplosions) << out;
+	ASSERT_GT(nExplosions, 0) << out;
+	for (const char *pszEmitter : {"\"exp_smoke\"", "\"CreateDebris 1\"", "\"CreateDebris 2\""})
+	{
+		EXPECT_EQ(testsupport::CountOf(out, std::string(" added: ") + pszEmitter), nExplosions)
+			<< pszEmitter << "\n" << out;
+	}
 	EXPECT_EQ(static_cast<int>(LinesStartingWith(out, "  WorldDecal (received) ").size()), nWorldDecals) << out;
 	// The blood of the hit has its handler on the client.
 	EXPECT_EQ(testsupport::CountOf(out, "DispatchEffect: effect 'bloodimpact' not found on client"), 0) << out;

@@ -12,6 +12,7 @@
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiohitbox.h"
 #include "interfaces/ienginetraceclient.h"
+#include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/mathlib/transform3x4.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "cl_dll/clienteffects/entities/c_particletrail.h"
 
+#include "cl_dll/clienteffects/entities/trailattachment.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 
 C_ParticleTrail::~C_ParticleTrail()
@@ -29,11 +30,6 @@ void C_ParticleTrail::Start(CParticleMgr *pParticleMgr, KeyValues *)
 
 void C_ParticleTrail::GetAttachedEntityOrigin(C_BaseEntity *pEntity, Vector &origin, QAngle &angles)
 {
-	C_BaseEntity *pBase = pEntity ? pEntity->GetBaseEntity() : nullptr;
-	if (pBase && m_nAttachment > 0)
-	{
-		pBase->GetAttachment(m_nAttachment, origin, angles);
-		return;
-	}
-	BaseClass::GetAttachedEntityOrigin(pEntity, origin, angles);
+	if (!GetTrailAttachment(pEntity, m_nAttachment, origin, angles))
+		BaseClass::GetAttachedEntityOrigin(pEntity, origin, angles);
 }

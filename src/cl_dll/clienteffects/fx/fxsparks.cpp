@@ -4,6 +4,7 @@
 #include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/fx/fxquad.h"
 #include "cl_dll/clienteffects/particles/clienteffectprecachesystem.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/simple3demitter.h"
 #include "cl_dll/clienteffects/particles/simpleglowemitter.h"
 #include "cl_dll/clienteffects/particles/trailparticles.h"
@@ -18,7 +19,6 @@
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathconstants.h"
 #include "ostrum1/mathlib/mathroutines.h"
-#include "qstdlib/random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,33 +57,6 @@ void KeepSparkCall(const char *pszRecipe, const Vector &origin, const Vector &di
 	call.m_vecDirection = direction;
 	call.m_Numbers = std::move(numbers);
 	KeepFxCall(std::move(call));
-}
-
-// The platform's 15-bit random integer as a fraction 0..1.
-float SparkRand()
-{
-	constexpr int RAND_15BIT_MAX = 32767;
-	return static_cast<float>(RandomInt(0, RAND_15BIT_MAX)) / RAND_15BIT_MAX;
-}
-
-// Three draws of SparkRand() x 2 - 1, in axis order.
-Vector SparkRandVector()
-{
-	Vector v;
-	v.x = SparkRand() * 2.0f - 1.0f;
-	v.y = SparkRand() * 2.0f - 1.0f;
-	v.z = SparkRand() * 2.0f - 1.0f;
-	return v;
-}
-
-// Three engine draws from the range, in axis order.
-Vector SparkRandomVector(float flMin, float flMax)
-{
-	Vector v;
-	v.x = EngineRandomFloat(flMin, flMax);
-	v.y = EngineRandomFloat(flMin, flMax);
-	v.z = EngineRandomFloat(flMin, flMax);
-	return v;
 }
 
 Vector Normalised(Vector v)
@@ -148,8 +121,8 @@ bool EmitElectricStreaks(const Vector &position, int magnitude, int trailLength,
 			return false;
 		pParticle->m_flDieTime = EngineRandomFloat(1.0f, 2.0f) * static_cast<float>(magnitude);
 		Vector direction;
-		direction.x = SparkRand() * 2.0f - 1.0f;
-		direction.y = SparkRand() * 2.0f - 1.0f;
+		direction.x = Rand15Uniform(-1.0f, 1.0f);
+		direction.y = Rand15Uniform(-1.0f, 1.0f);
 		direction.z = EngineRandomFloat(0.5f, 1.0f);
 		if (pDirection)
 			direction = Normalised(direction + *pDirection * 2.0f);
@@ -175,7 +148,7 @@ bool EmitElectricFineSparks(const Vector &position, int magnitude, int trailLeng
 		TrailParticle *pParticle = sparks.AddTrailParticle(hMaterial, position);
 		if (!pParticle)
 			return false;
-		Vector direction = SparkRandVector();
+		Vector direction = Rand15UniformVector(-1.0f, 1.0f);
 		if (pDirection)
 			direction = Normalised(direction + *pDirection);
 		pParticle->m_flWidth = EngineRandomFloat(2.0f, 4.0f);
@@ -246,7 +219,7 @@ void EmitScrapeSparks(const Vector &offset, const Vector &normal, int nMax)
 		if (!pParticle)
 			return;
 		const float flSpread = EngineRandomFloat(0.0f, 2.0f);
-		const Vector direction = normal + SparkRandomVector(-0.3f * flSpread, 0.3f * flSpread);
+		const Vector direction = normal + EngineRandomVector(-0.3f * flSpread, 0.3f * flSpread);
 		pParticle->m_flWidth = EngineRandomFloat(2.0f, 5.0f);
 		pParticle->m_flLength = EngineRandomFloat(0.015f, 0.06f);
 		pParticle->m_flDieTime = 2.0f;
@@ -267,7 +240,7 @@ void EmitConcussiveCloud(CSimpleEmitter &cloud, const Vector &offset, const Vect
 			return;
 		pParticle->m_ucStartSize = static_cast<unsigned char>(EngineRandomInt(4, 8));
 		pParticle->m_ucEndSize = static_cast<unsigned char>(EngineRandomInt(32, 64));
-		const Vector direction = SparkRandomVector(-1.0f, 1.0f);
+		const Vector direction = EngineRandomVector(-1.0f, 1.0f);
 		pParticle->m_vecVelocity = direction * EngineRandomFloat(64.0f, 128.0f);
 		pParticle->m_ucStartAlpha = static_cast<unsigned char>(EngineRandomInt(64, 128));
 		pParticle->m_ucEndAlpha = 0;
@@ -283,7 +256,7 @@ void EmitConcussiveCloud(CSimpleEmitter &cloud, const Vector &offset, const Vect
 			return;
 		pParticle->m_ucStartSize = static_cast<unsigned char>(EngineRandomInt(32, 64));
 		pParticle->m_ucEndSize = static_cast<unsigned char>(EngineRandomInt(100, 128));
-		const Vector direction = normal + SparkRandomVector(-0.8f, 0.8f);
+		const Vector direction = normal + EngineRandomVector(-0.8f, 0.8f);
 		pParticle->m_vecVelocity = direction * EngineRandomFloat(16.0f, 32.0f);
 		pParticle->m_ucStartAlpha = static_cast<unsigned char>(EngineRandomInt(32, 64));
 		pParticle->m_ucEndAlpha = 0;
@@ -336,9 +309,9 @@ void EmitConcussiveStreaks(CTrailParticles &streaks, const Vector &offset, int n
 		if (!pParticle)
 			return;
 		Vector direction;
-		direction.x = SparkRand() * 2.0f - 1.0f;
-		direction.y = SparkRand() * 2.0f - 1.0f;
-		direction.z = bEmbers ? EngineRandomFloat(0.0f, 0.75f) : SparkRand() * 2.0f - 1.0f;
+		direction.x = Rand15Uniform(-1.0f, 1.0f);
+		direction.y = Rand15Uniform(-1.0f, 1.0f);
+		direction.z = bEmbers ? EngineRandomFloat(0.0f, 0.75f) : Rand15Uniform(-1.0f, 1.0f);
 		pParticle->m_flWidth = EngineRandomFloat(1.0f, 2.0f);
 		pParticle->m_flLength = EngineRandomFloat(0.01f, 0.1f);
 		pParticle->m_flDieTime = bEmbers ? EngineRandomFloat(0.2f, 1.0f) : EngineRandomFloat(0.1f, 0.2f);
@@ -382,7 +355,7 @@ void EmitExplosionStreaks(const Vector &position, const Vector &normal)
 		pParticle->m_flWidth = EngineRandomFloat(5.0f, 10.0f);
 		pParticle->m_flLength = EngineRandomFloat(0.05f, 0.1f);
 		pParticle->m_flDieTime = EngineRandomFloat(1.0f, 2.0f);
-		pParticle->m_vecVelocity = (normal + SparkRandomVector(-0.8f, 0.8f)) * 300.0f;
+		pParticle->m_vecVelocity = (normal + EngineRandomVector(-0.8f, 0.8f)) * 300.0f;
 	}
 }
 
@@ -403,7 +376,7 @@ void EmitExplosionFlecks(const Vector &position, const Vector &normal, const Vec
 		if (!pParticle)
 			return;
 		pParticle->m_flLifeLeft = 3.0f;
-		const Vector direction = normal + SparkRandomVector(-0.8f, 0.8f);
+		const Vector direction = normal + EngineRandomVector(-0.8f, 0.8f);
 		pParticle->m_ucSize = static_cast<unsigned char>(EngineRandomInt(2, 6));
 		pParticle->m_vecVelocity = direction * EngineRandomFloat(150.0f, 350.0f);
 		const float flRoll = EngineRandomFloat(0.0f, 360.0f);
@@ -456,7 +429,7 @@ void EmitExplosionCloud(const Vector &position, const Vector &normal, const Vect
 		if (!pSmoke)
 			return;
 		pSmoke->m_ucEndSize = 255;
-		const Vector direction = normal + SparkRandomVector(-0.8f, 0.8f);
+		const Vector direction = normal + EngineRandomVector(-0.8f, 0.8f);
 		pSmoke->m_vecVelocity = direction * EngineRandomFloat(2.0f, 24.0f);
 		pSmoke->m_ucStartAlpha = 160;
 		pSmoke->m_ucEndAlpha = 0;
@@ -515,7 +488,7 @@ void FX_MetalSpark(const Vector &position, const Vector &direction, const Vector
 		const bool bLongLived = magnitude > 1 && i % 3 == 0;
 		pParticle->m_flDieTime = bLongLived ? EngineRandomFloat(0.15f, 0.25f) : EngineRandomFloat(0.05f, 0.1f);
 		const float flSpread = EngineRandomFloat(0.0f, 2.0f);
-		const Vector thrown = Normalised(direction + SparkRandomVector(-flSpread / 2.0f, flSpread / 2.0f));
+		const Vector thrown = Normalised(direction + EngineRandomVector(-flSpread / 2.0f, flSpread / 2.0f));
 		pParticle->m_flWidth = EngineRandomFloat(1.0f, 4.0f);
 		pParticle->m_flLength = EngineRandomFloat(0.025f, 0.1f);
 		const float flSpeedScale = 2.0f - flSpread;
@@ -571,7 +544,7 @@ void FX_Sparks(const Vector &position, int magnitude, int trailLength, const Vec
 		if (!pParticle)
 			return;
 		pParticle->m_flDieTime = EngineRandomFloat(1.0f, 2.0f) * flMagnitude;
-		const Vector thrown = Normalised(SparkRandVector() + direction * 2.0f);
+		const Vector thrown = Normalised(Rand15UniformVector(-1.0f, 1.0f) + direction * 2.0f);
 		pParticle->m_flWidth = EngineRandomFloat(0.5f, 1.0f) * width;
 		pParticle->m_flLength = EngineRandomFloat(0.02f, 0.05f) * static_cast<float>(trailLength);
 		pParticle->m_vecVelocity = thrown * EngineRandomFloat(minSpeed, maxSpeed);
@@ -588,7 +561,7 @@ void FX_Sparks(const Vector &position, int magnitude, int trailLength, const Vec
 		TrailParticle *pParticle = sparks.AddTrailParticle(hMaterial, position);
 		if (!pParticle)
 			return;
-		const Vector thrown = Normalised(SparkRandVector() + direction);
+		const Vector thrown = Normalised(Rand15UniformVector(-1.0f, 1.0f) + direction);
 		pParticle->m_flWidth = EngineRandomFloat(0.25f, 0.5f) * width;
 		pParticle->m_flLength = EngineRandomFloat(0.02f, 0.03f) * static_cast<float>(trailLength);
 		pParticle->m_flDieTime = EngineRandomFloat(0.3f, 0.5f) * flMagnitude;
@@ -653,7 +626,7 @@ void FX_MicroExplosion(const Vector &position, const Vector &normal)
 		if (!pParticle)
 			break;
 		const float f = static_cast<float>(i) / static_cast<float>(nCount);
-		const Vector direction = normal + SparkRandomVector(-f, f);
+		const Vector direction = normal + EngineRandomVector(-f, f);
 		pParticle->m_flWidth = EngineRandomFloat(5.0f, 10.0f);
 		pParticle->m_flDieTime = 0.2f;
 		pParticle->m_flLength = (1.0f - f) * (1.0f - f) * 0.5f * 0.2f;

@@ -2,6 +2,7 @@
 
 #include "cl_dll/animation/c_baseanimating.h"
 #include "cl_dll/clienteffects/fx/effectsclient.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/simpleemitter.h"
 #include "cl_dll/clienteffects/tempents/clienteffectrecord.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -36,20 +37,6 @@ constexpr int TESLA_PROBE_ATTEMPTS = 4;
 // Hit-box arcs light their entity under a key of their own.
 constexpr int TESLA_LIGHT_KEY_BASE = 0x10000000;
 
-// The probes' random directions: 15-bit draws of the process-wide stream.
-float RandomUnitComponent()
-{
-	constexpr int RAND_15BIT_MAX = 32767;
-	return static_cast<float>(RandomInt(0, RAND_15BIT_MAX)) / static_cast<float>(RAND_15BIT_MAX) * 2.0f - 1.0f;
-}
-
-Vector RandomProbeDirection()
-{
-	const float x = RandomUnitComponent();
-	const float y = RandomUnitComponent();
-	const float z = RandomUnitComponent();
-	return Vector(x, y, z);
-}
 
 // An angle brought into 0..360 the way the 16-bit angle form wraps it.
 float WrapAngle16(float degrees)
@@ -71,7 +58,7 @@ Vector ProbeDirection(const CTeslaInfo &info, int i, int aimed, float startYaw)
 	}
 	else
 	{
-		direction = RandomProbeDirection();
+		direction = Rand15UniformVector(-1.0f, 1.0f);
 	}
 	VectorNormalize(direction);
 	return direction;
@@ -299,7 +286,7 @@ void FX_TeslaHitboxZap(C_BaseEntity *pEntity, int startHitbox, int endHitbox, fl
 	GetViewRenderBeams()->CreateEntityPointBeam(arc);
 
 	const Vector center = pEntity->WorldSpaceCenter();
-	Vector direction = RandomProbeDirection();
+	Vector direction = Rand15UniformVector(-1.0f, 1.0f);
 	VectorNormalize(direction);
 	traceresult_t trace;
 	CClientTraceFilterSimple filter(pEntity, 0);

@@ -52,6 +52,12 @@ void ParticleSimulateIterator::RemoveParticle(Particle *pParticle)
 	m_Binding.RemoveParticle(pParticle);
 }
 
+void RemoveEveryParticle(ParticleSimulateIterator &iterator)
+{
+	for (Particle *pParticle = iterator.GetFirst(); pParticle; pParticle = iterator.GetNext())
+		iterator.RemoveParticle(pParticle);
+}
+
 ParticleRenderIterator::ParticleRenderIterator(EffectMaterialList &list, ParticleDrawContext &context,
 											   IQMesh *pMesh, bool bBucketSort)
 	: m_List(list), m_Context(context), m_pMesh(pMesh), m_bBucketSort(bBucketSort)

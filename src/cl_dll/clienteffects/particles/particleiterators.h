@@ -1,7 +1,8 @@
 // The records a binding builds on the stack for its effect: the simulate
 // iterator over one material list (the current particle may be removed), and
 // the render iterator with its draw context, which sorts the list by the keys
-// the effect passes while it draws and batches the quads the effect writes.
+// the effect passes while it draws and batches the quads the effect writes;
+// and the simulation step that drops every particle of a list.
 #pragma once
 
 #include "cl_dll/clienteffects/particles/effectmateriallist.h"
@@ -28,6 +29,9 @@ private:
 	float m_flTimeDelta;
 	Particle *m_pNextParticle = nullptr;
 };
+
+// Removes every particle the iterator yields.
+void RemoveEveryParticle(ParticleSimulateIterator &iterator);
 
 struct ParticleDrawContext
 {

@@ -74,10 +74,5 @@ void CSimpleGlowEmitter::SimulateParticles(ParticleSimulateIterator &iterator)
 		CSimpleEmitter::SimulateParticles(iterator);
 		return;
 	}
-	for (Particle *pNext = iterator.GetFirst(); pNext;)
-	{
-		Particle *pParticle = pNext;
-		pNext = iterator.GetNext();
-		iterator.RemoveParticle(pParticle);
-	}
+	RemoveEveryParticle(iterator);
 }

@@ -1,6 +1,5 @@
 #include "cl_dll/clienteffects/tempents/c_teparticlekinds.h"
 
-#include "cl_dll/clienteffects/tempents/tempentarrivals.h"
 #include "cl_dll/clienteffects/tempents/tempentssystem.h"
 #include "cl_dll/clienteffects/tempents/teparticlekindeffects.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
@@ -13,7 +12,6 @@ namespace
 C_TEBloodStream s_TEBloodStreamReceiver;
 C_TELargeFunnel s_TELargeFunnelReceiver;
 C_TEShowLine s_TEShowLineReceiver;
-C_TEExplosion s_TEExplosionReceiver;
 } // namespace
 
 C_TEBloodStream &TEBloodStreamReceiver()
@@ -70,31 +68,4 @@ CLIENT_TEMPENTITY_REGISTER(C_TEShowLine, DT_TEShowLine, CTEShowLine, TEShowLineR
 void C_TEShowLine::PostDataUpdate(DataUpdateType_t)
 {
 	PlayShowLine(m_vecOrigin, m_vecEnd);
-}
-
-C_TEExplosion &TEExplosionReceiver()
-{
-	return s_TEExplosionReceiver;
-}
-
-RECEIVE_TABLE_BEGIN_DERIVED(DT_TEExplosion, DT_TEParticleSystem)
-	MakeRecvPropInt("m_nModelIndex", static_cast<int>(offsetof(C_TEExplosion, m_nModelIndex))),
-	MakeRecvPropFloat("m_fScale", static_cast<int>(offsetof(C_TEExplosion, m_fScale))),
-	MakeRecvPropInt("m_nFrameRate", static_cast<int>(offsetof(C_TEExplosion, m_nFrameRate))),
-	MakeRecvPropInt("m_nFlags", static_cast<int>(offsetof(C_TEExplosion, m_nFlags))),
-	MakeRecvPropVector("m_vecNormal", static_cast<int>(offsetof(C_TEExplosion, m_vecNormal))),
-	MakeRecvPropInt("m_chMaterialType", static_cast<int>(offsetof(C_TEExplosion, m_chMaterialType)), 1),
-	MakeRecvPropInt("m_nRadius", static_cast<int>(offsetof(C_TEExplosion, m_nRadius))),
-	MakeRecvPropInt("m_nMagnitude", static_cast<int>(offsetof(C_TEExplosion, m_nMagnitude))),
-RECEIVE_TABLE_END(DT_TEExplosion);
-
-CLIENT_TEMPENTITY_REGISTER(C_TEExplosion, DT_TEExplosion, CTEExplosion, TEExplosionReceiver)
-
-void C_TEExplosion::PostDataUpdate(DataUpdateType_t)
-{
-	RecordTempEntArrival("Explosion", false,
-						 {{"m_vecOrigin", m_vecOrigin}, {"m_vecNormal", m_vecNormal}},
-						 {{"m_nModelIndex", m_nModelIndex}, {"m_fScale", m_fScale}, {"m_nFrameRate", m_nFrameRate},
-						  {"m_nFlags", m_nFlags}, {"m_chMaterialType", m_chMaterialType}, {"m_nRadius", m_nRadius},
-						  {"m_nMagnitude", m_nMagnitude}});
 }

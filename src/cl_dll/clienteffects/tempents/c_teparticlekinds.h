@@ -1,7 +1,5 @@
-// The particle-system kinds: a blood stream and a line of point particles, a
-// large funnel of sprites (teparticlekindeffects.h) and the explosion. The
-// explosion is not drawn yet: each of its arrivals is kept with its values
-// (tempentarrivals.h).
+// The particle-system kinds: a blood stream and a line of point particles and
+// a large funnel of sprites (teparticlekindeffects.h).
 #pragma once
 
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
@@ -46,26 +44,7 @@ public:
 	Vector m_vecEnd{0.0f, 0.0f, 0.0f};
 };
 
-class C_TEExplosion final : public C_TEParticleSystem
-{
-public:
-	const char *GetClientClassName() override { return "C_TEExplosion"; }
-	ClientClassRegistration *GetClientClass() override;
-	// Keeps what arrived; nothing is drawn yet.
-	void PostDataUpdate(DataUpdateType_t updateType) override;
-
-	int m_nModelIndex = 0;
-	float m_fScale = 0.0f;
-	int m_nFrameRate = 0;
-	int m_nFlags = 0;
-	Vector m_vecNormal{0.0f, 0.0f, 0.0f};
-	unsigned char m_chMaterialType = 0;
-	int m_nRadius = 0;
-	int m_nMagnitude = 0;
-};
-
 // The single receivers of the kinds the server sends.
 C_TEBloodStream &TEBloodStreamReceiver();
 C_TELargeFunnel &TELargeFunnelReceiver();
 C_TEShowLine &TEShowLineReceiver();
-C_TEExplosion &TEExplosionReceiver();

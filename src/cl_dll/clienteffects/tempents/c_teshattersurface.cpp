@@ -1,6 +1,7 @@
 #include "cl_dll/clienteffects/tempents/c_teshattersurface.h"
 
 #include "cl_dll/clienteffects/particles/clienteffectprecachesystem.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/particleeffectbinding.h"
 #include "cl_dll/clienteffects/particles/simple3demitter.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -9,7 +10,6 @@
 #include "interfaces/iqengineclient.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
-#include "qstdlib/random.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -58,9 +58,7 @@ int ShardsAlong(float flLength, float flShardSize, int nMost)
 // The platform's 15-bit random integer scaled into -25..25.
 float ShardJitter()
 {
-	constexpr int RAND_15BIT_MAX = 32767;
-	return static_cast<float>(RandomInt(0, RAND_15BIT_MAX)) * (1.0f / RAND_15BIT_MAX) * 2.0f * SHARD_JITTER -
-		   SHARD_JITTER;
+	return Rand15ReciprocalFraction() * 2.0f * SHARD_JITTER - SHARD_JITTER;
 }
 
 unsigned char ShardByte(float flValue)

@@ -1,5 +1,5 @@
 // The temporary entities kept as they arrive (decals, the local pool's
-// sprites and models, explosions, shattering): each arrival, from a server
+// sprites and models): each arrival, from a server
 // message or from the client's own local form, is kept with the values the
 // effect is made from, so that what reached the client can be read back.
 #pragma once
@@ -16,8 +16,7 @@ struct tempentarrival_t
 	// The kind as the server names it without "CTE" ("Decal", "Bubbles").
 	std::string m_Kind;
 	// True when a local form of the temporary-entity system kept it, false when
-	// a receiver did (a server message, or one of the kinds whose local form
-	// fills its receiver and plays it: explosion, shatter).
+	// a receiver did (a server message).
 	bool m_bLocal = false;
 	std::vector<std::pair<std::string, Vector>> m_Vectors;
 	std::vector<std::pair<std::string, double>> m_Numbers;

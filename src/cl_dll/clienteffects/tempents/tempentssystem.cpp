@@ -5,6 +5,7 @@
 #include "cl_dll/clienteffects/tempents/c_tebeams.h"
 #include "cl_dll/clienteffects/tempents/c_tebeamspline.h"
 #include "cl_dll/clienteffects/tempents/c_teenergysplash.h"
+#include "cl_dll/clienteffects/tempents/c_teexplosion.h"
 #include "cl_dll/clienteffects/tempents/c_teparticlekinds.h"
 #include "cl_dll/clienteffects/tempents/c_tedynamiclight.h"
 #include "cl_dll/clienteffects/tempents/c_temetalsparks.h"

@@ -5,16 +5,12 @@
 #include "dlls/effects/tempents/itempentssystem.h"
 #include "dlls/entities/base/baseentity.h"
 #include "game_shared/bloodcolors.h"
-#include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "interfaces/contents.h"
-#include "interfaces/iqenginecvar.h"
-#include "ostrum1/convar/convar.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 int g_sModelIndexSmoke = 0;
@@ -22,21 +18,6 @@ int g_sModelIndexBubbles = 0;
 
 namespace
 {
-constexpr int MAX_BLOOD_AMOUNT = 255;
-
-// A variable of the engine or the rules, read by name; 0 when there is none.
-int NamedVariable(const char *pszName)
-{
-	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
-	return pVar ? pVar->GetInt() : 0;
-}
-
-bool VariableIsOn(const char *pszName)
-{
-	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar(pszName) : nullptr;
-	return pVar && pVar->GetInt() != 0;
-}
-
 // In this single-player game the effects meant for the players whose visible or
 // audible set holds a point go to every player.
 using CPlayersNearFilter = CBroadcastRecipientFilter;
@@ -60,28 +41,11 @@ void UTIL_Tracer(const Vector &start, const Vector &end, int entIndex, int attac
 	DispatchEffect(pszCustomTracerType ? pszCustomTracerType : "Tracer", data);
 }
 
-bool UTIL_ShouldShowBlood(int bloodColor)
-{
-	if (bloodColor == DONT_BLEED)
-		return false;
-	return VariableIsOn(bloodColor == BLOOD_COLOR_RED ? "violence_hblood" : "violence_ablood");
-}
-
 void UTIL_BloodDecalTrace(traceresult_t *pTrace, int bloodColor)
 {
 	if (!UTIL_ShouldShowBlood(bloodColor) || pTrace->m_flFraction == 1.0f || !pTrace->m_pEntity)
 		return;
-	pTrace->m_pEntity->DecalTrace(pTrace, bloodColor == BLOOD_COLOR_RED ? "Blood" : "YellowBlood");
-}
-
-void UTIL_BloodImpact(const Vector &origin, const Vector &normal, int bloodColor, int amount)
-{
-	CEffectData data;
-	data.m_vOrigin = origin;
-	data.m_vNormal = normal;
-	data.m_flScale = static_cast<float>(amount);
-	data.m_nColor = static_cast<unsigned char>(bloodColor);
-	DispatchEffect("bloodimpact", data);
+	pTrace->m_pEntity->DecalTrace(pTrace, BloodDecalName(bloodColor));
 }
 
 void UTIL_BloodSpray(const Vector &position, const Vector &direction, int bloodColor, int amount, int flags)
@@ -99,22 +63,8 @@ void UTIL_BloodSpray(const Vector &position, const Vector &direction, int bloodC
 
 void UTIL_BloodDrips(const Vector &origin, const Vector &direction, int bloodColor, int amount)
 {
-	if (!UTIL_ShouldShowBlood(bloodColor) || bloodColor == DONT_BLEED || amount == 0)
-		return;
-	if (NamedVariable("g_Language") == 1 && bloodColor == BLOOD_COLOR_RED)
-		bloodColor = 0;
-	const long long scaled = g_pGameRules && g_pGameRules->IsMultiplayer() ? amount * 5LL : amount;
-	amount = static_cast<int>(std::clamp<long long>(scaled, INT_MIN, MAX_BLOOD_AMOUNT));
-
-	if (bloodColor == BLOOD_COLOR_MECH)
-	{
-		if (g_pEffects)
-			g_pEffects->Sparks(origin, 1, 1, nullptr);
-		if (EngineRandomFloat(0.0f, 2.0f) >= 1.0f)
-			UTIL_Smoke(origin, static_cast<float>(EngineRandomInt(10, 15)), 10.0f);
-		return;
-	}
-	UTIL_BloodImpact(origin, direction, bloodColor, amount);
+	const bool bMultiplayer = g_pGameRules && g_pGameRules->IsMultiplayer();
+	PlayBloodDrips({g_pEffects, bMultiplayer, g_sModelIndexSmoke}, origin, direction, bloodColor, amount);
 }
 
 void UTIL_BloodStream(const Vector &origin, const Vector &direction, int bloodColor, int amount)

@@ -3,6 +3,7 @@
 // effects at trace hits, smoke, bubbles and bubble trails under water.
 #pragma once
 
+#include "game_shared/blooddrips.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 // Tracer flags of the effect record.
@@ -18,10 +19,7 @@ extern int g_sModelIndexBubbles;
 
 void UTIL_Tracer(const Vector &start, const Vector &end, int entIndex, int attachment, float speed, bool whiz,
 				 const char *pszCustomTracerType = nullptr);
-// False for DONT_BLEED; otherwise whether the colour's violence setting exists and is on.
-bool UTIL_ShouldShowBlood(int bloodColor);
 void UTIL_BloodDecalTrace(traceresult_t *pTrace, int bloodColor);
-void UTIL_BloodImpact(const Vector &origin, const Vector &normal, int bloodColor, int amount);
 // Blood of the colour, or sparks and smoke for mechanical bleeders.
 void UTIL_BloodDrips(const Vector &origin, const Vector &direction, int bloodColor, int amount);
 void UTIL_BloodStream(const Vector &origin, const Vector &direction, int bloodColor, int amount);

@@ -10,6 +10,7 @@
 #include "cl_dll/clienteffects/tempents/clienteffectrecord.h"
 #include "cl_dll/clienteffects/tempents/tempentssystem.h"
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
+#include "cl_dll/view/glowoverlaysystem.h"
 #include "game_shared/effectdata.h"
 #include "support/testsupport.h"
 
@@ -34,15 +35,22 @@ protected:
 	{
 		TempEntsTest::SetUp();
 		s_nSystemEffectRuns = 0;
+		g_GlowOverlaySystem.LevelShutdownPostEntity();
+	}
+	void TearDown() override
+	{
+		g_GlowOverlaySystem.LevelShutdownPostEntity();
+		TempEntsTest::TearDown();
 	}
 	// What every operation left behind: effect recipes, recorded kinds, lights,
-	// particle effects, listed effects, sounds and named effects run.
+	// particle effects, listed effects, glow overlays, sounds and named effects run.
 	size_t Played() const
 	{
 		return FxCalls().size() + TempEntArrivals().size() + m_Effects.m_Keys.size() +
 			   static_cast<size_t>(g_ParticleMgr.GetEffectCount()) +
 			   static_cast<size_t>(static_cast<const CEffectsList &>(*g_pEffectsList).Count()) +
-			   m_EngineSound.m_Sounds.size() + static_cast<size_t>(s_nSystemEffectRuns);
+			   static_cast<size_t>(g_GlowOverlaySystem.Count()) + m_EngineSound.m_Sounds.size() +
+			   static_cast<size_t>(s_nSystemEffectRuns);
 	}
 	// Calls every operation of the system once with the filter and the delay.
 	void CallEveryOperation(C_RecipientFilter &filter, float delay)
@@ -98,9 +106,11 @@ protected:
 };
 
 // The 39 operations: seven beam kinds that go to the beam manager (not started
-// here, so it makes none), 18 recorded kinds, four particle effects (blood stream,
+// here, so it makes none), 17 recorded kinds, four particle effects (blood stream,
 // funnel, line, and the shatter's emitter, the pane too narrow for a shard),
-// one light, one named effect, the spline's message and seven
+// one light, one named effect, the spline's message, the explosion (silent by
+// its flags: its fireball, sparks and flecks are three particle effects, and
+// its flash a glow overlay) and seven
 // that play recipes (metal sparks, the ricochet's two, splash, smoke, sparks,
 // muzzle flash, the gauss burst and its electric spark); the message is not
 // counted. Of the recipes, the flashes of
@@ -110,8 +120,8 @@ protected:
 // ricochet's sparks, the splash's sparks, the sparks' streaks, fine sparks
 // and flash, the muzzle flash's, and the gauss burst's streaks with its
 // spark's streaks, fine sparks and flash; the blood sprite's burst is one more:
-// 49 in all.
-constexpr size_t EVERY_OPERATION_PLAYS = 49;
+// 52 in all.
+constexpr size_t EVERY_OPERATION_PLAYS = 52;
 
 TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverTheDelay)
 {
@@ -125,6 +135,7 @@ TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverThe
 		g_pEffectsList->ClearEffects();
 		m_EngineSound.m_Sounds.clear();
 		m_Effects.m_Keys.clear();
+		g_GlowOverlaySystem.LevelShutdownPostEntity();
 		s_nSystemEffectRuns = 0;
 		CLocalPlayerFilter filter;
 		ASSERT_EQ(filter.GetRecipientCount(), 1);
@@ -133,11 +144,7 @@ TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverThe
 		EXPECT_EQ(s_nSystemEffectRuns, 1);
 		EXPECT_EQ(m_Effects.m_Keys.size(), 1u);
 		for (const tempentarrival_t &arrival : TempEntArrivals())
-		{
-			// A recorded kind that plays by filling its receiver and running it.
-			const bool bThroughReceiver = arrival.m_Kind == "Explosion";
-			EXPECT_EQ(arrival.m_bLocal, !bThroughReceiver) << arrival.m_Kind;
-		}
+			EXPECT_TRUE(arrival.m_bLocal) << arrival.m_Kind;
 	}
 }
 

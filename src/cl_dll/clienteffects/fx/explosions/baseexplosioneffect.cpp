@@ -1,8 +1,8 @@
 #include "cl_dll/clienteffects/fx/explosions/baseexplosioneffect.h"
 
 #include "cl_dll/clienteffects/fx/explosions/explosionparticle.h"
-#include "cl_dll/clienteffects/fx/explosions/explosionrandom.h"
 #include "cl_dll/clienteffects/particles/fleckparticles.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/trailparticles.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -93,13 +93,12 @@ void EmitSmokeGroup(CSimpleEmitter &emitter, const SmokeGroup_t &group, const Ve
 	for (int i = 0; i < group.m_nCount; ++i)
 	{
 		const Vector start =
-			group.m_flJitter > 0.0f ? origin + ExplosionUniformVector(-group.m_flJitter, group.m_flJitter) : origin;
+			group.m_flJitter > 0.0f ? origin + Rand15LerpVector(-group.m_flJitter, group.m_flJitter) : origin;
 		SimpleParticle *pParticle = emitter.AddSimpleParticle(hMaterial, start, 0.0f, 0);
 		if (!pParticle)
 			continue;
 		pParticle->m_flDieTime = EngineRandomFloat(group.m_flMinDie, group.m_flMaxDie);
-		const Vector v =
-			Normalised(ExplosionUniformVector(-kSpread, kSpread) + dir * EngineRandomFloat(1.0f, 6.0f));
+		const Vector v = Normalised(Rand15LerpVector(-kSpread, kSpread) + dir * EngineRandomFloat(1.0f, 6.0f));
 		pParticle->m_vecVelocity = v * (EngineRandomFloat(1.0f, group.m_flMaxSpeed) * kForceFactor *
 										C_BaseExplosionEffect::ScaleByAlignment(v, dir, kSpread));
 		SetSmokeColour(*pParticle, light);
@@ -125,7 +124,7 @@ void EmitSmokeRing(CSimpleEmitter &emitter, const Vector &origin, const Vector &
 	{
 		const float angle = 2.0f * static_cast<float>(MATH_PI) * static_cast<float>(i) / kRingPuffs;
 		const Vector r = Normalised(up * std::cos(angle) + right * std::sin(angle));
-		const Vector start = origin + ExplosionUniformVector(-4.0f, 4.0f) + r * EngineRandomFloat(8.0f, 16.0f);
+		const Vector start = origin + Rand15LerpVector(-4.0f, 4.0f) + r * EngineRandomFloat(8.0f, 16.0f);
 		SimpleParticle *pParticle = emitter.AddSimpleParticle(hMaterial, start, 0.0f, 0);
 		if (!pParticle)
 			continue;
@@ -150,14 +149,14 @@ void EmitEmbers(CSimpleEmitter &emitter, const Vector &origin, const Vector &dir
 {
 	for (int i = 0; i < kEmbers; ++i)
 	{
-		const Vector start = origin + ExplosionUniformVector(-32.0f, 32.0f);
+		const Vector start = origin + Rand15LerpVector(-32.0f, 32.0f);
 		char szMaterial[64];
 		std::snprintf(szMaterial, sizeof(szMaterial), "effects/fire_embers%d", EngineRandomInt(1, 2));
 		SimpleParticle *pParticle = emitter.AddSimpleParticle(emitter.FindOrAddMaterial(szMaterial), start, 0.0f, 0);
 		if (!pParticle)
 			continue;
 		pParticle->m_flDieTime = EngineRandomFloat(2.0f, 3.0f);
-		const Vector v = Normalised(ExplosionUniformVector(-2.0f * kSpread, 2.0f * kSpread) + dir);
+		const Vector v = Normalised(Rand15LerpVector(-2.0f * kSpread, 2.0f * kSpread) + dir);
 		const float a = C_BaseExplosionEffect::ScaleByAlignment(v, dir, kSpread);
 		pParticle->m_vecVelocity = v * (EngineRandomFloat(1.0f, 400.0f) * a * a * 8.0f);
 		SetGrey(*pParticle, EngineRandomInt(192, 255));
@@ -188,7 +187,7 @@ void EmitSparks(const Vector &origin, const Vector &dir)
 			return;
 		pSpark->m_flAge = 0.0f;
 		pSpark->m_flDieTime = EngineRandomFloat(0.1f, 0.15f);
-		const Vector direction = Normalised(ExplosionUniformVector(-1.0f, 1.0f) + dir);
+		const Vector direction = Normalised(Rand15LerpVector(-1.0f, 1.0f) + dir);
 		pSpark->m_flWidth = EngineRandomFloat(2.0f, 16.0f);
 		pSpark->m_flLength = EngineRandomFloat(0.05f, 0.1f);
 		pSpark->m_vecVelocity = direction * EngineRandomFloat(1500.0f, 2500.0f);
@@ -210,7 +209,7 @@ void EmitFlecks(const Vector &origin, const Vector &dir)
 	const int count = EngineRandomInt(16, 32);
 	for (int i = 0; i < count; ++i)
 	{
-		const Vector start = origin + dir * 16.0f + ExplosionEngineVector(-8.0f, 8.0f);
+		const Vector start = origin + dir * 16.0f + EngineRandomVector(-8.0f, 8.0f);
 		auto *pFleck = static_cast<FleckRecord *>(
 			pFlecks->AddParticle(sizeof(FleckRecord), hMaterials[EngineRandomInt(0, 1)], start));
 		if (!pFleck)
@@ -218,7 +217,7 @@ void EmitFlecks(const Vector &origin, const Vector &dir)
 		pFleck->m_flLifetime = 0.0f;
 		pFleck->m_flDieTime = 3.0f;
 		pFleck->m_uchSize = static_cast<unsigned char>(EngineRandomInt(1, 3));
-		const Vector v = Normalised(ExplosionEngineVector(-1.0f, 1.0f) + dir);
+		const Vector v = Normalised(EngineRandomVector(-1.0f, 1.0f) + dir);
 		const float a = C_BaseExplosionEffect::ScaleByAlignment(v, dir, 0.8f);
 		pFleck->m_vecVelocity =
 			v * (EngineRandomFloat(64.0f, 256.0f) * static_cast<float>(4 - pFleck->m_uchSize) * a * a * 8.0f);
@@ -308,12 +307,12 @@ void C_BaseExplosionEffect::AddFireClouds(CSimpleEmitter &emitter, const Vector 
 	const PMaterialHandle hMaterial = emitter.FindOrAddMaterial(kFireCloud);
 	for (int i = 0; i < kFireClouds; ++i)
 	{
-		const Vector start = origin + ExplosionUniformVector(-48.0f, 48.0f);
+		const Vector start = origin + Rand15LerpVector(-48.0f, 48.0f);
 		SimpleParticle *pParticle = emitter.AddSimpleParticle(hMaterial, start, 0.0f, 0);
 		if (!pParticle)
 			continue;
 		pParticle->m_flDieTime = EngineRandomFloat(0.2f, 0.4f);
-		const Vector v = Normalised(ExplosionUniformVector(-0.75f * kSpread, 0.75f * kSpread) + dir);
+		const Vector v = Normalised(Rand15LerpVector(-0.75f * kSpread, 0.75f * kSpread) + dir);
 		const float a = ScaleByAlignment(v, dir, kSpread);
 		pParticle->m_vecVelocity = v * (EngineRandomFloat(400.0f, 800.0f) * a * a * 8.0f);
 		SetGrey(*pParticle, EngineRandomInt(128, 255));

@@ -1,11 +1,11 @@
 #include "cl_dll/clienteffects/fx/explosions/waterexplosioneffect.h"
 
 #include "cl_dll/clienteffects/effectslist/effectslist.h"
-#include "cl_dll/clienteffects/fx/explosions/explosionrandom.h"
 #include "cl_dll/clienteffects/fx/explosions/waterexplosionparticle.h"
 #include "cl_dll/clienteffects/fx/fxline.h"
 #include "cl_dll/clienteffects/fx/fxwater.h"
 #include "cl_dll/clienteffects/fx/splashparticle.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/trailparticles.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -85,7 +85,7 @@ void EmitSprayGroup(CTrailParticles &spray, PMaterialHandle hMaterial, const Spr
 			return;
 		pDrop->m_flAge = 0.0f;
 		pDrop->m_flDieTime = EngineRandomFloat(0.5f, 1.0f);
-		Vector direction = ExplosionUniformVector(-group.m_flSpread, group.m_flSpread);
+		Vector direction = Rand15LerpVector(-group.m_flSpread, group.m_flSpread);
 		direction.z += 1.0f;
 		pDrop->m_vecVelocity = direction * EngineRandomFloat(group.m_flMinSpeed, group.m_flMaxSpeed);
 		pDrop->m_vecVelocity.z += EngineRandomFloat(32.0f, 128.0f) * 2.0f;
@@ -129,7 +129,7 @@ void EmitSplish(const Vector &origin, const Vector &surface, const Vector &tint,
 		SimpleParticle *pDrop = pSplish->AddSimpleParticle(hMaterial, origin, 2.0f, 0);
 		if (!pDrop)
 			continue;
-		Vector direction = ExplosionUniformVector(-0.2f, 0.2f);
+		Vector direction = Rand15LerpVector(-0.2f, 0.2f);
 		direction.z += EngineRandomFloat(4.0f, 6.0f);
 		VectorNormalize(direction);
 		pDrop->m_vecVelocity = direction * (static_cast<float>(8 - i) * 100.0f);
@@ -216,12 +216,12 @@ void C_WaterExplosionEffect::CreateDebris()
 	const Vector &dir = m_vecForceDirection;
 	for (int i = 0; i < kBubbles; ++i)
 	{
-		const Vector start = m_vecOrigin + ExplosionUniformVector(-32.0f, 32.0f);
+		const Vector start = m_vecOrigin + Rand15LerpVector(-32.0f, 32.0f);
 		SimpleParticle *pBubble = pBubbles->AddSimpleParticle(hMaterials[EngineRandomInt(0, 1)], start, 0.0f, 0);
 		if (!pBubble)
 			continue;
 		pBubble->m_flDieTime = EngineRandomFloat(2.0f, 3.0f);
-		Vector v = ExplosionUniformVector(-kSpread, kSpread) + dir * EngineRandomFloat(1.0f, 6.0f);
+		Vector v = Rand15LerpVector(-kSpread, kSpread) + dir * EngineRandomFloat(1.0f, 6.0f);
 		VectorNormalize(v);
 		pBubble->m_vecVelocity = v * (kForceFactor * 1500.0f * ScaleByAlignment(v, dir, kSpread));
 		for (int c = 0; c < 3; ++c)

@@ -6,8 +6,8 @@ namespace
 {
 // Life left past which the bubbles fade as its square.
 constexpr float kSquareFadeBelow = 0.75f;
-constexpr float kMinRollRate = 0.25f;
-constexpr float kMinSpeed = 8.0f;
+constexpr float kBubbleMinRollRate = 0.25f;
+constexpr float kBubbleMinSpeed = 8.0f;
 } // namespace
 
 ParticleEffectPtr CWaterExplosionParticle::Create(const char *pszDebugName)
@@ -25,11 +25,11 @@ float CWaterExplosionParticle::UpdateAlpha(const SimpleParticle *pParticle)
 
 float CWaterExplosionParticle::UpdateRoll(SimpleParticle *pParticle, float flTimeDelta)
 {
-	return SlowExplosionRoll(pParticle, flTimeDelta, kMinRollRate);
+	return SlowExplosionRoll(pParticle, flTimeDelta, kBubbleMinRollRate);
 }
 
 void CWaterExplosionParticle::UpdateVelocity(SimpleParticle *pParticle, float flTimeDelta)
 {
-	static CExplosionSpeedDecay s_Decay(kMinSpeed);
+	static CExplosionSpeedDecay s_Decay(kBubbleMinSpeed);
 	s_Decay.Apply(pParticle, flTimeDelta);
 }
