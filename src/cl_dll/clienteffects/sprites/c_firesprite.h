@@ -14,4 +14,5 @@ class C_PlasmaSprite : public C_Sprite
 {
 public:
 	~C_PlasmaSprite() override = default;
+	const char *GetClientClassName() override { return "C_PlasmaSprite"; }
 };
