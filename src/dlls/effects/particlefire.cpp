@@ -1,6 +1,7 @@
 #include "dlls/effects/particlefire.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
+#include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 
@@ -24,3 +25,10 @@ SEND_TABLE_END(DT_ParticleFire);
 _Pragma("GCC diagnostic pop")
 
 SERVER_NETCLASS_REGISTER(CParticleFire, DT_ParticleFire)
+
+void CParticleFire::Spawn()
+{
+	BaseClass::Spawn();
+	m_vOrigin = GetAbsOrigin();
+	AnglesToForward(GetAbsAngles(), m_vDirection);
+}

@@ -26,6 +26,7 @@
 #include "support/decalscript.h"
 #include "support/fakeengineclient.h"
 #include "support/testsupport.h"
+#include "support/visualizetracesconsole.h"
 
 #include <array>
 #include <optional>
@@ -391,22 +392,10 @@ TEST_F(BulletEffectsTest, DecalTraceSendsAnEntityDecalOfAKnownName)
 // library only looks it up.
 ConVar g_VisualizeTraces("r_visualizetraces", "0", FCVAR_CHEAT);
 
-// The engine's console as far as the bullets ask it.
-class CTraceConsole final : public IQEngineCvar
-{
-public:
-	void RegisterConCommandBase(ConCommandBase *) override {}
-	const char *GetHeldValue(const char *) const override { return nullptr; }
-	ConVar *FindVar(const char *pszName) const override
-	{
-		return std::string(pszName) == "r_visualizetraces" ? &g_VisualizeTraces : nullptr;
-	}
-};
-
 TEST_F(BulletEffectsTest, VisualizedTracesShowLinesRedAndBoxesYellow)
 {
 	CRecordingDebugOverlay overlay;
-	CTraceConsole console;
+	CVisualizeTracesConsole console(g_VisualizeTraces);
 	IQDebugOverlay *pOldOverlay = g_pDebugOverlay;
 	IQEngineCvar *pOldCvar = g_pCVar;
 	g_pDebugOverlay = &overlay;

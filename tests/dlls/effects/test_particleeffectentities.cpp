@@ -83,17 +83,22 @@ TEST_F(ParticleEffectEntityTest, ASmokeCloudStartsAtStageZeroAndExpandsToAHundre
 	EXPECT_TRUE(TakeChanged(pCloud));
 }
 
-TEST_F(ParticleEffectEntityTest, AParticleFireSendsOnlyItsZeroOriginAndDirection)
+TEST_F(ParticleEffectEntityTest, AParticleFireSendsOnlyItsPlaceAndTheWayItLooks)
 {
+	// A level's fire burns where it stands, its ray along its forward
+	// direction: looking down (pitch 90) it meets the floor below.
 	auto *pFire = static_cast<CParticleFire *>(Create("env_particlefire"));
 	pFire->SetAbsOrigin(Vector(5, 6, 7));
+	pFire->SetAbsAngles(QAngle(90, 0, 0));
 	DispatchSpawn(pFire);
 	const auto values = RoundTrip(*pFire->GetServerClass()->m_pTable, pFire);
 	ASSERT_EQ(values.size(), 2u);
-	for (const char *pszName : {"m_vOrigin", "m_vDirection"})
+	const float expectedOrigin[3] = {5.0f, 6.0f, 7.0f};
+	const float expectedDirection[3] = {0.0f, 0.0f, -1.0f};
+	for (int i = 0; i < 3; ++i)
 	{
-		for (float component : values.at(pszName).m_vecValue)
-			EXPECT_FLOAT_EQ(component, 0.0f) << pszName;
+		EXPECT_NEAR(values.at("m_vOrigin").m_vecValue[i], expectedOrigin[i], 0.01f) << i;
+		EXPECT_NEAR(values.at("m_vDirection").m_vecValue[i], expectedDirection[i], 1e-5f) << i;
 	}
 }
 

@@ -134,9 +134,13 @@ std::vector<LoggedEffect_t> LoggedEffects(const std::string &output)
 	{
 		std::smatch match;
 		if (std::regex_match(line, match, added))
-			effects[std::stoi(match[1])] = {match[2],
-											{std::stod(match[3]), std::stod(match[4]), std::stod(match[5])},
-											std::stod(match[6])};
+		{
+			LoggedEffect_t &effect = effects[std::stoi(match[1])];
+			effect = LoggedEffect_t{};
+			effect.m_strName = match[2];
+			effect.m_Origin = {std::stod(match[3]), std::stod(match[4]), std::stod(match[5])};
+			effect.m_flAddedTime = std::stod(match[6]);
+		}
 		else if (std::regex_match(line, match, left) && effects.count(std::stoi(match[1])))
 		{
 			LoggedEffect_t &effect = effects[std::stoi(match[1])];
@@ -562,7 +566,7 @@ TEST_F(BlastDemoTest, TheMovieExplosionSparksForThreeSecondsAndTheFireKeepsItsLi
 	EXPECT_NEAR(movie[0].m_nMade / 50.0, 3.0 * 15.0, 1.0) << movie[0].m_nMade;
 	EXPECT_EQ(movie[0].MadeOf("particle/particle_sphere"), movie[0].m_nMade);
 
-	// The fire (its ray starts at the world's origin) grows at most a cell each
+	// The fire (its ray meets the block at the world's origin) grows at most a cell each
 	// 1/15 s, never past 128 cells; each cell puts out a flame at once and then
 	// one a second, each living 2 s. So a fire that burned so long made and
 	// holds no more flames than one whose every try found a cell.

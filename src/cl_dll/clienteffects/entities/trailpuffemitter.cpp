@@ -1,5 +1,7 @@
 #include "cl_dll/clienteffects/entities/trailpuffemitter.h"
 
+#include "cl_dll/clienteffects/particles/particlespin.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -17,9 +19,5 @@ float CTrailPuffEmitter::UpdateAlpha(const SimpleParticle *pParticle)
 
 float CTrailPuffEmitter::UpdateRoll(SimpleParticle *pParticle, float flTimeDelta)
 {
-	pParticle->m_flRoll += pParticle->m_flRollRate * flTimeDelta;
-	pParticle->m_flRollRate *= 1.0f - PUFF_ROLL_DRAG * flTimeDelta;
-	if (std::fabs(pParticle->m_flRollRate) < PUFF_MIN_ROLL_RATE)
-		pParticle->m_flRollRate = pParticle->m_flRollRate > 0.0f ? PUFF_MIN_ROLL_RATE : -PUFF_MIN_ROLL_RATE;
-	return pParticle->m_flRoll;
+	return SpinWithDrag(pParticle, flTimeDelta, PUFF_ROLL_DRAG, PUFF_MIN_ROLL_RATE);
 }

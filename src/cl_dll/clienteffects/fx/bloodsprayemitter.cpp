@@ -1,5 +1,7 @@
 #include "cl_dll/clienteffects/fx/bloodsprayemitter.h"
 
+#include "cl_dll/clienteffects/particles/particlespin.h"
+
 #include <cmath>
 
 namespace
@@ -22,9 +24,7 @@ ParticleEffectPtr CBloodSprayEmitter::Create(const char *pszDebugName)
 
 float CBloodSprayEmitter::UpdateRoll(SimpleParticle *pParticle, float flTimeDelta)
 {
-	pParticle->m_flRoll += pParticle->m_flRollRate * flTimeDelta;
-	pParticle->m_flRollRate *= 1.0f - BLOOD_SPIN_LOSS * flTimeDelta;
-	return pParticle->m_flRoll;
+	return SpinWithDrag(pParticle, flTimeDelta, BLOOD_SPIN_LOSS, 0.0f);
 }
 
 void CBloodSprayEmitter::UpdateVelocity(SimpleParticle *pParticle, float flTimeDelta)

@@ -1,5 +1,6 @@
 #include "cl_dll/clienteffects/fx/dustparticle.h"
 
+#include "cl_dll/clienteffects/particles/particlespin.h"
 #include "ostrum1/mathlib/mathroutines.h"
 
 #include <cmath>
@@ -45,11 +46,7 @@ float CDustParticle::UpdateAlpha(const SimpleParticle *pParticle)
 
 float CDustParticle::UpdateRoll(SimpleParticle *pParticle, float flTimeDelta)
 {
-	pParticle->m_flRoll += pParticle->m_flRollRate * flTimeDelta;
-	pParticle->m_flRollRate *= 1.0f - kDustRollDrag * flTimeDelta;
-	if (std::fabs(pParticle->m_flRollRate) < kDustMinRollSpeed)
-		pParticle->m_flRollRate = pParticle->m_flRollRate > 0.0f ? kDustMinRollSpeed : -kDustMinRollSpeed;
-	return pParticle->m_flRoll;
+	return SpinWithDrag(pParticle, flTimeDelta, kDustRollDrag, kDustMinRollSpeed);
 }
 
 void CDustParticle::UpdateVelocity(SimpleParticle *pParticle, float flTimeDelta)

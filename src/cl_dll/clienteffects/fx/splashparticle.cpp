@@ -1,6 +1,7 @@
 #include "cl_dll/clienteffects/fx/splashparticle.h"
 
 #include "cl_dll/clienteffects/particles/particleiterators.h"
+#include "cl_dll/clienteffects/particles/particlespin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,11 +72,7 @@ float CSplashParticle::UpdateAlpha(const SimpleParticle *pParticle)
 
 float CSplashParticle::UpdateRoll(SimpleParticle *pParticle, float flTimeDelta)
 {
-	pParticle->m_flRoll += pParticle->m_flRollRate * flTimeDelta;
-	pParticle->m_flRollRate *= 1.0f - DROPLET_SPIN_LOSS * flTimeDelta;
-	if (std::fabs(pParticle->m_flRollRate) < DROPLET_MIN_SPIN)
-		pParticle->m_flRollRate = pParticle->m_flRollRate > 0.0f ? DROPLET_MIN_SPIN : -DROPLET_MIN_SPIN;
-	return pParticle->m_flRoll;
+	return SpinWithDrag(pParticle, flTimeDelta, DROPLET_SPIN_LOSS, DROPLET_MIN_SPIN);
 }
 
 void CSplashParticle::UpdateVelocity(SimpleParticle *pParticle, float flTimeDelta)

@@ -16,6 +16,7 @@
 #include "qstdlib/random.h"
 #include "support/recordingdebugoverlay.h"
 #include "support/testsupport.h"
+#include "support/visualizetracesconsole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,17 +88,6 @@ public:
 
 // Stands in for the engine's "r_visualizetraces" without registering a second one.
 ConVar g_SmokeVolumeTraceDrawing("smokevolume_test_visualizetraces", "0", FCVAR_NONE);
-
-class CTraceDrawingConsole final : public IQEngineCvar
-{
-public:
-	void RegisterConCommandBase(ConCommandBase *) override {}
-	const char *GetHeldValue(const char *) const override { return nullptr; }
-	ConVar *FindVar(const char *pszName) const override
-	{
-		return std::strcmp(pszName, "r_visualizetraces") == 0 ? &g_SmokeVolumeTraceDrawing : nullptr;
-	}
-};
 
 class FuncSmokeVolumeTest : public tempentstest::TempEntsTest
 {
@@ -529,7 +519,7 @@ TEST_F(FuncSmokeVolumeTest, TheEffectsBoxIsTheEntitysGrownByTheRadiusAndFollowsO
 TEST_F(FuncSmokeVolumeTest, ShownTracesDrawSixRedRaysForEveryOpenCell)
 {
 	CRecordingDebugOverlay overlay;
-	CTraceDrawingConsole console;
+	CVisualizeTracesConsole console(g_SmokeVolumeTraceDrawing);
 	IQDebugOverlay *pOldOverlay = g_pDebugOverlay;
 	IQEngineCvar *pOldCvar = g_pCVar;
 	g_pDebugOverlay = &overlay;

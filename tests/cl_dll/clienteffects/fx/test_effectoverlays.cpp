@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace warpoverlaytest
 {
@@ -183,5 +184,22 @@ TEST_F(WarpOverlayTest, TheListDeletesAFlashOnceItIsOver)
 	CGlowOverlay::DrawOverlays();
 	EXPECT_EQ(g_GlowOverlaySystem.Count(), 0);
 	EXPECT_EQ(m_Context.m_Drawn.size(), 1u);
+}
+
+TEST_F(WarpOverlayTest, AFlashTheFullListCannotTakeIsFreedAtOnce)
+{
+	// One stand-in fills every entry the list can name; the flash finds no
+	// room, and the leak checker sees whether it was freed.
+	CGlowOverlay standIn;
+	std::vector<uint16_t> entries;
+	for (uint16_t hEntry = g_GlowOverlaySystem.Add(&standIn); hEntry != CGlowOverlaySystem::NO_ENTRY;
+		 hEntry = g_GlowOverlaySystem.Add(&standIn))
+		entries.push_back(hEntry);
+	const int nFull = g_GlowOverlaySystem.Count();
+	ActivateExplosionFlash(Vector(100.0f, 0.0f, 0.0f), 0.05f, 0.025f);
+	EXPECT_EQ(g_GlowOverlaySystem.Count(), nFull);
+	for (uint16_t hEntry : entries)
+		g_GlowOverlaySystem.Remove(hEntry);
+	EXPECT_EQ(g_GlowOverlaySystem.Count(), 0);
 }
 } // namespace warpoverlaytest

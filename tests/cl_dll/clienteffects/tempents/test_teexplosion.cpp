@@ -22,6 +22,7 @@
 #include "interfaces/iqenginecvar.h"
 #include "ostrum1/convar/convar.h"
 #include "support/recordingdebugoverlay.h"
+#include "support/visualizetracesconsole.h"
 
 #include <array>
 #include <cstring>
@@ -92,17 +93,6 @@ public:
 
 // Stands in for the engine's "r_visualizetraces" without registering a second one.
 ConVar g_BlastTraceDrawing("teexplosion_test_visualizetraces", "0", FCVAR_NONE);
-
-class CBlastTraceConsole final : public IQEngineCvar
-{
-public:
-	void RegisterConCommandBase(ConCommandBase *) override {}
-	const char *GetHeldValue(const char *) const override { return nullptr; }
-	ConVar *FindVar(const char *pszName) const override
-	{
-		return std::strcmp(pszName, "r_visualizetraces") == 0 ? &g_BlastTraceDrawing : nullptr;
-	}
-};
 
 class TEExplosionTest : public SparksTest
 {
@@ -319,7 +309,7 @@ TEST_F(TEExplosionTest, TheLocalFormFillsTheReceiverAndPlaysTheSame)
 TEST_F(TEExplosionTest, ShownTracesDrawTheLineToEveryModelFoundInRed)
 {
 	CRecordingDebugOverlay overlay;
-	CBlastTraceConsole console;
+	CVisualizeTracesConsole console(g_BlastTraceDrawing);
 	IQDebugOverlay *pOldOverlay = g_pDebugOverlay;
 	IQEngineCvar *pOldCvar = g_pCVar;
 	g_pDebugOverlay = &overlay;
