@@ -6,7 +6,7 @@
 // fade, colour, alpha, size, one sort step) and writing the same quads into
 // the same mesh. Both refuse to run unless they write the same number of
 // vertices. Counter: us_per_frame.
-#include "benchmesh.h"
+#include "benchrenderservices.h"
 #include "cl_dll/clienteffects/particles/particledraw.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/particles/particlequadwriter.h"
@@ -28,49 +28,6 @@ constexpr int PARTICLES = 2048;
 constexpr float FRAME_TIME = 1.0f / 60.0f;
 constexpr int BATCH_PARTICLES = 200;
 
-// The render context of the benchmark: matrices of a fixed view and the mesh above.
-class CBenchRenderContext final : public CNullMatRenderContext
-{
-public:
-	CBenchRenderContext()
-	{
-		// Looking down -z from (0, 0, 300): the particles lie 200 to 400 units ahead.
-		m_View.SetIdentity();
-		m_View[2][3] = -300.0f;
-		m_Model.SetIdentity();
-	}
-	IQMesh *GetDynamicMesh(bool, IQMaterial *) override { return &m_Mesh; }
-	void SelectMatrixStack(MatrixStack_t eStack) override { m_eStack = eStack; }
-	MatrixStack_t GetMatrixStack() const override { return m_eStack; }
-	void LoadIdentity() override { Top().SetIdentity(); }
-	void LoadMatrix(const Matrix4x4 &matrix) override { Top() = matrix; }
-	void MultiplyMatrix(const Matrix4x4 &matrix) override { Top() = Top() * matrix; }
-	void GetMatrix(MatrixStack_t eStack, Matrix4x4 &matrix) const override
-	{
-		matrix = eStack == MATRIX_STACK_MODEL ? m_Model : m_View;
-	}
-	int CreateOcclusionQuery() override { return 0; }
-
-	const Matrix4x4 &View() const { return m_View; }
-	CBenchMesh m_Mesh;
-
-private:
-	Matrix4x4 &Top() { return m_eStack == MATRIX_STACK_MODEL ? m_Model : m_View; }
-
-	Matrix4x4 m_View;
-	Matrix4x4 m_Model;
-	MatrixStack_t m_eStack = MATRIX_STACK_VIEW;
-};
-
-class CBenchMaterialSystem final : public IQMaterialSystem
-{
-public:
-	IQMaterial *FindMaterial(const char *, const char *, bool) override { return nullptr; }
-	IQTexture *FindTexture(const char *, const char *, bool) override { return nullptr; }
-	IQMatRenderContext *GetRenderContext() override { return &m_Context; }
-	void *QueryInterface(const char *) override { return nullptr; }
-	CBenchRenderContext m_Context;
-};
 
 // The start of particle i: spread over a 200-unit cube, slow, long-lived.
 void Prepare(SimpleParticle &particle, int i)

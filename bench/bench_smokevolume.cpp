@@ -7,11 +7,11 @@
 // same swaps, fades and quads with the same random draws. Both refuse to run
 // unless every cell holds a particle and each frame writes a quad for every
 // one. Counter: us_per_frame.
-#include "benchmesh.h"
+#include "benchrenderservices.h"
 #include "cl_dll/clienteffects/entities/c_funcsmokevolume.h"
-#include "cl_dll/clienteffects/entities/particleentityrand.h"
 #include "cl_dll/clienteffects/entities/smokevolumedraw.h"
 #include "cl_dll/clienteffects/particles/particledraw.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/particles/particlequadwriter.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -48,49 +48,6 @@ constexpr int BATCH_PARTICLES = 200;
 constexpr float PI = 3.14159265f;
 const Vector LOWEST_CORNER(-128.0f, -128.0f, 0.0f);
 
-// The render context of the benchmark: matrices of a fixed view and the mesh above.
-class CBenchRenderContext final : public CNullMatRenderContext
-{
-public:
-	CBenchRenderContext()
-	{
-		// Looking down -z from (0, 0, 300): the cells lie 172 to 300 units ahead.
-		m_View.SetIdentity();
-		m_View[2][3] = -300.0f;
-		m_Model.SetIdentity();
-	}
-	IQMesh *GetDynamicMesh(bool, IQMaterial *) override { return &m_Mesh; }
-	void SelectMatrixStack(MatrixStack_t eStack) override { m_eStack = eStack; }
-	MatrixStack_t GetMatrixStack() const override { return m_eStack; }
-	void LoadIdentity() override { Top().SetIdentity(); }
-	void LoadMatrix(const Matrix4x4 &matrix) override { Top() = matrix; }
-	void MultiplyMatrix(const Matrix4x4 &matrix) override { Top() = Top() * matrix; }
-	void GetMatrix(MatrixStack_t eStack, Matrix4x4 &matrix) const override
-	{
-		matrix = eStack == MATRIX_STACK_MODEL ? m_Model : m_View;
-	}
-	int CreateOcclusionQuery() override { return 0; }
-
-	const Matrix4x4 &View() const { return m_View; }
-	CBenchMesh m_Mesh;
-
-private:
-	Matrix4x4 &Top() { return m_eStack == MATRIX_STACK_MODEL ? m_Model : m_View; }
-
-	Matrix4x4 m_View;
-	Matrix4x4 m_Model;
-	MatrixStack_t m_eStack = MATRIX_STACK_VIEW;
-};
-
-class CBenchMaterialSystem final : public IQMaterialSystem
-{
-public:
-	IQMaterial *FindMaterial(const char *, const char *, bool) override { return nullptr; }
-	IQTexture *FindTexture(const char *, const char *, bool) override { return nullptr; }
-	IQMatRenderContext *GetRenderContext() override { return &m_Context; }
-	void *QueryInterface(const char *) override { return nullptr; }
-	CBenchRenderContext m_Context;
-};
 
 CSharedFrameState g_Globals;
 
@@ -227,8 +184,8 @@ PlainVolume StartPlainVolume()
 	{
 		PlainParticle &particle = volume.m_Particles[static_cast<size_t>(i)];
 		particle.m_vecPos = PlainCentre(i);
-		particle.m_ucColourMix = static_cast<unsigned char>(ParticleEntityRand() * 255 / PARTICLE_ENTITY_RAND_MAX);
-		particle.m_flRotationFactor = ParticleEntityRand01() * 2.0f - 1.0f;
+		particle.m_ucColourMix = static_cast<unsigned char>(Rand15() * 255 / RAND_15BIT_MAX);
+		particle.m_flRotationFactor = Rand15Fraction() * 2.0f - 1.0f;
 		particle.m_flRotation = RandomFloat(-ROTATION_SPEED, ROTATION_SPEED);
 		particle.m_flAlpha = 1.0f;
 		std::fill(std::begin(particle.m_LightColour), std::end(particle.m_LightColour), light);
@@ -245,9 +202,9 @@ int PlainNeighbour(const PlainVolume &volume, int index)
 	const int x = index % COUNT_X;
 	const int y = index / COUNT_X % COUNT_Y;
 	const int z = index / (COUNT_X * COUNT_Y);
-	const int rx = ParticleEntityRand() % 3;
-	const int ry = ParticleEntityRand() % 3;
-	const int rz = ParticleEntityRand() % 3;
+	const int rx = Rand15() % 3;
+	const int ry = Rand15() % 3;
+	const int rz = Rand15() % 3;
 	for (int a = 0; a < 3; ++a)
 		for (int b = 0; b < 3; ++b)
 			for (int c = 0; c < 3; ++c)

@@ -1,11 +1,11 @@
 // Bytes played as an effect record through each named effect of the client's
-// gunfire, explosions, water and blood: the first byte picks the effect, the
-// rest fill the record's fields as raw values (any float, any integer); the
-// entity index names, more often than chance would, one of the few entities
-// there are, among them a gun with two attachments. What the effect makes
-// (particles, lines, quads, overlays, local temporary entities) is advanced one
-// frame and cleared. Whatever the bytes, nothing reads outside what it holds
-// and no value is converted out of range.
+// gunfire, explosions, water, blood and smoke: the first byte picks the
+// effect, the rest fill the record's fields as raw values (any float, any
+// integer); the entity index names, more often than chance would, one of the
+// few entities there are, among them a gun with two attachments. What the
+// effect makes (particles, lines, quads, overlays, local temporary entities)
+// is advanced one frame and cleared. Whatever the bytes, nothing reads
+// outside what it holds and no value is converted out of range.
 #include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/tempents/clienteffectrecord.h"
@@ -42,6 +42,9 @@ constexpr const char *EFFECTS[] = {
 	"bloodspray",
 	"BloodImpact",
 	"RPGShotDown",
+	"Smoke",
+	"GunshipImpact",
+	"CommandPointer",
 };
 
 constexpr int GUN_INDEX = 1;

@@ -5,7 +5,7 @@
 #include "cl_dll/clienteffects/particles/clienteffectprecachesystem.h"
 #include "cl_dll/clienteffects/enginesprite.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
-#include "cl_dll/clienteffects/screenspacefog.h"
+#include "cl_dll/clienteffects/smokefogoverlay.h"
 #include "cl_dll/clienteffects/tempents/itempents.h"
 #include "cl_dll/clienteffects/tempents/c_basetempentity.h"
 #include "cl_dll/clienteffects/tempents/c_teeffectdispatch.h"
@@ -200,7 +200,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	ClientInput().SetClientSide(&ClientModeInputSide());
 	g_pInput->Init();
 	qgui::CreateGlobalPanels();
-	InitScreenSpaceFog();
+	InitSmokeFogOverlay();
 
 	CUserMessageRegister::RegisterAll();
 
@@ -232,7 +232,7 @@ void CQDClient::Shutdown()
 	g_pInput->Shutdown();
 	g_pTempEnts->Shutdown();
 	ClearDynamicTempEnts();
-	ShutdownScreenSpaceFog();
+	TermSmokeFogOverlay();
 	ViewRender().Shutdown();
 	m_Materials.ReleaseAll();
 	GameSystems_ShutdownAll();
@@ -562,7 +562,7 @@ void CQDClient::OnRenderStart()
 	SuppressClientPartitionLists(false);
 
 	DeliverDataChangedEvents();
-	SetScreenSpaceFogAlpha(0.0f);
+	SetSmokeFogOverlayAlpha(0.0f);
 	SimulateEntities();
 
 	ClientPhysicsSystem().PhysicsSimulate();

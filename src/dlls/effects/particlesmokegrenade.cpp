@@ -1,5 +1,6 @@
 #include "dlls/effects/particlesmokegrenade.h"
 
+#include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "ostrum1/network/sendpropbuilders.h"
@@ -14,6 +15,7 @@ DATADESC_BEGIN(ParticleSmokeGrenade)
 	DATADESC_MEMBER(m_FadeStartTime, FIELD_TIME),
 	DATADESC_MEMBER(m_FadeEndTime, FIELD_TIME),
 	DATADESC_MEMBER(m_flSpawnTime, FIELD_TIME),
+	DATADESC_INPUT_HANDLER(FIELD_VOID, "FillVolume", InputFillVolume),
 DATADESC_END(ParticleSmokeGrenade)
 
 extern SendPropTable DT_BaseParticleEntity;
@@ -52,4 +54,9 @@ void ParticleSmokeGrenade::SetFadeWindow(float fadeStart, float fadeEnd)
 {
 	SetNetworked(m_FadeStartTime, fadeStart);
 	SetNetworked(m_FadeEndTime, fadeEnd);
+}
+
+void ParticleSmokeGrenade::InputFillVolume(inputparams_t &)
+{
+	ExpandToVolume();
 }

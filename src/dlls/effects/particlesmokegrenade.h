@@ -1,6 +1,6 @@
 // ParticleSmokeGrenade ("env_particlesmokegrenade"): the smoke cloud of a
 // grenade, which the client grows and fades by the times sent; the server only
-// moves it to its full volume.
+// moves it to its full volume (a level does so through the input "FillVolume").
 #pragma once
 
 #include "dlls/effects/baseparticleentity.h"
@@ -22,6 +22,7 @@ public:
 	// Stage 1, the cloud's box 100 units on every side.
 	void ExpandToVolume();
 	void SetFadeWindow(float fadeStart, float fadeEnd);
+	void InputFillVolume(inputparams_t &params);
 
 	unsigned char m_CurrentStage = 0;
 	float m_flSpawnTime = 0.0f;

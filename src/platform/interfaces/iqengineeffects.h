@@ -57,6 +57,9 @@ public:
 	virtual DynamicLight_t *AllocDynamicLight(int nKey, const Vector &origin, float flRadius, float flSeconds) = 0;
 	// Puts out every dynamic light.
 	virtual void ClearDynamicLights() = 0;
+	// Copies up to nMaxLights of the lights alive now into pLights; how many it
+	// copied. An engine that keeps no list of its lights copies none.
+	virtual int CopyActiveDynamicLights(DynamicLight_t *, int) const { return 0; }
 	// Projects a decal onto the brush model an entity draws at that placement,
 	// centred at a world position: a quad on the face there, its right side
 	// along the axis when one is given. Flag DECAL_SHOOT_ON_BRUSH_ENTITY marks a

@@ -25,6 +25,7 @@
 #include "engine/services/matrender/matrendercontext.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqenginerenderview.h"
+#include "interfaces/iqmaterialsystem.h"
 #include "interfaces/screenfade.h"
 #include "ostrum1/interface/interface.h"
 
@@ -258,17 +259,27 @@ TEST_F(ViewRenderFrameTest, CovertTransitionsFollowTheAverageMoveOverEightFrames
 TEST_F(ViewRenderFrameTest, TheOverdrawTestLaysTheSmokeFogOverlayFortyTimesAndPutsItsAlphaBack)
 {
 	Player(0.0f);
+	InitSmokeFogOverlay();
+	ASSERT_NE(SmokeFogOverlayMaterial(), nullptr);
+	const std::string fogMaterial = SmokeFogOverlayMaterial()->GetName();
 	ConVar &overdraw = ConVarNamed("cl_overdraw_test");
 	for (const int nSetting : {0, 1})
 	{
 		overdraw.SetValue(nSetting);
-		const int nBefore = SmokeFogOverlayCallCount();
-		Frame();
-		// One overlay after the fade each frame, and forty more under the test.
-		EXPECT_EQ(SmokeFogOverlayCallCount() - nBefore, 1 + 40 * nSetting) << nSetting;
+		int nLayers = 0;
+		for (const DrawView_t &view : Frame())
+			for (const DrawItem_t &item : view.m_Items)
+				if (item.m_eKind == DRAW_ITEM_MESH && item.m_strMaterial == fogMaterial)
+				{
+					++nLayers;
+					EXPECT_NEAR(item.m_Vertices[0].m_flColour[3], 20.0f / 255.0f, 0.5f / 255.0f);
+				}
+		// No smoke raised the overlay after the fade; the test lays forty.
+		EXPECT_EQ(nLayers, 40 * nSetting) << nSetting;
 		EXPECT_EQ(SmokeFogOverlayAlpha(), 0.0f);
 	}
 	overdraw.SetValue(0);
+	TermSmokeFogOverlay();
 }
 
 // Stands for the engine's "r_drawbrushmodels" (the core library's list keeps

@@ -447,7 +447,9 @@ TEST_F(BlastDemoTest, TheBlastsPushTheirFlecksStraightUpIntoTheOpen)
 	// Nothing but the floor below them: each blast's probes give the open-air
 	// direction (0, 0, 1). Its flecks start 16 units along it (give or take 8)
 	// and fly off with no part against it, so in their first frame all of them
-	// lie above the blast (a fleck's rotated sprite reaches 3 x 1.42 units).
+	// lie above the blast (a fleck's rotated sprite reaches 3 x 1.42 units,
+	// and up to 2 more for the spread of their flight in that frame; flecks
+	// thrown sideways would reach 12 units below).
 	const std::vector<Point_t> origins = ExplosionOrigins(s_strGrenades);
 	const std::vector<ListedDrawFrame_t> frames = DrawLists(s_Result.m_Output);
 	ASSERT_EQ(origins.size(), 3u) << s_strGrenades;
@@ -472,7 +474,7 @@ TEST_F(BlastDemoTest, TheBlastsPushTheirFlecksStraightUpIntoTheOpen)
 	// The floor blast's and the mid-air blast's, lowest first.
 	ASSERT_EQ(lowestOfFlecks.size(), 2u) << s_Result.m_Output;
 	std::sort(lowestOfFlecks.begin(), lowestOfFlecks.end());
-	const double flReach = 16.0 - 8.0 - 3.0 * 1.42;
+	const double flReach = 16.0 - 8.0 - 3.0 * 1.42 - 2.0;
 	EXPECT_GE(lowestOfFlecks[0], origins[0][2] + flReach) << "on the floor";
 	EXPECT_GE(lowestOfFlecks[1], origins[1][2] + flReach) << "in mid-air";
 }

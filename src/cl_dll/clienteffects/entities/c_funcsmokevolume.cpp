@@ -1,10 +1,10 @@
 #include "cl_dll/clienteffects/entities/c_funcsmokevolume.h"
 
-#include "cl_dll/clienteffects/entities/particleentityrand.h"
 #include "cl_dll/clienteffects/entities/smokevolumedraw.h"
 #include "cl_dll/clienteffects/entities/smokevolumelighting.h"
 #include "cl_dll/clienteffects/entities/smokevolumeswaps.h"
 #include "cl_dll/clienteffects/particles/particledraw.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
@@ -39,7 +39,7 @@ CLIENT_NETCLASS_REGISTER(C_FuncSmokeVolume, DT_FuncSmokeVolume, CFuncSmokeVolume
 namespace
 {
 constexpr float SMOKE_DEGREES_TO_RADIANS = 3.14159265f / 180.0f;
-constexpr float SMOKE_RAND_SCALE = 1.0f / static_cast<float>(PARTICLE_ENTITY_RAND_MAX);
+constexpr float SMOKE_RAND_SCALE = 1.0f / static_cast<float>(RAND_15BIT_MAX);
 
 Vector SmokeColourOf(const Color &colour)
 {
@@ -102,8 +102,8 @@ void C_FuncSmokeVolume::FillCell(int x, int y, int z)
 	if (pParticle)
 	{
 		pParticle->m_vecPos = centre;
-		pParticle->m_ucColourMix = static_cast<unsigned char>(ParticleEntityRand() * 255 / PARTICLE_ENTITY_RAND_MAX);
-		pParticle->m_flRotationFactor = static_cast<float>(ParticleEntityRand()) * SMOKE_RAND_SCALE * 2.0f - 1.0f;
+		pParticle->m_ucColourMix = static_cast<unsigned char>(Rand15() * 255 / RAND_15BIT_MAX);
+		pParticle->m_flRotationFactor = static_cast<float>(Rand15()) * SMOKE_RAND_SCALE * 2.0f - 1.0f;
 		pParticle->m_flRotation = RandomFloat(-m_RotationSpeed, m_RotationSpeed);
 	}
 	SmokeVolumeCell &cell = m_Grid.Cell(m_Grid.CellIndex(x, y, z));

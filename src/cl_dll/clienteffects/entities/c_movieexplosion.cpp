@@ -1,7 +1,7 @@
 #include "cl_dll/clienteffects/entities/c_movieexplosion.h"
 
-#include "cl_dll/clienteffects/entities/particleentityrand.h"
 #include "cl_dll/clienteffects/particles/particledraw.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 
@@ -21,15 +21,15 @@ constexpr float MOVIE_EMITTER_SHARE = 0.2f;
 
 Vector MovieEmitterDirection()
 {
-	const float x = ParticleEntityRand01() * 2.0f - 1.0f;
-	const float y = ParticleEntityRand01() * 2.0f - 1.0f;
-	const float z = ParticleEntityRand01() * 2.0f - 1.0f;
+	const float x = Rand15Fraction() * 2.0f - 1.0f;
+	const float y = Rand15Fraction() * 2.0f - 1.0f;
+	const float z = Rand15Fraction() * 2.0f - 1.0f;
 	return Vector(x, y, z);
 }
 
 float MovieSpreadComponent(float emitterVelocity)
 {
-	return ParticleEntityRand01() * MOVIE_SPREAD_SPEED - MOVIE_SPREAD_SPEED * 0.5f + MOVIE_EMITTER_SHARE * emitterVelocity;
+	return Rand15Fraction() * MOVIE_SPREAD_SPEED - MOVIE_SPREAD_SPEED * 0.5f + MOVIE_EMITTER_SHARE * emitterVelocity;
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "cl_dll/clienteffects/entities/c_particlefire.h"
 
-#include "cl_dll/clienteffects/entities/particleentityrand.h"
 #include "cl_dll/clienteffects/particles/particledraw.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clienteffects/tempents/tracefilterhitall.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
@@ -122,8 +122,8 @@ bool C_ParticleFire::TryLaterCell()
 	bool bMade = false;
 	for (int iTry = 0; iTry < TRIES_PER_CELL; ++iTry)
 	{
-		Cell_t &from = m_Cells[ParticleEntityRand() % m_nCells];
-		const int corner = ParticleEntityRand() % NUM_CORNERS;
+		Cell_t &from = m_Cells[Rand15() % m_nCells];
+		const int corner = Rand15() % NUM_CORNERS;
 		if (from.m_nTriedCorners & (1 << corner))
 			continue;
 		const Vector candidate = from.m_vecPosition + ParticleFireCorner(corner) * CELL_SIZE;
@@ -151,11 +151,11 @@ void C_ParticleFire::EmitFromCell(Cell_t &cell, float flTimeDelta)
 			continue;
 		pParticle->m_vecPos = cell.m_vecPosition;
 		pParticle->m_vecStart = cell.m_vecPosition;
-		const float x = ParticleEntityRand01() * TRAVEL_SPREAD;
-		const float y = ParticleEntityRand01() * TRAVEL_SPREAD;
-		const float z = ParticleEntityRand01() * TRAVEL_SPREAD;
+		const float x = Rand15Fraction() * TRAVEL_SPREAD;
+		const float y = Rand15Fraction() * TRAVEL_SPREAD;
+		const float z = Rand15Fraction() * TRAVEL_SPREAD;
 		pParticle->m_vecTravel = Vector(x, y, z + RISE_SPEED);
-		pParticle->m_iRamp = static_cast<unsigned char>(ParticleEntityRand() & 1);
+		pParticle->m_iRamp = static_cast<unsigned char>(Rand15() & 1);
 		pParticle->m_flAge = 0.0f;
 	}
 	cell.m_flEmitCountdown -= remaining;

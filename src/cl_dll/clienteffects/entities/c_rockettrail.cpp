@@ -1,9 +1,9 @@
 #include "cl_dll/clienteffects/entities/c_rockettrail.h"
 
-#include "cl_dll/clienteffects/entities/particleentityrand.h"
 #include "cl_dll/clienteffects/entities/rockettrailparticle.h"
 #include "cl_dll/clienteffects/fx/muzzleflashparticles.h"
 #include "cl_dll/clienteffects/particles/fireemitters.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "cl_dll/clientframework/util/enginerandom.h"
 #include "ostrum1/mathlib/angleconversion.h"
@@ -155,16 +155,16 @@ void C_RocketTrail::EmitFlames()
 	const PMaterialHandle hMaterial = FlashMaterial(*GetPuffEmitter(), "sprites/flamelet%d", ROCKET_MATERIAL_VARIANTS);
 	for (int i = 0; i < DAMAGE_FLAMES; ++i)
 	{
-		const float x = ParticleEntityRand01() * ROCKET_FLAME_SPREAD - ROCKET_FLAME_SPREAD * 0.5f;
-		const float y = ParticleEntityRand01() * ROCKET_FLAME_SPREAD - ROCKET_FLAME_SPREAD * 0.5f;
-		const float z = ParticleEntityRand01() * ROCKET_FLAME_SPREAD - ROCKET_FLAME_SPREAD * 0.5f;
+		const float x = Rand15Fraction() * ROCKET_FLAME_SPREAD - ROCKET_FLAME_SPREAD * 0.5f;
+		const float y = Rand15Fraction() * ROCKET_FLAME_SPREAD - ROCKET_FLAME_SPREAD * 0.5f;
+		const float z = Rand15Fraction() * ROCKET_FLAME_SPREAD - ROCKET_FLAME_SPREAD * 0.5f;
 		SimpleParticle *pFlame = flames.AddSimpleParticle(hMaterial, origin + Vector(x, y, z), ROCKET_FLAME_DIE_TIME,
 														  ROCKET_FLAME_START_SIZE);
 		if (!pFlame)
 			continue;
-		const float dx = ParticleEntityRand01() * 2.0f - 1.0f;
-		const float dy = ParticleEntityRand01() * 2.0f - 1.0f;
-		const float dz = ParticleEntityRand01() * 2.0f - 1.0f;
+		const float dx = Rand15Fraction() * 2.0f - 1.0f;
+		const float dy = Rand15Fraction() * 2.0f - 1.0f;
+		const float dz = Rand15Fraction() * 2.0f - 1.0f;
 		pFlame->m_vecVelocity = Vector(dx, dy, dz) * EngineRandomFloat(32.0f, 128.0f);
 		SetRandomlyScaledColor(*pFlame, m_StartColor);
 		pFlame->m_ucEndSize = ROCKET_FLAME_END_SIZE;

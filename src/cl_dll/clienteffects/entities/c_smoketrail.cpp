@@ -1,5 +1,6 @@
 #include "cl_dll/clienteffects/entities/c_smoketrail.h"
 
+#include "cl_dll/clienteffects/entities/emittimerloop.h"
 #include "cl_dll/clienteffects/entities/smokeparticle.h"
 #include "cl_dll/clienteffects/particles/particledraws.h"
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -79,8 +80,14 @@ void C_SmokeTrail::Update(float flTimeDelta)
 	Vector forward;
 	GetVectors(&forward, nullptr, nullptr);
 	float flRemaining = flTimeDelta;
-	while (flRemaining >= m_SpawnTimer.m_flNextEventTime)
+	for (int nPuffs = 0; flRemaining >= m_SpawnTimer.m_flNextEventTime; ++nPuffs)
 	{
+		// A rate no frame can keep up with drops the rest of the frame.
+		if (nPuffs == MAX_EMIT_TIMER_EVENTS)
+		{
+			m_SpawnTimer.m_flNextEventTime = m_SpawnTimer.m_flInterval;
+			return;
+		}
 		flRemaining -= m_SpawnTimer.m_flNextEventTime;
 		m_SpawnTimer.m_flNextEventTime = m_SpawnTimer.m_flInterval;
 		const Vector offset = Rand15UniformVector(-m_SpawnRadius, m_SpawnRadius);

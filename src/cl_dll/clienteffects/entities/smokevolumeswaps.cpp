@@ -1,7 +1,7 @@
 #include "cl_dll/clienteffects/entities/smokevolumeswaps.h"
 
-#include "cl_dll/clienteffects/entities/particleentityrand.h"
 #include "cl_dll/clienteffects/entities/smokevolumegrid.h"
+#include "cl_dll/clienteffects/particles/particledraws.h"
 #include "qstdlib/random.h"
 
 #include <cmath>
@@ -31,9 +31,9 @@ void CopyLight(unsigned char (&to)[3], const unsigned char (&from)[3])
 // The idle neighbour with a particle the cell pairs with; -1 when none.
 int FindSwapNeighbour(const CSmokeVolumeGrid &grid, int x, int y, int z)
 {
-	const int rx = ParticleEntityRand() % 3;
-	const int ry = ParticleEntityRand() % 3;
-	const int rz = ParticleEntityRand() % 3;
+	const int rx = Rand15() % 3;
+	const int ry = Rand15() % 3;
+	const int rz = Rand15() % 3;
 	for (int a = 0; a < 3; ++a)
 	{
 		const int nx = x + s_SmokeNeighbourOffsets[(a + rx) % 3];

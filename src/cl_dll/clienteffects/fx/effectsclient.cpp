@@ -63,10 +63,10 @@ void CEffectsClient::Smoke(const Vector &origin, int, float scale, float)
 	if (IsDropped(origin))
 		return;
 	const unsigned char grey = static_cast<unsigned char>(SmokeGrey());
-	const unsigned char color[4] = {grey, grey, grey, grey};
+	const unsigned char color[3] = {grey, grey, grey};
 	// Pointing up.
 	const QAngle up(-90.0f, 0.0f, 0.0f);
-	FX_Smoke(origin, up, scale * SMOKE_SIZE_PER_SCALE, SMOKE_PUFFS, color, SMOKE_ALPHA);
+	FX_SmokePuffs(origin, up, scale * SMOKE_SIZE_PER_SCALE, SMOKE_PUFFS, color, SMOKE_ALPHA);
 }
 
 void CEffectsClient::Sparks(const Vector &position, int magnitude, int trailLength, const Vector *pDirection)

@@ -6,8 +6,8 @@
 // the system is not suppressed (a repeated prediction run, or filtering
 // disabled); otherwise it does nothing.
 //
-// The recipes it plays are the FX_ first forms, which keep their calls and
-// draw nothing yet.
+// Each recipe it plays keeps its call (fxcalls.h); all but the dust go on to
+// make their effects.
 #pragma once
 
 #include "game_shared/effects/ieffects.h"
@@ -20,8 +20,8 @@ public:
 					unsigned char frameRate, float life, unsigned char width, unsigned char endWidth,
 					unsigned char fadeLength, unsigned char noise, unsigned char red, unsigned char green,
 					unsigned char blue, unsigned char brightness, unsigned char speed) override;
-	// A grey puff (random grey 20..35) rising at the origin, sized scale x 0.1;
-	// the model index and frame rate are not used.
+	// Four puffs of one random grey (20..35) rising at the origin, sized
+	// scale x 0.1; the model index and frame rate are not used.
 	void Smoke(const Vector &origin, int modelIndex, float scale, float frameRate) override;
 	void Sparks(const Vector &position, int magnitude, int trailLength, const Vector *pDirection) override;
 	void Dust(const Vector &position, const Vector &direction, float size, float speed) override;

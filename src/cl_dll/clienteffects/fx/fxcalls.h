@@ -1,8 +1,8 @@
 // The calls of the effect recipes (FX_ functions): each recipe keeps its
 // call, in order, with its arguments, so that what a receiver or the effects
-// object asked for can be read back. The recipes not yet built (smoke, dust,
-// muzzle flashes, quads) draw nothing beyond that; the spark recipes go on
-// to make their particles.
+// object asked for can be read back. The recipes not yet built (dust,
+// muzzle flashes, quads) draw nothing beyond that; the smoke and spark
+// recipes go on to make their particles.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"

@@ -10,7 +10,14 @@ namespace
 constexpr float LIGHT_CONTACT_DIST_SQR = 0.0001f;
 constexpr float LIGHT_CONTACT_SCALE = 1000.0f;
 
-Vector LightContribution(const ParticleDirectionalLight &light, const Vector &position)
+bool MaterialLightsItself(IQMaterial *pMaterial)
+{
+	const char *pszValue = pMaterial ? pMaterial->GetVariableText("$USINGPIXELSHADER") : nullptr;
+	return pszValue && std::strtol(pszValue, nullptr, 10) != 0;
+}
+} // namespace
+
+Vector ParticleLightContribution(const ParticleDirectionalLight &light, const Vector &position)
 {
 	if (light.m_flIntensity == 0.0f)
 		return Vector(0.0f, 0.0f, 0.0f);
@@ -19,13 +26,6 @@ Vector LightContribution(const ParticleDirectionalLight &light, const Vector &po
 	const float flScale = flDistSqr <= LIGHT_CONTACT_DIST_SQR ? LIGHT_CONTACT_SCALE : 1.0f / flDistSqr;
 	return light.m_vecColour * (light.m_flIntensity * flScale);
 }
-
-bool MaterialLightsItself(IQMaterial *pMaterial)
-{
-	const char *pszValue = pMaterial ? pMaterial->GetVariableText("$USINGPIXELSHADER") : nullptr;
-	return pszValue && std::strtol(pszValue, nullptr, 10) != 0;
-}
-} // namespace
 
 void LitParticleLighting::Init(CParticleMgr *pPublishTarget, IQMaterial *pMaterial)
 {
@@ -41,8 +41,8 @@ void LitParticleLighting::StartRender() const
 
 Vector LitParticleLighting::LitColour(const Vector &position, const Vector &baseColour) const
 {
-	Vector colour = baseColour + m_vecAmbient + LightContribution(m_LocalLight, position);
+	Vector colour = baseColour + m_vecAmbient + ParticleLightContribution(m_LocalLight, position);
 	if (!m_bUsingPixelShader)
-		colour += LightContribution(m_PublishedLight, position);
+		colour += ParticleLightContribution(m_PublishedLight, position);
 	return colour;
 }

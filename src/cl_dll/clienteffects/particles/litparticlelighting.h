@@ -8,6 +8,11 @@
 
 class IQMaterial;
 
+// The colour a point light adds at the position: its colour x intensity over
+// the squared distance, or x 1000 within a hundredth of a unit; nothing with
+// intensity 0.
+Vector ParticleLightContribution(const ParticleDirectionalLight &light, const Vector &position);
+
 class LitParticleLighting
 {
 public:

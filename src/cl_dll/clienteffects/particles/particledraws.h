@@ -14,10 +14,16 @@
 // The largest of the platform's 15-bit random integers.
 constexpr int RAND_15BIT_MAX = 32767;
 
+// The platform's 15-bit random integer, 0..32767.
+inline int Rand15()
+{
+	return RandomInt(0, RAND_15BIT_MAX);
+}
+
 // lo + (hi - lo) x the platform's 15-bit integer / 32767.
 inline float Rand15Uniform(float lo, float hi)
 {
-	return lo + (hi - lo) * static_cast<float>(RandomInt(0, RAND_15BIT_MAX)) / RAND_15BIT_MAX;
+	return lo + (hi - lo) * static_cast<float>(Rand15()) / RAND_15BIT_MAX;
 }
 
 // Three draws of draw(lo, hi), one for each axis in turn.
@@ -39,14 +45,14 @@ inline Vector Rand15UniformVector(float lo, float hi)
 // The platform's 15-bit integer / 32767: a draw in 0..1.
 inline float Rand15Fraction()
 {
-	return static_cast<float>(RandomInt(0, RAND_15BIT_MAX)) / RAND_15BIT_MAX;
+	return static_cast<float>(Rand15()) / RAND_15BIT_MAX;
 }
 
 // The platform's 15-bit integer x (1 / 32767): a draw in 0..1 that may round
 // apart from Rand15Fraction in the last bit.
 inline float Rand15ReciprocalFraction()
 {
-	return static_cast<float>(RandomInt(0, RAND_15BIT_MAX)) * (1.0f / RAND_15BIT_MAX);
+	return static_cast<float>(Rand15()) * (1.0f / RAND_15BIT_MAX);
 }
 
 // lo + (hi - lo) x Rand15Fraction(): the fraction taken first, which may round

@@ -39,6 +39,22 @@ void CPictureCommands::RegisterCommands(CHostConsole &console)
 									 DrawListLines(*pFrame, args.ArgC() > 1 ? args.Arg(1) : ""))
 									Msg("%s\n", line.c_str());
 							});
+	console.RegisterCommand("draw_list_every",
+							"draw_list_every N [FILTER]: prints each frame recorded at a tick that is a multiple of "
+							"N, as draw_list does (0 stops).",
+							[this](const CCommandArgs &args)
+							{
+								char *pszEnd = nullptr;
+								const long nTicks = args.ArgC() > 1 ? std::strtol(args.Arg(1), &pszEnd, 10) : -1;
+								if (args.ArgC() < 2 || args.ArgC() > 3 || *pszEnd != '\0' || nTicks < 0 ||
+									nTicks > INT_MAX)
+								{
+									Msg("draw_list_every N [FILTER]: N is a number of ticks from 0\n");
+									return;
+								}
+								m_nListEveryTicks = static_cast<int>(nTicks);
+								m_strListFilter = args.ArgC() > 2 ? args.Arg(2) : "";
+							});
 	console.RegisterCommand("screenshot",
 							"screenshot NAME [TARGET]: draws the newest recorded frame (or its render target "
 							"TARGET) and writes screenshots/NAME.png.",
@@ -70,6 +86,7 @@ void CPictureCommands::ReadCommandLine()
 
 void CPictureCommands::AfterFrame(int nTick)
 {
+	ListFrame(nTick);
 	if (m_nEveryTicks < 1 || nTick % m_nEveryTicks != 0 || nTick == m_nLastPictureTick)
 		return;
 	m_nLastPictureTick = nTick;
@@ -78,6 +95,18 @@ void CPictureCommands::AfterFrame(int nTick)
 	// Without a picture now there is none later: the reason was said once.
 	if (!TakeScreenshot(name, ""))
 		m_nEveryTicks = 0;
+}
+
+void CPictureCommands::ListFrame(int nTick)
+{
+	if (m_nListEveryTicks < 1 || nTick % m_nListEveryTicks != 0 || nTick == m_nLastListedTick)
+		return;
+	const DrawFrame_t *pFrame = CDrawListRecorder::Get().Newest();
+	if (!pFrame)
+		return;
+	m_nLastListedTick = nTick;
+	for (const std::string &line : DrawListLines(*pFrame, m_strListFilter))
+		Msg("%s\n", line.c_str());
 }
 
 bool CPictureCommands::TakeScreenshot(const std::string &name, const std::string &target)

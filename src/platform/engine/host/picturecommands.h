@@ -6,7 +6,9 @@
 // "screenshot: screenshots/NAME.png W x H, N items". A name must be letters,
 // digits, '_', '-' and '.' without "..", so that it stays in screenshots/.
 // The command line's -screenshots N writes one picture every N ticks, named
-// after the level and the tick (move_demo_0003).
+// after the level and the tick (move_demo_0003). "draw_list_every N [FILTER]"
+// prints, as "draw_list" does, each frame recorded at a tick that is a
+// multiple of N (0 stops it).
 #pragma once
 
 #include <string>
@@ -23,7 +25,8 @@ public:
 	void ReadCommandLine();
 	// The level whose name -screenshots' pictures take.
 	void EnterLevel(const std::string &mapName) { m_strLevel = mapName; }
-	// A client frame was recorded at the tick: its picture when one is due.
+	// A client frame was recorded at the tick: its picture and its listing
+	// when they are due.
 	void AfterFrame(int nTick);
 
 	// Draws the newest frame and writes it; false (with one line saying why)
@@ -31,7 +34,12 @@ public:
 	bool TakeScreenshot(const std::string &name, const std::string &target);
 
 private:
+	void ListFrame(int nTick);
+
 	int m_nEveryTicks = 0;
+	int m_nListEveryTicks = 0;
+	int m_nLastListedTick = -1;
+	std::string m_strListFilter;
 	int m_nLastPictureTick = -1;
 	std::string m_strLevel;
 };

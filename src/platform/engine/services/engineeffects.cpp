@@ -127,6 +127,16 @@ void CEngineEffects::ClearDynamicLights()
 	m_Lights.fill(LightSlot_t());
 }
 
+int CEngineEffects::CopyActiveDynamicLights(DynamicLight_t *pLights, int nMaxLights) const
+{
+	if (!pLights || nMaxLights <= 0)
+		return 0;
+	const std::vector<DynamicLight_t> lights = LiveDynamicLights(EngineClient().Time());
+	const int nCount = std::min(static_cast<int>(lights.size()), nMaxLights);
+	std::copy_n(lights.begin(), nCount, pLights);
+	return nCount;
+}
+
 std::vector<DynamicLight_t> CEngineEffects::LiveDynamicLights(float flTime) const
 {
 	std::vector<DynamicLight_t> lights;

@@ -39,6 +39,8 @@ public:
 
 	DynamicLight_t *AllocDynamicLight(int nKey, const Vector &origin, float flRadius, float flSeconds) override;
 	void ClearDynamicLights() override;
+	// The live lights (LiveDynamicLights at the client's clock).
+	int CopyActiveDynamicLights(DynamicLight_t *pLights, int nMaxLights) const override;
 	// The flags are kept in the call's record; with an axis that does not stand
 	// square to the face, the quad's width runs along it.
 	void DecalShoot(int nDecalIndex, int nEntityIndex, const modeldata_t *pModel, const Vector &modelOrigin,

@@ -117,11 +117,11 @@ protected:
 // the metal sparks, the ricochet and the splash (two) are listed effects and
 // the ricochet's sound is started,
 // and their emitters join the particle effects: the metal sparks' and the
-// ricochet's sparks, the splash's sparks, the sparks' streaks, fine sparks
-// and flash, the muzzle flash's, and the gauss burst's streaks with its
-// spark's streaks, fine sparks and flash; the blood sprite's burst is one more:
-// 52 in all.
-constexpr size_t EVERY_OPERATION_PLAYS = 52;
+// ricochet's sparks, the splash's sparks, the smoke's four puffs (an emitter
+// each), the sparks' streaks, fine sparks and flash, the muzzle flash's, and
+// the gauss burst's streaks with its spark's streaks, fine sparks and flash;
+// the blood sprite's burst is one more: 56 in all.
+constexpr size_t EVERY_OPERATION_PLAYS = 56;
 
 TEST_F(TempEntsSystemTest, EveryOperationPlaysAtOnceForTheLocalPlayerWhateverTheDelay)
 {

@@ -6,6 +6,7 @@
 
 #include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/fx/explosions/waterexplosioneffect.h"
+#include "cl_dll/clienteffects/particles/simpleemitter.h"
 #include "cl_dll/clienteffects/tempents/clienteffectrecord.h"
 #include "game_shared/effectdata.h"
 #include "interfaces/ienginetraceclient.h"
