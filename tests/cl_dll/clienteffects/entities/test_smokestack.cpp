@@ -58,6 +58,8 @@ protected:
 		for (C_SmokeStack *pStack : m_Stacks)
 			pStack->Release();
 		g_pModelInfo = &m_ModelInfo;
+		// A stack drawn hands its light to the manager, which outlives the test.
+		g_ParticleMgr.SetDirectionalLight(ParticleDirectionalLight{});
 		SparksTest::TearDown();
 	}
 
