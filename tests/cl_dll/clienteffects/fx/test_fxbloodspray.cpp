@@ -146,7 +146,7 @@ TEST_F(FxBloodSprayTest, AVerticalSpraySpreadsAlongTheWorldsXAndY)
 	EXPECT_EQ(sideways[0]->m_vecPos, Vector(0, 4, -4));
 }
 
-TEST(BloodSprayEmitterTest, GoreSlowsSinksAndSpinsDownUnlessFlaggedToKeepItsSpeed)
+TEST_F(FxBloodSprayTest, GoreSlowsSinksAndSpinsDownUnlessFlaggedToKeepItsSpeed)
 {
 	ParticleEffectPtr pEffect = CBloodSprayEmitter::Create("gore");
 	auto &gore = *static_cast<CBloodSprayEmitter *>(pEffect.Get());
