@@ -139,19 +139,7 @@ protected:
 	// Every sprite of the volume drawn through its own drawing.
 	static std::vector<particletest::CRecordingMesh::Vertex_t> Drawn(C_FuncSmokeVolume &volume)
 	{
-		particletest::CRecordingMesh mesh;
-		const CUtlLinkedList<EffectMaterialList *> &lists = volume.GetBinding().GetMaterialLists();
-		for (auto i = lists.Head(); i != lists.InvalidIndex(); i = lists.Next(i))
-		{
-			CParticleQuadWriter quads;
-			quads.Begin(&mesh, 4096, 6144);
-			ParticleDrawContext context;
-			context.m_pQuads = &quads;
-			ParticleRenderIterator iterator(*lists.Element(i), context, &mesh, false);
-			volume.RenderParticles(iterator);
-			quads.EndAndDraw();
-		}
-		return mesh.m_Drawn;
+		return particletest::DrawnThroughBinding(volume, volume.GetBinding());
 	}
 	static const SmokeVolumeParticle *ParticleOf(const C_FuncSmokeVolume &volume, int x, int y, int z)
 	{

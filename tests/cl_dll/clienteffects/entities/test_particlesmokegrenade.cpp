@@ -139,19 +139,7 @@ protected:
 	// Every puff of the grenade through its own drawing.
 	static std::vector<particletest::CRecordingMesh::Vertex_t> Drawn(C_ParticleSmokeGrenade &grenade)
 	{
-		particletest::CRecordingMesh mesh;
-		const CUtlLinkedList<EffectMaterialList *> &lists = grenade.GetBinding().GetMaterialLists();
-		for (auto i = lists.Head(); i != lists.InvalidIndex(); i = lists.Next(i))
-		{
-			CParticleQuadWriter quads;
-			quads.Begin(&mesh, 4096, 6144);
-			ParticleDrawContext context;
-			context.m_pQuads = &quads;
-			ParticleRenderIterator iterator(*lists.Element(i), context, &mesh, false);
-			grenade.RenderParticles(iterator);
-			quads.EndAndDraw();
-		}
-		return mesh.m_Drawn;
+		return particletest::DrawnThroughBinding(grenade, grenade.GetBinding());
 	}
 	// The eye looks down -z from far enough above that no puff fades near it.
 	static void LookFromAbove() { g_ParticleMgr.GetEffectMatrix()[2][3] = -5000.0f; }

@@ -95,19 +95,7 @@ protected:
 	}
 	static std::vector<particletest::CRecordingMesh::Vertex_t> Drawn(C_SmokeStack &stack)
 	{
-		particletest::CRecordingMesh mesh;
-		const CUtlLinkedList<EffectMaterialList *> &lists = stack.GetBinding().GetMaterialLists();
-		for (auto i = lists.Head(); i != lists.InvalidIndex(); i = lists.Next(i))
-		{
-			CParticleQuadWriter quads;
-			quads.Begin(&mesh, 4096, 6144);
-			ParticleDrawContext context;
-			context.m_pQuads = &quads;
-			ParticleRenderIterator iterator(*lists.Element(i), context, &mesh, false);
-			stack.RenderParticles(iterator);
-			quads.EndAndDraw();
-		}
-		return mesh.m_Drawn;
+		return particletest::DrawnThroughBinding(stack, stack.GetBinding());
 	}
 	static int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
 

@@ -64,19 +64,7 @@ protected:
 		Matrix4x4 &effectMatrix = g_ParticleMgr.GetEffectMatrix();
 		effectMatrix.SetIdentity();
 		trail.StartRender(effectMatrix);
-		particletest::CRecordingMesh mesh;
-		const CUtlLinkedList<EffectMaterialList *> &lists = trail.GetBinding().GetMaterialLists();
-		for (auto i = lists.Head(); i != lists.InvalidIndex(); i = lists.Next(i))
-		{
-			CParticleQuadWriter quads;
-			quads.Begin(&mesh, 4096, 6144);
-			ParticleDrawContext context;
-			context.m_pQuads = &quads;
-			ParticleRenderIterator iterator(*lists.Element(i), context, &mesh, false);
-			trail.RenderParticles(iterator);
-			quads.EndAndDraw();
-		}
-		return mesh.m_Drawn;
+		return particletest::DrawnThroughBinding(trail, trail.GetBinding());
 	}
 	// The centres of the drawn quads, in drawing order.
 	static std::vector<Vector> DrawnCentres(C_SporeTrail &trail)

@@ -70,19 +70,7 @@ protected:
 	}
 	static std::vector<particletest::CRecordingMesh::Vertex_t> Drawn(C_SteamJet &jet)
 	{
-		particletest::CRecordingMesh mesh;
-		const CUtlLinkedList<EffectMaterialList *> &lists = jet.GetBinding().GetMaterialLists();
-		for (auto i = lists.Head(); i != lists.InvalidIndex(); i = lists.Next(i))
-		{
-			CParticleQuadWriter quads;
-			quads.Begin(&mesh, 4096, 6144);
-			ParticleDrawContext context;
-			context.m_pQuads = &quads;
-			ParticleRenderIterator iterator(*lists.Element(i), context, &mesh, false);
-			jet.RenderParticles(iterator);
-			quads.EndAndDraw();
-		}
-		return mesh.m_Drawn;
+		return particletest::DrawnThroughBinding(jet, jet.GetBinding());
 	}
 	static int Alpha(uint32_t colour) { return static_cast<int>(colour >> 24); }
 

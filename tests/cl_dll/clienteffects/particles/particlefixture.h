@@ -67,6 +67,26 @@ inline void DrawOneParticle(IParticleEffect &effect, Particle &particle, CRecord
 	EffectMaterialList::Unlink(&particle);
 }
 
+// Every particle the binding holds, list by list, drawn through the effect's
+// drawing; the vertices written.
+inline std::vector<CRecordingMesh::Vertex_t> DrawnThroughBinding(IParticleEffect &effect,
+																  CParticleEffectBinding &binding)
+{
+	CRecordingMesh mesh;
+	const CUtlLinkedList<EffectMaterialList *> &lists = binding.GetMaterialLists();
+	for (auto i = lists.Head(); i != lists.InvalidIndex(); i = lists.Next(i))
+	{
+		CParticleQuadWriter quads;
+		quads.Begin(&mesh, 4096, 6144);
+		ParticleDrawContext context;
+		context.m_pQuads = &quads;
+		ParticleRenderIterator iterator(*lists.Element(i), context, &mesh, false);
+		effect.RenderParticles(iterator);
+		quads.EndAndDraw();
+	}
+	return mesh.m_Drawn;
+}
+
 class ParticleTest : public ::testing::Test
 {
 protected:
