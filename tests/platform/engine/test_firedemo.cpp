@@ -2,10 +2,12 @@
 // sample's command line (game/maps/fire_demo.map played by
 // game/input/fire_demo.txt), with the frame listed every 15 ticks
 // ("draw_list_every 15"). The player looks ahead at the fire, the burning
-// crate, the smoke volume and the spores, turns round to the smoke stack and
-// the steam jet behind it, then walks into the smoke cloud made at 11 s. In
-// each listed frame: the fire in view draws its four flame sprites and its
-// smoke; the crate in view burns; the volume draws a puff in each of its cells
+// crate, the burning actor, the smoke volume and the spores, turns round to
+// the smoke stack and the steam jet behind it, then walks into the smoke cloud
+// made at 11 s. In each listed frame: the fire in view draws its four flame
+// sprites and its smoke; the crate in view burns; the actor in view carries
+// the ten fires of its flame until it dies of its burns and the fires go with
+// the flame; the volume draws a puff in each of its cells
 // but those in the pillar; the stack and the jet are drawn only while in view,
 // and what they hold when first seen shows they emitted nothing unseen (the
 // stack only its first 5 s); the smoke-fog layer is drawn while the eye is
@@ -47,8 +49,17 @@ constexpr double VOLUME_SPACING = 32.0;
 // A volume puff is a rotated square of the draw width: it reaches half its
 // diagonal past its cell's centre.
 constexpr double VOLUME_PUFF_REACH = 32.0 * 0.7072;
-// The crate burns from 0.5 s on.
+// The crate and the actor burn from 0.5 s on.
 constexpr double IGNITION_TIME = 0.5;
+// The actor, and how far across the floor the fires riding its hitboxes reach.
+constexpr Point_t ACTOR = {300.0, 64.0, 0.0};
+constexpr double ACTOR_REACH = 32.0;
+// A flame on an animated model rides ten fires on its hitboxes, each drawing
+// four flame sprites.
+constexpr int ACTOR_FIRES = 10;
+constexpr int SPRITES_PER_FIRE = 4;
+// The shortest burn that counts as one rather than a flicker.
+constexpr double ACTOR_LEAST_BURN_SECONDS = 1.0;
 // The stack and the jet, with the rates the level gives them.
 constexpr Point_t STACK = {-500.0, -200.0, 0.0};
 constexpr double STACK_RATE = 10.0;
@@ -183,6 +194,22 @@ struct SeenFrame_t
 				found.push_back(part);
 		return found;
 	}
+	// The flame sprites drawn within the distance of the point, across the floor.
+	int FlameSpritesNear(const Point_t &point, double flDistance) const
+	{
+		int count = 0;
+		for (const ListedDrawItem_t &item : m_Items)
+			count += item.m_strScope == "C_SpriteRenderer::DrawSprite" && item.m_strMaterial == "sprites/fire1" &&
+					 Horizontal(CentreOf(item), point) < flDistance;
+		return count;
+	}
+	bool DrawsModelNear(const Point_t &point, double flDistance) const
+	{
+		for (const ListedDrawItem_t &item : m_Items)
+			if (item.m_strKind == "studio_model" && Horizontal(CentreOf(item), point) < flDistance)
+				return true;
+		return false;
+	}
 	int ItemsOf(const std::string &material) const
 	{
 		int count = 0;
@@ -316,11 +343,7 @@ TEST_F(FireDemoTest, TheFireInViewDrawsFourFlameSpritesAndItsSmoke)
 	ASSERT_GE(frames.size(), 20u) << "the player looks at the fire for 6 s";
 	for (const SeenFrame_t *pFrame : frames)
 	{
-		int nFlames = 0;
-		for (const ListedDrawItem_t &item : pFrame->m_Items)
-			nFlames += item.m_strScope == "C_SpriteRenderer::DrawSprite" && item.m_strMaterial == "sprites/fire1" &&
-					   Horizontal(CentreOf(item), FIRE) < 48.0;
-		EXPECT_EQ(nFlames, 4) << "tick " << pFrame->m_nTick;
+		EXPECT_EQ(pFrame->FlameSpritesNear(FIRE, 48.0), 4) << "tick " << pFrame->m_nTick;
 		// Its smoke rises over it, lit puffs of the stack material.
 		const std::vector<BindingPart_t> smoke = pFrame->PartsNear("particle/SmokeStack", FIRE, 96.0);
 		ASSERT_EQ(smoke.size(), 1u) << "tick " << pFrame->m_nTick;
@@ -336,7 +359,7 @@ TEST_F(FireDemoTest, TheCrateInViewBurns)
 		for (const ListedDrawItem_t &item : frame.m_Items)
 			bCrateDrawn |= item.m_strKind == "studio_model" && Horizontal(CentreOf(item), CRATE) < 8.0;
 	if (!bCrateDrawn)
-		GTEST_SKIP() << "the client has no class for the crate's physics prop: nothing of it, nor its flame, is drawn";
+		GTEST_SKIP() << "waits on the client class for physics props: nothing of the crate, nor its flame, is drawn";
 	const std::vector<const SeenFrame_t *> frames = FramesFacing(CRATE, true, IGNITION_TIME + 2 * LIST_EVERY * TICK);
 	ASSERT_GE(frames.size(), 20u) << "the player looks at the crate for 6 s";
 	for (const SeenFrame_t *pFrame : frames)
@@ -348,6 +371,33 @@ TEST_F(FireDemoTest, TheCrateInViewBurns)
 		for (const ListedDrawItem_t &item : pFrame->m_Items)
 			nFlames += item.m_strScope == "C_SpriteRenderer::DrawSprite" && Horizontal(CentreOf(item), CRATE) < 64.0;
 		EXPECT_GT(nFlames, 0) << "tick " << pFrame->m_nTick;
+	}
+}
+
+// The actor burns from its ignition, all ten fires of its flame on it in each
+// frame that looks at it; it dies of its burns while still in view, and from
+// then on its body is drawn without them: the client-only fires went with the
+// flame.
+TEST_F(FireDemoTest, TheBurningActorInViewCarriesItsFiresUntilTheFlameGoesOut)
+{
+	const std::vector<const SeenFrame_t *> frames = FramesFacing(ACTOR, true, IGNITION_TIME + 2 * LIST_EVERY * TICK);
+	ASSERT_GE(frames.size(), 20u) << "the player looks at the actor for 6 s";
+	size_t nBurning = 0;
+	while (nBurning < frames.size() && frames[nBurning]->FlameSpritesNear(ACTOR, ACTOR_REACH) > 0)
+		++nBurning;
+	ASSERT_GT(nBurning, 0u) << "the actor does not burn at tick " << frames.front()->m_nTick;
+	for (size_t i = 0; i < nBurning; ++i)
+		EXPECT_EQ(frames[i]->FlameSpritesNear(ACTOR, ACTOR_REACH), ACTOR_FIRES * SPRITES_PER_FIRE)
+			<< "tick " << frames[i]->m_nTick;
+	const SeenFrame_t &lastBurning = *frames[nBurning - 1];
+	EXPECT_GE(lastBurning.Time() - frames.front()->Time(), ACTOR_LEAST_BURN_SECONDS);
+	ASSERT_LT(nBurning, frames.size()) << "the actor still burns when the player turns away";
+	EXPECT_TRUE(frames[nBurning]->DrawsModelNear(ACTOR, ACTOR_REACH)) << "tick " << frames[nBurning]->m_nTick;
+	for (const SeenFrame_t &frame : s_Frames)
+	{
+		if (frame.m_nTick <= lastBurning.m_nTick)
+			continue;
+		EXPECT_EQ(frame.FlameSpritesNear(ACTOR, ACTOR_REACH), 0) << "tick " << frame.m_nTick;
 	}
 }
 
