@@ -119,7 +119,7 @@ bool C_EntityParticleTrail::IsInsideConstraint(const Vector &point)
 		return true;
 	raydesc_t ray;
 	ray.Init(point, point);
-	traceresult_t trace;
+	traceresult_t trace{};
 	g_pEngineTrace->ClipRayToEntity(ray, 0xFFFFFFFFu, pConstraint, &trace);
 	return trace.m_bStartSolid;
 }

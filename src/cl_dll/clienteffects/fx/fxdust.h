@@ -1,4 +1,5 @@
-// The dust puff recipe, first form: keeps its call (fxcalls.h), draws nothing yet.
+// The dust puff recipe: a few smoke and noise puffs at the end of the direction,
+// lit by the spot, blown out along the direction's horizontal part.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"

@@ -2,7 +2,7 @@
 // "IEffects001", it plays each effect's recipe at once, but nothing while the
 // prediction suppresses effects, while filtering is off, or when the local
 // player cannot see the spot (there is no local player).
-#include "../tempents/tempentsfixture.h"
+#include "sparksfixture.h"
 
 #include "cl_dll/clienteffects/effectslist/clientsideeffect.h"
 #include "cl_dll/clienteffects/effectslist/effectslist.h"
@@ -30,7 +30,8 @@ std::vector<EffectCall> EveryEffect()
 	return {
 		{"Smoke", [=](IEffects &fx) { fx.Smoke(position, 3, 20.0f, 10.0f); }, {"FX_Smoke"}},
 		{"Sparks", [=](IEffects &fx) { fx.Sparks(position, 2, 3, &direction); }, {"FX_ElectricSpark"}},
-		{"Dust", [=](IEffects &fx) { fx.Dust(position, direction, 8.0f, 40.0f); }, {"FX_Dust"}},
+		// The dust puff draws its particles and records nothing.
+		{"Dust", [=](IEffects &fx) { fx.Dust(position, direction, 8.0f, 40.0f); }, {}},
 		{"MuzzleFlash", [=](IEffects &fx) { fx.MuzzleFlash(position, QAngle(0, 90, 0), 2.0f, 4); }, {"FX_MuzzleEffect"}},
 		{"MetalSparks", [=](IEffects &fx) { fx.MetalSparks(position, direction); }, {"FX_MetalSpark", "Quad"}},
 		{"EnergySplash",
@@ -58,6 +59,14 @@ TEST_F(EffectsClientTest, EachEffectPlaysItsRecipeForASeenSpot)
 		c.m_Call(Effects());
 		EXPECT_EQ(PlayedRecipes(), c.m_Recipes);
 	}
+}
+
+TEST_F(EffectsClientTest, TheDustPuffDrawsItsParticlesForASeenSpot)
+{
+	MakeLocalPlayer();
+	Effects().Dust(Vector(10, 20, 30), Vector(0, 0, 1), 8.0f, 40.0f);
+	EXPECT_EQ(sparkstest::ParticleCountNamed("dust"), 4);
+	EXPECT_TRUE(FxCalls().empty());
 }
 
 TEST_F(EffectsClientTest, SuppressedOrUnseenEffectsPlayNothing)
@@ -95,6 +104,7 @@ TEST_F(EffectsClientTest, SuppressedOrUnseenEffectsPlayNothing)
 			Effects().MuzzleFlash(Vector(0, 0, 0), QAngle(0, 0, 0), 1.0f, 3);
 			condition.m_Leave(Effects());
 			EXPECT_TRUE(PlayedRecipes().empty());
+			EXPECT_EQ(sparkstest::ParticleCountNamed("dust"), 0);
 			EXPECT_EQ(spew.Text(), "");
 		}
 	}

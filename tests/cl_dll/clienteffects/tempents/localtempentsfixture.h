@@ -37,7 +37,11 @@ class CFloorAndWallTrace final : public IEngineTraceClient
 {
 public:
 	int GetPointContents(const Vector &point) override { return point.z < 0.0f ? CONTENTS_SOLID : 0; }
-	void ClipRayToEntity(const raydesc_t &, unsigned int, IHandleEntity *, traceresult_t *) override {}
+	// Nothing is hit: a clear result.
+	void ClipRayToEntity(const raydesc_t &, unsigned int, IHandleEntity *, traceresult_t *pTrace) override
+	{
+		*pTrace = traceresult_t();
+	}
 	void TraceRay(const raydesc_t &ray, unsigned int, ITraceFilter *, traceresult_t *pTrace) override
 	{
 		++m_nRays;
