@@ -24,8 +24,5 @@ void ActivateExplosionFlash(const Vector &position, float flHorzSize, float flVe
 	pFlash->m_vecBaseColours[0] = EXPLOSION_FLASH_COLOUR;
 	pFlash->m_Sprites[0].m_flHorzSize = flHorzSize;
 	pFlash->m_Sprites[0].m_flVertSize = flVertSize;
-	pFlash->Activate();
-	// A full list takes no more overlays; nothing else would ever free this one.
-	if (pFlash->m_hListEntry == CGlowOverlay::NO_LIST_ENTRY)
-		delete pFlash;
+	CGlowOverlay::ActivateOwned(pFlash);
 }

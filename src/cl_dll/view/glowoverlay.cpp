@@ -131,6 +131,13 @@ void CGlowOverlay::Activate()
 		m_hListEntry = g_GlowOverlaySystem.Add(this);
 }
 
+void CGlowOverlay::ActivateOwned(CGlowOverlay *pOverlay)
+{
+	pOverlay->Activate();
+	if (pOverlay->m_hListEntry == NO_LIST_ENTRY)
+		delete pOverlay;
+}
+
 void CGlowOverlay::Deactivate()
 {
 	m_bIsActive = false;

@@ -51,6 +51,9 @@ public:
 
 	// Marks the overlay drawn, listing it the first time.
 	void Activate();
+	// Activates an overlay made with new: the list then owns it and deletes it
+	// once it is over; one the full list cannot take is deleted at once.
+	static void ActivateOwned(CGlowOverlay *pOverlay);
 	// Keeps it listed but no longer drawn.
 	void Deactivate();
 	bool IsActive() const { return m_bIsActive; }

@@ -24,8 +24,7 @@ void FX_GunshipImpact(const Vector &origin, const Vector &normal, float r, float
 	pFlash->m_vecBaseColours[0] = Vector(r, g, b);
 	pFlash->m_Sprites[0].m_flHorzSize = IMPACT_FLASH_START_SIZE;
 	pFlash->m_Sprites[0].m_flVertSize = IMPACT_FLASH_START_SIZE;
-	// The glow list owns it from here and deletes it once it is over.
-	pFlash->Activate();
+	CGlowOverlay::ActivateOwned(pFlash);
 }
 
 void GunshipImpactCallback(const CEffectData &data)

@@ -6,6 +6,7 @@
 // then deleted by the list.
 #include "../../view/glowrenderfixture.h"
 
+#include "cl_dll/clienteffects/fx/fxsmoke.h"
 #include "cl_dll/clienteffects/particles/clienteffectprecachesystem.h"
 #include "cl_dll/view/explosionoverlay.h"
 #include "cl_dll/view/glowoverlayconvars.h"
@@ -186,7 +187,7 @@ TEST_F(WarpOverlayTest, TheListDeletesAFlashOnceItIsOver)
 	EXPECT_EQ(m_Context.m_Drawn.size(), 1u);
 }
 
-TEST_F(WarpOverlayTest, AFlashTheFullListCannotTakeIsFreedAtOnce)
+TEST_F(WarpOverlayTest, FlashesTheFullListCannotTakeAreFreedAtOnce)
 {
 	// One stand-in fills every entry the list can name; the flash finds no
 	// room, and the leak checker sees whether it was freed.
@@ -197,6 +198,7 @@ TEST_F(WarpOverlayTest, AFlashTheFullListCannotTakeIsFreedAtOnce)
 		entries.push_back(hEntry);
 	const int nFull = g_GlowOverlaySystem.Count();
 	ActivateExplosionFlash(Vector(100.0f, 0.0f, 0.0f), 0.05f, 0.025f);
+	FX_GunshipImpact(Vector(100.0f, 0.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f), 100.0f, 0.0f, 200.0f);
 	EXPECT_EQ(g_GlowOverlaySystem.Count(), nFull);
 	for (uint16_t hEntry : entries)
 		g_GlowOverlaySystem.Remove(hEntry);
