@@ -70,7 +70,7 @@ void C_Embers::UpdateFrameEffects()
 	BaseClass::UpdateFrameEffects();
 	if (!m_bEmit)
 		return;
-	RunEmitTimer(m_EmberTimer, EmberFrameTime(), [this] { AddEmber(); });
+	RunEmitTimer(m_EmberTimer, EmberFrameTime(), [this](float) { AddEmber(); });
 }
 
 void C_Embers::AddEmber()

@@ -72,28 +72,18 @@ bool C_SmokeTrail::HasStopped() const
 
 void C_SmokeTrail::Update(float flTimeDelta)
 {
-	// A spawn interval that is not positive would never let the timer run out.
-	if (!GetPuffEmitter() || !m_bEmit || HasStopped() || !(m_SpawnTimer.m_flInterval > 0.0f))
+	if (!GetPuffEmitter() || !m_bEmit || HasStopped())
 		return;
 	const Vector velocity = GetAbsVelocity();
 	const Vector frameStart = GetAbsOrigin() - velocity * flTimeDelta;
 	Vector forward;
 	GetVectors(&forward, nullptr, nullptr);
-	float flRemaining = flTimeDelta;
-	for (int nPuffs = 0; flRemaining >= m_SpawnTimer.m_flNextEventTime; ++nPuffs)
-	{
-		// A rate no frame can keep up with drops the rest of the frame.
-		if (nPuffs == MAX_EMIT_TIMER_EVENTS)
-		{
-			m_SpawnTimer.m_flNextEventTime = m_SpawnTimer.m_flInterval;
-			return;
-		}
-		flRemaining -= m_SpawnTimer.m_flNextEventTime;
-		m_SpawnTimer.m_flNextEventTime = m_SpawnTimer.m_flInterval;
+	// The puffs of one frame spread along the frame's path; a rate no frame
+	// can keep up with drops the rest of the frame.
+	RunEmitTimer(m_SpawnTimer, flTimeDelta, [&](float flRemaining) {
 		const Vector offset = Rand15UniformVector(-m_SpawnRadius, m_SpawnRadius);
 		EmitPuff(frameStart + offset + velocity * (flTimeDelta - flRemaining), forward);
-	}
-	m_SpawnTimer.m_flNextEventTime -= flRemaining;
+	});
 }
 
 void C_SmokeTrail::EmitPuff(const Vector &position, const Vector &forward)

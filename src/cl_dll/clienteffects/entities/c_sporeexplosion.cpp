@@ -69,7 +69,7 @@ void C_SporeExplosion::Update(float flTimeDelta)
 {
 	if (!GetSporeEmitter())
 		return;
-	RunEmitTimer(m_SpawnTimer, flTimeDelta, [this] { EmitBurst(); });
+	RunEmitTimer(m_SpawnTimer, flTimeDelta, [this](float) { EmitBurst(); });
 }
 
 void C_SporeExplosion::EmitBurst()

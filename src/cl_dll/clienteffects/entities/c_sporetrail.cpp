@@ -83,7 +83,7 @@ void C_SporeTrail::Update(float flTimeDelta)
 {
 	if (!m_pParticleMgr || !m_bEmit)
 		return;
-	RunEmitTimer(m_SpawnTimer, flTimeDelta, [this] { AddSpeck(); });
+	RunEmitTimer(m_SpawnTimer, flTimeDelta, [this](float) { AddSpeck(); });
 }
 
 void C_SporeTrail::AddSpeck()

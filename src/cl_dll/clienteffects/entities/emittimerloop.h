@@ -1,5 +1,6 @@
-// The loop the spore effects pace their emission with: every interval that
-// runs out within a frame makes one event, the first at once.
+// The loop the spore effects, the embers and the smoke trail pace their
+// emission with: every interval that runs out within a frame makes one event,
+// the first at once.
 #pragma once
 
 #include "cl_dll/clienteffects/entities/particleemittimer.h"
@@ -8,8 +9,9 @@
 // frame is dropped, so that a rate no frame can keep up with still returns.
 constexpr int MAX_EMIT_TIMER_EVENTS = 1024;
 
-// Calls emit once per interval that runs out in the frame and leaves the
-// time to the next one; an interval that is not positive emits nothing.
+// Calls emit(the frame time left after the event) once per interval that runs
+// out in the frame and leaves the time to the next one; an interval that is
+// not positive emits nothing.
 template <class Emit> void RunEmitTimer(CParticleEmitTimer &timer, float flTimeDelta, Emit emit)
 {
 	if (!(timer.m_flInterval > 0.0f))
@@ -24,7 +26,7 @@ template <class Emit> void RunEmitTimer(CParticleEmitTimer &timer, float flTimeD
 		}
 		flRemaining -= timer.m_flNextEventTime;
 		timer.m_flNextEventTime = timer.m_flInterval;
-		emit();
+		emit(flRemaining);
 	}
 	timer.m_flNextEventTime -= flRemaining;
 }
