@@ -329,7 +329,7 @@ TEST_F(FireDemoTest, RunsCleanly)
 	EXPECT_NE(s_Result.m_Output.find("Level fire_demo started"), std::string::npos) << s_strAll;
 	EXPECT_NE(s_Result.m_Output.find("Ran 900 ticks"), std::string::npos) << s_strAll;
 	for (const char *pszComplaint : {"unknown entity class", "Unknown command", "not found", "input/fire_demo.txt:",
-									 "maps/fire_demo.map:", "DELETED"})
+									 "maps/fire_demo.map:", "DELETED", "no sound-script entry"})
 		EXPECT_EQ(s_strAll.find(pszComplaint), std::string::npos) << pszComplaint << "\n" << s_strAll;
 	// A listing each 15 ticks over the script and the 900 ticks after it.
 	ASSERT_FALSE(s_Frames.empty()) << s_Result.m_Output;

@@ -279,6 +279,9 @@ void CEngineHost::StartClient()
 
 void CEngineHost::StopGame()
 {
+	// The level's entities may still speak to the client (stopping a sound, say)
+	// while they are removed, so the level ends before the client goes.
+	m_ServerHost.EndLevel();
 	m_ClientHost.StopClient();
 	m_ServerHost.SetClientHooks({});
 	m_ServerHost.StopServer();
