@@ -2,18 +2,20 @@
 // of the client's particle and fire entities (the trails, the particle entity,
 // the movie explosion, the particle fire, the fire smoke, the entity flame, the
 // plasma, the smoke volume, the grenade cloud, the spores, the fire trail, the
-// smoke stack and the steam jet), each entity then living a few client frames
-// (data-changed events, client thinks, simulation, the particle manager and
-// the view), must leave the client without reading or writing outside its
-// objects, and without a hang or a pool filled for good.
+// smoke stack, the steam jet, the embers, the screen overlay and the dust
+// volume), each entity then living a few client frames (data-changed events,
+// client thinks, simulation, the particle manager and the view), must leave
+// the client without reading or writing outside its objects, and without a
+// hang or a pool filled for good.
 // Input: up to eight updates, each a byte naming the class (modulo the classes
 // the client has), two bytes (little-endian) of length and that many bytes
 // decoded by the host's decoder as the values a send table mirroring the
 // class's receive table carries (integers of 32 bits, floats raw, any value);
 // the first update of a class creates its entity, the others change it. A
 // client frame follows each update, and three more end the input. The world is
-// a floor at height 0 (solid below it); the model table's every model is a
-// sprite; a local player stands at the origin.
+// a floor at height 0 (solid below it, which an entity's own brushes answer
+// too); the model table's every model is a sprite; a local player stands at
+// the origin.
 #include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
@@ -64,7 +66,8 @@ constexpr const char *EFFECT_CLASSES[] = {
 	"SmokeTrail",	 "RocketTrail",	  "CEntityParticleTrail", "CBaseParticleEntity", "MovieExplosion",
 	"CParticleFire", "CFireSmoke",	  "CEntityFlame",		  "CPlasma",			 "CFuncSmokeVolume",
 	"ParticleSmokeGrenade", "SporeExplosion", "SporeTrail",	  "CFireTrail",			 "CSmokeStack",
-	"CSteamJet",
+	"CSteamJet",	 "CEmbers",		  "CEnvScreenOverlay", "CFunc_Dust",	  "CEntityDissolve",
+	"CPrecipitation",
 };
 constexpr int MAX_UPDATES = 8;
 constexpr int CLOSING_FRAMES = 3;
@@ -83,6 +86,10 @@ class CFloorTrace final : public IEngineTraceClient
 {
 public:
 	int GetPointContents(const Vector &point) override { return point.z < 0.0f ? CONTENTS_SOLID : 0; }
+	int GetCollideablePointContents(ICollideable *, const Vector &point) override
+	{
+		return GetPointContents(point);
+	}
 	void ClipRayToEntity(const raydesc_t &ray, unsigned int nMask, IHandleEntity *, traceresult_t *pTrace) override
 	{
 		TraceRay(ray, nMask, nullptr, pTrace);

@@ -134,7 +134,9 @@ TEST_F(SampleShaderTest, PreparingAMaterialLoadsTheTexturesItDefines)
 		pShader->InitInstance(vars.Array(), &init, "test/material", "Other textures");
 		EXPECT_EQ(init.m_Loads, c.m_Loads) << c.m_pszShader;
 		if (std::string(c.m_pszShader) == "Demo_Particle")
+		{
 			EXPECT_EQ(vars["$USINGPIXELSHADER"].GetIntValue(), 1);
+		}
 	}
 }
 

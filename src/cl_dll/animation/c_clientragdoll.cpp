@@ -2,6 +2,7 @@
 
 #include "cl_dll/animation/c_baseanimatingconvars.h"
 #include "cl_dll/animation/flexrenderoutput.h"
+#include "cl_dll/clienteffects/entities/dissolveclientragdoll.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
@@ -138,6 +139,8 @@ void C_ClientRagdoll::OnRestore()
 		SetNextClientThink(CLIENT_THINK_EVERY_FRAME);
 		return;
 	}
+	if (GetFlags() & ENTITY_FLAG_DISSOLVING)
+		DissolveClientRagdoll(this, m_flEffectTime);
 	SetPhysicsObject(m_pRagdoll->GetElement(0));
 	m_iFrictionAnimState = FRICTION_ANIM_START;
 	RemoveFromLeafSystem();

@@ -2,7 +2,7 @@
 
 #include "cl_dll/clienteffects/effectslist/effectslist.h"
 #include "cl_dll/clienteffects/particles/particlemgr.h"
-#include "cl_dll/clienteffects/precipitation.h"
+#include "cl_dll/clienteffects/precipitation/c_clientprecipitation.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/view/glowoverlay.h"
@@ -160,7 +160,7 @@ void CViewRender::ViewDrawScene(bool bDrawSkybox, const ViewSetup &view, int nVi
 	}
 	CGlowOverlay::DrawOverlays();
 	PixelVisibility_EndView();
-	DrawPrecipitation();
+	CClient_Precipitation::DrawAll();
 	PerformScreenSpaceEffects();
 	{
 		PROFILE_SCOPE("CViewRender::Draw3DDebuggingInfo");

@@ -130,12 +130,14 @@ TEST_F(BaseEntityRenderingTest, RenderBounds)
 		Vector expectMins;
 		Vector expectMaxs;
 	};
-	// A sprite's box stays axis-aligned in the world while the entity turns.
+	// A sprite's box stays axis-aligned in the world while the entity turns;
+	// without a box, turned or not, the bounds are the entity's own origin.
 	for (const Case &c : {Case{kStudioModel, 90, Vector(10, 5, 4), Vector(-1, -2, -3), Vector(1, 2, 3)},
 						  Case{kWorldModel, 0, Vector(10, 5, 4), Vector(-1, -2, -3), Vector(1, 2, 3)},
 						  Case{kSpriteModel, 0, Vector(10, 5, 4), Vector(-10, -5, -4), Vector(10, 5, 4)},
 						  Case{kSpriteModel, 90, Vector(10, 5, 4), Vector(-5, -10, -4), Vector(5, 10, 4)},
-						  Case{kSpriteModel, 90, Vector(0, 0, 0), Vector(7, 0, 0), Vector(7, 0, 0)}})
+						  Case{kSpriteModel, 0, Vector(0, 0, 0), Vector(0, 0, 0), Vector(0, 0, 0)},
+						  Case{kSpriteModel, 90, Vector(0, 0, 0), Vector(0, 0, 0), Vector(0, 0, 0)}})
 	{
 		C_BaseEntity *pEntity = Networked(3);
 		pEntity->SetModelIndex(c.model);
@@ -149,6 +151,28 @@ TEST_F(BaseEntityRenderingTest, RenderBounds)
 		{
 			EXPECT_NEAR(mins[axis], c.expectMins[axis], 1e-3f) << c.model << " " << c.yaw << " axis " << axis;
 			EXPECT_NEAR(maxs[axis], c.expectMaxs[axis], 1e-3f) << c.model << " " << c.yaw << " axis " << axis;
+		}
+		ClientEntityList().Release();
+	}
+}
+
+// An entity with neither a model nor a collision box (a client-only creature,
+// a developer marker) is the point at its origin in the world however it is
+// turned: the leaf system places it and the view culls it there.
+TEST_F(BaseEntityRenderingTest, AnEntityWithoutABoxLiesAtItsOriginHoweverItIsTurned)
+{
+	const Vector origin(256, 320, 64);
+	for (const QAngle &angles : {QAngle(0, 0, 0), QAngle(0, 90, 0), QAngle(-90, 0, 0), QAngle(30, -135, 45)})
+	{
+		C_BaseEntity *pEntity = Networked(3);
+		pEntity->SetAbsOrigin(origin);
+		pEntity->SetAbsAngles(angles);
+		Vector mins, maxs;
+		pEntity->GetRenderBoundsWorldspace(mins, maxs);
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			EXPECT_NEAR(mins[axis], origin[axis], 1e-3f) << angles.x << " " << angles.y << " " << angles.z;
+			EXPECT_NEAR(maxs[axis], origin[axis], 1e-3f) << angles.x << " " << angles.y << " " << angles.z;
 		}
 		ClientEntityList().Release();
 	}

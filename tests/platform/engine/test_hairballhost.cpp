@@ -37,8 +37,9 @@ TEST(HairballHostTest, CheatMakesTwentyCreaturesWhoseStrandsAreDrawn)
 	const testsupport::StreamsResult result =
 		probe.Run({"-width", "640", "-height", "480", "+mat_bloom", "0", "+map", "camera_demo", "+sv_cheats", "1",
 				   "+run_ticks", "2", "+CreateHairball", "+run_ticks", "3", "+draw_list", "+quit"});
-	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
-	EXPECT_EQ(result.m_Output.find("not found"), std::string::npos) << result.m_Output;
+	const std::string strAll = result.m_Output + result.m_Errors;
+	EXPECT_EQ(result.m_nExitCode, 0) << strAll;
+	EXPECT_EQ(strAll.find("not found"), std::string::npos) << strAll;
 	EXPECT_EQ(CableStripsOnScreen(testsupport::ParseDrawList(result.m_Output)), 20 * 100) << result.m_Output;
 }
 } // namespace hairballhosttest

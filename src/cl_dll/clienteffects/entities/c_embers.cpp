@@ -5,6 +5,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "interfaces/globalvars.h"
+#include "interfaces/iqmodelinfoclient.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "qstdlib/random.h"
 

@@ -57,8 +57,7 @@ void CreateHairballCommand()
 	CreateHairballs();
 }
 
-ConCommand CreateHairball("CreateHairball", CreateHairballCommand,
-						  "CreateHairball: twenty hairball creatures in front of the local player.", FCVAR_CHEAT);
+ConCommand CreateHairball("CreateHairball", CreateHairballCommand, nullptr, FCVAR_CHEAT);
 } // namespace
 
 C_Hairball::C_Hairball()
@@ -180,6 +179,14 @@ void C_Hairball::PlaceNodesOnRoots()
 		node.m_vecPrevPosition = root;
 		node.m_vecSmoothPosition = root;
 	}
+}
+
+void C_Hairball::GetRenderBounds(Vector &mins, Vector &maxs)
+{
+	constexpr float STRIP_WIDTH = 1.0f;
+	const float flReach = m_flSphereRadius + static_cast<float>(m_nNodesPerHair - 1) * m_flSegmentLength + STRIP_WIDTH;
+	mins.Init(-flReach, -flReach, -flReach);
+	maxs.Init(flReach, flReach, flReach);
 }
 
 int C_Hairball::DrawModel(int)

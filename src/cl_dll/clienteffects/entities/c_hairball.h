@@ -46,6 +46,9 @@ public:
 	void ClientThink() override;
 	// One strip a strand; 0 and nothing drawn without the hair material.
 	int DrawModel(int flags) override;
+	// A cube round the centre that holds every strand: each hangs from the
+	// sphere and reaches at most its segments (and its strip's width) beyond it.
+	void GetRenderBounds(Vector &mins, Vector &maxs) override;
 
 	int NumHairs() const { return m_nHairs; }
 	int NodesPerHair() const { return m_nNodesPerHair; }

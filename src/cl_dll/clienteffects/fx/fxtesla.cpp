@@ -73,32 +73,6 @@ void TraceProbe(const CTeslaInfo &info, C_BaseEntity *pEntity, const Vector &dir
 		g_pDebugOverlay->AddLineOverlay(trace.m_vecStartPos, trace.m_vecEndPos, 255, 0, 0, true, -1.0f);
 }
 
-// The splash and the fading glow where a probe struck, pulled back toward the view.
-void EmitTeslaStrike(const Vector &hitPoint)
-{
-	const Vector hit = hitPoint - MainViewForward() * 8.0f;
-	EffectsClient().EnergySplash(hit, -MainViewForward(), false);
-
-	ParticleEffectPtr pEffect = CSimpleEmitter::Create("dust");
-	auto *pEmitter = static_cast<CSimpleEmitter *>(pEffect.Get());
-	if (!pEmitter)
-		return;
-	pEmitter->SetSortOrigin(hit);
-	SimpleParticle *pGlow =
-		pEmitter->AddSimpleParticle(pEmitter->FindOrAddMaterial(TESLA_GLOW_MATERIAL), hit, RandomFloat(0.5f, 1.0f), 0);
-	if (!pGlow)
-		return;
-	pGlow->m_vecVelocity.Init();
-	const auto shade = static_cast<unsigned char>(std::min(RandomFloat(0.75f, 1.25f), 1.0f) * 255.0f);
-	pGlow->m_ucColor[0] = pGlow->m_ucColor[1] = pGlow->m_ucColor[2] = shade;
-	pGlow->m_ucStartAlpha = 255;
-	pGlow->m_ucEndAlpha = 10;
-	pGlow->m_ucStartSize = static_cast<unsigned char>(RandomFloat(6.0f, 13.0f));
-	pGlow->m_ucEndSize = static_cast<unsigned char>(pGlow->m_ucStartSize - 2);
-	pGlow->m_flRoll = RandomFloat(0.0f, 360.0f);
-	pGlow->m_flRollRate = 0.0f;
-}
-
 // The look every lightning record shares: by model name, no halo, renderable.
 BeamRequest_t LightningRequest(const char *pszModelName, float life, float width, int segments, int flags)
 {
@@ -216,6 +190,31 @@ const CClientEffectRecord s_TeslaZapEffect("TeslaZap", TeslaZapCallback);
 const CClientEffectRecord s_TeslaHitboxesEffect("TeslaHitboxes", TeslaHitboxesCallback);
 } // namespace
 
+void FX_ArcStrike(const Vector &hitPoint)
+{
+	const Vector hit = hitPoint - MainViewForward() * 8.0f;
+	EffectsClient().EnergySplash(hit, -MainViewForward(), false);
+
+	ParticleEffectPtr pEffect = CSimpleEmitter::Create("dust");
+	auto *pEmitter = static_cast<CSimpleEmitter *>(pEffect.Get());
+	if (!pEmitter)
+		return;
+	pEmitter->SetSortOrigin(hit);
+	SimpleParticle *pGlow =
+		pEmitter->AddSimpleParticle(pEmitter->FindOrAddMaterial(TESLA_GLOW_MATERIAL), hit, RandomFloat(0.5f, 1.0f), 0);
+	if (!pGlow)
+		return;
+	pGlow->m_vecVelocity.Init();
+	const auto shade = static_cast<unsigned char>(std::min(RandomFloat(0.75f, 1.25f), 1.0f) * 255.0f);
+	pGlow->m_ucColor[0] = pGlow->m_ucColor[1] = pGlow->m_ucColor[2] = shade;
+	pGlow->m_ucStartAlpha = 255;
+	pGlow->m_ucEndAlpha = 10;
+	pGlow->m_ucStartSize = static_cast<unsigned char>(RandomFloat(6.0f, 13.0f));
+	pGlow->m_ucEndSize = static_cast<unsigned char>(pGlow->m_ucStartSize - 2);
+	pGlow->m_flRoll = RandomFloat(0.0f, 360.0f);
+	pGlow->m_flRollRate = 0.0f;
+}
+
 int TeslaAimedBeams(int beams)
 {
 	return beams / 3;
@@ -256,7 +255,7 @@ void FX_BuildTesla(const CTeslaInfo &info)
 				break;
 		}
 		if (trace.m_flFraction < 1.0f && !FX_IsOccluded(trace.m_vecEndPos, nullptr))
-			EmitTeslaStrike(trace.m_vecEndPos);
+			FX_ArcStrike(trace.m_vecEndPos);
 		FX_TeslaBeam(pEntity, info.m_vPos, trace.m_vecEndPos, info.m_pszSpriteName, info.m_flBeamWidth, info.m_vColor,
 					 BEAMFLAG_NOISE_ONCE, info.m_flTimeVisible);
 	}

@@ -43,6 +43,9 @@ void FX_Tesla(const CEffectData &data);
 // beyond a random side of it, and a flash of light.
 void FX_TeslaHitboxZap(C_BaseEntity *pEntity, int startHitbox, int endHitbox, float scale, const Vector &color,
 					   float duration);
+// The splash and the fading glow where an arc struck, pulled back toward the
+// main view by 8 units.
+void FX_ArcStrike(const Vector &hitPoint);
 // With a handle, whether the pixel-visibility query sees nothing at the point;
 // without one, whether the line from the point to the main view is blocked.
 bool FX_IsOccluded(const Vector &point, PixelVisHandle *pQuery);

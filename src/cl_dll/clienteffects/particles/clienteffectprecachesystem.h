@@ -6,6 +6,7 @@
 
 #include "game_shared/gamesystem.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
 	void LevelInitPreEntity() override;
 	void LevelShutdownPostEntity() override;
 	int GetRegistrationCount() const { return static_cast<int>(m_Effects.size()); }
+	// The registration of the index, in the order they joined.
+	CClientEffect *GetRegistration(int nIndex) const { return m_Effects[static_cast<size_t>(nIndex)]; }
 
 private:
 	std::vector<CClientEffect *> m_Effects;

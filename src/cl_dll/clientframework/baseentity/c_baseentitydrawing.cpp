@@ -214,7 +214,10 @@ void C_BaseEntity::GetRenderBounds(Vector &mins, Vector &maxs)
 	}
 	else
 	{
-		mins = maxs = m_Collision.GetCollisionOrigin();
+		// No box: the point at the collision origin, which is the entity's own
+		// origin, the zero of its space (the bounds are in the entity's space,
+		// carried into the world through its draw origin and angles).
+		mins = maxs = Vector(0.0f, 0.0f, 0.0f);
 	}
 }
 

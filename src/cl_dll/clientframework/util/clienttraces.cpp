@@ -68,6 +68,11 @@ int ClientPointContents(const Vector &point)
 	return g_pEngineTrace ? g_pEngineTrace->GetPointContents(point) : 0;
 }
 
+int ClientEntityPointContents(C_BaseEntity &entity, const Vector &point)
+{
+	return g_pEngineTrace ? g_pEngineTrace->GetCollideablePointContents(entity.GetCollideable(), point) : 0;
+}
+
 bool VisualizeTraces()
 {
 	const ConVar *pVar = g_pCVar ? g_pCVar->FindVar("r_visualizetraces") : nullptr;

@@ -52,6 +52,9 @@ void ClientTraceHull(const Vector &start, const Vector &end, const Vector &mins,
 					 unsigned int contentsMask, ITraceFilter *pFilter, traceresult_t &trace);
 // The engine's contents at the point; 0 without the service.
 int ClientPointContents(const Vector &point);
+// The contents of the entity's own brushes at the point, solid or not; 0
+// without the service.
+int ClientEntityPointContents(C_BaseEntity &entity, const Vector &point);
 // Whether traces are drawn as they are made: the engine's "r_visualizetraces"
 // is non-zero.
 bool VisualizeTraces();

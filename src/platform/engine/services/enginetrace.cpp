@@ -142,14 +142,20 @@ void FillTrace(const raydesc_t &ray, const BrushTrace_t &clip, const CCollisionF
 	trace.m_nSurfaceProps = static_cast<short>(nSurfaceProps > 0 ? nSurfaceProps : 0);
 }
 
+// The brushes of the collideable's model, however it collides; null for a model of another kind.
+const CBrushModel *ModelBrushesOf(ICollideable *pCollide)
+{
+	const modeldata_t *pModel = pCollide->GetCollisionModel();
+	return pModel && pModel->m_nType == MODELKIND_BRUSH ? pModel->m_pBrushes : nullptr;
+}
+
 // The brushes an entity collides with, when it collides as a brush model.
 const CBrushModel *BrushesOf(ICollideable *pCollide)
 {
 	SolidType_t solid = pCollide->GetSolid();
 	if (solid != SOLIDTYPE_BRUSH && solid != SOLIDTYPE_PHYSICS)
 		return nullptr;
-	const modeldata_t *pModel = pCollide->GetCollisionModel();
-	return pModel && pModel->m_nType == MODELKIND_BRUSH ? pModel->m_pBrushes : nullptr;
+	return ModelBrushesOf(pCollide);
 }
 
 // The space the collideable's shape is given in; plain boxes never turn.
@@ -302,6 +308,13 @@ int CEngineTrace::GetPointContents(const Vector &point)
 	CPointContentsEnumerator enumerator(m_Side, point);
 	g_SpatialPartition.EnumerateElementsInBox(m_Side.m_nSolidLists, point, point, false, &enumerator);
 	return HostLevel().WorldPointContents(point) | enumerator.Contents();
+}
+
+int CEngineTrace::GetCollideablePointContents(ICollideable *pCollide, const Vector &point)
+{
+	++m_nStats[TRACE_STAT_COUNTER_POINTCONTENTS];
+	const CBrushModel *pBrushes = pCollide ? ModelBrushesOf(pCollide) : nullptr;
+	return pBrushes ? pBrushes->PointContents(FrameOf(pCollide).PointToLocal(point)) : 0;
 }
 
 void CEngineTrace::ClipRayToEntity(const raydesc_t &ray, unsigned int contentsMask, IHandleEntity *pEntity,

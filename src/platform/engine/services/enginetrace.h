@@ -39,6 +39,7 @@ public:
 	explicit CEngineTrace(const TraceEntitySide_t &side = SERVER_TRACE_SIDE) : m_Side(side) {}
 
 	int GetPointContents(const Vector &point) override;
+	int GetCollideablePointContents(ICollideable *pCollide, const Vector &point) override;
 	void ClipRayToEntity(const raydesc_t &ray, unsigned int contentsMask, IHandleEntity *pEntity,
 						 traceresult_t *pTrace) override;
 	void TraceRay(const raydesc_t &ray, unsigned int contentsMask, ITraceFilter *pFilter,

@@ -211,4 +211,23 @@ TEST_F(HairballTest, DrawsOneCableStripAStrandAndNothingWithoutTheMaterial)
 	EXPECT_EQ(Drawn().size(), nDrawnBefore);
 	bald.Release();
 }
+TEST_F(HairballTest, ItsWorldBoxHoldsEveryStrandItDrawsWhileItRuns)
+{
+	C_Hairball &hairball = *MakeHairball();
+	Think(hairball, 5.0f);
+	ASSERT_EQ(hairball.GetRestTimer(), C_Hairball::RUNNING);
+	Think(hairball, 0.1f, 3);
+	Vector mins, maxs;
+	hairball.GetRenderBoundsWorldspace(mins, maxs);
+	EXPECT_EQ(hairball.DrawModel(0), 1);
+	ASSERT_EQ(Drawn().size(), static_cast<size_t>(C_Hairball::NUM_HAIRS));
+	for (const glowrendertest::DrawnMesh_t &mesh : Drawn())
+		for (const Vector &vertex : mesh.m_Vertices)
+			for (int i = 0; i < 3; ++i)
+			{
+				EXPECT_GE(vertex[i], mins[i]) << "axis " << i;
+				EXPECT_LE(vertex[i], maxs[i]) << "axis " << i;
+			}
+	hairball.Release();
+}
 } // namespace hairballtest
