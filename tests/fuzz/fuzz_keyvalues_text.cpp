@@ -15,7 +15,7 @@
 namespace
 {
 // Every file name opens the same text, so "#include" always finds something.
-class CSameTextFileSystem : public IQBaseFileSystem
+class CSameTextFileSystem : public IBaseFileSystem
 {
 public:
 	explicit CSameTextFileSystem(const std::string &text) : m_Text(text) {}

@@ -1,7 +1,7 @@
 // CLevellessEngineClient: the part of a fake engine client that answers for a
-// level of one leaf in area 0, every box visible and uncut, full light and no
-// game lumps, with no demo playing and nothing drawn after the scene, for
-// fakes whose tests do not look at the level.
+// level of one leaf in area 0, every box visible and uncut, full light (every
+// light style at 1) and no game lumps, with no demo playing and nothing drawn
+// after the scene, for fakes whose tests do not look at the level.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
@@ -29,6 +29,7 @@ public:
 	int GameLumpVersion(int) override { return 0; }
 	int GameLumpSize(int) override { return 0; }
 	bool CopyGameLump(int, void *, int) override { return false; }
+	float LightStyleValue(int) override { return 1.0f; }
 	bool IsPlayingDemo() override { return false; }
 	void DrawAfterScene() override {}
 };

@@ -54,6 +54,8 @@
 #include "cl_dll/hud/panelmetaclassmgr.h"
 #include "cl_dll/hud/viewportclientsystem.h"
 #include "cl_dll/hud/voicestatus.h"
+#include "cl_dll/imagelib/tgareader.h"
+#include "cl_dll/imagelib/tgawriter.h"
 #include "cl_dll/view/detailobjectsystem.h"
 #include "cl_dll/view/perfvisualbenchmark.h"
 #include "cl_dll/view/vieweffects.h"
@@ -206,6 +208,9 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 
 	CreateVoiceStatus();
 	g_pBaseFileSystem = static_cast<IBaseFileSystem *>(appSystemFactory("QBaseFileSystem007", nullptr));
+	// Pictures (the save-game picture among them) are read and written through it.
+	ImageLib::BindTGAWriterFileSystem(appSystemFactory);
+	ImageLib::BindTGAReaderFileSystem(appSystemFactory);
 	GetClientVoiceStatus()->Init(&g_VoiceHelper, ClientRootPanel());
 
 	if (!ClientPhysicsSystem().Connect(physicsFactory))

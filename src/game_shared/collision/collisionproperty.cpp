@@ -181,7 +181,7 @@ void CCollisionProperty::MarkPartitionHandleDirty()
 #ifdef CLIENT_DLL
 	if (m_pOuter->RenderHandle() != INVALID_CLIENT_RENDER_HANDLE)
 		ClientLeafSystem().RenderableChanged(m_pOuter->RenderHandle());
-	ClientShadowMgr().AddToDirtyShadowList(m_pOuter, false);
+	ClientShadowMgr().AddRenderableToDirtyShadowList(m_pOuter, false);
 #endif
 }
 

@@ -110,7 +110,7 @@ void CDecalEmitterSystem::LevelInitPreEntity()
 		entry.m_nIndex = EnginePrecacheDecal(m_Materials.String(entry.m_Material));
 }
 
-void CDecalEmitterSystem::LoadDecalsFromScript(IQBaseFileSystem *pFileSystem, const char *pszFileName)
+void CDecalEmitterSystem::LoadDecalsFromScript(IBaseFileSystem *pFileSystem, const char *pszFileName)
 {
 	KeyValues *pScript = new KeyValues(pszFileName);
 	KeyValues *pTranslations = nullptr;

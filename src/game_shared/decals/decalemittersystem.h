@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class IQBaseFileSystem;
+class IBaseFileSystem;
 class KeyValues;
 
 class CDecalEmitterSystem final : public CAutoGameSystem, public IDecalEmitterSystem
@@ -36,7 +36,7 @@ public:
 
 	// Adds the decals and the translation table of a script read through the
 	// file system; what it cannot read is reported and skipped.
-	void LoadDecalsFromScript(IQBaseFileSystem *pFileSystem, const char *pszFileName);
+	void LoadDecalsFromScript(IBaseFileSystem *pFileSystem, const char *pszFileName);
 
 private:
 	// One engine decal material of a decal, with its chance of being chosen.

@@ -107,13 +107,13 @@ public:
 	void AssignFrom(const KeyValues &src);
 
 	// Reads a key-value text file through the file system; false when it cannot be opened.
-	bool LoadFromFile(IQBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID = nullptr);
+	bool LoadFromFile(IBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID = nullptr);
 	// Reads key-value text; problems are reported as developer messages and the
 	// tree keeps what was read. "#include" needs a file system.
-	bool LoadFromBuffer(const char *resourceName, const char *pBuffer, IQBaseFileSystem *pFileSystem = nullptr,
+	bool LoadFromBuffer(const char *resourceName, const char *pBuffer, IBaseFileSystem *pFileSystem = nullptr,
 						const char *pathID = nullptr);
 	// Writes this node (not its peers) as key-value text.
-	bool SaveToFile(IQBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID = nullptr);
+	bool SaveToFile(IBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID = nullptr);
 	void SaveToBuffer(CUtlStreamBuffer &buffer, int indentLevel = 0);
 
 	// The binary form of this node and its peers; refused on text-mode or failed buffers.
@@ -143,13 +143,13 @@ private:
 	bool RecursiveLoadFromBuffer(const char **ppBuffer, int depth);
 	// Types a value read from text: an integer, a float or a string.
 	void SetParsedValue(const char *pText, int length);
-	void ParseIncludedKeys(const char *resourceName, const char *includeName, IQBaseFileSystem *pFileSystem,
+	void ParseIncludedKeys(const char *resourceName, const char *includeName, IBaseFileSystem *pFileSystem,
 						   const char *pathID, CUtlVector<KeyValues *> &includedKeys);
 
 	// Text writer.
-	void RecursiveSaveToFile(IQBaseFileSystem *pFileSystem, FileHandle_t file, CUtlStreamBuffer *pBuffer,
+	void RecursiveSaveToFile(IBaseFileSystem *pFileSystem, FileHandle_t file, CUtlStreamBuffer *pBuffer,
 							 int indentLevel, bool bEscapes);
-	void WriteValueKey(IQBaseFileSystem *pFileSystem, FileHandle_t file, CUtlStreamBuffer *pBuffer, int indentLevel,
+	void WriteValueKey(IBaseFileSystem *pFileSystem, FileHandle_t file, CUtlStreamBuffer *pBuffer, int indentLevel,
 					   bool bEscapes);
 
 	// Binary reader: a list of peers, and the value of one record.

@@ -555,7 +555,7 @@ bool KeyValues::RecursiveLoadFromBuffer(const char **ppBuffer, int depth)
 	}
 }
 
-bool KeyValues::LoadFromBuffer(const char *resourceName, const char *pBuffer, IQBaseFileSystem *pFileSystem,
+bool KeyValues::LoadFromBuffer(const char *resourceName, const char *pBuffer, IBaseFileSystem *pFileSystem,
 							   const char *pathID)
 {
 	if (!pBuffer)
@@ -625,7 +625,7 @@ bool KeyValues::LoadFromBuffer(const char *resourceName, const char *pBuffer, IQ
 	return true;
 }
 
-void KeyValues::ParseIncludedKeys(const char *resourceName, const char *includeName, IQBaseFileSystem *pFileSystem,
+void KeyValues::ParseIncludedKeys(const char *resourceName, const char *includeName, IBaseFileSystem *pFileSystem,
 								  const char *pathID, CUtlVector<KeyValues *> &includedKeys)
 {
 	if (!pFileSystem)
@@ -673,7 +673,7 @@ void KeyValues::ParseIncludedKeys(const char *resourceName, const char *includeN
 	pIncluded->Destroy();
 }
 
-bool KeyValues::LoadFromFile(IQBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID)
+bool KeyValues::LoadFromFile(IBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID)
 {
 	if (!pFileSystem || !resourceName)
 		return false;

@@ -15,7 +15,7 @@ namespace
 // Where the text goes: a file of the file system, a byte buffer, or both.
 struct CTextTarget
 {
-	IQBaseFileSystem *m_pFileSystem;
+	IBaseFileSystem *m_pFileSystem;
 	FileHandle_t m_File;
 	CUtlStreamBuffer *m_pBuffer;
 
@@ -75,7 +75,7 @@ void WarnIncomplete(const char *pszName)
 
 // The whole text is written in the escape mode of the node saved, as the reader
 // reads a whole file in one mode.
-void KeyValues::RecursiveSaveToFile(IQBaseFileSystem *pFileSystem, FileHandle_t file, CUtlStreamBuffer *pBuffer,
+void KeyValues::RecursiveSaveToFile(IBaseFileSystem *pFileSystem, FileHandle_t file, CUtlStreamBuffer *pBuffer,
 									int indentLevel, bool bEscapes)
 {
 	CTextTarget target = {pFileSystem, file, pBuffer};
@@ -110,7 +110,7 @@ void KeyValues::RecursiveSaveToFile(IQBaseFileSystem *pFileSystem, FileHandle_t 
 	target.Write("}\n");
 }
 
-void KeyValues::WriteValueKey(IQBaseFileSystem *pFileSystem, FileHandle_t file, CUtlStreamBuffer *pBuffer,
+void KeyValues::WriteValueKey(IBaseFileSystem *pFileSystem, FileHandle_t file, CUtlStreamBuffer *pBuffer,
 							  int indentLevel, bool bEscapes)
 {
 	CTextTarget target = {pFileSystem, file, pBuffer};
@@ -159,7 +159,7 @@ void KeyValues::WriteValueKey(IQBaseFileSystem *pFileSystem, FileHandle_t file, 
 	MemAlloc_Free(pConverted);
 }
 
-bool KeyValues::SaveToFile(IQBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID)
+bool KeyValues::SaveToFile(IBaseFileSystem *pFileSystem, const char *resourceName, const char *pathID)
 {
 	FileHandle_t file = pFileSystem ? pFileSystem->Open(resourceName, "wb", pathID) : FILESYSTEM_INVALID_HANDLE;
 	if (file == FILESYSTEM_INVALID_HANDLE)

@@ -314,3 +314,5 @@ bool CFileSystemStdio::RenameFile(const char *pOldPath, const char *pNewPath, co
 }
 
 PUBLISH_INTERFACE(CFileSystemStdio, IQFileSystem, QFILESYSTEM_INTERFACE_VERSION);
+PUBLISH_INTERFACE_OBJECT(CFileSystemStdio, IBaseFileSystem, QBASEFILESYSTEM_INTERFACE_VERSION,
+						 s_CFileSystemStdioIQFileSystemSingleton);

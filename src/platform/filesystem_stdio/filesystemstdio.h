@@ -1,7 +1,8 @@
-// CFileSystemStdio: the engine's file system, "QFileSystem012", over the C
-// library's files: names relative to the game directory, found through the
-// search paths of their path id. Names that would leave the game directory, by
-// their words or through a symbolic link, are refused with a warning.
+// CFileSystemStdio: the engine's file system, "QFileSystem012" and its plain
+// file operations "QBaseFileSystem007", over the C library's files: names
+// relative to the game directory, found through the search paths of their path
+// id. Names that would leave the game directory, by their words or through a
+// symbolic link, are refused with a warning.
 #pragma once
 
 #include "filefinder.h"
@@ -10,6 +11,7 @@
 
 #include "interfaces/iqfilesystem.h"
 
+// One object answers both names: the plain file operations are its base.
 class CFileSystemStdio : public IQFileSystem
 {
 public:

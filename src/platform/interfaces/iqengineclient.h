@@ -6,7 +6,8 @@
 // sentences of the voices playing and the sentence file's indices, what it
 // knows of each player, copies of files inside the game directory, and what
 // the renderer knows of the level: its leaves and areas, the light at a
-// point, boxes culled by the view being drawn, and the level's game lumps.
+// point, boxes culled by the view being drawn, the level's game lumps and
+// the brightness of its light styles.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -139,6 +140,9 @@ public:
 	virtual int GameLumpVersion(int nId) = 0;
 	virtual int GameLumpSize(int nId) = 0;
 	virtual bool CopyGameLump(int nId, void *pBuffer, int nSize) = 0;
+	// The brightness of a light style now, 1 normal; 0 for a style the level
+	// cannot have.
+	virtual float LightStyleValue(int nStyle) = 0;
 
 	// True while a recorded demo plays back.
 	virtual bool IsPlayingDemo() = 0;

@@ -4,6 +4,7 @@
 // and off.
 #pragma once
 
+#include "interfaces/flashlightstate.h"
 #include "ostrum1/mathlib/matrix4x4.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -58,6 +59,16 @@ public:
 	virtual const ShadowProjection_t &ShadowProjection(ShadowHandle_t handle) const = 0;
 	// A disabled shadow is not drawn.
 	virtual void SetShadowEnabled(ShadowHandle_t handle, bool bEnabled) = 0;
+	// The part of the shadow's texture it samples, in fractions of the texture.
+	virtual void SetShadowTextureRect(ShadowHandle_t handle, float x, float y, float flWidth, float flHeight) = 0;
+	// Planes beyond which the shadow is cut off: what lies on the side the
+	// normal points to (normal . p > distance) is kept.
+	virtual void ClearExtraClipPlanes(ShadowHandle_t handle) = 0;
+	virtual void AddExtraClipPlane(ShadowHandle_t handle, const Vector &normal, float flDistance) = 0;
+	virtual void SetFalloffBias(ShadowHandle_t handle, unsigned char bias) = 0;
+	// A flashlight's light, and where it shines: world points onto its texture.
+	virtual void UpdateFlashlightState(ShadowHandle_t handle, const FlashlightState_t &state) = 0;
+	virtual void ProjectFlashlight(ShadowHandle_t handle, const Matrix4x4 &worldToTexture) = 0;
 
 protected:
 	~IQEngineShadowMgr() = default;

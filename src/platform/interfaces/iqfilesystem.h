@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #define QFILESYSTEM_INTERFACE_VERSION "QFileSystem012"
+// The same object seen through its plain file operations only, for code that
+// just reads and writes whole files (images, recordings).
+#define QBASEFILESYSTEM_INTERFACE_VERSION "QBaseFileSystem007"
 
 using FileHandle_t = void *;
 constexpr FileHandle_t FILESYSTEM_INVALID_HANDLE = nullptr;
@@ -27,7 +30,7 @@ enum FileSystemSeek_t
 };
 
 // The operations every reader of files needs.
-class IQBaseFileSystem
+class IBaseFileSystem
 {
 public:
 	// Bytes actually read or written; 0 on a bad handle.
@@ -53,10 +56,10 @@ public:
 	virtual long GetFileTime(const char *pFileName, const char *pPathID = nullptr) = 0;
 
 protected:
-	~IQBaseFileSystem() = default;
+	~IBaseFileSystem() = default;
 };
 
-class IQFileSystem : public IQBaseFileSystem
+class IQFileSystem : public IBaseFileSystem
 {
 public:
 	// Set-up by the host. Every name is relative to the game directory; false

@@ -4,10 +4,12 @@
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 #include "cl_dll/clientframework/util/fades.h"
 #include "cl_dll/view/flashlighteffect.h"
 #include "cl_dll/view/playerviewconvars.h"
 #include "cl_dll/view/vieweffects.h"
+#include "interfaces/flashlightstate.h"
 #include "cl_dll/view/viewrender.h"
 #include "game_shared/player/observermodes.h"
 
@@ -223,15 +225,27 @@ TEST_F(PlayerViewTest, TheFlashlightFollowsTheEyesWhileItsEffectBitIsSet)
 	const CFlashlightEffect *pLight = m_pPlayer->GetFlashlight();
 	ASSERT_NE(pLight, nullptr);
 	EXPECT_TRUE(pLight->IsOn());
-	EXPECT_EQ(pLight->EntityIndex(), m_pPlayer->entindex());
-	EXPECT_EQ(pLight->Position(), m_pPlayer->EyePosition());
-	EXPECT_FLOAT_EQ(pLight->Distance(), 1000.0f);
+	EXPECT_EQ(pLight->OwnerIndex(), m_pPlayer->entindex());
+	// Shining into open space from the eye, 20 units down, the light backs
+	// off 30 % of its start-up pull-back of 1 each frame.
+	const FlashlightState_t *pState = ClientShadowMgr().GetFlashlightState(pLight->ProjectedLight());
+	ASSERT_NE(pState, nullptr);
+	Vector forward;
+	m_pPlayer->EyeVectors(&forward, nullptr, nullptr);
+	const Vector start = m_pPlayer->EyePosition() - Vector(0.0f, 0.0f, 20.0f);
+	Vector aim = m_pPlayer->EyePosition() + forward * 750.0f - start;
+	aim *= 1.0f / aim.Length();
+	EXPECT_LT((pState->m_vecDirection - aim).Length(), 1e-4f) << "toward where the trace ended";
+	EXPECT_LT((pState->m_vecOrigin - (start - aim * 0.7f)).Length(), 1e-3f);
 	m_pPlayer->Simulate();
 	EXPECT_EQ(m_pPlayer->GetFlashlight(), pLight);
-	EXPECT_EQ(pLight->UpdateCount(), 2);
+	EXPECT_FLOAT_EQ(pLight->PullBack(), 0.49f) << "eased again on the next frame";
+	EXPECT_LT((pState->m_vecOrigin - (start - aim * 0.49f)).Length(), 1e-3f);
 
+	const ClientShadowHandle_t hLight = pLight->ProjectedLight();
 	m_pPlayer->RemoveEffects(0x4);
 	m_pPlayer->Simulate();
 	EXPECT_EQ(m_pPlayer->GetFlashlight(), nullptr) << "put out at once";
+	EXPECT_EQ(ClientShadowMgr().GetFlashlightState(hLight), nullptr) << "its projected light with it";
 }
 } // namespace

@@ -16,7 +16,7 @@ namespace kvtest
 {
 // The file-system module over a fresh temporary game directory (path ids "GAME",
 // "MOD" and the write path), as the key values see it; it records every open.
-class CRecordingFileSystem : public IQBaseFileSystem
+class CRecordingFileSystem : public IBaseFileSystem
 {
 public:
 	CRecordingFileSystem();

@@ -258,7 +258,7 @@ void C_BaseEntity::InvalidatePhysicsRecursive(int changeFlags)
 		{
 			if (m_hLeafRender != INVALID_CLIENT_RENDER_HANDLE)
 				ClientLeafSystem().RenderableChanged(m_hLeafRender);
-			ClientShadowMgr().AddToDirtyShadowList(this, false);
+			ClientShadowMgr().AddRenderableToDirtyShadowList(this, false);
 			ClientShadowMgr().MarkRenderToTextureShadowDirty(m_hShadow);
 		}
 		changeFlags |= POSITION_CHANGED | VELOCITY_CHANGED;

@@ -4,6 +4,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/leafsystem/renderlist.h"
+#include "cl_dll/view/detailobjectsystem.h"
 #include "interfaces/iqengineclient.h"
 #include "ostrum1/convar/convar.h"
 
@@ -30,6 +31,24 @@ void AddToLeafRenderList(CRenderList &list, IClientRenderable *pRenderable, int 
 	}
 	list.m_Groups[nGroup][nCount++] = {pRenderable, static_cast<unsigned short>(nLeafOrder),
 									   static_cast<unsigned short>(bTwoPass ? 1 : 0), handle};
+}
+
+// The detail models of a leaf's range, in index order: not culled (the detail
+// object system chose the leaf); a transparent one only while faded in.
+void AddDetailModelsToList(CRenderList &list, int nFirst, int nCount, int nLeafOrder)
+{
+	for (int i = nFirst; i < nFirst + nCount; ++i)
+	{
+		IClientRenderable *pModel = DetailObjectSystem().GetDetailModel(i);
+		if (!pModel)
+			continue;
+		const bool bTransparent = pModel->IsTransparent();
+		if (bTransparent && pModel->GetFxBlend() <= 0)
+			continue;
+		AddToLeafRenderList(list, pModel, nLeafOrder,
+							bTransparent ? RENDER_GROUP_TRANSLUCENT_ENTITY : RENDER_GROUP_OPAQUE_ENTITY,
+							DETAIL_OBJECT_RENDER_HANDLE, false);
+	}
 }
 
 // Whether a renderable of that area and those marks is left out of the view.
@@ -120,6 +139,8 @@ void CClientLeafSystem::BuildRenderablesList(int nLeaf, int nLeafOrder, const Re
 		if (bTwoPass)
 			AddToLeafRenderList(list, pRenderable, nLeafOrder, RENDER_GROUP_OPAQUE_ENTITY, handle, true);
 	}
+	if (info.m_bDrawDetailObjects && ShouldDrawDetailObjectsInLeaf(nLeaf, info.m_nDetailBuildFrame))
+		AddDetailModelsToList(list, pLeaf->m_nFirstDetailObject, pLeaf->m_nDetailObjectCount, nLeafOrder);
 }
 
 void CClientLeafSystem::CollateViewModelRenderables(std::vector<IClientRenderable *> &opaque,

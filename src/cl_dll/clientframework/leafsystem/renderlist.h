@@ -6,6 +6,9 @@
 #include "interfaces/iclientrenderable.h"
 #include "ostrum1/mathlib/vector.h"
 
+// The handle of a render list's entries for detail objects, which have none.
+constexpr unsigned short DETAIL_OBJECT_RENDER_HANDLE = 0xFFFE;
+
 struct RenderListEntry_t
 {
 	IClientRenderable *m_pRenderable;

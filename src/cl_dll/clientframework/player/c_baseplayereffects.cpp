@@ -17,7 +17,7 @@ namespace
 {
 // The entity effect bit of a lit flashlight.
 constexpr int EF_PLAYER_FLASHLIGHT = 0x4;
-constexpr float FLASHLIGHT_DISTANCE = 1000.0f;
+constexpr int FLASHLIGHT_DISTANCE = 1000;
 // The ground a player's steps sound on lies at most this far below it.
 constexpr float SURFACE_BELOW_DEPTH = 64.0f;
 constexpr int SURFACE_BELOW_COLLISION_GROUP = 8;
@@ -121,13 +121,13 @@ void C_BasePlayer::RefreshFlashlight()
 	if (!m_pFlashlightEffect)
 	{
 		m_pFlashlightEffect = std::make_unique<CFlashlightEffect>(entindex());
-		m_pFlashlightEffect->TurnOn();
+		m_pFlashlightEffect->SwitchOn();
 	}
 	Vector forward;
 	Vector right;
 	Vector up;
 	EyeVectors(&forward, &right, &up);
-	m_pFlashlightEffect->UpdateLight(EyePosition(), forward, right, up, FLASHLIGHT_DISTANCE);
+	m_pFlashlightEffect->PlaceLight(EyePosition(), forward, right, up, FLASHLIGHT_DISTANCE);
 }
 
 const surfaceprops_t *C_BasePlayer::GetSurfaceBelow()

@@ -1,29 +1,157 @@
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/baseentity/c_baseentitymodeltype.h"
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/entitylist/cliententitylist.h"
+#include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "cl_dll/clientframework/shadows/clientshadowconvars.h"
+#include "interfaces/iqengineclient.h"
+#include "ostrum1/mathlib/mathroutines.h"
+
+#include <cfloat>
+
+namespace
+{
+constexpr const char *SIMPLE_SHADOW_MATERIAL = "decals/simpleshadow";
+constexpr const char *SHADOW_TEXTURE_GROUP = "Decal textures";
+constexpr unsigned short NO_USER_DATA = 0xFFFF;
+// The creation flags a record keeps of what its entity asked for.
+constexpr int SHADOW_CREATION_MASK = SHADOWREC_SHADOW | SHADOWREC_RENDER_TO_TEXTURE | SHADOWREC_ANIMATING;
+
+// A channel of the level's ambient light as a shadow colour byte.
+unsigned char ColourFromAmbient(float flChannel)
+{
+	const float flLit = 3.0f * flChannel + 0.3f;
+	return flLit > 1.0f ? 255 : static_cast<unsigned char>(flLit * 255.0f);
+}
+} // namespace
+
+bool CClientShadowMgr::Init()
+{
+	m_SimpleShadow.Init(SIMPLE_SHADOW_MATERIAL, SHADOW_TEXTURE_GROUP);
+	SetShadowDirection(Vector(0.1f, 0.1f, -1.0f));
+	SetShadowDistance(50.0f);
+	SetShadowCutoffArea(0.005f);
+	if (r_shadowrendertotexture.GetBool())
+		InitRenderToTextureShadows();
+	return true;
+}
+
+void CClientShadowMgr::Shutdown()
+{
+	m_SimpleShadow.Shutdown();
+	m_Shadows.Clear();
+	m_DirtyShadows.clear();
+	ShutdownRenderToTextureShadows();
+}
+
+void CClientShadowMgr::LevelInitPreEntity()
+{
+	m_bUpdatingDirtyShadows = false;
+	Vector ambient(0.0f, 0.0f, 0.0f);
+	if (g_pEngineClient)
+		g_pEngineClient->GetLevelAmbientLight(ambient);
+	SetShadowColor(ColourFromAmbient(ambient.x), ColourFromAmbient(ambient.y), ColourFromAmbient(ambient.z));
+	if (m_bRenderToTextureActive)
+		m_ShadowAtlas.Init();
+}
+
+void CClientShadowMgr::LevelShutdownPostEntity()
+{
+	for (int handle = 0; handle < m_Shadows.Limit(); ++handle)
+		DestroyShadow(static_cast<ClientShadowHandle_t>(handle));
+	if (m_bRenderToTextureActive)
+		m_ShadowAtlas.Reset();
+}
+
+ClientShadowHandle_t CClientShadowMgr::CreateRecord(const CEntityHandleBase &entity, int flags)
+{
+	if (!(flags & SHADOWREC_FLASHLIGHT))
+	{
+		IClientRenderable *pCaster = ClientEntityList().GetClientRenderableFromHandle(entity);
+		if (pCaster && ClientModelType(pCaster->GetModel()) == MODELKIND_BRUSH)
+			flags |= SHADOWREC_BRUSH_MODEL;
+	}
+	ShadowRecord_t record;
+	record.m_hEntity = entity;
+	record.m_nFlags = static_cast<unsigned short>(flags);
+	record.m_vecLastOrigin.Init(FLT_MAX, FLT_MAX, FLT_MAX);
+	record.m_angLastAngles.Init(FLT_MAX, FLT_MAX, FLT_MAX);
+	const ClientShadowHandle_t handle = m_Shadows.Add(record);
+	ShadowRecord_t &stored = *m_Shadows.Find(handle);
+	stored.m_hLeafShadow = ClientLeafSystem().AddShadow(handle, stored.m_nFlags);
+	const bool bSilhouette = m_bRenderToTextureActive && (flags & SHADOWREC_RENDER_TO_TEXTURE);
+	if (bSilhouette)
+		stored.m_hAtlasTexture = AllocateAtlasTexture(entity, flags);
+	if (g_pShadowMgr)
+	{
+		const int nKind = (flags & SHADOWREC_FLASHLIGHT) ? SHADOW_CREATE_FLASHLIGHT : SHADOW_CREATE_SHADOW;
+		stored.m_hEngineShadow = bSilhouette
+									 ? g_pShadowMgr->CreateShadow(m_RenderShadow, m_RenderModelShadow, handle, nKind)
+									 : g_pShadowMgr->CreateShadow(m_SimpleShadow, m_SimpleShadow, NO_USER_DATA, nKind);
+	}
+	return handle;
+}
+
 ClientShadowHandle_t CClientShadowMgr::CreateShadow(const CEntityHandleBase &entity, int flags)
 {
-	return m_Shadows.Add({flags, entity, 0});
+	const ClientShadowHandle_t handle = CreateRecord(entity, (flags & ~SHADOWREC_FLASHLIGHT) | SHADOWREC_SHADOW |
+															   SHADOWREC_TEXTURE_DIRTY);
+	if (C_BaseEntity *pEntity = ClientEntityList().GetBaseEntityFromHandle(entity))
+		pEntity->AddEFlags(ENTFLAG_SHADOW_UPDATE_QUEUED);
+	AddToDirtyShadowList(handle, true);
+	return handle;
 }
 
 void CClientShadowMgr::DestroyShadow(ClientShadowHandle_t handle)
 {
+	ShadowRecord_t *pRecord = m_Shadows.Find(handle);
+	if (!pRecord)
+		return;
+	if (m_DirtyShadows.erase(handle) != 0)
+	{
+		if (C_BaseEntity *pEntity = ClientEntityList().GetBaseEntityFromHandle(pRecord->m_hEntity))
+			pEntity->RemoveEFlags(ENTFLAG_SHADOW_UPDATE_QUEUED);
+	}
+	if (g_pShadowMgr)
+		g_pShadowMgr->DestroyShadow(pRecord->m_hEngineShadow);
+	ClientLeafSystem().RemoveShadow(pRecord->m_hLeafShadow);
+	if (m_bRenderToTextureActive && (pRecord->m_nFlags & SHADOWREC_RENDER_TO_TEXTURE))
+		m_ShadowAtlas.Deallocate(pRecord->m_hAtlasTexture);
 	m_Shadows.Remove(handle);
 }
 
-void CClientShadowMgr::AddToDirtyShadowList(IClientRenderable *, bool)
+ClientShadowHandle_t CClientShadowMgr::CreateFlashlight(const FlashlightState_t &state)
 {
-	++m_nDirtyListAdds;
+	const ClientShadowHandle_t handle = CreateRecord(CEntityHandleBase(), SHADOWREC_FLASHLIGHT);
+	UpdateFlashlightState(handle, state);
+	UpdateProjectedTexture(handle, true);
+	return handle;
 }
 
-void CClientShadowMgr::MarkRenderToTextureShadowDirty(ClientShadowHandle_t)
+void CClientShadowMgr::DestroyFlashlight(ClientShadowHandle_t handle)
+{
+	DestroyShadow(handle);
+}
+
+void CClientShadowMgr::MarkRenderToTextureShadowDirty(ClientShadowHandle_t handle)
 {
 	++m_nDirtyMarks;
+	ShadowRecord_t *pRecord = m_Shadows.Find(handle);
+	if (!pRecord)
+		return;
+	pRecord->m_nFlags |= SHADOWREC_TEXTURE_DIRTY;
+	C_BaseEntity *pAncestor = ShadowAncestor(ClientEntityList().GetBaseEntityFromHandle(pRecord->m_hEntity));
+	if (ShadowRecord_t *pAncestorRecord = pAncestor ? m_Shadows.Find(pAncestor->GetShadowHandle()) : nullptr)
+		pAncestorRecord->m_nFlags |= SHADOWREC_TEXTURE_DIRTY;
 }
 
 void CClientShadowMgr::SetFalloffBias(ClientShadowHandle_t handle, unsigned char bias)
 {
-	if (Shadow_t *pShadow = m_Shadows.Find(handle))
-		pShadow->m_nFalloffBias = bias;
+	const ShadowRecord_t *pRecord = m_Shadows.Find(handle);
+	if (pRecord && g_pShadowMgr)
+		g_pShadowMgr->SetFalloffBias(pRecord->m_hEngineShadow, bias);
 }
 
 void CClientShadowMgr::ApplyShadowToReceiver(ClientShadowHandle_t, IClientRenderable *, int)
@@ -36,6 +164,33 @@ void CClientShadowMgr::ClearShadowsOnReceiver(IClientRenderable *, int)
 	++m_nReceiverClears;
 }
 
+void CClientShadowMgr::SetShadowDirection(const Vector &direction)
+{
+	m_vecShadowDirection = direction;
+	VectorNormalize(m_vecShadowDirection);
+	if (m_bRenderToTextureActive)
+		UpdateAllShadows();
+}
+
+const Vector &CClientShadowMgr::GetShadowDirection() const
+{
+	static const Vector s_StraightDown(0.0f, 0.0f, -1.0f);
+	return m_bRenderToTextureActive ? m_vecShadowDirection : s_StraightDown;
+}
+
+void CClientShadowMgr::SetShadowColor(unsigned char r, unsigned char g, unsigned char b)
+{
+	m_ShadowColor[0] = r;
+	m_ShadowColor[1] = g;
+	m_ShadowColor[2] = b;
+}
+
+void CClientShadowMgr::SetShadowDistance(float flMaxDistance)
+{
+	m_flShadowDistance = flMaxDistance;
+	UpdateAllShadows();
+}
+
 bool CClientShadowMgr::IsShadow(ClientShadowHandle_t handle) const
 {
 	return m_Shadows.Find(handle) != nullptr;
@@ -43,8 +198,17 @@ bool CClientShadowMgr::IsShadow(ClientShadowHandle_t handle) const
 
 int CClientShadowMgr::GetShadowFlags(ClientShadowHandle_t handle) const
 {
-	const Shadow_t *pShadow = m_Shadows.Find(handle);
-	return pShadow ? pShadow->m_nFlags : -1;
+	const ShadowRecord_t *pRecord = m_Shadows.Find(handle);
+	return pRecord ? pRecord->m_nFlags & SHADOW_CREATION_MASK : -1;
+}
+
+ShadowType_t CClientShadowMgr::ShadowKind(ClientShadowHandle_t handle) const
+{
+	const ShadowRecord_t *pRecord = m_Shadows.Find(handle);
+	if (!pRecord)
+		return SHADOWTYPE_NONE;
+	return (pRecord->m_nFlags & SHADOWREC_RENDER_TO_TEXTURE) && m_bRenderToTextureActive ? SHADOWTYPE_SILHOUETTE
+																						  : SHADOWTYPE_BLOB;
 }
 
 int CClientShadowMgr::ShadowCount() const
@@ -52,9 +216,29 @@ int CClientShadowMgr::ShadowCount() const
 	return m_Shadows.Count();
 }
 
+ShadowHandle_t CClientShadowMgr::EngineShadow(ClientShadowHandle_t handle) const
+{
+	const ShadowRecord_t *pRecord = m_Shadows.Find(handle);
+	return pRecord ? pRecord->m_hEngineShadow : SHADOW_HANDLE_INVALID;
+}
+
+AtlasTextureHandle_t CClientShadowMgr::AtlasTexture(ClientShadowHandle_t handle) const
+{
+	const ShadowRecord_t *pRecord = m_Shadows.Find(handle);
+	return pRecord ? pRecord->m_hAtlasTexture : ATLAS_TEXTURE_INVALID;
+}
+
+const FlashlightState_t *CClientShadowMgr::GetFlashlightState(ClientShadowHandle_t handle) const
+{
+	const ShadowRecord_t *pRecord = m_Shadows.Find(handle);
+	return pRecord && (pRecord->m_nFlags & SHADOWREC_FLASHLIGHT) ? &pRecord->m_Flashlight : nullptr;
+}
+
 void CClientShadowMgr::Reset()
 {
 	m_Shadows.Clear();
+	m_DirtyShadows.clear();
+	m_bUpdatingDirtyShadows = false;
 	m_nDirtyListAdds = 0;
 	m_nDirtyMarks = 0;
 	m_nReceiverApplies = 0;

@@ -1,15 +1,26 @@
-// CClientShadowMgr: the client's shadow manager as the entity code sees it:
-// shadows created for an entity handle with flags, destroyed, marked for update
-// or dirty, and given an alpha. This form renders no shadow; it keeps the
-// shadows it handed out and counts what it was asked, which the client's tests read.
+// CClientShadowMgr: the client's shadows. Every entity that casts a shadow,
+// and every projected flashlight, owns one record here; the manager works out
+// where each falls (a blob under the caster, or the caster's silhouette drawn
+// into the shadow atlas) and hands the projection to the engine's shadow
+// manager and to the leaf system. Entities queue their shadow when they move;
+// the queue is worked off before each frame is drawn.
 #pragma once
 
+#include "cl_dll/clientframework/shadows/shadowtextureatlas.h"
 #include "cl_dll/clientframework/util/handleslots.h"
+#include "cl_dll/view/materialreference.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/basehandle.h"
+#include "interfaces/flashlightstate.h"
 #include "interfaces/iclientrenderable.h"
+#include "interfaces/iqengineshadowmgr.h"
+#include "ostrum1/mathlib/matrix4x4.h"
+#include "ostrum1/mathlib/vector.h"
 
-class IClientRenderable;
+#include <array>
+#include <set>
+
+class C_BaseEntity;
 
 // Shadow creation flags.
 enum ClientShadowFlags_t
@@ -19,13 +30,51 @@ enum ClientShadowFlags_t
 	SHADOW_FLAGS_USE_DEPTH_TEXTURE = 0x8,
 };
 
+// What a shadow record is and what it needs.
+enum ShadowRecordFlags_t
+{
+	SHADOWREC_FLASHLIGHT = 0x01,
+	// Every entity shadow.
+	SHADOWREC_SHADOW = 0x02,
+	// The caster wants its silhouette drawn.
+	SHADOWREC_RENDER_TO_TEXTURE = 0x04,
+	// The caster animates: its silhouette stays dirty after each redraw.
+	SHADOWREC_ANIMATING = 0x08,
+	SHADOWREC_TEXTURE_DIRTY = 0x10,
+	SHADOWREC_BRUSH_MODEL = 0x20,
+	// A silhouette shadow shown for now with the blob material.
+	SHADOWREC_USING_BLOB = 0x40,
+};
+
+// An entity's m_iEFlags bit: its shadow is queued for this frame.
+constexpr int ENTFLAG_SHADOW_UPDATE_QUEUED = 0x20;
+
 class CClientShadowMgr : public CBaseGameSystem
 {
 public:
+	bool Init() override;
+	void Shutdown() override;
+	void LevelInitPreEntity() override;
+	void LevelShutdownPostEntity() override;
+	// Follows "r_shadowrendertotexture", or works off the queued shadows.
+	void PreRender() override;
+
 	ClientShadowHandle_t CreateShadow(const CEntityHandleBase &entity, int flags);
 	void DestroyShadow(ClientShadowHandle_t handle);
-	// Puts the renderable on the list of shadows to update.
-	void AddToDirtyShadowList(IClientRenderable *pRenderable, bool bForce);
+
+	// A projected light shining as the state says; its owner steers it with
+	// UpdateFlashlightState and lets it go with DestroyFlashlight.
+	ClientShadowHandle_t CreateFlashlight(const FlashlightState_t &state);
+	void UpdateFlashlightState(ClientShadowHandle_t handle, const FlashlightState_t &state);
+	void DestroyFlashlight(ClientShadowHandle_t handle);
+	// Places the shadow or light now rather than at the next frame; an
+	// invalid handle is ignored.
+	void UpdateProjectedTexture(ClientShadowHandle_t handle, bool bForce);
+
+	// Queues the renderable's shadow, at most once a frame.
+	void AddRenderableToDirtyShadowList(IClientRenderable *pRenderable, bool bForce);
+	// Queues the shadow; bForce recomputes it even when its caster has not moved.
+	void AddToDirtyShadowList(ClientShadowHandle_t handle, bool bForce);
 	void MarkRenderToTextureShadowDirty(ClientShadowHandle_t handle);
 	void SetFalloffBias(ClientShadowHandle_t handle, unsigned char bias);
 	// The leaf system's word that the shadow falls on a receiver (kind 0 a
@@ -34,25 +83,99 @@ public:
 	void ApplyShadowToReceiver(ClientShadowHandle_t handle, IClientRenderable *pReceiver, int nReceiverKind);
 	void ClearShadowsOnReceiver(IClientRenderable *pReceiver, int nReceiverKind);
 
-	// Whether the handle holds a shadow, and its creation flags (-1 for none).
+	// The light every shadow falls along, stored normalised (a zero vector
+	// stays zero); while silhouettes are off shadows fall straight down.
+	void SetShadowDirection(const Vector &direction);
+	const Vector &GetShadowDirection() const;
+	void SetShadowColor(unsigned char r, unsigned char g, unsigned char b);
+	// How far behind its caster a shadow reaches.
+	void SetShadowDistance(float flMaxDistance);
+	void SetShadowCutoffArea(float flArea) { m_flShadowCutoffArea = flArea; }
+	// Recomputes every shadow and light.
+	void UpdateAllShadows();
+
+	// Whether the handle holds a shadow, and the creation flags it keeps (-1 for none).
 	bool IsShadow(ClientShadowHandle_t handle) const;
 	int GetShadowFlags(ClientShadowHandle_t handle) const;
+	// How the record's caster casts: none, a blob or its silhouette.
+	ShadowType_t ShadowKind(ClientShadowHandle_t handle) const;
 	int ShadowCount() const;
+	bool IsRenderToTextureActive() const { return m_bRenderToTextureActive; }
+	bool IsQueued(ClientShadowHandle_t handle) const { return m_DirtyShadows.count(handle) != 0; }
+	ShadowHandle_t EngineShadow(ClientShadowHandle_t handle) const;
+	AtlasTextureHandle_t AtlasTexture(ClientShadowHandle_t handle) const;
+	const Vector &StoredShadowDirection() const { return m_vecShadowDirection; }
+	const unsigned char *ShadowColor() const { return m_ShadowColor; }
+	float ShadowDistance() const { return m_flShadowDistance; }
+	float ShadowCutoffArea() const { return m_flShadowCutoffArea; }
+	// The state the flashlight shines by; null for a handle that holds none.
+	const FlashlightState_t *GetFlashlightState(ClientShadowHandle_t handle) const;
+	const CShadowTextureAtlas &ShadowAtlas() const { return m_ShadowAtlas; }
 	int DirtyListCount() const { return m_nDirtyListAdds; }
 	int DirtyMarkCount() const { return m_nDirtyMarks; }
 	int ReceiverApplyCount() const { return m_nReceiverApplies; }
 	int ReceiverClearCount() const { return m_nReceiverClears; }
-	// Forgets every shadow and count.
+	// Forgets every shadow and count, telling no partner.
 	void Reset();
 
 private:
-	struct Shadow_t
+	struct ShadowRecord_t
 	{
-		int m_nFlags;
 		CEntityHandleBase m_hEntity;
-		unsigned char m_nFalloffBias;
+		ShadowHandle_t m_hEngineShadow = SHADOW_HANDLE_INVALID;
+		unsigned short m_hLeafShadow = 0xFFFF;
+		unsigned short m_nFlags = 0;
+		Matrix4x4 m_WorldToShadow{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+		float m_flWidth = 0.0f;
+		float m_flHeight = 0.0f;
+		Vector m_vecLastOrigin;
+		QAngle m_angLastAngles;
+		AtlasTextureHandle_t m_hAtlasTexture = ATLAS_TEXTURE_INVALID;
+		FlashlightState_t m_Flashlight;
 	};
-	CHandleSlots<Shadow_t> m_Shadows;
+	// A point of the caster's local space and how far a shadow falls behind it.
+	struct ProjectionOffset_t
+	{
+		Vector m_vecPoint;
+		float m_flDistance;
+	};
+	static constexpr int DIRECTION_RING_SIZE = 128;
+
+	ClientShadowHandle_t CreateRecord(const CEntityHandleBase &entity, int flags);
+	void UpdateShadow(ClientShadowHandle_t handle, bool bForce);
+	void UpdateFlashlight(ShadowRecord_t &record);
+	void UpdateDirtyShadows();
+	// The nearest ancestor of the entity with a shadow of its own; null for none.
+	static C_BaseEntity *ShadowAncestor(C_BaseEntity *pEntity);
+	void ProjectEntityShadow(ShadowRecord_t &record, IClientRenderable &caster);
+	void ProjectBlobShadow(ShadowRecord_t &record, IClientRenderable &caster, const Vector &mins, const Vector &maxs);
+	void ProjectRenderToTextureShadow(ShadowRecord_t &record, IClientRenderable &caster, const Vector &mins,
+									  const Vector &maxs);
+	void HandProjection(ShadowRecord_t &record, IClientRenderable &caster, const Vector &origin,
+						const Vector &direction, float flFalloffOffset);
+	ShadowType_t ShadowBoundsWithChildren(C_BaseEntity &caster, ShadowType_t kind, Vector &mins, Vector &maxs);
+	const Vector &ShadowDirectionOf(IClientRenderable &caster, ShadowType_t kind);
+	float ShadowDistanceOf(IClientRenderable &caster, ShadowType_t kind) const;
+	static ProjectionOffset_t ProjectionOffset(const Vector &mins, const Vector &maxs, const Vector &localDirection,
+											   float flScale);
+	void InitRenderToTextureShadows();
+	void ShutdownRenderToTextureShadows();
+	AtlasTextureHandle_t AllocateAtlasTexture(const CEntityHandleBase &caster, int nFlags);
+
+	CHandleSlots<ShadowRecord_t> m_Shadows;
+	Vector m_vecShadowDirection{0.0f, 0.0f, -1.0f};
+	unsigned char m_ShadowColor[3] = {0, 0, 0};
+	CMaterialReference m_SimpleShadow;
+	CMaterialReference m_RenderShadow;
+	CMaterialReference m_RenderModelShadow;
+	CShadowTextureAtlas m_ShadowAtlas;
+	bool m_bRenderToTextureActive = false;
+	bool m_bUpdatingDirtyShadows = false;
+	float m_flShadowDistance = 50.0f;
+	float m_flShadowCutoffArea = 0.005f;
+	std::set<ClientShadowHandle_t> m_DirtyShadows;
+	std::array<Vector, DIRECTION_RING_SIZE> m_DirectionRing{};
+	int m_nDirectionRingIndex = 0;
 	int m_nDirtyListAdds = 0;
 	int m_nDirtyMarks = 0;
 	int m_nReceiverApplies = 0;

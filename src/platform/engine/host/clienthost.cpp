@@ -149,6 +149,12 @@ ClientSaveResult CClientHost::SaveState(CSaveGameSection &section)
 	return bWritten ? ClientSaveResult::WRITTEN : ClientSaveResult::NOT_ENCODED;
 }
 
+void CClientHost::WriteSavePicture(const std::string &fileName)
+{
+	if (m_pClient && m_bInLevel)
+		m_pClient->WriteSaveGameScreenshot(fileName.c_str());
+}
+
 void CClientHost::RestoreState(const CSaveGameSection &section)
 {
 	if (!m_pClient || !m_bInLevel)

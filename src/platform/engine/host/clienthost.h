@@ -59,6 +59,9 @@ public:
 	// on the client, then sends the client's restore notice. A section the
 	// client's records cannot hold is refused with one warning.
 	void RestoreState(const CSaveGameSection &section);
+	// Has the client draw and store the picture of a save just written, under
+	// that file name of the game directory; nothing while no level runs on it.
+	void WriteSavePicture(const std::string &fileName);
 
 	CSharedFrameState &Globals() { return m_Globals; }
 	CClientFrame &Frame() { return *m_pFrame; }

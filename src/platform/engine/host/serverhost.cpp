@@ -69,6 +69,12 @@ std::string SavePath(const std::string &name)
 	return std::string(SAVE_DIRECTORY) + "/" + name + ".sav";
 }
 
+// The save's picture, beside it.
+std::string SavePicturePath(const std::string &name)
+{
+	return std::string(SAVE_DIRECTORY) + "/" + name + ".tga";
+}
+
 bool CheckSaveName(const char *pszCommand, const std::string &name)
 {
 	if (IsValidSaveName(name))
@@ -399,6 +405,8 @@ bool CServerHost::SaveGame(const std::string &name)
 		return false;
 	}
 	Msg("Saved %s (%zu bytes)\n", path.c_str(), bytes.size());
+	if (m_ClientHooks.m_WriteSavePicture)
+		m_ClientHooks.m_WriteSavePicture(SavePicturePath(name));
 	m_ReloadSave = name;
 	return true;
 }

@@ -100,6 +100,9 @@ public:
 		// the server's data, and restored once the loaded level runs on the client.
 		std::function<ClientSaveResult(CSaveGameSection &)> m_SaveClientState;
 		std::function<void(const CSaveGameSection &)> m_RestoreClientState;
+		// The picture of a save, stored by the client under the given name once
+		// the save file is written.
+		std::function<void(const std::string &)> m_WriteSavePicture;
 	};
 	void SetClientHooks(ClientHooks hooks) { m_ClientHooks = std::move(hooks); }
 	// The server's client and entity interfaces and its network classes; null

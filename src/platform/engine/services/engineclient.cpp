@@ -3,6 +3,7 @@
 #include "engine/console/commandargs.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/leafgrid.h"
+#include "engine/level/levelgamelumps.h"
 #include "engine/services/cvarservice.h"
 #include "engine/services/engineeffects.h"
 #include "engine/services/engineserver.h"
@@ -140,6 +141,40 @@ bool CEngineClient::CullBox(const Vector &mins, const Vector &maxs)
 bool CEngineClient::DoesBoxTouchAreaFrustum(const Vector &mins, const Vector &maxs, int nArea)
 {
 	return nArea == CLeafGrid::LEAF_AREA && !CullBox(mins, maxs);
+}
+
+namespace
+{
+const GameLump_t *FindGameLump(int nId)
+{
+	return FindRunningGameLump(nId, [](const Vector &point) { return RunningLeafGrid().LeafOfPoint(point); });
+}
+} // namespace
+
+int CEngineClient::GameLumpVersion(int nId)
+{
+	const GameLump_t *pLump = FindGameLump(nId);
+	return pLump ? pLump->m_nVersion : 0;
+}
+
+int CEngineClient::GameLumpSize(int nId)
+{
+	const GameLump_t *pLump = FindGameLump(nId);
+	return pLump ? static_cast<int>(pLump->m_Bytes.size()) : 0;
+}
+
+bool CEngineClient::CopyGameLump(int nId, void *pBuffer, int nSize)
+{
+	const GameLump_t *pLump = FindGameLump(nId);
+	if (!pLump || !pBuffer || nSize < static_cast<int>(pLump->m_Bytes.size()))
+		return false;
+	std::copy(pLump->m_Bytes.begin(), pLump->m_Bytes.end(), static_cast<unsigned char *>(pBuffer));
+	return true;
+}
+
+float CEngineClient::LightStyleValue(int nStyle)
+{
+	return EngineServer().LightStyles().Value(nStyle, m_flClientTime);
 }
 
 Vector CEngineClient::LightAtPoint(const Vector &point, bool bClamp)

@@ -9,7 +9,7 @@
 // grid (all in area 0 and all visible); world-to-screen and box culling go
 // through the views the render view recorded; the light at a point is the
 // sun's ambient light, the level's lights and the frame's dynamic lights; a
-// level has no game lumps. After the client's scene it draws the client's
+// level's game lumps hold the detail objects of its detail file. After the client's scene it draws the client's
 // view models.
 #pragma once
 
@@ -69,9 +69,12 @@ public:
 	// The light at the end point, clamped; the host's materials are white.
 	void GetWorldSurfaceLight(const Vector &start, const Vector &end, Vector &lighting, Vector &colour) override;
 	void GetLevelAmbientLight(Vector &colour) override;
-	int GameLumpVersion(int) override { return 0; }
-	int GameLumpSize(int) override { return 0; }
-	bool CopyGameLump(int, void *, int) override { return false; }
+	// The level's detail objects, read from the file beside its level file.
+	int GameLumpVersion(int nId) override;
+	int GameLumpSize(int nId) override;
+	bool CopyGameLump(int nId, void *pBuffer, int nSize) override;
+	// The server's pattern of the style at the client's clock.
+	float LightStyleValue(int nStyle) override;
 	// The host plays no demos.
 	bool IsPlayingDemo() override { return false; }
 	void DrawAfterScene() override;

@@ -135,6 +135,94 @@ void CEngineShadowMgr::SetShadowEnabled(ShadowHandle_t handle, bool bEnabled)
 		pShadow->m_bEnabled = bEnabled;
 }
 
+void CEngineShadowMgr::SetShadowTextureRect(ShadowHandle_t handle, float x, float y, float flWidth, float flHeight)
+{
+	if (Shadow_t *pShadow = Find(handle))
+	{
+		pShadow->m_flTextureRect[0] = x;
+		pShadow->m_flTextureRect[1] = y;
+		pShadow->m_flTextureRect[2] = flWidth;
+		pShadow->m_flTextureRect[3] = flHeight;
+	}
+}
+
+void CEngineShadowMgr::ClearExtraClipPlanes(ShadowHandle_t handle)
+{
+	if (Shadow_t *pShadow = Find(handle))
+		pShadow->m_ClipPlanes.clear();
+}
+
+void CEngineShadowMgr::AddExtraClipPlane(ShadowHandle_t handle, const Vector &normal, float flDistance)
+{
+	if (Shadow_t *pShadow = Find(handle))
+		pShadow->m_ClipPlanes.push_back({normal, flDistance});
+}
+
+void CEngineShadowMgr::SetFalloffBias(ShadowHandle_t handle, unsigned char bias)
+{
+	if (Shadow_t *pShadow = Find(handle))
+		pShadow->m_nFalloffBias = bias;
+}
+
+void CEngineShadowMgr::UpdateFlashlightState(ShadowHandle_t handle, const FlashlightState_t &state)
+{
+	if (Shadow_t *pShadow = Find(handle))
+		pShadow->m_Flashlight = state;
+}
+
+void CEngineShadowMgr::ProjectFlashlight(ShadowHandle_t handle, const Matrix4x4 &worldToTexture)
+{
+	StandInCalls().Record(SHADOW_MGR_SERVICE, "ProjectFlashlight");
+	if (Shadow_t *pShadow = Find(handle))
+	{
+		pShadow->m_FlashlightToTexture = worldToTexture;
+		// Recorded like a shadow: from the light's origin along its direction to its far distance.
+		pShadow->m_Projection.m_vecOrigin = pShadow->m_Flashlight.m_vecOrigin;
+		pShadow->m_Projection.m_vecDirection = pShadow->m_Flashlight.m_vecDirection;
+		pShadow->m_Projection.m_flMaxDistance = pShadow->m_Flashlight.m_flFarDistance;
+		pShadow->m_Projection.m_WorldToTexture = worldToTexture;
+		pShadow->m_bProjected = true;
+	}
+}
+
+bool CEngineShadowMgr::IsShadowEnabled(ShadowHandle_t handle) const
+{
+	const Shadow_t *pShadow = Find(handle);
+	return pShadow && pShadow->m_bEnabled;
+}
+
+const float *CEngineShadowMgr::ShadowTextureRect(ShadowHandle_t handle) const
+{
+	static const float s_WholeTexture[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+	const Shadow_t *pShadow = Find(handle);
+	return pShadow ? pShadow->m_flTextureRect : s_WholeTexture;
+}
+
+std::vector<CEngineShadowMgr::ShadowClipPlane_t> CEngineShadowMgr::ShadowClipPlanes(ShadowHandle_t handle) const
+{
+	const Shadow_t *pShadow = Find(handle);
+	return pShadow ? pShadow->m_ClipPlanes : std::vector<ShadowClipPlane_t>();
+}
+
+unsigned short CEngineShadowMgr::ShadowUserData(ShadowHandle_t handle) const
+{
+	const Shadow_t *pShadow = Find(handle);
+	return pShadow ? pShadow->m_nUserData : 0xFFFF;
+}
+
+unsigned char CEngineShadowMgr::ShadowFalloffBias(ShadowHandle_t handle) const
+{
+	const Shadow_t *pShadow = Find(handle);
+	return pShadow ? pShadow->m_nFalloffBias : 0;
+}
+
+const Matrix4x4 *CEngineShadowMgr::FlashlightProjection(ShadowHandle_t handle) const
+{
+	const Shadow_t *pShadow = Find(handle);
+	return pShadow && pShadow->m_nCreationKind == SHADOW_CREATE_FLASHLIGHT ? &pShadow->m_FlashlightToTexture
+																		   : nullptr;
+}
+
 void CEngineShadowMgr::AddBlob(const Shadow_t &shadow, DrawItem_t &item) const
 {
 	const ShadowProjection_t &projection = shadow.m_Projection;

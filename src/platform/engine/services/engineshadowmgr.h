@@ -27,11 +27,31 @@ public:
 	void ProjectShadow(ShadowHandle_t handle, const ShadowProjection_t &projection) override;
 	const ShadowProjection_t &ShadowProjection(ShadowHandle_t handle) const override;
 	void SetShadowEnabled(ShadowHandle_t handle, bool bEnabled) override;
+	void SetShadowTextureRect(ShadowHandle_t handle, float x, float y, float flWidth, float flHeight) override;
+	void ClearExtraClipPlanes(ShadowHandle_t handle) override;
+	void AddExtraClipPlane(ShadowHandle_t handle, const Vector &normal, float flDistance) override;
+	void SetFalloffBias(ShadowHandle_t handle, unsigned char bias) override;
+	void UpdateFlashlightState(ShadowHandle_t handle, const FlashlightState_t &state) override;
+	void ProjectFlashlight(ShadowHandle_t handle, const Matrix4x4 &worldToTexture) override;
 
 	void RecordShadows() const;
 	// The item RecordShadows adds for the shadow; none for an unknown handle
 	// or one never projected.
 	std::optional<DrawItem_t> ShadowItem(ShadowHandle_t handle) const;
+
+	// A clip plane kept for a shadow.
+	struct ShadowClipPlane_t
+	{
+		Vector m_vecNormal;
+		float m_flDistance;
+	};
+	// What the shadow was last given; false, none or neutral for an unknown handle.
+	bool IsShadowEnabled(ShadowHandle_t handle) const;
+	const float *ShadowTextureRect(ShadowHandle_t handle) const;
+	std::vector<ShadowClipPlane_t> ShadowClipPlanes(ShadowHandle_t handle) const;
+	unsigned short ShadowUserData(ShadowHandle_t handle) const;
+	unsigned char ShadowFalloffBias(ShadowHandle_t handle) const;
+	const Matrix4x4 *FlashlightProjection(ShadowHandle_t handle) const;
 
 private:
 	struct Shadow_t
@@ -44,6 +64,11 @@ private:
 		IQMaterial *m_pModelMaterial = nullptr;
 		unsigned short m_nUserData = 0;
 		ShadowProjection_t m_Projection;
+		float m_flTextureRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+		std::vector<ShadowClipPlane_t> m_ClipPlanes;
+		unsigned char m_nFalloffBias = 0;
+		FlashlightState_t m_Flashlight;
+		Matrix4x4 m_FlashlightToTexture{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 	};
 	Shadow_t *Find(ShadowHandle_t handle);
 	const Shadow_t *Find(ShadowHandle_t handle) const;

@@ -13,6 +13,10 @@ public:
 	bool Set(int nStyle, const char *pszPattern);
 	// "" for an unset style or one out of range.
 	const char *Get(int nStyle) const;
+	// The style's brightness at a time: its pattern's letter of that tenth of
+	// a second, 'm' (and an unset style) 1, 'a' 0, 'z' a little over 2; 0 for
+	// a style out of range.
+	float Value(int nStyle, float flTime) const;
 	void Clear();
 
 private:

@@ -1,0 +1,11 @@
+// The console variables the client's shadow manager reads.
+#pragma once
+
+#include "ostrum1/convar/convar.h"
+
+// Zero stops every silhouette from being drawn.
+extern ConVar r_shadows;
+// Switches silhouette shadows on and off; blobs stand in while off.
+extern ConVar r_shadowrendertotexture;
+// How many silhouettes may be redrawn a frame.
+extern ConVar r_shadowmaxrendered;
