@@ -62,6 +62,9 @@ public:
 	// What every box answers: in the visible set, cut by the view's frustum.
 	bool m_bBoxesInVisibleSet = true;
 	bool m_bBoxesCulled = false;
+	// When set, they answer for each box in place of the two flags.
+	std::function<bool(const Vector &mins, const Vector &maxs)> m_BoxInVisibleSet;
+	std::function<bool(const Vector &mins, const Vector &maxs)> m_BoxCulled;
 
 	void GetScreenSize(int &width, int &height) override
 	{
@@ -79,7 +82,9 @@ public:
 	bool WorldToScreen(const Vector &, Vector &) override { return false; }
 	bool IsKeyCaptured() override { return m_bKeyCaptured; }
 	void KeyEvent(int, bool) override {}
-	const char *GetLevelEntityText() override { return ""; }
+	// The level's entity text, as the test sets it.
+	std::string m_LevelEntityText;
+	const char *GetLevelEntityText() override { return m_LevelEntityText.c_str(); }
 	void Con_NPrintf(int nPosition, const char *pszFormat, ...) override
 	{
 		char text[1024];
@@ -145,8 +150,14 @@ public:
 	IQLevelLeafQuery *GetBSPTreeQuery() override { return m_pLeafQuery; }
 	int GetLeafCount() override { return m_pLeafQuery ? m_pLeafQuery->LeafCount() : 1; }
 	bool IsPlayingDemo() override { return m_bPlayingDemo; }
-	bool IsBoxInVisibleSet(const Vector &, const Vector &) override { return m_bBoxesInVisibleSet; }
-	bool CullBox(const Vector &, const Vector &) override { return m_bBoxesCulled; }
+	bool IsBoxInVisibleSet(const Vector &mins, const Vector &maxs) override
+	{
+		return m_BoxInVisibleSet ? m_BoxInVisibleSet(mins, maxs) : m_bBoxesInVisibleSet;
+	}
+	bool CullBox(const Vector &mins, const Vector &maxs) override
+	{
+		return m_BoxCulled ? m_BoxCulled(mins, maxs) : m_bBoxesCulled;
+	}
 	void DrawAfterScene() override
 	{
 		if (m_AfterScene)

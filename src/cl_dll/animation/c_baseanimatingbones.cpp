@@ -234,7 +234,7 @@ void C_BaseAnimating::BuildTransformations(Vector *pos, Quaternion *q, const Mat
 		const int writable = m_BoneAccess.m_nBonesWritable;
 		m_BoneAccess.m_nBonesReadable = BONE_NEEDED_FOR_ANY;
 		m_BoneAccess.m_nBonesWritable = BONE_NEEDED_FOR_ANY;
-		m_pRagdoll->RagdollBone(m_CachedBones.data(), bones, simulated);
+		m_pRagdoll->MarkSimulatedBones(m_CachedBones.data(), bones, simulated);
 		m_BoneAccess.m_nBonesReadable = readable;
 		m_BoneAccess.m_nBonesWritable = writable;
 	}

@@ -101,7 +101,7 @@ void C_BaseAnimating::GetRenderBounds(Vector &mins, Vector &maxs)
 {
 	if (IsRagdoll() && m_pRagdoll)
 	{
-		m_pRagdoll->GetRagdollBounds(mins, maxs);
+		m_pRagdoll->GetBounds(&mins, &maxs);
 		return;
 	}
 	const StudioHeader_t *pStudioHdr = GetStudioHeader();
@@ -191,7 +191,7 @@ bool C_BaseAnimating::TestHitboxes(const raydesc_t &ray, unsigned int contentsMa
 	{
 		// The physics bone is the model's data too: a bone without an element gives none.
 		SetPhysicsObject(nullptr);
-		SetPhysicsObject(m_pRagdoll->GetElement(pStudioHdr->Bone(bone).m_nPhysicsBone));
+		SetPhysicsObject(m_pRagdoll->GetElementObject(pStudioHdr->Bone(bone).m_nPhysicsBone));
 	}
 	return true;
 }

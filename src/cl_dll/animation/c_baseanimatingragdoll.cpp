@@ -65,7 +65,7 @@ C_BaseAnimating *C_BaseAnimating::CreateClientRagdoll(bool bSeparateEntity)
 		pRagdoll->CreateCableRopes();
 		if (ShouldFadeCorpse())
 		{
-			MoveToFadingCorpseList(pRagdoll);
+			RagdollRetirement().MarkMostRecent(pRagdoll);
 			pClientRagdoll->m_bFadeOut = true;
 		}
 		m_bRagdollMade = true;
@@ -111,7 +111,7 @@ C_BaseAnimating *C_BaseAnimating::CreateClientRagdoll(bool bSeparateEntity)
 	pRagdoll->m_nSequence = deathSequence;
 	pRagdoll->m_flPlaybackRate = 0.0f;
 	pRagdoll->UpdatePartitionListEntry();
-	AddToRagdollRetirementList(pRagdoll);
+	RememberNewRagdoll(pRagdoll);
 	UpdateVisibility();
 	return pRagdoll;
 }
@@ -121,9 +121,9 @@ void C_BaseAnimating::DropRagdoll()
 	if (m_pRagdoll)
 	{
 		// The entity lets go of the element it stood for: its body goes with the ragdoll.
-		for (int i = 0; i < m_pRagdoll->RagdollBoneCount(); ++i)
+		for (int i = 0; i < m_pRagdoll->ElementCount(); ++i)
 		{
-			if (GetPhysicsObject() && GetPhysicsObject() == m_pRagdoll->GetElement(i))
+			if (GetPhysicsObject() && GetPhysicsObject() == m_pRagdoll->GetElementObject(i))
 				SetPhysicsObject(nullptr);
 		}
 		delete m_pRagdoll;
@@ -138,10 +138,10 @@ void C_BaseAnimating::FollowRagdoll()
 {
 	if (!m_pRagdoll)
 		return;
-	SetAbsOrigin(m_pRagdoll->GetRagdollOrigin());
+	SetAbsOrigin(m_pRagdoll->GetOrigin());
 	SetAbsAngles(QAngle(0.0f, 0.0f, 0.0f));
 	Vector mins, maxs;
-	m_pRagdoll->GetRagdollBounds(mins, maxs);
+	m_pRagdoll->GetBounds(&mins, &maxs);
 	CollisionProp()->SetCollisionBounds(mins, maxs);
 	InvalidateBoneCache();
 }
@@ -161,7 +161,7 @@ void C_BaseAnimating::PhysicsObjectUpdate(IPhysicsObject *pPhysics)
 		C_BaseEntity::PhysicsObjectUpdate(pPhysics);
 		return;
 	}
-	m_pRagdoll->PhysicsObjectUpdate();
+	m_pRagdoll->OnPhysicsUpdate(pPhysics);
 	FollowRagdoll();
 }
 
@@ -169,16 +169,16 @@ int C_BaseAnimating::GetPhysicsObjectList(IPhysicsObject **pList, int capacity)
 {
 	if (!IsRagdoll() || !m_pRagdoll)
 		return C_BaseEntity::GetPhysicsObjectList(pList, capacity);
-	const int count = std::clamp(m_pRagdoll->RagdollBoneCount(), 0, std::max(capacity, 0));
+	const int count = std::clamp(m_pRagdoll->ElementCount(), 0, std::max(capacity, 0));
 	for (int i = 0; i < count; ++i)
-		pList[i] = m_pRagdoll->GetElement(i);
+		pList[i] = m_pRagdoll->GetElementObject(i);
 	return count;
 }
 
 const Vector &C_BaseAnimating::GetDrawOrigin()
 {
 	if (IsRagdoll() && m_pRagdoll)
-		return m_pRagdoll->GetRagdollOrigin();
+		return m_pRagdoll->GetOrigin();
 	return C_BaseEntity::GetDrawOrigin();
 }
 

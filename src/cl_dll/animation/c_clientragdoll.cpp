@@ -141,7 +141,6 @@ void C_ClientRagdoll::OnRestore()
 	}
 	if (GetFlags() & ENTITY_FLAG_DISSOLVING)
 		DissolveClientRagdoll(this, m_flEffectTime);
-	SetPhysicsObject(m_pRagdoll->GetElement(0));
 	m_iFrictionAnimState = FRICTION_ANIM_START;
 	RemoveFromLeafSystem();
 	AddToLeafSystem(RENDER_GROUP_OPAQUE_ENTITY);
@@ -149,8 +148,8 @@ void C_ClientRagdoll::OnRestore()
 	UpdateShadow();
 	SetNextClientThink(CLIENT_THINK_EVERY_FRAME);
 	if (m_bFadeOut)
-		MoveToFadingCorpseList(this);
-	AddToRagdollRetirementList(this);
+		RagdollRetirement().MarkMostRecent(this);
+	RememberNewRagdoll(this);
 	FollowRagdoll();
 }
 
@@ -186,8 +185,8 @@ void C_ClientRagdoll::ClientThink()
 	if (g_debug_ragdoll_visualize.GetBool() && m_pRagdoll && g_pDebugOverlay)
 	{
 		Vector mins, maxs;
-		m_pRagdoll->GetRagdollBounds(mins, maxs);
-		g_pDebugOverlay->AddBoxOverlay(m_pRagdoll->GetRagdollOrigin(), mins, maxs, QAngle(0.0f, 0.0f, 0.0f), 0, 255, 0,
+		m_pRagdoll->GetBounds(&mins, &maxs);
+		g_pDebugOverlay->AddBoxOverlay(m_pRagdoll->GetOrigin(), mins, maxs, QAngle(0.0f, 0.0f, 0.0f), 0, 255, 0,
 									   16, 0.0f);
 	}
 	AnimateFriction();
@@ -250,7 +249,7 @@ void C_ClientRagdoll::AnimateFriction()
 	default:
 		break;
 	}
-	for (int i = 0; i < m_pRagdoll->RagdollBoneCount(); ++i)
+	for (int i = 0; i < m_pRagdoll->ElementCount(); ++i)
 	{
 		if (IPhysicsConstraint *pConstraint = m_pRagdoll->GetConstraint(i))
 			pConstraint->SetAngularMotor(0.0f, static_cast<float>(m_iCurrentFriction));

@@ -37,9 +37,9 @@
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "cl_dll/clientframework/usermessagehooks.h"
 #include "cl_dll/clientframework/util/screenspace.h"
-#include "cl_dll/clientworld/clientsideprops.h"
 #include "cl_dll/clientworld/clientworld.h"
 #include "cl_dll/clientworld/physicssystem.h"
+#include "cl_dll/clientworld/physprops/c_physpropclientside.h"
 #include "cl_dll/clientworld/ropemanager.h"
 #include "cl_dll/clientworld/screenpaneldefinitions.h"
 #include "game_shared/effects/envwindshared.h"
@@ -213,7 +213,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	ImageLib::BindTGAReaderFileSystem(appSystemFactory);
 	GetClientVoiceStatus()->Init(&g_VoiceHelper, ClientRootPanel());
 
-	if (!ClientPhysicsSystem().Connect(physicsFactory))
+	if (!BindClientPhysicsInterfaces(physicsFactory))
 		return false;
 
 	// Client save and restore: the blocks of the client's save data.
@@ -278,9 +278,7 @@ void CQDClient::LevelInitPreEntity(const char *pszMapName)
 void CQDClient::LevelInitPostEntity()
 {
 	GameSystems_LevelInitPostEntity();
-	ClientSideProps().ReleaseAll();
-	if (cl_phys_props_enable.GetBool())
-		ClientSideProps().ParseAllEntities(g_pEngineClient ? g_pEngineClient->GetLevelEntityText() : "");
+	C_PhysPropClientside::ReloadLevelProps();
 	CenterPrint().Clear();
 }
 
@@ -292,7 +290,7 @@ void CQDClient::LevelShutdown()
 
 	C_BaseEntity::SetAbsQueriesValid(false);
 	GameSystems_LevelShutdownPreEntity();
-	ClientSideProps().ReleaseAll();
+	C_PhysPropClientside::ReleaseAll();
 	ModeManager().LevelShutdown();
 	ClientEntityList().Release();
 	C_BaseEntityClassList::LevelShutdownAll();
@@ -655,7 +653,10 @@ const CStandardRecvProxies *CQDClient::GetStandardRecvProxies()
 
 void CQDClient::WriteSaveGameScreenshot(const char *pszFileName)
 {
+	// The picture draws the scene outside a frame: its models build their bones.
+	CBoneAccess::PushBoneAccess(true, true);
 	ViewRender().WriteSaveGameScreenshot(pszFileName);
+	CBoneAccess::PopBoneAccess();
 }
 
 void CQDClient::EmitSentenceCloseCaption(const char *pszTokenStream)

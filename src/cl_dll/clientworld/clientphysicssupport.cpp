@@ -1,34 +1,51 @@
+// The client's side of the shared model-object routines: a client entity's
+// model name as it stands, the client physics system's surface table, pair
+// hash and kept boxes, and its list of the objects made.
 #include "cl_dll/clientworld/clientphysicssupport.h"
 
-#include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientworld/physicssystem.h"
-#include "interfaces/iqmodelinfoclient.h"
-#include "interfaces/iqphysicscollision.h"
-#include "interfaces/iqphysicssurfaceprops.h"
+#include "game_shared/physics/physicsside.h"
 
 IQPhysics *g_pPhysics = nullptr;
 IQPhysicsCollision *physcollision = nullptr;
 IPhysicsEnvironment *physenv = nullptr;
 
-int PhysSurfaceIndex(const char *pszSurfaceProp)
+const char *PhysEntityModelName(C_BaseEntity *pEntity)
 {
-	IQPhysicsSurfaceProps *pSurfaceProps = ClientPhysicsSystem().GetSurfaceProps();
-	if (!pszSurfaceProp || !*pszSurfaceProp || !pSurfaceProps)
-		return -1;
-	return pSurfaceProps->GetSurfaceIndex(pszSurfaceProp);
+	return pEntity ? STRING(pEntity->GetModelName()) : "";
 }
 
-void PhysSetWorldMaterialTable(const int *pTable, int count)
+IQPhysicsSurfaceProps *PhysSurfaceTable()
 {
-	if (IQPhysicsSurfaceProps *pSurfaceProps = ClientPhysicsSystem().GetSurfaceProps())
-		pSurfaceProps->SetWorldMaterialTable(pTable, count);
+	return ClientPhysicsSystem().GetSurfaceProps();
 }
 
-CPhysCollisionSet *PhysModelCollisionSet(int modelIndex)
+IPhysicsObjectPairHash *PhysEntityPairHash()
 {
-	const modeldata_t *pModel = g_pModelInfo && physcollision ? g_pModelInfo->GetModel(modelIndex) : nullptr;
-	const char *pszText = pModel ? g_pModelInfo->GetCollisionText(pModel) : nullptr;
-	if (!pszText || !*pszText)
-		return nullptr;
-	return physcollision->GetModelCollisionSet(g_pModelInfo->GetModelName(pModel), pszText);
+	return ClientPhysicsSystem().GetPairHash();
+}
+
+CPhysCollide *PhysCreateBbox(const Vector &mins, const Vector &maxs)
+{
+	return ClientPhysicsSystem().KeptBoxCollide(mins, maxs);
+}
+
+void PhysTrackModelObject(IPhysicsObject *pObject, int)
+{
+	ClientPhysicsSystem().AddObject(pObject);
+}
+
+void PhysTrackBoxObject(IPhysicsObject *pObject, CPhysCollide *)
+{
+	ClientPhysicsSystem().AddObject(pObject);
+}
+
+void PhysTrackCustomObject(IPhysicsObject *pObject)
+{
+	ClientPhysicsSystem().AddObject(pObject);
+}
+
+void PhysUntrackObject(IPhysicsObject *pObject)
+{
+	ClientPhysicsSystem().RemoveObject(pObject);
 }

@@ -5,15 +5,16 @@
 #include "cl_dll/clientframework/simulation/simulationservices.h"
 #include "cl_dll/clientworld/clientphysicssupport.h"
 #include "cl_dll/clientworld/clientworld.h"
+#include "cl_dll/clientworld/collisionevent.h"
+#include "cl_dll/clientworld/impactsoundplayback.h"
 #include "game_shared/physics/physicsworld.h"
 #include "game_shared/physics/solidsetdefaults.h"
+#include "game_shared/physics/surfacemanifest.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
-
-#include <vector>
 
 ConVar cl_phys_timescale("cl_phys_timescale", "1", FCVAR_CHEAT,
 						 "Sets the scale of time for client-side physics (ragdolls)");
@@ -26,6 +27,8 @@ CPhysicsSystem g_PhysicsSystem;
 constexpr float PHYSICS_SYSTEM_TIMESTEP = 0.015f;
 // The world's model in the model table.
 constexpr int WORLD_MODEL_INDEX = 1;
+// Impact sounds come from the world on this channel.
+constexpr int CLIENT_IMPACT_SOUND_CHANNEL = 6;
 
 // Whether the entity's surrounding box is taken from its physics object.
 bool SurroundingBoundsFollowPhysics(const C_BaseEntity &entity)
@@ -36,8 +39,11 @@ bool SurroundingBoundsFollowPhysics(const C_BaseEntity &entity)
 }
 } // namespace
 
+CPhysicsSystem::~CPhysicsSystem() = default;
+
 bool CPhysicsSystem::Connect(InterfaceFactory physicsFactory)
 {
+	DestroyKeptBoxes();
 	m_pPhysics = nullptr;
 	m_pSurfaceProps = nullptr;
 	m_pCollision = nullptr;
@@ -56,10 +62,23 @@ void CPhysicsSystem::PhysicsSimulate()
 {
 	PROFILE_SCOPE_IN_GROUP("CPhysicsSystem::PhysicsSimulate", "Physics");
 	++m_nSteps;
-	if (!m_pEnvironment)
-		return;
-	const float frameTime = g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
-	m_pEnvironment->Simulate(frameTime * cl_phys_timescale.GetFloat());
+	if (m_pEnvironment)
+	{
+		CCollisionEvent &events = ClientCollisionEvents();
+		events.SetBufferTouchEvents(true);
+		const float frameTime = g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
+		m_pEnvironment->Simulate(frameTime * cl_phys_timescale.GetFloat());
+		UpdateActiveObjects();
+		events.SetBufferTouchEvents(false);
+		events.ExpireFrictionSounds();
+		events.DispatchBufferedTouchEvents();
+		events.ExpireFluidSplashRecords();
+	}
+	PlayQueuedImpactSounds(m_ImpactSounds);
+}
+
+void CPhysicsSystem::UpdateActiveObjects()
+{
 	// An update may make or destroy objects: the step walks a copy.
 	std::vector<IPhysicsObject *> active(static_cast<size_t>(m_pEnvironment->GetActiveObjectCount()));
 	if (!active.empty())
@@ -73,6 +92,11 @@ void CPhysicsSystem::PhysicsSimulate()
 			pEntity->CollisionProp()->MarkSurroundingBoundsDirty();
 		pEntity->PhysicsObjectUpdate(pObject);
 	}
+}
+
+void CPhysicsSystem::LevelInitPreEntity()
+{
+	m_ImpactSounds.clear();
 }
 
 void CPhysicsSystem::LevelInitPostEntity()
@@ -93,8 +117,11 @@ void CPhysicsSystem::CreateEnvironment()
 	physenv = m_pEnvironment;
 	if (!m_pEnvironment)
 		return;
+	m_pPairHash = m_pPhysics->CreateObjectPairHash();
 	m_pEnvironment->SetGravity(Vector(0.0f, 0.0f, -SimulationGravity()));
 	m_pEnvironment->SetSimulationTimestep(PHYSICS_SYSTEM_TIMESTEP);
+	m_pEnvironment->SetCollisionEventHandler(&ClientCollisionEvents());
+	m_pEnvironment->SetCollisionSolver(&ClientCollisionEvents());
 	m_pWorldObject =
 		PhysCreateWorld(GetClientWorldEntity(), PhysModelCollisionSet(WORLD_MODEL_INDEX), g_PhysDefaultObjectParams);
 }
@@ -106,9 +133,38 @@ void CPhysicsSystem::DestroyEnvironment()
 	m_ObjectSlots.clear();
 	if (m_pEnvironment && m_pPhysics)
 		m_pPhysics->DestroyEnvironment(m_pEnvironment);
+	if (m_pPairHash && m_pPhysics)
+		m_pPhysics->DestroyObjectPairHash(m_pPairHash);
+	if (m_pEnvironment && m_pPhysics)
+		m_pPhysics->DestroyAllSolidPairRules();
 	m_pEnvironment = nullptr;
+	m_pPairHash = nullptr;
 	m_pWorldObject = nullptr;
 	physenv = nullptr;
+	DestroyKeptBoxes();
+}
+
+CPhysCollide *CPhysicsSystem::KeptBoxCollide(const Vector &mins, const Vector &maxs)
+{
+	for (const KeptBox_t &box : m_KeptBoxes)
+	{
+		if (box.m_vecMins == mins && box.m_vecMaxs == maxs)
+			return box.m_pCollide;
+	}
+	CPhysCollide *pCollide = m_pCollision ? m_pCollision->BBoxToCollide(mins, maxs) : nullptr;
+	if (pCollide)
+		m_KeptBoxes.push_back({mins, maxs, pCollide});
+	return pCollide;
+}
+
+void CPhysicsSystem::DestroyKeptBoxes()
+{
+	for (const KeptBox_t &box : m_KeptBoxes)
+	{
+		if (m_pCollision)
+			m_pCollision->DestroyCollide(box.m_pCollide);
+	}
+	m_KeptBoxes.clear();
 }
 
 void CPhysicsSystem::AddObject(IPhysicsObject *pObject)
@@ -135,7 +191,26 @@ void CPhysicsSystem::RemoveObject(IPhysicsObject *pObject)
 	m_Objects.pop_back();
 }
 
+void CPhysicsSystem::QueueImpactSound(C_BaseEntity *pOwner, IPhysicsObject *pObject, int surfaceProps,
+									  int surfacePropsHit, float volume, float impactSpeed)
+{
+	QueueImpactSoundEntry(m_ImpactSounds, pOwner, 0, CLIENT_IMPACT_SOUND_CHANNEL, pObject, surfaceProps,
+						  surfacePropsHit, volume, impactSpeed);
+}
+
 CPhysicsSystem &ClientPhysicsSystem()
 {
 	return g_PhysicsSystem;
+}
+
+bool BindClientPhysicsInterfaces(InterfaceFactory physicsFactory)
+{
+	CPhysicsSystem &system = ClientPhysicsSystem();
+	if (!system.Connect(physicsFactory))
+		return false;
+	// A server in the same process may have filled the library's surface table
+	// already: reading the files again rewrites each surface in its place, so
+	// no index the server's objects hold moves.
+	surfaceprops::Init(system.GetSurfaceProps(), g_pFileSystem);
+	return true;
 }

@@ -1,11 +1,22 @@
 #include "cl_dll/clientworld/ragdoll.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientworld/clientphysicssupport.h"
 #include "game_shared/studio/studioheader.h"
+#include "interfaces/iqmodelinfoclient.h"
+#include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 
 #include <algorithm>
+
+namespace
+{
+float RagdollClientTime()
+{
+	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
+}
+} // namespace
 
 CRagdoll::~CRagdoll()
 {
@@ -31,15 +42,32 @@ bool CRagdoll::Init(C_BaseEntity *pEntity, const StudioHeader_t &model, int mode
 	params.pPrevBones = pPrevBones;
 	params.pCurrentBones = pCurrentBones;
 	params.boneDt = dt;
+	params.jointFrictionScale = 1.0f;
 	if (!RagdollBuild(m_Ragdoll, params, physenv))
 		return false;
 	RagdollReadFrictionRamp(physenv, m_Ragdoll, modelIndex);
 	RagdollStart(m_Ragdoll, pCollide, modelIndex, true);
-	PhysicsObjectUpdate();
+	if (pEntity)
+	{
+		pEntity->SetPhysicsObject(nullptr);
+		pEntity->SetPhysicsObject(GetElementObject(0));
+	}
+	ComputeRadiusBounds(pEntity);
+	GetOrigin();
 	return true;
 }
 
-IPhysicsObject *CRagdoll::GetElement(int element) const
+void CRagdoll::ComputeRadiusBounds(const C_BaseEntity *pEntity)
+{
+	Vector mins(0.0f, 0.0f, 0.0f), maxs(0.0f, 0.0f, 0.0f);
+	if (pEntity && g_pModelInfo && pEntity->GetModel())
+		g_pModelInfo->GetModelRenderBounds(pEntity->GetModel(), mins, maxs);
+	m_flRadius = (maxs - mins).Length() * 0.5f;
+	m_vecMins = Vector(-m_flRadius, -m_flRadius, -m_flRadius);
+	m_vecMaxs = Vector(m_flRadius, m_flRadius, m_flRadius);
+}
+
+IPhysicsObject *CRagdoll::GetElementObject(int element) const
 {
 	return element >= 0 && element < m_Ragdoll.listCount ? m_Ragdoll.list[element].pObject : nullptr;
 }
@@ -54,26 +82,40 @@ int CRagdoll::ElementBone(int element) const
 	return element >= 0 && element < m_Ragdoll.listCount ? m_Ragdoll.boneIndex[element] : -1;
 }
 
-void CRagdoll::GetRagdollBounds(Vector &mins, Vector &maxs) const
+const Vector &CRagdoll::GetOrigin()
 {
-	mins = m_vecMins;
-	maxs = m_vecMaxs;
+	if (IPhysicsObject *pRoot = GetElementObject(0))
+		pRoot->GetPosition(&m_vecOrigin, nullptr);
+	return m_vecOrigin;
 }
 
-void CRagdoll::PhysicsObjectUpdate()
+void CRagdoll::GetBounds(Vector *pMins, Vector *pMaxs) const
 {
-	IPhysicsObject *pRoot = GetElement(0);
-	if (!pRoot)
+	*pMins = m_vecMins;
+	*pMaxs = m_vecMaxs;
+}
+
+void CRagdoll::OnPhysicsUpdate(IPhysicsObject *)
+{
+	const float now = RagdollClientTime();
+	if (m_flLastUpdate == now)
 		return;
-	QAngle angles;
-	pRoot->GetPosition(&m_vecOrigin, &angles);
+	m_flLastUpdate = now;
+	m_bAllAsleep = RagdollAllAsleep(m_Ragdoll);
+	if (!m_bAllAsleep)
+	{
+		m_vecMins = Vector(-m_flRadius, -m_flRadius, -m_flRadius);
+		m_vecMaxs = Vector(m_flRadius, m_flRadius, m_flRadius);
+		return;
+	}
+	const Vector origin = GetOrigin();
 	Vector mins, maxs;
-	RagdollExactBounds(m_Ragdoll, m_vecOrigin, mins, maxs);
-	m_vecMins = mins - m_vecOrigin;
-	m_vecMaxs = maxs - m_vecOrigin;
+	RagdollExactBounds(m_Ragdoll, origin, mins, maxs);
+	m_vecMins = mins - origin;
+	m_vecMaxs = maxs - origin;
 }
 
-void CRagdoll::RagdollBone(Matrix3x4 *pBones, int boneCount, uint8_t *pSimulated) const
+void CRagdoll::MarkSimulatedBones(Matrix3x4 *pBones, int boneCount, uint8_t *pSimulated) const
 {
 	for (int i = 0; i < m_Ragdoll.listCount; ++i)
 	{

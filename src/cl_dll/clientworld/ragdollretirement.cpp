@@ -1,9 +1,10 @@
 #include "cl_dll/clientworld/ragdollretirement.h"
 
+#include "cl_dll/animation/c_baseanimating.h"
 #include "cl_dll/clientframework/clientengineservices.h"
-#include "game_shared/gamesystem.h"
+#include "cl_dll/clientworld/ragdoll.h"
 #include "interfaces/iqdebugoverlay.h"
-#include "ostrum0/vprof.h"
+#include "interfaces/iqengineclient.h"
 #include "ostrum1/convar/convar.h"
 
 #include <algorithm>
@@ -13,22 +14,13 @@ ConVar g_debug_ragdoll_removal("g_debug_ragdoll_removal", "0", FCVAR_CHEAT | FCV
 
 namespace
 {
-// The debug box and line over a corpse the retirement takes: the line's height
-// and how long both stay.
+// The debug box and line over a ragdoll the retirement takes: the line's
+// height, how long both stay and the box's alpha.
 constexpr float RAGDOLL_RETIRE_LINE_HEIGHT = 64.0f;
 constexpr float RAGDOLL_RETIRE_MARK_SECONDS = 5.0f;
 constexpr int RAGDOLL_RETIRE_BOX_ALPHA = 16;
 
-std::vector<RagdollRecord_t> g_RagdollRetirement;
-std::vector<CBaseEntityHandle> g_FadingCorpses;
-int g_nMaxFadingCorpses = RAGDOLL_LIMIT_FROM_CONSOLE;
-
-RagdollSight_t RagdollAlwaysInView(C_BaseEntity *)
-{
-	return RAGDOLL_IN_VIEW;
-}
-
-RagdollSightTest_t g_pfnRagdollSight = RagdollAlwaysInView;
+std::vector<NewRagdollRecord_t> g_NewRagdolls;
 
 int CurrentRagdollTick()
 {
@@ -38,114 +30,84 @@ int CurrentRagdollTick()
 void ForgetEarlierTicks()
 {
 	const int tick = CurrentRagdollTick();
-	std::erase_if(g_RagdollRetirement, [tick](const RagdollRecord_t &record) { return record.m_nTick != tick; });
+	for (size_t i = g_NewRagdolls.size(); i-- > 0;)
+	{
+		if (g_NewRagdolls[i].m_nTick == tick)
+			continue;
+		g_NewRagdolls[i] = g_NewRagdolls.back();
+		g_NewRagdolls.pop_back();
+	}
 }
 
-void MarkRetiredCorpse(C_BaseEntity *pCorpse, RagdollSight_t sight)
+// Where the ragdoll lies: its physics' origin and box, or, for an entity
+// without a client ragdoll, its own origin and collision box.
+void RagdollRetireBox(C_BaseEntity *pRagdoll, Vector &origin, Vector &mins, Vector &maxs)
+{
+	auto *pAnimating = dynamic_cast<C_BaseAnimating *>(pRagdoll);
+	CRagdoll *pPhysics = pAnimating ? pAnimating->GetRagdoll() : nullptr;
+	if (pPhysics)
+	{
+		origin = pPhysics->GetOrigin();
+		pPhysics->GetBounds(&mins, &maxs);
+		return;
+	}
+	origin = pRagdoll->GetAbsOrigin();
+	mins = pRagdoll->WorldAlignMins();
+	maxs = pRagdoll->WorldAlignMaxs();
+}
+
+void MarkRetiredRagdoll(const Vector &origin, const Vector &mins, const Vector &maxs, int green, int blue)
 {
 	if (g_debug_ragdoll_removal.GetInt() == 0 || !g_pDebugOverlay)
 		return;
-	const int blue = sight == RAGDOLL_OUTSIDE_VIEW ? 255 : 0;
-	const int green = 255 - blue;
-	const Vector origin = pCorpse->GetAbsOrigin();
-	g_pDebugOverlay->AddBoxOverlay(origin, pCorpse->WorldAlignMins(), pCorpse->WorldAlignMaxs(), QAngle(0, 0, 0), 0,
-								   green, blue, RAGDOLL_RETIRE_BOX_ALPHA, RAGDOLL_RETIRE_MARK_SECONDS);
+	g_pDebugOverlay->AddBoxOverlay(origin, mins, maxs, QAngle(0, 0, 0), 0, green, blue, RAGDOLL_RETIRE_BOX_ALPHA,
+								   RAGDOLL_RETIRE_MARK_SECONDS);
 	g_pDebugOverlay->AddLineOverlay(origin, origin + Vector(0, 0, RAGDOLL_RETIRE_LINE_HEIGHT), 0, green, blue, true,
 									RAGDOLL_RETIRE_MARK_SECONDS);
 }
-
-// Hands the corpse to its own removal (a client ragdoll fades out) and drops its entry.
-void RetireCorpseAt(size_t index)
-{
-	C_BaseEntity *pCorpse = g_FadingCorpses[index].Get();
-	g_FadingCorpses.erase(g_FadingCorpses.begin() + static_cast<std::ptrdiff_t>(index));
-	if (pCorpse)
-		pCorpse->SUB_Remove();
-}
-
-// Runs the retirement once a frame and gives each level the console's limit.
-class CRagdollRetirementSystem final : public CAutoGameSystem
-{
-public:
-	void LevelInitPreEntity() override { g_nMaxFadingCorpses = RAGDOLL_LIMIT_FROM_CONSOLE; }
-	void Update(float) override { RetireFadingCorpses(); }
-};
-
-CRagdollRetirementSystem g_RagdollRetirementSystem;
 } // namespace
 
-void AddToRagdollRetirementList(C_BaseEntity *pRagdoll)
+bool RagdollMayRetireUnseen(C_BaseEntity *pRagdoll)
+{
+	if (!g_pEngineClient)
+		return false;
+	Vector origin, mins, maxs;
+	RagdollRetireBox(pRagdoll, origin, mins, maxs);
+	if (!g_pEngineClient->IsBoxInVisibleSet(origin + mins, origin + maxs))
+	{
+		MarkRetiredRagdoll(origin, mins, maxs, 255, 0);
+		return true;
+	}
+	if (g_pEngineClient->CullBox(origin + mins, origin + maxs))
+	{
+		MarkRetiredRagdoll(origin, mins, maxs, 0, 255);
+		return true;
+	}
+	return false;
+}
+
+void RememberNewRagdoll(C_BaseEntity *pRagdoll)
 {
 	ForgetEarlierTicks();
 	if (pRagdoll)
-		g_RagdollRetirement.push_back({CBaseEntityHandle(pRagdoll), CurrentRagdollTick()});
+		g_NewRagdolls.push_back({CBaseEntityHandle(pRagdoll), CurrentRagdollTick()});
 }
 
 bool IsRagdollNewThisTick(C_BaseEntity *pRagdoll)
 {
 	ForgetEarlierTicks();
-	return pRagdoll && std::any_of(g_RagdollRetirement.rbegin(), g_RagdollRetirement.rend(),
-								   [pRagdoll](const RagdollRecord_t &record) { return record.m_hRagdoll.Get() == pRagdoll; });
+	return pRagdoll && std::any_of(g_NewRagdolls.rbegin(), g_NewRagdolls.rend(), [pRagdoll](const NewRagdollRecord_t &record) {
+			   return record.m_hRagdoll.Get() == pRagdoll;
+		   });
 }
 
-void MoveToFadingCorpseList(C_BaseEntity *pCorpse)
+const std::vector<NewRagdollRecord_t> &NewRagdollList()
 {
-	if (!pCorpse)
-		return;
-	const CBaseEntityHandle handle(pCorpse);
-	std::erase(g_FadingCorpses, handle);
-	g_FadingCorpses.push_back(handle);
-}
-
-const std::vector<RagdollRecord_t> &RagdollRetirementList()
-{
-	return g_RagdollRetirement;
-}
-
-const std::vector<CBaseEntityHandle> &FadingCorpseList()
-{
-	return g_FadingCorpses;
-}
-
-void SetRagdollSightTest(RagdollSightTest_t pfnTest)
-{
-	g_pfnRagdollSight = pfnTest ? pfnTest : RagdollAlwaysInView;
-}
-
-void SetMaxFadingCorpses(int maxCount)
-{
-	g_nMaxFadingCorpses = maxCount;
-}
-
-int EffectiveMaxFadingCorpses()
-{
-	return g_nMaxFadingCorpses == RAGDOLL_LIMIT_FROM_CONSOLE ? g_ragdoll_maxcount.GetInt() : g_nMaxFadingCorpses;
-}
-
-void RetireFadingCorpses()
-{
-	PROFILE_SCOPE_IN_GROUP("CRagdollLRURetirement::Update", PROFILE_GROUP_UNACCOUNTED);
-	std::erase_if(g_FadingCorpses, [](const CBaseEntityHandle &handle) { return handle.Get() == nullptr; });
-	const size_t limit = static_cast<size_t>(std::max(0, EffectiveMaxFadingCorpses()));
-	if (g_FadingCorpses.size() <= limit)
-		return;
-	for (size_t i = 0; i < g_FadingCorpses.size(); ++i)
-	{
-		C_BaseEntity *pCorpse = g_FadingCorpses[i].Get();
-		const RagdollSight_t sight = g_pfnRagdollSight(pCorpse);
-		if (sight != RAGDOLL_IN_VIEW)
-		{
-			MarkRetiredCorpse(pCorpse, sight);
-			RetireCorpseAt(i);
-			return;
-		}
-	}
-	while (g_FadingCorpses.size() > limit)
-		RetireCorpseAt(0);
+	return g_NewRagdolls;
 }
 
 void ClearRagdollLists()
 {
-	g_RagdollRetirement.clear();
-	g_FadingCorpses.clear();
+	g_NewRagdolls.clear();
+	RagdollRetirement().Clear();
 }

@@ -1,6 +1,7 @@
 #include "cl_dll/view/viewdebugviews.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 #include "cl_dll/view/rendertargets.h"
 #include "cl_dll/view/viewpostprocessconvars.h"
 #include "interfaces/imaterialsystemhardwareconfig.h"
@@ -15,6 +16,7 @@ namespace
 {
 ConVar mat_yuv("mat_yuv", "0");
 ConVar mat_hsv("mat_hsv", "0");
+ConVar cl_drawshadowtexture("cl_drawshadowtexture", "0", FCVAR_CHEAT);
 ConVar cl_drawmaterial("cl_drawmaterial", "", FCVAR_CHEAT, "Draw a particular material over the frame");
 ConVar mat_showwatertextures("mat_showwatertextures", "0", FCVAR_CHEAT);
 ConVar mat_wateroverlaysize("mat_wateroverlaysize", "128");
@@ -208,7 +210,7 @@ void DrawWaterTextures(IQMatRenderContext &context)
 }
 } // namespace
 
-void DrawRendererDebugViews()
+void DrawRendererDebugViews(int nViewWidth, int nViewHeight)
 {
 	IQMatRenderContext *pContext = g_pMaterialSystem ? g_pMaterialSystem->GetRenderContext() : nullptr;
 	if (!pContext)
@@ -218,6 +220,8 @@ void DrawRendererDebugViews()
 	if (mat_hsv.GetBool() && DebugViewSupportLevel() >= DEBUG_VIEW_HSV_SUPPORT_LEVEL)
 		DrawFrameThrough(*pContext, "debug/hsv");
 	DrawBloomBufferView(*pContext);
+	if (cl_drawshadowtexture.GetBool())
+		ClientShadowMgr().RenderShadowTexture(nViewWidth, nViewHeight);
 	DrawNamedMaterial(*pContext);
 	if (mat_showwatertextures.GetBool())
 		DrawWaterTextures(*pContext);

@@ -271,7 +271,7 @@ void CViewRender::RenderView(const ViewSetup &view, bool)
 	g_pRenderView->SetupView2D(worldView, 0);
 	// In the 2-D view: the passes' full-screen quads cover the screen's pixels.
 	PerformPostProcessing();
-	DrawRendererDebugViews();
+	DrawRendererDebugViews(worldView.width, worldView.height);
 
 	UpdateCovertTransitions(worldView.origin);
 	++m_nFrameCount;

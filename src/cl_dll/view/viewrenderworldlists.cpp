@@ -3,6 +3,7 @@
 #include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 #include "cl_dll/view/detailobjectsystem.h"
 #include "cl_dll/view/viewrendersceneconvars.h"
 #include "cl_dll/view/viewstate.h"
@@ -64,6 +65,7 @@ void CViewRender::BuildWorldRenderLists(const ViewSetup *, ClientWorldListInfo_t
 	info.m_pOriginalIndices = nullptr;
 	if (!bDrawEntities)
 		return;
+	ClientShadowMgr().ComputeShadowTextures(info.m_nLeafCount, info.m_pLeaves);
 	if (g_pStaticPropMgr)
 		g_pStaticPropMgr->ComputePropOpacity(CurrentViewOrigin());
 	DetailObjectSystem().BuildDetailObjectRenderLists();

@@ -11,7 +11,7 @@
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/physkeylimits.h"
 #include "dlls/physics/props/propmassscale.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/qd2player.h"
 #include "game_shared/collision/collisiongroups.h"

@@ -12,7 +12,7 @@
 #include "dlls/physics/props/physkeylimits.h"
 #include "dlls/physics/props/propmassscale.h"
 #include "dlls/physics/save/physobjsaveops.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/saverestore/utlvectordataops.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/takedamageinfo.h"

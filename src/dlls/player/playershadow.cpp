@@ -12,7 +12,7 @@
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/solids/physmodelcreate.h"
+#include "game_shared/physics/physmodelcreate.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/movement/gamemovement.h"
 #include "game_shared/movement/playermovedata.h"

@@ -16,6 +16,12 @@ public:
 	// The base set-up, then the cameras shown on monitors the player sees are
 	// activated and their positions join the set.
 	void SetupVisibility(CBaseEntity *pViewEntity, unsigned char *pPVS, int nPVSSize) override;
+
+	// The flashlight is an effect bit the client shows; it goes on only while
+	// the rules allow it.
+	bool FlashlightIsOn() override;
+	void FlashlightTurnOn() override;
+	void FlashlightTurnOff() override;
 };
 
 // Brings a dead player back with a new spawn; the corpse is never copied, as

@@ -1,7 +1,7 @@
 #include "dlls/world/funcwall.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/physics/solids/physmodelcreate.h"
+#include "game_shared/physics/physmodelcreate.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/contentsmasks.h"
 #include "interfaces/ienginetraceserver.h"
 #include "interfaces/iqphysicscollision.h"

@@ -4,12 +4,7 @@
 // them under the same names.
 #pragma once
 
+#include "game_shared/physics/physicsside.h"
+#include "game_shared/physics/physmodelcreate.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/physics/solidsetdefaults.h"
-
-#ifdef CLIENT_DLL
-#include "cl_dll/clientworld/clientphysicssupport.h"
-#else
-#include "dlls/physics/physicssupport.h"
-#include "dlls/physics/solids/physmodelcreate.h"
-#include "dlls/physics/solids/physmodelsolid.h"
-#endif

@@ -12,6 +12,9 @@
 
 namespace
 {
+// |cos| of two box axes past which their cross product is treated as zero.
+constexpr float PARALLEL_EDGES_COSINE = 0.9999995f;
+
 bool AnglesAreZero(const QAngle &angles)
 {
 	return angles.x == 0.0f && angles.y == 0.0f && angles.z == 0.0f;
@@ -200,6 +203,11 @@ bool FindSeparatingAxis(Vector &axis, const Vector &half2, const Vector &half1, 
 		const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
 		for (int j = 0; j < 3; ++j)
 		{
+			// Edges this near parallel give no direction of their own (their
+			// cross product has length sqrt(1 - c[i][j]^2)): the face axes
+			// already cover them.
+			if (absC[i][j] > PARALLEL_EDGES_COSINE)
+				continue;
 			const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
 			const float radius1 = half1[i1] * absC[i2][j] + half1[i2] * absC[i1][j];
 			const float radius2 = half2[j1] * absC[i][j2] + half2[j2] * absC[i][j1];

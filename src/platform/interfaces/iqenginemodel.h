@@ -2,7 +2,8 @@
 // client entity's studio model (asking the renderable for its flex weights and
 // bones first), or its silhouette into a shadow texture, takes the flex weights
 // and eye target of the model being drawn, lets the client force a material on
-// it, and keeps the model instances that carry a renderable's decals.
+// it, and keeps the model instances that carry a renderable's decals and its
+// baked static lighting.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -22,6 +23,8 @@ class IQEngineModel
 public:
 	// The bones every draw asks the renderable for.
 	static constexpr int DRAW_BONE_MASK = 0x7FF00;
+	// A draw flag: light the model with its instance's kept static lighting.
+	static constexpr int DRAW_STATIC_LIGHTING = 0x10;
 
 	// Draws the model of a table index at a placement; 1 when it was drawn, 0
 	// for a model that is not a studio model. A renderable given is asked for
@@ -51,6 +54,9 @@ public:
 	virtual void AddDecal(ModelInstanceHandle_t hInstance, const raydesc_t &ray, const Vector &decalUp,
 						  int nDecalIndex, int nBody, bool bNoPokeThru, int nMaxLODToDecal) = 0;
 	virtual void RemoveAllDecals(ModelInstanceHandle_t hInstance) = 0;
+	// Computes the lighting of the instance's model where it stands now and
+	// keeps it: draws with the static-lighting flag use the kept lighting.
+	virtual void RecomputeStaticLighting(ModelInstanceHandle_t hInstance) = 0;
 
 protected:
 	~IQEngineModel() = default;

@@ -5,12 +5,15 @@
 #pragma once
 
 #include "interfaces/flashlightstate.h"
+#include "interfaces/iqenginemodel.h"
+#include "ostrum1/mathlib/frustum.h"
 #include "ostrum1/mathlib/matrix4x4.h"
 #include "ostrum1/mathlib/vector.h"
 
 #define QENGINESHADOWMGR_INTERFACE_VERSION "QEngineShadowMgr002"
 
 class IQMaterial;
+struct modeldata_t;
 
 // A shadow of the engine; SHADOW_HANDLE_INVALID for none.
 using ShadowHandle_t = unsigned short;
@@ -61,6 +64,8 @@ public:
 	virtual void SetShadowEnabled(ShadowHandle_t handle, bool bEnabled) = 0;
 	// The part of the shadow's texture it samples, in fractions of the texture.
 	virtual void SetShadowTextureRect(ShadowHandle_t handle, float x, float y, float flWidth, float flHeight) = 0;
+	// That part as x, y, width, height (the whole texture for an unknown handle).
+	virtual const float *ShadowTextureRect(ShadowHandle_t handle) const = 0;
 	// Planes beyond which the shadow is cut off: what lies on the side the
 	// normal points to (normal . p > distance) is kept.
 	virtual void ClearExtraClipPlanes(ShadowHandle_t handle) = 0;
@@ -69,6 +74,18 @@ public:
 	// A flashlight's light, and where it shines: world points onto its texture.
 	virtual void UpdateFlashlightState(ShadowHandle_t handle, const FlashlightState_t &state) = 0;
 	virtual void ProjectFlashlight(ShadowHandle_t handle, const Matrix4x4 &worldToTexture) = 0;
+	// The volume the flashlight lights (planes facing inward), from its last
+	// projection; a frustum that holds nothing for a handle that is no
+	// projected flashlight.
+	virtual const Frustum &FlashlightFrustum(ShadowHandle_t handle) const = 0;
+	// The shadow laid on a brush model placed at the origin and angles, and
+	// every shadow taken off it.
+	virtual void CastOnBrushModel(ShadowHandle_t handle, const modeldata_t *pModel, const Vector &origin,
+								  const QAngle &angles) = 0;
+	virtual void ClearBrushModelShadows(const modeldata_t *pModel) = 0;
+	// The same for a model-render instance.
+	virtual void CastOnModelInstance(ShadowHandle_t handle, ModelInstanceHandle_t hInstance) = 0;
+	virtual void ClearModelInstanceShadows(ModelInstanceHandle_t hInstance) = 0;
 
 protected:
 	~IQEngineShadowMgr() = default;

@@ -2,10 +2,13 @@
 // the client draws them.
 #pragma once
 
+#include "interfaces/iqengineshadowmgr.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/mathlib/vector.h"
 
 #define STATICPROPMGRCLIENT_INTERFACE_VERSION "StaticPropMgrClient004"
+
+class IClientRenderable;
 
 class IStaticPropMgrClient
 {
@@ -25,6 +28,10 @@ public:
 	virtual void GetStaticPropSurfaceLight(int nStaticPropIndex, const Vector &point, Vector &lighting,
 										   Vector &colour) = 0;
 	virtual int GetStaticPropCount() const = 0;
+	// The engine's shadow laid on the static prop the renderable draws, and
+	// every shadow taken off it.
+	virtual void CastOnStaticProp(ShadowHandle_t handle, IClientRenderable *pProp) = 0;
+	virtual void ClearStaticPropShadows(IClientRenderable *pProp) = 0;
 
 protected:
 	~IStaticPropMgrClient() = default;

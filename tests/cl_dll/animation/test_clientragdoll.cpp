@@ -7,7 +7,7 @@
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
-#include "cl_dll/clientworld/physicsobjects.h"
+#include "cl_dll/clientworld/clientphysicssupport.h"
 #include "cl_dll/clientworld/physicssystem.h"
 #include "cl_dll/clientworld/ragdoll.h"
 #include "cl_dll/clientworld/ragdollretirement.h"
@@ -72,7 +72,7 @@ TEST_F(ClientRagdollTest, TheRagdollEffectTwiceMakesOneRagdoll)
 	EXPECT_EQ(ragdoll.m_nSequenceAfterRagdoll, kSnap);
 	EXPECT_EQ(ragdoll.m_nPrevSequence, kSnap);
 	EXPECT_EQ(ragdoll.m_flPlaybackRate, 0.0f);
-	EXPECT_EQ(RagdollRetirementList().size(), 1u);
+	EXPECT_EQ(NewRagdollList().size(), 1u);
 }
 
 TEST_F(ClientRagdollTest, TheRagdollHoldsTheModelsRagdollDeathNotAnotherDeath)
@@ -207,14 +207,17 @@ TEST_F(ClientRagdollPhysicsTest, TheLevelsEnvironmentHoldsTheWorldModelsSolidWhi
 TEST_F(ClientRagdollPhysicsTest, ARagdollFallsToTheFloorAndSleeps)
 {
 	ASSERT_NE(PhysModelCreateBox(nullptr, Vector(-512.0f, -512.0f, -16.0f), Vector(512.0f, 512.0f, 0.0f),
-								 Vector(0.0f, 0.0f, 0.0f)),
+								 Vector(0.0f, 0.0f, 0.0f), true),
 			  nullptr);
+	// The model's size, which the box of a moving ragdoll takes.
+	m_AnimModelInfo.m_vecRenderMins = Vector(-8.0f, -8.0f, 0.0f);
+	m_AnimModelInfo.m_vecRenderMaxs = Vector(8.0f, 8.0f, 8.0f);
 	C_BaseAnimating *pEntity = Dying(kIdle);
 	pEntity->SetAbsOrigin(Vector(0.0f, 0.0f, 100.0f));
 	auto *pRagdoll = dynamic_cast<C_ClientRagdoll *>(pEntity->CreateClientRagdoll(true));
 	ASSERT_NE(pRagdoll, nullptr);
 	ASSERT_NE(pRagdoll->m_pRagdoll, nullptr) << "the collision text makes a body";
-	EXPECT_EQ(pRagdoll->m_pRagdoll->RagdollBoneCount(), 1);
+	EXPECT_EQ(pRagdoll->m_pRagdoll->ElementCount(), 1);
 	EXPECT_EQ(ClientPhysicsSystem().GetEnvironment()->GetObjectCount(), 2);
 
 	m_Globals.m_flFrameTime = 0.015f;
@@ -280,7 +283,7 @@ TEST_F(ClientRagdollPhysicsTest, AHitTakesTheRagdollElementOfItsBonesPhysicsBone
 	ASSERT_NE(pRagdoll, nullptr);
 	ASSERT_NE(pRagdoll->m_pRagdoll, nullptr);
 	ASSERT_TRUE(pRagdoll->IsRagdoll());
-	IPhysicsObject *pRootElement = pRagdoll->m_pRagdoll->GetElement(0);
+	IPhysicsObject *pRootElement = pRagdoll->m_pRagdoll->GetElementObject(0);
 	ASSERT_NE(pRootElement, nullptr);
 	Vector mins, maxs;
 	ASSERT_TRUE(pRagdoll->HitboxWorldBounds(mins, maxs));

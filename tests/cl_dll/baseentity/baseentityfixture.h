@@ -63,6 +63,10 @@ public:
 		maxs = m_vecMaxs;
 	}
 	StudioHeader_t *GetStudioModelHeader(const modeldata_t *) override { return nullptr; }
+	const char *GetCollisionText(const modeldata_t *pModel) const override
+	{
+		return pModel && IndexOf(pModel) == kStudioModel ? m_pszStudioCollision : nullptr;
+	}
 	const void *GetStudioModelImage(const modeldata_t *, size_t *pnBytes) override
 	{
 		*pnBytes = 0;
@@ -85,6 +89,8 @@ public:
 		++m_nScreenFadeRangesSet;
 	}
 
+	// The studio model's collision text; none by default.
+	const char *m_pszStudioCollision = nullptr;
 	// What every model answers for its bounds, radius and materials.
 	Vector m_vecMins{0, 0, 0};
 	Vector m_vecMaxs{0, 0, 0};

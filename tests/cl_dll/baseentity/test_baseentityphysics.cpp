@@ -3,12 +3,13 @@
 // while physics moves the entity, and the client physics system's step.
 #include "baseentityfixture.h"
 
-#include "cl_dll/clientworld/physicsobjects.h"
+#include "cl_dll/clientworld/clientphysicssupport.h"
 #include "cl_dll/clientworld/physicssystem.h"
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/objects/physicsobject.h"
 #include "support/fakephysicsobject.h"
 #include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicscollision.h"
 #include "support/testsupport.h"
 
 #include <limits>
@@ -19,6 +20,9 @@ using namespace baseentitytest;
 
 constexpr int kCollisionGroupDebris = 1;
 constexpr int kCollisionGroupInteractiveDebris = 3;
+// The studio model's collision: an 8-unit box of 12 mass standing on its
+// origin, well inside the model's bounds.
+constexpr const char *kStudioCollisionText = "solid { surfaceprop metal mass 12 box -4 -4 0 4 4 8 }";
 
 class BaseEntityPhysicsTest : public BaseEntityTest
 {
@@ -26,7 +30,12 @@ protected:
 	void SetUp() override
 	{
 		BaseEntityTest::SetUp();
+		m_ModelInfo.m_pszStudioCollision = kStudioCollisionText;
+		m_ModelInfo.m_vecMins = Vector(-32, -32, -32);
+		m_ModelInfo.m_vecMaxs = Vector(32, 32, 32);
 		ASSERT_TRUE(ClientPhysicsSystem().Connect(QPhysicsFactory()));
+		// The library keeps a model's collision under its name: this suite's text is read anew.
+		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
 		ClientPhysicsSystem().CreateEnvironment();
 		ASSERT_NE(ClientPhysicsSystem().GetEnvironment(), nullptr);
 	}
@@ -34,6 +43,7 @@ protected:
 	{
 		ClientEntityList().Release();
 		ClientPhysicsSystem().DestroyEnvironment();
+		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
 		// Other suites run without the physics services.
 		ClientPhysicsSystem().Connect(nullptr);
 		BaseEntityTest::TearDown();
@@ -86,10 +96,8 @@ TEST_F(BaseEntityPhysicsTest, StaticPhysicsFollowsTheSolidType)
 			pObject->GetPosition(&origin, &angles);
 			EXPECT_EQ(origin, Vector(10, 20, 30));
 			EXPECT_EQ(angles, c.m_bCollisionBox ? QAngle(0, 0, 0) : QAngle(0, 90, 0)) << c.m_Solid;
-			if (c.m_bCollisionBox)
-			{
-				EXPECT_EQ(Body(pEntity)->GetBoxMaxs(), Vector(1, 2, 3));
-			}
+			// Any other solid's body is the model's collision, not its bounds.
+			EXPECT_EQ(Body(pEntity)->GetBoxMaxs(), c.m_bCollisionBox ? Vector(1, 2, 3) : Vector(4, 4, 8)) << c.m_Solid;
 		}
 		ClientEntityList().Release();
 		EXPECT_EQ(ClientPhysicsSystem().ObjectCount(), 0) << "an entity takes its body with it";
@@ -108,9 +116,13 @@ TEST_F(BaseEntityPhysicsTest, NormalPhysicsMakesTheEntityMoveByPhysics)
 	EXPECT_EQ(pEntity->GetSolidFlags(), SOLIDFLAG_NOT_STANDABLE);
 	EXPECT_EQ(pEntity->GetMoveType(), MOVETYPE_QPHYSICS);
 	EXPECT_EQ(pEntity->GetMoveCollide(), MOVECOLLIDE_STANDARD);
+	// The model's collision solid with its mass, not a box of the model's bounds.
+	EXPECT_EQ(Body(pEntity)->GetBoxMins(), Vector(-4, -4, 0));
+	EXPECT_EQ(Body(pEntity)->GetBoxMaxs(), Vector(4, 4, 8));
+	EXPECT_FLOAT_EQ(pObject->GetMass(), 12.0f);
 
 	// A second body replaces the first, which is destroyed.
-	solidshapedesc_t solid;
+	physsoliddesc_t solid;
 	solid.params.mass = 50.0f;
 	pObject->Sleep();
 	pObject = pEntity->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, true, &solid);
@@ -132,11 +144,38 @@ TEST_F(BaseEntityPhysicsTest, NoBodyWithoutAnEnvironmentOrAModel)
 	EXPECT_EQ(pEntity->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, false, nullptr), nullptr) << "no model";
 	EXPECT_EQ(pEntity->GetMoveType(), MOVETYPE_FLY);
 
+	// A model without collision data makes no body, whatever its bounds.
+	m_ModelInfo.m_pszStudioCollision = nullptr;
+	ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
 	pEntity->SetModelIndex(kStudioModel);
+	EXPECT_EQ(pEntity->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, false, nullptr), nullptr) << "no collision data";
+	pEntity->CollisionProp()->SetSolid(SOLIDTYPE_ORIENTED_BOX);
+	EXPECT_EQ(pEntity->InitStaticPhysics(), nullptr) << "no collision data";
+	EXPECT_EQ(pEntity->GetMoveType(), MOVETYPE_FLY);
+
+	m_ModelInfo.m_pszStudioCollision = kStudioCollisionText;
 	ClientPhysicsSystem().DestroyEnvironment();
 	EXPECT_EQ(pEntity->InitNormalPhysics(SOLIDTYPE_PHYSICS, 0, false, nullptr), nullptr);
 	pEntity->CollisionProp()->SetSolid(SOLIDTYPE_BOX);
 	EXPECT_EQ(pEntity->InitStaticPhysics(), nullptr);
+}
+
+TEST_F(BaseEntityPhysicsTest, BoxBodiesShareOneKeptBoxUntilTheLevelEnds)
+{
+	C_BaseEntity *pFirst = Placed(3, Vector(0, 0, 0));
+	C_BaseEntity *pSecond = Placed(4, Vector(0, 0, 64));
+	for (C_BaseEntity *pEntity : {pFirst, pSecond})
+	{
+		pEntity->CollisionProp()->SetSolid(SOLIDTYPE_BOX);
+		pEntity->CollisionProp()->SetCollisionBounds(Vector(-1, -2, -3), Vector(1, 2, 3));
+		ASSERT_NE(pEntity->InitStaticPhysics(), nullptr);
+	}
+	EXPECT_EQ(ClientPhysicsSystem().KeptBoxCount(), 1) << "one box of those bounds";
+	EXPECT_EQ(ClientPhysicsSystem().ObjectCount(), 2);
+	ClientEntityList().Release();
+	EXPECT_EQ(ClientPhysicsSystem().KeptBoxCount(), 1) << "kept while the level runs";
+	ClientPhysicsSystem().DestroyEnvironment();
+	EXPECT_EQ(ClientPhysicsSystem().KeptBoxCount(), 0);
 }
 
 TEST_F(BaseEntityPhysicsTest, BodyPlacesTheEntity)
@@ -244,7 +283,7 @@ TEST_F(BaseEntityPhysicsTest, ReplacingThePhysicsObjectWarns)
 	C_BaseEntity *pEntity = Placed(3, Vector(0, 0, 0));
 	pEntity->CollisionProp()->SetSolid(SOLIDTYPE_ORIENTED_BOX);
 	IPhysicsObject *pFirst = pEntity->InitStaticPhysics();
-	IPhysicsObject *pSecond = PhysModelCreateStatic(pEntity, kStudioModel, Vector(0, 0, 0), QAngle(0, 0, 0));
+	IPhysicsObject *pSecond = PhysModelCreateUnmoveable(pEntity, kStudioModel, Vector(0, 0, 0), QAngle(0, 0, 0));
 	ASSERT_TRUE(pFirst && pSecond);
 	testsupport::CSpewCapture spew;
 	pEntity->SetPhysicsObject(pSecond);

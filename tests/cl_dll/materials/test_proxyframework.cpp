@@ -26,7 +26,7 @@ TEST(MaterialProxyRegistryTest, EveryNameAnswersWithANewProxyEachTime)
 						   "GaussianNoise", "Exponential", "Abs", "LessOrEqual", "TextureTransform", "MatrixRotate",
 						   "Empty", "ParticleSphereProxy", "Health", "PlayerProximity", "PlayerView", "PlayerSpeed",
 						   "PlayerPosition", "EntitySpeed", "EntityRandom", "PlayerLogo", "Pupil", "TextureScroll",
-						   "CurrentTime", "ToggleTexture", "WaterLOD"};
+						   "CurrentTime", "ToggleTexture", "WaterLOD", "Shadow", "ShadowModel"};
 	for (const char *pszName : names)
 	{
 		SCOPED_TRACE(pszName);

@@ -80,13 +80,22 @@ TEST(RecvProxiesTest, APackedColourArrivesRedFirstInItsFourBytes)
 {
 	const RecvPropDesc prop = MakeRecvPropInt("m_clrRender", 0, 4, 0, RecvProxy_IntToColor32);
 	// Sent as red << 24 | green << 16 | blue << 8 | alpha.
-	const RecvValue value = IntValue(prop, static_cast<int>(0x10FF2080u));
-	unsigned char bytes[4] = {};
-	prop.m_ValueProxy(&value, nullptr, bytes);
-	EXPECT_EQ(bytes[0], 0x10);
-	EXPECT_EQ(bytes[1], 0xFF);
-	EXPECT_EQ(bytes[2], 0x20);
-	EXPECT_EQ(bytes[3], 0x80);
+	const struct
+	{
+		uint32_t m_nSent;
+		unsigned char m_Expected[4];
+	} cases[] = {
+		{0x11223344u, {0x11, 0x22, 0x33, 0x44}},
+		{0x10FF2080u, {0x10, 0xFF, 0x20, 0x80}},
+	};
+	for (const auto &c : cases)
+	{
+		const RecvValue value = IntValue(prop, static_cast<int>(c.m_nSent));
+		unsigned char bytes[4] = {};
+		prop.m_ValueProxy(&value, nullptr, bytes);
+		for (int i = 0; i < 4; ++i)
+			EXPECT_EQ(bytes[i], c.m_Expected[i]) << std::hex << c.m_nSent << " byte " << i;
+	}
 }
 
 TEST(RecvProxiesTest, EnumerationsKeepTheirValueForOneOutsideTheirRange)
@@ -175,38 +184,67 @@ TEST(RecvProxiesTest, WireHandlesBecomeClientHandles)
 			EXPECT_EQ(handle.GetEntryIndex(), c.m_nEntry);
 			EXPECT_EQ(handle.GetSerialNumber(), c.m_nSerial);
 		}
+		// Index 1 with serial 1 on the wire: the serial moves above the client's 12 index bits.
+		CEntityHandleBase handle;
+		RecvValue value = IntValue(*pProp, 0x000801);
+		pProp->m_ValueProxy(&value, nullptr, &handle);
+		EXPECT_EQ(handle.ToInt(), 0x1001u) << pProp->m_pName;
 	}
 }
 
 TEST(RecvProxiesTest, PredictableIdKeepsAllThirtyTwoBits)
 {
 	RecvPropDesc prop = MakeRecvPropPredictableId("m_PredictableID", 0);
+	EXPECT_EQ(prop.m_ValueProxy, RecvProxy_IntToPredictableId);
 	uint32_t id = 0;
 	RecvValue value = IntValue(prop, static_cast<int>(0x80000001u));
 	prop.m_ValueProxy(&value, nullptr, &id);
 	EXPECT_EQ(id, 0x80000001u);
 }
 
-TEST(RecvProxiesTest, MinusOneFieldsWrapAtTheEndsOfTheirThirtyTwoBits)
+TEST(RecvProxiesTest, MinusOneFieldsWrapAtTheEndsOfTheirWidth)
 {
 	const struct
 	{
+		int m_nSize;
+		RecvValueProxyFn m_Proxy;
 		int32_t m_nSent;
 		int32_t m_nExpected;
 	} cases[] = {
-		{1, 0},
-		{0, -1},
-		{INT32_MAX, INT32_MAX - 1},
-		{INT32_MIN, INT32_MAX},
+		// A clip of 0 on the wire is no clip.
+		{4, RecvProxy_IntMinusOne, 0, -1},
+		{4, RecvProxy_IntMinusOne, 1, 0},
+		{4, RecvProxy_IntMinusOne, INT32_MAX, INT32_MAX - 1},
+		{4, RecvProxy_IntMinusOne, INT32_MIN, INT32_MAX},
+		{2, RecvProxy_IntMinusOne16, 0, -1},
+		{2, RecvProxy_IntMinusOne16, 256, 255},
+		{2, RecvProxy_IntMinusOne16, INT16_MIN, INT16_MAX},
 	};
-	RecvPropDesc prop = MakeRecvPropInt("m_n", 0);
 	for (const auto &c : cases)
 	{
-		int32_t member = 7;
-		RecvValue value = IntValue(prop, c.m_nSent);
-		RecvProxy_IntMinusOneToInt(&value, nullptr, &member);
-		EXPECT_EQ(member, c.m_nExpected) << c.m_nSent;
+		const RecvPropDesc prop = MakeRecvPropIntMinusOne("m_iClip1", 0, c.m_nSize, c.m_Proxy);
+		EXPECT_EQ(prop.m_RecvKind, RECVPROP_INT);
+		EXPECT_EQ(prop.m_nFlags, 0);
+		// The member's neighbours keep their bytes.
+		uint8_t bytes[8];
+		memset(bytes, 0xAA, sizeof(bytes));
+		const RecvValue value = IntValue(prop, c.m_nSent);
+		prop.m_ValueProxy(&value, nullptr, &bytes[2]);
+		int32_t nStored = 0;
+		if (c.m_nSize == 2)
+		{
+			int16_t nShort = 0;
+			memcpy(&nShort, &bytes[2], sizeof(nShort));
+			nStored = nShort;
+		}
+		else
+			memcpy(&nStored, &bytes[2], sizeof(nStored));
+		EXPECT_EQ(nStored, c.m_nExpected) << c.m_nSize << " " << c.m_nSent;
+		EXPECT_EQ(bytes[1], 0xAA);
+		EXPECT_EQ(bytes[2 + c.m_nSize], 0xAA) << c.m_nSize;
 	}
+	// A clip builder without a proxy of its own takes the 32-bit one.
+	EXPECT_EQ(MakeRecvPropIntMinusOne("m_iClip2", 0).m_ValueProxy, RecvProxy_IntMinusOne);
 }
 
 // Stands for an entity whose interpolation amounts depend on the flag.

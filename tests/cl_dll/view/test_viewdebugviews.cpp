@@ -16,6 +16,8 @@
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/shadows/clientshadowconvars.h"
+#include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 #include "cl_dll/view/viewrender.h"
 #include "engine/level/hostlevel.h"
 #include "engine/render/drawlistrecorder.h"
@@ -388,6 +390,7 @@ TEST_F(ViewDebugViewsTest, TheDebugSwitchesAreCheatsButTheSizesAndColourViewsMos
 		{"mat_yuv", "0", false},
 		{"mat_hsv", "0", false},
 		{"cl_drawmaterial", "", true},
+		{"cl_drawshadowtexture", "0", true},
 		{"mat_showwatertextures", "0", true},
 		{"mat_wateroverlaysize", "128", false},
 		{"mat_showframebuffertexture", "0", true},
@@ -402,5 +405,37 @@ TEST_F(ViewDebugViewsTest, TheDebugSwitchesAreCheatsButTheSizesAndColourViewsMos
 		EXPECT_EQ(var.IsFlagSet(FCVAR_CHEAT), test.m_bCheat) << test.m_pszName;
 	}
 	EXPECT_STREQ(ConVarNamed("cl_drawmaterial").GetHelpText(), "Draw a particular material over the frame");
+}
+TEST_F(ViewDebugViewsTest, TheShadowTextureViewStretchesTheAtlasOverTheView)
+{
+	WriteMaterial("decals/rendershadow",
+				  "\"$basetexture\" \"_rt_FullFrameFB\"\n\"Proxies\"\n{\n\"Shadow\"\n{\n}\n}\n");
+	// The material's proxy, which points it at the atlas, comes from the client.
+	m_Materials.SetClientFactory(CreateInterface);
+	r_shadowrendertotexture.SetValue(1);
+	ClientShadowMgr().Init();
+	const auto AtlasViews = [this]()
+	{
+		std::vector<std::string> described;
+		for (const DrawView_t &view : Frame().m_Views)
+		{
+			for (const DrawItem_t &item : view.m_Items)
+			{
+				if (item.m_strMaterial == "decals/rendershadow")
+					described.push_back(Described(DrawnOf(item)) + (view.m_b2D ? " 2-D" : " 3-D"));
+			}
+		}
+		return described;
+	};
+	EXPECT_TRUE(AtlasViews().empty()) << "not while the switch is off";
+	{
+		const CScopedConVar on("cl_drawshadowtexture", "1");
+		EXPECT_EQ(AtlasViews(),
+				  (std::vector<std::string>{Described(Quad("decals/rendershadow", SHADOW_ATLAS_TARGET_NAME, 0.0f, 0.0f,
+														   kFrameWidth, kFrameHeight, 0.0f, 0.0f, 1.0f, 1.0f)) +
+											" 2-D"}));
+	}
+	ClientShadowMgr().Shutdown();
+	m_Materials.SetClientFactory(nullptr);
 }
 } // namespace viewdebugviewstest

@@ -11,7 +11,7 @@
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
-#include "dlls/physics/solids/physmodelcreate.h"
+#include "game_shared/physics/physmodelcreate.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "qphysics/qphysicsfactory.h"

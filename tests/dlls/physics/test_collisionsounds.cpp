@@ -10,6 +10,7 @@
 #include "dlls/player/baseplayer.h"
 #include "dlls/physics/sounds/collisioneffects.h"
 #include "dlls/physics/sounds/frictionsounds.h"
+#include "game_shared/physics/scrapereports.h"
 #include "dlls/physics/sounds/impactsounds.h"
 #include "dlls/entities/tempentcapture.h"
 #include "engine/services/engineserver.h"
@@ -266,7 +267,7 @@ TEST_F(CollisionSoundTest, ASoundWithoutAScriptEntryIsSkippedAlone)
 TEST_F(CollisionSoundTest, AScrapeFallsSilentATenthOfASecondAfterItsLastReport)
 {
 	CBaseEntity *pEntity = At(Vector(0, 0, 0));
-	PhysFrictionScrapeSound(pEntity, nullptr, 12000.0f, m_iMetal, m_iConcrete);
+	PhysScrapeSound(pEntity, nullptr, 12000.0f, m_iMetal, m_iConcrete);
 	frictionsound_t *pSlot = PhysFindFrictionSound(pEntity);
 	ASSERT_NE(pSlot, nullptr);
 	ASSERT_NE(pSlot->pSound, nullptr);
@@ -274,7 +275,7 @@ TEST_F(CollisionSoundTest, AScrapeFallsSilentATenthOfASecondAfterItsLastReport)
 				 "test/metalscrape.wav");
 
 	m_Globals.m_flCurTime += 0.08f;
-	PhysFrictionScrapeSound(pEntity, nullptr, 12000.0f, m_iMetal, m_iConcrete);
+	PhysScrapeSound(pEntity, nullptr, 12000.0f, m_iMetal, m_iConcrete);
 	m_Globals.m_flCurTime += 0.08f;
 	PhysFrictionSoundExpiry();
 	EXPECT_NE(PhysFindFrictionSound(pEntity), nullptr) << "refreshed 0.08 s ago";
@@ -285,8 +286,8 @@ TEST_F(CollisionSoundTest, AScrapeFallsSilentATenthOfASecondAfterItsLastReport)
 
 TEST_F(CollisionSoundTest, QuietScrapesAndANinthScraperStaySilent)
 {
-	PhysFrictionScrapeSound(At(Vector(0, 0, 0)), nullptr, 74.0f, m_iMetal, m_iConcrete);
-	PhysFrictionScrapeSound(At(Vector(0, 0, 0)), nullptr, 4000.0f, m_iMetal, m_iConcrete);
+	PhysScrapeSound(At(Vector(0, 0, 0)), nullptr, 74.0f, m_iMetal, m_iConcrete);
+	PhysScrapeSound(At(Vector(0, 0, 0)), nullptr, 4000.0f, m_iMetal, m_iConcrete);
 	EXPECT_EQ(PhysFindFrictionSound(nullptr), &PhysCollisionEvents().FrictionSlots()[0])
 		<< "below the energy floor and below a tenth of volume nothing starts";
 
@@ -294,21 +295,21 @@ TEST_F(CollisionSoundTest, QuietScrapesAndANinthScraperStaySilent)
 	for (int i = 0; i < FRICTION_SOUND_SLOTS + 1; ++i)
 	{
 		scrapers.push_back(At(Vector(static_cast<float>(i), 0, 0)));
-		PhysFrictionScrapeSound(scrapers.back(), nullptr, 15500.0f, m_iMetal, m_iConcrete);
+		PhysScrapeSound(scrapers.back(), nullptr, 15500.0f, m_iMetal, m_iConcrete);
 	}
 	for (int i = 0; i < FRICTION_SOUND_SLOTS; ++i)
 		EXPECT_NE(PhysFindFrictionSound(scrapers[static_cast<size_t>(i)]), nullptr) << i;
 	EXPECT_EQ(PhysFindFrictionSound(scrapers.back()), nullptr) << "every slot is taken";
 
 	PhysCleanupFrictionSounds(scrapers[3]);
-	PhysFrictionScrapeSound(scrapers.back(), nullptr, 15500.0f, m_iMetal, m_iConcrete);
+	PhysScrapeSound(scrapers.back(), nullptr, 15500.0f, m_iMetal, m_iConcrete);
 	EXPECT_NE(PhysFindFrictionSound(scrapers.back()), nullptr) << "a freed slot takes the next scraper";
 }
 
 TEST_F(CollisionSoundTest, AnEntityDeletedWhileScrapingFreesItsSlot)
 {
 	CBaseEntity *pEntity = At(Vector(0, 0, 0));
-	PhysFrictionScrapeSound(pEntity, nullptr, 15500.0f, m_iMetal, m_iConcrete);
+	PhysScrapeSound(pEntity, nullptr, 15500.0f, m_iMetal, m_iConcrete);
 	ASSERT_NE(PhysFindFrictionSound(pEntity), nullptr);
 	UTIL_RemoveImmediate(pEntity);
 	EXPECT_EQ(PhysFindFrictionSound(pEntity), nullptr);
@@ -334,7 +335,7 @@ TEST_F(CollisionSoundTest, HardScrapesRaiseDustOffConcreteAndSparksOffMetal)
 	for (const auto &c : cases)
 	{
 		m_TempEntCapture.Clear();
-		PhysFrictionEffect(Vector(1, 2, 3), Vector(0, 0, -10), c.m_flEnergy, c.m_bOwnMetal ? m_iMetal : m_iWood,
+		PhysScrapeEffect(Vector(1, 2, 3), Vector(0, 0, -10), c.m_flEnergy, c.m_bOwnMetal ? m_iMetal : m_iWood,
 						   c.m_bHitMetal ? m_iMetal : m_iConcrete);
 		std::vector<std::string> tables;
 		for (const TempEntRecord_t &record : m_TempEntCapture.Records())

@@ -17,7 +17,7 @@
 #include "dlls/physics/save/physsavedmodels.h"
 #include "dlls/physics/save/physsaverecords.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 #include "game_shared/saverestore/saverestoreblockset.h"

@@ -8,7 +8,7 @@
 #include "dlls/physics/props/physicsprop.h"
 #include "dlls/physics/collisionpairs.h"
 #include "game_shared/physics/physicsworld.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/physics/solidsetdefaults.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"

@@ -5,7 +5,7 @@
 
 #include "physicshookfixture.h"
 
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "engine/level/hostlevel.h"
 #include "game_shared/physics/ragdoll.h"
 #include "game_shared/studio/studioheader.h"

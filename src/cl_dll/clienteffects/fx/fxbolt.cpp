@@ -44,9 +44,9 @@ IPhysicsObject *CrossedRagdollBone(C_BaseEntity &entity, const traceresult_t &tr
 		return nullptr;
 	C_BaseAnimating *pAnimating = entity.GetBaseAnimating();
 	CRagdoll *pRagdoll = pAnimating ? pAnimating->GetRagdoll() : nullptr;
-	if (!pRagdoll || trace.m_nPhysicsBone >= pRagdoll->RagdollBoneCount())
+	if (!pRagdoll || trace.m_nPhysicsBone >= pRagdoll->ElementCount())
 		return nullptr;
-	IPhysicsObject *pBone = pRagdoll->GetElement(trace.m_nPhysicsBone);
+	IPhysicsObject *pBone = pRagdoll->GetElementObject(trace.m_nPhysicsBone);
 	return pBone && trace.m_flFraction < 1.0f ? pBone : nullptr;
 }
 

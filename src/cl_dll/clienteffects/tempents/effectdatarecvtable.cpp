@@ -9,11 +9,6 @@
 
 namespace
 {
-void RecvProxy_SurfacePropMinusOne(const RecvValue *pValue, void *, void *pOut)
-{
-	*static_cast<short *>(pOut) = static_cast<short>(pValue->m_nInt - 1);
-}
-
 int OffsetOfOrigin(int component)
 {
 	return static_cast<int>(offsetof(CEffectData, m_vOrigin) + static_cast<size_t>(component) * sizeof(float));
@@ -38,8 +33,8 @@ RECEIVE_TABLE_BEGIN(DT_EffectData)
 	MakeRecvPropFloat("m_flMagnitude", static_cast<int>(offsetof(CEffectData, m_flMagnitude))),
 	MakeRecvPropFloat("m_flScale", static_cast<int>(offsetof(CEffectData, m_flScale))),
 	MakeRecvPropInt("m_nAttachmentIndex", static_cast<int>(offsetof(CEffectData, m_nAttachmentIndex))),
-	MakeRecvPropInt("m_nSurfaceProp", static_cast<int>(offsetof(CEffectData, m_nSurfaceProp)), sizeof(short), 0,
-					RecvProxy_SurfacePropMinusOne),
+	MakeRecvPropIntMinusOne("m_nSurfaceProp", static_cast<int>(offsetof(CEffectData, m_nSurfaceProp)), sizeof(short),
+							RecvProxy_IntMinusOne16),
 	MakeRecvPropInt("m_iEffectName", static_cast<int>(offsetof(CEffectData, m_iEffectName))),
 	MakeRecvPropInt("m_nMaterial", static_cast<int>(offsetof(CEffectData, m_nMaterial))),
 	MakeRecvPropInt("m_nDamageType", static_cast<int>(offsetof(CEffectData, m_nDamageType))),

@@ -42,7 +42,7 @@ struct EmitSoundParams;
 class IPhysicsObject;
 class C_BasePlayer;
 class C_RecipientFilter;
-struct solidshapedesc_t;
+struct physsoliddesc_t;
 class CEntityMapData;
 struct bulletsdesc_t;
 struct raydesc_t;
@@ -566,13 +566,15 @@ public:
 	void ApplyLocalAngularVelocityImpulse(const Vector &impulse);
 
 	// Physics hook-up, player-simulated links and the caption filter
-	// A static body of the model (a box of the collision bounds for a box
-	// solid) at the entity's placement; null for solid type none.
+	// A static body of the model's collision data (a box of the collision
+	// bounds for a box solid) at the entity's placement; null for solid type
+	// none or a model without collision data.
 	IPhysicsObject *InitStaticPhysics();
-	// A movable body of the model; the entity then moves by physics, awake
-	// unless bCreateAsleep. Null for solid type none or when none was made.
+	// A movable body of the model's collision data (of the solid given, else
+	// the model's first); the entity then moves by physics, awake unless
+	// bCreateAsleep. Null for solid type none or when none was made.
 	IPhysicsObject *InitNormalPhysics(SolidType_t solidType, int solidFlags, bool bCreateAsleep,
-									  const solidshapedesc_t *pSolid);
+									  physsoliddesc_t *pSolid);
 	// The player whose commands simulate this entity (null: simulated, on no list).
 	void SetPlayerSimulated(C_BasePlayer *pPlayer);
 	void UnsetPlayerSimulated();

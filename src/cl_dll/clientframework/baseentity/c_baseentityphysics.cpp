@@ -4,7 +4,7 @@
 // and velocity impulses, which go to the object while physics moves the entity.
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 
-#include "cl_dll/clientworld/physicsobjects.h"
+#include "cl_dll/clientworld/clientphysicssupport.h"
 #include "game_shared/physics/physicsbodies.h"
 #include "ostrum0/dbg.h"
 
@@ -30,7 +30,7 @@ void C_BaseEntity::DestroyPhysicsObject()
 {
 	if (!m_pPhysicsObject)
 		return;
-	PhysDestroyObject(m_pPhysicsObject);
+	PhysDestroyObject(m_pPhysicsObject, this);
 	m_pPhysicsObject = nullptr;
 }
 
@@ -56,14 +56,14 @@ IPhysicsObject *C_BaseEntity::InitStaticPhysics()
 		return nullptr;
 	IPhysicsObject *pObject =
 		solid == SOLIDTYPE_BOX
-			? PhysModelCreateBox(this, m_Collision.OBBMins(), m_Collision.OBBMaxs(), GetAbsOrigin())
-			: PhysModelCreateStatic(this, m_nModelIndex, GetAbsOrigin(), GetAbsAngles());
+			? PhysModelCreateBox(this, m_Collision.OBBMins(), m_Collision.OBBMaxs(), GetAbsOrigin(), true)
+			: PhysModelCreateUnmoveable(this, m_nModelIndex, GetAbsOrigin(), GetAbsAngles());
 	SetPhysicsObject(pObject);
 	return pObject;
 }
 
 IPhysicsObject *C_BaseEntity::InitNormalPhysics(SolidType_t solidType, int solidFlags, bool bCreateAsleep,
-												const solidshapedesc_t *pSolid)
+												physsoliddesc_t *pSolid)
 {
 	DestroyPhysicsObject();
 	m_Collision.SetSolid(solidType);

@@ -87,14 +87,14 @@ RecvPropDesc MakeRecvPropTime(const char *pszName, int nOffset)
 	return MakeRecvPropFloat(pszName, nOffset);
 }
 
-RecvPropDesc MakeRecvPropIntMinusOne(const char *pszName, int nOffset)
+RecvPropDesc MakeRecvPropIntMinusOne(const char *pszName, int nOffset, int nSizeOfVar, RecvValueProxyFn proxy)
 {
-	return MakeRecvPropInt(pszName, nOffset, 4, 0, RecvProxy_IntMinusOneToInt);
+	return MakeRecvPropInt(pszName, nOffset, nSizeOfVar, 0, proxy);
 }
 
 RecvPropDesc MakeRecvPropPredictableId(const char *pszName, int nOffset)
 {
-	return MakeRecvPropInt(pszName, nOffset, 4, 0, RecvProxy_PredictableId);
+	return MakeRecvPropInt(pszName, nOffset, 4, 0, RecvProxy_IntToPredictableId);
 }
 
 RecvPropDesc MakeRecvPropPlaceholder()

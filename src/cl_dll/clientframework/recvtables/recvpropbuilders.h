@@ -52,9 +52,10 @@ template <int Count> RecvPropDesc MakeRecvPropEnum(const char *pszName, int nOff
 }
 // A float member holding a time in seconds.
 RecvPropDesc MakeRecvPropTime(const char *pszName, int nOffset);
-// A four-byte int sent as its value plus one (so -1 travels as 0); stored as
-// the received value minus one.
-RecvPropDesc MakeRecvPropIntMinusOne(const char *pszName, int nOffset);
+// An int sent as its value plus one (so -1 travels as 0); stored as the
+// received value minus one (RecvProxy_IntMinusOne16 for a two-byte member).
+RecvPropDesc MakeRecvPropIntMinusOne(const char *pszName, int nOffset, int nSizeOfVar = 4,
+									 RecvValueProxyFn proxy = RecvProxy_IntMinusOne);
 // A predictable id member: its raw 32 bits.
 RecvPropDesc MakeRecvPropPredictableId(const char *pszName, int nOffset);
 

@@ -42,10 +42,17 @@ bool IsReceivedEnumValue(const RecvValue *pValue, int nCount)
 	return pValue->m_nInt >= 0 && pValue->m_nInt < nCount;
 }
 
-void RecvProxy_IntMinusOneToInt(const RecvValue *pValue, void *, void *pOut)
+void RecvProxy_IntMinusOne(const RecvValue *pValue, void *, void *pOut)
 {
 	// The field's own bits wrap at their ends like the sender's counter did.
-	*static_cast<int32_t *>(pOut) = static_cast<int32_t>(static_cast<uint32_t>(pValue->m_nInt) - 1u);
+	const auto nValue = static_cast<int32_t>(static_cast<uint32_t>(pValue->m_nInt) - 1u);
+	std::memcpy(pOut, &nValue, sizeof(nValue));
+}
+
+void RecvProxy_IntMinusOne16(const RecvValue *pValue, void *, void *pOut)
+{
+	const auto nValue = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(pValue->m_nInt) - 1u));
+	std::memcpy(pOut, &nValue, sizeof(nValue));
 }
 
 void RecvProxy_FloatToFloat(const RecvValue *pValue, void *, void *pOut)
@@ -106,7 +113,7 @@ void RecvProxy_IntToMoveParent(const RecvValue *pValue, void *pObject, void *pOu
 	RecvProxy_IntToEHandle(pValue, pObject, pOut);
 }
 
-void RecvProxy_PredictableId(const RecvValue *pValue, void *, void *pOut)
+void RecvProxy_IntToPredictableId(const RecvValue *pValue, void *, void *pOut)
 {
 	memcpy(pOut, &pValue->m_nInt, sizeof(int32_t));
 }

@@ -24,8 +24,10 @@ void RecvProxy_FloatToFloat(const RecvValue *pValue, void *pObject, void *pOut);
 void RecvProxy_IntToColor32(const RecvValue *pValue, void *pObject, void *pOut);
 // A bool: any received value other than 0 is true.
 void RecvProxy_Int32ToBool(const RecvValue *pValue, void *pObject, void *pOut);
-// The received integer minus one, into 32 bits.
-void RecvProxy_IntMinusOneToInt(const RecvValue *pValue, void *pObject, void *pOut);
+// The received integer minus one, into a 32-bit member; the 16-bit form into
+// a 16-bit member.
+void RecvProxy_IntMinusOne(const RecvValue *pValue, void *pObject, void *pOut);
+void RecvProxy_IntMinusOne16(const RecvValue *pValue, void *pObject, void *pOut);
 // Three floats.
 void RecvProxy_VectorToVector(const RecvValue *pValue, void *pObject, void *pOut);
 // At most the property's buffer size of characters, always ended by a
@@ -54,7 +56,7 @@ void RecvProxy_IntToEHandle(const RecvValue *pValue, void *pObject, void *pOut);
 // The network parent's handle ("moveparent"), converted as any other handle.
 void RecvProxy_IntToMoveParent(const RecvValue *pValue, void *pObject, void *pOut);
 // The raw 32 bits of a predictable id.
-void RecvProxy_PredictableId(const RecvValue *pValue, void *pObject, void *pOut);
+void RecvProxy_IntToPredictableId(const RecvValue *pValue, void *pObject, void *pOut);
 
 // A bool the entity's interpolation amounts depend on ("m_bSimulatedEveryTick",
 // "m_bAnimatedEveryTick"): stores it, and when it changed gives every

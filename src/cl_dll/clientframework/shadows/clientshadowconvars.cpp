@@ -17,6 +17,8 @@
 ConVar r_shadows("r_shadows", "1");
 ConVar r_shadowrendertotexture("r_shadowrendertotexture", "1");
 ConVar r_shadowmaxrendered("r_shadowmaxrendered", "32");
+ConVar r_flashlightdrawfrustum("r_flashlightdrawfrustum", "0");
+ConVar r_flashlightmodels("r_flashlightmodels", "1");
 
 namespace
 {

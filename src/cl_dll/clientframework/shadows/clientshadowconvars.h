@@ -9,3 +9,7 @@ extern ConVar r_shadows;
 extern ConVar r_shadowrendertotexture;
 // How many silhouettes may be redrawn a frame.
 extern ConVar r_shadowmaxrendered;
+// Draws each flashlight's frustum as red debug lines.
+extern ConVar r_flashlightdrawfrustum;
+// Hands flashlights to the leaf system, so that the models they reach receive them.
+extern ConVar r_flashlightmodels;

@@ -7,7 +7,37 @@
 #include "cl_dll/clientframework/shadows/clientshadowconvars.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 
+#include "interfaces/iqmaterialsystem.h"
+#include "interfaces/iqmatrendercontext.h"
+
 #include <cfloat>
+
+namespace
+{
+// The material system's fog, off while it lives and as it was afterwards.
+class CFogSwitchedOff
+{
+public:
+	CFogSwitchedOff() : m_pContext(g_pMaterialSystem ? g_pMaterialSystem->GetRenderContext() : nullptr)
+	{
+		if (!m_pContext)
+			return;
+		m_eSaved = m_pContext->GetFogMode();
+		m_pContext->SetFogMode(FOG_MODE_NONE);
+	}
+	~CFogSwitchedOff()
+	{
+		if (m_pContext)
+			m_pContext->SetFogMode(m_eSaved);
+	}
+	CFogSwitchedOff(const CFogSwitchedOff &) = delete;
+	CFogSwitchedOff &operator=(const CFogSwitchedOff &) = delete;
+
+private:
+	IQMatRenderContext *m_pContext;
+	FogMode_t m_eSaved = FOG_MODE_NONE;
+};
+} // namespace
 
 void CClientShadowMgr::AddRenderableToDirtyShadowList(IClientRenderable *pRenderable, bool bForce)
 {
@@ -132,6 +162,7 @@ void CClientShadowMgr::UpdateShadow(ClientShadowHandle_t handle, bool bForce)
 		{
 			record.m_vecLastOrigin = caster.GetDrawOrigin();
 			record.m_angLastAngles = caster.GetDrawAngles();
+			const CFogSwitchedOff fogOff;
 			if (nModelType == MODELKIND_BRUSH || nModelType == MODELKIND_STUDIO)
 				ProjectEntityShadow(record, caster);
 		}

@@ -7,6 +7,8 @@
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/shadows/clientshadowconvars.h"
 #include "interfaces/iqengineclient.h"
+#include "interfaces/iqmaterialsystem.h"
+#include "interfaces/iqmatrendercontext.h"
 #include "ostrum1/mathlib/mathroutines.h"
 
 #include <cfloat>
@@ -16,8 +18,28 @@ namespace
 constexpr const char *SIMPLE_SHADOW_MATERIAL = "decals/simpleshadow";
 constexpr const char *SHADOW_TEXTURE_GROUP = "Decal textures";
 constexpr unsigned short NO_USER_DATA = 0xFFFF;
+// The material variable a shadow material is tinted through.
+constexpr const char *SHADOW_TINT_VARIABLE = "$color";
 // The creation flags a record keeps of what its entity asked for.
 constexpr int SHADOW_CREATION_MASK = SHADOWREC_SHADOW | SHADOWREC_RENDER_TO_TEXTURE | SHADOWREC_ANIMATING;
+
+// The material tinted by the colour's bytes.
+void TintMaterial(IQMaterial *pMaterial, const unsigned char *pColour)
+{
+	IQMaterialVar *pTint = pMaterial ? pMaterial->FindVar(SHADOW_TINT_VARIABLE, nullptr, false) : nullptr;
+	if (pTint)
+		pTint->SetVecValue(pColour[0] / 255.0f, pColour[1] / 255.0f, pColour[2] / 255.0f);
+}
+
+void RestoreShadowsAfterDeviceLoss()
+{
+	ClientShadowMgr().OnMaterialRestore();
+}
+
+IQMatRenderContext *ShadowRenderContext()
+{
+	return g_pMaterialSystem ? g_pMaterialSystem->GetRenderContext() : nullptr;
+}
 
 // A channel of the level's ambient light as a shadow colour byte.
 unsigned char ColourFromAmbient(float flChannel)
@@ -29,12 +51,15 @@ unsigned char ColourFromAmbient(float flChannel)
 
 bool CClientShadowMgr::Init()
 {
+	m_bClearAtlas = false;
 	m_SimpleShadow.Init(SIMPLE_SHADOW_MATERIAL, SHADOW_TEXTURE_GROUP);
 	SetShadowDirection(Vector(0.1f, 0.1f, -1.0f));
 	SetShadowDistance(50.0f);
 	SetShadowCutoffArea(0.005f);
 	if (r_shadowrendertotexture.GetBool())
 		InitRenderToTextureShadows();
+	if (IQMatRenderContext *pContext = ShadowRenderContext())
+		pContext->AddRestoreCallback(RestoreShadowsAfterDeviceLoss);
 	return true;
 }
 
@@ -44,6 +69,8 @@ void CClientShadowMgr::Shutdown()
 	m_Shadows.Clear();
 	m_DirtyShadows.clear();
 	ShutdownRenderToTextureShadows();
+	if (IQMatRenderContext *pContext = ShadowRenderContext())
+		pContext->RemoveRestoreCallback(RestoreShadowsAfterDeviceLoss);
 }
 
 void CClientShadowMgr::LevelInitPreEntity()
@@ -54,7 +81,10 @@ void CClientShadowMgr::LevelInitPreEntity()
 		g_pEngineClient->GetLevelAmbientLight(ambient);
 	SetShadowColor(ColourFromAmbient(ambient.x), ColourFromAmbient(ambient.y), ColourFromAmbient(ambient.z));
 	if (m_bRenderToTextureActive)
+	{
 		m_ShadowAtlas.Init();
+		m_bClearAtlas = true;
+	}
 }
 
 void CClientShadowMgr::LevelShutdownPostEntity()
@@ -154,16 +184,6 @@ void CClientShadowMgr::SetFalloffBias(ClientShadowHandle_t handle, unsigned char
 		g_pShadowMgr->SetFalloffBias(pRecord->m_hEngineShadow, bias);
 }
 
-void CClientShadowMgr::ApplyShadowToReceiver(ClientShadowHandle_t, IClientRenderable *, int)
-{
-	++m_nReceiverApplies;
-}
-
-void CClientShadowMgr::ClearShadowsOnReceiver(IClientRenderable *, int)
-{
-	++m_nReceiverClears;
-}
-
 void CClientShadowMgr::SetShadowDirection(const Vector &direction)
 {
 	m_vecShadowDirection = direction;
@@ -183,6 +203,27 @@ void CClientShadowMgr::SetShadowColor(unsigned char r, unsigned char g, unsigned
 	m_ShadowColor[0] = r;
 	m_ShadowColor[1] = g;
 	m_ShadowColor[2] = b;
+	ModulateShadowMaterials();
+}
+
+void CClientShadowMgr::ModulateShadowMaterials()
+{
+	TintMaterial(m_SimpleShadow, m_ShadowColor);
+	if (!m_bRenderToTextureActive)
+		return;
+	TintMaterial(m_RenderShadow, m_ShadowColor);
+	TintMaterial(m_RenderModelShadow, m_ShadowColor);
+}
+
+void CClientShadowMgr::OnMaterialRestore()
+{
+	for (int handle = 0; handle < m_Shadows.Limit(); ++handle)
+	{
+		if (ShadowRecord_t *pRecord = m_Shadows.Find(static_cast<ClientShadowHandle_t>(handle)))
+			pRecord->m_nFlags |= SHADOWREC_TEXTURE_DIRTY;
+	}
+	SetShadowColor(m_ShadowColor[0], m_ShadowColor[1], m_ShadowColor[2]);
+	m_bClearAtlas = true;
 }
 
 void CClientShadowMgr::SetShadowDistance(float flMaxDistance)
@@ -214,6 +255,12 @@ ShadowType_t CClientShadowMgr::ShadowKind(ClientShadowHandle_t handle) const
 int CClientShadowMgr::ShadowCount() const
 {
 	return m_Shadows.Count();
+}
+
+bool CClientShadowMgr::IsTextureDirty(ClientShadowHandle_t handle) const
+{
+	const ShadowRecord_t *pRecord = m_Shadows.Find(handle);
+	return pRecord && (pRecord->m_nFlags & SHADOWREC_TEXTURE_DIRTY);
 }
 
 ShadowHandle_t CClientShadowMgr::EngineShadow(ClientShadowHandle_t handle) const

@@ -21,6 +21,9 @@
 #include <set>
 
 class C_BaseEntity;
+class CVisibleShadowList;
+class IQMatRenderContext;
+class IQTexture;
 
 // Shadow creation flags.
 enum ClientShadowFlags_t
@@ -91,6 +94,16 @@ public:
 	// How far behind its caster a shadow reaches.
 	void SetShadowDistance(float flMaxDistance);
 	void SetShadowCutoffArea(float flArea) { m_flShadowCutoffArea = flArea; }
+	// Redraws into the atlas, largest on screen first and at most
+	// "r_shadowmaxrendered" a call, the silhouettes of the shadows in the
+	// view's leaves whose pictures are missing or stale; those past the limit
+	// show the blob for now. Called once per drawn view.
+	void ComputeShadowTextures(int nLeafCount, const int *pLeaves);
+	// The whole atlas over the screen from (0, 0) to (width, height), while silhouettes are on.
+	void RenderShadowTexture(int nWidth, int nHeight);
+	// The atlas's render target; null while silhouettes are off.
+	IQTexture *ShadowAtlasTexture() const { return m_ShadowAtlas.RenderTargetTexture(); }
+	int MaxRenderedShadows() const { return m_nMaxRenderedShadows; }
 	// Recomputes every shadow and light.
 	void UpdateAllShadows();
 
@@ -102,6 +115,8 @@ public:
 	int ShadowCount() const;
 	bool IsRenderToTextureActive() const { return m_bRenderToTextureActive; }
 	bool IsQueued(ClientShadowHandle_t handle) const { return m_DirtyShadows.count(handle) != 0; }
+	// Whether the shadow's silhouette waits to be redrawn; false for a handle holding none.
+	bool IsTextureDirty(ClientShadowHandle_t handle) const;
 	ShadowHandle_t EngineShadow(ClientShadowHandle_t handle) const;
 	AtlasTextureHandle_t AtlasTexture(ClientShadowHandle_t handle) const;
 	const Vector &StoredShadowDirection() const { return m_vecShadowDirection; }
@@ -117,6 +132,10 @@ public:
 	int ReceiverClearCount() const { return m_nReceiverClears; }
 	// Forgets every shadow and count, telling no partner.
 	void Reset();
+	// After the material system's device came back: every silhouette is
+	// redrawn into a cleared atlas and the colour is given to the materials again.
+	void OnMaterialRestore();
+	bool IsAtlasClearPending() const { return m_bClearAtlas; }
 
 private:
 	struct ShadowRecord_t
@@ -132,6 +151,8 @@ private:
 		QAngle m_angLastAngles;
 		AtlasTextureHandle_t m_hAtlasTexture = ATLAS_TEXTURE_INVALID;
 		FlashlightState_t m_Flashlight;
+		// The frame the shadow was last found in view; -1 for never.
+		int m_nLastVisibleFrame = -1;
 	};
 	// A point of the caster's local space and how far a shadow falls behind it.
 	struct ProjectionOffset_t
@@ -158,9 +179,28 @@ private:
 	float ShadowDistanceOf(IClientRenderable &caster, ShadowType_t kind) const;
 	static ProjectionOffset_t ProjectionOffset(const Vector &mins, const Vector &maxs, const Vector &localDirection,
 											   float flScale);
+	// Whether the receiver lies where the shadow or flashlight cannot fall.
+	bool IsReceiverCulled(const ShadowRecord_t &record, IClientRenderable *pCaster, IClientRenderable &receiver);
+	static bool IsFlashlightReceiverCulled(const ShadowRecord_t &record, IClientRenderable &receiver);
+	bool IsShadowReceiverCulled(const ShadowRecord_t &record, IClientRenderable &caster, IClientRenderable &receiver);
+	// Whether a record's shadow may fall on a receiver of the kind.
+	bool CastsOnReceiverKind(const ShadowRecord_t &record, int nReceiverKind) const;
+	void CastOnReceiver(const ShadowRecord_t &record, IClientRenderable &receiver, int nReceiverKind);
+	// The shadow materials tinted by the shadow colour.
+	void ModulateShadowMaterials();
+	// The flashlight's frustum as debug lines.
+	static void DrawFlashlightFrustum(const ShadowRecord_t &record);
 	void InitRenderToTextureShadows();
 	void ShutdownRenderToTextureShadows();
 	AtlasTextureHandle_t AllocateAtlasTexture(const CEntityHandleBase &caster, int nFlags);
+	friend class CVisibleShadowList;
+	// The renderable's shadow bounds (of its own kind) as a world sphere.
+	static void CasterBoundingSphere(IClientRenderable &renderable, Vector &centre, float &flRadius);
+	// True when the shadow's picture was drawn with a studio model in it.
+	bool UpdateShadowTexture(IQMatRenderContext &context, ClientShadowHandle_t handle, float flArea);
+	bool DrawCasterHierarchy(IClientRenderable &renderable, const ShadowRecord_t &record, bool bChild);
+	void SetTextureRectFromFragment(const ShadowRecord_t &record);
+	void FallBackToBlob(ClientShadowHandle_t handle);
 
 	CHandleSlots<ShadowRecord_t> m_Shadows;
 	Vector m_vecShadowDirection{0.0f, 0.0f, -1.0f};
@@ -170,6 +210,9 @@ private:
 	CMaterialReference m_RenderModelShadow;
 	CShadowTextureAtlas m_ShadowAtlas;
 	bool m_bRenderToTextureActive = false;
+	int m_nMaxRenderedShadows = 8;
+	// The whole atlas waits to be cleared before the next silhouettes are drawn.
+	bool m_bClearAtlas = false;
 	bool m_bUpdatingDirtyShadows = false;
 	float m_flShadowDistance = 50.0f;
 	float m_flShadowCutoffArea = 0.005f;

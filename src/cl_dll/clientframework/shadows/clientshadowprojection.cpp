@@ -4,7 +4,9 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
+#include "cl_dll/clientframework/shadows/clientshadowconvars.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
+#include "interfaces/iqdebugoverlay.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/matrix3x4.h"
@@ -22,6 +24,8 @@ constexpr float SHADOW_FALLOFF_AMOUNT = 240.0f;
 // The margins added to a blob's and a silhouette's extent.
 constexpr float BLOB_MARGIN = 10.0f;
 constexpr float SILHOUETTE_MARGIN = 4.0f;
+// A flashlight's frustum lines are drawn raised this far.
+constexpr float FRUSTUM_LINE_LIFT = 1.0f;
 
 // The caster's axes: forward, left and up.
 struct CasterAxes_t
@@ -268,5 +272,34 @@ void CClientShadowMgr::UpdateFlashlight(ShadowRecord_t &record)
 	if (!g_pShadowMgr)
 		return;
 	g_pShadowMgr->SetShadowEnabled(record.m_hEngineShadow, true);
+	if (r_flashlightdrawfrustum.GetBool())
+		DrawFlashlightFrustum(record);
 	g_pShadowMgr->ProjectFlashlight(record.m_hEngineShadow, record.m_WorldToShadow);
+	if (r_flashlightmodels.GetBool())
+		ClientLeafSystem().ProjectFlashlight(record.m_hLeafShadow, record.m_WorldToShadow);
+}
+
+void CClientShadowMgr::DrawFlashlightFrustum(const ShadowRecord_t &record)
+{
+	Matrix4x4 textureToWorld;
+	if (!g_pDebugOverlay || !InvertMatrix4x4General(record.m_WorldToShadow, textureToWorld))
+		return;
+	// The cube's corners are numbered by their bits: x 1, y 2, z 4; an edge
+	// joins two corners one bit apart.
+	Vector corners[8];
+	for (int nCorner = 0; nCorner < 8; ++nCorner)
+	{
+		const Vector texturePoint(static_cast<float>(nCorner & 1), static_cast<float>((nCorner >> 1) & 1),
+								  static_cast<float>((nCorner >> 2) & 1));
+		Matrix4x4TransformPointProjective(textureToWorld, texturePoint, corners[nCorner]);
+		corners[nCorner].z += FRUSTUM_LINE_LIFT;
+	}
+	for (int nCorner = 0; nCorner < 8; ++nCorner)
+	{
+		for (int nBit = 1; nBit < 8; nBit <<= 1)
+		{
+			if (!(nCorner & nBit))
+				g_pDebugOverlay->AddLineOverlay(corners[nCorner], corners[nCorner | nBit], 255, 0, 0, false, 0.0f);
+		}
+	}
 }

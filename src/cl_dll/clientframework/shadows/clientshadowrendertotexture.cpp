@@ -44,7 +44,10 @@ void CClientShadowMgr::InitRenderToTextureShadows()
 	m_bRenderToTextureActive = true;
 	m_RenderShadow.Init(RENDER_SHADOW_MATERIAL, SILHOUETTE_TEXTURE_GROUP);
 	m_RenderModelShadow.Init(RENDER_MODEL_SHADOW_MATERIAL, SILHOUETTE_TEXTURE_GROUP);
+	m_ShadowAtlas.InitRenderTarget();
 	m_ShadowAtlas.Init();
+	m_bClearAtlas = true;
+	ModulateShadowMaterials();
 	for (int handle = 0; handle < m_Shadows.Limit(); ++handle)
 	{
 		ShadowRecord_t *pRecord = m_Shadows.Find(static_cast<ClientShadowHandle_t>(handle));
@@ -82,5 +85,6 @@ void CClientShadowMgr::ShutdownRenderToTextureShadows()
 	m_RenderShadow.Shutdown();
 	m_RenderModelShadow.Shutdown();
 	m_ShadowAtlas.Reset();
+	m_ShadowAtlas.ShutdownRenderTarget();
 	m_bRenderToTextureActive = false;
 }

@@ -4,6 +4,10 @@
 
 namespace
 {
+// How the atlas's render target is made: a fixed size, ARGB8888, its own depth.
+constexpr int ATLAS_TARGET_SIZE_MODE = 0;
+constexpr int ATLAS_TARGET_IMAGE_FORMAT = 11;
+constexpr int ATLAS_TARGET_DEPTH_MODE = 2;
 constexpr int ATLAS_MIN_POWER = 4;
 constexpr int ATLAS_MAX_POWER = 8;
 
@@ -44,6 +48,17 @@ void CShadowTextureAtlas::Reset()
 	m_Textures.Clear();
 	m_Fragments.clear();
 	m_SizeLists.fill(FragmentList_t());
+}
+
+void CShadowTextureAtlas::InitRenderTarget()
+{
+	m_RenderTarget.InitRenderTarget(SHADOW_ATLAS_TARGET_NAME, ATLAS_SIZE, ATLAS_SIZE, ATLAS_TARGET_SIZE_MODE,
+									ATLAS_TARGET_IMAGE_FORMAT, ATLAS_TARGET_DEPTH_MODE);
+}
+
+void CShadowTextureAtlas::ShutdownRenderTarget()
+{
+	m_RenderTarget.Shutdown();
 }
 
 AtlasTextureHandle_t CShadowTextureAtlas::Allocate(int nSize)

@@ -7,9 +7,13 @@
 #pragma once
 
 #include "cl_dll/clientframework/util/handleslots.h"
+#include "cl_dll/view/texturereference.h"
 
 #include <array>
 #include <vector>
+
+// The render target the silhouettes are drawn into and the shadow materials read.
+constexpr const char *SHADOW_ATLAS_TARGET_NAME = "_rt_ShadowAtlas";
 
 // A texture of the atlas; ATLAS_TEXTURE_INVALID for none.
 using AtlasTextureHandle_t = unsigned short;
@@ -36,6 +40,11 @@ public:
 	void Init();
 	// Forgets every texture and fragment.
 	void Reset();
+	// Makes the ATLAS_SIZE square render target and holds its texture (none
+	// without a material system); the shutdown lets it go.
+	void InitRenderTarget();
+	void ShutdownRenderTarget();
+	IQTexture *RenderTargetTexture() const { return m_RenderTarget; }
 
 	// A texture of that side (clamped to 16..256) holding no pixels yet.
 	AtlasTextureHandle_t Allocate(int nSize);
@@ -99,4 +108,5 @@ private:
 	std::array<FragmentList_t, POWER_COUNT> m_SizeLists{};
 	std::array<unsigned short, ATLAS_CELL_COUNT> m_CellPower{};
 	int m_nAtlasFrame = 0;
+	CTextureReference m_RenderTarget;
 };

@@ -2,7 +2,7 @@
 // it as a free body, a static body or a shadow that follows the entity.
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/physics/environment/shadowentities.h"
-#include "dlls/physics/solids/physmodelcreate.h"
+#include "game_shared/physics/physmodelcreate.h"
 #include "ostrum0/dbg.h"
 
 namespace

@@ -10,9 +10,9 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/sounds/collisioneffects.h"
 #include "dlls/physics/sounds/frictionsounds.h"
 #include "game_shared/physics/physicsgameflags.h"
+#include "game_shared/physics/scrapereports.h"
 #include "interfaces/iqphysicscallbackflags.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/tracerecords.h"
@@ -193,7 +193,7 @@ void CCollisionEvent::Friction(IPhysicsObject *pObject, float energy, int surfac
 		}
 		pEntity->PhysicsFriction(pObject, energy, surfaceProps, surfacePropsHit);
 	}
-	PhysFrictionEffect(point, velocity, energy, surfaceProps, surfacePropsHit);
+	PhysScrapeEffect(point, velocity, energy, surfaceProps, surfacePropsHit);
 }
 
 void CCollisionEvent::StartTouch(IPhysicsObject *pObject0, IPhysicsObject *pObject1, const phystouch_t *pTouch)

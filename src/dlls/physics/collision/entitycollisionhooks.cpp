@@ -5,8 +5,8 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/combat/physicsimpactdamage.h"
 #include "dlls/physics/sounds/collisioneffects.h"
-#include "dlls/physics/sounds/frictionsounds.h"
 #include "dlls/physics/sounds/impactsounds.h"
+#include "game_shared/physics/scrapereports.h"
 #include "game_shared/soundchannels.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 
@@ -51,5 +51,5 @@ void PhysEntityBaseCollision(CBaseEntity *pEntity, int index, const gamephyscont
 
 void CBaseEntity::PhysicsFriction(IPhysicsObject *pObject, float energy, int surfaceProps, int surfacePropsHit)
 {
-	PhysFrictionScrapeSound(this, pObject, energy, surfaceProps, surfacePropsHit);
+	PhysScrapeSound(this, pObject, energy, surfaceProps, surfacePropsHit);
 }

@@ -9,7 +9,7 @@
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
 #include "game_shared/physics/physicsworld.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/physics/solidsetdefaults.h"
 #include "dlls/physics/sounds/frictionsounds.h"
 #include "dlls/physics/surfaceprops.h"

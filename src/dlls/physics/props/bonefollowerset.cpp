@@ -4,7 +4,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/bonefollower.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiohitbox.h"
 #include "interfaces/iqphysicsobject.h"

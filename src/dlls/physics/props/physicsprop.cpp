@@ -14,7 +14,7 @@
 #include "dlls/physics/props/enablemotionfixup.h"
 #include "dlls/physics/props/physkeylimits.h"
 #include "dlls/physics/props/propmassscale.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/player/qd2player.h"
 #include "game_shared/collision/collisiongroups.h"

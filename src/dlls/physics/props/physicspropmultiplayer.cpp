@@ -4,6 +4,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "game_shared/physics/propdata/multiplayerphysicsmode.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/convar/convar.h"
@@ -39,12 +40,7 @@ SERVER_NETCLASS_REGISTER(CPhysicsPropMultiplayer, DT_PhysicsPropMultiplayer)
 
 int PhysicsPropMultiplayerMode(const Vector &size, float mass)
 {
-	const float minimum = sv_pushaway_clientside_size.GetFloat();
-	if (minimum * minimum * minimum > size.x * size.y * size.z)
-		return PHYSICS_MULTIPLAYER_CLIENTSIDE;
-	if (mass < CPhysicsPropMultiplayer::PUSHAWAY_MASS_LIMIT)
-		return PHYSICS_MULTIPLAYER_NON_SOLID;
-	return PHYSICS_MULTIPLAYER_SOLID;
+	return MultiplayerPhysicsModeFor(size, mass, sv_pushaway_clientside_size.GetFloat());
 }
 
 void CPhysicsPropMultiplayer::SetPhysicsMode(int mode)

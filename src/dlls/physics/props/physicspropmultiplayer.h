@@ -14,9 +14,6 @@ public:
 	DATADESC_DECLARE();
 	SERVER_NETCLASS_DECLARE();
 
-	// A body this light is pushed away by players.
-	static constexpr float PUSHAWAY_MASS_LIMIT = 8.0f;
-
 	void Spawn() override;
 
 	// The mode from prop data ("physicsmode") is kept.

@@ -2,7 +2,7 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/solids/physmodelcreate.h"
+#include "game_shared/physics/physmodelcreate.h"
 #include "game_shared/physics/solidsetdefaults.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicsobject.h"

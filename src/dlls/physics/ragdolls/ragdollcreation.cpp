@@ -4,7 +4,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/ragdolls/ragdollprop.h"
 #include "dlls/physics/ragdolls/ragdollpropattached.h"
-#include "dlls/physics/ragdolls/ragdollretirement.h"
+#include "game_shared/physics/ragdollretirement.h"
 #include "game_shared/studio/studiobone.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiomodelproperties.h"
@@ -137,7 +137,7 @@ CBaseEntity *CreateServerRagdoll(CBaseAnimating *pAnimating, int forceBone, cons
 	else if (useLRURetirement)
 	{
 		pRagdoll->AddSpawnFlags(CRagdollProp::kRagdollFlagUseLruRetirement);
-		RagdollRetirement().MoveToNewest(pRagdoll);
+		RagdollRetirement().MarkMostRecent(pRagdoll);
 	}
 	pRagdoll->SetCollisionBounds(pAnimating->CollisionProp()->OBBMins(), pAnimating->CollisionProp()->OBBMaxs());
 	return pRagdoll;

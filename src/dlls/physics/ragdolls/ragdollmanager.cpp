@@ -2,7 +2,7 @@
 
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/physics/ragdolls/ragdollretirement.h"
+#include "game_shared/physics/ragdollretirement.h"
 #include "interfaces/edict.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"

@@ -8,12 +8,12 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/ragdolls/ragdollretirement.h"
 #include "dlls/physics/save/physsaverestoremanager.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "game_shared/physics/propdata/massequivalent.h"
+#include "game_shared/physics/ragdollretirement.h"
 #include "game_shared/studio/studiobone.h"
 #include "game_shared/studio/studioheader.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -342,7 +342,7 @@ void CRagdollProp::OnRestore()
 	BaseClass::OnRestore();
 	m_ragdoll.listCount = RagdollElementCount(m_ragdoll);
 	if (HasSpawnFlags(kRagdollFlagUseLruRetirement))
-		RagdollRetirement().MoveToNewest(this);
+		RagdollRetirement().MarkMostRecent(this);
 	if (m_ragdoll.listCount > 0)
 	{
 		m_ragdoll.list[0].pObject = GetPhysicsObject();

@@ -5,7 +5,7 @@
 #include "dlls/physics/collisionpairs.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/save/physobjsaveops.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/solidsetdefaults.h"
 #include "game_shared/studio/studioheader.h"

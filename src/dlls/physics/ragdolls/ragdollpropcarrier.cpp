@@ -12,11 +12,11 @@
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/impact/physicsimpactdamage.h"
 #include "dlls/physics/ragdolls/ragdollboogie.h"
-#include "dlls/physics/ragdolls/ragdollretirement.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/bloodcolors.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/physicsgameflags.h"
+#include "game_shared/physics/ragdollretirement.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicsobject.h"
@@ -157,7 +157,7 @@ void CRagdollProp::OnPickedUp(CBasePlayer *pPlayer, int reason)
 								   RAGDOLLCARRY_SHORT_BOOGIE_SECONDS, 0);
 	}
 	if (HasSpawnFlags(kRagdollFlagUseLruRetirement))
-		RagdollRetirement().MoveToNewest(this);
+		RagdollRetirement().MarkMostRecent(this);
 	if (HasSpawnFlags(kRagdollFlagEnableMotionOnPickup))
 	{
 		for (int i = 0; i < m_ragdoll.listCount; ++i)
@@ -179,7 +179,7 @@ void CRagdollProp::OnDropped(CBasePlayer *pPlayer, int reason)
 		CRagdollBoogie::Create(this, RAGDOLLCARRY_BOOGIE_MAGNITUDE, CurrentTime(), RAGDOLLCARRY_BOOGIE_SECONDS,
 							   CRagdollBoogie::SF_RAGDOLL_BOOGIE_ELECTRICAL);
 	if (HasSpawnFlags(kRagdollFlagUseLruRetirement))
-		RagdollRetirement().MoveToNewest(this);
+		RagdollRetirement().MarkMostRecent(this);
 	if (GetCollisionGroup() == COLGROUP_TOUCHABLE_DEBRIS)
 		SetThink(&CRagdollProp::SetDebrisThink, CurrentTime() + 5.0f, DEBRIS_CONTEXT);
 	if (reason != RAGDOLLCARRY_LAUNCHED)

@@ -15,18 +15,9 @@ ConVar collision_shake_time("collision_shake_time", "0.5");
 
 namespace
 {
-constexpr float EFFECT_CONCRETE_DUST_ENERGY = 7840.0f;
-constexpr float EFFECT_DIRT_DUST_ENERGY = 2250.0f;
-constexpr float EFFECT_SPARKS_ENERGY = 25000.0f;
 constexpr float EFFECT_SHAKE_MIN_MASS = 500.0f;
 constexpr float EFFECT_SHAKE_MIN_SPEED = 30.0f;
 constexpr float EFFECT_SHAKE_MIN_GAP = 0.25f;
-
-char EffectMaterialOf(int surfaceProps)
-{
-	const surfaceprops_t *pSurface = g_pPhysicsSurfaceProps ? g_pPhysicsSurfaceProps->GetSurfaceData(surfaceProps) : nullptr;
-	return pSurface ? static_cast<char>(pSurface->m_nGameMaterial & 0xFF) : '\0';
-}
 
 void EmitDust(const Vector &origin, const Vector &direction, float size, float speed)
 {
@@ -34,22 +25,6 @@ void EmitDust(const Vector &origin, const Vector &direction, float size, float s
 		g_pEffects->Dust(origin, direction, size, speed);
 }
 } // namespace
-
-void PhysFrictionEffect(const Vector &contactPoint, const Vector &velocity, float energy, int surfaceProps,
-						int surfacePropsHit)
-{
-	Vector direction = -velocity;
-	VectorNormalize(direction);
-	const char hit = EffectMaterialOf(surfacePropsHit);
-	if ((hit == 'C' && energy >= EFFECT_CONCRETE_DUST_ENERGY) || (hit == 'D' && energy >= EFFECT_DIRT_DUST_ENERGY))
-		EmitDust(contactPoint, direction, 1.0f, 16.0f);
-	const char own = EffectMaterialOf(surfaceProps);
-	if (energy > EFFECT_SPARKS_ENERGY && (own == 'M' || own == 'G') && (hit == 'C' || hit == 'M'))
-	{
-		if (g_pEffects)
-			g_pEffects->MetalSparks(contactPoint, direction);
-	}
-}
 
 void PhysCollisionScreenShake(const gamephyscontact_t *pEvent, int index)
 {

@@ -4,14 +4,10 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/recipientfilter.h"
 #include "game_shared/sound/soundenvelopecontroller.h"
-#include "interfaces/iqphysicssurfaceprops.h"
 #include "interfaces/iqsoundemitter.h"
 
 namespace
 {
-constexpr float FRICTION_MIN_ENERGY = 75.0f;
-// Energy / 15500, squared, is the scrape's volume.
-constexpr float FRICTION_ENERGY_TO_VOLUME = 0.00006451613f;
 constexpr float FRICTION_MIN_VOLUME = 0.0078125f;
 constexpr float FRICTION_MIN_START_VOLUME = 0.1f;
 constexpr float FRICTION_CHANGE_TIME = 0.1f;
@@ -31,11 +27,6 @@ void FreeFrictionSlot(frictionsound_t &slot)
 		CSoundEnvelopeController::GetController().DestroyPatch(slot.pSound);
 	slot = frictionsound_t();
 }
-
-bool SurfaceMaterialIs(const surfaceprops_t *pSurface, char material)
-{
-	return pSurface && static_cast<char>(pSurface->m_nGameMaterial & 0xFF) == material;
-}
 } // namespace
 
 frictionsound_t *PhysFindFrictionSound(const CBaseEntity *pEntity)
@@ -47,25 +38,6 @@ frictionsound_t *PhysFindFrictionSound(const CBaseEntity *pEntity)
 			return &pSlots[i];
 	}
 	return nullptr;
-}
-
-void PhysFrictionScrapeSound(CBaseEntity *pEntity, IPhysicsObject *pObject, float energy, int surfaceProps,
-							 int surfacePropsHit)
-{
-	if (!pEntity || energy < FRICTION_MIN_ENERGY || surfaceProps < 0 || !g_pPhysicsSurfaceProps)
-		return;
-	const surfaceprops_t *pSurface = g_pPhysicsSurfaceProps->GetSurfaceData(surfaceProps);
-	const surfaceprops_t *pHit = g_pPhysicsSurfaceProps->GetSurfaceData(surfacePropsHit);
-	if (!pSurface || SurfaceMaterialIs(pSurface, 'X') || SurfaceMaterialIs(pHit, 'X'))
-		return;
-	unsigned short sound = pSurface->m_nRoughScrapeSound;
-	if (pSurface->m_nSmoothScrapeSound && pHit && pHit->m_flRoughnessFactor < pSurface->m_flRoughThreshold)
-		sound = pSurface->m_nSmoothScrapeSound;
-	const char *pszSound = g_pPhysicsSurfaceProps->GetString(sound);
-	if (!pszSound)
-		return;
-	const float scaled = energy * FRICTION_ENERGY_TO_VOLUME;
-	PhysFrictionSound(pEntity, pObject, pszSound, scaled * scaled);
 }
 
 void PhysFrictionSound(CBaseEntity *pEntity, IPhysicsObject *, const char *pszSoundName, float volume)

@@ -9,9 +9,6 @@ class IPhysicsObject;
 
 // The slot playing the entity's scrape, or null.
 frictionsound_t *PhysFindFrictionSound(const CBaseEntity *pEntity);
-// The scrape of the surface against the hit surface at the friction energy.
-void PhysFrictionScrapeSound(CBaseEntity *pEntity, IPhysicsObject *pObject, float energy, int surfaceProps,
-							 int surfacePropsHit);
 // Starts the entity's scrape sound in a free slot, or moves its playing one to the volume.
 void PhysFrictionSound(CBaseEntity *pEntity, IPhysicsObject *pObject, const char *pszSoundName, float volume);
 // Stops and frees the entity's slot (an entity is deleted).

@@ -26,16 +26,6 @@ std::vector<impactsound_t> &ImpactSoundQueue()
 	return s_Queue;
 }
 
-Vector ImpactOrigin(CBaseEntity *pEntity, IPhysicsObject *pObject)
-{
-	Vector origin(0, 0, 0);
-	if (pObject)
-		pObject->GetPosition(&origin, nullptr);
-	else if (pEntity)
-		origin = pEntity->GetAbsOrigin();
-	return origin;
-}
-
 // The soft sound when the hit surface is softer than this surface's threshold
 // or the hit slower than its hard speed; else the hard one.
 unsigned short ImpactSoundOf(const surfaceprops_t &surface, const surfaceprops_t *pHit, float speed)
@@ -84,28 +74,8 @@ void PhysicsImpactSound(CBaseEntity *pEntity, IPhysicsObject *pObject, int chann
 void PhysQueueImpactSound(CBaseEntity *pEntity, IPhysicsObject *pObject, int channel, int surfaceProps,
 						  int surfacePropsHit, float volume, float speed)
 {
-	speed += 0.0001f;
-	std::vector<impactsound_t> &queue = ImpactSoundQueue();
-	const int entityIndex = pEntity ? pEntity->entindex() : 0;
-	for (size_t i = queue.size(); i-- > 0;)
-	{
-		impactsound_t &entry = queue[i];
-		if (entry.surfaceProps != static_cast<uint16_t>(surfaceProps))
-			continue;
-		if (volume > entry.volume)
-		{
-			entry.pEntity = pEntity;
-			entry.entityIndex = entityIndex;
-			entry.soundChannel = channel;
-			entry.surfacePropsHit = static_cast<uint16_t>(surfacePropsHit);
-			entry.origin = ImpactOrigin(pEntity, pObject);
-		}
-		entry.volume += volume;
-		entry.impactSpeed = std::max(entry.impactSpeed, speed);
-		return;
-	}
-	queue.push_back({pEntity, entityIndex, channel, volume, speed, static_cast<uint16_t>(surfaceProps),
-					 static_cast<uint16_t>(surfacePropsHit), ImpactOrigin(pEntity, pObject)});
+	QueueImpactSoundEntry(ImpactSoundQueue(), pEntity, pEntity ? pEntity->entindex() : 0, channel, pObject,
+						  surfaceProps, surfacePropsHit, volume, speed);
 }
 
 void PlayImpactSounds()

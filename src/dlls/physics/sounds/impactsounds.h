@@ -3,26 +3,13 @@
 // per tick before the clients are updated. Break sounds play at once.
 #pragma once
 
+#include "game_shared/physics/impactsoundentry.h"
 #include "ostrum1/mathlib/vector.h"
 
-#include <cstdint>
 #include <vector>
 
 class CBaseEntity;
 class IPhysicsObject;
-
-struct impactsound_t
-{
-	CBaseEntity *pEntity;
-	int entityIndex;
-	int soundChannel;
-	float volume;
-	float impactSpeed;
-	uint16_t surfaceProps;
-	uint16_t surfacePropsHit;
-	// Where the loudest hit of the entry was.
-	Vector origin;
-};
 
 // Queues the impact unless it is too quiet or too slow; its volume comes from its speed.
 void PhysicsImpactSound(CBaseEntity *pEntity, IPhysicsObject *pObject, int channel, int surfaceProps,

@@ -7,7 +7,7 @@
 #include "dlls/entities/util/files.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/solids/physicsgametrace.h"
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "dlls/physics/vehicles/baseservervehicle.h"
 #include "dlls/physics/vehicles/propvehicle.h"
 #include "dlls/physics/vehicles/vehiclesounds.h"

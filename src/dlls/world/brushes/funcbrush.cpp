@@ -2,7 +2,7 @@
 
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
-#include "dlls/physics/solids/physmodelcreate.h"
+#include "game_shared/physics/physmodelcreate.h"
 #include "interfaces/iqphysicsobject.h"
 
 #include <cstdio>

@@ -1,8 +1,6 @@
 #include "game_shared/physics/propdata/breakblocks.h"
 
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/physics/physicssupport.h"
-#include "interfaces/iqmodelinfoserver.h"
+#include "game_shared/physics/propdata/propdataservices.h"
 #include "interfaces/iqphysicscollision.h"
 
 #include <strings.h>

@@ -1,7 +1,7 @@
 #include "game_shared/physics/propdata/breakmodelsprecached.h"
 
-#include "dlls/entities/base/baseentity.h"
 #include "game_shared/physics/propdata/breakblocks.h"
+#include "game_shared/physics/propdata/propdataservices.h"
 #include "ostrum0/dbg.h"
 
 #include <vector>

@@ -1,14 +1,11 @@
 #include "game_shared/physics/propdata/propbreakablecreate.h"
 
-#include "dlls/entities/animation/baseanimating.h"
-#include "dlls/entities/list/entitylist.h"
-#include "dlls/entities/util/engineservices.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/propdata/breakablewithpropdata.h"
 #include "game_shared/physics/propdata/breakblocks.h"
 #include "game_shared/physics/propdata/propdata.h"
+#include "game_shared/physics/propdata/propdataservices.h"
 #include "interfaces/edict.h"
-#include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
@@ -22,7 +19,8 @@
 
 namespace
 {
-ConVar props_break_max_pieces("props_break_max_pieces", "-1", 0,
+// Both libraries define it; the client's copy follows the server's value.
+ConVar props_break_max_pieces("props_break_max_pieces", "-1", FCVAR_SHARED_VALUE,
 							  "Maximum prop breakable piece count (-1 = model default)");
 
 // Every model of this game has one skin family.
@@ -80,12 +78,12 @@ int BreakPiecesToCount(const std::vector<BreakModelDesc_t> &pieces, CBaseEntity 
 
 // The piece placed on the owner's bone or attachment; false when the name
 // names neither.
-bool PlaceBreakPieceOnOwner(CBaseAnimating *pOwner, const BreakModelDesc_t &desc, const modeldata_t *pPieceModel,
-							Vector &position, QAngle &angles)
+bool PlaceBreakPieceOnOwner(CPropDataAnimating *pOwner, const BreakModelDesc_t &desc,
+							const modeldata_t *pPieceModel, Vector &position, QAngle &angles)
 {
 	if (desc.m_bPlacementIsBone)
 	{
-		const int bone = pOwner->FindBone(desc.m_PlacementName.c_str());
+		const int bone = PropDataFindBone(pOwner, desc.m_PlacementName.c_str());
 		if (bone < 0)
 			return false;
 		pOwner->GetBonePosition(bone, position, angles);
@@ -98,7 +96,7 @@ bool PlaceBreakPieceOnOwner(CBaseAnimating *pOwner, const BreakModelDesc_t &desc
 struct BreakOwner_t
 {
 	CBaseEntity *m_pEntity = nullptr;
-	CBaseAnimating *m_pAnimating = nullptr;
+	CPropDataAnimating *m_pAnimating = nullptr;
 	int m_nSkin = 0;
 };
 
@@ -132,8 +130,8 @@ void CreateExplicitPieces(const std::vector<BreakModelDesc_t> &pieces, const Bre
 		if (pPhysics)
 			pPhysics->GetVelocityAtPoint(position, &velocity);
 		const int skin = owner.m_nSkin > BREAK_MODEL_SKIN_FAMILIES ? 0 : owner.m_nSkin;
-		CBaseEntity *pPiece =
-			CreateBreakPiece(owner.m_pEntity, desc, position, angles, velocity, params.m_AngularVelocity, skin, params);
+		CBaseEntity *pPiece = PropBreakableCreatePiece(owner.m_pEntity, desc, position, angles, velocity,
+													   params.m_AngularVelocity, skin, params);
 		if (!pPiece || desc.m_flBurstScale == 0.0f)
 			continue;
 		Vector direction = position - params.m_Origin;
@@ -227,8 +225,9 @@ void CreateGenericChunks(CBaseEntity *pEntity, IBreakableWithPropData *pBreakabl
 		VectorNormalize(velocity);
 		velocity *= params.m_flDefaultBurstScale;
 		const QAngle angles = pEntity->GetAbsAngles();
-		CBaseEntity *pPiece = pszModel ? CreateBreakPiece(pEntity, desc, position, angles, velocity,
-														  Vector(0.0f, 0.0f, 0.0f), pBreakable->GetBreakSkin(), params)
+		CBaseEntity *pPiece = pszModel ? PropBreakableCreatePiece(pEntity, desc, position, angles, velocity,
+																  Vector(0.0f, 0.0f, 0.0f),
+																  pBreakable->GetBreakSkin(), params)
 									   : nullptr;
 		if (pPiece)
 			AlignBreakChunk(pEntity, pPiece, angles);
@@ -262,11 +261,8 @@ void PropBreakableCreateAll(int modelIndex, IPhysicsObject *pPhysics, const Brea
 	maxPieces = PropBreakableMaxPieces(maxPieces, props_break_max_pieces.GetInt(), ignoreLimit);
 	std::vector<BreakModelDesc_t> pieces;
 	ReadBreakBlocks(pieces, modelIndex, params.m_flDefaultBurstScale, params.m_nDefaultCollisionGroup);
-	if (!PropBreakableHasRoom(gEntList.NumberOfEdicts(), BreakPiecesToCount(pieces, pEntity, maxPieces)))
-	{
-		DevMsg("Failed to create PropBreakable: would exceed MAX_EDICTS\n");
+	if (!PropBreakableHasRoomFor(BreakPiecesToCount(pieces, pEntity, maxPieces)))
 		return;
-	}
 	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
 	const char *pszCollision = pModel ? g_pModelInfo->GetCollisionText(pModel) : nullptr;
 	if (!pszCollision || !*pszCollision)

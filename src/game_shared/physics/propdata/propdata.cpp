@@ -1,11 +1,8 @@
 #include "game_shared/physics/propdata/propdata.h"
 
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/util/engineservices.h"
+#include "game_shared/physics/propdata/propdataservices.h"
 #include "game_shared/physics/propdata/propinteractions.h"
 #include "interfaces/iqfilesystem.h"
-#include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/text/numberconvert.h"
@@ -18,13 +15,6 @@
 namespace
 {
 constexpr const char *PROPDATA_FILE_NAME = "scripts/propdata.txt";
-// Does not take physics damage (the physics prop's spawn flag).
-constexpr int PROPDATA_SF_NO_PHYSICS_DAMAGE = 2;
-
-string_t PropDataPooledName(const char *pszText)
-{
-	return *pszText ? AllocPooledString(pszText) : STRING_NONE;
-}
 
 // The collision box's volume with its thinnest axis counted as 1, over 1024.
 int PropDataMaxPieceSize(const Vector &size)
@@ -40,18 +30,13 @@ int PropDataMaxPieceSize(const Vector &size)
 	return FloatToIntTruncated(std::floor(scaled.x * scaled.y * scaled.z / 1024.0f));
 }
 
-bool PropDataKeepsMapHealth(const CBaseEntity *pEntity)
-{
-	return pEntity->ClassMatches("prop_physics_override") || pEntity->ClassMatches("prop_dynamic_override");
-}
-
 void ApplyPropDataHealth(CBaseEntity *pEntity, IBreakableWithPropData *pBreakable, KeyValues *pSection)
 {
 	pEntity->SetHealth(pSection->GetInt("health", pEntity->GetHealth()));
 	pBreakable->SetExplosionDamage(pSection->GetFloat("explosive_damage", pBreakable->GetExplosionDamage()));
 	pBreakable->SetExplosionRadius(pSection->GetFloat("explosive_radius", pBreakable->GetExplosionRadius()));
 	if (pEntity->GetHealth() != 0)
-		pEntity->RemoveSpawnFlags(PROPDATA_SF_NO_PHYSICS_DAMAGE);
+		PropDataAllowPhysicsDamage(pEntity);
 }
 
 void ApplyPropDataFlags(IBreakableWithPropData *pBreakable, KeyValues *pSection)
@@ -195,7 +180,7 @@ int CPropData::ApplyBaseSection(CBaseEntity *pEntity, const char *pszName)
 	if (!CanEnterBase(pEntity, pszName))
 		return PROPDATA_BAD;
 	if (pBreakable->GetBasePropDataName() == STRING_NONE)
-		pBreakable->SetBasePropDataName(AllocPooledString(pSection->GetName()));
+		pBreakable->SetBasePropDataName(PropDataPooledName(pSection->GetName()));
 	m_BaseChain.emplace_back(pszName);
 	const int result = ApplyPropSection(pEntity, pSection, pSection->GetFirstSubKey());
 	m_BaseChain.pop_back();

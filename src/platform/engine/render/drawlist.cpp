@@ -90,3 +90,14 @@ size_t DrawFrame_t::ItemCount() const
 		nItems += view.m_Items.size();
 	return nItems;
 }
+
+std::vector<const DrawView_t *> PaintedViews(const DrawFrame_t &frame)
+{
+	std::vector<const DrawView_t *> views;
+	views.reserve(frame.m_KeptViews.size() + frame.m_Views.size());
+	for (const std::shared_ptr<const DrawView_t> &pView : frame.m_KeptViews)
+		views.push_back(pView.get());
+	for (const DrawView_t &view : frame.m_Views)
+		views.push_back(&view);
+	return views;
+}

@@ -188,8 +188,15 @@ struct DrawFrame_t
 	int m_nScreenWidth = 0;
 	int m_nScreenHeight = 0;
 	std::vector<DrawView_t> m_Views;
+	// Views of earlier frames into render targets whose drawing still stands
+	// when this frame begins, oldest first (targethistory.h): a picture of the
+	// frame draws them before its own views, as the targets kept them.
+	std::vector<std::shared_ptr<const DrawView_t>> m_KeptViews;
 	// Items dropped (not finite, or past the frame's limit).
 	int m_nDropped = 0;
 
 	size_t ItemCount() const;
 };
+
+// The views a picture of the frame draws, in order: its kept views, then its own.
+std::vector<const DrawView_t *> PaintedViews(const DrawFrame_t &frame);

@@ -178,8 +178,8 @@ void CPaintedPicture::UploadVertices(const DrawFrame_t &frame)
 {
 	m_Vertices.clear();
 	m_First.clear();
-	for (const DrawView_t &view : frame.m_Views)
-		for (const DrawItem_t &item : view.m_Items)
+	for (const DrawView_t *pView : PaintedViews(frame))
+		for (const DrawItem_t &item : pView->m_Items)
 		{
 			if (!HasDrawnVertices(item))
 				continue;
@@ -213,8 +213,12 @@ bool CPaintedPicture::Draw(const DrawFrame_t &frame, const std::string &target, 
 	}
 	UploadVertices(frame);
 	m_Queries.clear();
-	m_Fog = DrawFog_t();
 	size_t iDrawn = 0;
+	// What the targets kept from earlier frames is drawn first, under its own fog.
+	m_Fog = DrawFog_t();
+	for (const std::shared_ptr<const DrawView_t> &pKept : frame.m_KeptViews)
+		DrawView(*pKept, iDrawn);
+	m_Fog = DrawFog_t();
 	for (const DrawView_t &view : frame.m_Views)
 		DrawView(view, iDrawn);
 	glDisable(GL_SCISSOR_TEST);

@@ -3,7 +3,9 @@
 // order, each into its target (the screen for "", else a render target of that
 // name: at least as large as every viewport drawn into it, or the size the view
 // gives), within its viewport, after its clears, through its matrices
-// (viewmatrices.h). Every target starts the picture opaque black.
+// (viewmatrices.h). Every target starts the picture opaque black; then the
+// frame's kept views (what render targets still hold from earlier frames:
+// targethistory.h) are drawn the same way, before the frame's own views.
 //
 // Items: each one with vertices is drawn as triangles or lines, its vertex
 // colours times its colour modulation and blend (alpha), through its model

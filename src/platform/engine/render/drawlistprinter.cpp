@@ -89,6 +89,27 @@ std::string PrintedFogText(const DrawItem_t &item)
 		   NumbersText(fog.m_flColour, 3);
 }
 
+// Where a shadow item's shadow falls, after its other fields: " shadow kind K
+// origin X Y Z direction X Y Z distance D size W H", and for a silhouette
+// " rect X Y W H", the part of its shadow texture it shows; nothing for other
+// kinds or a shadow item without its values.
+std::string ShadowValuesText(const DrawItem_t &item)
+{
+	// Origin (3), direction (3), maximum distance, width, height and creation
+	// kind; a silhouette's texture rectangle (4) after them.
+	constexpr size_t SHADOW_VALUE_COUNT = 10;
+	constexpr size_t SILHOUETTE_VALUE_COUNT = SHADOW_VALUE_COUNT + 4;
+	if (item.m_eKind != DRAW_ITEM_SHADOW || item.m_Values.size() < SHADOW_VALUE_COUNT)
+		return "";
+	const float *pValues = item.m_Values.data();
+	const std::string rect = item.m_Values.size() >= SILHOUETTE_VALUE_COUNT
+								 ? " rect " + NumbersText(pValues + SHADOW_VALUE_COUNT, 4)
+								 : std::string();
+	return " shadow kind " + NumbersText(pValues + 9, 1) + " origin " + NumbersText(pValues, 3) + " direction " +
+		   NumbersText(pValues + 3, 3) + " distance " + NumbersText(pValues + 6, 1) + " size " +
+		   NumbersText(pValues + 7, 2) + rect;
+}
+
 std::string DrawItemLine(size_t iItem, const DrawItem_t &item)
 {
 	return "  item " + std::to_string(iItem) + ": " + DrawItemKindName(item.m_eKind) + " scope " +
@@ -99,7 +120,7 @@ std::string DrawItemLine(size_t iItem, const DrawItem_t &item)
 		   NumbersText(item.m_flColourModulation, 3) + " blend " + NumbersText(&item.m_flBlend, 1) + " mode " +
 		   BlendModeName(item.m_Shading.m_eBlend) + " vertices " + std::to_string(item.m_Vertices.size()) + " bounds " +
 		   NumbersText(item.m_flMins, 3) + " " + NumbersText(item.m_flMaxs, 3) + " text " + QuotedDrawText(item.m_strText) +
-		   ClearedText(item) + PrintedFogText(item);
+		   ClearedText(item) + PrintedFogText(item) + ShadowValuesText(item);
 }
 } // namespace
 

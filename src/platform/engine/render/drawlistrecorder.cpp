@@ -22,6 +22,7 @@ void CDrawListRecorder::BeginFrame(int nTick, int nScreenWidth, int nScreenHeigh
 	m_Current.m_nTick = m_nLastTick = nTick;
 	m_Current.m_nScreenWidth = m_nScreenWidth = nScreenWidth;
 	m_Current.m_nScreenHeight = m_nScreenHeight = nScreenHeight;
+	m_Current.m_KeptViews = m_History.KeptViews();
 	m_nNextView = 0;
 	m_nFrameItems = 0;
 	m_iScreenView = -1;
@@ -42,6 +43,7 @@ void CDrawListRecorder::EndFrame()
 	m_Frames[1] = std::move(m_Frames[0]);
 	m_Frames[0] = std::move(m_Current);
 	m_Current = DrawFrame_t();
+	m_History.TakeFrame(*m_Frames[0]);
 	g_VProfCurrentProfile.StopRecording();
 }
 
@@ -165,4 +167,5 @@ void CDrawListRecorder::Clear()
 {
 	m_Frames[0].reset();
 	m_Frames[1].reset();
+	m_History.Clear();
 }

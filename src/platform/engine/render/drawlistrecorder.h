@@ -2,10 +2,12 @@
 // closes each client frame; the engine services open views and add items in
 // draw order. The newest two finished frames are kept. While a frame is open
 // the profiler keeps its scope stack (CVProfile's recording), so that each item
-// names the scope it was drawn in.
+// names the scope it was drawn in. Each frame begins with the views of earlier
+// frames whose drawing still stands in render targets (its m_KeptViews).
 #pragma once
 
 #include "engine/render/drawlist.h"
+#include "engine/render/targethistory.h"
 
 #include <algorithm>
 #include <optional>
@@ -57,7 +59,8 @@ public:
 	// The newest finished frame, and the one before it; null when none.
 	const DrawFrame_t *Newest() const;
 	const DrawFrame_t *Previous() const;
-	// Forgets every finished frame (a level change).
+	// Forgets every finished frame and what render targets hold from them (a
+	// level change).
 	void Clear();
 
 private:
@@ -80,6 +83,7 @@ private:
 	DrawFrame_t m_Current;
 	std::vector<OpenView_t> m_OpenViews;
 	std::optional<DrawFrame_t> m_Frames[2];
+	CTargetHistory m_History;
 	int m_nNextView = 0;
 	int m_nFramesBegun = 0;
 	int m_nLastTick = 0;

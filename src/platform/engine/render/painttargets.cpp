@@ -38,8 +38,10 @@ std::map<std::string, std::pair<int, int>> CPaintTargets::Sizes(const DrawFrame_
 	std::map<std::string, std::pair<int, int>> sizes;
 	if (frame.m_nScreenWidth > 0 && frame.m_nScreenHeight > 0)
 		sizes[""] = {frame.m_nScreenWidth, frame.m_nScreenHeight};
-	for (const DrawView_t &view : frame.m_Views)
+	const std::vector<const DrawView_t *> views = PaintedViews(frame);
+	for (const DrawView_t *pView : views)
 	{
+		const DrawView_t &view = *pView;
 		// A view that is not drawn makes no target of its own.
 		if (ViewProjectionProblem(view))
 			continue;
@@ -51,11 +53,11 @@ std::map<std::string, std::pair<int, int>> CPaintTargets::Sizes(const DrawFrame_
 					   static_cast<long long>(view.m_nY) + view.m_nHeight);
 	}
 	// A frame copy's destination holds its source.
-	for (const DrawView_t &view : frame.m_Views)
-		for (const DrawItem_t &item : view.m_Items)
+	for (const DrawView_t *pView : views)
+		for (const DrawItem_t &item : pView->m_Items)
 			if (item.m_eKind == DRAW_ITEM_FRAME_COPY)
 			{
-				const std::pair<int, int> source = sizes[view.m_strTarget];
+				const std::pair<int, int> source = sizes[pView->m_strTarget];
 				GrowSizeTo(sizes[CopyDestination(item)], source.first, source.second);
 			}
 	return sizes;

@@ -16,7 +16,8 @@ struct DrawFrame_t;
 class CPaintTargets
 {
 public:
-	// Sizes every target the frame draws into (or copies into) and clears them;
+	// Sizes every target the frame draws into (or copies into), in its kept
+	// views or its own, and clears them;
 	// targets of earlier pictures that it does not use are released. A target
 	// whose size is refused is said once a picture and not drawn.
 	void Begin(const DrawFrame_t &frame);

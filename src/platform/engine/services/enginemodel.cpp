@@ -6,6 +6,7 @@
 #include "engine/services/engineclient.h"
 #include "engine/services/materialshading.h"
 #include "engine/services/materialsystem.h"
+#include "engine/services/matrender/matrendercontext.h"
 #include "engine/services/quadvertices.h"
 #include "engine/services/standincalls.h"
 #include "interfaces/iclientnetworkable.h"
@@ -200,6 +201,8 @@ int CEngineModel::DrawModelShadow(IClientRenderable *pRenderable, int)
 	item.m_Shading.m_bDepthWrite = false;
 	for (DrawVertex_t &vertex : item.m_Vertices)
 		std::copy_n(SHADOW_COLOUR, 4, vertex.m_flColour);
+	// Into the shadow texture the caller draws in, under its view.
+	CMatRenderContext::Get().PlaceWorldItem(item);
 	CDrawListRecorder::Get().Add(std::move(item));
 	return 1;
 }
@@ -305,6 +308,21 @@ void CEngineModel::RemoveAllDecals(ModelInstanceHandle_t hInstance)
 		return;
 	pInstance->m_Decals.clear();
 	StandInCalls().RecordNumbers(MODEL_SERVICE, "RemoveAllDecals", INSTANCE_DETAIL, hInstance);
+}
+
+void CEngineModel::RecomputeStaticLighting(ModelInstanceHandle_t hInstance)
+{
+	Instance_t *pInstance = Find(hInstance);
+	if (!pInstance)
+		return;
+	++pInstance->m_nLightingBakes;
+	StandInCalls().RecordNumbers(MODEL_SERVICE, "RecomputeStaticLighting", INSTANCE_DETAIL, hInstance);
+}
+
+int CEngineModel::InstanceLightingBakes(ModelInstanceHandle_t hInstance) const
+{
+	const Instance_t *pInstance = Find(hInstance);
+	return pInstance ? pInstance->m_nLightingBakes : 0;
 }
 
 IClientRenderable *CEngineModel::InstanceOwner(ModelInstanceHandle_t hInstance) const

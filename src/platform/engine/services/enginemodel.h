@@ -66,11 +66,15 @@ public:
 	void AddDecal(ModelInstanceHandle_t hInstance, const raydesc_t &ray, const Vector &decalUp, int nDecalIndex,
 				  int nBody, bool bNoPokeThru, int nMaxLODToDecal) override;
 	void RemoveAllDecals(ModelInstanceHandle_t hInstance) override;
+	// The host's models are drawn unlit: the instance only counts its bakes.
+	void RecomputeStaticLighting(ModelInstanceHandle_t hInstance) override;
 
 	// The renderable that owns the instance; null for a free or unknown handle.
 	IClientRenderable *InstanceOwner(ModelInstanceHandle_t hInstance) const;
 	// The decals of the instance, oldest first; empty for a free or unknown handle.
 	const std::deque<ModelDecal_t> &InstanceDecals(ModelInstanceHandle_t hInstance) const;
+	// How often the instance's static lighting was computed; 0 for a free or unknown handle.
+	int InstanceLightingBakes(ModelInstanceHandle_t hInstance) const;
 	int InstanceCount() const { return static_cast<int>(m_Instances.size() - m_FreeHandles.size()); }
 
 private:
@@ -78,6 +82,7 @@ private:
 	{
 		IClientRenderable *m_pOwner = nullptr;
 		std::deque<ModelDecal_t> m_Decals;
+		int m_nLightingBakes = 0;
 	};
 	Instance_t *Find(ModelInstanceHandle_t hInstance);
 	const Instance_t *Find(ModelInstanceHandle_t hInstance) const;

@@ -3,7 +3,9 @@
 // asked to draw into the host's draw lists (see the interface for when views
 // open and close): the running level's faces leaf by leaf with the world's
 // decals, its brush models, the water's fog, the screen fade and the engine's
-// 2-D layer; the frame's dynamic lights and projected shadows once in a view.
+// 2-D layer; the frame's dynamic lights and projected shadows once in a view
+// (the shadows after the world's opaque faces of a world list, or after all
+// of the world DrawWorld draws).
 // Every leaf is visible from everywhere: the level has no visibility data. The
 // sky's faces draw nothing (the view's clear colour is the sky), and while the
 // stub material system stands in for the client's 3-D part no face is drawn.
@@ -284,6 +286,11 @@ private:
 	// or its others.
 	void DrawLeaf(CLevelScene &scene, int nLeaf, int nWaterId, int nFlags, bool bTranslucent, float flWaterZAdjust,
 				  const std::vector<SceneLight_t> &dynamicLights);
+	// The list's opaque world faces the flags draw, and the world's decals
+	// once in a view that draws the world.
+	void DrawWorldLeaves(IQWorldList *pList, int nFlags, float flWaterZAdjust);
+	// The projected shadows, once in a view.
+	void RecordShadowsOnce();
 
 	// Whether an effect the whole view shares is recorded now: once in each
 	// view this service opened (nRecordedIn: the serial of the view it was
@@ -498,6 +505,20 @@ void CEngineRenderView::DrawLeaf(CLevelScene &scene, int nLeaf, int nWaterId, in
 
 void CEngineRenderView::DrawWorldList(IQWorldList *pList, int nFlags, float flWaterZAdjust)
 {
+	DrawWorldLeaves(pList, nFlags, flWaterZAdjust);
+	// Shadows lie on the world's opaque faces, under what is drawn after them.
+	if ((nFlags & WORLD_DRAW_WORLD) && RunningLevelScene() && ListOf(pList))
+		RecordShadowsOnce();
+}
+
+void CEngineRenderView::RecordShadowsOnce()
+{
+	if (FirstInOpenView(m_nShadowsRecordedIn))
+		EngineShadowMgr().RecordShadows();
+}
+
+void CEngineRenderView::DrawWorldLeaves(IQWorldList *pList, int nFlags, float flWaterZAdjust)
+{
 	CLevelScene *pScene = RunningLevelScene();
 	const CWorldList *pWorldList = ListOf(pList);
 	if (!pScene || !pWorldList)
@@ -544,15 +565,14 @@ void CEngineRenderView::DrawWorld(const Vector &, const QAngle &)
 	CWorldList list;
 	WorldListLeaves_t leaves;
 	BuildWorldList(&list, leaves, true, -1);
-	DrawWorldList(&list, WORLD_DRAW_EVERYTHING, 0.0f);
+	DrawWorldLeaves(&list, WORLD_DRAW_EVERYTHING, 0.0f);
 	// Translucent faces from the last leaf to the first.
 	for (int i = leaves.m_nLeafCount - 1; i >= 0; --i)
 	{
 		if (LeafHasTranslucentSurfaces(&list, i, WORLD_DRAW_EVERYTHING))
 			DrawTranslucentLeafSurfaces(&list, i, WORLD_DRAW_EVERYTHING);
 	}
-	if (FirstInOpenView(m_nShadowsRecordedIn))
-		EngineShadowMgr().RecordShadows();
+	RecordShadowsOnce();
 }
 
 void CEngineRenderView::DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &origin,
@@ -599,6 +619,9 @@ void CEngineRenderView::DrawBrushModelShadow(IClientRenderable *pRenderable)
 	draw.m_angAngles = pRenderable->GetDrawAngles();
 	draw.m_bFlat = true;
 	AppendBrushModelItems(*pScene, pScene->FacesOf(*pModel->m_pBrushes), draw, {}, false, m_Items);
+	// Into the shadow texture the caller draws in, under its view.
+	for (DrawItem_t &item : m_Items)
+		CMatRenderContext::Get().PlaceWorldItem(item);
 	RecordItems(m_Items);
 }
 

@@ -1,14 +1,12 @@
 #include "engine/services/engineshadowmgr.h"
 
-#include "engine/level/hostlevel.h"
-#include "engine/level/level.h"
 #include "engine/render/drawlistrecorder.h"
-#include "engine/services/materialshading.h"
+#include "engine/services/flashlightfrustum.h"
 #include "engine/services/materialsystem.h"
-#include "engine/services/quadvertices.h"
+#include "engine/services/shadowclipping.h"
+#include "engine/services/shadowdrawing.h"
 #include "engine/services/standincalls.h"
-#include "interfaces/contents.h"
-#include "interfaces/iqmaterialsystem.h"
+#include "engine/services/staticpropmgrclient.h"
 #include "ostrum1/interface/interface.h"
 
 #include <algorithm>
@@ -16,33 +14,9 @@
 namespace
 {
 constexpr const char *SHADOW_MGR_SERVICE = QENGINESHADOWMGR_INTERFACE_VERSION;
-// A blob floats this far off the surface it falls on.
-constexpr float BLOB_LIFT = 0.1f;
+constexpr unsigned short NO_SILHOUETTE = 0xFFFF;
 
 CEngineShadowMgr g_EngineShadowMgr;
-
-// Where the segment first meets the world's solid brushes: the fraction along
-// it and the plane met; none when it meets nothing.
-std::optional<BrushTrace_t> TraceWorld(const Vector &start, const Vector &delta)
-{
-	const CLevel *pLevel = HostLevel().Level();
-	if (!pLevel)
-		return std::nullopt;
-	BrushRay_t ray = {start, delta, Vector(0.0f, 0.0f, 0.0f), true};
-	BrushTrace_t trace;
-	pLevel->World().ClipRay(ray, CONTENTS_SOLID, trace);
-	if (trace.m_flFraction >= 1.0f || trace.m_bStartSolid || !trace.m_bHitPlane)
-		return std::nullopt;
-	return trace;
-}
-
-// How much of a blob is left at that distance from its origin.
-float BlobFade(const ShadowProjection_t &projection, float flDistance)
-{
-	if (projection.m_flFalloffAmount <= 0.0f)
-		return 1.0f;
-	return std::clamp(1.0f - (flDistance - projection.m_flFalloffOffset) / projection.m_flFalloffAmount, 0.0f, 1.0f);
-}
 } // namespace
 
 CEngineShadowMgr &EngineShadowMgr()
@@ -98,6 +72,9 @@ void CEngineShadowMgr::DestroyShadow(ShadowHandle_t handle)
 	if (!pShadow)
 		return;
 	*pShadow = Shadow_t();
+	m_BrushModelShadows.RemoveShadowEverywhere(handle);
+	m_InstanceShadows.RemoveShadowEverywhere(handle);
+	StaticPropMgrClient().ForgetShadow(handle);
 	m_Free.push_back(handle);
 }
 
@@ -143,6 +120,7 @@ void CEngineShadowMgr::SetShadowTextureRect(ShadowHandle_t handle, float x, floa
 		pShadow->m_flTextureRect[1] = y;
 		pShadow->m_flTextureRect[2] = flWidth;
 		pShadow->m_flTextureRect[3] = flHeight;
+		pShadow->m_bTextureRectSet = true;
 	}
 }
 
@@ -182,7 +160,47 @@ void CEngineShadowMgr::ProjectFlashlight(ShadowHandle_t handle, const Matrix4x4 
 		pShadow->m_Projection.m_flMaxDistance = pShadow->m_Flashlight.m_flFarDistance;
 		pShadow->m_Projection.m_WorldToTexture = worldToTexture;
 		pShadow->m_bProjected = true;
+		pShadow->m_FlashlightFrustum = FlashlightLitVolume(worldToTexture);
 	}
+}
+
+const Frustum &CEngineShadowMgr::FlashlightFrustum(ShadowHandle_t handle) const
+{
+	const Shadow_t *pShadow = Find(handle);
+	return pShadow && pShadow->m_FlashlightFrustum ? *pShadow->m_FlashlightFrustum : EmptyFrustum();
+}
+
+void CEngineShadowMgr::CastOnBrushModel(ShadowHandle_t handle, const modeldata_t *pModel, const Vector &,
+										const QAngle &)
+{
+	if (Find(handle) && pModel)
+		m_BrushModelShadows.Add(pModel, handle);
+}
+
+void CEngineShadowMgr::ClearBrushModelShadows(const modeldata_t *pModel)
+{
+	m_BrushModelShadows.RemoveAll(pModel);
+}
+
+void CEngineShadowMgr::CastOnModelInstance(ShadowHandle_t handle, ModelInstanceHandle_t hInstance)
+{
+	if (Find(handle) && hInstance != MODEL_INSTANCE_INVALID)
+		m_InstanceShadows.Add(hInstance, handle);
+}
+
+void CEngineShadowMgr::ClearModelInstanceShadows(ModelInstanceHandle_t hInstance)
+{
+	m_InstanceShadows.RemoveAll(hInstance);
+}
+
+std::vector<ShadowHandle_t> CEngineShadowMgr::ShadowsOnBrushModel(const modeldata_t *pModel) const
+{
+	return m_BrushModelShadows.ShadowsOn(pModel);
+}
+
+std::vector<ShadowHandle_t> CEngineShadowMgr::ShadowsOnModelInstance(ModelInstanceHandle_t hInstance) const
+{
+	return m_InstanceShadows.ShadowsOn(hInstance);
 }
 
 bool CEngineShadowMgr::IsShadowEnabled(ShadowHandle_t handle) const
@@ -223,29 +241,26 @@ const Matrix4x4 *CEngineShadowMgr::FlashlightProjection(ShadowHandle_t handle) c
 																		   : nullptr;
 }
 
-void CEngineShadowMgr::AddBlob(const Shadow_t &shadow, DrawItem_t &item) const
+bool CEngineShadowMgr::DrawsSilhouette(const Shadow_t &shadow)
 {
-	const ShadowProjection_t &projection = shadow.m_Projection;
-	const Vector reach = projection.m_vecDirection * projection.m_flMaxDistance;
-	const std::optional<BrushTrace_t> trace = TraceWorld(projection.m_vecOrigin, reach);
-	if (!trace)
+	return shadow.m_nUserData != NO_SILHOUETTE && shadow.m_bTextureRectSet;
+}
+
+void CEngineShadowMgr::AddDrawing(const Shadow_t &shadow, DrawItem_t &item)
+{
+	if (!DrawsSilhouette(shadow))
+	{
+		AppendBlobShadow(shadow.m_Projection, shadow.m_pMaterial, item);
 		return;
-	// The trace stops a little short of the surface: the blob lies on it.
-	const Vector stop = projection.m_vecOrigin + reach * trace->m_flFraction;
-	const Vector ground = stop - trace->m_vecNormal * (trace->m_vecNormal.Dot(stop) - trace->m_flDist);
-	QuadCorners_t quad = QuadOnPlane(ground, trace->m_vecNormal, projection.m_flWidth / 2,
-									 projection.m_flHeight / 2, BLOB_LIFT);
-	quad.m_flColour[0] = quad.m_flColour[1] = quad.m_flColour[2] = 0.0f;
-	quad.m_flColour[3] = BLOB_OPACITY * BlobFade(projection, ground.DistTo(projection.m_vecOrigin));
-	AppendQuad(item.m_Vertices, quad);
-	const std::vector<DrawShading_t> passes =
-		shadow.m_pMaterial ? ShadeMaterial(shadow.m_pMaterial, nullptr) : std::vector<DrawShading_t>();
-	if (!passes.empty())
-		item.m_Shading = passes.front();
-	item.m_Shading.m_eBlend = RENDER_BLEND_ALPHA;
-	item.m_Shading.m_bDepthWrite = false;
-	if (shadow.m_pMaterial)
-		item.m_strMaterial = shadow.m_pMaterial->GetName();
+	}
+	ShadowTextureRect_t rect;
+	std::copy_n(shadow.m_flTextureRect, 4, rect.m_flRect);
+	AppendSilhouetteShadow(shadow.m_Projection, rect, shadow.m_pMaterial, item);
+	// Nothing of a silhouette shows on the light's side of its caster.
+	std::vector<ShadowCutPlane_t> planes;
+	for (const ShadowClipPlane_t &plane : shadow.m_ClipPlanes)
+		planes.push_back({plane.m_vecNormal, plane.m_flDistance});
+	ClipShadowTriangles(planes, item.m_Vertices);
 }
 
 std::optional<DrawItem_t> CEngineShadowMgr::ShadowItem(ShadowHandle_t handle) const
@@ -261,8 +276,11 @@ std::optional<DrawItem_t> CEngineShadowMgr::ShadowItem(ShadowHandle_t handle) co
 					 projection.m_vecDirection.x, projection.m_vecDirection.y, projection.m_vecDirection.z,
 					 projection.m_flMaxDistance,  projection.m_flWidth,		   projection.m_flHeight,
 					 static_cast<float>(pShadow->m_nCreationKind)};
+	// A silhouette says which part of its shadow texture it shows.
+	if (DrawsSilhouette(*pShadow))
+		item.m_Values.insert(item.m_Values.end(), pShadow->m_flTextureRect, pShadow->m_flTextureRect + 4);
 	if (pShadow->m_bEnabled && pShadow->m_nCreationKind == SHADOW_CREATE_SHADOW && !IsMaterialStubStandingIn())
-		AddBlob(*pShadow, item);
+		AddDrawing(*pShadow, item);
 	if (item.m_Vertices.empty())
 		for (int axis = 0; axis < 3; ++axis)
 			item.m_flMins[axis] = item.m_flMaxs[axis] = projection.m_vecOrigin[axis];

@@ -92,7 +92,7 @@ protected:
 		pDissolve->OnDataChanged(DATA_UPDATE_CREATED);
 		return pDissolve;
 	}
-	static IPhysicsObject *Body(C_ClientRagdoll *pRagdoll) { return pRagdoll->m_pRagdoll->GetElement(0); }
+	static IPhysicsObject *Body(C_ClientRagdoll *pRagdoll) { return pRagdoll->m_pRagdoll->GetElementObject(0); }
 	static float BodyHeight(C_ClientRagdoll *pRagdoll)
 	{
 		Vector origin;

@@ -66,6 +66,8 @@ public:
 		colour = m_vecColour;
 	}
 	int GetStaticPropCount() const override { return 4; }
+	void CastOnStaticProp(ShadowHandle_t, IClientRenderable *) override {}
+	void ClearStaticPropShadows(IClientRenderable *) override {}
 
 	std::vector<Decal> m_Decals;
 	std::vector<int> m_Clips;

@@ -159,7 +159,7 @@ protected:
 		pEntity->SetAbsOrigin(origin);
 		return dynamic_cast<C_ClientRagdoll *>(pEntity->CreateClientRagdoll(true));
 	}
-	static float BoneMass(C_BaseAnimating &ragdoll) { return ragdoll.GetRagdoll()->GetElement(0)->GetMass(); }
+	static float BoneMass(C_BaseAnimating &ragdoll) { return ragdoll.GetRagdoll()->GetElementObject(0)->GetMass(); }
 
 	CBoneCrossingTrace m_Trace;
 	std::unique_ptr<CListedPartition> m_pPartition;

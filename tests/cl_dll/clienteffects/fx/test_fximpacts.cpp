@@ -92,7 +92,7 @@ TEST_F(FxImpactsTest, AShotThroughARagdollPushesItAndIsReportedOnlyWhenAsked)
 		if (c.m_bRagdollInTheWay)
 			m_Clip.MakeSolid(pRagdoll);
 		if (c.m_bNewRagdoll)
-			AddToRagdollRetirementList(pRagdoll);
+			RememberNewRagdoll(pRagdoll);
 		traceresult_t trace;
 		const bool bReported = TraceBulletImpact(Vector(100, 0, 0), Vector(0, 0, 0), 'C', 2, 0, m_pWall, trace,
 												 c.m_nFlags);

@@ -192,7 +192,7 @@ TEST_F(TEExplosionTest, ABlastPushesWhatItSeesInItsRadiusByTheForceLeftThere)
 		m_World.m_flWallX = c.m_flWallX;
 		m_World.m_pWallEntity = c.m_eWall == MODEL_SURFACE ? pModel : nullptr;
 		if (c.m_nTick >= 0)
-			AddToRagdollRetirementList(pModel);
+			RememberNewRagdoll(pModel);
 		for (int i = 0; i < c.m_nTick; ++i)
 			NextTick();
 		Arrive(origin, 100, 50, 0);

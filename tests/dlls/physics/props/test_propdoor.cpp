@@ -11,7 +11,7 @@
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/physics/penetration/physicsentitysolver.h"
-#include "dlls/physics/solids/physmodelcreate.h"
+#include "game_shared/physics/physmodelcreate.h"
 #include "dlls/world/areaportal.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/mathlib/tracerecords.h"

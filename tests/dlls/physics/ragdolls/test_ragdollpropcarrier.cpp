@@ -11,8 +11,8 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/ragdolls/ragdollboogie.h"
-#include "dlls/physics/ragdolls/ragdollretirement.h"
 #include "game_shared/physics/physicsgameflags.h"
+#include "game_shared/physics/ragdollretirement.h"
 #include "game_shared/takedamageinfo.h"
 #include "interfaces/iqphysicsobject.h"
 
@@ -213,14 +213,14 @@ TEST_F(RagdollPropCarrierTest, ThePickUpAndTheDropMoveOnlyARetiringRagdollToTheN
 		if (!c.m_bDrop)
 		{
 			for (const EHANDLE &hRagdoll : ragdolls)
-				RagdollRetirement().MoveToNewest(hRagdoll.Get());
+				RagdollRetirement().MarkMostRecent(hRagdoll.Get());
 			ASSERT_TRUE(carrier.PickUp(pFirst, 1));
 		}
 		else
 		{
 			ASSERT_TRUE(carrier.PickUp(pFirst, 1));
 			for (const EHANDLE &hRagdoll : ragdolls)
-				RagdollRetirement().MoveToNewest(hRagdoll.Get());
+				RagdollRetirement().MarkMostRecent(hRagdoll.Get());
 			carrier.Drop();
 		}
 		EXPECT_EQ(RagdollRetirement().CountListed(), 3) << "moved, never listed twice";

@@ -5,9 +5,9 @@
 
 #include "dlls/entities/io/variant.h"
 #include "dlls/physics/ragdolls/ragdollmanager.h"
-#include "dlls/physics/ragdolls/ragdollretirement.h"
 #include "dlls/player/baseplayer.h"
 #include "engine/services/engineserver.h"
+#include "game_shared/physics/ragdollretirement.h"
 #include "ostrum1/convar/convar.h"
 #include "support/spawnwithkeys.h"
 
@@ -77,7 +77,7 @@ protected:
 			CBaseEntity *pRagdoll = Create(STAND_IN_CLASS);
 			const float x = layout[i] == 'v' ? 200.0f : -200.0f;
 			pRagdoll->SetAbsOrigin(Vector(x, 20.0f * static_cast<float>(i), 0.0f));
-			RagdollRetirement().MoveToNewest(pRagdoll);
+			RagdollRetirement().MarkMostRecent(pRagdoll);
 			m_Ragdolls.push_back(EHANDLE(pRagdoll));
 		}
 	}
@@ -153,8 +153,8 @@ TEST_F(RagdollRetirementTest, MovingToTheNewestEndMakesARagdollTheLastToGo)
 	AddLocalPlayer();
 	RagdollRetirement().SetMaxRagdollCount(2);
 	ListRagdolls("vvvv");
-	RagdollRetirement().MoveToNewest(m_Ragdolls[0].Get());
-	RagdollRetirement().MoveToNewest(m_Ragdolls[1].Get());
+	RagdollRetirement().MarkMostRecent(m_Ragdolls[0].Get());
+	RagdollRetirement().MarkMostRecent(m_Ragdolls[1].Get());
 	EXPECT_EQ(RagdollRetirement().CountListed(), 4) << "moved, not added twice";
 	EXPECT_EQ(PassAndSurvivors(), "01");
 }
@@ -163,7 +163,7 @@ TEST_F(RagdollRetirementTest, EntriesOfRemovedRagdollsAreForgottenAtTheNextPass)
 {
 	RagdollRetirement().SetMaxRagdollCount(5);
 	ListRagdolls("vvv");
-	RagdollRetirement().MoveToNewest(nullptr);
+	RagdollRetirement().MarkMostRecent(nullptr);
 	UTIL_Remove(m_Ragdolls[1].Get());
 	gEntList.CleanupDeleteList();
 	EXPECT_EQ(RagdollRetirement().CountListed(), 4);

@@ -131,6 +131,42 @@ TEST(DrawListPrinterTest, FogItemSaysTheFogItSets)
 	}
 }
 
+// A shadow item's line goes on with where its shadow falls and its creation
+// kind, and a silhouette's with its texture rectangle; one without all its
+// values says nothing more.
+TEST(DrawListPrinterTest, ShadowItemSaysWhereItsShadowFalls)
+{
+	const struct
+	{
+		const char *m_pszName;
+		std::vector<float> m_Values;
+		std::string m_strTail;
+	} cases[] = {
+		{"a flashlight", {1, 2, 64, 1, 0, 0, 750, 0, 0, 2},
+		 " text \"4\" shadow kind 2 origin 1 2 64 direction 1 0 0 distance 750 size 0 0"},
+		{"a shadow", {10, 20, 40, 0.6f, 0, -0.8f, 100, 20, 30, 1},
+		 " text \"4\" shadow kind 1 origin 10 20 40 direction 0.6 0 -0.8 distance 100 size 20 30"},
+		{"a silhouette", {10, 20, 40, 0.6f, 0, -0.8f, 100, 20, 30, 1, 0.25f, 0.5f, 0.125f, 0.0625f},
+		 " text \"4\" shadow kind 1 origin 10 20 40 direction 0.6 0 -0.8 distance 100 size 20 30"
+		 " rect 0.25 0.5 0.125 0.0625"},
+		{"without all its values", {10, 20, 40}, " text \"4\""},
+	};
+	for (const auto &shadowCase : cases)
+	{
+		DrawFrame_t frame = ListedFrame();
+		DrawItem_t shadow;
+		shadow.m_eKind = DRAW_ITEM_SHADOW;
+		shadow.m_strText = "4";
+		shadow.m_Values = shadowCase.m_Values;
+		frame.m_Views[0].m_Items = {shadow};
+		const std::vector<std::string> lines = DrawListLines(frame, "shadow");
+		ASSERT_GE(lines.size(), 3u) << shadowCase.m_pszName;
+		ASSERT_GE(lines[2].size(), shadowCase.m_strTail.size()) << lines[2];
+		EXPECT_EQ(lines[2].substr(lines[2].size() - shadowCase.m_strTail.size()), shadowCase.m_strTail)
+			<< shadowCase.m_pszName << ": " << lines[2];
+	}
+}
+
 struct FilterCase_t
 {
 	const char *m_pszFilter;

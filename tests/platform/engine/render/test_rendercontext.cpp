@@ -59,7 +59,9 @@ TEST(RenderContextTest, WithoutDriverSaysWhyOnceAndDrawsNothing)
 		GTEST_SKIP() << "this is the child";
 	const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 	const testsupport::ProcessResult result = testsupport::RunProcess(
-		{"/usr/bin/env", std::string(CHILD_VARIABLE) + "=1", "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl.json",
+		// The child runs its one case whatever share of the cases this run has.
+		{"/usr/bin/env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX", std::string(CHILD_VARIABLE) + "=1",
+		 "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl.json",
 		 "__EGL_VENDOR_LIBRARY_DIRS=/nonexistent", self, "--gtest_filter=RenderContextTest.ChildWithoutDriver"});
 	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
 	EXPECT_EQ(testsupport::CountOf(result.m_Output, "render: no OpenGL context ("), 1) << result.m_Output;

@@ -110,12 +110,14 @@ long long CMatRenderContext::DestinationKey() const
 
 void CMatRenderContext::SyncMatrices() const
 {
+	// A target's view is drawn under the stacks its drawer set, and when it
+	// closes the view around it is not new: its drawer's stacks stand.
+	if (m_Views.OwnsCurrentView())
+		return;
 	const long long key = DestinationKey();
 	if (key == m_nSyncedKey)
 		return;
 	m_nSyncedKey = key;
-	if (m_Views.OwnsCurrentView())
-		return;
 	const DrawView_t &view = DestinationView();
 	m_Matrices.LoadViewsOwn(MATRIX_STACK_VIEW, ViewsOwnViewMatrix(view), key);
 	m_Matrices.LoadViewsOwn(MATRIX_STACK_PROJECTION, ViewsOwnProjectionMatrix(view), key);
@@ -472,6 +474,15 @@ std::vector<DrawShading_t> CMatRenderContext::Shading(IQMaterial *pMaterial, voi
 	if (!pMaterial)
 		return {DrawShading_t{}};
 	return ShadeMaterial(pMaterial, pProxyData);
+}
+
+void CMatRenderContext::PlaceWorldItem(DrawItem_t &item)
+{
+	BeginContent();
+	Matrix4x4 model;
+	item.m_bHasModelMatrix = ItemModelMatrix(model);
+	if (item.m_bHasModelMatrix)
+		ToColumnMajorArray(model, item.m_flModelMatrix);
 }
 
 void CMatRenderContext::RecordMesh(const CDynamicMesh &mesh)

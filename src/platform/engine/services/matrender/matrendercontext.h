@@ -36,6 +36,10 @@ public:
 	// Records fog and clip state set while no view was open (the render view
 	// calls it when it opens a view; the next draw does it otherwise).
 	void FlushPendingState();
+	// An item made outside the dynamic mesh, its vertices in world space, as a
+	// mesh drawn now would be: the current target's view opened for it and the
+	// matrices on the stacks carried in its model matrix.
+	void PlaceWorldItem(DrawItem_t &item);
 	// Runs the restore callbacks, in the order they were added; their count.
 	int RestoreDevice();
 
@@ -111,7 +115,7 @@ private:
 	const DrawView_t &DestinationView() const;
 	long long DestinationKey() const;
 	// Loads a newly opened view's own matrices (views of render targets keep
-	// the stacks as they are).
+	// the stacks as they are, and so does the view around one when it closes).
 	void SyncMatrices() const;
 	// Opens the current target's view when needed and records pending state.
 	void BeginContent();

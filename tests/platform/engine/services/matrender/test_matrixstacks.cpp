@@ -1,7 +1,8 @@
 // The render context's matrix stacks: push and pop, the builders against
 // values worked by hand, the model matrix a mesh is recorded with, geometry
 // given in eye space (view stack loaded with identity) recorded back in world
-// space, and a pop with nothing pushed ignored with one warning.
+// space, a target drawn fragment by fragment under the stacks its drawer set,
+// and a pop with nothing pushed ignored with one warning.
 #include "matrenderfixture.h"
 
 #include "engine/render/viewmatrices.h"
@@ -194,6 +195,60 @@ TEST_F(MatrixStackTest, AViewWithAnEarlierViewsIdStillGetsItsOwnMatrices)
 	recorder.BeginView(moved);
 	EXPECT_NEAR(Apply(MATRIX_STACK_VIEW, 10.0f, 0.0f, 0.0f).z, -100.0f, 1e-4f);
 	recorder.EndView();
+}
+
+// A target drawn in fragments, as the shadow atlas is: the projection and view
+// stacks set once in the scene's view for the whole target, each fragment its
+// own viewport, clear and view matrix. Every fragment's drawing lands at the
+// same spot of its own fragment, not only the first one's.
+TEST_F(MatrixStackTest, EachFragmentOfATargetIsDrawnUnderTheStacksItsDrawerSet)
+{
+	constexpr int FRAGMENT_SIDE = 64;
+	const int fragmentXs[] = {768, 832, 0};
+	CDrawListRecorder::Get().BeginView(EyeView());
+	ASSERT_TRUE(m_Context.CreateRenderTarget("_rt_Fragments", 1024, 1024, 0, 11, 2));
+	m_Context.SelectMatrixStack(MATRIX_STACK_PROJECTION);
+	m_Context.PushMatrix();
+	m_Context.LoadIdentity();
+	m_Context.Scale(1.0f, -1.0f, 1.0f);
+	m_Context.Ortho(0.0, 0.0, 1.0, 1.0, -9999.0, 0.0);
+	m_Context.SelectMatrixStack(MATRIX_STACK_VIEW);
+	m_Context.PushMatrix();
+	m_Context.SetRenderTarget("_rt_Fragments");
+	// World units 0 .. 100 across the fragment.
+	const Matrix4x4 worldToFragment = ScaleMatrix(0.01f, 0.01f, 0.01f);
+	for (int x : fragmentXs)
+	{
+		m_Context.SetViewport(x, 0, FRAGMENT_SIDE, FRAGMENT_SIDE);
+		m_Context.Clear(true, false);
+		m_Context.LoadMatrix(worldToFragment);
+		DrawTriangle(25.0f, 50.0f, 10.0f);
+	}
+	m_Context.SetRenderTarget("");
+	m_Context.SelectMatrixStack(MATRIX_STACK_PROJECTION);
+	m_Context.PopMatrix();
+	m_Context.SelectMatrixStack(MATRIX_STACK_VIEW);
+	m_Context.PopMatrix();
+	CDrawListRecorder::Get().EndView();
+
+	const DrawFrame_t &frame = Finish();
+	size_t nFragments = 0;
+	for (const DrawView_t &view : frame.m_Views)
+	{
+		if (view.m_strTarget != "_rt_Fragments")
+			continue;
+		ASSERT_LT(nFragments, std::size(fragmentXs));
+		EXPECT_EQ(view.m_nX, fragmentXs[nFragments]);
+		ASSERT_EQ(view.m_Items.size(), 1u) << "fragment " << nFragments;
+		const DrawItem_t &item = view.m_Items[0];
+		// A quarter across and half way down its fragment, one pixel tall.
+		EXPECT_NEAR(item.m_flMins[0], view.m_nX + FRAGMENT_SIDE / 4, 1e-3f) << "fragment " << nFragments;
+		EXPECT_NEAR(item.m_flMaxs[0], view.m_nX + FRAGMENT_SIDE / 4, 1e-3f) << "fragment " << nFragments;
+		EXPECT_GE(item.m_flMins[1], view.m_nY + FRAGMENT_SIDE / 2 - 1.0f) << "fragment " << nFragments;
+		EXPECT_LE(item.m_flMaxs[1], view.m_nY + FRAGMENT_SIDE / 2 + 1.0f) << "fragment " << nFragments;
+		++nFragments;
+	}
+	EXPECT_EQ(nFragments, std::size(fragmentXs));
 }
 
 TEST_F(MatrixStackTest, PopWithNothingPushedIsIgnoredWithOneWarning)

@@ -5,8 +5,8 @@
 
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicskeys.h"
+#include "game_shared/sharedclassnames.h"
 
-class CBaseEntity;
 class CPhysCollide;
 
 // A moveable object of the model's solid (the model's first solid without one);
@@ -32,8 +32,8 @@ IPhysicsObject *PhysModelCreateBoxOfSurface(CBaseEntity *pEntity, const Vector &
 											const char *pszName, bool isStatic);
 IPhysicsObject *PhysModelCreateOBB(CBaseEntity *pEntity, const Vector &mins, const Vector &maxs, const Vector &origin,
 								   const QAngle &angles, bool isStatic);
-// The box collision model of the bounds, recorded with the "Physics" save block,
-// which keeps it (one per box) until the level ends: callers never destroy it.
+// The box collision model of the bounds, kept (one per box) until the level
+// ends, each library its own way: callers never destroy it.
 CPhysCollide *PhysCreateBbox(const Vector &mins, const Vector &maxs);
 
 // The box defaults: default parameters, mass 85, inertia 1e24, surface "default".
@@ -44,7 +44,8 @@ int PhysSurfaceIndex(const char *pszSurfaceProp);
 void PhysSetWorldMaterialTable(const int *pTable, int count);
 
 // Clears the object's game data, removes its collision pairs (and the entity's
-// when the entity is being removed) and destroys it in the environment.
+// when the entity is being removed) and destroys it in the environment; the
+// library stops tracking it first.
 void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *pEntity = nullptr);
 // Turns the object's collisions off when the brush model's contents hold
 // nothing that blocks players or NPCs (water alone, say); a null object or a

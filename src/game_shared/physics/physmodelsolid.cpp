@@ -1,8 +1,6 @@
-#include "dlls/physics/solids/physmodelsolid.h"
+#include "game_shared/physics/physmodelsolid.h"
 
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/physics/physicssupport.h"
+#include "game_shared/physics/physicsside.h"
 #include "game_shared/physics/solidsetdefaults.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicscollision.h"
@@ -108,7 +106,7 @@ bool PhysModelParseSolid(physsoliddesc_t &solid, CBaseEntity *pEntity, const CPh
 	}
 	solid.params.enableCollisions = true;
 	solid.params.pGameData = pEntity;
-	solid.params.pName = pEntity ? STRING(pEntity->GetModelName()) : "";
+	solid.params.pName = PhysEntityModelName(pEntity);
 	return bFound;
 }
 

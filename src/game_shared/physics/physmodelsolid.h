@@ -5,8 +5,8 @@
 
 #include "interfaces/iqphysicskeys.h"
 #include "interfaces/string_t.h"
+#include "game_shared/sharedclassnames.h"
 
-class CBaseEntity;
 class CPhysCollisionSet;
 
 // The collision set of the model of the index (kept under the model's name

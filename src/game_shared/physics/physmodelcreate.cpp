@@ -1,12 +1,8 @@
-#include "dlls/physics/solids/physmodelcreate.h"
+#include "game_shared/physics/physmodelcreate.h"
 
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physsavedmodels.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
-#include "dlls/physics/solids/physmodelsolid.h"
 #include "game_shared/contentsmasks.h"
+#include "game_shared/physics/physicsside.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/physics/solidsetdefaults.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -61,7 +57,7 @@ IPhysicsObject *CreateBoxObject(CBaseEntity *pEntity, const Vector &mins, const 
 										 ? g_pModelInfo->GetStudioModelHeader(pModel)
 										 : nullptr;
 	return PhysModelCreateBoxOfSurface(pEntity, mins, maxs, origin, angles, pStudio ? pStudio->SurfacePropName() : "flesh",
-									   pEntity ? STRING(pEntity->GetModelName()) : "", isStatic);
+									   PhysEntityModelName(pEntity), isStatic);
 }
 } // namespace
 
@@ -79,21 +75,22 @@ IPhysicsObject *PhysModelCreateBoxOfSurface(CBaseEntity *pEntity, const Vector &
 	CPhysCollide *pBox = PhysCreateBbox(mins, maxs);
 	IPhysicsObject *pObject = PhysModelCreateCustom(pEntity, pBox, origin, angles, pszName, isStatic, &solid);
 	if (pObject)
-		GetPhysSaveRestoreManager()->AssociateModel(pObject, pBox);
+		PhysTrackBoxObject(pObject, pBox);
 	return pObject;
 }
 
 int PhysSurfaceIndex(const char *pszSurfaceProp)
 {
-	if (!pszSurfaceProp || !*pszSurfaceProp || !g_pPhysicsSurfaceProps)
+	IQPhysicsSurfaceProps *pSurfaceProps = PhysSurfaceTable();
+	if (!pszSurfaceProp || !*pszSurfaceProp || !pSurfaceProps)
 		return -1;
-	return g_pPhysicsSurfaceProps->GetSurfaceIndex(pszSurfaceProp);
+	return pSurfaceProps->GetSurfaceIndex(pszSurfaceProp);
 }
 
 void PhysSetWorldMaterialTable(const int *pTable, int count)
 {
-	if (g_pPhysicsSurfaceProps)
-		g_pPhysicsSurfaceProps->SetWorldMaterialTable(pTable, count);
+	if (IQPhysicsSurfaceProps *pSurfaceProps = PhysSurfaceTable())
+		pSurfaceProps->SetWorldMaterialTable(pTable, count);
 }
 
 void PhysGetDefaultSolid(physsoliddesc_t &solid)
@@ -128,7 +125,7 @@ IPhysicsObject *PhysModelCreate(CBaseEntity *pEntity, int modelIndex, const Vect
 	if (contents & PHYS_FLUID_CONTENTS)
 		contents |= CONTENTS_SOLID;
 	ApplyContents(pObject, contents);
-	GetPhysSaveRestoreManager()->AssociateModel(pObject, modelIndex);
+	PhysTrackModelObject(pObject, modelIndex);
 	return pObject;
 }
 
@@ -148,7 +145,7 @@ IPhysicsObject *PhysModelCreateUnmoveable(CBaseEntity *pEntity, int modelIndex, 
 		return nullptr;
 	pObject->SetGameData(pEntity);
 	ApplyContents(pObject, BrushModelContents(modelIndex, pSet));
-	GetPhysSaveRestoreManager()->AssociateModel(pObject, modelIndex);
+	PhysTrackModelObject(pObject, modelIndex);
 	return pObject;
 }
 
@@ -172,7 +169,7 @@ IPhysicsObject *PhysModelCreateCustom(CBaseEntity *pEntity, const CPhysCollide *
 		return nullptr;
 	pObject->SetGameData(pEntity);
 	// A new object may sit where a destroyed one was: nothing of that one's model is kept for it.
-	GetPhysSaveRestoreManager()->ForgetModel(pObject);
+	PhysTrackCustomObject(pObject);
 	return pObject;
 }
 
@@ -188,22 +185,17 @@ IPhysicsObject *PhysModelCreateOBB(CBaseEntity *pEntity, const Vector &mins, con
 	return CreateBoxObject(pEntity, mins, maxs, origin, angles, isStatic);
 }
 
-CPhysCollide *PhysCreateBbox(const Vector &mins, const Vector &maxs)
-{
-	return PhysSavedModels().KeptBoxCollide(mins, maxs);
-}
-
 void PhysDestroyObject(IPhysicsObject *pObject, CBaseEntity *pEntity)
 {
 	if (!pObject)
 		return;
-	GetPhysSaveRestoreManager()->ForgetModel(pObject);
+	PhysUntrackObject(pObject);
 	pObject->SetGameData(nullptr);
-	if (g_pPhysicsPairHash)
+	if (IPhysicsObjectPairHash *pPairHash = PhysEntityPairHash())
 	{
-		g_pPhysicsPairHash->RemoveAllPairsForObject(pObject);
+		pPairHash->RemoveAllPairsForObject(pObject);
 		if (pEntity && pEntity->IsMarkedForDeletion())
-			g_pPhysicsPairHash->RemoveAllPairsForObject(pEntity);
+			pPairHash->RemoveAllPairsForObject(pEntity);
 	}
 	if (physenv)
 		physenv->DestroyObject(pObject);
