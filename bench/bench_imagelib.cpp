@@ -177,7 +177,7 @@ template <typename Work>
 	ReportPixels(state, flSeconds, nPixels);
 }
 
-void LibraryRowsBench(benchmark::State &state, ImageLib::ImageFormat format, PlainRowsFn pfnPlain)
+void BM_ConvertRows(benchmark::State &state, ImageLib::ImageFormat format, PlainRowsFn pfnPlain)
 {
 	if (!RowFormsAgree(format, pfnPlain))
 	{
@@ -193,7 +193,7 @@ void LibraryRowsBench(benchmark::State &state, ImageLib::ImageFormat format, Pla
 	});
 }
 
-void PlainRowsBench(benchmark::State &state, ImageLib::ImageFormat format, PlainRowsFn pfnPlain)
+void BM_PlainRows(benchmark::State &state, ImageLib::ImageFormat format, PlainRowsFn pfnPlain)
 {
 	if (!RowFormsAgree(format, pfnPlain))
 	{
@@ -207,36 +207,6 @@ void PlainRowsBench(benchmark::State &state, ImageLib::ImageFormat format, Plain
 		benchmark::DoNotOptimize(target.data());
 		benchmark::ClobberMemory();
 	});
-}
-
-void BM_ConvertRowsToBGR565(benchmark::State &state)
-{
-	LibraryRowsBench(state, ImageLib::IMAGE_FORMAT_BGR565, PlainBGR565);
-}
-
-void BM_PlainRowsToBGR565(benchmark::State &state)
-{
-	PlainRowsBench(state, ImageLib::IMAGE_FORMAT_BGR565, PlainBGR565);
-}
-
-void BM_ConvertRowsToBGRA8888(benchmark::State &state)
-{
-	LibraryRowsBench(state, ImageLib::IMAGE_FORMAT_BGRA8888, PlainBGRA8888);
-}
-
-void BM_PlainRowsToBGRA8888(benchmark::State &state)
-{
-	PlainRowsBench(state, ImageLib::IMAGE_FORMAT_BGRA8888, PlainBGRA8888);
-}
-
-void BM_ConvertRowsToI8(benchmark::State &state)
-{
-	LibraryRowsBench(state, ImageLib::IMAGE_FORMAT_I8, PlainI8);
-}
-
-void BM_PlainRowsToI8(benchmark::State &state)
-{
-	PlainRowsBench(state, ImageLib::IMAGE_FORMAT_I8, PlainI8);
 }
 
 void BM_BoxResample512(benchmark::State &state)
@@ -272,11 +242,13 @@ void BM_PlainBoxResample512(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_ConvertRowsToBGR565)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainRowsToBGR565)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ConvertRowsToBGRA8888)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainRowsToBGRA8888)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ConvertRowsToI8)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainRowsToI8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ConvertRows, ToBGR565, ImageLib::IMAGE_FORMAT_BGR565, PlainBGR565)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainRows, ToBGR565, ImageLib::IMAGE_FORMAT_BGR565, PlainBGR565)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ConvertRows, ToBGRA8888, ImageLib::IMAGE_FORMAT_BGRA8888, PlainBGRA8888)
+	->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainRows, ToBGRA8888, ImageLib::IMAGE_FORMAT_BGRA8888, PlainBGRA8888)
+	->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ConvertRows, ToI8, ImageLib::IMAGE_FORMAT_I8, PlainI8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainRows, ToI8, ImageLib::IMAGE_FORMAT_I8, PlainI8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoxResample512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainBoxResample512)->Unit(benchmark::kMicrosecond);
