@@ -16,7 +16,7 @@
 #include "dlls/entities/saverestore/createsavegamedata.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physsaveblockhandler.h"
+#include "game_shared/physics/save/physsaveblockhandler.h"
 #include "game_shared/physics/physmodelcreate.h"
 #include "game_shared/physics/physmodelsolid.h"
 #include "engine/services/engineserver.h"

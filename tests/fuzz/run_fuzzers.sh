@@ -41,6 +41,7 @@ folder=${folder:-$build/runs/$(date +%Y%m%d-%H%M%S)}
 target_options() {
   case $1 in
     fuzz_physics_block) echo "-max_len=4096 -len_control=0" ;;
+    fuzz_client_restore) echo "-max_len=4096 -len_control=0" ;;
     fuzz_eventaction) echo "-max_len=1400 -len_control=0" ;;
     fuzz_clientcommand) echo "-max_len=4096 -len_control=0" ;;
     fuzz_usercmds) echo "-max_len=2048 -len_control=0" ;;

@@ -5,11 +5,13 @@
 // questions as the test sets them; it keeps the occlusion parameters given
 // last and counts them, numbers the decal materials precached and knows the
 // sentences the test names. It answers for the level as one lit leaf that
-// is all in view.
+// is all in view, and records the collision models it is asked to draw.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
 #include "support/levellessengineclient.h"
+#include "ostrum1/mathlib/color.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <algorithm>
@@ -162,6 +164,21 @@ public:
 	{
 		if (m_AfterScene)
 			m_AfterScene();
+	}
+
+	// One collision model drawn, as asked.
+	struct DrawnCollisionModel_t
+	{
+		const CPhysCollide *m_pCollide = nullptr;
+		IQMaterial *m_pMaterial = nullptr;
+		Matrix3x4 m_Transform;
+		Color m_Colour;
+	};
+	std::vector<DrawnCollisionModel_t> m_DrawnCollisionModels;
+	void DrawCollisionModel(const CPhysCollide *pCollide, IQMaterial *pMaterial, const Matrix3x4 &transform,
+							const Color &colour) override
+	{
+		m_DrawnCollisionModels.push_back({pCollide, pMaterial, transform, colour});
 	}
 };
 } // namespace testsupport

@@ -1,7 +1,8 @@
 // CLevellessEngineClient: the part of a fake engine client that answers for a
 // level of one leaf in area 0, every box visible and uncut, full light (every
 // light style at 1) and no game lumps, with no demo playing and nothing drawn
-// after the scene, for fakes whose tests do not look at the level.
+// after the scene nor of collision models, for fakes whose tests do not look
+// at the level.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
@@ -32,5 +33,6 @@ public:
 	float LightStyleValue(int) override { return 1.0f; }
 	bool IsPlayingDemo() override { return false; }
 	void DrawAfterScene() override {}
+	void DrawCollisionModel(const CPhysCollide *, IQMaterial *, const Matrix3x4 &, const Color &) override {}
 };
 } // namespace testsupport

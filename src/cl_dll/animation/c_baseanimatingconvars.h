@@ -14,3 +14,5 @@ extern ConVar g_ragdoll_fadespeed;
 extern ConVar r_drawothermodels;
 // Draws the physics hulls of bone followers.
 extern ConVar vcollide_wireframe;
+// Draws the collision models of ragdolls and physics props.
+extern ConVar qcollide_wireframe;

@@ -5,6 +5,8 @@
 #include "cl_dll/animation/c_baseanimating.h"
 
 #include "cl_dll/animation/c_clientragdoll.h"
+#include "cl_dll/clienteffects/entities/dissolveclientragdoll.h"
+#include "cl_dll/clienteffects/entities/flameclientragdoll.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
@@ -62,6 +64,9 @@ C_BaseAnimating *C_BaseAnimating::CreateClientRagdoll(bool bSeparateEntity)
 		SnatchModelInstance(pRagdoll);
 		pRagdoll->SetAbsOrigin(GetAbsOrigin());
 		pRagdoll->SetAbsAngles(GetAbsAngles());
+		// The entity's fire or dissolve moves on to the ragdoll.
+		TransferFlameToRagdoll(pRagdoll, this);
+		TransferDissolveToRagdoll(pRagdoll, this);
 		pRagdoll->CreateCableRopes();
 		if (ShouldFadeCorpse())
 		{
@@ -90,9 +95,16 @@ C_BaseAnimating *C_BaseAnimating::CreateClientRagdoll(bool bSeparateEntity)
 	const MoveType_t moveType = GetMoveType();
 	SetMoveType(MOVETYPE_STEP);
 	m_flPlaybackRate = 1.0f;
+	// An entity never given a sequence (its model may have none) is posed the way the blending poses it: with the
+	// first sequence, or the model's bind pose when there is none. Left unposed, every body would start at the
+	// world's origin.
+	const int sequence = m_nSequence;
+	if (sequence == -1)
+		m_nSequence = 0;
 	std::vector<Matrix3x4> earlier(MAX_POSED_BONES), later(MAX_POSED_BONES);
 	SetupBonesAtTime(earlier.data(), t0);
 	GetRagdollStartBones(later.data(), t1);
+	m_nSequence = sequence;
 	pRagdoll->m_pRagdoll = CreateClientRagdollObject(pRagdoll, *pStudioHdr, m_vecForce, GetForceBone(),
 													 earlier.data(), later.data(), t1 - t0);
 	pRagdoll->DestroyShadow();
@@ -106,9 +118,11 @@ C_BaseAnimating *C_BaseAnimating::CreateClientRagdoll(bool bSeparateEntity)
 	SetMoveType(moveType);
 
 	pRagdoll->m_nSequenceAfterRagdoll = m_nSequence;
+	// A model without a ragdoll death keeps the entity's pose for the bones no body moves: a ragdoll without a
+	// sequence would build no bones at all and draw nowhere near its bodies.
 	const int deathSequence = SelectSequenceForActivity(ACT_DIERAGDOLL);
 	pRagdoll->m_nPrevSequence = m_nSequence;
-	pRagdoll->m_nSequence = deathSequence;
+	pRagdoll->m_nSequence = deathSequence != -1 ? deathSequence : std::max(m_nSequence, 0);
 	pRagdoll->m_flPlaybackRate = 0.0f;
 	pRagdoll->UpdatePartitionListEntry();
 	RememberNewRagdoll(pRagdoll);

@@ -2,13 +2,16 @@
 
 #include "cl_dll/animation/c_baseanimatingconvars.h"
 #include "cl_dll/animation/flexrenderoutput.h"
+#include "cl_dll/clienteffects/entities/c_entityflame.h"
 #include "cl_dll/clienteffects/entities/dissolveclientragdoll.h"
+#include "cl_dll/clienteffects/entities/flameclientragdoll.h"
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "cl_dll/clientworld/ragdoll.h"
 #include "cl_dll/clientworld/ragdollretirement.h"
+#include "game_shared/animation/activity.h"
 #include "game_shared/studio/studioheader.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqmodelinfoclient.h"
@@ -47,6 +50,14 @@ float ClientRagdollNow()
 {
 	return g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 }
+
+// A record saved with the entity that lies behind a pointer member: the
+// ragdoll the class map makes for a restore to read into.
+fielddesc_t ClientRagdollRecordBehindPointer(fielddesc_t field)
+{
+	field.m_nFlags |= FIELDFLAG_POINTER;
+	return field;
+}
 } // namespace
 
 ENTITY_FACTORY(client_ragdoll, C_ClientRagdoll);
@@ -70,6 +81,8 @@ DATADESC_BEGIN(C_ClientRagdoll)
 	DATADESC_ARRAY(m_flScaleEnd, FIELD_FLOAT, RAGDOLL_FLAME_SLOTS),
 	DATADESC_ARRAY(m_flScaleTimeStart, FIELD_FLOAT, RAGDOLL_FLAME_SLOTS),
 	DATADESC_ARRAY(m_flScaleTimeEnd, FIELD_FLOAT, RAGDOLL_FLAME_SLOTS),
+	ClientRagdollRecordBehindPointer(
+		DataDescEmbedded("m_pRagdoll", offsetof(DataDescClass, m_pRagdoll), &CRagdoll::m_DataMap, sizeof(CRagdoll *))),
 DATADESC_END(C_ClientRagdoll)
 
 C_ClientRagdoll::C_ClientRagdoll(bool bMakeRagdoll)
@@ -113,6 +126,25 @@ void C_ClientRagdoll::SetupWeights()
 	}
 }
 
+static_assert(RAGDOLL_FLAME_SLOTS == C_EntityFlame::NUM_HITBOX_FIRES, "a save keeps every fire of a flame");
+
+void C_ClientRagdoll::OnSave()
+{
+	BaseClass::OnSave();
+	const auto *pFlame = dynamic_cast<C_EntityFlame *>(GetEffectEntity());
+	if (!pFlame)
+		return;
+	for (int k = 0; k < RAGDOLL_FLAME_SLOTS; ++k)
+	{
+		float flScale, flStartTime, flEndTime;
+		if (!pFlame->GetHitboxFireScale(k, flScale, flStartTime, flEndTime))
+			continue;
+		m_flScaleEnd[k] = flScale;
+		m_flScaleTimeStart[k] = flStartTime;
+		m_flScaleTimeEnd[k] = flEndTime;
+	}
+}
+
 void C_ClientRagdoll::OnRestore()
 {
 	if ((!GetModel() || !GetStudioHeader()) && GetModelName() != STRING_NONE)
@@ -120,19 +152,33 @@ void C_ClientRagdoll::OnRestore()
 	StudioHeader_t *pStudioHdr = GetStudioHeader();
 	if (!pStudioHdr)
 		return;
-	// The bodies are not saved yet: the restored ragdoll is made anew from its
-	// pose, and without bodies it goes at its next think.
-	delete m_pRagdoll;
-	m_pRagdoll = nullptr;
+	// The save keeps no sequence. As when the ragdoll was made, the bones no body
+	// moves take the model's ragdoll death pose, or its first sequence: without
+	// one the ragdoll would build no bones and draw away from its bodies.
+	if (m_nSequence == -1)
+	{
+		const int deathSequence = SelectSequenceForActivity(ACT_DIERAGDOLL);
+		m_nSequence = deathSequence != -1 ? deathSequence : 0;
+		m_flPlaybackRate = 0.0f;
+	}
+	// The bodies the "Physics" block brought back lie on where they lay. Without
+	// them (a block that could not be read, a record that does not fit the
+	// model) the ragdoll is made anew from its pose, and without bodies it goes
+	// at its next think.
 	SetPhysicsObject(nullptr);
-	std::vector<Matrix3x4> bones(MAX_POSED_BONES);
-	const int sequence = m_nSequence;
-	m_nSequence = m_nPrevSequence >= 0 ? m_nPrevSequence : m_nSequence;
-	const bool bPosed = SetupBones(bones.data(), MAX_POSED_BONES, BONE_NEEDED_FOR_ANY, ClientRagdollNow());
-	m_nSequence = sequence;
-	if (bPosed)
-		m_pRagdoll = CreateClientRagdollObject(this, *pStudioHdr, Vector(0.0f, 0.0f, 0.0f), -1, bones.data(),
-											   bones.data(), 0.0f);
+	if (!m_pRagdoll || !m_pRagdoll->ResumeAfterRestore(this, *pStudioHdr, GetModelIndex()))
+	{
+		delete m_pRagdoll;
+		m_pRagdoll = nullptr;
+		std::vector<Matrix3x4> bones(MAX_POSED_BONES);
+		const int sequence = m_nSequence;
+		m_nSequence = m_nPrevSequence >= 0 ? m_nPrevSequence : m_nSequence;
+		const bool bPosed = SetupBones(bones.data(), MAX_POSED_BONES, BONE_NEEDED_FOR_ANY, ClientRagdollNow());
+		m_nSequence = sequence;
+		if (bPosed)
+			m_pRagdoll = CreateClientRagdollObject(this, *pStudioHdr, Vector(0.0f, 0.0f, 0.0f), -1, bones.data(),
+												   bones.data(), 0.0f);
+	}
 	if (!m_pRagdoll)
 	{
 		m_bReleaseRagdoll = true;
@@ -140,7 +186,9 @@ void C_ClientRagdoll::OnRestore()
 		return;
 	}
 	if (GetFlags() & ENTITY_FLAG_DISSOLVING)
-		DissolveClientRagdoll(this, m_flEffectTime);
+		CreateClientDissolve(this, m_flEffectTime);
+	else if (GetFlags() & FL_BURNING)
+		SetEffectEntity(CreateClientRagdollFlame(this, m_flScaleEnd, m_flScaleTimeStart, m_flScaleTimeEnd));
 	m_iFrictionAnimState = FRICTION_ANIM_START;
 	RemoveFromLeafSystem();
 	AddToLeafSystem(RENDER_GROUP_OPAQUE_ENTITY);
@@ -157,6 +205,14 @@ void C_ClientRagdoll::SUB_Remove()
 {
 	m_bFadingOut = true;
 	SetNextClientThink(CLIENT_THINK_EVERY_FRAME);
+}
+
+void C_ClientRagdoll::Release()
+{
+	C_BaseEntity *pEffect = GetEffectEntity();
+	if (pEffect && !pEffect->IsMarkedForDeletion())
+		pEffect->Release();
+	BaseClass::Release();
 }
 
 void C_ClientRagdoll::ImpactTrace(traceresult_t *pTrace, int damageType, const char *)

@@ -37,8 +37,12 @@ public:
 	// A ragdoll's face is still: no flex is set, and the eyes look straight ahead.
 	void SetupWeights() override;
 	int ObjectCaps() override;
+	// A burning ragdoll keeps the sizes of its fires for a restore.
+	void OnSave() override;
 	void OnRestore() override;
 	void SUB_Remove() override;
+	// Its fire or dissolve goes with it.
+	void Release() override;
 	void ImpactTrace(traceresult_t *pTrace, int damageType, const char *pszCustomImpactName) override;
 	void ClientThink() override;
 

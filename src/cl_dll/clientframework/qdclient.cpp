@@ -636,9 +636,14 @@ void CQDClient::Restore(SaveGameBuffer_t *pSaveData, bool bCreatePlayers)
 {
 	CRestore restore(static_cast<CSaveGameData *>(pSaveData));
 	g_pGameSaveRestoreBlockSet->Restore(&restore, bCreatePlayers);
-	if (!restore.IsValid())
-		EntitySaveRestoreBlockHandler().AbandonRestore("the blocks are cut short");
+	const bool bReadWhole = restore.IsValid();
+	// Every block ends its restore before a refused one releases what it made:
+	// the physics library settles the things that waited for others into the
+	// fields of the restored entities while those still exist.
 	g_pGameSaveRestoreBlockSet->PostRestore();
+	if (!bReadWhole)
+		EntitySaveRestoreBlockHandler().AbandonRestore("the blocks are cut short");
+	EntitySaveRestoreBlockHandler().FinishRestore();
 }
 
 void CQDClient::DispatchOnRestore()

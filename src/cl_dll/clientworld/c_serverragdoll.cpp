@@ -2,20 +2,27 @@
 // "DT_Ragdoll", its interpolated element poses, its bones and its overlay.
 #include "cl_dll/clientworld/c_serverragdoll.h"
 
+#include "cl_dll/animation/c_baseanimatingconvars.h"
+#include "cl_dll/animation/flexrenderoutput.h"
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "cl_dll/clientframework/util/fades.h"
+#include "cl_dll/clientworld/clientphysicssupport.h"
+#include "cl_dll/clientworld/collisionwireframe.h"
 #include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/studio/studiobone.h"
 #include "game_shared/studio/studiobonematrices.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiopose.h"
 #include "game_shared/studio/studiosequence.h"
+#include "interfaces/icollideable.h"
 #include "interfaces/iqmodelinfoclient.h"
+#include "interfaces/iqphysicscollision.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
+#include "ostrum1/mathlib/transform3x4.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -25,6 +32,10 @@ namespace
 {
 // The blend weight moves by at most this much a second: a full change takes 0.2 s.
 constexpr float SERVER_RAGDOLL_BLEND_RATE = 5.0f;
+// The most flex weights the resting face sets (the most descriptors of a model).
+constexpr int SERVER_RAGDOLL_FLEX_WEIGHTS = 128;
+// How far ahead of the eyes they look.
+constexpr float SERVER_RAGDOLL_EYE_TARGET_DISTANCE = 1000.0f;
 
 float ServerRagdollClientTime()
 {
@@ -181,4 +192,60 @@ void C_ServerRagdoll::UpdateOnRemove()
 		CBoneAccess::PopBoneAccess();
 	}
 	BaseClass::UpdateOnRemove();
+}
+
+void C_ServerRagdoll::SetupWeights()
+{
+	const StudioHeader_t *pStudioHdr = GetStudioHeader();
+	if (pStudioHdr && pStudioHdr->m_nFlexDescs > 0)
+	{
+		static const float s_ServerRagdollZeroFlexWeights[SERVER_RAGDOLL_FLEX_WEIGHTS] = {};
+		FlexRenderOutput()->SetFlexWeights(this, std::min(pStudioHdr->m_nFlexDescs, SERVER_RAGDOLL_FLEX_WEIGHTS),
+										   s_ServerRagdollZeroFlexWeights, nullptr);
+	}
+	Matrix3x4 eyes;
+	if (m_nEyeAttachment > 0 && GetAttachmentMatrix(m_nEyeAttachment, eyes))
+	{
+		Vector forward, origin;
+		GetMatrixColumn(eyes, 0, forward);
+		GetMatrixColumn(eyes, 3, origin);
+		FlexRenderOutput()->SetViewTarget(this, origin + forward * SERVER_RAGDOLL_EYE_TARGET_DISTANCE);
+	}
+}
+
+void C_ServerRagdoll::GetRenderBounds(Vector &mins, Vector &maxs)
+{
+	const CCollisionProperty *pCollision = CollisionProp();
+	const SolidType_t solid = pCollision->GetSolid();
+	if (!(pCollision->GetSolidFlags() & SOLIDFLAG_WORLD_ALIGNED) && solid != SOLIDTYPE_NONE && solid != SOLIDTYPE_BOX)
+	{
+		mins = pCollision->OBBMins();
+		maxs = pCollision->OBBMaxs();
+		return;
+	}
+	CalcAbsolutePosition();
+	RotateBox(EntityToWorldTransform(), pCollision->OBBMins(), pCollision->OBBMaxs(), mins, maxs);
+}
+
+void C_ServerRagdoll::DrawElementWireframes()
+{
+	const CPhysCollisionSet *pCollide = PhysModelCollisionSet(GetModelIndex());
+	IQPhysicsCollision *pCollision = physcollision;
+	if (!pCollide || !pCollision)
+		return;
+	IQMaterial *pMaterial = FindCollisionWireframeMaterial();
+	const int solids = std::min(m_nElementCount, pCollision->CollisionSetSolidCount(pCollide));
+	for (int i = 0; i < solids; ++i)
+	{
+		Matrix3x4 placement;
+		AnglesOriginToMatrix3x4(m_ragAngles[i], m_ragPos[i], placement);
+		DrawCollisionWireframeSolid(pCollision->CollisionSetSolid(pCollide, i), pMaterial, placement);
+	}
+}
+
+int C_ServerRagdoll::InternalDrawModel(int flags)
+{
+	if (qcollide_wireframe.GetBool())
+		DrawElementWireframes();
+	return BaseClass::InternalDrawModel(flags);
 }

@@ -5,7 +5,9 @@
 // An overlay sequence may be blended over the pose (the blend weight follows
 // the server's at most 5 a second), the mirror fades with distance, and the
 // entity that turned into the ragdoll captures its pose when the mirror goes,
-// so that it can blend out of it.
+// so that it can blend out of it. Its face rests (no flex weight, the eyes
+// looking straight ahead) and, on request, the collision model of each
+// element is drawn where the element was received.
 #pragma once
 
 #include "cl_dll/animation/c_baseanimating.h"
@@ -37,6 +39,12 @@ public:
 							  StudioBoneSet_t &computed) override;
 	unsigned char GetClientSideFade() override;
 	void UpdateOnRemove() override;
+	// Every flex weight 0; the eyes look 1000 units along the eye attachment.
+	void SetupWeights() override;
+	// The collision box in entity space, or that box turned into a world-aligned one.
+	void GetRenderBounds(Vector &mins, Vector &maxs) override;
+	// With "qcollide_wireframe" on, the elements' collision models first.
+	int InternalDrawModel(int flags) override;
 
 	// The elements in use; 0 until a model with collision data is set.
 	int ElementCount() const { return m_nElementCount; }
@@ -62,6 +70,9 @@ public:
 private:
 	// The overlay sequence's description while it is one of the model's.
 	const StudioSequence_t *OverlaySequenceDesc(const StudioHeader_t &model) const;
+	// Has the engine client draw solid i of the model's collision data at the
+	// received pose of element i, for every element.
+	void DrawElementWireframes();
 
 	VarMapping_t m_ServerRagdollVarMap;
 	int m_nElementCount = 0;

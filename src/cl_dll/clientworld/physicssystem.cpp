@@ -8,11 +8,13 @@
 #include "cl_dll/clientworld/collisionevent.h"
 #include "cl_dll/clientworld/impactsoundplayback.h"
 #include "game_shared/physics/physicsworld.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "game_shared/physics/solidsetdefaults.h"
 #include "game_shared/physics/surfacemanifest.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicssurfaceprops.h"
+#include "interfaces/istaticpropmgrclient.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 
@@ -61,7 +63,6 @@ bool CPhysicsSystem::Connect(InterfaceFactory physicsFactory)
 void CPhysicsSystem::PhysicsSimulate()
 {
 	PROFILE_SCOPE_IN_GROUP("CPhysicsSystem::PhysicsSimulate", "Physics");
-	++m_nSteps;
 	if (m_pEnvironment)
 	{
 		CCollisionEvent &events = ClientCollisionEvents();
@@ -104,6 +105,14 @@ void CPhysicsSystem::LevelInitPostEntity()
 	CreateEnvironment();
 }
 
+void CPhysicsSystem::LevelShutdownPreEntity()
+{
+	// The whole environment goes once the entities are gone: their objects
+	// leave it without the per-object bookkeeping.
+	if (m_pEnvironment)
+		m_pEnvironment->SetTearingDown(true);
+}
+
 void CPhysicsSystem::LevelShutdownPostEntity()
 {
 	DestroyEnvironment();
@@ -124,6 +133,8 @@ void CPhysicsSystem::CreateEnvironment()
 	m_pEnvironment->SetCollisionSolver(&ClientCollisionEvents());
 	m_pWorldObject =
 		PhysCreateWorld(GetClientWorldEntity(), PhysModelCollisionSet(WORLD_MODEL_INDEX), g_PhysDefaultObjectParams);
+	if (g_pStaticPropMgr)
+		g_pStaticPropMgr->CreatePropPhysicsObjects(m_pEnvironment, &PhysSolidSetDefaults(), nullptr);
 }
 
 void CPhysicsSystem::DestroyEnvironment()
@@ -159,6 +170,8 @@ CPhysCollide *CPhysicsSystem::KeptBoxCollide(const Vector &mins, const Vector &m
 
 void CPhysicsSystem::DestroyKeptBoxes()
 {
+	// The objects and boxes go: the save block forgets what they were made from.
+	GetPhysSaveRestoreManager()->ForgetAllModels();
 	for (const KeptBox_t &box : m_KeptBoxes)
 	{
 		if (m_pCollision)

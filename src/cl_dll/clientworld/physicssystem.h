@@ -1,7 +1,7 @@
 // CPhysicsSystem: the client's physics: the physics services it connects
 // through the physics factory, one physics environment per level (made when
 // the level's entities exist, destroyed after they are gone) with the world's
-// solids in it and the client's collision listener on it, the objects the
+// and the static props' solids in it and the client's collision listener on it, the objects the
 // client made in it, the per-frame step (the environment advances by the
 // frame time x "cl_phys_timescale" and every awake object hands its placement
 // to its entity) and the impact sounds the step queued, played once it is over.
@@ -36,16 +36,19 @@ public:
 	// their entities and runs the listener's work of the step; then, with or
 	// without an environment, plays the queued impact sounds.
 	void PhysicsSimulate();
-	// The platform's environment keeps nothing to reset; counted for the tests.
-	void Reset() { ++m_nResets; }
+	// The HUD's reset reaches the physics too; the platform's environment keeps
+	// nothing that needs resetting then.
+	void Reset() {}
 
 	// Empties the impact sounds.
 	void LevelInitPreEntity() override;
 	// The level's environment: made at the post-entity level start with the
-	// world model's solids, destroyed (with every object left in it, the pair
-	// hash, the kept boxes and the models' solid pair rules) at the
-	// post-entity level shutdown.
+	// world model's solids and the static props' objects, put into its
+	// quick-delete mode before the entities release their objects, destroyed
+	// (with every object left in it, the pair hash, the kept boxes and the
+	// models' solid pair rules) at the post-entity level shutdown.
 	void LevelInitPostEntity() override;
+	void LevelShutdownPreEntity() override;
 	void LevelShutdownPostEntity() override;
 	void CreateEnvironment();
 	void DestroyEnvironment();
@@ -73,8 +76,6 @@ public:
 	IPhysicsObjectPairHash *GetPairHash() const { return m_pPairHash; }
 	// The world model's first solid in the level's environment; null without one.
 	IPhysicsObject *GetWorldPhysicsObject() const { return m_pWorldObject; }
-	int StepCount() const { return m_nSteps; }
-	int ResetCount() const { return m_nResets; }
 
 private:
 	struct KeptBox_t
@@ -98,8 +99,6 @@ private:
 	std::unordered_map<IPhysicsObject *, size_t> m_ObjectSlots;
 	std::vector<KeptBox_t> m_KeptBoxes;
 	std::vector<impactsound_t> m_ImpactSounds;
-	int m_nSteps = 0;
-	int m_nResets = 0;
 };
 
 CPhysicsSystem &ClientPhysicsSystem();

@@ -3,10 +3,12 @@
 // its parent's body, started from the entity's pose and push. It reports where
 // it lies (the root body's origin and a box round it: a sphere of the model's
 // size while it moves, the box round every body once all of them sleep),
-// writes the bones it simulates and keeps the joint friction the model's
-// "animatedfriction" block asks for.
+// writes the bones it simulates, puts back limbs that went through solid,
+// draws its bodies' collision models for debugging and keeps the joint
+// friction the model's "animatedfriction" block asks for.
 #pragma once
 
+#include "game_shared/datadesc/datadesc.h"
 #include "game_shared/physics/ragdoll.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/vector.h"
@@ -33,14 +35,22 @@ public:
 	virtual int ElementCount() const = 0;
 	// Null outside 0..count - 1.
 	virtual IPhysicsObject *GetElementObject(int element) const = 0;
-	// A body moved: the sleep test and the box, once per client time however
-	// many bodies report.
+	// Has the engine client draw each body's collision model where the body lies.
+	virtual void DrawCollisionWireframe() = 0;
+	// A body moved: the sleep test and the box (or, while a joint is broken,
+	// the repair of the limbs), once per client time however many bodies report.
 	virtual void OnPhysicsUpdate(IPhysicsObject *pObject) = 0;
 };
 
+// Saved with its entity as the record "CRagdoll": the elements' bones,
+// parents and joint points, and their bodies, joints and group through the
+// "Physics" save block.
 class CRagdoll final : public IRagdoll
 {
 public:
+	CLASS_ALIASES_ROOT(CRagdoll);
+	DATADESC_DECLARE();
+
 	CRagdoll() = default;
 	~CRagdoll() override;
 	CRagdoll(const CRagdoll &) = delete;
@@ -58,7 +68,17 @@ public:
 	void GetBounds(Vector *pMins, Vector *pMaxs) const override;
 	int ElementCount() const override { return m_Ragdoll.listCount; }
 	IPhysicsObject *GetElementObject(int element) const override;
+	void DrawCollisionWireframe() override;
 	void OnPhysicsUpdate(IPhysicsObject *pObject) override;
+
+	// A ragdoll whose record and bodies a save brought back takes its place
+	// again: each element needs its body and a bone of the model, and a joint
+	// hangs from an earlier element. The model's collision rules and
+	// "animatedfriction" block apply anew (nothing is woken), the entity's
+	// physics object becomes the root body and the box the model's sphere.
+	// False for a record that does not fit: every body and joint the restore
+	// made is destroyed and the ragdoll is empty.
+	bool ResumeAfterRestore(C_BaseEntity *pEntity, const StudioHeader_t &model, int modelIndex);
 
 	IPhysicsConstraint *GetConstraint(int element) const;
 	// The model bone an element rides on; -1 outside the elements.

@@ -9,7 +9,7 @@
 #include "dlls/entities/util/entityqueries.h"
 #include "dlls/entities/util/screeneffects.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum1/mathlib/mathroutines.h"

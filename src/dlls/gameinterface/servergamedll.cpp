@@ -51,7 +51,7 @@
 #include "game_shared/usermessages.h"
 #include "dlls/nav/navmesh.h"
 #include "dlls/physics/physicshook.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "dlls/player/playerlocaldata.h"
 #include "dlls/world/templates/pointtemplateprecacher.h"
 #include "dlls/world/templates/templatesaverestore.h"

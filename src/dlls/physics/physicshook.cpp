@@ -9,7 +9,7 @@
 #include "dlls/physics/environment/physicsframe.h"
 #include "dlls/physics/environment/spawnpiles.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/sounds/impactsounds.h"
 #include "dlls/physics/surfaceprops.h"
 #include "ostrum1/interface/interface.h"

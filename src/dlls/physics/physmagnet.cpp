@@ -11,7 +11,7 @@
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/physkeylimits.h"
 #include "dlls/physics/props/propmassscale.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/saverestore/utlvectordataops.h"
 #include "game_shared/studio/studioheader.h"

@@ -20,6 +20,7 @@
 
 class CPhysCollide;
 class IQPhysicsSurfaceProps;
+struct traceresult_t;
 
 // The name a body made for the entity takes: its model's name ("" without an entity).
 const char *PhysEntityModelName(CBaseEntity *pEntity);
@@ -33,3 +34,7 @@ void PhysTrackModelObject(IPhysicsObject *pObject, int modelIndex);
 void PhysTrackBoxObject(IPhysicsObject *pObject, CPhysCollide *pBox);
 void PhysTrackCustomObject(IPhysicsObject *pObject);
 void PhysUntrackObject(IPhysicsObject *pObject);
+// A line through the library's world that stops at the contents, passing
+// through the entity (none: nothing is passed through).
+void PhysTraceLine(const Vector &start, const Vector &end, unsigned int contentsMask, CBaseEntity *pIgnore,
+				   traceresult_t &trace);

@@ -6,12 +6,14 @@
 #include "game_shared/physics/ragdollphysicsservices.h"
 #include "game_shared/physics/ragdollkeyhandlers.h"
 #include "game_shared/physics/ragdollrules.h"
+#include "game_shared/studio/studiobone.h"
 #include "game_shared/studio/studiobonetransforms.h"
 #include "game_shared/studio/studiobonevelocities.h"
 #include "game_shared/studio/studiomodelqueries.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicskeys.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 #include "ostrum1/mathlib/transform3x4.h"
 
 #include <strings.h>
@@ -81,6 +83,42 @@ void RagdollCreateSolid(RagdollCreateContext &context, IQPhysicsKeyParser &parse
 	pObject->SetGameIndex(static_cast<unsigned short>(element));
 }
 
+// The child bone's frame in its parent bone's space, which the joint holds:
+// from the bind pose, or, when a damaged model file gives either bone no rigid
+// bind pose, from the pose the ragdoll starts in. False, with a warning, when
+// neither gives one.
+bool RagdollCreateJointFrame(const RagdollCreateContext &context, const ragdolljointdesc_t &joint, Matrix3x4 &frame)
+{
+	const StudioHeader_t &model = *context.params.pStudioHdr;
+	const int childBone = context.ragdoll.boneIndex[joint.childIndex];
+	const int parentBone = context.ragdoll.boneIndex[joint.parentIndex];
+	int damagedBone = -1;
+	if (!Studio_BoneHasRigidBindPose(model, childBone))
+		damagedBone = childBone;
+	else if (!Studio_BoneHasRigidBindPose(model, parentBone))
+		damagedBone = parentBone;
+	if (damagedBone < 0)
+	{
+		Studio_BoneToBoneTransform(model, childBone, parentBone, frame);
+		return true;
+	}
+	const Matrix3x4 *pBones = context.params.pCurrentBones;
+	if (!pBones || !Studio_IsRigidTransform(pBones[childBone]) || !Studio_IsRigidTransform(pBones[parentBone]))
+	{
+		DevWarning("Ragdoll %s: bone %s has no rigid bind pose and the starting pose gives none either; constraint "
+				   "%d -> %d ignored\n",
+				   context.pszModelName, model.Bone(damagedBone).Name(), joint.childIndex, joint.parentIndex);
+		return false;
+	}
+	DevWarning("Ragdoll %s: bone %s has no rigid bind pose; constraint %d -> %d takes its frame from the starting "
+			   "pose\n",
+			   context.pszModelName, model.Bone(damagedBone).Name(), joint.childIndex, joint.parentIndex);
+	Matrix3x4 worldToParent;
+	InvertMatrix3x4(pBones[parentBone], worldToParent);
+	ConcatMatrices3x4(worldToParent, pBones[childBone], frame);
+	return true;
+}
+
 void RagdollCreateJoint(RagdollCreateContext &context, IQPhysicsKeyParser &parser)
 {
 	ragdolljointdesc_t joint;
@@ -106,6 +144,8 @@ void RagdollCreateJoint(RagdollCreateContext &context, IQPhysicsKeyParser &parse
 				   joint.childIndex, joint.parentIndex);
 		return;
 	}
+	if (!RagdollCreateJointFrame(context, joint, joint.constraintToAttached))
+		return;
 	RagdollElement &child = ragdoll.list[joint.childIndex];
 	const RagdollElement &parent = ragdoll.list[joint.parentIndex];
 	child.parentIndex = joint.parentIndex;
@@ -114,8 +154,6 @@ void RagdollCreateJoint(RagdollCreateContext &context, IQPhysicsKeyParser &parse
 		for (jointaxislimit_t &axis : joint.axes)
 			axis.torque *= context.params.jointFrictionScale;
 	}
-	Studio_BoneToBoneTransform(*context.params.pStudioHdr, ragdoll.boneIndex[joint.childIndex],
-							   ragdoll.boneIndex[joint.parentIndex], joint.constraintToAttached);
 	GetMatrixColumn(joint.constraintToAttached, 3, child.originParentSpace);
 	SetIdentityMatrix3x4(joint.constraintToReference);
 	// A later joint of the same child takes the place of the earlier one.

@@ -3,11 +3,19 @@
 #include "game_shared/studio/studiopose.h"
 #include "game_shared/studio/studiosequencebones.h"
 #include "ostrum1/mathlib/quaternionconversion.h"
+#include "ostrum1/mathlib/vector.h"
+#include "ostrum1/mathlib/vectormath.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
+// How far a rigid transform's axes may stray from unit length and right angles
+// (as squared lengths and dot products): far above a float's rounding, far
+// below any real scale or shear.
+constexpr float STUDIO_RIGID_TOLERANCE = 1e-3f;
+
 bool IsStudioBoneInModel(const StudioHeader_t &model, int nBone)
 {
 	return nBone >= 0 && nBone < Studio_PoseBoneCount(model);
@@ -29,6 +37,37 @@ const StudioBoneAnim_t *FindStudioBoneRecord(const StudioHeader_t &model, int nA
 	return nullptr;
 }
 } // namespace
+
+bool Studio_IsRigidTransform(const Matrix3x4 &m)
+{
+	for (int row = 0; row < 3; ++row)
+	{
+		for (int column = 0; column < 4; ++column)
+		{
+			if (!std::isfinite(m[row][column]))
+				return false;
+		}
+	}
+	Vector axes[3];
+	for (int i = 0; i < 3; ++i)
+		GetMatrixColumn(m, i, axes[i]);
+	for (int i = 0; i < 3; ++i)
+	{
+		if (std::fabs(DotProduct(axes[i], axes[i]) - 1.0f) > STUDIO_RIGID_TOLERANCE)
+			return false;
+		for (int j = i + 1; j < 3; ++j)
+		{
+			if (std::fabs(DotProduct(axes[i], axes[j])) > STUDIO_RIGID_TOLERANCE)
+				return false;
+		}
+	}
+	return DotProduct(CrossProduct(axes[0], axes[1]), axes[2]) > 0.0f;
+}
+
+bool Studio_BoneHasRigidBindPose(const StudioHeader_t &model, int nBone)
+{
+	return IsStudioBoneInModel(model, nBone) && Studio_IsRigidTransform(model.Bone(nBone).m_matPoseToBone);
+}
 
 void Studio_BoneToBoneTransform(const StudioHeader_t &model, int nInputBone, int nOutputBone, Matrix3x4 &out)
 {

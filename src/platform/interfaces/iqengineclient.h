@@ -7,7 +7,8 @@
 // knows of each player, copies of files inside the game directory, and what
 // the renderer knows of the level: its leaves and areas, the light at a
 // point, boxes culled by the view being drawn, the level's game lumps and
-// the brightness of its light styles.
+// the brightness of its light styles; and the debug drawing of collision
+// models.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -16,7 +17,11 @@
 
 #define QENGINECLIENT_INTERFACE_VERSION "QEngineClient012"
 
+class Color;
+class CPhysCollide;
 class CSentence;
+class IQMaterial;
+class Matrix3x4;
 
 // The token table of the client's save data holds this many entries.
 constexpr int CLIENT_SAVE_TOKEN_ENTRIES = 4095;
@@ -149,6 +154,11 @@ public:
 	// The engine's drawing after the client's scene, in the view drawn last:
 	// the view models of the client's leaf system.
 	virtual void DrawAfterScene() = 0;
+	// Draws a collision model placed by the matrix in the view being drawn,
+	// with the material (null: unlit) and its vertices in the colour. A null
+	// model draws nothing.
+	virtual void DrawCollisionModel(const CPhysCollide *pCollide, IQMaterial *pMaterial, const Matrix3x4 &transform,
+									const Color &colour) = 0;
 
 protected:
 	~IQEngineClient() = default;

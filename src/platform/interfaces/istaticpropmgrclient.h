@@ -9,6 +9,8 @@
 #define STATICPROPMGRCLIENT_INTERFACE_VERSION "StaticPropMgrClient004"
 
 class IClientRenderable;
+class IPhysicsEnvironment;
+class IQPhysicsKeyHandler;
 
 class IStaticPropMgrClient
 {
@@ -32,6 +34,13 @@ public:
 	// every shadow taken off it.
 	virtual void CastOnStaticProp(ShadowHandle_t handle, IClientRenderable *pProp) = 0;
 	virtual void ClearStaticPropShadows(IClientRenderable *pProp) = 0;
+	// Makes the static, unmoving physics objects of the level's solid static
+	// props in the environment: each "solid" block of a prop's model is read
+	// with the key handler (which sets its defaults first) and becomes an
+	// object at the prop's place with the game data. The environment destroys
+	// them with itself.
+	virtual void CreatePropPhysicsObjects(IPhysicsEnvironment *pEnvironment, IQPhysicsKeyHandler *pDefaults,
+										  void *pGameData) = 0;
 
 protected:
 	~IStaticPropMgrClient() = default;

@@ -52,6 +52,12 @@ public:
 		return found != m_Images.end() ? &found->second.Header() : nullptr;
 	}
 
+	// The base fixture's studio model keeps the base's collision text when it is a built image.
+	const char *GetCollisionText(const modeldata_t *pModel) const override
+	{
+		return IndexOf(pModel) == kModelA ? m_pszStudioCollision : CFakeModelInfo::GetCollisionText(pModel);
+	}
+
 	// The model of that index becomes the built image.
 	void SetImage(int modelIndex, CStudioImage image) { m_Images[modelIndex] = std::move(image); }
 	StudioHeader_t &Header(int modelIndex) { return m_Images.at(modelIndex).Header(); }

@@ -1,6 +1,7 @@
 // Client ragdolls: one ragdoll however often the server asks, the fade of a
 // removed ragdoll, a ragdoll's bodies falling in the client's environment, the
-// death pose of an entity standing still, and the element a hit on a hitbox takes.
+// death pose of an entity standing still, the bind pose where the entity stands
+// of a model without sequences, and the element a hit on a hitbox takes.
 #include "baseanimatingfixture.h"
 
 #include "cl_dll/animation/c_clientragdoll.h"
@@ -253,6 +254,63 @@ TEST_F(ClientRagdollPhysicsTest, ARestoredRagdollTakesItsModelAgainByNameAndRema
 	EXPECT_NE(pRestored->m_pRagdoll, nullptr) << "its bodies are made again";
 	pRestored->Release();
 	pRagdoll->Release();
+}
+
+// A model without sequences: two bones 20 units apart along x in its bind
+// pose, each with a box, as a model that is only ever a ragdoll is made.
+CStudioImage BuildUnanimatedRagdollModel()
+{
+	CStudioImageBuilder builder("models/box.mdl");
+	builder.AddBone("left", -1, BONE_NEEDED_FOR_HITBOX);
+	builder.AddBone("right", -1, BONE_NEEDED_FOR_HITBOX);
+	CStudioImage image = builder.Build();
+	for (int i = 0; i < 2; ++i)
+	{
+		auto &bone = const_cast<StudioBone_t &>(image.Header().Bone(i));
+		bone.m_vecPosition = Vector(20.0f * static_cast<float>(i), 0.0f, 0.0f);
+		SetIdentityMatrix3x4(bone.m_matPoseToBone);
+		SetMatrixColumn(-bone.m_vecPosition, 3, bone.m_matPoseToBone);
+	}
+	return image;
+}
+
+TEST_F(ClientRagdollPhysicsTest, AModelWithoutSequencesBecomesARagdollInItsBindPoseWhereTheEntityStands)
+{
+	m_Image = BuildUnanimatedRagdollModel();
+	m_AnimModelInfo.m_pHeader = &m_Image.Header();
+	m_AnimModelInfo.m_pszCollisionText = "solid { index 0 bone left mass 5 box -4 -4 -4 4 4 4 } "
+										 "solid { index 1 bone right mass 5 box -4 -4 -4 4 4 4 }";
+	const Vector standing(300.0f, -200.0f, 150.0f);
+	// The sequence the entity has before any update, and the first one a server sends.
+	for (const int sequence : {-1, 0})
+	{
+		C_BaseAnimating *pEntity = Dying(sequence);
+		pEntity->SetAbsOrigin(standing);
+		auto *pRagdoll = dynamic_cast<C_ClientRagdoll *>(pEntity->CreateClientRagdoll(true));
+		ASSERT_NE(pRagdoll, nullptr) << "sequence " << sequence;
+		ASSERT_NE(pRagdoll->m_pRagdoll, nullptr) << "sequence " << sequence;
+		ASSERT_EQ(pRagdoll->m_pRagdoll->ElementCount(), 2);
+		for (int i = 0; i < 2; ++i)
+		{
+			Vector origin;
+			pRagdoll->m_pRagdoll->GetElementObject(i)->GetPosition(&origin, nullptr);
+			const Vector expected = standing + Vector(20.0f * static_cast<float>(i), 0.0f, 0.0f);
+			EXPECT_LT((origin - expected).Length(), 0.1f)
+				<< "sequence " << sequence << " element " << i << " at " << origin.x << " " << origin.y << " "
+				<< origin.z;
+			Vector velocity;
+			pRagdoll->m_pRagdoll->GetElementObject(i)->GetVelocity(&velocity, nullptr);
+			EXPECT_LT(velocity.Length(), 1.0f) << "it stood still; sequence " << sequence << " element " << i;
+		}
+		// The ragdoll builds its bones from its bodies, so it is drawn where they lie.
+		std::vector<Matrix3x4> bones(MAX_POSED_BONES);
+		EXPECT_TRUE(pRagdoll->SetupBones(bones.data(), MAX_POSED_BONES, BONE_NEEDED_FOR_ANY, m_Globals.m_flCurTime));
+		Vector drawn;
+		GetMatrixColumn(bones[1], 3, drawn);
+		EXPECT_LT((drawn - (standing + Vector(20.0f, 0.0f, 0.0f))).Length(), 0.1f) << drawn.x << " " << drawn.y;
+		pRagdoll->Release();
+		pEntity->Release();
+	}
 }
 
 // The model of the fixture under a base bone without a body, with a hitbox of

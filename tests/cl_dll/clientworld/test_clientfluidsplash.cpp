@@ -23,7 +23,7 @@ class CShareRandom final : public IUniformRandomStream
 public:
 	void SetSeed(int) override {}
 	float RandomFloat(float flMinVal, float flMaxVal) override { return flMinVal + m_flShare * (flMaxVal - flMinVal); }
-	int RandomInt(int iMinVal, int iMaxVal) override { return iMinVal; }
+	int RandomInt(int iMinVal, int) override { return iMinVal; }
 	float RandomFloatExp(float flMinVal, float flMaxVal, float) override { return RandomFloat(flMinVal, flMaxVal); }
 	void RandomFloats(float *pValues, const float *pMins, const float *pMaxs, int count) override
 	{

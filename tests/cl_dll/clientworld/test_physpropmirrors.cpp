@@ -4,7 +4,10 @@
 // asleep; a dynamic prop bounded by its hitboxes works its box out once a
 // frame; a physics box's shadow follows its effect bits; the magnet's shadow
 // falls straight down; the manager hands its limit to the retirement list.
+// With "qcollide_wireframe" on, a physics prop draws its one solid where it
+// stands, or its ragdoll's elements once it became a ragdoll.
 #include "cl_dll/animation/bonesetupfixture.h"
+#include "wireframedrawing.h"
 
 #include "cl_dll/clientworld/physprops/c_breakableprop.h"
 #include "cl_dll/clientworld/physprops/c_dynamicprop.h"
@@ -13,12 +16,22 @@
 #include "cl_dll/clientworld/physprops/c_physicspropmultiplayer.h"
 #include "cl_dll/clientworld/physprops/c_physmagnet.h"
 #include "cl_dll/clientworld/physprops/c_ragdollmanager.h"
+#include "cl_dll/clientworld/physicssystem.h"
+#include "cl_dll/clientworld/ragdoll.h"
+#include "cl_dll/clientworld/ragdollretirement.h"
 #include "cl_dll/recvtables/clientclasslookup.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/physics/ragdollretirement.h"
 #include "game_shared/studio/studiobone.h"
 #include "game_shared/studio/studiohitbox.h"
 #include "interfaces/iqenginemodel.h"
+#include "interfaces/iqphysics.h"
+#include "interfaces/iqphysicscollision.h"
+#include "interfaces/iqphysicsobject.h"
 #include "interfaces/recvtable.h"
+#include "ostrum1/mathlib/matrix3x4.h"
+#include "qphysics/qphysicsfactory.h"
+#include "support/convarnamed.h"
 #include "support/nullrenderview.h"
 
 #include <gtest/gtest.h>
@@ -109,10 +122,45 @@ protected:
 	IQEngineModel *m_pSavedModelRender = nullptr;
 	IQEngineRenderView *m_pSavedRenderView = nullptr;
 };
+
+// The mirrors with the client's physics services and an environment, over the
+// studio model's collision text.
+class PhysPropWireframeTest : public PhysPropMirrorsTest
+{
+protected:
+	void SetUp() override
+	{
+		PhysPropMirrorsTest::SetUp();
+		// A name of its own: collision sets are kept by model name.
+		m_ModelInfo.SetImage(kModelA, BonesModel("models/wireframe_crate.mdl", {BONE_NEEDED_FOR_HITBOX}));
+		ASSERT_TRUE(ClientPhysicsSystem().Connect(QPhysicsFactory()));
+		ClientPhysicsSystem().CreateEnvironment();
+		ASSERT_NE(ClientPhysicsSystem().GetEnvironment(), nullptr);
+	}
+	void TearDown() override
+	{
+		ClientEntityList().Release();
+		ClientPhysicsSystem().DestroyEnvironment();
+		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
+		// Other suites run without the physics services.
+		ClientPhysicsSystem().Connect(nullptr);
+		ClearRagdollLists();
+		m_ModelInfo.m_pszStudioCollision = nullptr;
+		PhysPropMirrorsTest::TearDown();
+	}
+
+	static void ExpectSamePlacement(const Matrix3x4 &drawn, const Matrix3x4 &expected)
+	{
+		for (int row = 0; row < 3; ++row)
+			for (int column = 0; column < 4; ++column)
+				EXPECT_NEAR(drawn[row][column], expected[row][column], 1e-4f) << row << ", " << column;
+	}
+};
 } // namespace physpropmirrorstest
 
 using physpropmirrorstest::kModelA;
 using physpropmirrorstest::PhysPropMirrorsTest;
+using physpropmirrorstest::PhysPropWireframeTest;
 
 TEST_F(PhysPropMirrorsTest, EachMirrorReceivesTheServersTableUnderItsNetworkClass)
 {
@@ -347,4 +395,83 @@ TEST_F(PhysPropMirrorsTest, AManagerOfThreeLimitsClientRagdollsToThree)
 	// The next level starts with the console's limit again.
 	RagdollRetirement().LevelInitPreEntity();
 	EXPECT_EQ(RagdollRetirement().GetMaxRagdollCount(), CRagdollLRURetirement::USE_CONSOLE_LIMIT);
+}
+
+TEST_F(PhysPropWireframeTest, WithTheWireframeOnAPropOfOneSolidDrawsItWhereThePropStandsInCyan)
+{
+	const struct
+	{
+		const char *m_pszWireframe;
+		const char *m_pszCollision;
+		bool m_bDrawn;
+	} cases[] = {
+		{"1", "solid { index 0 bone bone0 mass 5 box -4 -4 -4 4 4 4 }", true},
+		{"0", "solid { index 0 bone bone0 mass 5 box -4 -4 -4 4 4 4 }", false},
+		// Only a model of exactly one solid has its solid drawn.
+		{"1",
+		 "solid { index 0 bone bone0 mass 5 box -4 -4 -4 4 4 4 } "
+		 "solid { index 1 bone bone0 mass 5 box 4 4 4 8 8 8 }",
+		 false},
+		{"1", nullptr, false},
+	};
+	wireframedrawtest::CWireframeDrawing drawing;
+	int index = 1;
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.m_pszWireframe << " " << (c.m_pszCollision ? c.m_pszCollision : "none"));
+		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
+		m_ModelInfo.m_pszStudioCollision = c.m_pszCollision;
+		CScopedConVar wireframe("qcollide_wireframe", c.m_pszWireframe);
+		drawing.m_EngineClient.m_DrawnCollisionModels.clear();
+		auto *pProp = Animated<C_PhysicsProp>(index++, kModelA);
+		pProp->SetAbsOrigin(Vector(30.0f, -20.0f, 10.0f));
+		pProp->SetAbsAngles(QAngle(0.0f, 90.0f, 0.0f));
+		EXPECT_EQ(pProp->InternalDrawModel(1), 1) << "the model is drawn as well";
+		if (!c.m_bDrawn)
+		{
+			EXPECT_TRUE(drawing.Drawn().empty());
+			continue;
+		}
+		ASSERT_EQ(drawing.Drawn().size(), 1u);
+		const auto &drawn = drawing.Drawn()[0];
+		const CPhysCollisionSet *pCollide = PhysModelCollisionSet(kModelA);
+		ASSERT_NE(pCollide, nullptr);
+		EXPECT_EQ(drawn.m_pCollide, ClientPhysicsSystem().GetCollision()->CollisionSetSolid(pCollide, 0));
+		Matrix3x4 expected;
+		AnglesOriginToMatrix3x4(pProp->GetAbsAngles(), pProp->GetAbsOrigin(), expected);
+		ExpectSamePlacement(drawn.m_Transform, expected);
+		EXPECT_EQ(drawn.m_Colour, Color(0, 255, 255, 0));
+		EXPECT_EQ(drawn.m_pMaterial, nullptr) << "drawn without a material";
+	}
+}
+
+TEST_F(PhysPropWireframeTest, APropThatBecameARagdollDrawsItsElementsWhereTheyLie)
+{
+	m_ModelInfo.SetImage(kModelA, BonesModel("models/wireframe_ragdoll.mdl", {BONE_NEEDED_FOR_ANY, BONE_NEEDED_FOR_ANY}));
+	// Two solids: the prop itself would draw none of them.
+	m_ModelInfo.m_pszStudioCollision =
+		"solid { index 0 bone bone0 mass 5 box -4 -4 -4 4 4 4 } solid { index 1 bone bone1 mass 5 box -2 -2 -2 2 2 2 }";
+	wireframedrawtest::CWireframeDrawing drawing;
+	auto *pProp = Animated<C_PhysicsProp>(1, kModelA);
+	pProp->SetAbsOrigin(Vector(0.0f, 0.0f, 50.0f));
+	ASSERT_EQ(pProp->CreateClientRagdoll(false), pProp);
+	CRagdoll *pRagdoll = pProp->GetRagdoll();
+	ASSERT_NE(pRagdoll, nullptr);
+	ASSERT_EQ(pRagdoll->ElementCount(), 2);
+	pRagdoll->GetElementObject(1)->SetPosition(Vector(5.0f, 6.0f, 7.0f), QAngle(0.0f, 90.0f, 0.0f), true);
+	CScopedConVar wireframe("qcollide_wireframe", "1");
+	pProp->InternalDrawModel(1);
+	ASSERT_EQ(drawing.Drawn().size(), 2u);
+	for (int i = 0; i < 2; ++i)
+	{
+		SCOPED_TRACE(i);
+		const auto &drawn = drawing.Drawn()[static_cast<size_t>(i)];
+		IPhysicsObject *pObject = pRagdoll->GetElementObject(i);
+		EXPECT_EQ(drawn.m_pCollide, pObject->GetCollide());
+		Matrix3x4 placement;
+		pObject->GetPositionMatrix(&placement);
+		ExpectSamePlacement(drawn.m_Transform, placement);
+		ASSERT_NE(drawn.m_pMaterial, nullptr);
+		EXPECT_STREQ(drawn.m_pMaterial->GetName(), "shadertest/wireframevertexcolor");
+	}
 }

@@ -67,7 +67,9 @@ TEST_F(PhysPropClientsideTest, OnlyClientSidePropsOfTheLevelTextStay)
 		MapEntity_ParseAllEntities(text.c_str());
 		EXPECT_EQ(C_PhysPropClientside::LiveProps().size(), c.m_bStays ? 1u : 0u) << c.m_pszModel;
 		if (c.m_pszMessage)
+		{
 			EXPECT_EQ(testsupport::CountOf(spew.TextOf(SPEW_MESSAGE), c.m_pszMessage), 1) << spew.TextOf(SPEW_MESSAGE);
+		}
 		C_PhysPropClientside::ReleaseAll();
 	}
 }
@@ -285,7 +287,9 @@ TEST_F(PhysPropClientsideTest, BadLevelTextIsReportedAndEndsTheScan)
 		MapEntity_ParseAllEntities(c.m_pszText);
 		EXPECT_EQ(C_PhysPropClientside::LiveProps().size(), c.m_nProps) << c.m_pszText;
 		if (c.m_pszMessage)
+		{
 			EXPECT_EQ(testsupport::CountOf(spew.TextOf(SPEW_WARNING), c.m_pszMessage), 1) << spew.TextOf(SPEW_WARNING);
+		}
 		C_PhysPropClientside::ReleaseAll();
 	}
 }

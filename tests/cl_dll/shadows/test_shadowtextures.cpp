@@ -1,9 +1,10 @@
 // Silhouettes drawn into the shadow atlas: the shadows of the view's leaves,
 // largest on screen first, redrawn up to "r_shadowmaxrendered" a frame (brush
-// casters free), the rest shown as blobs until their turn; animating casters
-// every frame; a parented child inside its ancestor's picture; the texture
-// rectangle half a texel inside the fragment; the drawing state put back; and
-// the two proxies of the silhouette materials.
+// casters free), the rest shown as blobs until their turn and cut by their
+// casters' faces again once back; animating casters every frame; a parented
+// child inside its ancestor's picture; the texture rectangle half a texel
+// inside the fragment; the drawing state put back; and the two proxies of the
+// silhouette materials.
 #include "../baseentity/baseentityfixture.h"
 #include "../leafsystem/leafqueryengineclient.h"
 #include "support/tempgamefilesystem.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -284,6 +286,58 @@ TEST_F(ShadowTexturesTest, TheLimitRedrawsTheLargestDirtyShadowsFirstAndTheRestS
 			pSmall->Release();
 			pLarge->Release();
 		}
+	}
+}
+
+// A shadow back from the blob is cut by its caster's faces again though the
+// caster has not moved since: whether it comes back redrawn on its turn or
+// with the picture it kept.
+struct ShadowReturnCase
+{
+	const char *m_pszName;
+	// "r_shadowmaxrendered" for each frame, and whether the small caster shows a blob after it.
+	std::array<int, 3> m_nLimits;
+	std::array<bool, 3> m_bBlob;
+};
+
+TEST_F(ShadowTexturesTest, AShadowBackFromTheBlobIsCutByItsCastersFacesAgain)
+{
+	const ShadowReturnCase cases[] = {
+		{"redrawn on its turn", {1, 1, 1}, {true, false, false}},
+		{"its picture kept", {2, 0, 2}, {false, true, false}},
+	};
+	int nFrameBase = 0;
+	for (const ShadowReturnCase &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszName);
+		CSizedCaster *pLarge = Caster(3, 16.0f);
+		CSizedCaster *pSmall = Caster(4, 4.0f);
+		const std::vector<CEngineShadowMgr::ShadowClipPlane_t> projected =
+			EngineShadowMgr().ShadowClipPlanes(EngineOf(pSmall));
+		ASSERT_EQ(projected.size(), 3u) << "the faces towards the light, one per axis";
+		nFrameBase += 10;
+		for (int nFrame = 0; nFrame < 3; ++nFrame)
+		{
+			SCOPED_TRACE(nFrame);
+			r_shadowmaxrendered.SetValue(c.m_nLimits[nFrame]);
+			ComputeFrame(nFrameBase + nFrame + 1);
+			ASSERT_EQ(ShowsBlob(pSmall), c.m_bBlob[nFrame]);
+			const std::vector<CEngineShadowMgr::ShadowClipPlane_t> planes =
+				EngineShadowMgr().ShadowClipPlanes(EngineOf(pSmall));
+			if (c.m_bBlob[nFrame])
+			{
+				EXPECT_TRUE(planes.empty()) << "a blob is not cut";
+				continue;
+			}
+			EXPECT_EQ(planes.size(), projected.size()) << "cut again";
+			for (size_t i = 0; i < std::min(planes.size(), projected.size()); ++i)
+			{
+				EXPECT_EQ(planes[i].m_vecNormal, projected[i].m_vecNormal) << i;
+				EXPECT_EQ(planes[i].m_flDistance, projected[i].m_flDistance) << i;
+			}
+		}
+		pSmall->Release();
+		pLarge->Release();
 	}
 }
 

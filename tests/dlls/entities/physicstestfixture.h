@@ -10,7 +10,7 @@
 #include "dlls/physics/physicshook.h"
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "game_shared/physics/physmodelcreate.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"

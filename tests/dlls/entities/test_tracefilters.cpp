@@ -29,6 +29,7 @@ class CStaticProps : public IStaticPropMgrServer
 {
 public:
 	bool IsStaticProp(IHandleEntity *pHandleEntity) const override { return pHandleEntity == m_pProp; }
+	void CreatePropPhysicsObjects(IPhysicsEnvironment *, IQPhysicsKeyHandler *, void *) override {}
 	IHandleEntity *m_pProp = nullptr;
 };
 

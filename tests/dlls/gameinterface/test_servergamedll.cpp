@@ -74,6 +74,8 @@ protected:
 		NetworkStringTables().RemoveAllTables();
 		// A level's physics world comes from the model table's world model.
 		m_Engine.Provide("QModelInfoServer001", CreateInterface("QModelInfoServer001", nullptr));
+		// ... and the static props' physics from the static-prop manager.
+		m_Engine.Provide("StaticPropMgrServer002", CreateInterface("StaticPropMgrServer002", nullptr));
 		// The physics game system loads the surface manifest at start-up.
 		std::filesystem::create_directories(m_FileSystem.GameDir() / "scripts");
 		WriteGameFile("scripts/surfaceproperties_manifest.txt", "\"surfaceproperties_manifest\" { }\n");

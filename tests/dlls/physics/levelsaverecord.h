@@ -8,7 +8,7 @@
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/scopedsavedata.h"
 #include "dlls/physics/physicshook.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 
 #include <functional>
 

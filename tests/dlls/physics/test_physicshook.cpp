@@ -5,6 +5,7 @@
 
 #include "dlls/physics/environment/physicsframe.h"
 #include "dlls/physics/physicssupport.h"
+#include "interfaces/contents.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicssurfaceprops.h"
 #include "ostrum1/convar/convar.h"
@@ -69,6 +70,16 @@ TEST_F(PhysicsHookTest, TheLevelGetsAnEnvironmentWithItsWorld)
 	Vector gravity;
 	physenv->GetGravity(&gravity);
 	EXPECT_FLOAT_EQ(gravity.z, -600.0f);
+}
+
+// The test level's world is one floor brush: its solid becomes the world's
+// object and no further body, so a body landing on the floor meets it once.
+TEST_F(PhysicsHookTest, TheWorldsSolidMakesOneBody)
+{
+	IPhysicsObject *pWorld = PhysGetWorldObject();
+	ASSERT_NE(pWorld, nullptr);
+	EXPECT_EQ(physenv->GetObjectCount(), 1);
+	EXPECT_EQ(pWorld->GetContents(), static_cast<unsigned int>(CONTENTS_SOLID));
 }
 
 TEST_F(PhysicsHookTest, NoStepRunsWhileTheLevelsEntitiesAreCreated)

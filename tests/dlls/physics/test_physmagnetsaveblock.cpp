@@ -11,7 +11,7 @@
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/physbox.h"
 #include "dlls/physics/physmagnet.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 #include "game_shared/saverestore/saverestoreblockset.h"

@@ -2,7 +2,7 @@
 // or heavy takes away the part of the velocity going into it, and the turn
 // keeps only its part about the contact normal; and which way an object
 // touches what another owner holds.
-#include "dlls/physics/solids/contactqueries.h"
+#include "game_shared/physics/contactqueries.h"
 #include "support/fakephysicsobject.h"
 
 #include <gtest/gtest.h>

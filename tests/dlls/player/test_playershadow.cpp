@@ -8,7 +8,7 @@
 #include "dlls/physics/collisionevent.h"
 #include "dlls/physics/environment/shadowentities.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "game_shared/physics/physmodelcreate.h"
 #include "qphysics/qphysicsfactory.h"
 #include "qphysics/controllers/physicsplayercontroller.h"

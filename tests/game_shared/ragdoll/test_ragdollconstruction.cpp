@@ -1,7 +1,8 @@
 // Ragdoll construction from a model's collision text: the element limit, the
 // collision rules and where "selfcollisions" stands among them, joints and
 // pairs naming elements that do not exist, joints whose parent comes after
-// their child, the initial push and its shares, freeing whatever the list's
+// their child, bones whose bind pose a damaged file gives as no rigid
+// transform, the initial push and its shares, freeing whatever the list's
 // count, and the sample four-bone ragdoll.
 #include "ragdollfixture.h"
 
@@ -193,6 +194,68 @@ TEST_F(RagdollTest, AJointWhoseParentComesAfterItsChildIsIgnoredWithAWarning)
 			GetMatrixColumn(bones[ragdoll.boneIndex[i]], 3, origin);
 			EXPECT_TRUE(IsFinite(origin)) << c.m_pszText << " " << i;
 		}
+	}
+}
+
+TEST_F(RagdollTest, ABoneWithoutARigidBindPoseHasItsJointsFramedByTheStartingPoseWithAWarning)
+{
+	// What a damaged model file can hold in the middle bone's pose-to-bone
+	// matrix, which the joints on either side of it are framed by.
+	const struct
+	{
+		const char *m_pszName;
+		void (*m_pfnDamage)(Matrix3x4 &poseToBone);
+		int m_nWarnings;
+		// Without a starting pose nothing frames the joints: they are dropped.
+		bool m_bStartingPose;
+		int m_nConstraints;
+	} cases[] = {
+		{"intact", [](Matrix3x4 &) {}, 0, true, 2},
+		{"zero", [](Matrix3x4 &m) { m = Matrix3x4(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }, 2, true, 2},
+		{"flat", [](Matrix3x4 &m) { SetMatrixColumn(Vector(0.0f, 0.0f, 0.0f), 2, m); }, 2, true, 2},
+		{"nan", [](Matrix3x4 &m) { m[1][1] = NAN; }, 2, true, 2},
+		{"scaled", [](Matrix3x4 &m) { SetMatrixColumn(Vector(0.0f, 0.0f, 3.0f), 2, m); }, 2, true, 2},
+		{"mirrored", [](Matrix3x4 &m) { SetMatrixColumn(Vector(0.0f, 0.0f, -1.0f), 2, m); }, 2, true, 2},
+		{"zero_unposed", [](Matrix3x4 &m) { m = Matrix3x4(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }, 2, false, 0},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszName);
+		const int modelIndex = LoadModelText(
+			std::string("bindpose_") + c.m_pszName,
+			RagdollChainModelText(3, "ragdollconstraint { parent 0 child 1 } ragdollconstraint { parent 1 child 2 }"));
+		// The ragdoll starts in the model's bind pose as the intact file gives it.
+		RagdollBuildParams params = ParamsFor(modelIndex, RAGDOLL_PLACE);
+		if (!c.m_bStartingPose)
+			params.pPrevBones = params.pCurrentBones = nullptr;
+		c.m_pfnDamage(const_cast<StudioBone_t &>(Header(modelIndex)->Bone(1)).m_matPoseToBone);
+		const int constraintsBefore = physenv->GetConstraintCount();
+		RagdollObjectList &ragdoll = NewRagdoll();
+		testsupport::CSpewCapture capture;
+		ASSERT_TRUE(RagdollBuild(ragdoll, params, physenv));
+		RagdollStart(ragdoll, params.pCollide, modelIndex, false);
+		EXPECT_EQ(physenv->GetConstraintCount() - constraintsBefore, c.m_nConstraints);
+		EXPECT_EQ(testsupport::CountOf(capture.TextOf(SPEW_WARNING), "bone b1 has no rigid bind pose"), c.m_nWarnings)
+			<< capture.Text();
+		for (int step = 0; step < 60; ++step)
+			physenv->Simulate(0.015f);
+		for (int i = 0; i < 3; ++i)
+		{
+			SCOPED_TRACE(i);
+			Vector origin;
+			QAngle angles;
+			ragdoll.list[i].pObject->GetPosition(&origin, &angles);
+			ASSERT_TRUE(IsFinite(origin));
+			ASSERT_TRUE(IsFinite(angles));
+			EXPECT_LT(origin.z, RAGDOLL_PLACE.z) << "it falls";
+			if (i > 0 && c.m_nConstraints)
+			{
+				Vector parent;
+				ragdoll.list[i - 1].pObject->GetPosition(&parent, nullptr);
+				EXPECT_NEAR((origin - parent).Length(), 1.0f, 0.25f) << "the joint holds the bones a unit apart";
+			}
+		}
+		RagdollFreeObjects(ragdoll);
 	}
 }
 

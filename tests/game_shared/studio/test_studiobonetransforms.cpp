@@ -1,5 +1,6 @@
 // Single-bone transforms without a whole pose (bone to bone in the bind pose,
-// one bone at a frame of a sequence) and bone velocities between two matrices.
+// one bone at a frame of a sequence), the check of a rigid bind pose, and bone
+// velocities between two matrices.
 #include "studioimagepatch.h"
 
 #include "game_shared/studio/studiobonetransforms.h"
@@ -9,6 +10,8 @@
 #include "ostrum1/mathlib/transform3x4.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -164,6 +167,38 @@ TEST(StudioBoneTransforms, BonesOutsideTheModelGiveTheIdentity)
 		Studio_BoneToBoneTransform(image.Header(), pair[0], pair[1], m);
 		ExpectTransformNear(m, IdentityTransform(), std::to_string(pair[0]) + " to " + std::to_string(pair[1]));
 	}
+}
+
+TEST(StudioBoneTransforms, OnlyFiniteTurnsWithAnOffsetAreRigid)
+{
+	const Matrix3x4 turned = BonePlacement(QAngle(30, -70, 15), Vector(4, -5, 600));
+	const struct
+	{
+		const char *m_pszName;
+		Matrix3x4 m_Transform;
+		bool m_bRigid;
+	} cases[] = {
+		{"identity", IdentityTransform(), true},
+		{"turned and moved", turned, true},
+		{"rounded", Matrix3x4(1.00001f, 0.00002f, 0, 7, 0, 0.99999f, 0, 8, 0, 0, 1, 9), true},
+		{"zero", Matrix3x4(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), false},
+		{"flattened", Matrix3x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0), false},
+		{"scaled", Matrix3x4(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0), false},
+		{"sheared", Matrix3x4(1, 0.1f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0), false},
+		{"mirrored", Matrix3x4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0), false},
+		{"nan turn", Matrix3x4(1, 0, 0, 0, 0, NAN, 0, 0, 0, 0, 1, 0), false},
+		{"infinite offset", Matrix3x4(1, 0, 0, INFINITY, 0, 1, 0, 0, 0, 0, 1, 0), false},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(Studio_IsRigidTransform(c.m_Transform), c.m_bRigid) << c.m_pszName;
+
+	CStudioImage image = BuildBound();
+	for (int nBone = 0; nBone < 3; ++nBone)
+		EXPECT_TRUE(Studio_BoneHasRigidBindPose(image.Header(), nBone)) << nBone;
+	EXPECT_FALSE(Studio_BoneHasRigidBindPose(image.Header(), -1));
+	EXPECT_FALSE(Studio_BoneHasRigidBindPose(image.Header(), 3));
+	const_cast<StudioBone_t &>(image.Header().Bone(1)).m_matPoseToBone[2][2] = 0.0f;
+	EXPECT_FALSE(Studio_BoneHasRigidBindPose(image.Header(), 1));
 }
 
 TEST(StudioBoneTransforms, OneBoneAtAFrameMatchesThePoseSampler)

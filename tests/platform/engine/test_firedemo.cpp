@@ -6,8 +6,8 @@
 // the smoke stack and the steam jet behind it, then walks into the smoke cloud
 // made at 11 s. In each listed frame: the fire in view draws its four flame
 // sprites and its smoke; the crate in view burns; the actor in view carries
-// the ten fires of its flame until it dies of its burns and the fires go with
-// the flame; the volume draws a puff in each of its cells
+// the ten fires of its flame until it dies of its burns, and then its ragdoll
+// carries them, seen once; the volume draws a puff in each of its cells
 // but those in the pillar; the stack and the jet are drawn only while in view,
 // and what they hold when first seen shows they emitted nothing unseen (the
 // stack only its first 5 s); the smoke-fog layer is drawn while the eye is
@@ -51,15 +51,18 @@ constexpr double VOLUME_SPACING = 32.0;
 constexpr double VOLUME_PUFF_REACH = 32.0 * 0.7072;
 // The crate and the actor burn from 0.5 s on.
 constexpr double IGNITION_TIME = 0.5;
-// The actor, and how far across the floor the fires riding its hitboxes reach.
+// The actor, and how far across the floor the fires riding its hitboxes reach,
+// standing and lying as a ragdoll (from the ragdoll's drawn parts).
 constexpr Point_t ACTOR = {300.0, 64.0, 0.0};
 constexpr double ACTOR_REACH = 32.0;
+constexpr double RAGDOLL_REACH = 64.0;
+// A fire seen twice, on the ragdoll and on the body it replaced, would show
+// within this reach of the actor (which the burning crate's fires stay out of).
+constexpr double ACTOR_DOUBLED_REACH = 96.0;
 // A flame on an animated model rides ten fires on its hitboxes, each drawing
 // four flame sprites.
 constexpr int ACTOR_FIRES = 10;
 constexpr int SPRITES_PER_FIRE = 4;
-// The shortest burn that counts as one rather than a flicker.
-constexpr double ACTOR_LEAST_BURN_SECONDS = 1.0;
 // The stack and the jet, with the rates the level gives them.
 constexpr Point_t STACK = {-500.0, -200.0, 0.0};
 constexpr double STACK_RATE = 10.0;
@@ -203,12 +206,15 @@ struct SeenFrame_t
 					 Horizontal(CentreOf(item), point) < flDistance;
 		return count;
 	}
-	bool DrawsModelNear(const Point_t &point, double flDistance) const
+	// The first studio model drawn within the distance of the point, across the
+	// floor, that is a networked entity (or the client's own); null without one.
+	const ListedDrawItem_t *ModelNear(const Point_t &point, double flDistance, bool bNetworked) const
 	{
 		for (const ListedDrawItem_t &item : m_Items)
-			if (item.m_strKind == "studio_model" && Horizontal(CentreOf(item), point) < flDistance)
-				return true;
-		return false;
+			if (item.m_strKind == "studio_model" && item.m_strScope == "C_BaseAnimating::InternalDrawModel" &&
+				(item.m_nEntity >= 0) == bNetworked && Horizontal(CentreOf(item), point) < flDistance)
+				return &item;
+		return nullptr;
 	}
 	int ItemsOf(const std::string &material) const
 	{
@@ -376,28 +382,30 @@ TEST_F(FireDemoTest, TheCrateInViewBurns)
 
 // The actor burns from its ignition, all ten fires of its flame on it in each
 // frame that looks at it; it dies of its burns while still in view, and from
-// then on its body is drawn without them: the client-only fires went with the
-// flame.
-TEST_F(FireDemoTest, TheBurningActorInViewCarriesItsFiresUntilTheFlameGoesOut)
+// then on its client ragdoll lies in its place carrying the ten fires: the
+// body it replaced, hidden, shows none, so that no fire is seen twice.
+TEST_F(FireDemoTest, TheBurningActorInViewCarriesItsFiresAndItsRagdollTakesThemOver)
 {
 	const std::vector<const SeenFrame_t *> frames = FramesFacing(ACTOR, true, IGNITION_TIME + 2 * LIST_EVERY * TICK);
 	ASSERT_GE(frames.size(), 20u) << "the player looks at the actor for 6 s";
-	size_t nBurning = 0;
-	while (nBurning < frames.size() && frames[nBurning]->FlameSpritesNear(ACTOR, ACTOR_REACH) > 0)
-		++nBurning;
-	ASSERT_GT(nBurning, 0u) << "the actor does not burn at tick " << frames.front()->m_nTick;
-	for (size_t i = 0; i < nBurning; ++i)
+	size_t nStanding = 0;
+	while (nStanding < frames.size() && frames[nStanding]->ModelNear(ACTOR, ACTOR_REACH, true))
+		++nStanding;
+	ASSERT_GT(nStanding, 0u) << "the actor is not drawn at tick " << frames.front()->m_nTick;
+	for (size_t i = 0; i < nStanding; ++i)
 		EXPECT_EQ(frames[i]->FlameSpritesNear(ACTOR, ACTOR_REACH), ACTOR_FIRES * SPRITES_PER_FIRE)
 			<< "tick " << frames[i]->m_nTick;
-	const SeenFrame_t &lastBurning = *frames[nBurning - 1];
-	EXPECT_GE(lastBurning.Time() - frames.front()->Time(), ACTOR_LEAST_BURN_SECONDS);
-	ASSERT_LT(nBurning, frames.size()) << "the actor still burns when the player turns away";
-	EXPECT_TRUE(frames[nBurning]->DrawsModelNear(ACTOR, ACTOR_REACH)) << "tick " << frames[nBurning]->m_nTick;
-	for (const SeenFrame_t &frame : s_Frames)
+	ASSERT_LT(nStanding, frames.size()) << "the actor still stands when the player turns away";
+	for (size_t i = nStanding; i < frames.size(); ++i)
 	{
-		if (frame.m_nTick <= lastBurning.m_nTick)
-			continue;
-		EXPECT_EQ(frame.FlameSpritesNear(ACTOR, ACTOR_REACH), 0) << "tick " << frame.m_nTick;
+		const SeenFrame_t &frame = *frames[i];
+		EXPECT_EQ(frame.ModelNear(ACTOR, ACTOR_REACH, true), nullptr) << "tick " << frame.m_nTick;
+		const ListedDrawItem_t *pRagdoll = frame.ModelNear(ACTOR, ACTOR_REACH, false);
+		ASSERT_NE(pRagdoll, nullptr) << "no ragdoll in the actor's place at tick " << frame.m_nTick;
+		EXPECT_EQ(frame.FlameSpritesNear(CentreOf(*pRagdoll), RAGDOLL_REACH), ACTOR_FIRES * SPRITES_PER_FIRE)
+			<< "tick " << frame.m_nTick;
+		EXPECT_EQ(frame.FlameSpritesNear(ACTOR, ACTOR_DOUBLED_REACH), ACTOR_FIRES * SPRITES_PER_FIRE)
+			<< "tick " << frame.m_nTick;
 	}
 }
 

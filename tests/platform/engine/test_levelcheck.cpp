@@ -125,6 +125,15 @@ TEST_F(LevelCheckTest, ACorrectLevelWithSpecialReceiversExitsZero)
 	EXPECT_TRUE(FaultLines(result.m_Output).empty()) << result.m_Output;
 }
 
+// A static prop is the level's own, not a class of the game's.
+TEST_F(LevelCheckTest, AStaticPropIsNoFault)
+{
+	WriteLevel("props", {{36, "}\n{ \"classname\" \"prop_static\" \"model\" \"models/props/crate_metal.mdl\" }"}});
+	const testsupport::ProcessResult result = Host({"-game", "game", "+map_check", "props"});
+	EXPECT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	EXPECT_TRUE(FaultLines(result.m_Output).empty()) << result.m_Output;
+}
+
 TEST_F(LevelCheckTest, MapPrintsTheFaultsAndRunsTheLevel)
 {
 	WriteLevel("mistake", {{15, "\"speed\" \"fast\""}, {21, "\"classname\" \"func_dor\""}});

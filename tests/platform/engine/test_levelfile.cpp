@@ -42,6 +42,16 @@ TEST(LevelFileTest, BrokenFilesNameFileAndLine)
 		 "maps/t.map:6: a brush of \"func_water_volume\" needs \"contents water\""},
 		{world + "{ \"classname\" \"func_door\" \"origin\" \"1 2\"\n{ box ( 0 0 0 ) ( 1 1 1 ) } }",
 		 "maps/t.map:4: \"origin\" \"1 2\" is not three numbers"},
+		{world + "{ \"classname\" \"prop_static\" }",
+		 "maps/t.map:4: \"prop_static\" needs the \"model\" of a studio model"},
+		{world + "{ \"classname\" \"prop_static\" \"model\" \"\" }",
+		 "maps/t.map:4: \"prop_static\" needs the \"model\" of a studio model"},
+		{world + "{ \"classname\" \"prop_static\" \"model\" \"*1\"\n{ box ( 0 0 0 ) ( 1 1 1 ) } }",
+		 "maps/t.map:4: \"prop_static\" needs the \"model\" of a studio model"},
+		{world + "{ \"classname\" \"prop_static\" \"model\" \"models/a.mdl\"\n{ box ( 0 0 0 ) ( 1 1 1 ) } }",
+		 "maps/t.map:4: \"prop_static\" takes no brushes"},
+		{world + "{ \"classname\" \"prop_static\" \"model\" \"models/a.mdl\" \"angles\" \"0 90\" }",
+		 "maps/t.map:4: \"angles\" \"0 90\" is not three numbers"},
 		{"{ \"classname\" \"worldspawn\"\n{\nbox ( 0 0 0 ) ( 8 8 8 )\ncylinder\n}\n}",
 		 "maps/t.map:4: unknown brush statement \"cylinder\""},
 		{"{ \"classname\" \"worldspawn\"\n{\nbox ( 0 0 zero ) ( 8 8 8 )\n}\n}",
@@ -149,6 +159,35 @@ TEST(LevelFileTest, BrushEntitiesBecomeModelsAroundTheirOrigin)
 	EXPECT_EQ(model.m_Brushes.Brushes()[0].Contents(), 0x3);
 	EXPECT_EQ(model.m_Brushes.PointContents(Vector(0, 0, 0)), 0x3);
 	EXPECT_EQ(pLevel->World().Brushes().size(), 0u);
+}
+
+// Static props are the level's own: kept with their model, place and
+// solidity, and left out of what the game receives.
+TEST(LevelFileTest, StaticPropsStayWithTheLevel)
+{
+	const std::string text = std::string(WORLD) +
+							 "{ \"classname\" \"prop_static\" \"model\" \"models/a.mdl\" \"origin\" \"1 2 3\"\n"
+							 "\"angles\" \"0 90 0\" }\n"
+							 "{ \"classname\" \"light\" }\n"
+							 "{ \"classname\" \"Prop_Static\" \"model\" \"models/b.mdl\" \"solid\" \"0\" }\n";
+	std::string error;
+	std::unique_ptr<CLevel> pLevel = Load(text, error);
+	ASSERT_NE(pLevel, nullptr) << error;
+	ASSERT_EQ(pLevel->StaticProps().size(), 2u);
+	const StaticProp_t &first = pLevel->StaticProps()[0];
+	EXPECT_EQ(first.m_ModelName, "models/a.mdl");
+	EXPECT_EQ(first.m_vecOrigin, Vector(1, 2, 3));
+	EXPECT_EQ(first.m_angRotation, QAngle(0, 90, 0));
+	EXPECT_TRUE(first.m_bSolid);
+	EXPECT_EQ(first.m_nLine, 4);
+	const StaticProp_t &second = pLevel->StaticProps()[1];
+	EXPECT_EQ(second.m_ModelName, "models/b.mdl");
+	EXPECT_EQ(second.m_vecOrigin, Vector(0, 0, 0));
+	EXPECT_FALSE(second.m_bSolid);
+	EXPECT_EQ(second.m_nLine, 7);
+	EXPECT_EQ(pLevel->EntityText().find("rop_static"), std::string::npos) << pLevel->EntityText();
+	EXPECT_NE(pLevel->EntityText().find("\"light\""), std::string::npos);
+	EXPECT_TRUE(pLevel->InlineModels().empty());
 }
 
 TEST(LevelFileTest, BrushesFromPlanesGetTheirShapeAndBounds)

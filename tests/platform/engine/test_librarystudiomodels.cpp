@@ -223,7 +223,7 @@ TEST_F(LibraryStudioModelsTest, OtherModelsAndForeignHeadersAnswerNeutrally)
 			}
 		}
 		ASSERT_NE(pInfo->GetCollisionText(pWorld), nullptr) << "a brush model's collision is its brushes";
-		EXPECT_EQ(std::strncmp(pInfo->GetCollisionText(pWorld), "solid", 5), 0);
+		EXPECT_EQ(std::strncmp(pInfo->GetCollisionText(pWorld), "worldsolid", 10), 0);
 		for (const StudioHeader_t *pHeader : {static_cast<const StudioHeader_t *>(nullptr),
 											  static_cast<const StudioHeader_t *>(&foreign)})
 		{

@@ -69,7 +69,9 @@ TEST_F(PhysicsLoadTest, ACrateSavedInFlightLandsAfterALoadWhereTheUnsavedRunLand
 		ASSERT_EQ(atSave.size(), 1u) << straight;
 		ASSERT_EQ(landed.size(), 1u) << straight;
 		EXPECT_GT(HeightOf(atSave[0]), 150.0f) << "still in the air when saved: " << atSave[0];
-		EXPECT_LT(HeightOf(landed[0]), 17.0f) << "on the floor at the end: " << landed[0];
+		// The crate's origin is the middle of its 32-unit box's bottom: on the
+		// floor it is 0, 16 or 32 units up, whichever face the crate lies on.
+		EXPECT_LT(HeightOf(landed[0]), 33.0f) << "on the floor at the end: " << landed[0];
 		EXPECT_EQ(PropOriginTexts(loaded), landed) << loaded;
 	}
 }

@@ -219,9 +219,11 @@ TEST_F(ShadowDemoTest, AtMostTwoSilhouettesAreRedrawnAFrameLargestFirst)
 	{
 		const ListedDrawView_t &view = *redrawn[i];
 		if (i > 0)
+		{
 			EXPECT_LE(view.m_nViewport[2] * view.m_nViewport[3],
 					  redrawn[i - 1]->m_nViewport[2] * redrawn[i - 1]->m_nViewport[3])
 				<< "largest first: " << view.m_strLine;
+		}
 		for (const ListedDrawItem_t &item : view.m_Items)
 		{
 			EXPECT_EQ(item.m_strKind, "studio_model") << item.m_strLine;
@@ -244,7 +246,9 @@ TEST_F(ShadowDemoTest, AtMostTwoSilhouettesAreRedrawnAFrameLargestFirst)
 		nBlobs += material == BLOB_MATERIAL;
 	}
 	if (redrawn.size() < SILHOUETTES_REDRAWN_AT_MOST)
+	{
 		EXPECT_EQ(nBlobs, 0) << "no shadow was past the frame's limit\n" << Output();
+	}
 }
 
 // Each silhouette's rectangle in the atlas's picture: the fragment cleared to

@@ -6,7 +6,9 @@
 #include "engine/level/levelloader.h"
 #include "interfaces/contents.h"
 #include "interfaces/ienginetraceserver.h"
+#include "interfaces/ispatialpartition.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/tracerecords.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -212,6 +212,27 @@ void C_EntityFlame::ReleaseHitboxFires()
 	}
 }
 
+bool C_EntityFlame::GetHitboxFireScale(int k, float &flScale, float &flStartTime, float &flEndTime) const
+{
+	const C_FireSmoke *pFire = k >= 0 && k < NUM_HITBOX_FIRES ? m_hHitboxFires[k].Get() : nullptr;
+	if (!pFire)
+		return false;
+	flScale = pFire->m_flScaleTarget;
+	flStartTime = pFire->m_flScaleStartTime;
+	flEndTime = pFire->m_flScaleEndTime;
+	return true;
+}
+
+void C_EntityFlame::SetHitboxFireScale(int k, float flScale, float flStartTime, float flEndTime)
+{
+	C_FireSmoke *pFire = k >= 0 && k < NUM_HITBOX_FIRES ? m_hHitboxFires[k].Get() : nullptr;
+	if (!pFire)
+		return;
+	pFire->m_flScaleTarget = flScale;
+	pFire->m_flScaleStartTime = flStartTime;
+	pFire->m_flScaleEndTime = flEndTime;
+}
+
 void C_EntityFlame::Simulate()
 {
 	BaseClass::Simulate();

@@ -44,6 +44,12 @@ public:
 	void Simulate() override;
 	void ClientThink() override;
 
+	// The scale hitbox fire k grows or shrinks to and the start and end times
+	// of that change; false when the flame has no such fire.
+	bool GetHitboxFireScale(int k, float &flScale, float &flStartTime, float &flEndTime) const;
+	// Sets that change of hitbox fire k, when the flame has it.
+	void SetHitboxFireScale(int k, float flScale, float flStartTime, float flEndTime);
+
 	float m_flSize = 0.0f;
 	CBaseEntityHandle m_hEntAttached;
 	bool m_bUseHitboxes = false;

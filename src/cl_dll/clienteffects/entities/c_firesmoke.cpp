@@ -169,8 +169,10 @@ void C_FireSmoke::StartSprite(int i)
 
 bool C_FireSmoke::ShouldDraw()
 {
+	// A fire riding an entity that is not drawn, such as a body handed over to
+	// its ragdoll, is not drawn either.
 	const C_BaseEntity *pOwner = GetOwnerEntity();
-	return !pOwner || pOwner->m_clrRender.a() != 0;
+	return !pOwner || (pOwner->m_clrRender.a() != 0 && !pOwner->IsEffectActive(EF_HIDDEN));
 }
 
 void C_FireSmoke::Simulate()

@@ -2,18 +2,13 @@
 
 #include "cl_dll/clientframework/saverestore/entitysaverestoreblockhandler.h"
 #include "cl_dll/view/ivieweffects.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/saverestore/savegamedata.h"
 #include "game_shared/saverestore/saverestoreblockset.h"
 
 namespace
 {
-class CPhysSaveRestoreBlockHandler final : public CDefSaveRestoreBlockHandler
-{
-public:
-	const char *GetBlockName() override { return "Physics"; }
-};
-
 // The screen shakes and fades; a level transition keeps the ones running.
 class CViewEffectsSaveRestoreBlockHandler final : public CDefSaveRestoreBlockHandler
 {
@@ -45,14 +40,8 @@ private:
 	bool m_bDoLoad = false;
 };
 
-CPhysSaveRestoreBlockHandler g_PhysSaveRestoreBlockHandler;
 CViewEffectsSaveRestoreBlockHandler g_ViewEffectsSaveRestoreBlockHandler;
 } // namespace
-
-ISaveRestoreBlockHandler *GetPhysSaveRestoreBlockHandler()
-{
-	return &g_PhysSaveRestoreBlockHandler;
-}
 
 ISaveRestoreBlockHandler *GetViewEffectsRestoreBlockHandler()
 {

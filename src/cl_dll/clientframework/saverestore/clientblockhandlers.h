@@ -1,13 +1,11 @@
 // The client's save blocks: the block set "Game" takes, in this order, the
-// "Entities" block, the client physics block "Physics" and the view-effects
+// "Entities" block, the client physics block "Physics" (its handler:
+// game_shared/physics/save/physsaverestoremanager.h) and the view-effects
 // block "ViewEffects".
 #pragma once
 
 class ISaveRestoreBlockHandler;
 
-// The client physics block. A first form: its block is written and read
-// empty until client physics keeps state of its own.
-ISaveRestoreBlockHandler *GetPhysSaveRestoreBlockHandler();
 // The view-effects block. A first form: its block is written and read empty
 // until the view effects keep state of their own.
 ISaveRestoreBlockHandler *GetViewEffectsRestoreBlockHandler();

@@ -138,6 +138,7 @@ void CEntitySaveRestoreBlockHandler::PostSave()
 void CEntitySaveRestoreBlockHandler::PreRestore()
 {
 	m_bAbandoned = false;
+	m_bRestoredRows = false;
 	m_Created.clear();
 	m_pRestoreInfo = nullptr;
 }
@@ -147,6 +148,7 @@ void CEntitySaveRestoreBlockHandler::AbandonRestore(const char *pszReason)
 	if (!m_bAbandoned)
 		Warning("Client restore abandoned: %s\n", pszReason);
 	m_bAbandoned = true;
+	m_bRestoredRows = false;
 	for (const EHANDLE &handle : m_Created)
 	{
 		if (C_BaseEntity *pEntity = handle.Get())
@@ -214,6 +216,13 @@ bool CEntitySaveRestoreBlockHandler::RestoreRow(IRestore *pRestore, entitytable_
 	}
 	if (!bExists)
 		return true;
+	// The save keeps the entity's absolute placement; a client-only entity has no
+	// parent, so its local placement is the same, else its next frame would put
+	// it back at the world's origin.
+	const Vector origin = pEntity->GetAbsOrigin();
+	const QAngle angles = pEntity->GetAbsAngles();
+	pEntity->SetLocalOrigin(origin);
+	pEntity->SetLocalAngles(angles);
 	row.entityhandle = pEntity;
 	AddRestoredEntity(pEntity);
 	return true;
@@ -236,6 +245,14 @@ void CEntitySaveRestoreBlockHandler::Restore(IRestore *pRestore, bool)
 		if (!RestoreRow(pRestore, row))
 			return;
 	}
+	m_bRestoredRows = true;
+}
+
+void CEntitySaveRestoreBlockHandler::FinishRestore()
+{
+	if (!m_bRestoredRows)
+		return;
+	m_bRestoredRows = false;
 	for (const EHANDLE &handle : m_Created)
 	{
 		if (C_BaseEntity *pEntity = handle.Get())

@@ -29,6 +29,12 @@ public:
 	void Restore(IRestore *pRestore, bool bCreatePlayers) override;
 	void PostRestore() override {}
 
+	// Once every block is read and has ended its restore (the "Physics" block
+	// has given the restored entities their physics objects): OnRestore of
+	// each entity the restore made, then the game systems' restore and the
+	// HUD's reset. Nothing after an abandoned restore.
+	void FinishRestore();
+
 	// Gives up the restore under way: prints one message (only the first
 	// refusal of a restore speaks), releases the entities it created and forgets
 	// the table. Nothing is restored until the next restore begins.
@@ -53,6 +59,8 @@ private:
 	// The game information of the restore under way; null before one.
 	CSaveGameInfo *m_pRestoreInfo = nullptr;
 	bool m_bAbandoned = false;
+	// The rows were restored whole: FinishRestore finishes the entities.
+	bool m_bRestoredRows = false;
 };
 
 CEntitySaveRestoreBlockHandler &EntitySaveRestoreBlockHandler();

@@ -138,6 +138,12 @@ public:
 	bool IsAtlasClearPending() const { return m_bClearAtlas; }
 
 private:
+	// A plane of the caster's own faces towards the light: nothing of its silhouette shows past it.
+	struct CasterClipPlane_t
+	{
+		Vector m_vecNormal;
+		float m_flDistance = 0.0f;
+	};
 	struct ShadowRecord_t
 	{
 		CEntityHandleBase m_hEntity;
@@ -151,6 +157,10 @@ private:
 		QAngle m_angLastAngles;
 		AtlasTextureHandle_t m_hAtlasTexture = ATLAS_TEXTURE_INVALID;
 		FlashlightState_t m_Flashlight;
+		// The silhouette's clip planes from its last projection (none for a blob's), kept so that a shadow
+		// leaving the blob material gets them back without waiting for its caster to move.
+		std::array<CasterClipPlane_t, 3> m_CasterClipPlanes{};
+		int m_nCasterClipPlanes = 0;
 		// The frame the shadow was last found in view; -1 for never.
 		int m_nLastVisibleFrame = -1;
 	};
@@ -200,6 +210,8 @@ private:
 	bool UpdateShadowTexture(IQMatRenderContext &context, ClientShadowHandle_t handle, float flArea);
 	bool DrawCasterHierarchy(IClientRenderable &renderable, const ShadowRecord_t &record, bool bChild);
 	void SetTextureRectFromFragment(const ShadowRecord_t &record);
+	// The engine shadow's extra clip planes become the record's own.
+	static void HandCasterClipPlanes(const ShadowRecord_t &record);
 	void FallBackToBlob(ClientShadowHandle_t handle);
 
 	CHandleSlots<ShadowRecord_t> m_Shadows;

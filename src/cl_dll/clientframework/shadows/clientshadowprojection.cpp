@@ -204,6 +204,7 @@ void CClientShadowMgr::ProjectBlobShadow(ShadowRecord_t &record, IClientRenderab
 		record.m_WorldToShadow.SetIdentity();
 	record.m_flWidth = std::max(flWidth, BLOB_MARGIN);
 	record.m_flHeight = std::max(flHeight, BLOB_MARGIN);
+	record.m_nCasterClipPlanes = 0;
 	HandProjection(record, caster, origin, direction, offset.m_flDistance);
 }
 
@@ -230,17 +231,29 @@ void CClientShadowMgr::ProjectRenderToTextureShadow(ShadowRecord_t &record, ICli
 	record.m_flWidth = flExtent[0];
 	record.m_flHeight = flExtent[1];
 	HandProjection(record, caster, origin, direction, offset.m_flDistance);
-	if (!g_pShadowMgr)
-		return;
 	// The silhouette stops at the caster's own faces that look toward the light.
 	Vector point = caster.GetDrawOrigin();
-	g_pShadowMgr->ClearExtraClipPlanes(record.m_hEngineShadow);
 	for (int axis = 0; axis < 3; ++axis)
 	{
 		const bool bLit = local[axis] >= 0.0f;
 		point += axes.m_Axis[axis] * (bLit ? mins[axis] : maxs[axis]);
-		const Vector normal = bLit ? -axes.m_Axis[axis] : axes.m_Axis[axis];
-		g_pShadowMgr->AddExtraClipPlane(record.m_hEngineShadow, normal, normal.Dot(point));
+		CasterClipPlane_t &plane = record.m_CasterClipPlanes[axis];
+		plane.m_vecNormal = bLit ? -axes.m_Axis[axis] : axes.m_Axis[axis];
+		plane.m_flDistance = plane.m_vecNormal.Dot(point);
+	}
+	record.m_nCasterClipPlanes = static_cast<int>(record.m_CasterClipPlanes.size());
+	HandCasterClipPlanes(record);
+}
+
+void CClientShadowMgr::HandCasterClipPlanes(const ShadowRecord_t &record)
+{
+	if (!g_pShadowMgr)
+		return;
+	g_pShadowMgr->ClearExtraClipPlanes(record.m_hEngineShadow);
+	for (int i = 0; i < record.m_nCasterClipPlanes; ++i)
+	{
+		const CasterClipPlane_t &plane = record.m_CasterClipPlanes[i];
+		g_pShadowMgr->AddExtraClipPlane(record.m_hEngineShadow, plane.m_vecNormal, plane.m_flDistance);
 	}
 }
 

@@ -126,8 +126,12 @@ bool CClientShadowMgr::UpdateShadowTexture(IQMatRenderContext &context, ClientSh
 {
 	ShadowRecord_t &record = *m_Shadows.Find(handle);
 	const bool bUsingBlob = (record.m_nFlags & SHADOWREC_USING_BLOB) != 0;
+	// Back from the blob: the silhouette's materials, and its clip planes, which the blob had dropped.
 	if (bUsingBlob && g_pShadowMgr)
+	{
 		g_pShadowMgr->SetShadowMaterials(record.m_hEngineShadow, m_RenderShadow, m_RenderModelShadow, handle);
+		HandCasterClipPlanes(record);
+	}
 	const bool bDirty = (record.m_nFlags & SHADOWREC_TEXTURE_DIRTY) != 0;
 	const bool bNewFragment = m_ShadowAtlas.UseTexture(record.m_hAtlasTexture, bDirty, flArea);
 	TextureRect_t rect;

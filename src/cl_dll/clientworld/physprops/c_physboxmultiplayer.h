@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cl_dll/clientworld/physprops/c_physbox.h"
-#include "dlls/physics/props/imultiplayerphysics.h"
+#include "game_shared/physics/imultiplayerphysics.h"
 
 class CPhysBoxMultiplayer : public C_PhysBox, public IMultiplayerPhysics
 {

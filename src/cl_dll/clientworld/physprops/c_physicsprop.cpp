@@ -2,12 +2,19 @@
 // "DT_PhysicsProp", and its drawing.
 #include "cl_dll/clientworld/physprops/c_physicsprop.h"
 
+#include "cl_dll/animation/c_baseanimatingconvars.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
+#include "cl_dll/clientworld/clientphysicssupport.h"
+#include "cl_dll/clientworld/collisionwireframe.h"
+#include "cl_dll/clientworld/ragdoll.h"
+#include "game_shared/physics/physmodelsolid.h"
 #include "interfaces/iqenginemodel.h"
 #include "interfaces/iqenginerenderview.h"
 #include "interfaces/iqmodelinfoclient.h"
+#include "interfaces/iqphysicscollision.h"
 #include "ostrum0/vprof.h"
+#include "ostrum1/mathlib/matrix3x4.h"
 
 #include <cstddef>
 
@@ -45,6 +52,8 @@ int C_PhysicsProp::InternalDrawModel(int flags)
 		flags |= IQEngineModel::DRAW_STATIC_LIGHTING;
 	const int drawn =
 		g_pModelRender->DrawModel(flags, this, entindex(), GetModelIndex(), GetDrawOrigin(), GetDrawAngles());
+	if (qcollide_wireframe.GetBool())
+		DrawPhysicsWireframe();
 	m_bAwakeLastDrawn = m_bAwake;
 	return drawn;
 }
@@ -58,4 +67,21 @@ void C_PhysicsProp::UpdateSleepLighting(unsigned short hInstance)
 		g_pModelRender->RecomputeStaticLighting(hInstance);
 	if (r_visualizeproplightcaching.GetBool() && g_pRenderView)
 		g_pRenderView->SetColorModulation(bFellAsleep ? PHYSPROP_ASLEEP_TINT : PHYSPROP_AWAKE_TINT);
+}
+
+void C_PhysicsProp::DrawPhysicsWireframe()
+{
+	if (CRagdoll *pRagdoll = GetRagdoll())
+	{
+		pRagdoll->DrawCollisionWireframe();
+		return;
+	}
+	const CPhysCollisionSet *pCollide = PhysModelCollisionSet(GetModelIndex());
+	IQPhysicsCollision *pCollision = physcollision;
+	if (!pCollide || !pCollision || pCollision->CollisionSetSolidCount(pCollide) != 1)
+		return;
+	Matrix3x4 placement;
+	AnglesOriginToMatrix3x4(GetAbsAngles(), GetAbsOrigin(), placement);
+	// Unlike the ragdolls' wireframes, this one is drawn without a material.
+	DrawCollisionWireframeSolid(pCollision->CollisionSetSolid(pCollide, 0), nullptr, placement);
 }

@@ -3,7 +3,7 @@
 // falls asleep has its model's static lighting computed once and is drawn with
 // it until it wakes ("r_PhysPropStaticLighting"), and "r_visualizeproplightcaching"
 // tints it on the frame its sleep changes: green as it falls asleep, red as it
-// wakes.
+// wakes. With "qcollide_wireframe" on, its collision model is drawn over it.
 #pragma once
 
 #include "cl_dll/clientworld/physprops/c_breakableprop.h"
@@ -27,6 +27,9 @@ private:
 	// Bakes the lighting when the prop fell asleep since its last draw, and
 	// tints it for the change.
 	void UpdateSleepLighting(unsigned short hInstance);
+	// The debug drawing of "qcollide_wireframe": the ragdoll's elements for a
+	// prop that became a ragdoll, else the model's solid when it has exactly one.
+	void DrawPhysicsWireframe();
 
 	// The prop's sleep at its last draw; awake at first, so that a prop that
 	// arrives asleep bakes its lighting on its first draw.

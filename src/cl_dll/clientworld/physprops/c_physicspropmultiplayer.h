@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cl_dll/clientworld/physprops/c_physicsprop.h"
-#include "dlls/physics/props/imultiplayerphysics.h"
+#include "game_shared/physics/imultiplayerphysics.h"
 
 class CPhysicsPropMultiplayer : public C_PhysicsProp, public IMultiplayerPhysics
 {

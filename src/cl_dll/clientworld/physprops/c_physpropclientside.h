@@ -7,7 +7,7 @@
 #pragma once
 
 #include "cl_dll/clientworld/physprops/c_breakableprop.h"
-#include "dlls/physics/props/imultiplayerphysics.h"
+#include "game_shared/physics/imultiplayerphysics.h"
 #include "game_shared/physics/propdata/breakablewithpropdata.h"
 
 #include <vector>

@@ -8,7 +8,7 @@
 #include "dlls/entities/modelsounds/modelsoundcache.h"
 #include "dlls/entities/network/predictablelist.h"
 #include "dlls/physics/environment/physicsqueries.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "dlls/entities/simulation/physicsstep.h"
 #include "dlls/entities/util/asciicase.h"
 #include "dlls/entities/util/engineservices.h"

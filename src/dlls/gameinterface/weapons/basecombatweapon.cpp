@@ -9,7 +9,7 @@
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "dlls/gameinterface/weapons/weaponlist/weaponlist.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/weapons/weaponsetup.h"
 

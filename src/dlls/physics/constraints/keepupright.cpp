@@ -4,7 +4,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/environment/physicsqueries.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "ostrum1/mathlib/mathroutines.h"
 #include "ostrum1/mathlib/vectormath.h"
 

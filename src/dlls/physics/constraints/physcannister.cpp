@@ -12,7 +12,7 @@
 #include "dlls/physics/collision/entitycollisionhooks.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/physkeylimits.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/physics/propdata/breakmodelsprecached.h"

@@ -10,7 +10,7 @@
 #include "dlls/physics/constraints/physconstraintsystem.h"
 #include "dlls/physics/environment/physicsqueries.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "interfaces/iqphysicsobject.h"

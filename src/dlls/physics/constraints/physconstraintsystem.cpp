@@ -2,7 +2,7 @@
 
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "interfaces/iqphysicsconstraints.h"
 
 ENTITY_FACTORY(phys_constraintsystem, CPhysConstraintSystem);

@@ -4,7 +4,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/physkeylimits.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 
 DATADESC_BEGIN(CPhysForce)
 	DATADESC_CUSTOM(m_pController, GetPhysObjSaveRestoreOps(PHYSSAVE_MOTION_CONTROLLER)),

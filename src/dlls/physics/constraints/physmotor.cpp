@@ -9,7 +9,7 @@
 #include "dlls/physics/constraints/forceoffset.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/physkeylimits.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "game_shared/physics/physicsgameflags.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "ostrum1/mathlib/mathroutines.h"

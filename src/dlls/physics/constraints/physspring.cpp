@@ -9,7 +9,7 @@
 #include "dlls/physics/constraints/constraintvalues.h"
 #include "dlls/physics/environment/physicsqueries.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "interfaces/iqphysicsspring.h"
 #include "ostrum1/mathlib/finitevalues.h"
 #include "ostrum1/mathlib/mathroutines.h"

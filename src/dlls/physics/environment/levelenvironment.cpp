@@ -14,6 +14,7 @@
 #include "dlls/physics/sounds/frictionsounds.h"
 #include "dlls/physics/surfaceprops.h"
 #include "interfaces/iqphysicscollision.h"
+#include "interfaces/istaticpropmgrserver.h"
 #include "ostrum1/convar/convar.h"
 
 namespace
@@ -37,6 +38,9 @@ void PhysCreateLevelEnvironment()
 	physenv->SetSimulationTimestep(LEVEL_PHYSICS_TIMESTEP);
 	physenv->SetGravity(Vector(0.0f, 0.0f, -sv_gravity.GetFloat()));
 	PhysResetStepReport();
+	// The static props are part of the world: their objects carry the world entity.
+	if (g_pStaticPropMgr)
+		g_pStaticPropMgr->CreatePropPhysicsObjects(physenv, &PhysSolidSetDefaults(), GetWorldEntity());
 	PhysSetWorldObject(PhysCreateWorld(GetWorldEntity(), PhysModelCollisionSet(LEVEL_WORLD_MODEL_INDEX),
 									   g_PhysDefaultObjectParams));
 	PhysClearShadowEntities();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dlls/physics/physbox.h"
-#include "dlls/physics/props/imultiplayerphysics.h"
+#include "game_shared/physics/imultiplayerphysics.h"
 
 class CPhysBoxMultiplayer : public CPhysBox, public IMultiplayerPhysics
 {

@@ -4,7 +4,7 @@
 // drops it).
 #pragma once
 
-#include "dlls/physics/props/imultiplayerphysics.h"
+#include "game_shared/physics/imultiplayerphysics.h"
 #include "dlls/physics/props/physicsprop.h"
 
 class CPhysicsPropMultiplayer : public CPhysicsProp, public IMultiplayerPhysics

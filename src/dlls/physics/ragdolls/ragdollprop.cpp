@@ -8,7 +8,7 @@
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/physicsgameflags.h"

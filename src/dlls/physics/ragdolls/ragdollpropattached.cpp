@@ -4,7 +4,7 @@
 #include "dlls/entities/network/entitysendprops.h"
 #include "dlls/physics/collisionpairs.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/solidsetdefaults.h"

@@ -4,7 +4,7 @@
 #include "dlls/physics/ragdolls/ragdollprop.h"
 
 #include "dlls/entities/network/entitysendprops.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 

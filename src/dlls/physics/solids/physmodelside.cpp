@@ -3,8 +3,8 @@
 // "Physics" save block and the save tracking of every object made.
 #include "game_shared/physics/physicsside.h"
 
-#include "dlls/physics/save/physsavedmodels.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/physics/save/physsavedmodels.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 
 const char *PhysEntityModelName(CBaseEntity *pEntity)
 {

@@ -4,7 +4,7 @@
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "dlls/player/baseplayer.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "interfaces/iqphysicsobject.h"

@@ -10,7 +10,7 @@
 #include "dlls/physics/collision/physcallbacks.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/ragdolls/ragdollboogie.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicsobject.h"

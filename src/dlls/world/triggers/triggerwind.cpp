@@ -5,7 +5,7 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 #include "interfaces/iqphysics.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "ostrum1/text/numberconvert.h"

@@ -1,6 +1,6 @@
 #include "game_shared/physics/propdata/multiplayerphysicsmode.h"
 
-#include "dlls/physics/props/imultiplayerphysics.h"
+#include "game_shared/physics/imultiplayerphysics.h"
 
 int MultiplayerPhysicsModeFor(const Vector &size, float mass, float minimumSize)
 {

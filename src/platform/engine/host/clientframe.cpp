@@ -58,9 +58,12 @@ CBaseEntity *AsTraceEntity(C_BaseEntity *pEntity)
 	return reinterpret_cast<CBaseEntity *>(pEntity);
 }
 
-// Every element of the client's lists is a client entity.
+// Every element of the client's lists is a client entity. Traces meet the
+// solid entities and, in the second list, those that only answer hits (the
+// client's own props and ragdolls, which its bullets must reach); the trace
+// filters decide which of them stop a trace.
 const TraceEntitySide_t CLIENT_TRACE_SIDE = {
-	PARTLIST_CLIENT_SOLID,
+	PARTLIST_CLIENT_SOLID | PARTLIST_CLIENT_TRIGGER,
 	[](IHandleEntity *pHandleEntity) { return static_cast<IClientUnknown *>(pHandleEntity)->GetCollideable(); },
 	[](IHandleEntity *pHandleEntity) {
 		return AsTraceEntity(static_cast<IClientUnknown *>(pHandleEntity)->GetBaseEntity());
@@ -256,10 +259,8 @@ void CClientFrame::LeaveLevel()
 	EngineClient().SetInGame(false, LOCAL_CLIENT_INDEX);
 }
 
-void CClientFrame::AfterServerTick(const CServerFrameState &serverGlobals)
+void CClientFrame::SendServerSnapshot(const CServerFrameState &serverGlobals)
 {
-	if (!m_pClient)
-		return;
 	m_nServerTick = serverGlobals.m_nTickCount;
 	CSnapshotChannel &channel = HostSnapshotChannel();
 	if (channel.IsBound() && m_pServerEnts)
@@ -267,12 +268,27 @@ void CClientFrame::AfterServerTick(const CServerFrameState &serverGlobals)
 		CollectSnapshotSources(*m_pServerEnts, m_pServerClients, LOCAL_CLIENT_INDEX - 1, m_Sources);
 		channel.SendTick(m_nServerTick, m_Sources, m_UserCmds.LastSentCommandNumber());
 	}
+}
+
+void CClientFrame::AfterServerTick(const CServerFrameState &serverGlobals)
+{
+	if (!m_pClient)
+		return;
+	SendServerSnapshot(serverGlobals);
 	m_flPendingFrameTime += serverGlobals.m_flIntervalPerTick;
 	while (m_flPendingFrameTime + FRAME_TIME_EPSILON >= m_flFrameTime)
 	{
 		m_flPendingFrameTime -= m_flFrameTime;
-		RunFrame(serverGlobals);
+		RunFrame(serverGlobals, m_flFrameTime);
 	}
+}
+
+void CClientFrame::ShowLevelAsItStands(const CServerFrameState &serverGlobals)
+{
+	if (!m_pClient)
+		return;
+	SendServerSnapshot(serverGlobals);
+	RunFrame(serverGlobals, 0.0);
 }
 
 void CClientFrame::Trace(std::string call)
@@ -298,17 +314,17 @@ void CClientFrame::SetClientClock(double flTick)
 	EngineClient().SetClocks(static_cast<float>(flClockTime), m_flLastPacketTime);
 }
 
-void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
+void CClientFrame::RunFrame(const CServerFrameState &serverGlobals, double flElapsed)
 {
 	m_Calls.clear();
 	++m_nFrame;
 	const double flTick = serverGlobals.m_flIntervalPerTick;
 	// The frame clock runs on the client's frames; each tick boundary it crosses is a client tick.
 	const double flPreviousTime = m_flClientTime;
-	m_flClientTime += m_flFrameTime;
+	m_flClientTime += flElapsed;
 	const long nTicksBefore = std::lround(std::floor(flPreviousTime / flTick + FRAME_TIME_EPSILON));
 	const long nTicksAfter = std::lround(std::floor(m_flClientTime / flTick + FRAME_TIME_EPSILON));
-	m_Globals.m_flFrameTime = m_flFrameTime;
+	m_Globals.m_flFrameTime = static_cast<float>(flElapsed);
 	m_Globals.m_flRealTime = static_cast<float>(Plat_FloatTime());
 	m_Globals.m_nFrameCount = m_nFrame;
 	SetClientClock(flTick);
@@ -326,7 +342,7 @@ void CClientFrame::RunFrame(const CServerFrameState &serverGlobals)
 	if (nTicksAfter == nTicksBefore)
 	{
 		Trace("ExtraMouseSample");
-		m_pClient->ExtraMouseSample(m_flFrameTime, true);
+		m_pClient->ExtraMouseSample(static_cast<float>(flElapsed), true);
 	}
 	if (m_UserCmds.SendPackets(LOCAL_CLIENT_INDEX) > 0)
 		Trace("WriteUsercmdDeltaToBuffer");

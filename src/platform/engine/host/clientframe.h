@@ -44,6 +44,10 @@ public:
 	void LeaveLevel();
 	// Runs the client frames the server's clock has made due.
 	void AfterServerTick(const CServerFrameState &serverGlobals);
+	// Shows the level as it stands without moving either clock: the snapshot
+	// of the server's current tick and a frame of no time (a loaded game,
+	// which runs no tick until the next one is due).
+	void ShowLevelAsItStands(const CServerFrameState &serverGlobals);
 
 	// The seconds one client frame covers (the server's tick unless -clientframetime says otherwise).
 	float FrameTime() const { return m_flFrameTime; }
@@ -56,7 +60,10 @@ public:
 	CClientConsoleLink &ConsoleLink() { return m_ConsoleLink; }
 
 private:
-	void RunFrame(const CServerFrameState &serverGlobals);
+	// The snapshot of the server's current tick, sent to the local client.
+	void SendServerSnapshot(const CServerFrameState &serverGlobals);
+	// One client frame that moves the client's clock on by the seconds given.
+	void RunFrame(const CServerFrameState &serverGlobals, double flElapsed);
 	// The network update of a frame a packet is due at: prediction's packet
 	// hooks around stages 1 to 4, the snapshots applied inside them.
 	void RunNetworkUpdate(int nNewlyAcknowledged, double flTick);

@@ -11,9 +11,11 @@
 #include "engine/services/materialsystem.h"
 #include "engine/services/modelinfo.h"
 #include "engine/services/shaderside/shaderplugin.h"
+#include "engine/services/staticpropmgrclient.h"
 #include "engine/services/voiceplayback.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/iqfilesystem.h"
+#include "interfaces/iqphysicscollision.h"
 #include "ostrum0/dbg.h"
 
 namespace
@@ -80,6 +82,11 @@ bool CClientHost::StartClient(const CGameModule &client, InterfaceFactory physic
 		return false;
 	}
 	m_pClient = pClient;
+	EngineClient().SetPhysicsCollision(
+		physicsFactory ? static_cast<IQPhysicsCollision *>(physicsFactory(QPHYSICSCOLLISION_INTERFACE_VERSION, nullptr))
+					   : nullptr);
+	// The client's level start asks for the static props' physics objects.
+	StaticPropMgrClient().SetPhysicsFactory(physicsFactory);
 	// Material proxies are the client's: made by its factory, released before it goes.
 	MaterialSystem().SetClientFactory(client.Factory());
 	m_pFrame->SetClient(pClient, client);
@@ -99,8 +106,10 @@ void CClientHost::StopClient()
 	if (!m_pClient)
 		return;
 	MaterialSystem().SetClientFactory(nullptr);
+	EngineClient().SetPhysicsCollision(nullptr);
 	m_pFrame->ShutdownClient();
 	m_pClient = nullptr;
+	StaticPropMgrClient().SetPhysicsFactory(nullptr);
 }
 
 void CClientHost::EnterLevel(const std::string &mapName, const CServerFrameState &serverGlobals)
@@ -126,6 +135,12 @@ void CClientHost::AfterServerTick(const CServerFrameState &serverGlobals)
 {
 	if (m_bInLevel)
 		m_pFrame->AfterServerTick(serverGlobals);
+}
+
+void CClientHost::ShowLoadedGame(const CServerFrameState &serverGlobals)
+{
+	if (m_bInLevel)
+		m_pFrame->ShowLevelAsItStands(serverGlobals);
 }
 
 ClientSaveResult CClientHost::SaveState(CSaveGameSection &section)

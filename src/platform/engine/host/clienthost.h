@@ -50,6 +50,8 @@ public:
 	void LeaveLevel();
 	// The server ran a tick: the client frames due by now.
 	void AfterServerTick(const CServerFrameState &serverGlobals);
+	// A saved game has been loaded: the client shows it as it stands.
+	void ShowLoadedGame(const CServerFrameState &serverGlobals);
 
 	// Client save and restore. Writes the client's save data into the section:
 	// none when no level runs on the client or it made no save data (that one

@@ -274,6 +274,7 @@ void CEngineHost::StartClient()
 	hooks.m_ClientFrames = [this] { return m_ClientHost.Frame().FramesRun(); };
 	hooks.m_SaveClientState = [this](CSaveGameSection &section) { return m_ClientHost.SaveState(section); };
 	hooks.m_RestoreClientState = [this](const CSaveGameSection &section) { m_ClientHost.RestoreState(section); };
+	hooks.m_OnGameLoaded = [this](const CServerFrameState &globals) { m_ClientHost.ShowLoadedGame(globals); };
 	hooks.m_WriteSavePicture = [this](const std::string &fileName) { m_ClientHost.WriteSavePicture(fileName); };
 	m_ServerHost.SetClientHooks(std::move(hooks));
 }

@@ -15,6 +15,7 @@
 #include "engine/services/materialsystem.h"
 #include "engine/services/modelinfo.h"
 #include "engine/services/soundemitter.h"
+#include "engine/services/staticpropmgrserver.h"
 #include "engine/services/gameeventmanager.h"
 #include "engine/services/stringtableset.h"
 #include "engine/services/surfacetable.h"
@@ -259,6 +260,8 @@ bool CServerHost::StartServer(const CGameModule &server)
 		return false;
 	}
 	m_pServer = pServer;
+	// The server's physics level start asks for the static props' physics objects.
+	StaticPropMgrServer().SetPhysicsFactory(m_PhysicsModule.Factory());
 	IServerGameEnts *pServerEnts = static_cast<IServerGameEnts *>(server.GetInterface(IFACE_NAME_SERVER_ENTITIES));
 	EngineServer().SetServerEnts(pServerEnts);
 	// The server keeps the first edict for debugging; the edict table never moves.
@@ -454,6 +457,8 @@ bool CServerHost::LoadGame(const std::string &name)
 	if (m_pLoadingSave->m_bHasClientSection && m_ClientHooks.m_RestoreClientState)
 		m_ClientHooks.m_RestoreClientState(m_pLoadingSave->m_Client);
 	m_pLoadingSave.reset();
+	if (m_ClientHooks.m_OnGameLoaded)
+		m_ClientHooks.m_OnGameLoaded(m_Globals);
 	Msg("Loaded %s (level %s, tick %d)\n", path.c_str(), m_LevelName.c_str(), m_Globals.m_nTickCount);
 	m_ReloadSave = name;
 	return true;
@@ -575,6 +580,7 @@ void CServerHost::StopServer()
 	m_RelayServer.SetServer(nullptr, nullptr);
 	m_pServer->DLLShutdown();
 	m_pServer = nullptr;
+	StaticPropMgrServer().SetPhysicsFactory(nullptr);
 	EngineServer().SetServerEnts(nullptr);
 	m_FakeClients.SetServer(nullptr, nullptr);
 	m_InputPlayer.SetServer(nullptr);

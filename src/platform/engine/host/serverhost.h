@@ -100,6 +100,8 @@ public:
 		// the server's data, and restored once the loaded level runs on the client.
 		std::function<ClientSaveResult(CSaveGameSection &)> m_SaveClientState;
 		std::function<void(const CSaveGameSection &)> m_RestoreClientState;
+		// A loaded game is ready: the client shows it before its next tick runs.
+		std::function<void(const CServerFrameState &)> m_OnGameLoaded;
 		// The picture of a save, stored by the client under the given name once
 		// the save file is written.
 		std::function<void(const std::string &)> m_WriteSavePicture;

@@ -94,10 +94,10 @@ std::string BrushPieceWords(const CollisionPiece_t &piece)
 }
 
 // A solid with its contents and its pieces, as the collision text writes it.
-std::string BrushSolidBlock(const CollisionSolid_t &solid, int contents)
+std::string BrushSolidBlock(const char *pszBlockName, const CollisionSolid_t &solid, int contents)
 {
-	std::string block =
-		"solid\n{\n\tindex " + std::to_string(solid.m_nIndex) + "\n\tcontents " + std::to_string(contents) + "\n";
+	std::string block = std::string(pszBlockName) + "\n{\n\tindex " + std::to_string(solid.m_nIndex) +
+						"\n\tcontents " + std::to_string(contents) + "\n";
 	for (const CollisionPiece_t &piece : solid.m_Pieces)
 		block += BrushPieceWords(piece);
 	return block + "}\n";
@@ -111,9 +111,11 @@ std::string BrushFluidBlock(int index, const CBrush &brush)
 	return "fluid\n{\n\tindex " + std::to_string(index) + "\n\tsurfaceprop \"" + surface + "\"\n\tsurfaceplane \"" +
 		   plane + "\"\n\tcontents " + std::to_string(brush.Contents()) + "\n}\n";
 }
-} // namespace
 
-CollisionModelData_t BuildBrushCollision(const CBrushModel &brushes)
+// The collision data of brush models; the world's solid 0 goes in a
+// "worldsolid" block, which the game's walks over the world's "solid" blocks
+// skip, since the game makes the world's own object from it already.
+CollisionModelData_t BuildBrushSolids(const CBrushModel &brushes, bool bWorld)
 {
 	CollisionModelData_t data;
 	CBrushMaterialNumbers materials;
@@ -156,16 +158,30 @@ CollisionModelData_t BuildBrushCollision(const CBrushModel &brushes)
 	}
 	std::string solidBlocks;
 	for (size_t i = 0; i < data.m_Solids.size(); ++i)
-		solidBlocks += BrushSolidBlock(data.m_Solids[i], solidContents[i]);
+	{
+		const bool bWorldSolid = bWorld && data.m_Solids[i].m_nIndex == 0;
+		solidBlocks += BrushSolidBlock(bWorldSolid ? "worldsolid" : "solid", data.m_Solids[i], solidContents[i]);
+	}
 	data.m_KeyText = solidBlocks + fluidBlocks + materials.TableBlock();
 	return data;
+}
+} // namespace
+
+CollisionModelData_t BuildBrushCollision(const CBrushModel &brushes)
+{
+	return BuildBrushSolids(brushes, false);
+}
+
+CollisionModelData_t BuildWorldCollision(const CBrushModel &world)
+{
+	return BuildBrushSolids(world, true);
 }
 
 std::vector<CollisionModelData_t> BuildLevelBrushCollision(const CLevel &level)
 {
 	std::vector<CollisionModelData_t> models;
 	models.reserve(level.InlineModels().size() + 1);
-	models.push_back(BuildBrushCollision(level.World()));
+	models.push_back(BuildWorldCollision(level.World()));
 	for (const InlineModel_t &model : level.InlineModels())
 		models.push_back(BuildBrushCollision(model.m_Brushes));
 	return models;

@@ -5,11 +5,13 @@
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
 constexpr const char *WORLD_CLASS = "worldspawn";
 constexpr const char *WATER_VOLUME_CLASS = "func_water_volume";
+constexpr const char *STATIC_PROP_CLASS = "prop_static";
 
 bool IsClass(const MapEntity_t &entity, const char *pszClassName)
 {
@@ -26,6 +28,23 @@ bool IsWorld(const MapEntity_t &entity)
 bool IsWaterVolume(const MapEntity_t &entity)
 {
 	return IsClass(entity, WATER_VOLUME_CLASS);
+}
+
+// A static prop is the level's, not the game's: the game never sees the entity.
+bool IsStaticPropEntity(const MapEntity_t &entity)
+{
+	const char *pszClass = entity.ValueForKey("classname");
+	return pszClass && IsStaticPropClass(pszClass);
+}
+
+// The key's three numbers, left as they are when the key is missing.
+bool ReadStaticPropVector(const MapEntity_t &entity, const char *pszKey, Vector &value, std::string &error)
+{
+	const char *pszValue = entity.ValueForKey(pszKey);
+	if (!pszValue || ParseVectorText(pszValue, value))
+		return true;
+	error = std::string("\"") + pszKey + "\" \"" + pszValue + "\" is not three numbers";
+	return false;
 }
 
 std::string PairText(const std::string &key, const std::string &value)
@@ -62,13 +81,19 @@ private:
 };
 } // namespace
 
+bool IsStaticPropClass(const char *pszClassName)
+{
+	return Q_stricmp(pszClassName, STATIC_PROP_CLASS) == 0;
+}
+
 std::unique_ptr<CLevel> CLevel::Build(const std::string &name, CMapFile &&file, int &errorLine, std::string &error)
 {
 	std::unique_ptr<CLevel> pLevel(new CLevel());
 	pLevel->m_Name = name;
 	pLevel->m_WorldModelName = "maps/" + name + ".map";
 	pLevel->m_Entities = file.TakeEntities();
-	if (!pLevel->CheckEntities(errorLine, error) || !pLevel->BuildModels(errorLine, error))
+	if (!pLevel->CheckEntities(errorLine, error) || !pLevel->BuildModels(errorLine, error) ||
+		!pLevel->BuildStaticProps(errorLine, error))
 		return nullptr;
 	pLevel->BuildEntityText();
 	return pLevel;
@@ -148,7 +173,7 @@ bool CLevel::BuildModels(int &errorLine, std::string &error)
 	for (size_t i = 1; i < m_Entities.size(); ++i)
 	{
 		const MapEntity_t &entity = m_Entities[i];
-		if (entity.m_Brushes.empty() || IsWaterVolume(entity))
+		if (entity.m_Brushes.empty() || IsWaterVolume(entity) || IsStaticPropEntity(entity))
 			continue;
 		Vector origin(0.0f, 0.0f, 0.0f);
 		const char *pszOrigin = entity.ValueForKey("origin");
@@ -175,6 +200,38 @@ bool CLevel::BuildModels(int &errorLine, std::string &error)
 	return true;
 }
 
+// Each "prop_static" needs a studio model; "origin" and "angles" are three
+// numbers each (0 0 0 when left out).
+bool CLevel::BuildStaticProps(int &errorLine, std::string &error)
+{
+	for (const MapEntity_t &entity : m_Entities)
+	{
+		if (!IsStaticPropEntity(entity))
+			continue;
+		errorLine = entity.m_nLine;
+		const char *pszModel = entity.ValueForKey("model");
+		if (!pszModel || !pszModel[0] || pszModel[0] == '*')
+		{
+			error = std::string("\"") + STATIC_PROP_CLASS + "\" needs the \"model\" of a studio model";
+			return false;
+		}
+		if (!entity.m_Brushes.empty())
+		{
+			error = std::string("\"") + STATIC_PROP_CLASS + "\" takes no brushes";
+			return false;
+		}
+		Vector origin(0.0f, 0.0f, 0.0f);
+		Vector angles(0.0f, 0.0f, 0.0f);
+		if (!ReadStaticPropVector(entity, "origin", origin, error) ||
+			!ReadStaticPropVector(entity, "angles", angles, error))
+			return false;
+		const char *pszSolid = entity.ValueForKey("solid");
+		const bool bSolid = !pszSolid || atoi(pszSolid) != 0;
+		m_StaticProps.push_back({pszModel, origin, QAngle(angles.x, angles.y, angles.z), bSolid, entity.m_nLine});
+	}
+	return true;
+}
+
 // The world gets the bounds of its brushes as "world_mins" and "world_maxs"
 // unless the file gives them; each brush entity's "model" names its inline model.
 void CLevel::BuildEntityText()
@@ -184,7 +241,7 @@ void CLevel::BuildEntityText()
 	for (size_t i = 0; i < m_Entities.size(); ++i)
 	{
 		const MapEntity_t &entity = m_Entities[i];
-		if (IsWaterVolume(entity))
+		if (IsWaterVolume(entity) || IsStaticPropEntity(entity))
 			continue;
 		const InlineModel_t *pModel = nullptr;
 		if (nextModel < m_InlineModels.size() && m_InlineModels[nextModel].m_nEntity == static_cast<int>(i))

@@ -141,7 +141,8 @@ private:
 	void CheckEntity(const MapEntity_t &entity)
 	{
 		const char *pszClass = entity.ValueForKey("classname");
-		if (!pszClass)
+		// A static prop is the level's own; the level has read its keys.
+		if (!pszClass || IsStaticPropClass(pszClass))
 			return;
 		if (!m_Catalog.HasClass(pszClass))
 		{

@@ -65,7 +65,7 @@ void CModelRegistry::Reset(const CLevel *pLevel)
 
 	const CBrushModel &world = pLevel->World();
 	Add(modeldata_t{pLevel->WorldModelName(), MODELKIND_BRUSH, world.Mins(), world.Maxs(), &world, {}, nullptr,
-					BuildBrushCollision(world).m_KeyText, DrawnSurfaceNames(world)});
+					BuildWorldCollision(world).m_KeyText, DrawnSurfaceNames(world)});
 	for (const InlineModel_t &inlineModel : pLevel->InlineModels())
 	{
 		if (!HasRoomFor(inlineModel.m_Name))
@@ -74,6 +74,9 @@ void CModelRegistry::Reset(const CLevel *pLevel)
 		Add(modeldata_t{inlineModel.m_Name, MODELKIND_BRUSH, brushes.Mins(), brushes.Maxs(), &brushes, {}, nullptr,
 						BuildBrushCollision(brushes).m_KeyText, DrawnSurfaceNames(brushes)});
 	}
+	// The static props' models come with the level, before anything the game precaches.
+	for (const StaticProp_t &prop : pLevel->StaticProps())
+		Precache(prop.m_ModelName.c_str());
 }
 
 int CModelRegistry::Precache(const char *pszName)

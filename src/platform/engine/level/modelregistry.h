@@ -1,7 +1,8 @@
 // CModelRegistry: the engine's model table for one level. Index 0 holds no model,
 // index 1 is the world (held free while no level runs), the brush entities'
-// models "*1", "*2", ... follow, and every other model gets the next index when
-// it is first precached, up to the largest index the network carries.
+// models "*1", "*2", ... follow, then the models of the level's static props,
+// and every other model gets the next index when it is first precached, up to
+// the largest index the network carries.
 #pragma once
 
 #include "engine/level/level.h"
@@ -25,7 +26,8 @@ public:
 	// The file system studio model descriptions are read through; without one
 	// they keep empty bounds.
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
-	// Empties the table and enters the level's world and brush models (none for null).
+	// Empties the table and enters the level's world, brush and static-prop models
+	// (none for null).
 	void Reset(const CLevel *pLevel);
 
 	// The index of the model, entering it first when it is new: names ending in

@@ -397,7 +397,7 @@ bool CheckLevelPhysics(IQFileSystem *pFileSystem, InterfaceFactory physicsFactor
 		return false;
 	}
 	CPhysCollisionSet *pWorld =
-		services.m_pCollision->CreateCollisionSet(BuildBrushCollision(pLevel->World()).m_KeyText.c_str(),
+		services.m_pCollision->CreateCollisionSet(BuildWorldCollision(pLevel->World()).m_KeyText.c_str(),
 												  pLevel->WorldModelName().c_str());
 	// The running level's world material table, given back at the end.
 	int runningMaterials[PHYS_MATERIAL_TABLE_SIZE] = {};

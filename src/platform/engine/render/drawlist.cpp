@@ -9,7 +9,7 @@ namespace
 constexpr const char *DRAW_ITEM_KIND_NAMES[DRAW_ITEM_KIND_COUNT] = {
 	"world_face", "brush_model",     "studio_model", "mesh",   "decal",      "dynamic_light", "fog",
 	"clip",       "screen_pass",     "frame_copy",   "shadow", "debug_line", "quad_2d",       "line_2d",
-	"text_2d",    "occlusion_query", "clear",
+	"text_2d",    "occlusion_query", "clear",        "collision_model",
 };
 
 bool AllValuesFinite(const float *pBegin, const float *pEnd)

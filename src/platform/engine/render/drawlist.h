@@ -32,6 +32,8 @@ enum DrawItemKind_t
 	DRAW_ITEM_OCCLUSION_QUERY,
 	// A clear of a rectangle of the view's target, inside the view.
 	DRAW_ITEM_CLEAR,
+	// A collision model drawn for debugging: the edges of its box, placed.
+	DRAW_ITEM_COLLISION_MODEL,
 	DRAW_ITEM_KIND_COUNT,
 };
 

@@ -10,7 +10,8 @@
 // through the views the render view recorded; the light at a point is the
 // sun's ambient light, the level's lights and the frame's dynamic lights; a
 // level's game lumps hold the detail objects of its detail file. After the client's scene it draws the client's
-// view models.
+// view models, and draws a collision model as the edges of its box through
+// the physics library's collision service.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
@@ -22,6 +23,7 @@
 
 class CCommandArgs;
 class CCvarService;
+class IQPhysicsCollision;
 
 class CEngineClient final : public IQEngineClient
 {
@@ -78,10 +80,15 @@ public:
 	// The host plays no demos.
 	bool IsPlayingDemo() override { return false; }
 	void DrawAfterScene() override;
+	void DrawCollisionModel(const CPhysCollide *pCollide, IQMaterial *pMaterial, const Matrix3x4 &transform,
+							const Color &colour) override;
 
 	// The host's side of the client.
 	using CommandForwarder = std::function<void(const CCommandArgs &)>;
 	void SetConsole(CCvarService *pConsole) { m_pConsole = pConsole; }
+	// The physics library's collision service, which measures the collision
+	// models drawn; null: none is drawn.
+	void SetPhysicsCollision(IQPhysicsCollision *pCollision) { m_pPhysicsCollision = pCollision; }
 	// Where the commands the console does not know go (the server's client command).
 	void SetCommandForwarder(CommandForwarder forwarder) { m_Forwarder = std::move(forwarder); }
 	// A key the client left to the engine: the key's number and whether it went down.
@@ -112,6 +119,7 @@ public:
 
 private:
 	CCvarService *m_pConsole = nullptr;
+	IQPhysicsCollision *m_pPhysicsCollision = nullptr;
 	CommandForwarder m_Forwarder;
 	KeyHandler m_KeyHandler;
 	bool m_bInGame = false;

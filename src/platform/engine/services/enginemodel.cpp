@@ -188,6 +188,19 @@ int CEngineModel::DrawModel(int, IClientRenderable *pRenderable, int nEntityInde
 	return 1;
 }
 
+void CEngineModel::DrawStaticProp(int nModelIndex, const Vector &origin, const QAngle &angles)
+{
+	const modeldata_t *pModel = StudioModel(HostLevel().Models().Get(nModelIndex));
+	if (!pModel || IsMaterialStubStandingIn())
+		return;
+	Matrix3x4 placement;
+	AnglesOriginToMatrix3x4(angles, origin, placement);
+	const int nBones = SetUpBones(nullptr, *pModel, placement);
+	DrawItem_t item = ModelItem(*pModel, nBones, placement);
+	item.m_nEntity = 0;
+	CDrawListRecorder::Get().Add(std::move(item));
+}
+
 int CEngineModel::DrawModelShadow(IClientRenderable *pRenderable, int)
 {
 	const modeldata_t *pModel = pRenderable ? StudioModel(pRenderable->GetModel()) : nullptr;

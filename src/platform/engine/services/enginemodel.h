@@ -77,6 +77,11 @@ public:
 	int InstanceLightingBakes(ModelInstanceHandle_t hInstance) const;
 	int InstanceCount() const { return static_cast<int>(m_Instances.size() - m_FreeHandles.size()); }
 
+	// Records a static prop of the level drawn with the world: the studio model
+	// at the placement, every bone at it, as part of the world (entity 0);
+	// nothing for a model that is not a studio model.
+	void DrawStaticProp(int nModelIndex, const Vector &origin, const QAngle &angles);
+
 private:
 	struct Instance_t
 	{

@@ -13,6 +13,7 @@
 #include "engine/render/drawlistrecorder.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/engineeffects.h"
+#include "engine/services/enginemodel.h"
 #include "engine/services/engineshadowmgr.h"
 #include "engine/services/materialsystem.h"
 #include "engine/services/matrender/matrendercontext.h"
@@ -291,6 +292,8 @@ private:
 	void DrawWorldLeaves(IQWorldList *pList, int nFlags, float flWaterZAdjust);
 	// The projected shadows, once in a view.
 	void RecordShadowsOnce();
+	// The running level's static props, each at its place.
+	void RecordStaticProps();
 
 	// Whether an effect the whole view shares is recorded now: once in each
 	// view this service opened (nRecordedIn: the serial of the view it was
@@ -302,6 +305,7 @@ private:
 	int m_nLightsRecordedIn = 0;
 	int m_nShadowsRecordedIn = 0;
 	int m_nWorldDecalsRecordedIn = 0;
+	int m_nStaticPropsRecordedIn = 0;
 	bool m_bSetupOpen = false;
 	OpenedView_t m_SetupView;
 	std::vector<OpenedView_t> m_PushedViews;
@@ -511,6 +515,16 @@ void CEngineRenderView::DrawWorldList(IQWorldList *pList, int nFlags, float flWa
 		RecordShadowsOnce();
 }
 
+void CEngineRenderView::RecordStaticProps()
+{
+	const CLevel *pLevel = HostLevel().Level();
+	if (!pLevel)
+		return;
+	CModelRegistry &models = HostLevel().Models();
+	for (const StaticProp_t &prop : pLevel->StaticProps())
+		EngineModel().DrawStaticProp(models.FindIndex(prop.m_ModelName.c_str()), prop.m_vecOrigin, prop.m_angRotation);
+}
+
 void CEngineRenderView::RecordShadowsOnce()
 {
 	if (FirstInOpenView(m_nShadowsRecordedIn))
@@ -531,6 +545,9 @@ void CEngineRenderView::DrawWorldLeaves(IQWorldList *pList, int nFlags, float fl
 	// world is entity 0, placed at the origin.
 	if ((nFlags & WORLD_DRAW_WORLD) && FirstInOpenView(m_nWorldDecalsRecordedIn))
 		EngineEffects().RecordDecals(0, Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
+	// The level's static props stand in the world: drawn with it, once in a view.
+	if ((nFlags & WORLD_DRAW_WORLD) && FirstInOpenView(m_nStaticPropsRecordedIn))
+		RecordStaticProps();
 }
 
 bool CEngineRenderView::LeafHasTranslucentSurfaces(IQWorldList *pList, int nIndex, int nFlags)

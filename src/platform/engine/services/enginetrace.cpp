@@ -223,6 +223,67 @@ bool ClipRayToHandleEntity(const TraceEntitySide_t &side, const raydesc_t &ray, 
 	return true;
 }
 
+// The box a static prop collides as: its model's bounds at the prop's place,
+// turned with it; false when its model has no collision part (nothing
+// collides with it, as in physics) or is not in the running level's table.
+bool StaticPropBox(const StaticProp_t &prop, Vector &mins, Vector &maxs)
+{
+	CModelRegistry &models = HostLevel().Models();
+	const modeldata_t *pModel = models.Get(models.FindIndex(prop.m_ModelName.c_str()));
+	if (!pModel || !pModel->m_pStudio || pModel->m_pStudio->CollisionText().empty())
+		return false;
+	mins = pModel->m_pStudio->Mins();
+	maxs = pModel->m_pStudio->Maxs();
+	return true;
+}
+
+// Clips the ray against the static prop's box in its frame; true when the ray
+// hits it or starts inside (at fraction 0 then).
+bool ClipRayToStaticPropBox(const StaticProp_t &prop, const CCollisionFrame &frame, const BrushRay_t &brushRay,
+							BrushTrace_t &clip)
+{
+	Vector mins;
+	Vector maxs;
+	if (!prop.m_bSolid || !StaticPropBox(prop, mins, maxs))
+		return false;
+	ClipRayToBox(frame.ToLocal(brushRay), mins, maxs, CONTENTS_SOLID, STUDIO_SURFACE, clip);
+	if (!clip.m_bStartSolid && !clip.m_bHitPlane)
+		return false;
+	if (clip.m_bStartSolid)
+	{
+		clip.m_flFraction = 0.0f;
+		clip.m_bHitPlane = false;
+	}
+	return true;
+}
+
+// Clips the ray against the level's solid static props, each by its box, and
+// keeps a hit nearer than the trace's: the prop is part of the world, so the
+// trace names the world entity, with the prop's index + 1 as its hitbox.
+void ClipRayToStaticProps(const CLevel &level, const raydesc_t &ray, const BrushRay_t &brushRay,
+						  unsigned int contentsMask, CBaseEntity *pWorldEntity, traceresult_t &trace)
+{
+	if (!(contentsMask & CONTENTS_SOLID))
+		return;
+	const std::vector<StaticProp_t> &props = level.StaticProps();
+	for (size_t i = 0; i < props.size(); ++i)
+	{
+		const CCollisionFrame frame(props[i].m_vecOrigin, props[i].m_angRotation);
+		BrushTrace_t clip;
+		if (!ClipRayToStaticPropBox(props[i], frame, brushRay, clip))
+			continue;
+		if (!clip.m_bStartSolid && clip.m_flFraction >= trace.m_flFraction)
+			continue;
+		const bool bStartSolid = trace.m_bStartSolid || clip.m_bStartSolid;
+		const bool bAllSolid = trace.m_bAllSolid || clip.m_bAllSolid;
+		FillTrace(ray, clip, &frame, trace);
+		trace.m_bStartSolid = bStartSolid;
+		trace.m_bAllSolid = bAllSolid;
+		trace.m_pEntity = pWorldEntity;
+		trace.m_nHitbox = static_cast<int>(i) + 1;
+	}
+}
+
 // Clips the ray against each solid entity the partition finds along it and keeps
 // the nearest hit (the partition reads the trace's fraction to leave out what
 // lies beyond it); a start inside any of them marks the trace. (Final: the
@@ -301,6 +362,24 @@ private:
 };
 } // namespace
 
+bool ClipRayToStaticProp(int nStaticPropIndex, const raydesc_t &ray, unsigned int contentsMask,
+						 traceresult_t &trace)
+{
+	const CLevel *pLevel = HostLevel().Level();
+	if (!pLevel || !(contentsMask & CONTENTS_SOLID) || nStaticPropIndex < 0 ||
+		nStaticPropIndex >= static_cast<int>(pLevel->StaticProps().size()))
+		return false;
+	const StaticProp_t &prop = pLevel->StaticProps()[static_cast<size_t>(nStaticPropIndex)];
+	const CCollisionFrame frame(prop.m_vecOrigin, prop.m_angRotation);
+	BrushTrace_t clip;
+	if (!ClipRayToStaticPropBox(prop, frame, BrushRayOf(ray), clip))
+		return false;
+	InitTrace(ray, trace);
+	FillTrace(ray, clip, &frame, trace);
+	trace.m_nHitbox = nStaticPropIndex + 1;
+	return true;
+}
+
 int CEngineTrace::GetPointContents(const Vector &point)
 {
 	++m_nStats[TRACE_STAT_COUNTER_POINTCONTENTS];
@@ -348,6 +427,7 @@ void CEngineTrace::TraceShape(const raydesc_t &ray, const BrushRay_t &brushRay, 
 		FillTrace(ray, clip, nullptr, trace);
 		if (clip.m_bHitPlane || clip.m_bStartSolid)
 			trace.m_pEntity = m_Side.m_fnWorldEntity();
+		ClipRayToStaticProps(*pLevel, ray, brushRay, contentsMask, m_Side.m_fnWorldEntity(), trace);
 	}
 	if (type == TRACETYPE_WORLD_ONLY || trace.m_bAllSolid)
 		return;

@@ -1,6 +1,8 @@
 // CEngineTrace: the engine's "EngineTraceServer003" (and, over the client
 // library's entities, "EngineTraceClient003"). The world is clipped brush
-// by brush; entities come from the spatial partition's solid list along the ray,
+// by brush, and the level's solid static props by their models' boxes turned
+// with them (a hit on one names the world entity, hitbox = prop index + 1);
+// entities come from the spatial partition's solid list along the ray,
 // nearest first, and are clipped through their collideables: a brush model by
 // its brushes, a box (turned with the entity for the oriented kinds) by its six
 // faces, and an entity that asks for it by its own collision test. Swept boxes
@@ -76,3 +78,9 @@ private:
 };
 
 CEngineTraceClient &EngineTraceClient();
+
+// The ray clipped against the running level's static prop alone, by its box as
+// traces meet it; the trace (naming no entity, hitbox = the index + 1) is
+// written only when the ray hits it or starts inside, and true returned.
+bool ClipRayToStaticProp(int nStaticPropIndex, const raydesc_t &ray, unsigned int contentsMask,
+						 traceresult_t &trace);

@@ -1,8 +1,9 @@
 #include "engine/services/staticpropmgrclient.h"
 
+#include "engine/level/hostlevel.h"
 #include "engine/services/engineclient.h"
+#include "engine/services/enginetrace.h"
 #include "engine/services/standincalls.h"
-#include "ostrum1/interface/interface.h"
 
 namespace
 {
@@ -28,9 +29,10 @@ void CStaticPropMgrClient::AddDecalToStaticProp(const Vector &, const Vector &, 
 								 nDecalIndex);
 }
 
-void CStaticPropMgrClient::ClipRayToStaticProp(const raydesc_t &, unsigned int, int nStaticPropIndex, traceresult_t &)
+void CStaticPropMgrClient::ClipRayToStaticProp(const raydesc_t &ray, unsigned int nContentsMask, int nStaticPropIndex,
+											   traceresult_t &trace)
 {
-	StandInCalls().RecordNumbers(STATIC_PROP_SERVICE, "ClipRayToStaticProp", "prop %d", nStaticPropIndex);
+	::ClipRayToStaticProp(nStaticPropIndex, ray, nContentsMask, trace);
 }
 
 void CStaticPropMgrClient::GetStaticPropSurfaceLight(int, const Vector &point, Vector &lighting, Vector &colour)
@@ -48,6 +50,18 @@ void CStaticPropMgrClient::CastOnStaticProp(ShadowHandle_t handle, IClientRender
 void CStaticPropMgrClient::ClearStaticPropShadows(IClientRenderable *pProp)
 {
 	m_PropShadows.RemoveAll(pProp);
+}
+
+int CStaticPropMgrClient::GetStaticPropCount() const
+{
+	const CLevel *pLevel = HostLevel().Level();
+	return pLevel ? static_cast<int>(pLevel->StaticProps().size()) : 0;
+}
+
+void CStaticPropMgrClient::CreatePropPhysicsObjects(IPhysicsEnvironment *pEnvironment, IQPhysicsKeyHandler *pDefaults,
+													void *pGameData)
+{
+	m_PropPhysics.CreatePropObjects(pEnvironment, pDefaults, pGameData);
 }
 
 std::vector<ShadowHandle_t> CStaticPropMgrClient::ShadowsOnStaticProp(IClientRenderable *pProp) const

@@ -1,12 +1,17 @@
-// CStaticPropMgrClient: the host's "StaticPropMgrClient004". Levels hold no
-// static props yet: a decal or a trace meant for one finds none and is
-// recorded, and the light asked for at a prop is the level's light at the
-// point on a white material. The shadows laid on a prop's renderable are kept
-// until they are taken off it.
+// CStaticPropMgrClient: the host's "StaticPropMgrClient004": the running
+// level's static props. Their physics objects are made from their models'
+// collision through the physics module the client was started with. The host
+// draws the props with the world (CEngineModel::DrawStaticProp) and traces
+// meet them by their models' boxes (enginetrace.h), but keeps no decals on
+// them: a decal meant for one is recorded, and the light asked for at a prop is
+// the level's light at the point on a white material. The shadows laid on a
+// prop's renderable are kept until they are taken off it.
 #pragma once
 
 #include "engine/services/shadowreceivertable.h"
+#include "engine/services/staticpropphysics.h"
 #include "interfaces/istaticpropmgrclient.h"
+#include "ostrum1/interface/interface.h"
 
 #include <vector>
 
@@ -20,9 +25,16 @@ public:
 							 traceresult_t &trace) override;
 	void GetStaticPropSurfaceLight(int nStaticPropIndex, const Vector &point, Vector &lighting,
 								   Vector &colour) override;
-	int GetStaticPropCount() const override { return 0; }
+	int GetStaticPropCount() const override;
 	void CastOnStaticProp(ShadowHandle_t handle, IClientRenderable *pProp) override;
 	void ClearStaticPropShadows(IClientRenderable *pProp) override;
+	// As CStaticPropPhysics::CreatePropObjects.
+	void CreatePropPhysicsObjects(IPhysicsEnvironment *pEnvironment, IQPhysicsKeyHandler *pDefaults,
+								  void *pGameData) override;
+
+	// The physics module whose collision and surface services build the
+	// props' objects (null: none).
+	void SetPhysicsFactory(InterfaceFactory physicsFactory) { m_PropPhysics.SetPhysicsFactory(physicsFactory); }
 
 	// A destroyed shadow leaves every prop.
 	void ForgetShadow(ShadowHandle_t handle) { m_PropShadows.RemoveShadowEverywhere(handle); }
@@ -31,6 +43,7 @@ public:
 
 private:
 	CShadowReceiverTable<IClientRenderable *> m_PropShadows;
+	CStaticPropPhysics m_PropPhysics;
 };
 
 CStaticPropMgrClient &StaticPropMgrClient();

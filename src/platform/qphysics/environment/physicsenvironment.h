@@ -123,6 +123,7 @@ public:
 	unsigned int GetObjectSaveId(const IPhysicsObject *pObject) const override;
 	void ResetContactCaches() override;
 	void SetTearingDown(bool bTearingDown) override { m_bTearingDown = bTearingDown; }
+	bool IsTearingDown() const { return m_bTearingDown; }
 
 	// The objects' side.
 	btVector3 BulletGravity() const { return m_pWorld->getGravity(); }

@@ -42,7 +42,8 @@ CollisionModelData_t ReadCollisionModelText(std::string_view text, const CCollis
 	std::unordered_set<int> indices;
 	for (const CollisionTextBlock_t &block : tokens.Blocks())
 	{
-		if (strcasecmp(tokens.BlockName(block).c_str(), "solid"))
+		const std::string &blockName = tokens.BlockName(block);
+		if (strcasecmp(blockName.c_str(), "solid") && strcasecmp(blockName.c_str(), "worldsolid"))
 			continue;
 		SolidBlock_t solid;
 		if (!ReadSolidBlock(tokens, block, report, solid))

@@ -33,7 +33,11 @@ struct CollisionModelData_t
 	const CollisionSolid_t *FindSolid(int index) const;
 };
 
-// Reads the solids of a collision text. A solid that is refused, holds no
+// Reads the solids of a collision text: its "solid" blocks and its
+// "worldsolid" blocks, written like "solid" ones but skipped by the game's key
+// walkers (a world's first solid, which the game makes its world object from
+// without reading keys, so that no walk over "solid" blocks makes it again).
+// A solid that is refused, holds no
 // piece or repeats an index is reported and left out; the rest is kept.
 CollisionModelData_t ReadCollisionModelText(std::string_view text, CCollisionTextReport &report);
 // The same over the words already split from the text (their faults reported then).

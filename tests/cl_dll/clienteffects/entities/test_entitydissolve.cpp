@@ -328,7 +328,7 @@ TEST_F(EntityDissolveTest, AClientRagdollWhoseDissolveCannotBeMadeIsLeftAsItWas)
 	// The test's model table knows no dissolve sprite.
 	auto *pRagdoll = new C_ClientRagdoll(false);
 	pRagdoll->Init(3, 1);
-	EXPECT_EQ(DissolveClientRagdoll(pRagdoll, DISSOLVE_START), nullptr);
+	EXPECT_EQ(CreateClientDissolve(pRagdoll, DISSOLVE_START), nullptr);
 	EXPECT_EQ(pRagdoll->GetFlags() & ENTITY_FLAG_DISSOLVING, 0);
 	EXPECT_EQ(pRagdoll->FirstMoveChild(), nullptr);
 	pRagdoll->Release();

@@ -202,12 +202,11 @@ TEST_F(EntityDissolveLiftTest, TheClientsOwnDissolveHasTheStandardTimelineAndLet
 	C_ClientRagdoll *pRagdoll = MakeRagdoll();
 	ASSERT_NE(pRagdoll, nullptr);
 	const float flStart = m_Globals.m_flCurTime;
-	C_EntityDissolve *pDissolve = DissolveClientRagdoll(pRagdoll, flStart);
+	C_EntityDissolve *pDissolve = CreateClientDissolve(pRagdoll, flStart);
 	ASSERT_NE(pDissolve, nullptr);
 	EXPECT_EQ(pDissolve->GetMoveParent(), pRagdoll);
 	EXPECT_EQ(pRagdoll->GetEffectEntity(), pDissolve);
 	EXPECT_NE(pRagdoll->GetFlags() & ENTITY_FLAG_DISSOLVING, 0);
-	EXPECT_EQ(pRagdoll->m_flEffectTime, flStart);
 	EXPECT_FALSE(pDissolve->IsKeptAlive());
 	const DissolveTimeline timeline = pDissolve->Timeline();
 	EXPECT_EQ(timeline.m_flStartTime, flStart);

@@ -68,6 +68,7 @@ public:
 	int GetStaticPropCount() const override { return 4; }
 	void CastOnStaticProp(ShadowHandle_t, IClientRenderable *) override {}
 	void ClearStaticPropShadows(IClientRenderable *) override {}
+	void CreatePropPhysicsObjects(IPhysicsEnvironment *, IQPhysicsKeyHandler *, void *) override {}
 
 	std::vector<Decal> m_Decals;
 	std::vector<int> m_Clips;

@@ -13,7 +13,7 @@
 #include "dlls/physics/levelsaverecord.h"
 #include "dlls/physics/ragdolls/ragdollcreation.h"
 #include "dlls/physics/ragdolls/ragdollpropattached.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/physics/ragdollretirement.h"
 #include "game_shared/saverestore/restore.h"

@@ -7,7 +7,7 @@
 #include "dlls/entities/saverestore/entitysaverestoreblockhandler.h"
 #include "dlls/entities/scopedsavedata.h"
 #include "dlls/physics/levelsaverecord.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "dlls/physics/vehicles/fourwheelservervehicle.h"
 #include "engine/level/hostlevel.h"
 #include "dlls/physics/physicssupport.h"

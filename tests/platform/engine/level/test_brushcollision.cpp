@@ -109,11 +109,13 @@ TEST(BrushCollisionTest, FloorClipAndWaterBecomeThreeSolids)
 	EXPECT_EQ(mins, Vector(100, 100, 0));
 	EXPECT_EQ(maxs, Vector(200, 200, 48));
 
+	// Solid 0 is the world's own object: no "solid" block names it.
 	BlockRecorder_t blocks = WalkKeyText(world.m_KeyText);
-	EXPECT_EQ(blocks.m_Names, (std::vector<std::string>{"solid", "solid", "solid", "fluid", "materialtable"}));
-	ASSERT_EQ(blocks.m_Solids.size(), 3u);
-	EXPECT_EQ(blocks.m_Solids[1].index, 1);
-	EXPECT_EQ(blocks.m_Contents, (std::vector<int>{CONTENTS_SOLID, CONTENTS_PLAYERCLIP, CONTENTS_WATER}));
+	EXPECT_EQ(blocks.m_Names, (std::vector<std::string>{"worldsolid", "solid", "solid", "fluid", "materialtable"}));
+	ASSERT_EQ(blocks.m_Solids.size(), 2u);
+	EXPECT_EQ(blocks.m_Solids[0].index, 1);
+	EXPECT_EQ(blocks.m_Solids[1].index, 2);
+	EXPECT_EQ(blocks.m_Contents, (std::vector<int>{CONTENTS_PLAYERCLIP, CONTENTS_WATER}));
 	ASSERT_EQ(blocks.m_Fluids.size(), 1u);
 	EXPECT_EQ(blocks.m_Fluids[0].index, 2);
 	EXPECT_STREQ(blocks.m_Fluids[0].surfaceprop, "water");
@@ -122,6 +124,8 @@ TEST(BrushCollisionTest, FloorClipAndWaterBecomeThreeSolids)
 
 	const CollisionModelData_t &door = models[1];
 	ASSERT_EQ(door.m_Solids.size(), 1u);
+	EXPECT_EQ(WalkKeyText(door.m_KeyText).m_Names, (std::vector<std::string>{"solid", "materialtable"}))
+		<< "a brush entity's model is made from its \"solid\" block";
 	EXPECT_EQ(door.m_Solids[0].m_nIndex, 0);
 	EXPECT_EQ(door.m_Solids[0].m_Pieces[0].m_Points.size(), 8u);
 	for (const Vector &point : door.m_Solids[0].m_Pieces[0].m_Points)
@@ -143,7 +147,7 @@ TEST(BrushCollisionTest, TheMaterialTableNamesEachSurfaceOnce)
 	std::string error;
 	std::unique_ptr<CLevel> pLevel = LoadLevelText("test", level, error);
 	ASSERT_TRUE(pLevel) << error;
-	CollisionModelData_t world = BuildBrushCollision(pLevel->World());
+	CollisionModelData_t world = BuildWorldCollision(pLevel->World());
 	ASSERT_EQ(world.m_Solids.size(), 1u);
 	const std::vector<CollisionPiece_t> &pieces = world.m_Solids[0].m_Pieces;
 	ASSERT_EQ(pieces.size(), 140u);
@@ -153,7 +157,7 @@ TEST(BrushCollisionTest, TheMaterialTableNamesEachSurfaceOnce)
 	EXPECT_EQ(pieces[135].m_nMaterial, 1) << "a surface used again keeps its entry";
 	EXPECT_NE(capture.Text().find("more than 128 surface names"), std::string::npos);
 	BlockRecorder_t blocks = WalkKeyText(world.m_KeyText);
-	EXPECT_EQ(blocks.m_Names, (std::vector<std::string>{"solid", "materialtable"}));
+	EXPECT_EQ(blocks.m_Names, (std::vector<std::string>{"worldsolid", "materialtable"}));
 }
 
 // The key text is the whole collision text: read back, it gives the same

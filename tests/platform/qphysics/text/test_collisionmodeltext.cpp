@@ -173,3 +173,18 @@ TEST(CollisionModelTextTest, ATextOverFourMegabytesIsRefusedWhole)
 	text.resize(4u << 20);
 	EXPECT_EQ(ReadQuietly(text).m_Solids.size(), 1u);
 }
+
+// A "worldsolid" block gives a solid like a "solid" block does; only walks
+// over the key blocks tell the two apart.
+TEST(CollisionModelTextTest, AWorldSolidBlockGivesASolid)
+{
+	const std::string text = "worldsolid { index 0 box -64 -64 -8 64 64 0 } solid { index 1 box 0 0 0 8 8 8 }";
+	std::vector<std::string> messages;
+	const CollisionModelData_t data = ReadQuietly(text, &messages);
+	EXPECT_TRUE(messages.empty());
+	ASSERT_EQ(data.m_Solids.size(), 2u);
+	EXPECT_EQ(data.m_Solids[0].m_nIndex, 0);
+	ASSERT_EQ(data.m_Solids[0].m_Pieces.size(), 1u);
+	EXPECT_EQ(data.m_Solids[0].m_Pieces[0].m_Points.front(), Vector(-64, -64, -8));
+	EXPECT_EQ(data.m_Solids[1].m_nIndex, 1);
+}

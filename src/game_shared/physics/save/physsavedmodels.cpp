@@ -1,6 +1,6 @@
-#include "dlls/physics/save/physsavedmodels.h"
+#include "game_shared/physics/save/physsavedmodels.h"
 
-#include "dlls/physics/physicssupport.h"
+#include "game_shared/physics/physicsside.h"
 #include "interfaces/iqphysicscollision.h"
 
 void CPhysSavedModels::NoteBBox(const Vector &mins, const Vector &maxs, CPhysCollide *pCollide)

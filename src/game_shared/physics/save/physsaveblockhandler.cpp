@@ -1,22 +1,22 @@
-#include "dlls/physics/save/physsaveblockhandler.h"
+#include "game_shared/physics/save/physsaveblockhandler.h"
 
-#include "dlls/entities/base/baseentity.h"
-#include "dlls/entities/datadesc/gamestringpool.h"
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/physics/collisionevent.h"
-#include "dlls/physics/physicssupport.h"
-#include "dlls/physics/save/physsavedmodels.h"
-#include "dlls/physics/save/physsavestreams.h"
-#include "dlls/physics/solids/physicsgametrace.h"
 #include "game_shared/physics/physmodelcreate.h"
 #include "game_shared/physics/physmodelsolid.h"
+#include "game_shared/physics/save/physsavedmodels.h"
+#include "game_shared/physics/save/physsaveside.h"
+#include "game_shared/physics/save/physsavestreams.h"
 #include "game_shared/saverestore/isaverestore.h"
-#include "interfaces/iqmodelinfoserver.h"
+#include "game_shared/saverestore/savelibraryhooks.h"
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicscontrollers.h"
 #include "interfaces/iqphysicsobject.h"
 #include "interfaces/iqphysicssave.h"
 #include "ostrum0/dbg.h"
+#ifdef CLIENT_DLL
+#include "interfaces/iqmodelinfoclient.h"
+#else
+#include "interfaces/iqmodelinfoserver.h"
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +107,7 @@ void CPhysSaveRestoreBlockHandler::QueueField(CBaseEntity *pEntity, int kind, co
 	PhysObjectHeader_t &header = queued.m_Header;
 	header.type = kind;
 	header.hEntity = pEntity;
-	header.fieldName = AllocPooledString(pszFieldName);
+	header.fieldName = PooledSaveString(pszFieldName);
 	const bool bSavePhysics = pEntity->ShouldSavePhysics();
 	header.nObjects = bSavePhysics ? count : 0;
 	if (kind == PHYSSAVE_OBJECT && bSavePhysics && count > 0 && ppObjects[0])
@@ -121,7 +121,7 @@ void CPhysSaveRestoreBlockHandler::DescribeObjectModel(PhysObjectHeader_t &heade
 	int modelIndex = 0;
 	if (PhysSavedModels().FindModelIndex(pObject, modelIndex))
 	{
-		header.modelName = AllocPooledString(PhysBlockModelName(modelIndex));
+		header.modelName = PooledSaveString(PhysBlockModelName(modelIndex));
 		header.iCollide = PhysBlockSolidPosition(PhysModelCollisionSet(modelIndex), pObject->GetCollide());
 		return;
 	}
@@ -155,31 +155,14 @@ void CPhysSaveRestoreBlockHandler::Save(ISave *pSave)
 	}
 	m_SaveQueue.clear();
 	m_BlockHeader.nSaved = nWritten;
-	SaveFluidTimers(pSave);
-}
-
-void CPhysSaveRestoreBlockHandler::SaveFluidTimers(ISave *pSave)
-{
-	int nWritten = 0;
-	for (const CCollisionEvent::fluidtimer_t &timer : PhysCollisionEvents().FluidTimers())
-	{
-		// A timer outlives an entity removed inside its window.
-		if (!gEntList.IsEntityPtr(timer.pEntity))
-			continue;
-		PhysFluidTimerRecord_t record;
-		record.hEntity = timer.pEntity;
-		record.flFirstContact = timer.flFirstContact;
-		pSave->WriteAll(&record, &PhysFluidTimerRecord_t::m_DataMap);
-		++nWritten;
-	}
-	m_BlockHeader.nFluidTimers = nWritten;
+	m_BlockHeader.nFluidTimers = PhysSaveWriteSideRecords(pSave);
 }
 
 void CPhysSaveRestoreBlockHandler::WriteSaveHeaders(ISave *pSave)
 {
 	const short version = PHYSICS_SAVE_BLOCK_VERSION;
 	pSave->WriteShort(&version, 1);
-	const unsigned int worldId = physenv ? physenv->GetObjectSaveId(PhysGetWorldObject()) : PHYSSAVE_NO_ID;
+	const unsigned int worldId = physenv ? physenv->GetObjectSaveId(PhysSaveWorldObject()) : PHYSSAVE_NO_ID;
 	m_BlockHeader.pWorldObject = static_cast<int>(worldId);
 	pSave->WriteAll(&m_BlockHeader, &PhysBlockHeader_t::m_DataMap);
 }
@@ -191,7 +174,7 @@ void CPhysSaveRestoreBlockHandler::PostSave()
 
 void CPhysSaveRestoreBlockHandler::PreRestore()
 {
-	StartListening();
+	PhysSaveRestoreBegins(*this);
 	m_bHeaderRead = false;
 	m_bRestoreMatched = false;
 	m_bBodyRestored = false;
@@ -212,8 +195,12 @@ void CPhysSaveRestoreBlockHandler::ReadRestoreHeaders(IRestore *pRestore)
 void CPhysSaveRestoreBlockHandler::RememberField(CBaseEntity *pEntity, int kind, const char *pszFieldName, int count,
 												 void **ppObjects)
 {
-	StartListening();
+	PhysSaveRestoreBegins(*this);
 	PendingEntity_t &pending = m_PendingRestores[pEntity];
+	// A record left by an entity that went away at this address (the client
+	// keeps them until the restore ends) holds fields of freed memory.
+	if (pending.m_hEntity.Get() != pEntity)
+		pending = PendingEntity_t();
 	pending.m_hEntity = pEntity;
 	pending.m_Fields.push_back({kind, pszFieldName, count, ppObjects});
 }
@@ -228,7 +215,7 @@ void CPhysSaveRestoreBlockHandler::Restore(IRestore *pRestore, bool)
 	}
 	if (physenv)
 		physenv->PreRestore(
-			{PHYSRESTORE_MAP_WORLD, static_cast<unsigned int>(m_BlockHeader.pWorldObject), PhysGetWorldObject()});
+			{PHYSRESTORE_MAP_WORLD, static_cast<unsigned int>(m_BlockHeader.pWorldObject), PhysSaveWorldObject()});
 	for (int i = 0; i < m_BlockHeader.nSaved; ++i)
 	{
 		const int before = pRestore->GetReadPos();
@@ -241,24 +228,7 @@ void CPhysSaveRestoreBlockHandler::Restore(IRestore *pRestore, bool)
 			RestoreField(pEntity, header, pRestore);
 		pRestore->EndBlock();
 	}
-	RestoreFluidTimers(pRestore);
-}
-
-void CPhysSaveRestoreBlockHandler::RestoreFluidTimers(IRestore *pRestore)
-{
-	for (int i = 0; i < m_BlockHeader.nFluidTimers; ++i)
-	{
-		const int before = pRestore->GetReadPos();
-		PhysFluidTimerRecord_t record;
-		if (!pRestore->ReadAll(&record, &PhysFluidTimerRecord_t::m_DataMap) || pRestore->GetReadPos() == before)
-		{
-			Warning("Physics save block: %d of %d fluid timers read, the rest is unreadable\n", i,
-					m_BlockHeader.nFluidTimers);
-			return;
-		}
-		if (CBaseEntity *pEntity = record.hEntity.Get())
-			PhysCollisionEvents().RestoreFluidTimer(pEntity, record.flFirstContact);
-	}
+	PhysSaveReadSideRecords(pRestore, m_BlockHeader.nFluidTimers);
 }
 
 void CPhysSaveRestoreBlockHandler::RestoreField(CBaseEntity *pEntity, const PhysObjectHeader_t &header,
@@ -272,7 +242,7 @@ void CPhysSaveRestoreBlockHandler::RestoreField(CBaseEntity *pEntity, const Phys
 		if (!pPending->m_bMadeAfresh)
 		{
 			pPending->m_bMadeAfresh = true;
-			pEntity->CreatePhysics();
+			PhysSaveCreatePhysics(pEntity);
 		}
 		return;
 	}
@@ -289,7 +259,7 @@ void CPhysSaveRestoreBlockHandler::RestoreField(CBaseEntity *pEntity, const Phys
 	if (field.m_nKind != header.type)
 	{
 		Warning("Physics field %s of %s holds kind %d, the save kind %d: left empty\n", field.m_pszFieldName,
-				pEntity->GetDebugName(), field.m_nKind, header.type);
+				PhysSaveEntityName(pEntity), field.m_nKind, header.type);
 		return;
 	}
 	const int count = std::min(header.nObjects, field.m_nCount);
@@ -323,10 +293,10 @@ void CPhysSaveRestoreBlockHandler::RebuildObject(CBaseEntity *pEntity, const Phy
 	int modelIndex = 0;
 	if (*pszModelName)
 	{
-		modelIndex = pEntity->GetModelIndex() != 0 ? pEntity->GetModelIndex()
-												   : (g_pModelInfo ? g_pModelInfo->GetModelIndex(pszModelName) : -1);
+		modelIndex = PhysSaveRebuildModelIndex(pEntity, pszModelName);
 		const CPhysCollisionSet *pSet = PhysModelCollisionSet(modelIndex);
-		if (pSet && header.iCollide >= 0 && header.iCollide < physcollision->CollisionSetSolidCount(pSet))
+		if (pSet && physcollision && header.iCollide >= 0 &&
+			header.iCollide < physcollision->CollisionSetSolidCount(pSet))
 			pCollide = physcollision->CollisionSetSolid(pSet, header.iCollide);
 	}
 	else if (!PhysBlockIsZero(header.bbox.mins) || !PhysBlockIsZero(header.bbox.maxs))
@@ -367,9 +337,9 @@ void CPhysSaveRestoreBlockHandler::RestoreThing(CBaseEntity *pEntity, int kind, 
 	params.kind = kind;
 	params.ppObject = ppSlot;
 	params.pGameData = pEntity;
-	params.pszModelName = pszModelName;
+	params.pszModelName = PhysSaveRestoreName(pszModelName);
 	params.pCollide = pCollide;
-	params.pGameTrace = &PhysGameTrace();
+	params.pGameTrace = PhysSaveGameTrace();
 	physenv->RestoreObject(params);
 }
 
@@ -380,7 +350,7 @@ void CPhysSaveRestoreBlockHandler::PostRestore()
 	if (physenv)
 		physenv->PostRestore();
 	m_PendingRestores.clear();
-	StopListening();
+	PhysSaveRestoreEnds(*this);
 	m_bHeaderRead = false;
 	m_bRestoreMatched = false;
 	m_bBodyRestored = false;
@@ -394,6 +364,9 @@ void CPhysSaveRestoreBlockHandler::MakePendingPhysicsAfresh()
 	std::vector<EHANDLE> entities;
 	for (const auto &[pEntity, pending] : m_PendingRestores)
 	{
+		// The fields of an entity that went away lie in freed memory.
+		if (pending.m_hEntity.Get() != pEntity)
+			continue;
 		// An entity whose own restore made its body again needs nothing more.
 		const bool bLacksObject =
 			std::any_of(pending.m_Fields.begin(), pending.m_Fields.end(), [](const PendingField_t &field) {
@@ -416,8 +389,8 @@ void CPhysSaveRestoreBlockHandler::MakeAfresh(PendingEntity_t &pending)
 	if (pending.m_bMadeAfresh || !pEntity)
 		return;
 	pending.m_bMadeAfresh = true;
-	if (!pEntity->CreatePhysics())
-		Warning("Physics of %s (%s) could not be made afresh after a restore\n", pEntity->GetDebugName(),
+	if (!PhysSaveCreatePhysics(pEntity))
+		Warning("Physics of %s (%s) could not be made afresh after a restore\n", PhysSaveEntityName(pEntity),
 				pEntity->GetClassname());
 }
 
@@ -427,27 +400,6 @@ CPhysSaveRestoreBlockHandler::PendingEntity_t *CPhysSaveRestoreBlockHandler::Fin
 	if (!pEntity || it == m_PendingRestores.end() || it->second.m_hEntity.Get() != pEntity)
 		return nullptr;
 	return &it->second;
-}
-
-void CPhysSaveRestoreBlockHandler::OnEntityDeleted(CBaseEntity *pEntity)
-{
-	m_PendingRestores.erase(pEntity);
-}
-
-void CPhysSaveRestoreBlockHandler::StartListening()
-{
-	if (m_bListening)
-		return;
-	gEntList.AddListenerEntity(this);
-	m_bListening = true;
-}
-
-void CPhysSaveRestoreBlockHandler::StopListening()
-{
-	if (!m_bListening)
-		return;
-	gEntList.RemoveListenerEntity(this);
-	m_bListening = false;
 }
 
 void CPhysSaveRestoreBlockHandler::NoteBBox(const Vector &mins, const Vector &maxs, CPhysCollide *pCollide)

@@ -1,26 +1,34 @@
-// CPhysSaveRestoreBlockHandler: the "Physics" save block. While the entity
-// block is written, every physics pointer field is queued; the block's body
-// then holds, per field, a PhysObjectHeader_t and the library's records of its
-// objects. While the entity block is read, the fields are emptied and
-// remembered per entity; the block's restore makes the objects again into the
-// remembered fields (an object from its model or box, everything else from
-// the library's record alone). The collision listener's fluid timers follow
-// the fields, so that a body in a fluid meets it after a load as it would have
-// without the save. A save of another version is not read: each entity with a
-// pending object field builds its physics afresh.
+// CPhysSaveRestoreBlockHandler: the "Physics" save block, one in each library.
+// While the entity block is written, every physics pointer field is queued;
+// the block's body then holds, per field, a PhysObjectHeader_t and the
+// library's records of its objects. While the entity block is read, the
+// fields are emptied and remembered per entity; the block's restore makes the
+// objects again into the remembered fields (an object from its model, box or
+// ball, everything else from the library's record alone), and the remembered
+// fields wait until the restore ends. Each side may add records of its own
+// after the fields (the server's fluid timers). A save of another version is
+// not read: each entity with a pending object field builds its physics afresh.
 #pragma once
 
-#include "dlls/entities/list/entitylist.h"
-#include "dlls/physics/save/physsaverecords.h"
-#include "dlls/physics/save/physsaverestoremanager.h"
+#include "game_shared/entitylist/ehandle.h"
+#include "game_shared/physics/save/physsaverecords.h"
+#include "game_shared/physics/save/physsaverestoremanager.h"
 #include "game_shared/saverestore/saverestoreblockhandler.h"
+
+#ifndef CLIENT_DLL
+#include "dlls/entities/list/entitylist.h"
+#endif
 
 #include <map>
 #include <vector>
 
+// The server's handler also listens to the entity list (OnEntityDeleted); the
+// client's has no such part.
 class CPhysSaveRestoreBlockHandler final : public CDefSaveRestoreBlockHandler,
-										   public IPhysSaveRestoreManager,
-										   public IEntityListener
+#ifndef CLIENT_DLL
+										   public IEntityListener,
+#endif
+										   public IPhysSaveRestoreManager
 {
 public:
 	const char *GetBlockName() override { return "Physics"; }
@@ -39,7 +47,10 @@ public:
 	void ForgetModel(IPhysicsObject *pObject) override;
 	void ForgetAllModels() override;
 
+#ifndef CLIENT_DLL
+	// A deleted entity's remembered fields are forgotten.
 	void OnEntityDeleted(CBaseEntity *pEntity) override;
+#endif
 
 	// A pointer field of the entity being written: its objects are written
 	// with the block's body.
@@ -47,6 +58,8 @@ public:
 	// A pointer field of the entity being read, already emptied: the block's
 	// restore fills it.
 	void RememberField(CBaseEntity *pEntity, int kind, const char *pszFieldName, int count, void **ppObjects);
+	// Entities with remembered fields, kept until the restore ends.
+	int PendingEntityCount() const { return static_cast<int>(m_PendingRestores.size()); }
 
 private:
 	struct QueuedField_t
@@ -77,16 +90,12 @@ private:
 	// Reads one thing's record (the block just opened, of that size) into the slot.
 	void RestoreThing(CBaseEntity *pEntity, int kind, void **ppSlot, const char *pszModelName,
 					  const CPhysCollide *pCollide, int blockSize, IRestore *pRestore);
-	// The collision listener's fluid timers of live entities, after the fields.
-	void SaveFluidTimers(ISave *pSave);
-	void RestoreFluidTimers(IRestore *pRestore);
 	void MakePendingPhysicsAfresh();
 	void MakeAfresh(PendingEntity_t &pending);
 	PendingEntity_t *FindPending(CBaseEntity *pEntity);
-	void StartListening();
-	void StopListening();
 
 	std::vector<QueuedField_t> m_SaveQueue;
+	// Keyed by the entity's address: the handle tells whether it is still that entity.
 	std::map<CBaseEntity *, PendingEntity_t> m_PendingRestores;
 	PhysBlockHeader_t m_BlockHeader;
 	short m_nStoredVersion = 0;
@@ -94,7 +103,6 @@ private:
 	// The stored version matched: the body is read.
 	bool m_bRestoreMatched = false;
 	bool m_bBodyRestored = false;
-	bool m_bListening = false;
 };
 
 CPhysSaveRestoreBlockHandler &PhysSaveBlockHandler();

@@ -1,4 +1,4 @@
-#include "dlls/physics/solids/contactqueries.h"
+#include "game_shared/physics/contactqueries.h"
 
 #include "interfaces/iqphysicsobject.h"
 

@@ -1,4 +1,4 @@
-#include "dlls/physics/save/physsavestreams.h"
+#include "game_shared/physics/save/physsavestreams.h"
 
 #include "game_shared/saverestore/isaverestore.h"
 

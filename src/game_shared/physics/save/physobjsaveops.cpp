@@ -1,6 +1,6 @@
-#include "dlls/physics/save/physobjsaveops.h"
+#include "game_shared/physics/save/physobjsaveops.h"
 
-#include "dlls/physics/save/physsaveblockhandler.h"
+#include "game_shared/physics/save/physsaveblockhandler.h"
 #include "game_shared/saverestore/isaverestore.h"
 #include "game_shared/saverestore/savegamedata.h"
 #include "interfaces/iqphysicssave.h"

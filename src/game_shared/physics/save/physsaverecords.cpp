@@ -1,17 +1,12 @@
-#include "dlls/physics/save/physsaverecords.h"
+#include "game_shared/physics/save/physsaverecords.h"
 
-#include "dlls/entities/base/baseentity.h"
+#include "game_shared/sharedclassnames.h"
 
 DATADESC_BEGIN_ROOT(PhysBlockHeader_t)
 	DATADESC_MEMBER(nSaved, FIELD_INTEGER),
 	DATADESC_MEMBER(pWorldObject, FIELD_INTEGER),
 	DATADESC_MEMBER(nFluidTimers, FIELD_INTEGER),
 DATADESC_END(PhysBlockHeader_t)
-
-DATADESC_BEGIN_ROOT(PhysFluidTimerRecord_t)
-	DATADESC_MEMBER(hEntity, FIELD_EHANDLE),
-	DATADESC_MEMBER(flFirstContact, FIELD_TIME),
-DATADESC_END(PhysFluidTimerRecord_t)
 
 DATADESC_BEGIN_ROOT(PhysObjectHeader_t)
 	DATADESC_MEMBER(type, FIELD_INTEGER),

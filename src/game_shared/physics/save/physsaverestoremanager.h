@@ -1,7 +1,7 @@
 // The "Physics" save block's public face: what model creation tells it about
 // the objects it makes (which model's collision, or which box, each was made
 // from, since the library object does not keep that), and the block handler
-// the server's start-up registers.
+// each library's start-up registers (server and client have one each).
 #pragma once
 
 class CPhysCollide;
@@ -28,5 +28,5 @@ protected:
 };
 
 IPhysSaveRestoreManager *GetPhysSaveRestoreManager();
-// The "Physics" block, registered second after the entities' block.
+// The "Physics" block, registered right after the entities' block.
 ISaveRestoreBlockHandler *GetPhysSaveRestoreBlockHandler();

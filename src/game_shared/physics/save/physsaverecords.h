@@ -1,7 +1,6 @@
 // The records of the "Physics" save block, written and read through their
-// data descriptions: the block's header, one header per saved physics pointer
-// field ahead of the library's records of its objects, and the collision
-// listener's fluid timers after them.
+// data descriptions: the block's header and one header per saved physics
+// pointer field ahead of the library's records of its objects.
 #pragma once
 
 #include "game_shared/datadesc/datadesc.h"
@@ -22,21 +21,10 @@ struct PhysBlockHeader_t
 	int nSaved = 0;
 	// The library's save id of the world object when the save was made.
 	int pWorldObject = 0;
-	// Fluid timer records after the object headers in the block's body (none
-	// in a save made before they were saved).
+	// Records the library's side adds after the object headers: the server's
+	// fluid timers (none in a save made before they were saved). The client
+	// adds none, and a zero field is not written.
 	int nFluidTimers = 0;
-};
-
-// One fluid timer of the collision listener: an entity that met a fluid, and
-// the time of its first contact.
-struct PhysFluidTimerRecord_t
-{
-	CLASS_ALIASES_ROOT(PhysFluidTimerRecord_t);
-	DATADESC_DECLARE();
-	virtual ~PhysFluidTimerRecord_t() = default;
-
-	EHANDLE hEntity;
-	float flFirstContact = 0.0f;
 };
 
 struct PhysObjectHeader_t
