@@ -16,6 +16,7 @@
 #include "interfaces/iqphysicscollision.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "qphysics/qphysicsfactory.h"
+#include "cl_dll/clientworld/clientphysicsteardown.h"
 
 #include <cmath>
 #include <vector>
@@ -170,11 +171,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		ClientEntityList().Release();
-		ClientPhysicsSystem().DestroyEnvironment();
-		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
-		// Other suites run without the physics services.
-		ClientPhysicsSystem().Connect(nullptr);
+		clientphysicstest::TearDownClientPhysics();
 		ClientRagdollTest::TearDown();
 	}
 };

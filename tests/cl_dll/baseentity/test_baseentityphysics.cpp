@@ -11,6 +11,7 @@
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscollision.h"
 #include "support/testsupport.h"
+#include "cl_dll/clientworld/clientphysicsteardown.h"
 
 #include <limits>
 
@@ -41,11 +42,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		ClientEntityList().Release();
-		ClientPhysicsSystem().DestroyEnvironment();
-		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
-		// Other suites run without the physics services.
-		ClientPhysicsSystem().Connect(nullptr);
+		clientphysicstest::TearDownClientPhysics();
 		BaseEntityTest::TearDown();
 	}
 

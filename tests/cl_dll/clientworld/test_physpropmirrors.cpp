@@ -33,6 +33,7 @@
 #include "qphysics/qphysicsfactory.h"
 #include "support/convarnamed.h"
 #include "support/nullrenderview.h"
+#include "cl_dll/clientworld/clientphysicsteardown.h"
 
 #include <gtest/gtest.h>
 
@@ -139,11 +140,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		ClientEntityList().Release();
-		ClientPhysicsSystem().DestroyEnvironment();
-		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
-		// Other suites run without the physics services.
-		ClientPhysicsSystem().Connect(nullptr);
+		clientphysicstest::TearDownClientPhysics();
 		ClearRagdollLists();
 		m_ModelInfo.m_pszStudioCollision = nullptr;
 		PhysPropMirrorsTest::TearDown();

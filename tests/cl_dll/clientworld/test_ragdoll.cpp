@@ -23,6 +23,7 @@
 #include "qphysics/qphysicsfactory.h"
 #include "support/cubebody.h"
 #include "support/testsupport.h"
+#include "cl_dll/clientworld/clientphysicsteardown.h"
 
 #include <cstdint>
 #include <string>
@@ -85,11 +86,7 @@ protected:
 		if (m_pEntity)
 			m_pEntity->SetPhysicsObject(nullptr);
 		delete m_pRagdoll;
-		ClientEntityList().Release();
-		ClientPhysicsSystem().DestroyEnvironment();
-		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
-		// Other suites run without the physics services.
-		ClientPhysicsSystem().Connect(nullptr);
+		clientphysicstest::TearDownClientPhysics();
 		ClearRagdollLists();
 		BaseAnimatingTest::TearDown();
 	}

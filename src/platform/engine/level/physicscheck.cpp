@@ -5,6 +5,7 @@
 #include "engine/level/level.h"
 #include "engine/level/levelloader.h"
 #include "engine/level/resourcename.h"
+#include "engine/level/solidobjectdesc.h"
 #include "engine/level/studiomodelloader.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqphysics.h"
@@ -119,16 +120,7 @@ int SurfaceIndexOf(const PhysicsCheckServices_t &services, const char *pszName)
 
 physobjectdesc_t ObjectDescOf(const PhysicsCheckServices_t &services, const physsoliddesc_t &solid)
 {
-	physobjectdesc_t desc;
-	desc.mass = solid.params.mass;
-	desc.inertia = solid.params.inertia;
-	desc.damping = solid.params.damping;
-	desc.rotdamping = solid.params.rotdamping;
-	desc.rotInertiaLimit = solid.params.rotInertiaLimit;
-	desc.volume = solid.params.volume;
-	desc.dragCoefficient = solid.params.dragCoefficient;
-	desc.materialIndex = SurfaceIndexOf(services, solid.surfaceprop);
-	return desc;
+	return ObjectDescOfSolid(solid, SurfaceIndexOf(services, solid.surfaceprop));
 }
 
 // A fluid block's volume as a static object with a fluid controller, as the

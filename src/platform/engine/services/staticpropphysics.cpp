@@ -1,6 +1,7 @@
 #include "engine/services/staticpropphysics.h"
 
 #include "engine/level/hostlevel.h"
+#include "engine/level/solidobjectdesc.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicscallbackflags.h"
@@ -28,15 +29,7 @@ const char *PropCollisionText(const StaticProp_t &prop)
 physobjectdesc_t PropObjectDesc(const physsoliddesc_t &solid, int surfaceIndex, const StaticProp_t &prop,
 								void *pGameData)
 {
-	physobjectdesc_t desc;
-	desc.mass = solid.params.mass;
-	desc.inertia = solid.params.inertia;
-	desc.damping = solid.params.damping;
-	desc.rotdamping = solid.params.rotdamping;
-	desc.rotInertiaLimit = solid.params.rotInertiaLimit;
-	desc.volume = solid.params.volume;
-	desc.dragCoefficient = solid.params.dragCoefficient;
-	desc.materialIndex = surfaceIndex >= 0 ? surfaceIndex : 0;
+	physobjectdesc_t desc = ObjectDescOfSolid(solid, surfaceIndex >= 0 ? surfaceIndex : 0);
 	desc.pName = prop.m_ModelName.c_str();
 	desc.pGameData = pGameData;
 	return desc;

@@ -19,6 +19,7 @@
 #include "game_shared/studio/studiohitbox.h"
 #include "interfaces/iqphysicscollision.h"
 #include "qphysics/qphysicsfactory.h"
+#include "cl_dll/clientworld/clientphysicsteardown.h"
 
 #include <cstring>
 
@@ -76,11 +77,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		ClientEntityList().Release();
-		ClientPhysicsSystem().DestroyEnvironment();
-		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
-		// Other suites run without the physics services.
-		ClientPhysicsSystem().Connect(nullptr);
+		clientphysicstest::TearDownClientPhysics();
 		ClearRagdollLists();
 		ClientSimTest::TearDown();
 	}

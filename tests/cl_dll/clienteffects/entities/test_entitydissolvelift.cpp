@@ -18,6 +18,7 @@
 #include "interfaces/iqphysicscollision.h"
 #include "interfaces/iqphysicsobject.h"
 #include "qphysics/qphysicsfactory.h"
+#include "cl_dll/clientworld/clientphysicsteardown.h"
 
 #include <cstring>
 
@@ -59,11 +60,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		ClientEntityList().Release();
-		ClientPhysicsSystem().DestroyEnvironment();
-		ClientPhysicsSystem().GetCollision()->DestroyAllModelCollisionSets();
-		// Other suites run without the physics services.
-		ClientPhysicsSystem().Connect(nullptr);
+		clientphysicstest::TearDownClientPhysics();
 		ClearRagdollLists();
 		BaseAnimatingTest::TearDown();
 	}
