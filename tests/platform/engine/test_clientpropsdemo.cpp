@@ -289,6 +289,23 @@ TEST_F(ClientPropsDemoTest, TheCratesAreTheClientsOwn)
 			EXPECT_EQ(pCrate->m_nEntity, -1) << "tick " << frame.m_nTick << ": " << pCrate->m_strLine;
 }
 
+// A save keeps no client-side prop: the loaded level's start makes the crates
+// again from the level text, as any level start does, so player 1 sees the
+// ledges' two crates (the shot one whole again) in the first frame after the load.
+TEST_F(ClientPropsDemoTest, TheLoadedLevelMakesItsCratesAgain)
+{
+	ASSERT_FALSE(s_Loaded.m_Models.empty()) << "the listing after the load\n" << s_Result.m_Output;
+	const std::vector<const ListedDrawItem_t *> crates = s_Loaded.Drawn(CRATE_MODEL);
+	EXPECT_EQ(crates.size(), FrameFrom(s_Frames, SETTLED_TICK).Drawn(CRATE_MODEL).size())
+		<< "the ledges' crates are in view after the load\n" << s_Result.m_Output;
+	for (const ListedDrawItem_t *pCrate : crates)
+	{
+		EXPECT_EQ(pCrate->m_nEntity, -1) << pCrate->m_strLine;
+		EXPECT_GT(pCrate->m_flMins[2], LEDGE_TOP - FLOOR_REACH)
+			<< "above its ledge, where the level text puts it: " << pCrate->m_strLine;
+	}
+}
+
 // Each crate that lands on a ledge or the floor knocks once, in the step it
 // lands in, as loud as one impact of its speed: (speed / 320)^2 times the
 // script's volume, at most the script's volume. The world is one body where a

@@ -5,6 +5,7 @@
 #include "engine/host/gamefiles.h"
 #include "engine/host/saveentitytable.h"
 #include "engine/level/hostlevel.h"
+#include "engine/level/level.h"
 #include "engine/net/hostsnapshot.h"
 #include "engine/network/fakelag.h"
 #include "engine/network/networkcommands.h"
@@ -57,6 +58,20 @@ int MaxClientsOfCommandLine()
 		return DEFAULT_MAX_CLIENTS;
 	}
 	return static_cast<int>(count);
+}
+
+// A loaded level spawns nothing from its text, so models of entities the save
+// does not hold (those the server dropped at the start, such as the props the
+// client makes for itself, or gone since) would be unknown to both libraries.
+// They get the precache a fresh start of the level gave them.
+void PrecacheLevelEntityModels(const CLevel &level)
+{
+	for (const MapEntity_t &entity : level.Entities())
+	{
+		const char *pszModel = entity.ValueForKey("model");
+		if (pszModel && pszModel[0] && pszModel[0] != '*')
+			HostLevel().Models().Precache(pszModel);
+	}
 }
 
 // The path ids the game uses, all rooted at the game directory.
@@ -316,6 +331,8 @@ void CServerHost::BeginLevel(const std::string &name, int tick, bool bLoadGame, 
 						 pChange ? pChange->m_OldLevel.c_str() : nullptr, pChange ? pChange->m_Landmark.c_str() : nullptr,
 						 bLoadGame, false);
 	m_pLevelChange = nullptr;
+	if (bLoadGame)
+		PrecacheLevelEntityModels(*HostLevel().Level());
 	entityslot_t *pWorldEdict = EngineServer().EdictOfIndex(0);
 	HostLevel().SetWorldEntity(pWorldEdict ? pWorldEdict->GetUnknown() : nullptr);
 	m_pServer->ServerActivate(pWorldEdict, m_Globals.m_nMaxEntities, m_Globals.m_nMaxClients);
