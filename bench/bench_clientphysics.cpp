@@ -24,6 +24,7 @@
 // missing, or a warning at load), when the crates or the ragdolls did not come
 // to lie on the floor (a crate inside another counts as not), or, for the
 // client's frames, when no impact sound was played.
+#include "benchgamefilesystem.h"
 #include "cl_dll/animation/c_clientragdoll.h"
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/bones/boneaccess.h"
@@ -38,7 +39,6 @@
 #include "cl_dll/clientworld/physprops/c_physpropclientside.h"
 #include "cl_dll/clientworld/ragdoll.h"
 #include "cl_dll/clientworld/ragdollretirement.h"
-#include "engine/host/gamemodule.h"
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "engine/services/modelinfo.h"
@@ -52,7 +52,6 @@
 #include "interfaces/iqphysics.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
-#include "ostrum0/platform.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 #include "qphysics/qphysicsfactory.h"
@@ -110,27 +109,6 @@ SpewRetval_t ClientPhysQuietSpew(SpewType_t type, const char *pszText)
 		g_ClientPhysWarnings += pszText;
 	return SPEW_CONTINUE;
 }
-
-// The sample game's directory of the source tree through the file-system module, loaded once.
-class CClientPhysGameFiles
-{
-public:
-	CClientPhysGameFiles()
-	{
-		if (!m_Module.Load(Plat_GetExecutableDir()))
-			return;
-		auto *pFileSystem = static_cast<IQFileSystem *>(m_Module.GetInterface(QFILESYSTEM_INTERFACE_VERSION));
-		if (!pFileSystem)
-			return;
-		pFileSystem->RemoveAllSearchPaths();
-		const std::string gameDir = std::string(VANTIRA_SOURCE_DIR) + "/game";
-		if (pFileSystem->SetGameDirectory(gameDir.c_str()) && pFileSystem->AddSearchPath("", "GAME"))
-			m_pFileSystem = pFileSystem;
-	}
-
-	CGameModule m_Module{"filesystem_stdio.so"};
-	IQFileSystem *m_pFileSystem = nullptr;
-};
 
 // The engine's sound side as the client reaches it: counts what it is asked to start.
 class CCountingEngineSound final : public IEngineSoundClient
@@ -296,27 +274,27 @@ private:
 	bool StartServices()
 	{
 		SpewOutputFunc(ClientPhysQuietSpew);
-		static CClientPhysGameFiles s_Files;
-		if (!s_Files.m_pFileSystem)
+		IQFileSystem *pFileSystem = benchlevel::BenchGameFileSystem();
+		if (!pFileSystem)
 			return Fail("the game's files did not load");
 		m_Globals.m_nMaxClients = 1;
 		m_Globals.m_flFrameTime = CLIENTPHYS_FRAME_TIME;
 		g_pFrameState = &m_Globals;
-		g_pFileSystem = s_Files.m_pFileSystem;
+		g_pFileSystem = pFileSystem;
 		g_pModelInfo = &ModelInfo();
 		g_pSpatialPartition = &g_SpatialPartition;
 		g_pEngineClient = &m_EngineClient;
 		g_pEngineSound = &m_EngineSound;
 		C_BaseEntity::SetAbsQueriesValid(true);
 		CBoneAccess::SetBoneAccessAllowed(true, true);
-		SoundEmitter().SetFileSystem(s_Files.m_pFileSystem);
+		SoundEmitter().SetFileSystem(pFileSystem);
 		static const bool s_bScripts = SoundEmitter().Init(GetOwnFactory()) && SoundEmitter().EntryCount() > 0;
 		if (!s_bScripts)
 			return Fail("the game's sound scripts did not load");
 		g_pSoundEmitter = &SoundEmitter();
 		if (!BindClientPhysicsInterfaces(QPhysicsFactory()))
 			return Fail("a physics service is missing");
-		HostLevel().SetFileSystem(s_Files.m_pFileSystem);
+		HostLevel().SetFileSystem(pFileSystem);
 		std::string error;
 		HostLevel().SetLevel(LoadLevelText("bench_clientphysics", CLIENTPHYS_FLOOR, error));
 		if (!error.empty())

@@ -1,47 +1,13 @@
-// The sample game's directory of the source tree through the file-system
-// module, as the level benchmarks read the game's scripts and models from it.
-// A program using it depends on filesystem_stdio and is given
-// VANTIRA_SOURCE_DIR (bench/CMakeLists.txt).
+// The sample game's files handed to the server's game code and the host's
+// level, as the level benchmarks read the game's scripts and models.
 #pragma once
 
+#include "benchgamefilesystem.h"
 #include "dlls/entities/util/engineservices.h"
-#include "engine/host/gamemodule.h"
 #include "engine/level/hostlevel.h"
-#include "interfaces/iqfilesystem.h"
-#include "ostrum0/platform.h"
-
-#include <string>
 
 namespace benchlevel
 {
-// The sample game's directory through the file-system module, loaded once.
-class CBenchGameFiles
-{
-public:
-	CBenchGameFiles()
-	{
-		if (!m_Module.Load(Plat_GetExecutableDir()))
-			return;
-		auto *pFileSystem = static_cast<IQFileSystem *>(m_Module.GetInterface(QFILESYSTEM_INTERFACE_VERSION));
-		if (!pFileSystem)
-			return;
-		pFileSystem->RemoveAllSearchPaths();
-		const std::string gameDir = std::string(VANTIRA_SOURCE_DIR) + "/game";
-		if (pFileSystem->SetGameDirectory(gameDir.c_str()) && pFileSystem->AddSearchPath("", "GAME"))
-			m_pFileSystem = pFileSystem;
-	}
-
-	CGameModule m_Module{"filesystem_stdio.so"};
-	IQFileSystem *m_pFileSystem = nullptr;
-};
-
-// Null when the module or the directory is missing.
-inline IQFileSystem *BenchGameFileSystem()
-{
-	static CBenchGameFiles s_Files;
-	return s_Files.m_pFileSystem;
-}
-
 // The game's files handed to the game code and to the host's level, as the
 // server's start-up hands them, so that the game systems a level starts read
 // their scripts; false when they are missing.
