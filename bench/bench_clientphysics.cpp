@@ -121,6 +121,8 @@ public:
 	void EmitSound(int, int, const char *, float, int, int, int, const Vector *, float, int) override { ++m_nStarted; }
 	void EmitAmbientSound(const char *, float, int, int, float) override {}
 	void StopSound(int, int, const char *) override {}
+	void SetRoomType(IRecipientFilter &, int) override {}
+	void SetPlayerDSP(IRecipientFilter &, int, bool) override {}
 
 	int m_nStarted = 0;
 };

@@ -23,9 +23,9 @@ function(vantira_shared_test_library name)
 endfunction()
 
 if(VANTIRA_SHARED_TEST_LIBRARIES)
-  # The core library with the user command, the studio models and their
+  # The core library with the user command, the sentence tracks, the studio models and their
   # compiler and the physics library's text readers, over the platform libraries.
-  vantira_shared_test_library(ostrum1_shared OBJECTS ostrum1 usercmd studio modelcompile qphysicstext
+  vantira_shared_test_library(ostrum1_shared OBJECTS ostrum1 usercmd studio sentencetrack modelcompile qphysicstext
     LIBS ostrum0 qstdlib platform_interfaces mvec ${CMAKE_DL_LIBS})
   vantira_shared_test_library(enginehost_shared OBJECTS enginehost
     LIBS ostrum1_shared OpenGL::OpenGL OpenGL::EGL PNG::PNG Freetype::Freetype)
@@ -37,13 +37,13 @@ endif()
 
 # vantira_link_test_libraries(<target> <libraries>)
 # Links <target> with the shared test build of each named library (ostrum1,
-# usercmd, studio, modelcompile, qphysicstext, enginehost, serverentities, serverworld,
+# usercmd, studio, sentencetrack, modelcompile, qphysicstext, enginehost, serverentities, serverworld,
 # clientframework, choreography); other names, and all names in a build without them (the
 # libFuzzer build), are linked as they are.
 function(vantira_link_test_libraries target)
   set(libraries)
   foreach(library IN LISTS ARGN)
-    if(library MATCHES "^(usercmd|studio|modelcompile|qphysicstext)$" AND TARGET ostrum1_shared)
+    if(library MATCHES "^(usercmd|studio|sentencetrack|modelcompile|qphysicstext)$" AND TARGET ostrum1_shared)
       list(APPEND libraries ostrum1_shared)
     elseif(TARGET ${library}_shared)
       list(APPEND libraries ${library}_shared)

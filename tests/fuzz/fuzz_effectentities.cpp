@@ -2,11 +2,11 @@
 // of the client's particle and fire entities (the trails, the particle entity,
 // the movie explosion, the particle fire, the fire smoke, the entity flame, the
 // plasma, the smoke volume, the grenade cloud, the spores, the fire trail, the
-// smoke stack, the steam jet, the embers, the screen overlay and the dust
-// volume), each entity then living a few client frames (data-changed events,
-// client thinks, simulation, the particle manager and the view), must leave
-// the client without reading or writing outside its objects, and without a
-// hang or a pool filled for good.
+// smoke stack, the steam jet, the embers, the screen overlay, the dust
+// volume and the breakable pane), each entity then living a few client frames
+// (data-changed events, client thinks, simulation, the particle manager and
+// the view), must leave the client without reading or writing outside its
+// objects, and without a hang or a pool filled for good.
 // Input: up to eight updates, each a byte naming the class (modulo the classes
 // the client has), two bytes (little-endian) of length and that many bytes
 // decoded by the host's decoder as the values a send table mirroring the
@@ -68,6 +68,11 @@ constexpr const char *EFFECT_CLASSES[] = {
 	"ParticleSmokeGrenade", "SporeExplosion", "SporeTrail",	  "CFireTrail",			 "CSmokeStack",
 	"CSteamJet",	 "CEmbers",		  "CEnvScreenOverlay", "CFunc_Dust",	  "CEntityDissolve",
 	"CPrecipitation",
+	// The world's rope, simulated over the floor and drawn in batches.
+	"CRopeKeyframe",
+	// The breakable pane, its panel bytes and counts as sent (counts past its
+	// 16 x 16 grid included).
+	"CBreakableSurface",
 };
 constexpr int MAX_UPDATES = 8;
 constexpr int CLOSING_FRAMES = 3;

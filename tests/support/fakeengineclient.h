@@ -43,10 +43,12 @@ public:
 	QAngle m_angView{0.0f, 0.0f, 0.0f};
 	OcclusionParams_t m_OcclusionParams;
 	int m_nOcclusionParamsSet = 0;
+	// The occluder switches asked for, in order: {occluder index, on}.
+	std::vector<std::pair<int, bool>> m_OccluderSwitches;
 	// The decal materials precached, in order.
 	std::vector<std::string> m_Decals;
 	// Per voice source, its sentence and length.
-	std::map<int, std::pair<const CSentence *, float>> m_VoiceSentences;
+	std::map<int, std::pair<const SentenceTrack *, float>> m_VoiceSentences;
 	// Per player entity index, what the engine knows of it; other indices have no player.
 	std::map<int, EnginePlayerInfo_t> m_PlayerInfo;
 	// The file copies asked for: {source, destination}; they succeed unless refused.
@@ -67,6 +69,8 @@ public:
 	// When set, they answer for each box in place of the two flags.
 	std::function<bool(const Vector &mins, const Vector &maxs)> m_BoxInVisibleSet;
 	std::function<bool(const Vector &mins, const Vector &maxs)> m_BoxCulled;
+	// When set, the light at each point in place of full light.
+	std::function<Vector(const Vector &point, bool bClamp)> m_LightAtPoint;
 
 	void GetScreenSize(int &width, int &height) override
 	{
@@ -114,6 +118,10 @@ public:
 		m_OcclusionParams = params;
 		++m_nOcclusionParamsSet;
 	}
+	void ActivateOccluder(int nOccluderIndex, bool bActive) override
+	{
+		m_OccluderSwitches.emplace_back(nOccluderIndex, bActive);
+	}
 	// A decal material's index: its place in m_Decals from 1, added when new.
 	bool GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info) override
 	{
@@ -128,7 +136,7 @@ public:
 		m_FileCopies.emplace_back(pszSource, pszDestination);
 		return !m_bRefuseFileCopies;
 	}
-	const CSentence *GetVoiceSentence(int nSource, float &flLength) override
+	const SentenceTrack *GetVoiceSentence(int nSource, float &flLength) override
 	{
 		const auto it = m_VoiceSentences.find(nSource);
 		flLength = it == m_VoiceSentences.end() ? 0.0f : it->second.second;
@@ -159,6 +167,10 @@ public:
 	bool CullBox(const Vector &mins, const Vector &maxs) override
 	{
 		return m_BoxCulled ? m_BoxCulled(mins, maxs) : m_bBoxesCulled;
+	}
+	Vector LightAtPoint(const Vector &point, bool bClamp) override
+	{
+		return m_LightAtPoint ? m_LightAtPoint(point, bClamp) : CLevellessEngineClient::LightAtPoint(point, bClamp);
 	}
 	void DrawAfterScene() override
 	{

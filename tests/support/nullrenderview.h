@@ -35,6 +35,7 @@ public:
 	void DrawWorld(const Vector &, const QAngle &) override {}
 	void DrawBrushModel(int, int, const Vector &, const QAngle &, int) override {}
 	void DrawBrushModelShadow(IClientRenderable *) override {}
+	void InstallBrushSurfaceRenderer(IBrushRenderer *) override {}
 	void GetWaterViewInfo(const Vector &, WaterViewInfo_t &info) override { info = WaterViewInfo_t(); }
 	void SelectFogVolume(int, bool) override {}
 	bool DoesBoxTouchWaterVolume(const Vector &, const Vector &, int) override { return false; }

@@ -5,7 +5,7 @@
 
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
-#include "cl_dll/clientworld/cablerope.h"
+#include "cl_dll/clientworld/c_ropekeyframe.h"
 #include "cl_dll/clientworld/ragdoll.h"
 #include "game_shared/studio/studiobonecache.h"
 #include "game_shared/studio/studioheader.h"
@@ -273,8 +273,11 @@ StudioHeader_t *C_BaseAnimating::ApplyModelChange()
 
 void C_BaseAnimating::DestroyCableRopes()
 {
-	for (C_BaseEntity *pRope : m_CableRopes)
-		pRope->Release();
+	for (const CBaseEntityHandle &hRope : m_CableRopes)
+	{
+		if (C_BaseEntity *pRope = hRope.Get())
+			pRope->Release();
+	}
 	m_CableRopes.clear();
 }
 
@@ -293,8 +296,8 @@ void C_BaseAnimating::CreateCableRopes()
 				continue;
 			for (KeyValues *pEntry = pBlock->GetFirstSubKey(); pEntry; pEntry = pEntry->GetNextKey())
 			{
-				if (C_CableRope *pRope = CreateRopeFromCableEntry(this, pEntry))
-					m_CableRopes.push_back(pRope);
+				if (C_RopeKeyframe *pRope = C_RopeKeyframe::CreateFromKeyValues(this, pEntry))
+					m_CableRopes.emplace_back(pRope);
 			}
 		}
 	}

@@ -305,7 +305,8 @@ public:
 	CInterpolatedVarArray<float, MAXSTUDIOPOSEPARAM> m_iv_flPoseParameter{"no debug name"};
 	int m_nPrevSequence = -1;
 	int m_nSequenceAfterRagdoll = -1;
-	std::vector<C_BaseEntity *> m_CableRopes;
+	// The client-made ropes of the model's "Cables" entries (the entity list owns them).
+	std::vector<CBaseEntityHandle> m_CableRopes;
 	float m_flEventCursorCycle = 0.0f;
 	int m_nEventCursorSequence = -1;
 	float m_flEncodedController[MAXSTUDIOBONECTRLS] = {};

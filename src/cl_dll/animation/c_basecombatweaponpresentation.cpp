@@ -113,7 +113,7 @@ void C_BaseCombatWeapon::MakeTracer(const Vector &tracerStart, const traceresult
 	}
 	if (tracerType != TRACER_LINE && tracerType != TRACER_LINE_AND_WHIZ)
 		return;
-	const bool multiplayer = IsMultiplayerGame();
+	const bool multiplayer = GameUsesMultiplayerRules();
 	UTIL_Tracer(tracerStart, trace.m_vecEndPos, multiplayer ? entindex() : pOwner->entindex(), multiplayer ? 0 : -1,
 				0.0f, tracerType == TRACER_LINE_AND_WHIZ, GetTracerType());
 }

@@ -65,7 +65,7 @@ void C_BaseFlex::OnModelChanged()
 	m_iMouthAttachment = FlexAttachmentNumber(*pStudioHdr, "mouth");
 }
 
-void C_BaseFlex::StartSpeaking(const CSentence *pSentence, float startTime, float length)
+void C_BaseFlex::StartSpeaking(const SentenceTrack *pSentence, float startTime, float length)
 {
 	if (pSentence)
 		m_Voices.push_back({pSentence, startTime, length});

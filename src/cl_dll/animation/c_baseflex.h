@@ -12,7 +12,7 @@
 
 #include <vector>
 
-class CSentence;
+class SentenceTrack;
 
 // The flex controller weights the server sends.
 constexpr int MAX_FLEX_CONTROLLERS = 64;
@@ -22,7 +22,7 @@ constexpr int FLEX_RULE_STACK_SIZE = 32;
 // A sentence the entity speaks: when it started (client time) and how long it lasts.
 struct FlexVoice_t
 {
-	const CSentence *m_pSentence = nullptr;
+	const SentenceTrack *m_pSentence = nullptr;
 	float m_flStartTime = 0.0f;
 	float m_flLength = 0.0f;
 };
@@ -60,14 +60,14 @@ public:
 	// Adds the visemes of the sentences being spoken to the global controller values.
 	void ProcessVisemes(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT]);
 	// One voice's sentence pass, elapsed seconds after it started.
-	void AddVisemesForVoice(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], const CSentence &sentence, float elapsed,
-							float length);
+	void AddVisemesForVoice(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], const SentenceTrack &sentence,
+							float elapsed, float length);
 	// The sentence pass: the phonemes under the window [t, t + window].
 	void AddVisemesForSentence(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], float emphasis,
-							   const CSentence &sentence, float t, float window);
+							   const SentenceTrack &sentence, float t, float window);
 
 	// Speaks the sentence from the time on, for the length in seconds.
-	void StartSpeaking(const CSentence *pSentence, float startTime, float length);
+	void StartSpeaking(const SentenceTrack *pSentence, float startTime, float length);
 	void StopSpeaking() { m_Voices.clear(); }
 
 	// The model's descriptor count, as the smoothed weights are sized.

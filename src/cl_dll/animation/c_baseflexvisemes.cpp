@@ -6,7 +6,7 @@
 #include "cl_dll/animation/globalflexcontrollers.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
-#include "cl_dll/clientworld/sentence.h"
+#include "game_shared/sound/sentencetrack/sentencetrack.h"
 #include "game_shared/studio/studioheader.h"
 #include "interfaces/globalvars.h"
 #include "interfaces/iqengineclient.h"
@@ -53,22 +53,22 @@ void C_BaseFlex::ProcessVisemes(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT])
 	{
 		const MouthVoice_t &voice = mouth.m_Voices[i];
 		float length = 0.0f;
-		const CSentence *pSentence = g_pEngineClient->GetVoiceSentence(voice.m_nSource, length);
+		const SentenceTrack *pSentence = g_pEngineClient->GetVoiceSentence(voice.m_nSource, length);
 		if (pSentence && voice.m_flElapsed < length + VOICE_TAIL_SECONDS)
 			AddVisemesForVoice(classes, *pSentence, voice.m_flElapsed, length);
 	}
 }
 
-void C_BaseFlex::AddVisemesForVoice(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], const CSentence &sentence,
+void C_BaseFlex::AddVisemesForVoice(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], const SentenceTrack &sentence,
 									float elapsed, float length)
 {
 	const float t = elapsed - phonemedelay.GetFloat();
-	const float emphasis = Sentence_Intensity(sentence, t, length);
+	const float emphasis = sentence.EmphasisAt(t, length);
 	AddVisemesForSentence(classes, emphasis, sentence, t, phonemefilter.GetFloat());
 }
 
 void C_BaseFlex::AddVisemesForSentence(PhonemeClass_t (&classes)[PHONEME_CLASS_COUNT], float emphasis,
-									   const CSentence &sentence, float t, float window)
+									   const SentenceTrack &sentence, float t, float window)
 {
 	// With snapping off, or on a model that asks for it, each phoneme inside
 	// the window cross-fades into the next.
@@ -76,13 +76,13 @@ void C_BaseFlex::AddVisemesForSentence(PhonemeClass_t (&classes)[PHONEME_CLASS_C
 	const bool bCrossfade = !phonemesnap.GetBool() ||
 							(pStudioHdr && (pStudioHdr->m_nFlags & STUDIOHDR_FLAGS_FORCE_PHONEME_CROSSFADE));
 	const std::string modelBaseName = FlexModelBaseName(*this);
-	const int count = Sentence_PhonemeCount(sentence);
+	const int count = sentence.RuntimePhonemeCount();
 	for (int i = 0; i < count; ++i)
 	{
-		const SentencePhoneme_t phoneme = Sentence_Phoneme(sentence, i);
+		const RuntimePhoneme &phoneme = sentence.RuntimePhonemeAt(i);
 		if (bCrossfade && t > phoneme.m_flStart && t < phoneme.m_flEnd && i + 1 < count)
 		{
-			const SentencePhoneme_t next = Sentence_Phoneme(sentence, i + 1);
+			const RuntimePhoneme &next = sentence.RuntimePhonemeAt(i + 1);
 			window = std::max(window, std::min(next.m_flEnd - t, phoneme.m_flEnd - phoneme.m_flStart));
 		}
 		// A window of 0 takes only the phoneme spoken now, whole.

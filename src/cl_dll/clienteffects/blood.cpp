@@ -10,7 +10,7 @@
 
 void SpawnBlood(const Vector &origin, const Vector &direction, int bloodColor, float amount)
 {
-	PlayBloodDrips({&EffectsClient(), IsMultiplayerGame(), g_sModelIndexSmoke}, origin, direction, bloodColor,
+	PlayBloodDrips({&EffectsClient(), GameUsesMultiplayerRules(), g_sModelIndexSmoke}, origin, direction, bloodColor,
 				   FloatToIntTruncated(amount));
 }
 

@@ -41,7 +41,7 @@
 #include "cl_dll/clientworld/physicssystem.h"
 #include "cl_dll/clientworld/physprops/c_physpropclientside.h"
 #include "cl_dll/clientworld/ropemanager.h"
-#include "cl_dll/clientworld/screenpaneldefinitions.h"
+#include "cl_dll/clientworld/screenresfiles.h"
 #include "game_shared/effects/envwindshared.h"
 #include "game_shared/sound/soundemittersystem.h"
 #include "cl_dll/clientworld/soundscapesystem.h"
@@ -245,7 +245,8 @@ void CQDClient::Shutdown()
 	if (g_pClientMode)
 		g_pClientMode->ShutdownViewport();
 	qgui::ShutdownClientServices();
-	FreeScreenPanelDefinitions();
+	ClearScreenResFiles();
+	PanelMetaClassMgr().UnloadMetaClassDefinitionFiles();
 	g_pMatSystemSurface = nullptr;
 	InstallModelInfoStudioService(nullptr);
 }
@@ -552,7 +553,7 @@ void CQDClient::OnRenderStart()
 	PROFILE_SCOPE("OnRenderStart");
 	CScopedCacheLock lock;
 	SuppressClientPartitionLists(true);
-	RopeManager().ResetRenderCache();
+	RopeManager().ClearFrameStats();
 	C_BaseEntity::InterpolateServerEntities();
 
 	CBoneAccess::InvalidateBoneCaches();

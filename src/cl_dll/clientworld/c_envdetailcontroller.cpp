@@ -1,9 +1,15 @@
+// The detail controller's network class "CEnvDetailController" with its
+// receive table "DT_DetailController", its level-text name
+// "env_detail_controller", and the level's controller.
 #include "cl_dll/clientworld/c_envdetailcontroller.h"
 
+#include "cl_dll/clientframework/classmap/classmap.h"
+#include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "game_shared/mapdata/entitymapdata.h"
 #include "ostrum0/dbg.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -44,7 +50,26 @@ void ReadDistanceKey(const CEntityMapData &block, const char *pszKey, float &flD
 	}
 	flDistance = flValue;
 }
+
+C_BaseEntity *CreateMapDetailController()
+{
+	return new C_EnvDetailController;
+}
+
+[[maybe_unused]] const int s_nMapDetailControllerRegistered = [] {
+	GetClassMap().Add("env_detail_controller", "CEnvDetailController",
+					  static_cast<int>(sizeof(C_EnvDetailController)), CreateMapDetailController);
+	return 1;
+}();
 } // namespace
+
+// Only the two distances: the controller is no placed entity.
+RECEIVE_TABLE_BEGIN(DT_DetailController)
+	MakeRecvPropFloat("m_flFadeStartDist", offsetof(C_EnvDetailController, m_flFadeStartDist)),
+	MakeRecvPropFloat("m_flFadeEndDist", offsetof(C_EnvDetailController, m_flFadeEndDist)),
+RECEIVE_TABLE_END(DT_DetailController);
+
+CLIENT_NETCLASS_REGISTER(C_EnvDetailController, DT_DetailController, CEnvDetailController)
 
 C_EnvDetailController::C_EnvDetailController()
 {

@@ -2,20 +2,27 @@
 // entity "env_detail_controller" of the level's entity text. Its keys
 // "fademindist" and "fademaxdist" are the distances where detail props start
 // to fade and where they are gone; the detail object system takes them at
-// level start. The newest controller made is the current one.
+// level start. The newest controller made is the current one. A server that
+// sends one (network class "CEnvDetailController") sends only the two
+// distances.
 #pragma once
 
-class C_EnvDetailController
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
+
+class C_EnvDetailController : public C_BaseEntity
 {
 public:
+	CLASS_ALIASES(C_EnvDetailController, C_BaseEntity);
+	CLIENT_NETCLASS_DECLARE();
+
 	// Kept when a key is missing.
 	static constexpr float DEFAULT_FADE_START_DIST = 400.0f;
 	static constexpr float DEFAULT_FADE_END_DIST = 1200.0f;
 
 	C_EnvDetailController();
-	~C_EnvDetailController();
-	C_EnvDetailController(const C_EnvDetailController &) = delete;
-	C_EnvDetailController &operator=(const C_EnvDetailController &) = delete;
+	~C_EnvDetailController() override;
+
+	const char *GetClientClassName() override { return "C_EnvDetailController"; }
 
 	float m_flFadeStartDist = DEFAULT_FADE_START_DIST;
 	float m_flFadeEndDist = DEFAULT_FADE_END_DIST;

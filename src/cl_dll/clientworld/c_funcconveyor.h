@@ -11,6 +11,8 @@ public:
 	CLIENT_NETCLASS_DECLARE();
 
 	const char *GetClientClassName() override { return "C_FuncConveyor"; }
+	// World units a second; the sign gives the direction.
+	float GetConveyorSpeed() const { return m_flConveyorSpeed; }
 
 	float m_flConveyorSpeed = 0.0f;
 };

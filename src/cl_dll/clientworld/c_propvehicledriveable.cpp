@@ -1,16 +1,23 @@
 // The driveable vehicle's network class "CPropVehicleDriveable" with its
-// receive table "DT_PropVehicleDriveable", its occupants and the driver's
-// view clamp.
+// receive table "DT_PropVehicleDriveable", its occupants, the driver's view
+// and view clamp, and its part of the HUD.
 #include "cl_dll/clientworld/c_propvehicledriveable.h"
 
+#include "cl_dll/clientframework/interpolation/iinterpolatedvar.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
+#include "cl_dll/clientframework/util/screenspace.h"
+#include "cl_dll/hud/hudmanager.h"
+#include "cl_dll/hud/hudtexture.h"
+#include "cl_dll/view/viewrender.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
+#include "ostrum1/mathlib/color.h"
 
 #include <cstddef>
+#include <cstdio>
 
 namespace
 {
@@ -28,6 +35,49 @@ float ClampToReference(float flAngle, float flReference, const float *pRange)
 	else if (flDelta < pRange[0])
 		flDelta = pRange[0];
 	return flReference + flDelta;
+}
+
+// The scanner icons stand on the bottom line of a 640 x 480 screen, scaled.
+constexpr float SCANNER_ICON_BASE_Y = 467.0f;
+constexpr float WEAPON_SCANNER_ICON_X = 385.0f;
+constexpr float VEHICLE_SCANNER_ICON_X = 410.0f;
+constexpr int SCANNER_PULSE_STEPS = 20;
+
+// A HUD colour as the scheme gives it ("r g b a"); opaque white when unset.
+Color HudColorOf(const char *pszName)
+{
+	int r = 255, g = 255, b = 255, a = 255;
+	if (std::sscanf(gHUD.GetColor(pszName).c_str(), "%d %d %d %d", &r, &g, &b, &a) < 3)
+		return Color(255, 255, 255, 255);
+	return Color(r, g, b, a);
+}
+
+// The blue of a scanner icon this frame, stepping its pulse: full at first,
+// then down to 55 and back up in steps of 10, twenty frames each way.
+int PulseBlue(int &nStep, bool &bFalling, bool &bStarted)
+{
+	if (!bStarted)
+	{
+		bStarted = true;
+		nStep = 0;
+		bFalling = true;
+		return 255;
+	}
+	const int nBlue = bFalling ? 255 - 10 * nStep : 55 + 10 * nStep;
+	nStep = (nStep + 1) % SCANNER_PULSE_STEPS;
+	if (nStep == 0)
+		bFalling = !bFalling;
+	return nBlue;
+}
+
+void DrawScannerIcon(const CHudTexture &icon, float flBaseX, int &nStep, bool &bFalling, bool &bStarted)
+{
+	const float flWide = static_cast<float>(ScreenWidth());
+	const float flTall = static_cast<float>(ScreenHeight());
+	const int y = static_cast<int>(flTall / 480.0f * (SCANNER_ICON_BASE_Y - static_cast<float>(icon.Height() / 2)));
+	const int x = static_cast<int>(flWide / 640.0f * flBaseX);
+	const int nBlue = PulseBlue(nStep, bFalling, bStarted);
+	icon.DrawSelfNaturalSize(x, y, Color(0, 0, nBlue, 255));
 }
 } // namespace
 
@@ -60,14 +110,41 @@ _Pragma("GCC diagnostic pop")
 
 CLIENT_NETCLASS_REGISTER(C_PropVehicleDriveable, DT_PropVehicleDriveable, CPropVehicleDriveable)
 
+DATADESC_BEGIN(C_PropVehicleDriveable)
+	DATADESC_EMBEDDED(m_ViewSmoothingData),
+DATADESC_END(C_PropVehicleDriveable)
+
 RecvPropTable *C_PropVehicleDriveable::GetRecvTable()
 {
 	return &DT_PropVehicleDriveable;
 }
 
-C_PropVehicleDriveable::C_PropVehicleDriveable() = default;
+C_PropVehicleDriveable::C_PropVehicleDriveable()
+{
+	AddInterpolatedVar(&m_vecGunCrosshair, &m_iv_vecGunCrosshair, HISTORY_ON_SIMULATION);
+}
 
-C_PropVehicleDriveable::~C_PropVehicleDriveable() = default;
+C_PropVehicleDriveable::~C_PropVehicleDriveable()
+{
+	RemoveInterpolatedVar(&m_vecGunCrosshair);
+}
+
+VarMapping_t *C_PropVehicleDriveable::GetVarMapping()
+{
+	if (!m_VehicleVarMap.m_bInitialized)
+	{
+		m_VehicleVarMap.m_bInitialized = true;
+		m_VehicleVarMap.m_pNext = BaseClass::GetVarMapping();
+	}
+	return &m_VehicleVarMap;
+}
+
+ShadowType_t C_PropVehicleDriveable::ShadowCastType()
+{
+	if (!GetStudioHeader() || (GetEffects() & (EF_CASTS_NO_SHADOW | EF_HIDDEN)))
+		return SHADOWTYPE_NONE;
+	return SHADOWTYPE_SILHOUETTE;
+}
 
 void C_PropVehicleDriveable::OnPreDataChanged(DataUpdateType_t updateType)
 {
@@ -86,7 +163,10 @@ void C_PropVehicleDriveable::OnDataChanged(DataUpdateType_t updateType)
 		SetNextClientThink(CLIENT_THINK_EVERY_FRAME);
 	}
 	else if (!pDriver && bHadDriver)
+	{
+		m_ViewSmoothingData.bWasRunningAnim = false;
 		SetNextClientThink(CLIENT_THINK_REMOVE);
+	}
 }
 
 void C_PropVehicleDriveable::ClientThink()
@@ -104,7 +184,17 @@ int C_PropVehicleDriveable::GetOccupantRole(C_BaseEntity *pEntity)
 	return pEntity == m_hPlayer.Get() ? 0 : -1;
 }
 
-void C_PropVehicleDriveable::GetViewClipPlanes(float &flNear, float &) const
+void C_PropVehicleDriveable::GetOccupantView(int, Vector &origin, QAngle &angles)
+{
+	// Only the seated player asks; without a driver there are no eyes to look through.
+	C_BaseEntity *pDriver = m_hPlayer.Get();
+	if (!pDriver)
+		return;
+	SmoothVehicleView(pDriver, origin, angles, m_bEnterAnimOn, m_bExitAnimOn, m_vecEyeExitEndpoint,
+					  m_ViewSmoothingData, &m_flViewFov);
+}
+
+void C_PropVehicleDriveable::GetViewClipPlanes(float &flNear, float &)
 {
 	flNear = VEHICLE_VIEW_NEAR_PLANE;
 }
@@ -113,6 +203,38 @@ void C_PropVehicleDriveable::AdjustViewAngles(C_BasePlayer *, CUserCmd *pCommand
 {
 	if (pCommand && r_VehicleViewClamp.GetInt() != 0)
 		ClampViewToEyes(nullptr, VEHICLE_VIEW_PITCH_RANGE, nullptr, pCommand->m_angViewAngles);
+}
+
+void C_PropVehicleDriveable::DrawHud()
+{
+	if (m_bHasGun)
+	{
+		if (const CHudTexture *pIcon = gHUD.LookupIcon("gunhair"))
+		{
+			const int nWide = ScreenWidth();
+			const int nTall = ScreenHeight();
+			Vector screen(0.0f, 0.0f, 0.0f);
+			CViewRender::WorldToNormalizedScreen(m_vecGunCrosshair, screen);
+			const int x = static_cast<int>(static_cast<float>(nWide / 2) +
+										   0.5f * (screen.x * static_cast<float>(nWide) + 1.0f));
+			const int y = static_cast<int>(static_cast<float>(nTall / 2) -
+										   0.5f * (screen.y * static_cast<float>(nTall) + 1.0f));
+			pIcon->DrawSelfNaturalSize(x - pIcon->Width() / 2, y - pIcon->Height() / 2,
+									   HudColorOf(m_bUnableToFire ? "Caution" : "Normal"));
+		}
+	}
+	if (m_nScannerDisabledWeapons != 0)
+	{
+		if (const CHudTexture *pIcon = gHUD.LookupIcon("dmg_bio"))
+			DrawScannerIcon(*pIcon, WEAPON_SCANNER_ICON_X, m_nWeaponIconStep, m_bWeaponIconFalling,
+							m_bWeaponIconStarted);
+	}
+	if (m_nScannerDisabledVehicle != 0)
+	{
+		if (const CHudTexture *pIcon = gHUD.LookupIcon("dmg_bio"))
+			DrawScannerIcon(*pIcon, VEHICLE_SCANNER_ICON_X, m_nVehicleIconStep, m_bVehicleIconFalling,
+							m_bVehicleIconStarted);
+	}
 }
 
 void C_PropVehicleDriveable::SmoothEyePosition(Vector &, QAngle &)

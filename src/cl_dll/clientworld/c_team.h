@@ -25,14 +25,22 @@ public:
 	// The team's own number, not the base entity's.
 	int GetTeamNumber() const override { return m_iTeamNum; }
 
-	const char *GetName() const { return m_szTeamname; }
-	int GetScore() const { return m_iScore; }
-	int GetNumPlayers() const { return m_PlayerIndices.Count(); }
-	bool ContainsPlayer(int playerIndex) const { return m_PlayerIndices.Find(playerIndex) != -1; }
+	// A team does nothing of its own between updates.
+	void ClientThink() override {}
+
+	virtual const char *GetName() const { return m_szTeamname; }
+	virtual int GetScore() const { return m_iScore; }
+	// Two values the team keeps that the server does not send: 0.
+	virtual int GetExtraValue1() const { return m_iExtraValue1; }
+	virtual int GetExtraValue2() const { return m_iExtraValue2; }
+	virtual int GetNumPlayers() const { return m_PlayerIndices.Count(); }
+	virtual bool ContainsPlayer(int playerIndex) const { return m_PlayerIndices.Find(playerIndex) != -1; }
 
 	CUtlVector<int> m_PlayerIndices;
 	char m_szTeamname[kTeamNameLength] = {};
 	int m_iScore = 0;
+	int m_iExtraValue1 = 0;
+	int m_iExtraValue2 = 0;
 	int m_iTeamNum = 0;
 };
 

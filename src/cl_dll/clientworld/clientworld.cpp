@@ -108,6 +108,9 @@ void C_World::OnDataChanged(DataUpdateType_t updateType)
 
 void C_World::Release()
 {
+	// The level's activity names go with its world: the next level's world
+	// registers the shared ones again when it precaches.
+	ActivityRegistry_Clear();
 	Teardown();
 }
 

@@ -30,7 +30,8 @@ public:
 	// The level's settings, on the world's creation each level: the start-dark
 	// fade, and the occlusion parameters and prop fade range for the engine.
 	void OnDataChanged(DataUpdateType_t updateType) override;
-	// Torn down for the next level, never freed here.
+	// Torn down for the next level, never freed here; the activity registry
+	// is emptied with it.
 	void Release() override;
 
 	float m_flWaveHeight = 0.0f;

@@ -2,6 +2,8 @@
 
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudstandins.h"
+#include "cl_dll/hud/hudtexture.h"
+#include "cl_dll/hud/hudvehicle.h"
 #include "qgui2/controls/uiservices.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@ void CHudManager::Init()
 {
 	++m_Calls.m_nInit;
 	AddHudStandIns(*this);
+	AddHudVehicle(*this);
 	for (CHudElement *pElement : m_Elements)
 		pElement->Init();
 }
@@ -77,6 +80,29 @@ CHudElement *CHudManager::FindElement(const char *pszName) const
 	if (!pszName)
 		return nullptr;
 	for (auto it = m_Elements.rbegin(); it != m_Elements.rend(); ++it)
+	{
+		if (std::strcmp((*it)->GetName(), pszName) == 0)
+			return *it;
+	}
+	return nullptr;
+}
+
+void CHudManager::AddIcon(const CHudTexture *pIcon)
+{
+	if (pIcon && std::find(m_Icons.begin(), m_Icons.end(), pIcon) == m_Icons.end())
+		m_Icons.push_back(pIcon);
+}
+
+void CHudManager::RemoveIcon(const CHudTexture *pIcon)
+{
+	std::erase(m_Icons, pIcon);
+}
+
+const CHudTexture *CHudManager::LookupIcon(const char *pszName) const
+{
+	if (!pszName)
+		return nullptr;
+	for (auto it = m_Icons.rbegin(); it != m_Icons.rend(); ++it)
 	{
 		if (std::strcmp((*it)->GetName(), pszName) == 0)
 			return *it;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CHudElement;
+class CHudTexture;
 
 class CHudManager
 {
@@ -40,6 +41,11 @@ public:
 	// The element of that name added last (an element takes the place of a
 	// stand-in of its name); null when none.
 	CHudElement *FindElement(const char *pszName) const;
+	// The HUD's icons by name: an icon added later takes the place of one of
+	// its name. The HUD does not own them; null when none has the name.
+	void AddIcon(const CHudTexture *pIcon);
+	void RemoveIcon(const CHudTexture *pIcon);
+	const CHudTexture *LookupIcon(const char *pszName) const;
 
 	struct Calls_t
 	{
@@ -56,6 +62,7 @@ public:
 
 private:
 	std::vector<CHudElement *> m_Elements;
+	std::vector<const CHudTexture *> m_Icons;
 	Calls_t m_Calls;
 	std::string m_clrNormal;
 	std::string m_clrCaution;

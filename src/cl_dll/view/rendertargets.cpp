@@ -25,11 +25,6 @@ NamedTargetCache_t g_RefractionTarget;
 IQTexture *g_pFullFrameTextures[FULL_FRAME_TEXTURE_COUNT] = {};
 bool g_bFullFrameRestoreHookAdded = false;
 
-void ForgetPowerOfTwoTarget()
-{
-	g_PowerOfTwoTarget.m_pTexture = nullptr;
-}
-
 void ForgetCameraTarget()
 {
 	g_CameraTarget.m_pTexture = nullptr;
@@ -84,9 +79,14 @@ IQTexture *CachedNamedTarget(NamedTargetCache_t &cache, const char *pszName, Mat
 }
 } // namespace
 
-IQTexture *GetPowerOfTwoFrameBufferTexture()
+IQTexture *GetPowerOfTwoFB()
 {
-	return CachedNamedTarget(g_PowerOfTwoTarget, "_rt_PowerOfTwoFB", ForgetPowerOfTwoTarget);
+	return CachedNamedTarget(g_PowerOfTwoTarget, "_rt_PowerOfTwoFB", ReleasePowerOfTwoFB);
+}
+
+void ReleasePowerOfTwoFB()
+{
+	g_PowerOfTwoTarget.m_pTexture = nullptr;
 }
 
 IQTexture *GetCameraTexture()

@@ -5,7 +5,10 @@
 
 class IQTexture;
 
-IQTexture *GetPowerOfTwoFrameBufferTexture();
+IQTexture *GetPowerOfTwoFB();
+// The release function GetPowerOfTwoFB hands the material system: forgets the
+// kept "_rt_PowerOfTwoFB", so the next request looks it up again.
+void ReleasePowerOfTwoFB();
 IQTexture *GetCameraTexture();
 // n = 0 .. 3.
 IQTexture *GetFullFrameFrameBufferTexture(int n);

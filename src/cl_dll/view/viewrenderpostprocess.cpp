@@ -103,7 +103,7 @@ void CViewRender::PerformScreenOverlay()
 	}
 	else if (pContext->MaterialSamplesPowerOfTwoFrame(pOverlay))
 	{
-		IQTexture *pPowerOfTwo = GetPowerOfTwoFrameBufferTexture();
+		IQTexture *pPowerOfTwo = GetPowerOfTwoFB();
 		if (pPowerOfTwo && r_updaterefracttexture.GetInt() != 0)
 			CopyFrameInto(*pContext, pPowerOfTwo);
 		const CFullScreenMatrices matrices(*pContext);

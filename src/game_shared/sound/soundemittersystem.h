@@ -120,6 +120,10 @@ bool IsCaptionFromPlayer(int nEntityIndex);
 bool IsRawSoundName(const char *pszName);
 // A raw wave or a sentence ("!name").
 bool IsRawOrSentenceName(const char *pszName);
+// The characters that may lead a sound name to say how it plays.
+bool IsSoundChar(char c);
+// The name after at most two leading sound characters.
+const char *SkipSoundChars(const char *pszName);
 // Decibels of a "SNDLVL_" text or number; 75 for none or an unknown text.
 int TextToSoundLevel(const char *pszText);
 // A channel of a "CHAN_" text or a decimal number; 0 for none or an unknown text.

@@ -134,3 +134,32 @@ void ReportDirectWaveReference(const char *pszReferrer, const char *pszWave)
 	if (pszWave && s_ReportedWaves.insert(pszWave).second)
 		DevMsg("%s directly referenced wave %s (should use game_sounds.txt system instead)\n", pszReferrer, pszWave);
 }
+
+bool IsSoundChar(char c)
+{
+	switch (c)
+	{
+	case '!':
+	case '#':
+	case ')':
+	case '*':
+	case '<':
+	case '>':
+	case '?':
+	case '@':
+	case '^':
+	case '}':
+		return true;
+	default:
+		return false;
+	}
+}
+
+const char *SkipSoundChars(const char *pszName)
+{
+	if (!pszName)
+		return nullptr;
+	for (int skipped = 0; skipped < 2 && IsSoundChar(*pszName); ++skipped)
+		++pszName;
+	return pszName;
+}

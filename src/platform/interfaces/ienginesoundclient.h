@@ -4,6 +4,8 @@
 
 #include "ostrum1/mathlib/vector.h"
 
+class IRecipientFilter;
+
 #define IENGINESOUNDCLIENT_INTERFACE_VERSION "IEngineSoundClient003"
 
 class IEngineSoundClient
@@ -25,6 +27,10 @@ public:
 	virtual void EmitAmbientSound(const char *pszSample, float flVolume, int nPitch, int nFlags,
 								  float flSoundTime) = 0;
 	virtual void StopSound(int nEntityIndex, int nChannel, const char *pszSample) = 0;
+	// The room effect preset the filter's listeners hear the world through.
+	virtual void SetRoomType(IRecipientFilter &filter, int nRoomType) = 0;
+	// The effect preset on the listener's own hearing; a fast reset drops the old one at once.
+	virtual void SetPlayerDSP(IRecipientFilter &filter, int nPreset, bool bFastReset) = 0;
 
 protected:
 	~IEngineSoundClient() = default;

@@ -1,9 +1,12 @@
 // IMatSystemSurface, "MatSystemSurface003": the UI library's drawing surface on
 // the material system: colours, rectangles, lines, text and the cursor, in
-// screen pixels from the top left.
+// screen pixels from the top left, or laid on a rectangle in the world while
+// a panel is drawn there.
 #pragma once
 
 #include "interfaces/surfacefont.h"
+
+class Matrix4x4;
 
 #define MATSYSTEMSURFACE_INTERFACE_VERSION "MatSystemSurface003"
 
@@ -25,6 +28,13 @@ public:
 	virtual int GetCharacterWidth(HFont font, int ch) = 0;
 	virtual void SetCursorVisible(bool bVisible) = 0;
 	virtual bool IsCursorVisible() = 0;
+	// Until EndPanelInWorld, what is drawn is the panel's pixels (0..wide,
+	// 0..high) laid on a world rectangle flWorldWidth x flWorldHeight units:
+	// panelToWorld places its top-left corner, pixel x runs along its first
+	// axis and pixel y against its second; drawn in the 3-D view with depth.
+	virtual void BeginPanelInWorld(unsigned int nPanel, const Matrix4x4 &panelToWorld, int nPixelsWide,
+								   int nPixelsHigh, float flWorldWidth, float flWorldHeight) = 0;
+	virtual void EndPanelInWorld() = 0;
 
 protected:
 	~IMatSystemSurface() = default;

@@ -19,9 +19,9 @@
 
 class Color;
 class CPhysCollide;
-class CSentence;
 class IQMaterial;
 class Matrix3x4;
+class SentenceTrack;
 
 // The token table of the client's save data holds this many entries.
 constexpr int CLIENT_SAVE_TOKEN_ENTRIES = 4095;
@@ -34,10 +34,16 @@ struct OcclusionParams_t
 	float m_flMinOccluderArea = 0.0f;
 };
 
-// What the engine knows of a connected player: the custom file it sent (a
-// sound), named by the file's CRC.
+// What the engine knows of a connected player: its name (not always
+// terminated within the 32 bytes), two flag bytes the player resource passes on
+// (1: the player is a bot, a client without a network connection; 2: the player
+// is the relay-TV client), and the custom file it sent (a sound), named by the
+// file's CRC.
 struct EnginePlayerInfo_t
 {
+	char m_szName[32] = {};
+	unsigned char m_nInfoFlag1 = 0;
+	unsigned char m_nInfoFlag2 = 0;
 	bool m_bHasCustomFile = false;
 	unsigned int m_nCustomFileCRC = 0;
 };
@@ -102,12 +108,15 @@ public:
 	virtual void SaveFreeMemory(void *pMemory) = 0;
 	// The running level's occlusion parameters, as its world entity gives them.
 	virtual void SetOcclusionParameters(const OcclusionParams_t &params) = 0;
+	// Switches the level's occluder of that index on or off, as its entity
+	// says; an engine that culls by no occluders has none to switch.
+	virtual void ActivateOccluder(int, bool) {}
 	// The engine's index of a decal material, the index the server's decals of
 	// that material carry; -1 for a null or empty name or a full decal table.
 	virtual int PrecacheDecal(const char *pszName) = 0;
 	// The sentence of a playing voice's sound source and its length in seconds;
 	// null (length 0) for a source that plays none.
-	virtual const CSentence *GetVoiceSentence(int nSource, float &flLength) = 0;
+	virtual const SentenceTrack *GetVoiceSentence(int nSource, float &flLength) = 0;
 	// The record of the player of the entity index; false for no player there.
 	virtual bool GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info) = 0;
 	// Copies a file of the game directory to another name in it; false when

@@ -26,6 +26,7 @@
 
 #define QENGINERENDERVIEW_INTERFACE_VERSION "QEngineRenderView011"
 
+class IBrushRenderer;
 class IClientRenderable;
 class IQMaterial;
 
@@ -161,6 +162,10 @@ public:
 	// Draws the renderable's brush model in one colour into the current render
 	// target (its silhouette in a shadow texture).
 	virtual void DrawBrushModelShadow(IClientRenderable *pRenderable) = 0;
+	// While installed (null: none), every surface DrawBrushModel draws is first
+	// offered to the renderer, and left undrawn when it answers false (the
+	// model's decals then too).
+	virtual void InstallBrushSurfaceRenderer(IBrushRenderer *pRenderer) = 0;
 
 	// The level's water as seen from the point.
 	virtual void GetWaterViewInfo(const Vector &point, WaterViewInfo_t &info) = 0;

@@ -1,5 +1,8 @@
 #include "qgui2/controls/panel.h"
 
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "interfaces/imatsystemsurface.h"
+
 namespace qgui
 {
 namespace
@@ -26,6 +29,23 @@ void Panel::GetBounds(int &x, int &y, int &wide, int &tall) const
 	y = m_y;
 	wide = m_wide;
 	tall = m_tall;
+}
+
+void Panel::PaintTraverse()
+{
+	if (!m_bVisible || !g_pMatSystemSurface)
+		return;
+	if (m_bPaintBackground)
+		PaintBackground();
+	Paint();
+}
+
+void Panel::PaintBackground()
+{
+	if (!g_pMatSystemSurface)
+		return;
+	g_pMatSystemSurface->DrawSetColor(m_BgColor.r(), m_BgColor.g(), m_BgColor.b(), m_BgColor.a());
+	g_pMatSystemSurface->DrawFilledRect(0, 0, m_wide, m_tall);
 }
 
 void Panel::LoadControlSettings(const char *pszResourceFile)

@@ -1,9 +1,11 @@
 // qgui::Panel: a rectangle of the UI with a parent, a visibility, a cursor, a
-// keyboard focus and a background that may be painted. This first form keeps
-// that state for the client's panels; it draws nothing.
+// keyboard focus, a sort order and a background that may be painted. A panel
+// painted (PaintTraverse) fills its background in its colour through the UI's
+// drawing surface and then paints what it holds; subclasses paint more.
 #pragma once
 
 #include "interfaces/iqguischeme.h"
+#include "ostrum1/mathlib/color.h"
 
 #include <string>
 
@@ -18,8 +20,9 @@ public:
 	Panel &operator=(const Panel &) = delete;
 
 	const char *GetName() const { return m_Name.c_str(); }
-	// The panel's number among the UI's panels (never 0).
-	unsigned int GetPanelNumber() const { return m_nPanelNumber; }
+	// The panel's handle: its number among the UI's panels (never 0).
+	unsigned int GetPanelHandle() const { return m_nPanelNumber; }
+	Panel *GetPanel() { return this; }
 
 	// The engine panel number this panel hangs below; 0 for none.
 	void SetParent(unsigned int nParentPanel) { m_nParentPanel = nParentPanel; }
@@ -34,8 +37,20 @@ public:
 	void RequestFocus() { m_bHasFocus = true; }
 	bool HasFocus() const { return m_bHasFocus; }
 	void SetProportional(bool bProportional) { m_bProportional = bProportional; }
+	bool IsProportional() const { return m_bProportional; }
 	void SetPaintBackgroundEnabled(bool bEnabled) { m_bPaintBackground = bEnabled; }
 	bool IsPaintBackgroundEnabled() const { return m_bPaintBackground; }
+	void SetBgColor(Color color) { m_BgColor = color; }
+	Color GetBgColor() const { return m_BgColor; }
+	// Among panels of one parent, higher sort orders are drawn over lower ones.
+	void SetZPos(int nZPos) { m_nZPos = nZPos; }
+	int GetZPos() const { return m_nZPos; }
+
+	// Paints a visible panel in its own pixels (0, 0 its top left): the
+	// background, when enabled, then Paint. Nothing without a drawing surface.
+	void PaintTraverse();
+	virtual void PaintBackground();
+	virtual void Paint() {}
 
 	// Remembers the control-settings file last applied ("" before any).
 	void LoadControlSettings(const char *pszResourceFile);
@@ -54,6 +69,8 @@ private:
 	bool m_bProportional = false;
 	bool m_bPaintBackground = true;
 	int m_nCursor = 0;
+	int m_nZPos = 0;
+	Color m_BgColor{64, 64, 64, 255};
 	int m_x = 0;
 	int m_y = 0;
 	int m_wide = 0;

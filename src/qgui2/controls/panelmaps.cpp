@@ -1,39 +1,61 @@
 #include "qgui2/controls/panelmaps.h"
 
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <strings.h>
 
 namespace
 {
-template <class Map> std::map<std::string, std::unique_ptr<Map>> &Dictionary()
+// One class's map and the name it was first asked for by.
+template <class Map> struct PanelMapEntry_t
 {
-	static std::map<std::string, std::unique_ptr<Map>> s_Maps;
+	std::string m_strClassName;
+	std::unique_ptr<Map> m_pMap;
+};
+
+template <class Map> std::map<std::string, PanelMapEntry_t<Map>> &Dictionary()
+{
+	static std::map<std::string, PanelMapEntry_t<Map>> s_Maps;
 	return s_Maps;
 }
 
-template <class Map> Map *FindOrAdd(const char *pszClassName)
+// The message maps' form of a class name: without a leading "qgui::", lower case.
+std::string MessageMapKey(const char *pszClassName)
+{
+	constexpr const char *kNamespacePrefix = "qgui::";
+	std::string key = pszClassName ? pszClassName : "";
+	const size_t nPrefix = std::strlen(kNamespacePrefix);
+	if (key.size() >= nPrefix && strncasecmp(key.c_str(), kNamespacePrefix, nPrefix) == 0)
+		key.erase(0, nPrefix);
+	for (char &c : key)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return key;
+}
+
+template <class Map> Map *FindOrAdd(const std::string &key, const char *pszClassName)
 {
 	auto &maps = Dictionary<Map>();
-	const std::string name = pszClassName ? pszClassName : "";
-	auto it = maps.find(name);
+	auto it = maps.find(key);
 	if (it == maps.end())
 	{
-		it = maps.emplace(name, std::make_unique<Map>()).first;
-		it->second->m_pszClassName = it->first.c_str();
+		it = maps.emplace(key, PanelMapEntry_t<Map>{pszClassName ? pszClassName : "", std::make_unique<Map>()}).first;
+		it->second.m_pMap->m_pszClassName = it->second.m_strClassName.c_str();
 	}
-	return it->second.get();
+	return it->second.m_pMap.get();
 }
 } // namespace
 
 PanelMessageMap *FindOrAddPanelMessageMap(const char *pszClassName)
 {
-	return FindOrAdd<PanelMessageMap>(pszClassName);
+	return FindOrAdd<PanelMessageMap>(MessageMapKey(pszClassName), pszClassName);
 }
 
 PanelAnimationMap *FindOrAddPanelAnimationMap(const char *pszClassName)
 {
-	return FindOrAdd<PanelAnimationMap>(pszClassName);
+	return FindOrAdd<PanelAnimationMap>(pszClassName ? pszClassName : "", pszClassName);
 }
 
 int PanelMessageMapCount()
@@ -44,4 +66,15 @@ int PanelMessageMapCount()
 int PanelAnimationMapCount()
 {
 	return static_cast<int>(Dictionary<PanelAnimationMap>().size());
+}
+
+PanelMessageMap *EditablePanelMessageMap()
+{
+	static PanelMessageMap *s_pMap = FindOrAddPanelMessageMap("EditablePanel");
+	return s_pMap;
+}
+
+PanelAnimationMap *EditablePanelAnimationMap()
+{
+	return FindOrAddPanelAnimationMap("EditablePanel");
 }

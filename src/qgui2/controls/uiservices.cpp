@@ -89,6 +89,11 @@ IQGuiSystem *system()
 	return Services().m_pSystem;
 }
 
+IQGuiInputInternal *inputinternal()
+{
+	return Services().m_pInputInternal;
+}
+
 bool IsPanelPropertyTypeRegistered(const char *pszTypeName)
 {
 	return pszTypeName && Services().m_PropertyTypes.count(pszTypeName) != 0;

@@ -7,6 +7,7 @@
 
 #include "ostrum1/interface/interface.h"
 
+class IQGuiInputInternal;
 class IQGuiScheme;
 class IQGuiSystem;
 
@@ -25,6 +26,8 @@ const char *ModuleName();
 // Null before start-up and after shutdown.
 IQGuiScheme *scheme();
 IQGuiSystem *system();
+// The engine's feed of UI input (cursor moves, mouse buttons).
+IQGuiInputInternal *inputinternal();
 // Whether a panel property type has been registered.
 bool IsPanelPropertyTypeRegistered(const char *pszTypeName);
 } // namespace qgui

@@ -11,7 +11,7 @@
 
 #include "cl_dll/animation/c_bonefollower.h"
 #include "cl_dll/clientworld/c_infolightingrelative.h"
-#include "cl_dll/clientworld/cablerope.h"
+#include "cl_dll/clientworld/c_ropekeyframe.h"
 #include "cl_dll/recvtables/recvproplookup.h"
 #include "ostrum0/dbg.h"
 #include "support/testsupport.h"
@@ -293,22 +293,27 @@ TEST_F(BaseAnimatingTest, EachCablesEntryOfTheModelHangsARope)
 )";
 	auto *pEntity = Animated(1);
 	ASSERT_EQ(pEntity->m_CableRopes.size(), 2u);
-	const auto *pFirst = static_cast<const C_CableRope *>(pEntity->m_CableRopes[0]);
+	const auto *pFirst = static_cast<const C_RopeKeyframe *>(pEntity->m_CableRopes[0].Get());
+	ASSERT_NE(pFirst, nullptr);
 	EXPECT_EQ(pFirst->m_nSegments, 6);
-	EXPECT_EQ(pFirst->m_Material, "cable/black");
-	EXPECT_FLOAT_EQ(pFirst->m_flWidth, 1.5f);
-	EXPECT_EQ(pFirst->m_nStartAttachment, 1);
-	EXPECT_EQ(pFirst->m_nEndAttachment, 2);
-	EXPECT_FLOAT_EQ(pFirst->m_flLength, 40.0f);
-	EXPECT_EQ(pFirst->m_hOwner.Get(), pEntity);
-	const auto *pSecond = static_cast<const C_CableRope *>(pEntity->m_CableRopes[1]);
-	EXPECT_EQ(pSecond->m_nStartAttachment, 0) << "no attachment of that name";
-	EXPECT_EQ(pSecond->m_nEndAttachment, 1);
+	EXPECT_FLOAT_EQ(pFirst->m_Width, 1.5f);
+	EXPECT_EQ(pFirst->m_iStartAttachment, 1);
+	EXPECT_EQ(pFirst->m_iEndAttachment, 2);
+	EXPECT_EQ(pFirst->m_RopeLength, 40);
+	EXPECT_FLOAT_EQ(pFirst->m_TextureScale, 2.0f);
+	EXPECT_EQ(pFirst->m_hStartPoint.Get(), pEntity);
+	EXPECT_EQ(pFirst->m_hEndPoint.Get(), pEntity);
+	const auto *pSecond = static_cast<const C_RopeKeyframe *>(pEntity->m_CableRopes[1].Get());
+	ASSERT_NE(pSecond, nullptr);
+	EXPECT_EQ(pSecond->m_iStartAttachment, 0) << "no attachment of that name";
+	EXPECT_EQ(pSecond->m_iEndAttachment, 1);
+	EXPECT_EQ(pSecond->m_nSegments, 2);
 
 	m_AnimModelInfo.m_pszKeyValues = nullptr;
 	pEntity->SetModelIndex(kSpriteModel);
 	pEntity->SetModelIndex(kStudioModel);
 	EXPECT_TRUE(pEntity->m_CableRopes.empty()) << "a new model makes its own ropes";
+	EXPECT_EQ(C_RopeKeyframe::FirstRope(), nullptr) << "the old model's ropes are gone";
 }
 
 TEST_F(BaseAnimatingTest, TheBoneFollowerReceivesItsModelAndSolid)

@@ -8,7 +8,7 @@
 #include "cl_dll/animation/c_clientragdoll.h"
 #include "cl_dll/animation/flexrenderoutput.h"
 #include "cl_dll/animation/flexscenefilemanager.h"
-#include "cl_dll/clientworld/sentence.h"
+#include "game_shared/sound/sentencetrack/sentencetrack.h"
 #include "game_shared/studio/expressionvisemes.h"
 #include "game_shared/studio/studioheader.h"
 #include "interfaces/mouthinfo.h"
@@ -86,15 +86,17 @@ protected:
 		std::ofstream out(m_FileSystem.GameDir() / "expressions" / (name + ".qfe"), std::ios::binary | std::ios::trunc);
 		out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 	}
-	static CSentence Sentence(int code, float start, float end, float emphasis = 0.5f)
+	// The curve's samples straddle the start, so the emphasis there is the one given.
+	static SentenceTrack Sentence(int code, float start, float end, float emphasis = 0.5f)
 	{
-		CSentence sentence;
-		sentence.m_Phonemes.push_back({start, end, static_cast<unsigned short>(code)});
-		sentence.m_Emphasis = {{0.0f, emphasis}, {100.0f, emphasis}};
+		SentenceTrack sentence;
+		sentence.AddRuntimePhoneme({start, end, static_cast<unsigned short>(code)});
+		sentence.AddEmphasis({-1.0f, emphasis});
+		sentence.AddEmphasis({100.0f, emphasis});
 		return sentence;
 	}
 	// The face's descriptor weights while it speaks the sentence, started that long ago.
-	std::vector<float> Speaking(const CSentence &sentence, float startedAgo = 0.0f, float length = 1.0f)
+	std::vector<float> Speaking(const SentenceTrack &sentence, float startedAgo = 0.0f, float length = 1.0f)
 	{
 		auto *pFace = OnModel<C_BaseFlex>();
 		pFace->StartSpeaking(&sentence, m_Globals.m_flCurTime - startedAgo, length);
@@ -145,7 +147,7 @@ TEST_F(VisemeTest, APhonemeAddsItsVisemeByItsShareOfTheWindowAndTheEmphasis)
 	struct Case
 	{
 		const char *m_pszWhat;
-		CSentence m_Sentence;
+		SentenceTrack m_Sentence;
 		float m_flStartedAgo;
 		float m_flOpen;
 	};
@@ -183,8 +185,8 @@ TEST_F(VisemeTest, WithoutAFilterWindowOnlyThePhonemeSpokenNowMovesTheMouthFully
 TEST_F(VisemeTest, AModelThatAsksForItCrossFadesItsPhonemesWhateverTheSnapping)
 {
 	// "aa" ends just after now and "oo" follows: a cross-fade widens the window to the end of "oo".
-	CSentence sentence = Sentence(CODE_AA, -1.0f, 0.02f);
-	sentence.m_Phonemes.push_back({0.02f, 1.0f, static_cast<unsigned short>(CODE_OO)});
+	SentenceTrack sentence = Sentence(CODE_AA, -1.0f, 0.02f);
+	sentence.AddRuntimePhoneme({0.02f, 1.0f, static_cast<unsigned short>(CODE_OO)});
 	ConVar &snap = ConVarNamed("phonemesnap");
 	snap.SetValue(1);
 	const float snapped = Speaking(sentence)[OPEN];
@@ -209,7 +211,7 @@ TEST_F(VisemeTest, AClientRagdollsFaceIsStillWhateverItsFlexesSay)
 TEST_F(VisemeTest, TheVoicesOfTheMouthRecordMoveTheFaceThroughTheEnginesSentences)
 {
 	// A phoneme that sounds through the whole voice, which the engine says lasts 1 s.
-	const CSentence sentence = Sentence(CODE_AA, -10.0f, 10.0f);
+	const SentenceTrack sentence = Sentence(CODE_AA, -10.0f, 10.0f);
 	testsupport::CFakeEngineClient engine;
 	engine.m_VoiceSentences[7] = {&sentence, 1.0f};
 	IQEngineClient *pPreviousEngine = g_pEngineClient;

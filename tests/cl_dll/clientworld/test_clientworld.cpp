@@ -12,6 +12,8 @@
 #include "cl_dll/clientworld/commonsprites.h"
 #include "cl_dll/recvtables/clientclasslookup.h"
 #include "cl_dll/view/vieweffects.h"
+#include "game_shared/animation/activity.h"
+#include "game_shared/animation/activityregistry.h"
 #include "interfaces/recvtable.h"
 #include "interfaces/screenfade.h"
 #include "support/fakeengineclient.h"
@@ -34,11 +36,15 @@ protected:
 		m_pClass = FindClientClass("CWorld");
 		ASSERT_NE(m_pClass, nullptr);
 	}
+	// The level ends; the world goes, with the engine client and the activity
+	// registry as a level start leaves them.
 	void TearDown() override
 	{
 		DeleteClientWorldEntity();
-		g_pEngineClient = nullptr;
 		BaseEntityTest::TearDown();
+		g_pEngineClient = m_pSavedEngineClient;
+		ActivityRegistry_Clear();
+		ActivityRegistry_RegisterSharedActivities();
 	}
 
 	C_World *NetworkCreate(int serial)
@@ -46,6 +52,7 @@ protected:
 		return static_cast<C_World *>(m_pClass->m_pCreateFn(0, serial));
 	}
 
+	IQEngineClient *m_pSavedEngineClient = g_pEngineClient;
 	const ClientClassRegistration *m_pClass = nullptr;
 	testsupport::CFakeEngineClient m_Engine;
 };
@@ -98,6 +105,33 @@ TEST_F(ClientWorldTest, TheOneWorldServesEveryLevelAsEntityZero)
 
 	DeleteClientWorldEntity();
 	EXPECT_EQ(GetClientWorldEntity(), nullptr);
+}
+
+// The level's end empties the activity registry with the world; the next
+// level's world, spawning, registers the shared activities again and the
+// names a model brought are gone.
+TEST_F(ClientWorldTest, TheLevelsEndEmptiesTheActivityRegistryAndTheNextWorldFillsIt)
+{
+	C_World *pWorld = NetworkCreate(1);
+	pWorld->Spawn();
+	ASSERT_EQ(ActivityRegistry_IndexForName("ACT_WALK"), ACT_WALK);
+	const int nPrivate = ActivityRegistry_RegisterPrivate("ACT_WORLDTEST_WAVE");
+	ASSERT_GT(nPrivate, ACT_WALK);
+	const int nVersion = ActivityRegistry_Version();
+
+	ClientEntityList().Release();
+	EXPECT_EQ(ActivityRegistry_IndexForName("ACT_WALK"), -1);
+	EXPECT_EQ(ActivityRegistry_IndexForName("ACT_WORLDTEST_WAVE"), -1);
+	EXPECT_EQ(ActivityRegistry_NameForIndex(ACT_IDLE), nullptr);
+	EXPECT_GT(ActivityRegistry_Version(), nVersion) << "models resolve their activities again";
+	EXPECT_EQ(GetClientWorldEntity(), pWorld);
+
+	ASSERT_EQ(NetworkCreate(2), pWorld);
+	pWorld->Spawn();
+	EXPECT_EQ(ActivityRegistry_IndexForName("ACT_WALK"), ACT_WALK);
+	EXPECT_STREQ(ActivityRegistry_NameForIndex(ACT_IDLE), "ACT_IDLE");
+	EXPECT_EQ(ActivityRegistry_IndexForName("ACT_WORLDTEST_WAVE"), -1);
+	EXPECT_EQ(ActivityRegistry_RegisterPrivate("ACT_WORLDTEST_WAVE"), nPrivate) << "after the highest shared one again";
 }
 
 TEST_F(ClientWorldTest, TheNetworkMakesTheWorldWhenStartUpHasNot)

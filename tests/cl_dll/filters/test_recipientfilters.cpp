@@ -167,6 +167,16 @@ TEST_F(RecipientFilterTest, PushedSuppressionCountsAsSuppressed)
 	EXPECT_EQ(Recipients(filter), std::vector<int>{1});
 }
 
+TEST_F(RecipientFilterTest, AFilterIsUnreliableUntilMadeReliable)
+{
+	MakeLocalPlayer();
+	CLocalPlayerFilter filter;
+	EXPECT_FALSE(filter.IsReliable());
+	filter.MakeReliable();
+	EXPECT_TRUE(filter.IsReliable());
+	EXPECT_EQ(Recipients(filter), std::vector<int>{1}) << "the recipients stay as they were";
+}
+
 TEST_F(RecipientFilterTest, CopyTakesFlagsAndAppendsRecipients)
 {
 	MakeLocalPlayer();

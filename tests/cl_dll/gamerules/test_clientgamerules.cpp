@@ -61,6 +61,21 @@ TEST(ClientGameRules, TheLastRulesObjectGoneLeavesNone)
 	EXPECT_EQ(&GameViewVectors(), &DefaultViewVectors());
 }
 
+TEST(ClientGameRules, OnlyTheMultiplayerRulesUseTheMultiplayerForms)
+{
+	EXPECT_FALSE(GameUsesMultiplayerRules()) << "no rules";
+	{
+		C_SingleplayRules rules;
+		EXPECT_FALSE(rules.UsesMultiplayerRules());
+		EXPECT_FALSE(GameUsesMultiplayerRules());
+	}
+	{
+		C_MultiplayRules rules;
+		EXPECT_TRUE(rules.UsesMultiplayerRules());
+		EXPECT_TRUE(GameUsesMultiplayerRules());
+	}
+}
+
 using ClientGameRulesAmmoTest = BaseEntityTest;
 
 TEST_F(ClientGameRulesAmmoTest, APlayerVictimTakesThePlayerDamageOfTheTypeWhoeverShoots)

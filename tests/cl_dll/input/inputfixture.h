@@ -54,7 +54,7 @@ public:
 	bool GetPlayerInfo(int, EnginePlayerInfo_t &) override { return false; }
 	bool CopyGameFile(const char *, const char *) override { return false; }
 	int SentenceIndexFromName(const char *) override { return -1; }
-	const CSentence *GetVoiceSentence(int, float &flLength) override
+	const SentenceTrack *GetVoiceSentence(int, float &flLength) override
 	{
 		flLength = 0.0f;
 		return nullptr;

@@ -53,7 +53,7 @@ public:
 	void SaveFreeMemory(void *) override {}
 	void SetOcclusionParameters(const OcclusionParams_t &) override {}
 	int PrecacheDecal(const char *) override { return -1; }
-	const CSentence *GetVoiceSentence(int, float &flLength) override
+	const SentenceTrack *GetVoiceSentence(int, float &flLength) override
 	{
 		flLength = 0.0f;
 		return nullptr;

@@ -17,6 +17,7 @@
 #include "game_shared/player/observermodes.h"
 #include "game_shared/usercmd/usercmd.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/mathlib/color.h"
 #include "support/recordingdebugoverlay.h"
 #include "support/convarnamed.h"
 
@@ -122,6 +123,19 @@ public:
 	~CTwoNamedSlots() { SetGameResources(nullptr); }
 	CTwoNamedSlots(const CTwoNamedSlots &) = delete;
 	CTwoNamedSlots &operator=(const CTwoNamedSlots &) = delete;
+	const char *GetTeamName(int) override { return "Unknown"; }
+	int GetTeamScore(int) override { return 0; }
+	const Color &GetTeamColor(int) override { return m_NoColor; }
+	bool IsPlayerConnected(int index) override { return index == 1 || index == 2; }
+	bool IsPlayerAlive(int) override { return false; }
+	bool GetPlayerInfoFlag1(int) override { return false; }
+	bool IsLocalPlayerIndex(int) override { return false; }
+	int GetPlayerScore(int) override { return 0; }
+	int GetPlayerPing(int) override { return 0; }
+	int GetPlayerDeaths(int) override { return 0; }
+	int GetPlayerFrags(int) override { return 0; }
+	int GetPlayerTeam(int) override { return 0; }
+	int GetPlayerHealth(int) override { return 0; }
 	const char *GetPlayerDisplayName(int index) override
 	{
 		switch (index)
@@ -134,6 +148,9 @@ public:
 			return "unconnected";
 		}
 	}
+
+private:
+	Color m_NoColor;
 };
 
 TEST_F(ClientPlayerTest, APlayersDisplayNameIsThePlayerResourcesNameOfItsIndex)

@@ -249,7 +249,7 @@ TEST_F(PDumpPanelTest, APanelMadeUnderAClientModeHangsBelowItsViewport)
 	g_pClientMode = GetClientModeNormal();
 	{
 		CPDumpPanel panel("UnderTheMode");
-		EXPECT_EQ(panel.GetParent(), g_pClientMode->GetViewport()->GetPanelNumber());
+		EXPECT_EQ(panel.GetParent(), g_pClientMode->GetViewport()->GetPanelHandle());
 	}
 	g_pClientMode = pOldMode;
 }

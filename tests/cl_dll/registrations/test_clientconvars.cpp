@@ -63,6 +63,14 @@ const VariableCase kVariables[] = {
 	{"r_AirboatViewDampenFreq", "7.0", ANNOUNCED_CHEAT, ""},
 	{"r_AirboatViewDampenDamp", "1.0", ANNOUNCED_CHEAT, ""},
 	{"r_AirboatViewZHeight", "0.0", ANNOUNCED_CHEAT, ""},
+	{"sv_maxvelocity", "3500", SHARED,
+	 "Maximum speed any ballistically moving object is allowed to attain per axis."},
+	{"sv_stepsize", "18", ANNOUNCED, ""},
+	{"sv_skyname", "sky_urb01", SHARED | FCVAR_SAVED, "Current name of the skybox texture"},
+	{"sv_backspeed", "0.6", SHARED | FCVAR_SAVED, "How much to slow down backwards motion"},
+	{"sv_waterdist", "12", SHARED, "Vertical view fixup when eyes are near water plane."},
+	{"cl_predictweapons", "1", FCVAR_CLIENT_SETTING, "Perform client side prediction of weapon effects."},
+	{"cl_lagcompensation", "1", FCVAR_CLIENT_SETTING, "Perform server side lag compensation of weapon firing events."},
 };
 
 const ConVar *FindVariable(const char *pszName)

@@ -80,6 +80,8 @@ public:
 	{
 		m_Stopped.push_back({nEntityIndex, nChannel, pszSample});
 	}
+	void SetRoomType(IRecipientFilter &, int nRoomType) override { m_RoomTypes.push_back(nRoomType); }
+	void SetPlayerDSP(IRecipientFilter &, int nPreset, bool) override { m_PlayerDsps.push_back(nPreset); }
 
 	struct StoppedSound
 	{
@@ -92,6 +94,8 @@ public:
 	std::vector<StoppedSound> m_Stopped;
 	std::vector<AmbientSound> m_AmbientSounds;
 	std::vector<std::string> m_Prefetched;
+	std::vector<int> m_RoomTypes;
+	std::vector<int> m_PlayerDsps;
 	std::map<std::string, float> m_Durations;
 };
 

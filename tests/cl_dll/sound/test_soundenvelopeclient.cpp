@@ -48,6 +48,8 @@ public:
 	{
 		m_Calls.push_back({true, nEntityIndex, nChannel, pszSample, 0.0f, 0, 0});
 	}
+	void SetRoomType(IRecipientFilter &, int) override {}
+	void SetPlayerDSP(IRecipientFilter &, int, bool) override {}
 
 	std::vector<SoundCall> m_Calls;
 };

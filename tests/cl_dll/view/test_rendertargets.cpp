@@ -38,7 +38,7 @@ struct TargetAccessorCase
 };
 
 const TargetAccessorCase kTargetAccessors[] = {
-	{"_rt_PowerOfTwoFB", GetPowerOfTwoFrameBufferTexture},
+	{"_rt_PowerOfTwoFB", GetPowerOfTwoFB},
 	{"_rt_Camera", GetCameraTexture},
 	{"_rt_FullFrameFB", FullFrame0},
 	{"_rt_FullFrameFB1", FullFrame1},
@@ -109,6 +109,21 @@ TEST_F(RenderTargetsTest, EachAccessorFindsItsTargetOnceUntilTheDeviceIsRestored
 		EXPECT_EQ(target.m_pAccessor(), pTexture);
 		EXPECT_EQ(m_Counting.m_nTextureSearches, 2);
 	}
+}
+
+TEST_F(RenderTargetsTest, ThePowerOfTwoReleaseForgetsThatTargetAlone)
+{
+	IQTexture *pPowerOfTwo = GetPowerOfTwoFB();
+	ASSERT_NE(pPowerOfTwo, nullptr);
+	ASSERT_NE(GetCameraTexture(), nullptr);
+	m_Counting.m_nTextureSearches = 0;
+	ReleasePowerOfTwoFB();
+	EXPECT_EQ(GetCameraTexture()->GetName(), std::string("_rt_Camera"));
+	EXPECT_EQ(m_Counting.m_nTextureSearches, 0) << "the camera target stays kept";
+	EXPECT_EQ(GetPowerOfTwoFB(), pPowerOfTwo);
+	EXPECT_EQ(m_Counting.m_nTextureSearches, 1) << "the released target is looked up again";
+	EXPECT_EQ(GetPowerOfTwoFB(), pPowerOfTwo);
+	EXPECT_EQ(m_Counting.m_nTextureSearches, 1);
 }
 
 TEST_F(RenderTargetsTest, ARestoreForgetsEveryFullFrameTextureTogether)

@@ -406,6 +406,8 @@ public:
 	void DestroyShadow();
 	unsigned short CreateModelInstance();
 	void DestroyModelInstance();
+	// A studio model's model-render instance, made when it has none yet.
+	void TouchModelInstance();
 	void RemoveAllDecals();
 	// Model-instance hand-over: the target takes this entity's model-render
 	// instance with its decals (its own is freed) and this entity has none.

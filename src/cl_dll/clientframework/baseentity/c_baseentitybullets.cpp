@@ -163,7 +163,7 @@ void C_BaseEntity::FireBullets(const bulletsdesc_t &info)
 
 void C_BaseEntity::ComputeTracerStartPosition(const Vector &shotStart, Vector *pTracerStart)
 {
-	if (IsMultiplayerGame())
+	if (GameUsesMultiplayerRules())
 	{
 		*pTracerStart = Vector(999.0f, 999.0f, 999.0f);
 		return;
@@ -277,7 +277,7 @@ void C_BaseEntity::DoImpactEffect(traceresult_t &trace, int damageType)
 
 void C_BaseEntity::MakeTracer(const Vector &tracerStart, const traceresult_t &trace, int tracerType)
 {
-	MakeLineTracer(*this, tracerStart, trace.m_vecEndPos, tracerType, IsMultiplayerGame(), UTIL_Tracer);
+	MakeLineTracer(*this, tracerStart, trace.m_vecEndPos, tracerType, GameUsesMultiplayerRules(), UTIL_Tracer);
 }
 
 void C_BaseEntity::ImpactTrace(traceresult_t *pTrace, int damageType, const char *pszCustomImpactName)

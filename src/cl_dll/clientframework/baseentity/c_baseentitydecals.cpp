@@ -83,6 +83,12 @@ unsigned short C_BaseEntity::CreateModelInstance()
 	return m_hModelInstance;
 }
 
+void C_BaseEntity::TouchModelInstance()
+{
+	if (ClientModelType(m_pModelRef) == MODELKIND_STUDIO)
+		CreateModelInstance();
+}
+
 void C_BaseEntity::DestroyModelInstance()
 {
 	if (m_hModelInstance == MODEL_INSTANCE_INVALID)

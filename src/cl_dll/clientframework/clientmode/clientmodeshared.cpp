@@ -5,7 +5,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/clientmode/clientmodeplayer.h"
 #include "cl_dll/clientframework/input/iinput.h"
-#include "cl_dll/clientworld/screenpaneldefinitions.h"
+#include "cl_dll/clientworld/screenresfiles.h"
 #include "cl_dll/hud/baseviewport.h"
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
@@ -311,7 +311,7 @@ void ClientModeShared::ActivateInGameUIContext(qgui::Panel *pPanel)
 	IQGuiSystem *pSystem = qgui::system();
 	if (!pSystem)
 		return;
-	pSystem->AssociatePanelWithInputContext(g_hInGameContext, pPanel ? pPanel->GetPanelNumber() : 0);
+	pSystem->AssociatePanelWithInputContext(g_hInGameContext, pPanel ? pPanel->GetPanelHandle() : 0);
 	pSystem->ActivateInputContext(g_hInGameContext);
 }
 
@@ -336,7 +336,7 @@ void ClientModeShared::ReloadScheme()
 {
 	if (m_pViewport)
 		m_pViewport->ReloadScheme("resource/ClientScheme.res", "scripts/HudLayout.res");
-	FreeScreenPanelDefinitions();
+	ClearScreenResFiles();
 }
 
 void ClientModeShared::MsgFunc_QGUIMenu(CBitReader &msg)

@@ -35,14 +35,17 @@ public:
 	// player attacker, its NPC damage otherwise (as the server rules it).
 	virtual float GetAmmoDamage(C_BaseEntity *pAttacker, C_BaseEntity *pVictim, int ammoType);
 	virtual bool IsMultiplayer() = 0;
+	// Whether tracers, bullets and blood follow the multiplayer forms.
+	virtual bool UsesMultiplayerRules() = 0;
 	// No enciphered weapon scripts are read on the client.
 	virtual const unsigned char *GetWeaponScriptKey() { return nullptr; }
 };
 
 // The current rules; null until the server's rules class arrived.
 C_GameRules *GameRules();
-// Whether the current rules are a multiplayer game's; false without rules.
-inline bool IsMultiplayerGame()
+// Whether the current rules use the multiplayer forms of tracers, bullets and
+// blood; false without rules.
+inline bool GameUsesMultiplayerRules()
 {
-	return GameRules() && GameRules()->IsMultiplayer();
+	return GameRules() && GameRules()->UsesMultiplayerRules();
 }

@@ -8,4 +8,5 @@ class C_MultiplayRules : public C_GameRules
 {
 public:
 	bool IsMultiplayer() override { return true; }
+	bool UsesMultiplayerRules() override { return true; }
 };

@@ -9,4 +9,5 @@ class C_SingleplayRules : public C_GameRules
 {
 public:
 	bool IsMultiplayer() override { return false; }
+	bool UsesMultiplayerRules() override { return false; }
 };

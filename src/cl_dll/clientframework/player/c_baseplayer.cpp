@@ -8,7 +8,10 @@
 #include "cl_dll/clientframework/iclientvehicle.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/input/inputconvars.h"
+#include "cl_dll/clientworld/c_qguiscreen.h"
 #include "cl_dll/clientworld/gameresources.h"
+#include "cl_dll/clientworld/qguiscreenenumerator.h"
+#include "cl_dll/clientworld/soundscapesystem.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "game_shared/animstate/vantiraplayeranimstate.h"
 #include "game_shared/player/observermodes.h"
@@ -154,6 +157,7 @@ void C_BasePlayer::PostDataUpdate(DataUpdateType_t updateType)
 			g_pEngineClient->GetViewAngles(pl.v_angle);
 		m_flOldPlayerZ = GetLocalOrigin().z;
 	}
+	SoundscapeSystem().ApplyAudioParams(m_Local.m_audio);
 }
 
 bool C_BasePlayer::UsingStandardWeaponsInVehicle() const
@@ -281,6 +285,44 @@ void C_BasePlayer::CreateMove(float, CUserCmd *pCommand)
 		m_bViewHeld = false;
 	}
 	m_angHeldView = pCommand->m_angViewAngles;
+	UpdateActiveScreen(pCommand);
+}
+
+void C_BasePlayer::UpdateActiveScreen(CUserCmd *pCommand)
+{
+	constexpr int SCREEN_BUTTONS = BUTTON_ATTACK | BUTTON_ATTACK2;
+	auto *pCurrent = dynamic_cast<C_QGuiScreen *>(m_hActiveScreen.Get());
+	if (!IsAlive())
+	{
+		StopScreenInput(pCurrent);
+		m_hActiveScreen = nullptr;
+		return;
+	}
+	const bool bAttacking = (pCommand->m_iButtons & SCREEN_BUTTONS) != 0;
+	// A screen worked with a held button stays the one worked, wherever the
+	// view goes.
+	if (!(pCurrent && bAttacking))
+	{
+		// Holding fire never grabs a screen that comes into view.
+		if ((bAttacking && !pCurrent) || IsInAVehicle())
+		{
+			StopScreenInput(pCurrent);
+			m_hActiveScreen = nullptr;
+			return;
+		}
+		C_QGuiScreen *pFound = FindScreenInView(EyePosition(), pCommand->m_angViewAngles, GetTeamNumber());
+		if (pFound != pCurrent)
+		{
+			StopScreenInput(pCurrent);
+			StartScreenInput(pFound);
+			m_hActiveScreen = pFound;
+			pCurrent = pFound;
+		}
+		if (!pCurrent)
+			return;
+	}
+	SetScreenButtons(pCurrent, pCommand->m_iButtons);
+	pCommand->m_iButtons &= ~SCREEN_BUTTONS;
 }
 
 void C_BasePlayer::Spawn()
@@ -328,6 +370,7 @@ void C_BasePlayer::PostThink()
 		StudioFrameAdvance();
 	}
 	SimulatePlayerSimulatedEntities();
+	TouchModelInstance();
 }
 
 void C_BasePlayer::SimulatePlayerSimulatedEntities()
@@ -351,8 +394,17 @@ C_BaseEntity *C_BasePlayer::GetObserverTarget() const
 
 float C_BasePlayer::GetFOV()
 {
-	const int target = m_Local.m_iFOV != 0 ? m_Local.m_iFOV : default_fov.GetInt();
-	const float fov = static_cast<float>(target);
+	float fov = static_cast<float>(m_Local.m_iFOV);
+	if (fov == 0.0f)
+	{
+		// Seated, a vehicle with a field of view of its own gives it.
+		C_BaseEntity *pVehicle = m_hVehicle.Get();
+		if (IClientVehicle *pClientVehicle = pVehicle ? pVehicle->GetClientVehicle() : nullptr)
+			pClientVehicle->GetViewFov(fov);
+	}
+	if (fov == 0.0f)
+		fov = static_cast<float>(default_fov.GetInt());
+	const int target = FloatToIntTruncated(fov);
 	if (m_Local.m_iFOVFrom == target || m_Local.m_flFOVRate <= 0.0f)
 		return fov;
 	const float now = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;

@@ -86,6 +86,9 @@ public:
 	// Edits the user command before it is sent: while frozen, the view angles
 	// held when the freeze began.
 	virtual void CreateMove(float frameTime, CUserCmd *pCommand);
+	// The command's in-world screen step: the screen in view becomes the one
+	// worked, and the attack buttons go to it instead of the weapon.
+	void UpdateActiveScreen(CUserCmd *pCommand);
 	virtual int GetObserverMode() const { return m_iObserverMode; }
 	// None in roaming mode, else the entity watched.
 	virtual C_BaseEntity *GetObserverTarget() const;
@@ -249,6 +252,9 @@ public:
 	float m_flConstraintWidth = 0.0f;
 	float m_flConstraintSpeedFactor = 0.0f;
 	CBaseEntityHandle m_hVehicle;
+	// The in-world screen the local player's attack buttons work; none
+	// while no screen is in use.
+	CBaseEntityHandle m_hActiveScreen;
 	// The vehicle the player sat in before; empty at construction.
 	CBaseEntityHandle m_hPrevVehicle;
 	float m_flMaxspeed = 0.0f;
@@ -316,6 +322,9 @@ public:
 private:
 	VarMapping_t m_PlayerVarMap;
 	void CalcPlayerView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
+	// Seated in a vehicle: its eyes, field of view and clip planes, with roll, punch and shake.
+	void CalcVehicleView(IClientVehicle *pVehicle, Vector &eyeOrigin, QAngle &eyeAngles, float &zNear, float &zFar,
+						 float &fov);
 	void CalcDeathCamView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
 	void CalcRoamingView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
 	void CalcInEyeCamView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);

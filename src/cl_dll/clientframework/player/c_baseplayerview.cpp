@@ -9,6 +9,7 @@
 #include "cl_dll/clientframework/util/angleutil.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
+#include "cl_dll/clientframework/iclientvehicle.h"
 #include "cl_dll/clientframework/prediction/predictionconvars.h"
 #include "cl_dll/view/playerviewconvars.h"
 #include "cl_dll/view/vieweffects.h"
@@ -58,8 +59,14 @@ QAngle AnglesToward(const Vector &from, const Vector &to)
 }
 } // namespace
 
-void C_BasePlayer::CalcView(Vector &eyeOrigin, QAngle &eyeAngles, float &, float &, float &fov)
+void C_BasePlayer::CalcView(Vector &eyeOrigin, QAngle &eyeAngles, float &zNear, float &zFar, float &fov)
 {
+	C_BaseEntity *pVehicle = m_hVehicle.Get();
+	if (IClientVehicle *pClientVehicle = pVehicle ? pVehicle->GetClientVehicle() : nullptr)
+	{
+		CalcVehicleView(pClientVehicle, eyeOrigin, eyeAngles, zNear, zFar, fov);
+		return;
+	}
 	if (IsAliveForView())
 	{
 		CalcPlayerView(eyeOrigin, eyeAngles, fov);
@@ -106,6 +113,23 @@ void C_BasePlayer::CalcPlayerView(Vector &eyeOrigin, QAngle &eyeAngles, float &f
 	eyeOrigin += GetPredictionSmoothing();
 	m_flChaseDistance = 0.0f;
 	fov = GetFOV();
+}
+
+void C_BasePlayer::CalcVehicleView(IClientVehicle *pVehicle, Vector &eyeOrigin, QAngle &eyeAngles, float &zNear,
+								   float &zFar, float &fov)
+{
+	// No stair smoothing and no prediction smoothing: the vehicle places the eyes.
+	pVehicle->GetOccupantView(pVehicle->GetOccupantRole(this), eyeOrigin, eyeAngles);
+	fov = GetFOV();
+	pVehicle->GetViewClipPlanes(zNear, zFar);
+	CalcViewRoll(eyeAngles);
+	const Vector &punch = m_Local.m_vecPunchAngle;
+	eyeAngles += QAngle(punch.x, punch.y, punch.z);
+	if (!PredictionInProgress())
+	{
+		ViewEffects().UpdateShake();
+		ViewEffects().ApplyShakeToView(eyeOrigin, eyeAngles, 1.0f);
+	}
 }
 
 void C_BasePlayer::CalcDeathCamView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov)

@@ -100,7 +100,7 @@ CPDumpPanel::CPDumpPanel(const char *pszElementName) : CHudElement(pszElementNam
 	if (g_pClientMode)
 	{
 		if (const qgui::Panel *pViewport = g_pClientMode->GetViewport())
-			SetParent(pViewport->GetPanelNumber());
+			SetParent(pViewport->GetPanelHandle());
 	}
 	SetProportional(false);
 }

@@ -136,7 +136,7 @@ void CPrediction::RunCommand(C_BasePlayer *pPlayer, CUserCmd *pCommand, IMoveHel
 
 	SetupMove(pPlayer, pCommand, pMoveHelper, g_pMoveData);
 	if (pVehicle)
-		pVehicle->ProcessMovement(pPlayer, g_pMoveData);
+		pVehicle->RunMove(pPlayer, g_pMoveData);
 	else if (g_pGameMovement)
 		g_pGameMovement->MovePlayer(pPlayer, g_pMoveData);
 	FinishMove(pPlayer, pCommand, g_pMoveData);
@@ -172,7 +172,7 @@ void CPrediction::SetupMove(C_BasePlayer *pPlayer, CUserCmd *pCommand, IMoveHelp
 	if (C_BaseEntity *pVehicleEntity = pPlayer->m_hVehicle.Get())
 	{
 		if (IClientVehicle *pVehicle = pVehicleEntity->GetClientVehicle())
-			pVehicle->SetupMove(pPlayer, pCommand, pMoveHelper, pMove);
+			pVehicle->PrepareMove(pPlayer, pCommand, pMoveHelper, pMove);
 	}
 	C_BaseEntity *pConstraint = pPlayer->m_hConstraintEntity.Get();
 	pMove->m_vecConstraintCenter = pConstraint ? pConstraint->GetAbsOrigin() : pPlayer->m_vecConstraintCenter;
@@ -194,6 +194,6 @@ void CPrediction::FinishMove(C_BasePlayer *pPlayer, CUserCmd *pCommand, PlayerMo
 	if (C_BaseEntity *pVehicleEntity = pPlayer->m_hVehicle.Get())
 	{
 		if (IClientVehicle *pVehicle = pVehicleEntity->GetClientVehicle())
-			pVehicle->FinishMove(pPlayer, pCommand, pMove);
+			pVehicle->CompleteMove(pPlayer, pCommand, pMove);
 	}
 }

@@ -5,6 +5,10 @@ ConVar cl_predict("cl_predict", "1", FCVAR_CLIENT_SETTING, "Perform client side 
 // its weapons does not get its own gunfire effects back.
 ConVar cl_predictweapons("cl_predictweapons", "1", FCVAR_CLIENT_SETTING,
 						 "Perform client side prediction of weapon effects.");
+// Read by the server among the client's settings: the server rewinds the other
+// players to what this client saw when it fired.
+ConVar cl_lagcompensation("cl_lagcompensation", "1", FCVAR_CLIENT_SETTING,
+						  "Perform server side lag compensation of weapon firing events.");
 ConVar cl_showerror("cl_showerror", "0", FCVAR_CHEAT,
 					"Show prediction errors, 2 for above plus detailed field deltas.");
 ConVar cl_idealpitchscale("cl_idealpitchscale", "0.8", FCVAR_SAVED);

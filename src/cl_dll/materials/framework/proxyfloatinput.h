@@ -10,12 +10,12 @@ class KeyValues;
 class CProxyFloatInput
 {
 public:
-	// Reads the key: absent gives the default, a number is the constant, other
-	// text names a variable (looked up with complaints); false when the named
-	// variable is missing.
+	// Reads the key: absent gives the default, a number (given as a number or
+	// as text) is the constant, other text names a variable (looked up with
+	// complaints); false when the material lacks the named variable.
 	bool Init(IQMaterial *pMaterial, KeyValues *pKeyValues, const char *pszKey, float flDefault = 0.0f);
-	// The constant, the variable as a float, or its indexed component (0 for
-	// an index outside the vector).
+	// The constant, the variable as a float (no index, or a negative one), or
+	// its indexed component (0 for an index past the vector's end).
 	float GetFloat() const;
 
 private:

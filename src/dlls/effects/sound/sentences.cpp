@@ -189,31 +189,3 @@ void UTIL_SuitSpeakSound(entityslot_t *pPlayer, const char *pszSound)
 	SoundEmitterSystem().EmitSound(filter, pEntity->entindex(), params);
 }
 
-bool IsSoundChar(char c)
-{
-	switch (c)
-	{
-	case '!':
-	case '#':
-	case ')':
-	case '*':
-	case '<':
-	case '>':
-	case '?':
-	case '@':
-	case '^':
-	case '}':
-		return true;
-	default:
-		return false;
-	}
-}
-
-const char *SkipSoundChars(const char *pszName)
-{
-	if (!pszName)
-		return nullptr;
-	for (int skipped = 0; skipped < 2 && IsSoundChar(*pszName); ++skipped)
-		++pszName;
-	return pszName;
-}

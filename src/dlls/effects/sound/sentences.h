@@ -43,8 +43,3 @@ int UTIL_PlaySequentialSentenceFromGroup(CBaseEntity *pEntity, const char *pszGr
 void UTIL_SuitSpeakSentenceGroup(entityslot_t *pPlayer, int nGroupIndex);
 void UTIL_SuitSpeakSentenceGroupByName(entityslot_t *pPlayer, const char *pszGroup);
 void UTIL_SuitSpeakSound(entityslot_t *pPlayer, const char *pszSound);
-
-// The characters that may lead a sound name to say how it plays.
-bool IsSoundChar(char c);
-// The name after at most two leading sound characters.
-const char *SkipSoundChars(const char *pszName);

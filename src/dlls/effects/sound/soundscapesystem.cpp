@@ -4,12 +4,12 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/player/baseplayer.h"
+#include "game_shared/sound/soundscapescripts.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
 #include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
-#include "ostrum1/keyvalues/keyvalues.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -64,34 +64,17 @@ CSoundscapeSystem::~CSoundscapeSystem()
 bool CSoundscapeSystem::Init()
 {
 	m_nScriptCount = 0;
-	KeyValues *pManifest = new KeyValues(MANIFEST_FILE);
-	if (g_pFileSystem && pManifest->LoadFromFile(g_pFileSystem, MANIFEST_FILE, "GAME"))
-		LoadManifest(MANIFEST_FILE, pManifest);
-	else
+	if (!CSoundscapeScripts::ReadManifestFile(g_pFileSystem, "CSoundscapeSystem",
+											  [this](const char *pszFile) { RegisterScriptFile(pszFile); }))
 		Warning("Unable to load manifest file '%s'\n", MANIFEST_FILE);
-	pManifest->Destroy();
 	m_iNextEntity = -1;
 	return true;
 }
 
 void CSoundscapeSystem::LoadManifestText(const char *pszManifestPath, const char *pszText)
 {
-	KeyValues *pManifest = new KeyValues(pszManifestPath);
-	pManifest->LoadFromBuffer(pszManifestPath, pszText);
-	LoadManifest(pszManifestPath, pManifest);
-	pManifest->Destroy();
-}
-
-void CSoundscapeSystem::LoadManifest(const char *pszManifestPath, KeyValues *pManifest)
-{
-	for (KeyValues *pKey = pManifest->GetFirstSubKey(); pKey; pKey = pKey->GetNextKey())
-	{
-		if (Q_stricmp(pKey->GetName(), "file") == 0)
-			RegisterScriptFile(pKey->GetString());
-		else
-			Warning("CSoundscapeSystem::Init:  Manifest '%s' with bogus file type '%s', expecting 'file'\n",
-					pszManifestPath, pKey->GetName());
-	}
+	CSoundscapeScripts::ReadManifestText(pszManifestPath, pszText, "CSoundscapeSystem",
+										 [this](const char *pszFile) { RegisterScriptFile(pszFile); });
 }
 
 void CSoundscapeSystem::Shutdown()
@@ -117,28 +100,25 @@ void CSoundscapeSystem::RegisterScriptFile(const char *pszFilePath)
 {
 	if (!g_pFileSystem || !pszFilePath)
 		return;
-	KeyValues *pRoot = new KeyValues(pszFilePath);
-	if (pRoot->LoadFromFile(g_pFileSystem, pszFilePath))
-		RegisterScriptBlocks(pszFilePath, pRoot);
-	pRoot->Destroy();
+	CSoundscapeScripts scripts;
+	scripts.LoadScriptFile(g_pFileSystem, pszFilePath);
+	RegisterScriptBlocks(pszFilePath, scripts);
 }
 
 void CSoundscapeSystem::RegisterScriptText(const char *pszFilePath, const char *pszText)
 {
-	KeyValues *pRoot = new KeyValues(pszFilePath);
-	pRoot->LoadFromBuffer(pszFilePath, pszText);
-	RegisterScriptBlocks(pszFilePath, pRoot);
-	pRoot->Destroy();
+	CSoundscapeScripts scripts;
+	scripts.LoadScriptText(pszFilePath, pszText);
+	RegisterScriptBlocks(pszFilePath, scripts);
 }
 
-void CSoundscapeSystem::RegisterScriptBlocks(const char *pszFilePath, KeyValues *pRoot)
+void CSoundscapeSystem::RegisterScriptBlocks(const char *pszFilePath, const CSoundscapeScripts &scripts)
 {
 	const bool bDeveloper = SoundscapeDeveloperMode();
-	for (KeyValues *pBlock = pRoot; pBlock; pBlock = pBlock->GetNextKey())
+	for (int block = 0; block < scripts.BlockCount(); ++block)
 	{
-		if (!pBlock->GetFirstSubKey())
-			continue;
-		if (bDeveloper && std::strchr(pBlock->GetName(), '{'))
+		const char *pszName = scripts.BlockName(block);
+		if (bDeveloper && std::strchr(pszName, '{'))
 		{
 			// The name registered last, kept by its entry: a search of the
 			// names by number would make a file of such blocks cost the square
@@ -147,7 +127,7 @@ void CSoundscapeSystem::RegisterScriptBlocks(const char *pszFilePath, KeyValues 
 			Msg("Error parsing soundscape file %s after %s\n", pszFilePath,
 				m_nScriptCount > 0 && pszPrevious ? pszPrevious : "FIRST");
 		}
-		m_nLastScriptEntry = m_ScriptNames.Add(pBlock->GetName(), m_nScriptCount);
+		m_nLastScriptEntry = m_ScriptNames.Add(pszName, m_nScriptCount);
 		++m_nScriptCount;
 	}
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 class CEnvSoundscape;
-class KeyValues;
+class CSoundscapeScripts;
 
 class CSoundscapeSystem : public CAutoGameSystem
 {
@@ -47,8 +47,7 @@ public:
 	void Flush();
 
 private:
-	void LoadManifest(const char *pszManifestPath, KeyValues *pManifest);
-	void RegisterScriptBlocks(const char *pszFilePath, KeyValues *pRoot);
+	void RegisterScriptBlocks(const char *pszFilePath, const CSoundscapeScripts &scripts);
 
 	CStringIndexRegistry m_ScriptNames;
 	int m_nScriptCount = 0;

@@ -13,6 +13,7 @@
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/contentsmasks.h"
 #include "game_shared/viewvectors.h"
+#include "interfaces/edict.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathroutines.h"
@@ -141,6 +142,11 @@ void CFuncLadder::Spawn()
 	}
 	SetCollisionBounds(mins, maxs);
 	SetNetworked(m_bFakeLadder, HasSpawnFlags(SF_LADDER_FAKE));
+}
+
+int CFuncLadder::UpdateTransmitState()
+{
+	return SetTransmitState(EDICTSTATE_PVSCHECK);
 }
 
 bool CFuncLadder::IsMountPointBlocked(const Vector &point, const char *pszWhich)

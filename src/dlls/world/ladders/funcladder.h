@@ -34,6 +34,9 @@ public:
 	~CFuncLadder() override;
 
 	void Spawn() override;
+	// Sent to every client that can see it, although it draws nothing, so that
+	// the client's movement predicts climbing it.
+	int UpdateTransmitState() override;
 	void Activate() override;
 	void DrawDebugGeometryOverlays() override;
 

@@ -16,6 +16,7 @@
 #include "engine/services/matrender/matrendercommands.h"
 #include "engine/services/matrender/matrendercontext.h"
 #include "engine/services/modelinfo.h"
+#include "engine/services/renderview/renderviewstate.h"
 #include "engine/services/soundspatializer.h"
 #include "engine/services/standincalls.h"
 #include "engine/services/viewmodeldrawing.h"
@@ -115,6 +116,8 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 	service.SetUnknownCommandHandler(
 		[this](const CCommandArgs &args) { return m_ConsoleLink.ForwardUnknownLine(args, LOCAL_CLIENT_INDEX); });
 	console.RegisterSwitch("client_trace", "client_trace 1|0: print each client frame's calls.", m_bTrace);
+	console.RegisterSwitch("view_log", "view_log 1|0: print the main view of each client frame.",
+						   RenderViewState().m_bLogMainViews);
 	m_NetWatch.RegisterCommands(console);
 	SoundSpatializer().RegisterCommands(console);
 	VoicePlayback().RegisterCommands(console);

@@ -59,6 +59,8 @@ bool CRelayServer::Start()
 		m_nSlot = -1;
 		return false;
 	}
+	// The engine's player information tells every client which player is the relay.
+	EngineServer().Clients().MarkRelay(m_nSlot + 1);
 	Msg("QDTV broadcasting from slot %d\n", m_nSlot + 1);
 	return true;
 }

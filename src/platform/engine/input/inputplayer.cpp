@@ -75,6 +75,7 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 	int nDropped = 0;
 	int nTicks = 0;
 	bool bSentCommand = false;
+	bool bViewGiven = false;
 	for (const InputStep &step : steps)
 	{
 		if (step.m_Kind == INPUTSTEP_DROP)
@@ -84,13 +85,22 @@ bool CInputPlayer::Play(const std::vector<InputStep> &steps, int slot)
 		else if (step.m_Kind == INPUTSTEP_COMMAND)
 			RunClientCommand(slot, step.m_Command);
 		else if (step.m_Kind == INPUTSTEP_WAIT)
+		{
+			// While it waits the client's own commands speak: it looks where the
+			// file's view is.
+			if (slot == LOCAL_CLIENT_INDEX && bViewGiven)
+				EngineClient().SetViewAngles(view);
 			nTicks += Wait(step.m_nFrames);
+		}
 		else if (step.m_Kind != INPUTSTEP_TICKS && m_Hooks.m_ClientInput)
 			m_Hooks.m_ClientInput(step);
 		if (step.m_Kind != INPUTSTEP_TICKS)
 			continue;
 		if (step.m_bHasView)
+		{
 			view = step.m_angView;
+			bViewGiven = true;
+		}
 		HostUserCmd command;
 		command.m_angViewAngles = view;
 		command.m_flForwardMove = step.m_flForwardMove;

@@ -19,7 +19,8 @@
 // client, between two ticks. The other lines are input for the client
 // library, handed to it at its next frame: a key's binding, a key going down
 // or up, the mouse moving or a mouse button (1 to 5) going down or up; "wait
-// FRAMES" lets that many client frames run with no command from the file.
+// FRAMES" lets that many client frames run with no command from the file
+// (after a line with a view, the local client looks that way meanwhile).
 // "//" starts a comment; words ignore letter case.
 #pragma once
 

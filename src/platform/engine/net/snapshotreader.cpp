@@ -110,6 +110,21 @@ void CSnapshotReader::Apply(const Packet &packet)
 			break;
 		}
 	}
+	RunPendingPostUpdates();
+}
+
+void CSnapshotReader::RunPendingPostUpdates()
+{
+	for (const PendingPostUpdate_t &pending : m_PendingPostUpdates)
+	{
+		// Released by a later record of the packet: nothing to tell.
+		if (m_Entities[static_cast<size_t>(pending.m_iIndex)].m_pNetworkable != pending.m_pNetworkable)
+			continue;
+		pending.m_pNetworkable->PostDataUpdate(pending.m_UpdateType);
+		if (pending.m_bStartsTransmit)
+			pending.m_pNetworkable->NotifyShouldTransmit(TRANSMIT_STARTS);
+	}
+	m_PendingPostUpdates.clear();
 }
 
 void CSnapshotReader::Enter(const ParsedRecord &record, const Packet &packet)
@@ -132,8 +147,7 @@ void CSnapshotReader::Enter(const ParsedRecord &record, const Packet &packet)
 	m_Entities[index].m_pNetworkable = pNetworkable;
 	pNetworkable->PreDataUpdate(DATA_UPDATE_CREATED);
 	StoreValues(record, packet, *pNetworkable);
-	pNetworkable->PostDataUpdate(DATA_UPDATE_CREATED);
-	pNetworkable->NotifyShouldTransmit(TRANSMIT_STARTS);
+	m_PendingPostUpdates.push_back({record.m_iIndex, pNetworkable, DATA_UPDATE_CREATED, true});
 }
 
 void CSnapshotReader::Update(const ParsedRecord &record, const Packet &packet)
@@ -144,12 +158,8 @@ void CSnapshotReader::Update(const ParsedRecord &record, const Packet &packet)
 		return;
 	pNetworkable->PreDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
 	StoreValues(record, packet, *pNetworkable);
-	pNetworkable->PostDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
-	if (entity.m_bDormant)
-	{
-		entity.m_bDormant = false;
-		pNetworkable->NotifyShouldTransmit(TRANSMIT_STARTS);
-	}
+	m_PendingPostUpdates.push_back({record.m_iIndex, pNetworkable, DATA_UPDATE_DATATABLE_CHANGED, entity.m_bDormant});
+	entity.m_bDormant = false;
 }
 
 void CSnapshotReader::StoreValues(const ParsedRecord &record, const Packet &packet,

@@ -1,13 +1,16 @@
 // CSnapshotReader: the client side of the snapshot traffic. It checks a whole
 // packet before it touches an entity, then brings the client's entities to the
 // packet's tick: an entering entity is made through its client class (or, held
-// already, updated), and each entering or updated entity gets PreDataUpdate,
-// its values through the receive proxies at GetDataTableBasePtr, PostDataUpdate
-// and, when it starts being sent, NotifyShouldTransmit; a leaving entity is told
-// it is no longer sent; a deleted one is released.
+// already, updated), and each entering or updated entity gets PreDataUpdate and
+// its values through the receive proxies at GetDataTableBasePtr; once every
+// record of the packet is stored, each of them gets PostDataUpdate and, when it
+// starts being sent, NotifyShouldTransmit, in record order (so an entity's
+// update sees every other entity of the packet); a leaving entity is told it is
+// no longer sent; a deleted one is released.
 #pragma once
 
 #include "engine/net/snapshotparser.h"
+#include "interfaces/iclientnetworkable.h"
 
 #include <cstdint>
 #include <string>
@@ -58,7 +61,17 @@ private:
 		int m_nBits;
 	};
 
+	// An entity of the packet whose update is told after the packet's values are stored.
+	struct PendingPostUpdate_t
+	{
+		int m_iIndex;
+		IClientNetworkable *m_pNetworkable;
+		DataUpdateType_t m_UpdateType;
+		bool m_bStartsTransmit;
+	};
+
 	void Apply(const Packet &packet);
+	void RunPendingPostUpdates();
 	void Enter(const ParsedRecord &record, const Packet &packet);
 	void Update(const ParsedRecord &record, const Packet &packet);
 	void StoreValues(const ParsedRecord &record, const Packet &packet, IClientNetworkable &networkable) const;
@@ -69,4 +82,5 @@ private:
 	std::vector<ClientEntity> m_Entities;
 	int m_nLastTick = -1;
 	ParsedSnapshot m_Parsed; // the packet being read, kept for its capacity
+	std::vector<PendingPostUpdate_t> m_PendingPostUpdates;
 };

@@ -110,6 +110,21 @@ std::string ShadowValuesText(const DrawItem_t &item)
 		   NumbersText(pValues + 7, 2) + rect;
 }
 
+// What a dynamic light item lights, after its other fields: " light radius R
+// colour R G B exponent E flags F direction X Y Z"; nothing for other kinds
+// or a light item without its values.
+std::string DynamicLightValuesText(const DrawItem_t &item)
+{
+	// Origin (3), radius, red, green, blue, exponent, die time, flags, direction (3).
+	constexpr size_t LIGHT_VALUE_COUNT = 13;
+	if (item.m_eKind != DRAW_ITEM_DYNAMIC_LIGHT || item.m_Values.size() < LIGHT_VALUE_COUNT)
+		return "";
+	const float *pValues = item.m_Values.data();
+	return " light radius " + NumbersText(pValues + 3, 1) + " colour " + NumbersText(pValues + 4, 3) + " exponent " +
+		   NumbersText(pValues + 7, 1) + " flags " + NumbersText(pValues + 9, 1) + " direction " +
+		   NumbersText(pValues + 10, 3);
+}
+
 std::string DrawItemLine(size_t iItem, const DrawItem_t &item)
 {
 	return "  item " + std::to_string(iItem) + ": " + DrawItemKindName(item.m_eKind) + " scope " +
@@ -120,7 +135,8 @@ std::string DrawItemLine(size_t iItem, const DrawItem_t &item)
 		   NumbersText(item.m_flColourModulation, 3) + " blend " + NumbersText(&item.m_flBlend, 1) + " mode " +
 		   BlendModeName(item.m_Shading.m_eBlend) + " vertices " + std::to_string(item.m_Vertices.size()) + " bounds " +
 		   NumbersText(item.m_flMins, 3) + " " + NumbersText(item.m_flMaxs, 3) + " text " + QuotedDrawText(item.m_strText) +
-		   ClearedText(item) + PrintedFogText(item) + ShadowValuesText(item);
+		   ClearedText(item) + PrintedFogText(item) + ShadowValuesText(item) +
+		   DynamicLightValuesText(item);
 }
 } // namespace
 

@@ -265,7 +265,7 @@ int CEngineClient::SentenceIndexFromName(const char *pszName)
 	return EngineServer().Sentences().Find(pszName);
 }
 
-const CSentence *CEngineClient::GetVoiceSentence(int nSource, float &flLength)
+const SentenceTrack *CEngineClient::GetVoiceSentence(int nSource, float &flLength)
 {
 	return VoicePlayback().SentenceOfSource(nSource, flLength);
 }
@@ -284,9 +284,14 @@ bool StaysInGameDirectory(const char *pszName)
 
 bool CEngineClient::GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info)
 {
-	if (nEntityIndex < 1 || nEntityIndex > m_nMaxClients)
-		return false;
 	info = EnginePlayerInfo_t();
+	const CServerClients &clients = EngineServer().Clients();
+	if (nEntityIndex < 1 || nEntityIndex > m_nMaxClients || !clients.IsConnected(nEntityIndex))
+		return false;
+	// A name of 32 characters or more fills the field without a terminator.
+	std::strncpy(info.m_szName, clients.Name(nEntityIndex), sizeof(info.m_szName));
+	info.m_nInfoFlag1 = clients.IsFake(nEntityIndex) ? 1 : 0;
+	info.m_nInfoFlag2 = clients.IsRelay(nEntityIndex) ? 1 : 0;
 	return true;
 }
 

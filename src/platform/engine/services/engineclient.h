@@ -53,8 +53,10 @@ public:
 	void SaveFreeMemory(void *pMemory) override;
 	void SetOcclusionParameters(const OcclusionParams_t &params) override { m_OcclusionParams = params; }
 	int PrecacheDecal(const char *pszName) override;
-	const CSentence *GetVoiceSentence(int nSource, float &flLength) override;
-	// Every player slot of the game answers, without a custom file.
+	const SentenceTrack *GetVoiceSentence(int nSource, float &flLength) override;
+	// A connected client's slot answers with what the host's server knows of it
+	// (its name, whether it is a bot, whether it is the relay-TV client), without
+	// a custom file; any other index answers false with an empty record.
 	bool GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info) override;
 	bool CopyGameFile(const char *pszSource, const char *pszDestination) override;
 	// The host's server is in the same process: every command reaches it.

@@ -2,7 +2,9 @@
 // colour modulation the client sets and records each view and what it is
 // asked to draw into the host's draw lists (see the interface for when views
 // open and close): the running level's faces leaf by leaf with the world's
-// decals, its brush models, the water's fog, the screen fade and the engine's
+// decals, its brush models (their materials' proxies bound with the entity
+// drawn, their surfaces first offered to the client's brush-surface renderer
+// when one is installed), the water's fog, the screen fade and the engine's
 // 2-D layer; the frame's dynamic lights and projected shadows once in a view
 // (the shadows after the world's opaque faces of a world list, or after all
 // of the world DrawWorld draws).
@@ -17,6 +19,7 @@
 #include "engine/services/engineshadowmgr.h"
 #include "engine/services/materialsystem.h"
 #include "engine/services/matrender/matrendercontext.h"
+#include "engine/services/renderview/drawnbrushsurface.h"
 #include "engine/services/renderview/levelscene.h"
 #include "engine/services/renderview/renderviewstate.h"
 #include "engine/services/renderview/surfacelook.h"
@@ -24,15 +27,23 @@
 #include "engine/services/renderview/waterview.h"
 #include "engine/services/renderview/worlddrawing.h"
 #include "engine/services/standincalls.h"
+#include "interfaces/ibrushrenderer.h"
+#include "interfaces/icliententity.h"
+#include "interfaces/icliententitylist.h"
 #include "interfaces/iclientnetworkable.h"
 #include "interfaces/iclientrenderable.h"
 #include "interfaces/iclientunknown.h"
 #include "interfaces/imatsystemsurface.h"
 #include "interfaces/iqenginerenderview.h"
+#include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -190,6 +201,17 @@ void RecordItems(std::vector<DrawItem_t> &items)
 	items.clear();
 }
 
+// The client entity of the index, from the client library the material
+// proxies come from; null without one.
+IClientEntity *ClientEntityOfIndex(int nEntityIndex)
+{
+	const InterfaceFactory clientFactory = MaterialSystem().ClientFactory();
+	auto *pEntityList =
+		clientFactory ? static_cast<IClientEntityList *>(clientFactory(VCLIENTENTITYLIST_INTERFACE_VERSION, nullptr))
+					  : nullptr;
+	return pEntityList && nEntityIndex >= 0 ? pEntityList->GetClientEntity(nEntityIndex) : nullptr;
+}
+
 int EntityOfRenderable(IClientRenderable &renderable)
 {
 	IClientUnknown *pUnknown = renderable.GetIClientUnknown();
@@ -265,6 +287,7 @@ public:
 	void DrawBrushModel(int nEntityIndex, int nModelIndex, const Vector &origin, const QAngle &angles,
 						int nFlags) override;
 	void DrawBrushModelShadow(IClientRenderable *pRenderable) override;
+	void InstallBrushSurfaceRenderer(IBrushRenderer *pRenderer) override { m_pBrushRenderer = pRenderer; }
 
 	void GetWaterViewInfo(const Vector &point, WaterViewInfo_t &info) override;
 	void SelectFogVolume(int nFogVolume, bool bHeightFog) override;
@@ -282,6 +305,14 @@ private:
 	// The dynamic lights the world is lit by now: within a scene, those alive
 	// at its start; otherwise those alive now (lights of models only left out).
 	std::vector<SceneLight_t> DynamicLights() const;
+	// The surfaces of the model the installed renderer draws itself: each is
+	// offered once, with its first face, and listed when it answers false.
+	std::vector<std::string> SurfacesLeftToRenderer(CLevelScene &scene, const CModelFaces &faces, int nEntityIndex,
+													IClientEntity *pEntity, const Vector &origin, const QAngle &angles);
+	// Prints what the client drew of an entity's surface in the engine's place
+	// (each item's material and bounds) when it differs from the last print:
+	//   brush_surface: entity E surface "S" drawn by the client: N items: "M" texture "T" (X Y Z X Y Z) ...
+	void ListClientSurfaceDrawing(int nEntityIndex, const char *pszSurface, std::span<const DrawItem_t> items);
 	static const CWorldList *ListOf(IQWorldList *pList) { return static_cast<const CWorldList *>(pList); }
 	// Records the leaf's world faces that the flags draw, its translucent ones
 	// or its others.
@@ -313,6 +344,9 @@ private:
 	bool m_bSceneLights = false;
 	std::vector<SceneLight_t> m_SceneLights;
 	std::vector<DrawItem_t> m_Items;
+	IBrushRenderer *m_pBrushRenderer = nullptr;
+	// The last listing printed for each entity's surface.
+	std::map<std::pair<int, std::string>, std::string> m_ClientSurfaceListings;
 };
 
 void CEngineRenderView::OpenSetupView(const DrawView_t &view)
@@ -337,6 +371,9 @@ void CEngineRenderView::SetMainView(const ViewSetup &view)
 								 "origin (%.2f %.2f %.2f) angles (%.2f %.2f %.2f) fov %.2f viewmodel fov %.2f",
 								 view.origin.x, view.origin.y, view.origin.z, view.angles.x, view.angles.y,
 								 view.angles.z, view.fov, view.fovViewmodel);
+	if (RenderViewState().m_bLogMainViews)
+		Msg("main_view origin (%.2f %.2f %.2f) angles (%.2f %.2f %.2f) fov %.2f\n", view.origin.x, view.origin.y,
+			view.origin.z, view.angles.x, view.angles.y, view.angles.z, view.fov);
 	ViewSetup screen = view;
 	screen.x = screen.y = 0;
 	EngineClient().GetScreenSize(screen.width, screen.height);
@@ -608,6 +645,8 @@ void CEngineRenderView::DrawBrushModel(int nEntityIndex, int nModelIndex, const 
 	draw.m_angAngles = angles;
 	draw.m_flBlend = std::clamp(m_flBlend, 0.0f, 1.0f);
 	std::copy_n(m_flColor, 3, draw.m_flColourModulation);
+	IClientEntity *pEntity = ClientEntityOfIndex(nEntityIndex);
+	draw.m_pProxyData = pEntity ? pEntity->GetClientRenderable() : nullptr;
 	const std::vector<SceneLight_t> dynamicLights = DynamicLights();
 	if (dynamicLights.empty())
 		AppendBrushModelItems(*pScene, pScene->FacesOf(*pModel->m_pBrushes), draw, pScene->Lights(), true, m_Items);
@@ -617,10 +656,78 @@ void CEngineRenderView::DrawBrushModel(int nEntityIndex, int nModelIndex, const 
 		lights.insert(lights.end(), dynamicLights.begin(), dynamicLights.end());
 		AppendBrushModelItems(*pScene, pScene->FacesOf(*pModel->m_pBrushes), draw, lights, false, m_Items);
 	}
-	for (DrawItem_t &item : m_Items)
-		item.m_strText = (nFlags & BRUSH_MODEL_DRAW_SORTED) ? "sorted" : "";
+	std::vector<std::string> taken;
+	if (m_pBrushRenderer)
+	{
+		taken = SurfacesLeftToRenderer(*pScene, pScene->FacesOf(*pModel->m_pBrushes), nEntityIndex, pEntity, origin,
+									   angles);
+		std::erase_if(m_Items, [&](const DrawItem_t &item) {
+			return std::find(taken.begin(), taken.end(), item.m_strMaterial) != taken.end();
+		});
+	}
+	if (nFlags & BRUSH_MODEL_DRAW_SORTED)
+	{
+		for (DrawItem_t &item : m_Items)
+			item.m_strText = item.m_strText.empty() ? "sorted" : "sorted " + item.m_strText;
+	}
 	RecordItems(m_Items);
-	EngineEffects().RecordDecals(nEntityIndex, origin, angles);
+	// Decals are drawn with the surfaces they mark: a model whose surfaces the
+	// client draws itself shows none of the engine's.
+	if (taken.empty())
+		EngineEffects().RecordDecals(nEntityIndex, origin, angles);
+}
+
+std::vector<std::string> CEngineRenderView::SurfacesLeftToRenderer(CLevelScene &scene, const CModelFaces &faces,
+																   int nEntityIndex, IClientEntity *pEntity,
+																   const Vector &origin, const QAngle &angles)
+{
+	std::vector<const char *> offered;
+	std::vector<std::string> taken;
+	for (const DrawnFace_t &face : faces.Faces())
+	{
+		if (std::find(offered.begin(), offered.end(), face.m_pszSurface) != offered.end())
+			continue;
+		offered.push_back(face.m_pszSurface);
+		CDrawnBrushSurface surface(face, scene.Look(face.m_pszSurface).m_pMaterial, origin, angles);
+		const DrawView_t *pView = CDrawListRecorder::Get().CurrentView();
+		const size_t nFirstItem = pView ? pView->m_Items.size() : 0;
+		if (m_pBrushRenderer->RenderSurface(pEntity, &surface))
+			continue;
+		taken.emplace_back(face.m_pszSurface);
+		pView = CDrawListRecorder::Get().CurrentView();
+		if (pView && pView->m_Items.size() >= nFirstItem)
+			ListClientSurfaceDrawing(nEntityIndex, face.m_pszSurface,
+									 std::span<const DrawItem_t>(pView->m_Items).subspan(nFirstItem));
+	}
+	return taken;
+}
+
+void CEngineRenderView::ListClientSurfaceDrawing(int nEntityIndex, const char *pszSurface,
+												 std::span<const DrawItem_t> items)
+{
+	std::string listing = "brush_surface: entity " + std::to_string(nEntityIndex) + " surface \"" + pszSurface +
+						  "\" drawn by the client: " + std::to_string(items.size()) + " items:";
+	// Bounds to a hundredth of a unit, so that rounding noise of the placement
+	// does not count as a change.
+	auto rounded = [](float flValue) {
+		const double flRounded = std::round(static_cast<double>(flValue) * 100.0) / 100.0;
+		return flRounded == 0.0 ? 0.0 : flRounded;
+	};
+	for (const DrawItem_t &item : items)
+	{
+		const DrawTexture_t &texture = item.m_Shading.m_Textures[0];
+		const std::string strTexture = texture.m_pImage ? texture.m_pImage->m_strName : texture.m_strTarget;
+		char bounds[96];
+		std::snprintf(bounds, sizeof(bounds), " (%g %g %g %g %g %g)", rounded(item.m_flMins[0]),
+					  rounded(item.m_flMins[1]), rounded(item.m_flMins[2]), rounded(item.m_flMaxs[0]),
+					  rounded(item.m_flMaxs[1]), rounded(item.m_flMaxs[2]));
+		listing += " \"" + item.m_strMaterial + "\" texture \"" + strTexture + "\"" + bounds;
+	}
+	std::string &last = m_ClientSurfaceListings[{nEntityIndex, pszSurface}];
+	if (listing == last)
+		return;
+	last = listing;
+	Msg("%s\n", listing.c_str());
 }
 
 void CEngineRenderView::DrawBrushModelShadow(IClientRenderable *pRenderable)

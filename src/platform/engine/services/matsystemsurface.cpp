@@ -7,7 +7,10 @@
 // system's fonts, FONT_TALL pixels a line: each name asked for gets its own
 // font (up to MAX_FONTS). Text is one textured quad per glyph sampling the
 // glyph atlas; without the font file a text item has no vertices and every
-// character is FALLBACK_CHARACTER_WIDTH wide.
+// character is FALLBACK_CHARACTER_WIDTH wide. Between BeginPanelInWorld and
+// EndPanelInWorld the same pixels become world meshes (DRAW_ITEM_MESH, text
+// "qgui panel N", a text's own text after it) carried onto the panel's
+// rectangle by their model matrix, depth tested.
 #include "engine/render/drawlistrecorder.h"
 #include "engine/render/glyphatlas.h"
 #include "engine/services/engineclient.h"
@@ -17,6 +20,7 @@
 #include "interfaces/iqguisurface.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/matrix4x4.h"
 
 #include <algorithm>
 #include <map>
@@ -81,7 +85,7 @@ public:
 	void DrawFilledRect(int x0, int y0, int x1, int y1) override
 	{
 		StandInCalls().Record(SURFACE_SERVICE, "DrawFilledRect");
-		DrawItem_t item = ScreenItem(DRAW_ITEM_QUAD_2D, m_flColour);
+		DrawItem_t item = SurfaceItem(DRAW_ITEM_QUAD_2D, m_flColour);
 		AppendRectangle(item, x0, y0, x1, y1);
 		CDrawListRecorder::Get().Add(std::move(item));
 	}
@@ -90,7 +94,7 @@ public:
 		StandInCalls().Record(SURFACE_SERVICE, "DrawOutlinedRect");
 		if (x1 <= x0 || y1 <= y0)
 			return;
-		DrawItem_t item = ScreenItem(DRAW_ITEM_QUAD_2D, m_flColour);
+		DrawItem_t item = SurfaceItem(DRAW_ITEM_QUAD_2D, m_flColour);
 		AppendRectangle(item, x0, y0, x1, y0 + 1);
 		AppendRectangle(item, x0, y1 - 1, x1, y1);
 		AppendRectangle(item, x0, y0 + 1, x0 + 1, y1 - 1);
@@ -99,7 +103,7 @@ public:
 	}
 	void DrawLine(int x0, int y0, int x1, int y1) override
 	{
-		DrawItem_t item = ScreenItem(DRAW_ITEM_LINE_2D, m_flColour);
+		DrawItem_t item = SurfaceItem(DRAW_ITEM_LINE_2D, m_flColour);
 		item.m_ePrimitive = RENDER_PRIMITIVE_LINES;
 		for (const auto &[x, y] : {std::pair{x0, y0}, std::pair{x1, y1}})
 		{
@@ -127,6 +131,9 @@ public:
 	}
 	void SetCursorVisible(bool bVisible) override { m_bCursorVisible = bVisible; }
 	bool IsCursorVisible() override { return m_bCursorVisible; }
+	void BeginPanelInWorld(unsigned int nPanel, const Matrix4x4 &panelToWorld, int nPixelsWide, int nPixelsHigh,
+						   float flWorldWidth, float flWorldHeight) override;
+	void EndPanelInWorld() override { m_bPanelInWorld = false; }
 
 	void GetScreenSize(int &wide, int &tall) override { EngineClient().GetScreenSize(wide, tall); }
 	HFont GetFontByName(const char *pszName) override
@@ -162,6 +169,20 @@ public:
 
 private:
 	bool IsFont(HFont font) const { return font != 0 && font <= m_Fonts.size(); }
+	// An item of the kind in screen pixels, or, while a panel is drawn in the
+	// world, a mesh on its rectangle.
+	DrawItem_t SurfaceItem(DrawItemKind_t eKind, const float flColour[4]) const
+	{
+		DrawItem_t item = ScreenItem(eKind, flColour);
+		if (!m_bPanelInWorld)
+			return item;
+		item.m_eKind = DRAW_ITEM_MESH;
+		item.m_strText = "qgui panel " + std::to_string(m_nWorldPanel);
+		item.m_Shading.m_bDepthTest = true;
+		item.m_bHasModelMatrix = true;
+		std::copy_n(m_flPixelsToWorld, 16, item.m_flModelMatrix);
+		return item;
+	}
 	void AppendRectangle(DrawItem_t &item, int x0, int y0, int x1, int y1) const
 	{
 		if (x1 > x0 && y1 > y0)
@@ -186,6 +207,10 @@ private:
 	}
 
 	bool m_bCursorVisible = false;
+	bool m_bPanelInWorld = false;
+	unsigned int m_nWorldPanel = 0;
+	// Column-major: panel pixels to world units.
+	float m_flPixelsToWorld[16] = {};
 	std::map<std::string, HFont> m_Fonts;
 	float m_flColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 	float m_flTextColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -199,9 +224,10 @@ void CMatSystemSurface::DrawPrintText(const wchar_t *pszText, int nLength)
 	StandInCalls().Record(SURFACE_SERVICE, "DrawPrintText");
 	if (!pszText || nLength <= 0)
 		return;
-	DrawItem_t item = ScreenItem(DRAW_ITEM_TEXT_2D, m_flTextColour);
+	DrawItem_t item = SurfaceItem(DRAW_ITEM_TEXT_2D, m_flTextColour);
 	item.m_Shading.m_eBlend = RENDER_BLEND_ALPHA;
-	item.m_strText = Utf8(pszText, nLength);
+	item.m_Shading.m_bDepthWrite = false;
+	item.m_strText = m_bPanelInWorld ? item.m_strText + ": " + Utf8(pszText, nLength) : Utf8(pszText, nLength);
 	for (int i = 0; i < nLength; ++i)
 	{
 		const CGlyphAtlas::Glyph_t *pGlyph = m_Glyphs.Glyph(static_cast<unsigned int>(pszText[i]));
@@ -211,6 +237,27 @@ void CMatSystemSurface::DrawPrintText(const wchar_t *pszText, int nLength)
 	}
 	item.m_Shading.m_Textures[0].m_pImage = m_Glyphs.Image();
 	CDrawListRecorder::Get().Add(std::move(item));
+}
+
+void CMatSystemSurface::BeginPanelInWorld(unsigned int nPanel, const Matrix4x4 &panelToWorld, int nPixelsWide,
+										  int nPixelsHigh, float flWorldWidth, float flWorldHeight)
+{
+	StandInCalls().Record(SURFACE_SERVICE, "BeginPanelInWorld");
+	m_bPanelInWorld = true;
+	m_nWorldPanel = nPanel;
+	// A pixel is flWorldWidth / wide units along the first axis and
+	// flWorldHeight / high units down the second (against it).
+	const float flScaleX = nPixelsWide > 0 ? flWorldWidth / static_cast<float>(nPixelsWide) : 0.0f;
+	const float flScaleY = nPixelsHigh > 0 ? -flWorldHeight / static_cast<float>(nPixelsHigh) : 0.0f;
+	const float flScale[3] = {flScaleX, flScaleY, 1.0f};
+	for (int col = 0; col < 4; ++col)
+	{
+		for (int row = 0; row < 4; ++row)
+		{
+			const float flColumnScale = col < 3 ? flScale[col] : 1.0f;
+			m_flPixelsToWorld[col * 4 + row] = panelToWorld[row][col] * flColumnScale;
+		}
+	}
 }
 
 CMatSystemSurface g_Surface;

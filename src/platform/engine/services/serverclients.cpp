@@ -56,6 +56,18 @@ bool CServerClients::IsFake(int nEntityIndex) const
 	return pClient && pClient->m_bFake;
 }
 
+void CServerClients::MarkRelay(int nEntityIndex)
+{
+	if (Client *pClient = Slot(nEntityIndex))
+		pClient->m_bRelay = true;
+}
+
+bool CServerClients::IsRelay(int nEntityIndex) const
+{
+	const Client *pClient = Slot(nEntityIndex);
+	return pClient && pClient->m_bRelay;
+}
+
 int CServerClients::UserId(int nEntityIndex) const
 {
 	const Client *pClient = Slot(nEntityIndex);

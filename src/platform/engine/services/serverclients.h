@@ -1,7 +1,7 @@
 // CServerClients: the engine's client slots of the running server (one per
 // possible player, entity index = slot + 1): who is connected, bots, user ids,
-// network ids, the console settings each client sent, its view entity and the
-// entities last sent to it.
+// network ids, the relay-TV client, the console settings each client sent, its
+// view entity and the entities last sent to it.
 #pragma once
 
 #include "engine/services/boundedqueue.h"
@@ -28,6 +28,9 @@ public:
 	void Disconnect(int nEntityIndex);
 	bool IsConnected(int nEntityIndex) const { return Slot(nEntityIndex) != nullptr; }
 	bool IsFake(int nEntityIndex) const;
+	// Marks the connected client as the relay-TV client; the mark goes with the connection.
+	void MarkRelay(int nEntityIndex);
+	bool IsRelay(int nEntityIndex) const;
 	// -1 without a connected client.
 	int UserId(int nEntityIndex) const;
 	// Null without a connected client.
@@ -64,6 +67,7 @@ private:
 	{
 		bool m_bConnected = false;
 		bool m_bFake = false;
+		bool m_bRelay = false;
 		int m_nUserId = -1;
 		std::string m_Name;
 		std::string m_NetworkId;

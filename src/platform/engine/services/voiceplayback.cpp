@@ -12,80 +12,50 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
+#include <utility>
 
 namespace
 {
-constexpr float VOICE_PLAYBACK_MOST_SECONDS = 600.0f;
-constexpr long VOICE_PLAYBACK_MOST_CODE = 65535;
-
-// A whole word as a finite number within the file's time range; false otherwise.
-bool VoiceNumber(const std::string &word, float &flValue)
+bool VoiceSeconds(float flValue)
 {
-	char *pszEnd = nullptr;
-	const double value = strtod(word.c_str(), &pszEnd);
-	if (word.empty() || *pszEnd != '\0' || !std::isfinite(value) || std::fabs(value) > VOICE_PLAYBACK_MOST_SECONDS)
-		return false;
-	flValue = static_cast<float>(value);
-	return true;
+	return std::isfinite(flValue) && flValue >= 0.0f && flValue <= CVoicePlayback::MOST_SECONDS;
 }
 
-// The line's words, its comment left out.
-std::vector<std::string> VoiceLineWords(std::string line)
+// Why the track's times cannot be spoken, "" when they can.
+std::string VoiceTrackFault(const SentenceTrack &sentence)
 {
-	const size_t comment = line.find("//");
-	if (comment != std::string::npos)
-		line.erase(comment);
-	std::istringstream words(line);
-	std::vector<std::string> result;
-	for (std::string word; words >> word;)
-		result.push_back(word);
-	return result;
-}
-
-// The reason a line is refused, "" when it was taken into the sentence.
-std::string TakeVoiceLine(const std::vector<std::string> &words, CSentence &sentence)
-{
-	if (words.size() != 3)
-		return "needs three words";
-	if (words[0] == "intensity")
+	for (int i = 0; i < sentence.RuntimePhonemeCount(); ++i)
 	{
-		SentenceEmphasis_t point;
-		if (!VoiceNumber(words[1], point.m_flTime) || !VoiceNumber(words[2], point.m_flValue) ||
-			point.m_flTime < 0.0f || point.m_flValue < 0.0f || point.m_flValue > 1.0f)
-			return "intensity needs a time from 0 and a value from 0 to 1";
-		if (!sentence.m_Emphasis.empty() && point.m_flTime < sentence.m_Emphasis.back().m_flTime)
-			return "intensity points go in rising time order";
-		sentence.m_Emphasis.push_back(point);
-		return "";
+		const RuntimePhoneme &phoneme = sentence.RuntimePhonemeAt(i);
+		if (!VoiceSeconds(phoneme.m_flStart) || !VoiceSeconds(phoneme.m_flEnd) || phoneme.m_flEnd < phoneme.m_flStart)
+			return "a phoneme needs a start from 0 and an end not before it, within 600 seconds";
 	}
-	SentencePhoneme_t phoneme;
-	char *pszEnd = nullptr;
-	const long code = strtol(words[2].c_str(), &pszEnd, 10);
-	if (!VoiceNumber(words[0], phoneme.m_flStart) || !VoiceNumber(words[1], phoneme.m_flEnd) ||
-		phoneme.m_flStart < 0.0f || phoneme.m_flEnd < phoneme.m_flStart)
-		return "a phoneme needs a start from 0 and an end not before it";
-	if (*pszEnd != '\0' || code < 0 || code > VOICE_PLAYBACK_MOST_CODE)
-		return "a phoneme code is a whole number from 0 to 65535";
-	phoneme.m_nCode = static_cast<unsigned short>(code);
-	sentence.m_Phonemes.push_back(phoneme);
+	for (int i = 0; i < sentence.EmphasisCount(); ++i)
+	{
+		const EmphasisPoint &point = *sentence.EmphasisSample(i);
+		if (!VoiceSeconds(point.m_flTime) || !(point.m_flValue >= 0.0f && point.m_flValue <= 1.0f))
+			return "an emphasis point needs a time from 0 to 600 and a value from 0 to 1";
+	}
 	return "";
 }
 
 // The emphasis at a time: the curve followed linearly, 1 without one.
-float VoiceEmphasis(const CSentence &sentence, float flTime)
+float VoiceEmphasis(const SentenceTrack &sentence, float flTime)
 {
-	if (sentence.m_Emphasis.empty())
+	const int nCount = sentence.EmphasisCount();
+	if (nCount == 0)
 		return 1.0f;
-	const auto after = std::find_if(sentence.m_Emphasis.begin(), sentence.m_Emphasis.end(),
-									[flTime](const SentenceEmphasis_t &point) { return point.m_flTime > flTime; });
-	if (after == sentence.m_Emphasis.begin())
-		return after->m_flValue;
-	const SentenceEmphasis_t &before = *(after - 1);
-	if (after == sentence.m_Emphasis.end())
+	int after = 0;
+	while (after < nCount && sentence.EmphasisSample(after)->m_flTime <= flTime)
+		++after;
+	if (after == 0)
+		return sentence.EmphasisSample(0)->m_flValue;
+	const EmphasisPoint &before = *sentence.EmphasisSample(after - 1);
+	if (after == nCount)
 		return before.m_flValue;
-	const float t = (flTime - before.m_flTime) / (after->m_flTime - before.m_flTime);
-	return before.m_flValue + (after->m_flValue - before.m_flValue) * t;
+	const EmphasisPoint &next = *sentence.EmphasisSample(after);
+	const float t = (flTime - before.m_flTime) / (next.m_flTime - before.m_flTime);
+	return before.m_flValue + (next.m_flValue - before.m_flValue) * t;
 }
 } // namespace
 
@@ -95,44 +65,43 @@ CVoicePlayback &VoicePlayback()
 	return s_VoicePlayback;
 }
 
-CSentence CVoicePlayback::ParsePhonemeText(const std::string &name, const std::string &text)
+bool CVoicePlayback::ReadSentence(const std::string &name, const std::string &text, SentenceTrack &sentence)
 {
-	CSentence sentence;
-	std::istringstream lines(text);
-	std::string line;
-	for (int nLine = 1; std::getline(lines, line); ++nLine)
+	if (!sentence.ParseText(text.data(), static_cast<int>(text.size())))
 	{
-		const std::vector<std::string> words = VoiceLineWords(line);
-		if (words.empty())
-			continue;
-		if (sentence.m_Phonemes.size() + sentence.m_Emphasis.size() >= MAX_LINES)
-		{
-			Warning("%s:%d: more than %zu steps; the rest is left out\n", name.c_str(), nLine, MAX_LINES);
-			break;
-		}
-		const std::string reason = TakeVoiceLine(words, sentence);
-		if (!reason.empty())
-			Warning("%s:%d: %s; line skipped\n", name.c_str(), nLine, reason.c_str());
+		Warning("%s: not a whole sentence track (it starts with \"VERSION 1.0\" and closes every section)\n",
+				name.c_str());
+		return false;
 	}
-	return sentence;
+	sentence.BuildRuntimePhonemes();
+	sentence.SortEmphasis();
+	const std::string fault = VoiceTrackFault(sentence);
+	if (!fault.empty())
+	{
+		Warning("%s: %s\n", name.c_str(), fault.c_str());
+		return false;
+	}
+	return true;
 }
 
-float CVoicePlayback::SentenceLength(const CSentence &sentence)
+float CVoicePlayback::SentenceLength(const SentenceTrack &sentence)
 {
 	float flLength = 0.0f;
-	for (const SentencePhoneme_t &phoneme : sentence.m_Phonemes)
-		flLength = std::max(flLength, phoneme.m_flEnd);
-	for (const SentenceEmphasis_t &point : sentence.m_Emphasis)
-		flLength = std::max(flLength, point.m_flTime);
+	for (int i = 0; i < sentence.RuntimePhonemeCount(); ++i)
+		flLength = std::max(flLength, sentence.RuntimePhonemeAt(i).m_flEnd);
+	for (int i = 0; i < sentence.EmphasisCount(); ++i)
+		flLength = std::max(flLength, sentence.EmphasisSample(i)->m_flTime);
 	return flLength;
 }
 
-unsigned char CVoicePlayback::MouthLevel(const CSentence &sentence, float flTime)
+unsigned char CVoicePlayback::MouthLevel(const SentenceTrack &sentence, float flTime)
 {
-	const bool bSounding =
-		std::any_of(sentence.m_Phonemes.begin(), sentence.m_Phonemes.end(), [flTime](const SentencePhoneme_t &p) {
-			return p.m_flStart <= flTime && flTime < p.m_flEnd;
-		});
+	bool bSounding = false;
+	for (int i = 0; i < sentence.RuntimePhonemeCount() && !bSounding; ++i)
+	{
+		const RuntimePhoneme &phoneme = sentence.RuntimePhonemeAt(i);
+		bSounding = phoneme.m_flStart <= flTime && flTime < phoneme.m_flEnd;
+	}
 	if (!bSounding)
 		return 0;
 	return static_cast<unsigned char>(std::lround(std::clamp(VoiceEmphasis(sentence, flTime), 0.0f, 1.0f) * 255.0f));
@@ -159,12 +128,13 @@ void CVoicePlayback::RegisterCommands(CHostConsole &console)
 						reason.empty() ? "a name without a path is wanted" : reason.c_str());
 				return;
 			}
-			Speak(static_cast<int>(index), "phonemes/" + name + ".wav", ParsePhonemeText(path, text),
-				  EngineClient().Time());
+			SentenceTrack sentence;
+			if (ReadSentence(path, text, sentence))
+				Speak(static_cast<int>(index), "phonemes/" + name + ".wav", std::move(sentence), EngineClient().Time());
 		});
 }
 
-bool CVoicePlayback::Speak(int nEntityIndex, const std::string &sample, CSentence sentence, float flNow)
+bool CVoicePlayback::Speak(int nEntityIndex, const std::string &sample, SentenceTrack sentence, float flNow)
 {
 	if (m_Voices.size() >= MAX_VOICES)
 	{
@@ -175,7 +145,7 @@ bool CVoicePlayback::Speak(int nEntityIndex, const std::string &sample, CSentenc
 	voice.m_nEntityIndex = nEntityIndex;
 	voice.m_flStartTime = flNow;
 	voice.m_flLength = SentenceLength(sentence);
-	voice.m_pSentence = std::make_unique<CSentence>(std::move(sentence));
+	voice.m_pSentence = std::make_unique<SentenceTrack>(std::move(sentence));
 	m_Voices.emplace(m_nNextSource++, std::move(voice));
 	SoundSpatializer().SoundStarted(sample, nEntityIndex, VOICE_CHANNEL, nullptr);
 	EngineSoundServer().LogClientSound(
@@ -222,7 +192,7 @@ void CVoicePlayback::UpdateMouths(IClientEntityList *pEntityList, float flNow)
 	}
 }
 
-const CSentence *CVoicePlayback::SentenceOfSource(int nSource, float &flLength) const
+const SentenceTrack *CVoicePlayback::SentenceOfSource(int nSource, float &flLength) const
 {
 	const auto it = m_Voices.find(nSource);
 	flLength = it == m_Voices.end() ? 0.0f : it->second.m_flLength;

@@ -39,6 +39,42 @@ public:
 	QAngle m_angAttachmentAngles{0.0f, 0.0f, 0.0f};
 };
 
+// A view renderer whose view set-up is only what the test gives it, whatever
+// frames earlier tests ran through the real one.
+class CFixedViewRender final : public IViewRender
+{
+public:
+	void Init() override {}
+	void LevelInit() override {}
+	void Shutdown() override {}
+	void SetUpView() override {}
+	void Render(const vrect_t &) override {}
+	void RenderView(const ViewSetup &, bool) override {}
+	int GetDrawFlags() override { return 0; }
+	void StartPitchDrift() override {}
+	void StopPitchDrift() override {}
+	const ViewFrustum_t &GetFrustum() override { return m_Frustum; }
+	bool ShouldDrawBrushModels() override { return true; }
+	const ViewSetup &GetViewSetup() const override { return m_View; }
+	void AddVisOrigin(const Vector &) override {}
+	void DisableVis() override {}
+	int GetViewCounter() const override { return 0; }
+	int GetViewValue() const override { return 0; }
+	void SetCheapWaterStartDistance(float) override {}
+	void SetCheapWaterEndDistance(float) override {}
+	void GetWaterLODParams(float &flStart, float &flEnd) override { flStart = flEnd = 0.0f; }
+	void DriftPitch() override {}
+	void SetScreenOverlayMaterial(IQMaterial *) override {}
+	IQMaterial *GetScreenOverlayMaterial() override { return nullptr; }
+	void WriteSaveGameScreenshot(const char *) override {}
+	void DrawVoiceSpeakerIcons() override {}
+
+	ViewSetup m_View{};
+
+private:
+	ViewFrustum_t m_Frustum{};
+};
+
 class LocalSpaceEmitterTest : public ParticleTest
 {
 protected:
@@ -49,6 +85,7 @@ protected:
 		ClientEntityList().AddNonNetworkableEntity(m_pHolder.get());
 		m_pHolder->m_vecAttachmentOrigin = Vector(100, 0, -100);
 		m_pHolder->m_angAttachmentAngles = QAngle(0, 90, 0);
+		g_pViewRender = &m_FixedView;
 	}
 	void TearDown() override
 	{
@@ -57,6 +94,7 @@ protected:
 		// The main view and the previous one as they were.
 		SetMainView(m_vecSavedPrevOrigin, m_angSavedPrevAngles);
 		SetMainView(m_vecSavedViewOrigin, m_angSavedViewAngles);
+		g_pViewRender = m_pSavedViewRender;
 		ParticleTest::TearDown();
 	}
 	CLocalSpaceEmitter &Emitter() { return *static_cast<CLocalSpaceEmitter *>(m_pEmitter.Get()); }
@@ -76,6 +114,8 @@ protected:
 			EXPECT_NEAR(a[axis], b[axis], 1e-3f) << pszWhat << " axis " << axis;
 	}
 
+	CFixedViewRender m_FixedView;
+	IViewRender *m_pSavedViewRender = g_pViewRender;
 	std::unique_ptr<CAttachmentHolder> m_pHolder;
 	ParticleEffectPtr m_pEmitter;
 	Vector m_vecSavedPrevOrigin = PrevMainViewOrigin();
@@ -126,8 +166,13 @@ TEST_F(LocalSpaceEmitterTest, EachUpdateFollowsTheAttachmentAndAGoneEntityLeaves
 
 TEST_F(LocalSpaceEmitterTest, AParticleIsDrawnWhereTheAttachmentsSpacePutsItSeenAsTheViewModelIsWhenItIsOne)
 {
+	// The main view and the frame's view set-up agree, at the origin looking along x.
 	SetMainView(Vector(0, 0, 0), QAngle(0, 0, 0));
-	const ViewSetup &view = g_pViewRender->GetViewSetup();
+	m_FixedView.m_View.origin = Vector(0, 0, 0);
+	m_FixedView.m_View.angles = QAngle(0, 0, 0);
+	m_FixedView.m_View.fov = 90.0f;
+	m_FixedView.m_View.fovViewmodel = 54.0f;
+	const ViewSetup &view = m_FixedView.m_View;
 	const float k = std::tan(view.fov * std::numbers::pi_v<float> / 360.0f) /
 					std::tan(view.fovViewmodel * std::numbers::pi_v<float> / 360.0f);
 	const Vector world(100, 10, -100);

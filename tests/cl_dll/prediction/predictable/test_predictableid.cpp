@@ -108,6 +108,6 @@ TEST(PlayerAndObjectEnumeratorTest, StopsWithoutALocalPlayer)
 {
 	CPlayerAndObjectEnumerator enumerator(100.0f);
 	EXPECT_EQ(enumerator.EnumElement(nullptr), ITERATION_STOP);
-	EXPECT_EQ(enumerator.GetObjectCount(), 0);
+	EXPECT_EQ(enumerator.CollectedCount(), 0);
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/services/enginerandom.h"
 #include "engine/services/engineserver.h"
 #include "engine/services/sentencetable.h"
+#include "game_shared/sound/soundemittersystem.h"
 #include "ostrum1/convar/convar.h"
 #include "support/spawnwithkeys.h"
 #include "support/testsupport.h"

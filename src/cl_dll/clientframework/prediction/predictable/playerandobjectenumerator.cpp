@@ -3,6 +3,7 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/player/localplayer.h"
+#include "cl_dll/clientworld/c_ai_basenpc.h"
 
 namespace
 {
@@ -21,10 +22,11 @@ IterationRetval_t CPlayerAndObjectEnumerator::EnumElement(IHandleEntity *pHandle
 		return ITERATION_STOP;
 	C_BaseEntity *pEntity = pHandleEntity ? ClientEntityList().GetBaseEntityFromHandle(pHandleEntity->GetRefEHandle())
 										  : nullptr;
-	// The client has no character class with an avoidance switch yet, so every
-	// character counts as one that avoids.
 	if (!pEntity || pEntity == m_pLocalPlayer || (!pEntity->IsPlayer() && !pEntity->IsNPC()) ||
 		pEntity->GetCollisionGroup() == kCollisionGroupNotAvoided)
+		return ITERATION_CONTINUE;
+	// A character whose server switched its avoidance off is not pushed away from.
+	if (const auto *pNPC = dynamic_cast<const C_AI_BaseNPC *>(pEntity); pNPC && !pNPC->PerformsAvoidance())
 		return ITERATION_CONTINUE;
 	const Vector delta = pEntity->GetAbsOrigin() - m_pLocalPlayer->GetAbsOrigin();
 	if (delta.LengthSqr() > m_flRadiusSquared)
@@ -33,9 +35,9 @@ IterationRetval_t CPlayerAndObjectEnumerator::EnumElement(IHandleEntity *pHandle
 	return ITERATION_CONTINUE;
 }
 
-C_BaseEntity *CPlayerAndObjectEnumerator::GetObject(int index) const
+C_BaseEntity *CPlayerAndObjectEnumerator::CollectedEntity(int index) const
 {
-	if (index < 0 || index >= GetObjectCount())
+	if (index < 0 || index >= CollectedCount())
 		return nullptr;
 	return LookupEntity(m_Objects[static_cast<size_t>(index)]);
 }

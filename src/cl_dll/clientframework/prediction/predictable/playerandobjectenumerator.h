@@ -17,12 +17,14 @@ public:
 	explicit CPlayerAndObjectEnumerator(float radius);
 
 	// Stops at once without a local player; otherwise collects the element when
-	// it is another player or a character within the radius, and goes on.
+	// it is another player or a character that avoids, within the radius, and
+	// goes on.
 	IterationRetval_t EnumElement(IHandleEntity *pHandleEntity) override;
 
-	int GetObjectCount() const { return static_cast<int>(m_Objects.size()); }
-	// The collected entity i; null once it is gone.
-	C_BaseEntity *GetObject(int index) const;
+	int CollectedCount() const { return static_cast<int>(m_Objects.size()); }
+	// The collected entity i; null for an index outside 0 .. count - 1 and once
+	// the entity is gone.
+	C_BaseEntity *CollectedEntity(int index) const;
 
 private:
 	float m_flRadiusSquared;

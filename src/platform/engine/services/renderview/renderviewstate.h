@@ -17,6 +17,8 @@ public:
 	bool HasMainView() const { return m_bHasMainView; }
 	const DrawView_t &MainView() const { return m_MainView; }
 	const ViewFrustum_t &DrawnFrustum() const { return m_DrawnFrustum; }
+	// "view_log": each main view the client sets up is printed as it comes.
+	bool m_bLogMainViews = false;
 
 private:
 	bool m_bHasMainView = false;

@@ -1,14 +1,38 @@
 #include "engine/services/renderview/worlddrawing.h"
 
 #include "engine/services/materialshading.h"
+#include "interfaces/iqmaterialsystem.h"
 #include "ostrum1/mathlib/matrix3x4.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
 // A brush model's silhouette in a shadow texture.
 constexpr float SILHOUETTE_COLOUR[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr const char *BRUSH_TEXTURE_TRANSFORM_VAR = "$basetexturetransform";
+
+// The material's texture transform applied to the item's texture coordinates
+// (the matrix keeps its values column by column), named in the item's text.
+void ApplyBrushTextureTransform(IQMaterial *pMaterial, DrawItem_t &item)
+{
+	bool bFound = false;
+	IQMaterialVar *pVar = pMaterial ? pMaterial->FindVar(BRUSH_TEXTURE_TRANSFORM_VAR, &bFound, false) : nullptr;
+	if (!pVar || !bFound || pVar->GetType() != MATERIAL_VAR_TYPE_MATRIX || !pVar->GetMatrixValue())
+		return;
+	const float *m = pVar->GetMatrixValue();
+	for (DrawVertex_t &vertex : item.m_Vertices)
+	{
+		const float s = vertex.m_flTexCoord[0];
+		const float t = vertex.m_flTexCoord[1];
+		vertex.m_flTexCoord[0] = m[0] * s + m[4] * t + m[12];
+		vertex.m_flTexCoord[1] = m[1] * s + m[5] * t + m[13];
+	}
+	char text[64];
+	std::snprintf(text, sizeof(text), "texture offset %g %g", static_cast<double>(m[12]), static_cast<double>(m[13]));
+	item.m_strText = text;
+}
 
 bool BoxInReach(const SceneLight_t &light, const Vector &mins, const Vector &maxs)
 {
@@ -94,11 +118,11 @@ void ModelMatrixOf(const Matrix3x4 &placement, float flOut[16])
 
 } // namespace
 
-std::vector<DrawShading_t> SurfacePasses(const SurfaceLook_t &look)
+std::vector<DrawShading_t> SurfacePasses(const SurfaceLook_t &look, void *pProxyData)
 {
 	if (!look.m_pMaterial)
 		return {DrawShading_t()};
-	return ShadeMaterial(look.m_pMaterial, nullptr);
+	return ShadeMaterial(look.m_pMaterial, pProxyData);
 }
 
 void AppendWorldBatchItems(const WorldFaceBatch_t &batch, const SurfaceLook_t &look,
@@ -201,7 +225,7 @@ void AppendBrushModelItems(CLevelScene &scene, const CModelFaces &faces, const B
 		BuildBrushModelGeometry(scene, faces, draw, lights, *pGeometry);
 	for (size_t i = 0; i < pGeometry->m_SurfaceItems.size(); ++i)
 	{
-		std::vector<DrawShading_t> passes = SurfacePasses(pGeometry->m_Looks[i]);
+		std::vector<DrawShading_t> passes = SurfacePasses(pGeometry->m_Looks[i], draw.m_pProxyData);
 		for (DrawShading_t &pass : passes)
 		{
 			if (draw.m_flBlend < 1.0f && pass.m_eBlend == RENDER_BLEND_OPAQUE)
@@ -213,6 +237,8 @@ void AppendBrushModelItems(CLevelScene &scene, const CModelFaces &faces, const B
 				pass.m_bDepthTest = pass.m_bDepthWrite = false;
 		}
 		DrawItem_t item = pGeometry->m_SurfaceItems[i];
+		if (!draw.m_bFlat)
+			ApplyBrushTextureTransform(pGeometry->m_Looks[i].m_pMaterial, item);
 		item.m_flBlend = draw.m_flBlend;
 		std::copy_n(draw.m_flColourModulation, 3, item.m_flColourModulation);
 		AppendPasses(std::move(item), passes, items);

@@ -13,8 +13,9 @@
 #include <span>
 #include <vector>
 
-// The passes of a surface: its material's, or one of the plain unlit shader.
-std::vector<DrawShading_t> SurfacePasses(const SurfaceLook_t &look);
+// The passes of a surface: its material's (its proxies bound with pProxyData,
+// the renderable drawn or null), or one of the plain unlit shader.
+std::vector<DrawShading_t> SurfacePasses(const SurfaceLook_t &look, void *pProxyData = nullptr);
 
 // DRAW_ITEM_WORLD_FACE items of a batch of the world's faces; a water batch's
 // surface is raised by flWaterZAdjust.
@@ -33,11 +34,15 @@ struct BrushModelDraw_t
 	float m_flColourModulation[3] = {1.0f, 1.0f, 1.0f};
 	// One flat colour, unlit, over what is there (a shadow's silhouette).
 	bool m_bFlat = false;
+	// The client renderable drawn, given to the materials' proxies (null: none).
+	void *m_pProxyData = nullptr;
 };
 
 // DRAW_ITEM_BRUSH_MODEL items of a brush model's faces, one for each surface
 // and pass; blended by alpha when its blend is below 1. With bLightsFixed (no
 // light but the level's own reaches it), the lit faces of an entity drawn
-// where it was drawn before are the scene's, built once.
+// where it was drawn before are the scene's, built once. A material with a
+// "$basetexturetransform" matrix moves its faces' texture coordinates by it,
+// and its items' text names the offset ("texture offset S T").
 void AppendBrushModelItems(CLevelScene &scene, const CModelFaces &faces, const BrushModelDraw_t &draw,
 						   std::span<const SceneLight_t> lights, bool bLightsFixed, std::vector<DrawItem_t> &items);

@@ -1,14 +1,17 @@
 // The UI surface records its rectangles, lines and text into the draw list in
 // screen pixels: a filled rectangle as one quad, an outline as four one-pixel
 // bars, a line between pixel centres, and text as one quad per glyph sampling
-// the glyph atlas, the pen moving on by each glyph's advance.
+// the glyph atlas, the pen moving on by each glyph's advance. While a panel is
+// drawn in the world the same pixels are meshes laid on its rectangle.
 #include "recordedview.h"
 
 #include "engine/render/glyphatlas.h"
 #include "interfaces/imatsystemsurface.h"
 #include "interfaces/iqguisurface.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/mathlib/matrix4x4.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -65,6 +68,43 @@ TEST_F(SurfaceItemsTest, RectanglesAreQuadsInTheColourSet)
 	EXPECT_FLOAT_EQ(outline.m_Vertices[0].m_flColour[3], 0.2f);
 	EXPECT_EQ(outline.m_Shading.m_eBlend, RENDER_BLEND_ALPHA);
 	EXPECT_TRUE(items[2].m_Vertices.empty());
+}
+
+TEST_F(SurfaceItemsTest, APanelDrawnInTheWorldLiesOnItsRectangle)
+{
+	// The rectangle's top-left corner at (100 0 50), its width along +x and its
+	// height down -y: 200 x 100 pixels on 40 x 20 units.
+	Matrix4x4 panelToWorld;
+	panelToWorld.SetFromOriginAngles(Vector(100, 0, 50), QAngle(0, 0, 0));
+	const std::vector<DrawItem_t> items = Drawn([&] {
+		m_pSurface->BeginPanelInWorld(7, panelToWorld, 200, 100, 40.0f, 20.0f);
+		m_pSurface->DrawSetColor(0, 0, 255, 255);
+		m_pSurface->DrawFilledRect(0, 0, 200, 100);
+		m_pSurface->DrawFilledRect(100, 50, 200, 100);
+		m_pGui->DrawSetTextPos(0, 0);
+		m_pGui->DrawPrintText(L"hi", 2);
+		m_pSurface->EndPanelInWorld();
+		m_pSurface->DrawFilledRect(10, 20, 30, 40);
+	});
+	ASSERT_EQ(items.size(), 4u);
+	for (int i = 0; i < 3; ++i)
+	{
+		EXPECT_EQ(items[i].m_eKind, DRAW_ITEM_MESH) << i;
+		EXPECT_TRUE(items[i].m_Shading.m_bDepthTest) << i;
+		EXPECT_EQ(items[i].m_strText.rfind("qgui panel 7", 0), 0u) << items[i].m_strText;
+	}
+	const auto bounds = [](const DrawItem_t &item)
+	{
+		Bounds_t box;
+		std::copy_n(item.m_flMins, 3, box.m_flMins);
+		std::copy_n(item.m_flMaxs, 3, box.m_flMaxs);
+		return box;
+	};
+	ExpectBounds(bounds(items[0]), Vector(100, -20, 50), Vector(140, 0, 50), "the whole panel");
+	ExpectBounds(bounds(items[1]), Vector(120, -20, 50), Vector(140, -10, 50), "its lower right quarter");
+	EXPECT_EQ(items[2].m_strText, "qgui panel 7: hi");
+	EXPECT_EQ(items[3].m_eKind, DRAW_ITEM_QUAD_2D) << "after the panel, pixels are the screen's again";
+	ExpectBounds(bounds(items[3]), Vector(10, 20, 0), Vector(30, 40, 0), "on the screen");
 }
 
 TEST_F(SurfaceItemsTest, ALineRunsBetweenPixelCentres)

@@ -1,0 +1,48 @@
+#include "cl_dll/clientworld/qguiscreenpanel.h"
+
+#include "cl_dll/clientworld/c_qguiscreen.h"
+#include "cl_dll/clientworld/screenresfiles.h"
+#include "cl_dll/hud/panelmetaclassmgr.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+
+namespace qguiscreenpanel
+{
+constexpr int DEFAULT_PIXELS_WIDE = 240;
+constexpr int DEFAULT_PIXELS_HIGH = 160;
+
+CPanelFactory<CQGuiScreenPanel, QGuiScreenInitData_t> g_ScreenPanelFactory;
+
+// Installs the type when the library loads.
+struct ScreenPanelTypeInstaller_t
+{
+	ScreenPanelTypeInstaller_t() { PanelMetaClassMgr().InstallPanelType("qgui_screen_panel", &g_ScreenPanelFactory); }
+} g_ScreenPanelTypeInstaller;
+} // namespace qguiscreenpanel
+
+CQGuiScreenPanel::CQGuiScreenPanel(qgui::Panel *pParent, const char *pszName) : qgui::EditablePanel(pParent, pszName)
+{
+}
+
+bool CQGuiScreenPanel::InitFromScript(KeyValues *pKeyValues, QGuiScreenInitData_t *pInitData)
+{
+	if (!pKeyValues)
+		return false;
+	const char *pszResFile = pKeyValues->GetString("resfile", "");
+	if (pszResFile && *pszResFile)
+	{
+		LoadScreenResFile(pszResFile);
+		LoadControlSettings(pszResFile);
+	}
+	const int nWide = pKeyValues->GetInt("pixelswide", qguiscreenpanel::DEFAULT_PIXELS_WIDE);
+	const int nHigh = pKeyValues->GetInt("pixelshigh", qguiscreenpanel::DEFAULT_PIXELS_HIGH);
+	if (nWide < 1 || nHigh < 1)
+		return false;
+	if (pInitData)
+	{
+		m_hScreenEntity = pInitData->m_pScreenEntity;
+		if (auto *pScreen = dynamic_cast<C_QGuiScreen *>(pInitData->m_pScreenEntity))
+			pScreen->m_bAcceptsInput = pKeyValues->GetInt("acceptsinput", 1) != 0;
+	}
+	SetBounds(0, 0, nWide, nHigh);
+	return true;
+}
