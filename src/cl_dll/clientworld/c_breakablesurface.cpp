@@ -215,10 +215,7 @@ bool C_BreakableSurface::IsPanelIntact(int nColumn, int nRow) const
 
 void C_BreakableSurface::SetPanelIntact(int nColumn, int nRow, bool bIntact)
 {
-	if (!IsPanelInGrid(nColumn, nRow))
-		return;
-	uint8_t &bits = PanelBits(nColumn, nRow);
-	bits = static_cast<uint8_t>(bIntact ? (bits | PANEL_INTACT) : (bits & ~PANEL_INTACT));
+	SetPanelFlag(nColumn, nRow, PANEL_INTACT, bIntact);
 }
 
 bool C_BreakableSurface::PanelNeedsUpdate(int nColumn, int nRow) const
@@ -228,10 +225,15 @@ bool C_BreakableSurface::PanelNeedsUpdate(int nColumn, int nRow) const
 
 void C_BreakableSurface::SetPanelNeedsUpdate(int nColumn, int nRow, bool bNeedsUpdate)
 {
+	SetPanelFlag(nColumn, nRow, PANEL_NEEDS_UPDATE, bNeedsUpdate);
+}
+
+void C_BreakableSurface::SetPanelFlag(int nColumn, int nRow, uint8_t flag, bool bOn)
+{
 	if (!IsPanelInGrid(nColumn, nRow))
 		return;
 	uint8_t &bits = PanelBits(nColumn, nRow);
-	bits = static_cast<uint8_t>(bNeedsUpdate ? (bits | PANEL_NEEDS_UPDATE) : (bits & ~PANEL_NEEDS_UPDATE));
+	bits = static_cast<uint8_t>(bOn ? (bits | flag) : (bits & ~flag));
 }
 
 int C_BreakableSurface::PanelStyle(int nColumn, int nRow) const
@@ -471,13 +473,9 @@ void C_BreakableSurface::DrawIntactStrips(IBrushSurface *pBrushSurface)
 {
 	m_pPieceTexture = m_SolidPieceTexture;
 	breakablesurface::BindPaneMaterial(m_PanelMaterial, static_cast<IClientRenderable *>(this));
-	QAngle angles;
-	VectorToAngles(-m_vNormal, angles);
-	Vector right;
-	Vector up;
-	AnglesToVectors(angles, nullptr, &right, &up);
-	const Vector panelRight = right * m_flPanelWidth;
-	const Vector panelUp = up * m_flPanelHeight;
+	Vector panelRight;
+	Vector panelUp;
+	PanelSides(panelRight, panelUp);
 	const uint32_t nWhite = breakablesurface::PackedArgb(1.0f, 1.0f, 1.0f, 1.0f);
 	for (int nColumn = 0; nColumn < GridWide(); ++nColumn)
 	{
@@ -502,15 +500,22 @@ void C_BreakableSurface::DrawIntactStrips(IBrushSurface *pBrushSurface)
 	}
 }
 
-void C_BreakableSurface::DrawPieceList(IBrushSurface *pBrushSurface)
+void C_BreakableSurface::PanelSides(Vector &panelRight, Vector &panelUp) const
 {
 	QAngle angles;
 	VectorToAngles(-m_vNormal, angles);
 	Vector right;
 	Vector up;
 	AnglesToVectors(angles, nullptr, &right, &up);
-	const Vector panelRight = right * m_flPanelWidth;
-	const Vector panelUp = up * m_flPanelHeight;
+	panelRight = right * m_flPanelWidth;
+	panelUp = up * m_flPanelHeight;
+}
+
+void C_BreakableSurface::DrawPieceList(IBrushSurface *pBrushSurface)
+{
+	Vector panelRight;
+	Vector panelUp;
+	PanelSides(panelRight, panelUp);
 	const uint32_t nWhite = breakablesurface::PackedArgb(1.0f, 1.0f, 1.0f, 1.0f);
 	int nLastKind = -1;
 	int nLastStyle = -1;
@@ -534,13 +539,9 @@ void C_BreakableSurface::DrawPieceList(IBrushSurface *pBrushSurface)
 
 void C_BreakableSurface::DrawTintedPieceList(IBrushSurface *pBrushSurface)
 {
-	QAngle angles;
-	VectorToAngles(-m_vNormal, angles);
-	Vector right;
-	Vector up;
-	AnglesToVectors(angles, nullptr, &right, &up);
-	const Vector panelRight = right * m_flPanelWidth;
-	const Vector panelUp = up * m_flPanelHeight;
+	Vector panelRight;
+	Vector panelUp;
+	PanelSides(panelRight, panelUp);
 	const Vector lift = m_vNormal * breakablesurface::TINT_OFFSET;
 	const uint32_t nTint = breakablesurface::PackedArgb(breakablesurface::TINT_COLOUR[0],
 														breakablesurface::TINT_COLOUR[1],

@@ -122,6 +122,10 @@ private:
 	int GridWide() const;
 	int GridHigh() const;
 	uint8_t &PanelBits(int nColumn, int nRow) { return m_nPanelBits[nColumn * MAX_NUM_PANELS + nRow]; }
+	// One panel's sides across and up the pane, facing the way the pane faces.
+	void PanelSides(Vector &panelRight, Vector &panelUp) const;
+	// Sets or clears one bit of a panel's state inside the grid.
+	void SetPanelFlag(int nColumn, int nRow, uint8_t flag, bool bOn);
 	uint8_t PanelBits(int nColumn, int nRow) const { return m_nPanelBits[nColumn * MAX_NUM_PANELS + nRow]; }
 	// The drawing passes, each quad written with the surface's own coordinates.
 	void DrawIntactStrips(IBrushSurface *pBrushSurface);

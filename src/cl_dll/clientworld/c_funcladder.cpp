@@ -11,7 +11,6 @@
 #include "game_shared/mapdata/keyparsing.h"
 #include "game_shared/viewvectors.h"
 #include "interfaces/contents.h"
-#include "ostrum1/mathlib/transform3x4.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -122,25 +121,14 @@ bool C_FuncLadder::KeyValue(const char *pszKeyName, const char *pszValue)
 	return BaseClass::KeyValue(pszKeyName, pszValue);
 }
 
-Vector C_FuncLadder::MountPointToWorld(const Vector &point)
-{
-	const Vector local = GetLocalOrigin() + point;
-	const C_BaseEntity *pParent = GetMoveParent();
-	if (!pParent)
-		return local;
-	Vector world;
-	TransformPoint(local, pParent->EntityToWorldTransform(), world);
-	return world;
-}
-
 void C_FuncLadder::GetTopPosition(Vector &top)
 {
-	top = MountPointToWorld(m_vecPlayerMountPositionTop);
+	ParentSpaceToWorld(GetLocalOrigin() + m_vecPlayerMountPositionTop, top);
 }
 
 void C_FuncLadder::GetBottomPosition(Vector &bottom)
 {
-	bottom = MountPointToWorld(m_vecPlayerMountPositionBottom);
+	ParentSpaceToWorld(GetLocalOrigin() + m_vecPlayerMountPositionBottom, bottom);
 }
 
 void C_FuncLadder::ComputeLadderDir(Vector &dir)

@@ -71,7 +71,4 @@ public:
 	Vector m_vecPlayerMountPositionBottom{0.0f, 0.0f, 0.0f};
 	bool m_bDisabled = false;
 	bool m_bFakeLadder = false;
-
-private:
-	Vector MountPointToWorld(const Vector &point);
 };

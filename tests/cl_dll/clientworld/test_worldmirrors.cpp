@@ -16,6 +16,7 @@
 #include "cl_dll/clientworld/c_handletest.h"
 #include "cl_dll/recvtables/clientclasslookup.h"
 #include "cl_dll/view/iviewrender.h"
+#include "cl_dll/view/stubviewrender.h"
 #include "cl_dll/view/viewrenderconvars.h"
 #include "cl_dll/view/viewstate.h"
 #include "interfaces/contents.h"
@@ -57,46 +58,6 @@ public:
 	std::vector<Draw> m_Draws;
 };
 
-// A view whose frustum the test sets.
-class CFrustumViewRender final : public IViewRender
-{
-public:
-	void Init() override {}
-	void LevelInit() override {}
-	void Shutdown() override {}
-	void SetUpView() override {}
-	void Render(const vrect_t &) override {}
-	void RenderView(const ViewSetup &, bool) override {}
-	int GetDrawFlags() override { return 0; }
-	void StartPitchDrift() override {}
-	void StopPitchDrift() override {}
-	const ViewFrustum_t &GetFrustum() override { return m_Frustum; }
-	bool ShouldDrawBrushModels() override { return true; }
-	const ViewSetup &GetViewSetup() const override { return m_View; }
-	void AddVisOrigin(const Vector &) override {}
-	void DisableVis() override {}
-	int GetViewCounter() const override { return 0; }
-	int GetViewValue() const override { return 0; }
-	void SetCheapWaterStartDistance(float) override {}
-	void SetCheapWaterEndDistance(float) override {}
-	void GetWaterLODParams(float &flStart, float &flEnd) override { flStart = flEnd = 0.0f; }
-	void DriftPitch() override {}
-	void SetScreenOverlayMaterial(IQMaterial *) override {}
-	IQMaterial *GetScreenOverlayMaterial() override { return nullptr; }
-	void WriteSaveGameScreenshot(const char *) override {}
-	void DrawVoiceSpeakerIcons() override {}
-
-	// Every plane faces +x from x = 0: a point is in view when x >= 0.
-	void LookAlongX()
-	{
-		for (ViewPlane_t &plane : m_Frustum.m_Planes)
-			plane = ViewPlane_t{Vector(1, 0, 0), 0.0f};
-	}
-
-	ViewFrustum_t m_Frustum{};
-	ViewSetup m_View{};
-};
-
 class WorldMirrorsTest : public baseentitytest::BaseEntityTest
 {
 protected:
@@ -128,7 +89,7 @@ protected:
 	CScopedConVar m_LodEnable{"lod_Enable", "1"};
 	// The fakes the tests install, alive until the entities are gone.
 	testsupport::CFakeEngineClient m_Engine;
-	CFrustumViewRender m_FrustumView;
+	CStubViewRender m_FrustumView;
 	CBrushDrawRecorder m_BrushDraws;
 };
 } // namespace worldmirrorstest

@@ -10,6 +10,7 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/view/iviewrender.h"
+#include "cl_dll/view/stubviewrender.h"
 #include "cl_dll/view/viewstate.h"
 #include "interfaces/viewsetup.h"
 
@@ -37,42 +38,6 @@ public:
 
 	Vector m_vecAttachmentOrigin{0.0f, 0.0f, 0.0f};
 	QAngle m_angAttachmentAngles{0.0f, 0.0f, 0.0f};
-};
-
-// A view renderer whose view set-up is only what the test gives it, whatever
-// frames earlier tests ran through the real one.
-class CFixedViewRender final : public IViewRender
-{
-public:
-	void Init() override {}
-	void LevelInit() override {}
-	void Shutdown() override {}
-	void SetUpView() override {}
-	void Render(const vrect_t &) override {}
-	void RenderView(const ViewSetup &, bool) override {}
-	int GetDrawFlags() override { return 0; }
-	void StartPitchDrift() override {}
-	void StopPitchDrift() override {}
-	const ViewFrustum_t &GetFrustum() override { return m_Frustum; }
-	bool ShouldDrawBrushModels() override { return true; }
-	const ViewSetup &GetViewSetup() const override { return m_View; }
-	void AddVisOrigin(const Vector &) override {}
-	void DisableVis() override {}
-	int GetViewCounter() const override { return 0; }
-	int GetViewValue() const override { return 0; }
-	void SetCheapWaterStartDistance(float) override {}
-	void SetCheapWaterEndDistance(float) override {}
-	void GetWaterLODParams(float &flStart, float &flEnd) override { flStart = flEnd = 0.0f; }
-	void DriftPitch() override {}
-	void SetScreenOverlayMaterial(IQMaterial *) override {}
-	IQMaterial *GetScreenOverlayMaterial() override { return nullptr; }
-	void WriteSaveGameScreenshot(const char *) override {}
-	void DrawVoiceSpeakerIcons() override {}
-
-	ViewSetup m_View{};
-
-private:
-	ViewFrustum_t m_Frustum{};
 };
 
 class LocalSpaceEmitterTest : public ParticleTest
@@ -114,7 +79,7 @@ protected:
 			EXPECT_NEAR(a[axis], b[axis], 1e-3f) << pszWhat << " axis " << axis;
 	}
 
-	CFixedViewRender m_FixedView;
+	CStubViewRender m_FixedView;
 	IViewRender *m_pSavedViewRender = g_pViewRender;
 	std::unique_ptr<CAttachmentHolder> m_pHolder;
 	ParticleEffectPtr m_pEmitter;

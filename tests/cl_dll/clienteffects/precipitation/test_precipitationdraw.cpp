@@ -12,6 +12,7 @@
 #include "cl_dll/clienteffects/precipitation/precipitationstreak.h"
 #include "cl_dll/clienteffects/precipitation/precipitationstreakbatch.h"
 #include "cl_dll/view/iviewrender.h"
+#include "cl_dll/view/stubviewrender.h"
 #include "cl_dll/view/viewstate.h"
 
 #include <algorithm>
@@ -24,42 +25,6 @@ namespace precipitationdrawtest
 using glowrendertest::CGlowMaterialSystem;
 using glowrendertest::CGlowRenderContext;
 using glowrendertest::DrawnMesh_t;
-
-// A view renderer that answers only the draw flags the test sets.
-class CFlagsViewRender final : public IViewRender
-{
-public:
-	void Init() override {}
-	void LevelInit() override {}
-	void Shutdown() override {}
-	void SetUpView() override {}
-	void Render(const vrect_t &) override {}
-	void RenderView(const ViewSetup &, bool) override {}
-	int GetDrawFlags() override { return m_nDrawFlags; }
-	void StartPitchDrift() override {}
-	void StopPitchDrift() override {}
-	const ViewFrustum_t &GetFrustum() override { return m_Frustum; }
-	bool ShouldDrawBrushModels() override { return true; }
-	const ViewSetup &GetViewSetup() const override { return m_View; }
-	void AddVisOrigin(const Vector &) override {}
-	void DisableVis() override {}
-	int GetViewCounter() const override { return 0; }
-	int GetViewValue() const override { return 0; }
-	void SetCheapWaterStartDistance(float) override {}
-	void SetCheapWaterEndDistance(float) override {}
-	void GetWaterLODParams(float &flStart, float &flEnd) override { flStart = flEnd = 0.0f; }
-	void DriftPitch() override {}
-	void SetScreenOverlayMaterial(IQMaterial *) override {}
-	IQMaterial *GetScreenOverlayMaterial() override { return nullptr; }
-	void WriteSaveGameScreenshot(const char *) override {}
-	void DrawVoiceSpeakerIcons() override {}
-
-	int m_nDrawFlags = 0;
-
-private:
-	ViewFrustum_t m_Frustum{};
-	ViewSetup m_View{};
-};
 
 // Far behind the volumes on -x, looking along +x, so every drop is in front.
 const Vector PRECIP_TEST_EYE(-5000.0f, 0.0f, 200.0f);
@@ -103,7 +68,7 @@ protected:
 
 	CGlowRenderContext m_Context;
 	CGlowMaterialSystem m_Materials{m_Context};
-	CFlagsViewRender m_ViewRender;
+	CStubViewRender m_ViewRender;
 	CScopedConVar m_DrawRain{"r_DrawRain", "1"};
 	CScopedConVar m_Profile{"r_RainProfile", "0"};
 
