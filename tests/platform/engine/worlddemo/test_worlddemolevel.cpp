@@ -1,6 +1,8 @@
-// The world sample level plays through: every world entity of it stands and
-// the input script runs to its end.
+// The world sample level plays through: every world entity of it stands, the
+// input script runs to its end and the player looks from its own eyes.
 #include "worlddemorun.h"
+
+#include "support/outputlines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,5 +18,21 @@ TEST(WorldDemoLevelTest, LevelPlaysItsScriptWithEveryEntity)
 								 "qgui_screen"})
 		EXPECT_NE(run.m_Result.m_Output.find(pszClass), std::string::npos) << pszClass;
 	EXPECT_TRUE(std::filesystem::exists(run.m_Picture)) << run.m_strAll;
+}
+
+// The script turns the camera to first person: the last frame's view draws
+// the local player's body nowhere (its shadow is still rendered).
+TEST(WorldDemoLevelTest, ThePlayerLooksFromItsOwnEyes)
+{
+	const worlddemo::WorldDemoRun_t &run = worlddemo::WorldDemoRun();
+	ASSERT_EQ(run.m_Result.m_nExitCode, 0) << run.m_strAll;
+	const std::string &output = run.m_Result.m_Output;
+	const size_t at = output.rfind("draw_list: frame ");
+	ASSERT_NE(at, std::string::npos) << run.m_strAll;
+	const std::string lastFrame = output.substr(at);
+	// The body is there to be drawn: its shadow is.
+	EXPECT_FALSE(testsupport::LinesWith(lastFrame, "\"models/player/vt_tamsel.mdl\"").empty()) << lastFrame;
+	for (const std::string &line : testsupport::LinesWith(lastFrame, "scope \"C_BaseAnimating::InternalDrawModel\""))
+		EXPECT_EQ(line.find(" entity 1 "), std::string::npos) << line;
 }
 }
