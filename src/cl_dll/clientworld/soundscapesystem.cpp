@@ -20,6 +20,8 @@
 #include "qstdlib/random.h"
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,10 +49,27 @@ float DrawInterval(const char *pszText)
 	return RandomInInterval(ParseInterval(pszText));
 }
 
+// Pitches and sound levels go to the engine as bytes: a value drawn from a script is
+// held to 0..255, and one that is no number at all gives 0.
+int SoundByteValue(float flValue)
+{
+	if (!(flValue >= 0.0f))
+		return 0;
+	return static_cast<int>(std::min(flValue, 255.0f));
+}
+
+// A script's position number moved by the start position of the soundscape playing it;
+// a sum beyond the range of int stays at its end (no such position exists either way).
+int ShiftedPosition(int nPosition, int nStartPosition)
+{
+	const long long nSum = static_cast<long long>(nPosition) + nStartPosition;
+	return static_cast<int>(std::clamp<long long>(nSum, INT_MIN, INT_MAX));
+}
+
 // The level of an "attenuation" of a: 0 for none, else 50 + 20 / a.
 int AttenuationLevel(float flAttenuation)
 {
-	return flAttenuation == 0.0f ? 0 : static_cast<int>(50.0f + 20.0f / flAttenuation);
+	return flAttenuation == 0.0f ? 0 : SoundByteValue(50.0f + 20.0f / flAttenuation);
 }
 
 bool IsSoundLevelName(const char *pszText)
@@ -381,17 +400,17 @@ void C_SoundscapeSystem::HandlePlayLooping(KeyValues *pBlock, const SoundscapeRu
 		if (Q_stricmp(pszKey, "volume") == 0)
 			flVolume = soundscapes::DrawInterval(pKey->GetString()) * params.m_flMasterVolume;
 		else if (Q_stricmp(pszKey, "pitch") == 0)
-			nPitch = static_cast<int>(soundscapes::DrawInterval(pKey->GetString()));
+			nPitch = soundscapes::SoundByteValue(soundscapes::DrawInterval(pKey->GetString()));
 		else if (Q_stricmp(pszKey, "wave") == 0)
 			pszWave = pKey->GetString();
 		else if (Q_stricmp(pszKey, "position") == 0)
-			nPosition = pKey->GetInt() + params.m_nStartPosition;
+			nPosition = soundscapes::ShiftedPosition(pKey->GetInt(), params.m_nStartPosition);
 		else if (Q_stricmp(pszKey, "attenuation") == 0)
 			nSoundLevel = soundscapes::AttenuationLevel(soundscapes::DrawInterval(pKey->GetString()));
 		else if (Q_stricmp(pszKey, "soundlevel") == 0)
 			nSoundLevel = soundscapes::IsSoundLevelName(pKey->GetString())
 							  ? TextToSoundLevel(pKey->GetString())
-							  : static_cast<int>(soundscapes::DrawInterval(pKey->GetString()));
+							  : soundscapes::SoundByteValue(soundscapes::DrawInterval(pKey->GetString()));
 		else if (Q_stricmp(pszKey, "suppress_on_restore") == 0)
 			bSuppress = pKey->GetInt() != 0;
 		else
@@ -458,7 +477,7 @@ void C_SoundscapeSystem::HandlePlayRandom(KeyValues *pBlock, const SoundscapeRun
 			if (Q_stricmp(pKey->GetString(), "random") == 0)
 				random.m_bRandomPosition = true;
 			else
-				nPosition = pKey->GetInt() + params.m_nStartPosition;
+				nPosition = soundscapes::ShiftedPosition(pKey->GetInt(), params.m_nStartPosition);
 		}
 		else if (Q_stricmp(pszKey, "suppress_on_restore") == 0)
 		{
@@ -522,20 +541,21 @@ void C_SoundscapeSystem::HandlePlaySoundscape(KeyValues *pBlock, const Soundscap
 		}
 		else if (Q_stricmp(pszKey, "position") == 0)
 		{
-			nested.m_nStartPosition = pKey->GetInt() + params.m_nStartPosition;
+			nested.m_nStartPosition = soundscapes::ShiftedPosition(pKey->GetInt(), params.m_nStartPosition);
 		}
 		else if (Q_stricmp(pszKey, "positionoverride") == 0)
 		{
 			if (params.m_nPositionOverride < 0)
 			{
-				nested.m_nPositionOverride = pKey->GetInt() + params.m_nStartPosition;
+				nested.m_nPositionOverride = soundscapes::ShiftedPosition(pKey->GetInt(), params.m_nStartPosition);
 				nested.m_nAmbientPositionOverride = nested.m_nPositionOverride;
 			}
 		}
 		else if (Q_stricmp(pszKey, "ambientpositionoverride") == 0)
 		{
 			if (params.m_nAmbientPositionOverride < 0)
-				nested.m_nAmbientPositionOverride = pKey->GetInt() + params.m_nStartPosition;
+				nested.m_nAmbientPositionOverride =
+					soundscapes::ShiftedPosition(pKey->GetInt(), params.m_nStartPosition);
 		}
 		else
 		{
@@ -676,7 +696,7 @@ void C_SoundscapeSystem::PlayOneRandomSound(SoundscapeRandom &random)
 	if (!pszWave[0])
 		return;
 	const float flVolume = RandomInInterval(random.m_Volume) * random.m_flMasterVolume;
-	const int nPitch = static_cast<int>(RandomInInterval(random.m_Pitch));
+	const int nPitch = soundscapes::SoundByteValue(RandomInInterval(random.m_Pitch));
 	if (random.m_bAmbient)
 	{
 		soundscapes::EmitAmbient(pszWave, flVolume, nPitch, 0);
@@ -684,8 +704,8 @@ void C_SoundscapeSystem::PlayOneRandomSound(SoundscapeRandom &random)
 	}
 	if (random.m_bRandomPosition)
 		random.m_vecPosition = RandomListenerOffset();
-	soundscapes::EmitSoundscapeSound(pszWave, flVolume, static_cast<int>(RandomInInterval(random.m_SoundLevel)),
-									 nPitch, 0, random.m_vecPosition);
+	const int nSoundLevel = soundscapes::SoundByteValue(RandomInInterval(random.m_SoundLevel));
+	soundscapes::EmitSoundscapeSound(pszWave, flVolume, nSoundLevel, nPitch, 0, random.m_vecPosition);
 }
 
 Vector C_SoundscapeSystem::RandomListenerOffset() const

@@ -1,6 +1,6 @@
 // The client mode: key routing (the engine's key capture, chat bindings,
 // spectator keys, the journal, the weapon), the "QGUIMenu" message, the
-// third-person camera's distance, the game's crosshair rule and its viewport.
+// third-person camera's distance and its trace, the game's crosshair rule and its viewport.
 #include "support/fakeengineclient.h"
 #include "support/testsupport.h"
 
@@ -8,11 +8,14 @@
 #include "cl_dll/clientframework/clientmode/clientmodeplayer.h"
 #include "cl_dll/clientframework/clientmode/clientmodeqdnormal.h"
 #include "cl_dll/clientframework/clientmode/hudviewport.h"
+#include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/input/input.h"
 #include "cl_dll/hud/hudcredits.h"
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "game_shared/usermessages.h"
+#include "interfaces/contents.h"
+#include "interfaces/ienginetraceclient.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/viewsetup.h"
 #include "ostrum1/keyvalues/keyvalues.h"
@@ -209,6 +212,65 @@ TEST_F(ClientModeTest, TheThirdPersonDistanceApproachesTheIdealAndKeepsItsMinimu
 	mindistance.SetValue(mindistance.GetDefault());
 	g_pCVar = pOldCvar;
 	g_pFrameState = pOldGlobals;
+}
+
+// A trace service whose only entity is a body around the eye: a trace that may
+// hit it starts inside it and stops at once.
+class CBodyAroundTheEye final : public IEngineTraceClient
+{
+public:
+	int GetPointContents(const Vector &) override { return 0; }
+	void ClipRayToEntity(const raydesc_t &, unsigned int, IHandleEntity *, traceresult_t *) override {}
+	void TraceRay(const raydesc_t &ray, unsigned int contentsMask, ITraceFilter *pFilter,
+				  traceresult_t *pTrace) override
+	{
+		*pTrace = traceresult_t();
+		pTrace->m_vecStartPos = ray.m_vecStart + ray.m_vecStartOffset;
+		const bool bHit = !pFilter || pFilter->ShouldHitEntity(static_cast<IClientUnknown *>(m_pBody), contentsMask);
+		pTrace->m_flFraction = bHit ? 0.0f : 1.0f;
+		pTrace->m_bStartSolid = bHit;
+		pTrace->m_vecEndPos = pTrace->m_vecStartPos + ray.m_vecDelta * pTrace->m_flFraction;
+	}
+	void SweepCollideable(ICollideable *, const Vector &, const Vector &, const QAngle &, unsigned int,
+						  ITraceFilter *, traceresult_t *) override
+	{
+	}
+	int GetStatByIndex(int, bool) override { return 0; }
+
+	C_BaseEntity *m_pBody = nullptr;
+};
+
+TEST_F(ClientModeTest, TheThirdPersonCameraPassesOverTheBodyAroundTheEye)
+{
+	ConVar &idealdist = *static_cast<ConVar *>(ConCommandBase::FindCommand("cam_idealdist"));
+	CCameraConsole console;
+	console.m_Vars = {{"cam_idealdist", &idealdist}};
+	CSharedFrameState globals;
+	globals.m_flFrameTime = 0.0f;
+	C_BaseEntity body;
+	body.SetSolid(SOLIDTYPE_BOX);
+	CBodyAroundTheEye trace;
+	trace.m_pBody = &body;
+	IQEngineCvar *pOldCvar = g_pCVar;
+	CSharedFrameState *pOldGlobals = g_pFrameState;
+	IEngineTraceClient *pOldTrace = g_pEngineTrace;
+	g_pCVar = &console;
+	g_pFrameState = &globals;
+	g_pEngineTrace = &trace;
+	ClientInput().CameraToThirdPerson();
+
+	// The camera's mask has no creature bit: a studio body does not stop it, so
+	// the camera stays at its starting distance behind the eye.
+	ViewSetup setup;
+	setup.origin = Vector(10.0f, 20.0f, 64.0f);
+	m_Mode.OverrideView(&setup);
+	EXPECT_FLOAT_EQ(m_Mode.GetCameraDistance(), 200.0f);
+	EXPECT_FLOAT_EQ((setup.origin - Vector(10.0f, 20.0f, 64.0f)).Length(), 200.0f);
+
+	ClientInput().CameraToFirstPerson();
+	g_pCVar = pOldCvar;
+	g_pFrameState = pOldGlobals;
+	g_pEngineTrace = pOldTrace;
 }
 
 // A viewport panel that records what it is given.

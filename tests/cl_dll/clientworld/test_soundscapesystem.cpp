@@ -367,6 +367,58 @@ TEST_F(SoundscapeSystemTest, PositionsWithoutTheirBitAndEntriesWithoutVolumeOrWa
 	EXPECT_TRUE(m_EngineSound.m_AmbientSounds.empty());
 }
 
+TEST_F(SoundscapeSystemTest, PitchesAndSoundLevelsBeyondAByteOrNoNumberAreHeldToZeroTo255)
+{
+	struct Case
+	{
+		const char *m_pszEntry;
+		const char *m_pszValues;
+		int m_nPitch;
+		int m_nSoundLevel;
+	};
+	const Case cases[] = {
+		{"playlooping", "\"pitch\" \"130\" \"soundlevel\" \"80\"", 130, 80},
+		{"playlooping", "\"pitch\" \"2e22\" \"soundlevel\" \"1e30\"", 255, 255},
+		{"playlooping", "\"pitch\" \"-7\" \"soundlevel\" \"nan\"", 0, 0},
+		// The comma keeps the text from being read as a number and printed back as 0.000000.
+		{"playlooping", "\"pitch\" \"nan\" \"attenuation\" \"1e-30,\"", 0, 255},
+		{"playrandom", "\"pitch\" \"2e22\" \"soundlevel\" \"-1e30\"", 255, 0},
+		{"playrandom", "\"pitch\" \"nan\" \"attenuation\" \"1e-30,\"", 0, 255},
+	};
+	for (const Case &c : cases)
+	{
+		System().Shutdown();
+		m_EngineSound.m_Sounds.clear();
+		// Either entry reads the keys it knows and passes over the others.
+		const std::string text = std::string("\"Case\" { \"") + c.m_pszEntry +
+								 "\" { \"wave\" \"x.wav\" \"volume\" \"1\" \"time\" \"0\" \"position\" \"0\"" +
+								 " \"rndwave\" { \"w\" \"x.wav\" } " + c.m_pszValues + " } }";
+		System().Scripts().LoadScriptText("scripts/case.txt", text.c_str());
+		Apply("Case", m_pScape, 0x1);
+		Frame(0.1f);
+		ASSERT_FALSE(m_EngineSound.m_Sounds.empty()) << c.m_pszValues;
+		EXPECT_EQ(m_EngineSound.m_Sounds.back().m_nPitch, c.m_nPitch) << c.m_pszValues;
+		EXPECT_EQ(m_EngineSound.m_Sounds.back().m_nSoundLevel, c.m_nSoundLevel) << c.m_pszValues;
+		System().LevelShutdownPostEntity();
+	}
+}
+
+TEST_F(SoundscapeSystemTest, PositionsSummedBeyondTheRangeOfIntPlayNothing)
+{
+	System().Shutdown();
+	System().Scripts().LoadScriptText("scripts/case.txt", R"(
+"Case" { "playsoundscape" { "name" "Mid" "position" "2147483647" } }
+"Mid" { "playsoundscape" { "name" "Leaf" "position" "2147483647" "ambientpositionoverride" "2147483647" } }
+"Leaf" { "playlooping" { "wave" "x.wav" "volume" "1" "position" "2147483647" }
+	"playrandom" { "time" "0" "position" "2147483647" "rndwave" { "w" "x.wav" } } }
+)");
+	Apply("Case", m_pScape, 0xFF);
+	Frame(0.1f);
+	EXPECT_TRUE(System().Loops().empty());
+	EXPECT_TRUE(System().Randoms().empty());
+	EXPECT_TRUE(m_EngineSound.m_Sounds.empty());
+}
+
 TEST_F(SoundscapeSystemTest, RandomSoundsPlayFirstAfterHalfADrawThenAfterEachDrawRoundTheListener)
 {
 	Apply("Test.Birds", m_pScape);

@@ -5,11 +5,13 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/clientmode/clientmodeplayer.h"
 #include "cl_dll/clientframework/input/iinput.h"
+#include "cl_dll/clientframework/util/clienttraces.h"
 #include "cl_dll/clientworld/screenresfiles.h"
 #include "cl_dll/hud/baseviewport.h"
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "cl_dll/hud/qdtvcamera.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "game_shared/player/playerflags.h"
 #include "game_shared/usermessages.h"
 #include "interfaces/contents.h"
@@ -199,7 +201,8 @@ void ClientModeShared::OverrideThirdPersonView(ViewSetup *pSetup)
 		const Vector hull(CAMERA_HULL, CAMERA_HULL, CAMERA_HULL);
 		ray.Init(pSetup->origin, target, -hull, hull);
 		traceresult_t trace{};
-		g_pEngineTrace->TraceRay(ray, MASK_PLAYER_MOVE_BRUSHES, nullptr, &trace);
+		CClientTraceFilterStandard filter(nullptr, COLGROUP_ANY);
+		g_pEngineTrace->TraceRay(ray, MASK_PLAYER_MOVE_BRUSHES, &filter, &trace);
 		if (trace.m_flFraction < 1.0f)
 			m_flCameraDistance = (trace.m_vecEndPos - pSetup->origin).Length();
 		endpos = trace.m_vecEndPos;

@@ -4,7 +4,9 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/gamerules/c_gamerules.h"
 #include "interfaces/ienginetraceclient.h"
+#include "interfaces/contents.h"
 #include "interfaces/iqenginecvar.h"
+#include "interfaces/iqmodelinfoclient.h"
 #include "ostrum1/convar/convar.h"
 
 namespace
@@ -45,6 +47,23 @@ bool CClientTraceFilterSimple::ShouldHitEntity(IHandleEntity *pHandleEntity, int
 		return false;
 	C_GameRules *pRules = GameRules();
 	return !pRules || pRules->ShouldCollide(m_nCollisionGroup, pEntity->GetCollisionGroup());
+}
+
+bool CClientTraceFilterStandard::ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask)
+{
+	const C_BaseEntity *pEntity =
+		pHandleEntity ? static_cast<IClientUnknown *>(pHandleEntity)->GetBaseEntity() : nullptr;
+	if (!pEntity)
+		return true;
+	const modeldata_t *pModel = pEntity->GetModel();
+	const bool bBrushModel = pModel && g_pModelInfo && g_pModelInfo->GetModelType(pModel) == MODELKIND_BRUSH;
+	const SolidType_t solid = pEntity->GetSolid();
+	if ((!bBrushModel || (solid != SOLIDTYPE_BRUSH && solid != SOLIDTYPE_PHYSICS)) &&
+		(contentsMask & CONTENTS_CREATURE) == 0)
+		return false;
+	if ((contentsMask & CONTENTS_MOVEABLE) == 0 && pEntity->GetMoveType() == MOVETYPE_PUSH)
+		return false;
+	return m_Simple.ShouldHitEntity(pHandleEntity, contentsMask);
 }
 
 void ClientTraceLine(const Vector &start, const Vector &end, unsigned int contentsMask, ITraceFilter *pFilter,

@@ -1,8 +1,8 @@
 // Traces the client makes against its own entities: a filter that passes over
 // up to two entities and asks the others whether they collide, the standard
-// filter of a moving entity, line and box
-// traces through the engine's client trace service, and the client entity a
-// trace stopped on; and whether traces are drawn.
+// filter of a moving entity, the filter that also keeps the engine's standard
+// rules, line and box traces through the engine's client trace service, and
+// the client entity a trace stopped on; and whether traces are drawn.
 #pragma once
 
 #include "interfaces/itracefilter.h"
@@ -43,6 +43,21 @@ public:
 private:
 	const C_BaseEntity *m_pPass;
 	int m_nCollisionGroup;
+};
+
+// The standard filter of a moving entity behind the engine's standard rules for
+// a mask: an entity that is not a brush model solid as a brush or through its
+// physics object stops the trace only when the mask has CONTENTS_CREATURE; a
+// moving pusher only when the mask has CONTENTS_MOVEABLE.
+class CClientTraceFilterStandard final : public ITraceFilter
+{
+public:
+	CClientTraceFilterStandard(const C_BaseEntity *pPass, int collisionGroup) : m_Simple(pPass, collisionGroup) {}
+	bool ShouldHitEntity(IHandleEntity *pHandleEntity, int contentsMask) override;
+	TraceType_t GetTraceType() const override { return TRACETYPE_EVERYTHING; }
+
+private:
+	CClientTraceFilterSimple m_Simple;
 };
 
 // Without the engine's trace service the trace reaches its end and hits nothing.

@@ -180,8 +180,13 @@ TEST_F(HostPicturesTest, WidthAndHeightSetTheScreenTheClientDrawsOn)
 		const std::vector<std::string> views = LinesStartingWith(result.m_Output, "view ");
 		const std::string viewport =
 			" viewport 0 0 " + screen.substr(0, screen.find(' ')) + " " + screen.substr(screen.rfind(' ') + 1) + " ";
-		ASSERT_FALSE(views.empty()) << result.m_Output;
-		EXPECT_NE(views[0].find(viewport), std::string::npos) << views[0];
+		// Views into textures (the shadow atlas, when a shadow is in sight) come
+		// before the screen's.
+		const auto screenView = std::find_if(views.begin(), views.end(), [](const std::string &view) {
+			return view.find(" target \"\" ") != std::string::npos;
+		});
+		ASSERT_NE(screenView, views.end()) << result.m_Output;
+		EXPECT_NE(screenView->find(viewport), std::string::npos) << *screenView;
 		EXPECT_EQ(LinesStartingWith(result.m_Output, "vantira: -"), screenCase.m_Refusals) << result.m_Output;
 	}
 }

@@ -20,8 +20,8 @@ TEST(WorldDemoLevelTest, LevelPlaysItsScriptWithEveryEntity)
 	EXPECT_TRUE(std::filesystem::exists(run.m_Picture)) << run.m_strAll;
 }
 
-// The script turns the camera to first person: the last frame's view draws
-// the local player's body nowhere (its shadow is still rendered).
+// The sample game plays in first person: the last frame's view draws the
+// local player's body nowhere (its shadow is still rendered).
 TEST(WorldDemoLevelTest, ThePlayerLooksFromItsOwnEyes)
 {
 	const worlddemo::WorldDemoRun_t &run = worlddemo::WorldDemoRun();
