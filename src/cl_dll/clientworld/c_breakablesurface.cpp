@@ -5,6 +5,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "cl_dll/materials/framework/materialvarlookup.h"
+#include "cl_dll/view/beams/beamdraw.h"
 #include "interfaces/iqenginerenderview.h"
 #include "interfaces/iqmaterialsystem.h"
 #include "interfaces/iqmatrendercontext.h"
@@ -133,12 +134,6 @@ void BindPaneMaterial(IQMaterial *pMaterial, void *pProxyData)
 	IQMatRenderContext *pContext = g_pMaterialSystem ? g_pMaterialSystem->GetRenderContext() : nullptr;
 	if (pContext && pMaterial)
 		pContext->Bind(pMaterial, pProxyData);
-}
-
-uint32_t PackedArgb(float r, float g, float b, float a)
-{
-	auto byteOf = [](float flValue) { return static_cast<uint32_t>(std::clamp(flValue, 0.0f, 1.0f) * 255.0f + 0.5f); };
-	return (byteOf(a) << 24) | (byteOf(r) << 16) | (byteOf(g) << 8) | byteOf(b);
 }
 } // namespace breakablesurface
 
@@ -476,7 +471,7 @@ void C_BreakableSurface::DrawIntactStrips(IBrushSurface *pBrushSurface)
 	Vector panelRight;
 	Vector panelUp;
 	PanelSides(panelRight, panelUp);
-	const uint32_t nWhite = breakablesurface::PackedArgb(1.0f, 1.0f, 1.0f, 1.0f);
+	const uint32_t nWhite = CMeshBuilder::PackColor(1.0f, 1.0f, 1.0f, 1.0f);
 	for (int nColumn = 0; nColumn < GridWide(); ++nColumn)
 	{
 		int nRow = 0;
@@ -516,7 +511,7 @@ void C_BreakableSurface::DrawPieceList(IBrushSurface *pBrushSurface)
 	Vector panelRight;
 	Vector panelUp;
 	PanelSides(panelRight, panelUp);
-	const uint32_t nWhite = breakablesurface::PackedArgb(1.0f, 1.0f, 1.0f, 1.0f);
+	const uint32_t nWhite = CMeshBuilder::PackColor(1.0f, 1.0f, 1.0f, 1.0f);
 	int nLastKind = -1;
 	int nLastStyle = -1;
 	for (PieceIndex_t i = m_PieceList.Head(); i != PieceList_t::InvalidIndex(); i = m_PieceList.Next(i))
@@ -543,9 +538,8 @@ void C_BreakableSurface::DrawTintedPieceList(IBrushSurface *pBrushSurface)
 	Vector panelUp;
 	PanelSides(panelRight, panelUp);
 	const Vector lift = m_vNormal * breakablesurface::TINT_OFFSET;
-	const uint32_t nTint = breakablesurface::PackedArgb(breakablesurface::TINT_COLOUR[0],
-														breakablesurface::TINT_COLOUR[1],
-														breakablesurface::TINT_COLOUR[2], 1.0f);
+	const uint32_t nTint = CMeshBuilder::PackColor(breakablesurface::TINT_COLOUR[0], breakablesurface::TINT_COLOUR[1],
+													breakablesurface::TINT_COLOUR[2], 1.0f);
 	int nLastKind = -1;
 	int nLastStyle = -1;
 	for (PieceIndex_t i = m_PieceList.Head(); i != PieceList_t::InvalidIndex(); i = m_PieceList.Next(i))

@@ -112,18 +112,19 @@ void C_DynamicLight::UpdateEndLight(const Vector &forward, float flNow)
 		ExtinguishLight(m_pEndLight, flNow);
 		return;
 	}
-	m_pEndLight = LightOfKey(m_pEndLight, -entindex(), GetAbsOrigin(), m_SpotRadius);
-	if (!m_pEndLight)
-		return;
 	CClientTraceFilterSimple filter(nullptr, COLGROUP_ANY);
 	traceresult_t trace;
 	ClientTraceLine(GetAbsOrigin(), GetAbsOrigin() + forward * m_Radius, kDynamicLightEndTraceMask, &filter, trace);
-	m_pEndLight->m_vecOrigin = trace.m_vecEndPos;
+	// A cone that meets nothing has no end light: none is taken for it.
 	if (trace.m_flFraction == 1.0f)
 	{
 		ExtinguishLight(m_pEndLight, flNow);
 		return;
 	}
+	m_pEndLight = LightOfKey(m_pEndLight, -entindex(), GetAbsOrigin(), m_SpotRadius);
+	if (!m_pEndLight)
+		return;
+	m_pEndLight->m_vecOrigin = trace.m_vecEndPos;
 	const float flFalloff = (1.0f - trace.m_flFraction) * (1.0f - trace.m_flFraction);
 	DynamicLight_t &light = *m_pEndLight;
 	light.m_nStyle = m_LightStyle;

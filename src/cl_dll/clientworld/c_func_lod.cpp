@@ -79,11 +79,5 @@ bool C_Func_LOD::IsOutOfView()
 	const Vector centre = GetDrawOrigin() + (mins + maxs) * 0.5f;
 	const float flRadius = (maxs - mins).Length() * 0.5f;
 	const ViewFrustum_t &frustum = g_pViewRender->GetFrustum();
-	for (int i = 0; i < kLodTestedViewPlanes; ++i)
-	{
-		const ViewPlane_t &plane = frustum.m_Planes[i];
-		if (DotProduct(plane.m_vecNormal, centre) - plane.m_flDist < -flRadius)
-			return true;
-	}
-	return false;
+	return IsSphereOutsidePlanes(&frustum.m_Planes[0].m_vecNormal.x, kLodTestedViewPlanes, centre, flRadius);
 }

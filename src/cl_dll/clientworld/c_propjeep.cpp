@@ -19,7 +19,6 @@
 
 namespace jeepview
 {
-constexpr const char *JEEP_EYE_ATTACHMENT = "vehicle_driver_eyes";
 constexpr const char *JEEP_HEADLIGHT_ATTACHMENT = "headlight";
 constexpr int JEEP_HEADLIGHT_DISTANCE = 1000;
 // The eye lags at most this far behind along the view; past the second
@@ -120,7 +119,7 @@ void C_PropJeep::AdjustViewAngles(C_BasePlayer *pPlayer, CUserCmd *pCommand)
 	{
 		Vector eyeOrigin(0.0f, 0.0f, 0.0f);
 		QAngle eyeAngles(0.0f, 0.0f, 0.0f);
-		GetAttachment(FindAttachment(jeepview::JEEP_EYE_ATTACHMENT), eyeOrigin, eyeAngles);
+		GetDriverEyes(eyeOrigin, eyeAngles);
 		QAngle turned;
 		InterpolateAngles(pCommand->m_angViewAngles, eyeAngles, turned, r_JeepViewBlendToScale.GetFloat());
 		pCommand->m_angViewAngles = turned;
@@ -198,7 +197,7 @@ void C_PropJeep::OnDriverEntered(C_BaseEntity *)
 {
 	Vector eyeOrigin(0.0f, 0.0f, 0.0f);
 	QAngle eyeAngles(0.0f, 0.0f, 0.0f);
-	GetAttachment(FindAttachment(jeepview::JEEP_EYE_ATTACHMENT), eyeOrigin, eyeAngles);
+	GetDriverEyes(eyeOrigin, eyeAngles);
 	m_vecSmoothedEyePos = eyeOrigin;
 	m_vecLastEyeSample = eyeOrigin;
 	m_vecEyeVelocity = Vector(0.0f, 0.0f, 0.0f);

@@ -245,13 +245,18 @@ void C_PropVehicleDriveable::OnDriverEntered(C_BaseEntity *)
 {
 }
 
+void C_PropVehicleDriveable::GetDriverEyes(Vector &origin, QAngle &angles)
+{
+	GetAttachment(FindAttachment(VEHICLE_EYES_ATTACHMENT), origin, angles);
+}
+
 void C_PropVehicleDriveable::ClampViewToEyes(const float *pYawRange, const float *pPitchRange,
 											 const float *pRollRange, QAngle &angles)
 {
 	// Without the attachment (or a model) the eyes stand at zero angles.
 	Vector eyeOrigin(0.0f, 0.0f, 0.0f);
 	QAngle eyeAngles(0.0f, 0.0f, 0.0f);
-	GetAttachment(FindAttachment(VEHICLE_EYES_ATTACHMENT), eyeOrigin, eyeAngles);
+	GetDriverEyes(eyeOrigin, eyeAngles);
 	// Yaw first, then pitch, then roll (components 1, 0, 2).
 	const struct
 	{

@@ -78,6 +78,9 @@ public:
 	virtual void OnDriverEntered(C_BaseEntity *pDriver);
 	// Each given range (minimum, maximum in degrees) holds the angle's
 	// difference from the eye attachment's angle.
+	// The driver's eyes attachment "vehicle_driver_eyes"; without it (or a model)
+	// the lookup's answer is used as it stands.
+	void GetDriverEyes(Vector &origin, QAngle &angles);
 	virtual void ClampViewToEyes(const float *pYawRange, const float *pPitchRange, const float *pRollRange,
 								 QAngle &angles);
 	virtual void SetViewFov(float flFov) { m_flViewFov = flFov; }

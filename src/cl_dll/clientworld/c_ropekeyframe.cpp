@@ -13,6 +13,7 @@
 #include "cl_dll/clientframework/util/enginerandom.h"
 #include "cl_dll/clientworld/ropeconvars.h"
 #include "cl_dll/clientworld/ropemanager.h"
+#include "cl_dll/materials/framework/proxynumbers.h"
 #include "cl_dll/view/viewstate.h"
 #include "game_shared/ropes/hangrope.h"
 #include "interfaces/globalvars.h"
@@ -87,15 +88,6 @@ std::string RopeMaterialNameOf(int nModelIndex)
 	if (at != std::string::npos)
 		name.resize(at);
 	return name;
-}
-
-// Whole units of a float, held to the int range (NaN gives 0).
-int RopeWholeUnits(float flValue)
-{
-	if (!(flValue == flValue))
-		return 0;
-	const double flClamped = std::clamp(static_cast<double>(flValue), -2147483648.0, 2147483647.0);
-	return static_cast<int>(flClamped);
 }
 } // namespace
 
@@ -196,8 +188,8 @@ void C_RopeKeyframe::HangBetweenEnds(float flHang)
 		return;
 	CHangRope hang;
 	hang.Solve(m_vecEndPoint[0], m_vecEndPoint[1], flHang);
-	m_RopeLength = RopeWholeUnits(hang.GetLength());
-	m_Slack = RopeWholeUnits(hang.GetSlack());
+	m_RopeLength = SaturatedIntOf(hang.GetLength());
+	m_Slack = SaturatedIntOf(hang.GetSlack());
 	RecomputeSpringLength();
 }
 

@@ -117,7 +117,6 @@ public:
 	const CBaseRopePhysics &Physics() const { return m_RopePhysics; }
 	int TouchedNodeCount() const { return m_nTouchedNodes; }
 	const Vector &Impulse() const { return m_vecImpulse; }
-	bool AppliesWind() const { return m_bApplyWind; }
 
 	// Received.
 	int m_iRopeMaterialModel = -1;

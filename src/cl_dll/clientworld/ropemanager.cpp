@@ -78,7 +78,6 @@ void CRopeManager::ClearFrameStats()
 {
 	m_nResets = 0;
 	m_nBatchDraws = 0;
-	m_nRopesDrawn = 0;
 }
 
 void CRopeManager::EnsureStrips(int nCount)
@@ -109,7 +108,6 @@ void CRopeManager::DrawBatch(RopeRenderBatch &batch)
 	if (RopeSmoothingApplies(batch.m_pBackMaterial))
 		DrawStrips(batch.m_pBackMaterial, m_Strips.data(), m_nStripsUsed, true);
 	DrawStrips(batch.m_pFrontMaterial, m_Strips.data(), m_nStripsUsed, false);
-	m_nRopesDrawn += m_nStripsUsed;
 }
 
 void CRopeManager::DrawStrips(IQMaterial *pMaterial, const RopeStripRecord *pStrips, int nStrips, bool bSmoothed)

@@ -49,8 +49,6 @@ public:
 	void ClearFrameStats();
 	int ResetCount() const { return m_nResets; }
 	int BatchDrawCount() const { return m_nBatchDraws; }
-	// Ropes and strip points the batches drew since ClearFrameStats.
-	int RopesDrawn() const { return m_nRopesDrawn; }
 
 private:
 	// Grows the strip cache to at least nCount records.
@@ -62,7 +60,6 @@ private:
 	int m_nStripsUsed = 0;
 	int m_nResets = 0;
 	int m_nBatchDraws = 0;
-	int m_nRopesDrawn = 0;
 };
 
 CRopeManager &RopeManager();

@@ -225,9 +225,7 @@ bool C_SoundscapeSystem::Init()
 
 void C_SoundscapeSystem::Shutdown()
 {
-	for (int i = static_cast<int>(m_Loops.size()) - 1; i >= 0; --i)
-		StopLoopingSound(m_Loops[static_cast<size_t>(i)]);
-	m_Loops.clear();
+	StopAllLoops();
 	m_Randoms.clear();
 	m_CurrentAudio.ent = CEntityHandleBase();
 	m_CurrentAudio.soundscapeIndex = -1;
@@ -305,14 +303,19 @@ void C_SoundscapeSystem::ApplyAudioParams(const audioparams_t &params)
 	}
 }
 
+void C_SoundscapeSystem::StopAllLoops()
+{
+	for (int i = static_cast<int>(m_Loops.size()) - 1; i >= 0; --i)
+		StopLoopingSound(m_Loops[static_cast<size_t>(i)]);
+	m_Loops.clear();
+}
+
 void C_SoundscapeSystem::BeginSoundscape(KeyValues *pSoundscape)
 {
 	if (!pSoundscape)
 	{
 		// Cancelled: every loop ends at once.
-		for (int i = static_cast<int>(m_Loops.size()) - 1; i >= 0; --i)
-			StopLoopingSound(m_Loops[static_cast<size_t>(i)]);
-		m_Loops.clear();
+		StopAllLoops();
 	}
 	for (SoundscapeLoop &loop : m_Loops)
 		loop.m_flTargetVolume = 0.0f;

@@ -119,6 +119,8 @@ private:
 						   const Vector &position);
 	void SetLoopingSoundVolume(const SoundscapeLoop &loop) const;
 	void StopLoopingSound(const SoundscapeLoop &loop) const;
+	// Stops every looping sound, last to first, and forgets them.
+	void StopAllLoops();
 	void QueueRandomSound(SoundscapeRandom &random);
 	void TickLoopingSounds(float frametime);
 	void TickRandomSounds(float flTime);

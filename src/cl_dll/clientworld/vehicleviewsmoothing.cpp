@@ -18,7 +18,6 @@
 
 namespace vvsmooth
 {
-constexpr const char *DRIVER_EYES_ATTACHMENT = "vehicle_driver_eyes";
 // Above this pitch (either way) the roll softening starts to fade out, and it
 // is gone at the second.
 constexpr float ROLL_FADE_PITCH_START = 60.0f;
@@ -45,13 +44,6 @@ float ClientTime()
 float ClientFrameTime()
 {
 	return g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
-}
-
-// The eyes attachment of the vehicle; without it (or a model) the lookup's
-// answer is used as it stands.
-void DriverEyes(C_PropVehicleDriveable *pVehicle, Vector &origin, QAngle &angles)
-{
-	pVehicle->GetAttachment(pVehicle->FindAttachment(DRIVER_EYES_ATTACHMENT), origin, angles);
 }
 
 // Of the three, the one of smallest magnitude (the first on a tie).
@@ -150,7 +142,7 @@ void SmoothVehicleView(C_BaseEntity *pDriver, Vector &origin, QAngle &angles, bo
 	C_PropVehicleDriveable *pVehicle = data.pOwnerVehicle;
 	Vector eyeOrigin(0.0f, 0.0f, 0.0f);
 	QAngle eyeAngles(0.0f, 0.0f, 0.0f);
-	vvsmooth::DriverEyes(pVehicle, eyeOrigin, eyeAngles);
+	pVehicle->GetDriverEyes(eyeOrigin, eyeAngles);
 	Matrix3x4 eyeRotation;
 	AnglesToMatrix3x4(eyeAngles, eyeRotation);
 
@@ -194,7 +186,7 @@ void SmoothVehicleView(C_BaseEntity *pDriver, Vector &origin, QAngle &angles, bo
 				// that frame: a car standing on a slope does not tilt them twice.
 				Vector seatedOrigin(0.0f, 0.0f, 0.0f);
 				QAngle seatedAngles(0.0f, 0.0f, 0.0f);
-				vvsmooth::DriverEyes(pVehicle, seatedOrigin, seatedAngles);
+				pVehicle->GetDriverEyes(seatedOrigin, seatedAngles);
 				if (const C_BaseEntity *pSeat = pDriver->GetMoveParent())
 				{
 					const QAngle worldAngles = seatedAngles;

@@ -1,6 +1,7 @@
 #include "cl_dll/clientframework/util/clienttraces.h"
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
+#include "cl_dll/clientframework/baseentity/c_baseentitymodeltype.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/gamerules/c_gamerules.h"
 #include "interfaces/ienginetraceclient.h"
@@ -55,8 +56,7 @@ bool CClientTraceFilterStandard::ShouldHitEntity(IHandleEntity *pHandleEntity, i
 		pHandleEntity ? static_cast<IClientUnknown *>(pHandleEntity)->GetBaseEntity() : nullptr;
 	if (!pEntity)
 		return true;
-	const modeldata_t *pModel = pEntity->GetModel();
-	const bool bBrushModel = pModel && g_pModelInfo && g_pModelInfo->GetModelType(pModel) == MODELKIND_BRUSH;
+	const bool bBrushModel = ClientModelType(pEntity->GetModel()) == MODELKIND_BRUSH;
 	const SolidType_t solid = pEntity->GetSolid();
 	if ((!bBrushModel || (solid != SOLIDTYPE_BRUSH && solid != SOLIDTYPE_PHYSICS)) &&
 		(contentsMask & CONTENTS_CREATURE) == 0)

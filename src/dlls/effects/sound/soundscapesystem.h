@@ -6,17 +6,17 @@
 #pragma once
 
 #include "game_shared/gamesystem.h"
+#include "game_shared/sound/soundscapescripts.h"
 #include "game_shared/stringpool/stringindexregistry.h"
 
 #include <vector>
 
 class CEnvSoundscape;
-class CSoundscapeScripts;
 
 class CSoundscapeSystem : public CAutoGameSystem
 {
 public:
-	static constexpr const char *MANIFEST_FILE = "scripts/soundscapes_manifest.txt";
+	static constexpr const char *MANIFEST_FILE = CSoundscapeScripts::MANIFEST_FILE;
 	// Soundscape entities that run their selection in one frame.
 	static constexpr int ENTITIES_PER_FRAME = 2;
 

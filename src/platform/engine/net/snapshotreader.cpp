@@ -9,7 +9,8 @@
 #include "ostrum1/network/bitbuf.h"
 
 CSnapshotReader::CSnapshotReader(const CNetClassTable &classes)
-	: m_Classes(classes), m_Known(SNAPSHOT_MAX_ENTITIES), m_Entities(SNAPSHOT_MAX_ENTITIES)
+	: m_Classes(classes), m_Known(SNAPSHOT_MAX_ENTITIES), m_Entities(SNAPSHOT_MAX_ENTITIES),
+	  m_SlotReleases(SNAPSHOT_MAX_ENTITIES, 0)
 {
 }
 
@@ -36,6 +37,7 @@ void CSnapshotReader::Release(int index)
 	ClientEntity &entity = m_Entities[static_cast<size_t>(index)];
 	IClientNetworkable *pNetworkable = entity.m_pNetworkable;
 	entity = ClientEntity();
+	++m_SlotReleases[static_cast<size_t>(index)];
 	m_Known[static_cast<size_t>(index)] = KnownEntity();
 	if (pNetworkable)
 		pNetworkable->Release();
@@ -118,7 +120,7 @@ void CSnapshotReader::RunPendingPostUpdates()
 	for (const PendingPostUpdate_t &pending : m_PendingPostUpdates)
 	{
 		// Released by a later record of the packet: nothing to tell.
-		if (m_Entities[static_cast<size_t>(pending.m_iIndex)].m_pNetworkable != pending.m_pNetworkable)
+		if (m_SlotReleases[static_cast<size_t>(pending.m_iIndex)] != pending.m_nReleases)
 			continue;
 		pending.m_pNetworkable->PostDataUpdate(pending.m_UpdateType);
 		if (pending.m_bStartsTransmit)
@@ -147,7 +149,7 @@ void CSnapshotReader::Enter(const ParsedRecord &record, const Packet &packet)
 	m_Entities[index].m_pNetworkable = pNetworkable;
 	pNetworkable->PreDataUpdate(DATA_UPDATE_CREATED);
 	StoreValues(record, packet, *pNetworkable);
-	m_PendingPostUpdates.push_back({record.m_iIndex, pNetworkable, DATA_UPDATE_CREATED, true});
+	m_PendingPostUpdates.push_back({record.m_iIndex, m_SlotReleases[index], pNetworkable, DATA_UPDATE_CREATED, true});
 }
 
 void CSnapshotReader::Update(const ParsedRecord &record, const Packet &packet)
@@ -158,7 +160,8 @@ void CSnapshotReader::Update(const ParsedRecord &record, const Packet &packet)
 		return;
 	pNetworkable->PreDataUpdate(DATA_UPDATE_DATATABLE_CHANGED);
 	StoreValues(record, packet, *pNetworkable);
-	m_PendingPostUpdates.push_back({record.m_iIndex, pNetworkable, DATA_UPDATE_DATATABLE_CHANGED, entity.m_bDormant});
+	m_PendingPostUpdates.push_back({record.m_iIndex, m_SlotReleases[static_cast<size_t>(record.m_iIndex)], pNetworkable,
+									DATA_UPDATE_DATATABLE_CHANGED, entity.m_bDormant});
 	entity.m_bDormant = false;
 }
 

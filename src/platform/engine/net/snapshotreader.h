@@ -51,6 +51,8 @@ private:
 		IClientNetworkable *m_pNetworkable = nullptr;
 		bool m_bDormant = false;
 	};
+	// Raised each time a slot's entity is released: a pending update made before
+	// the release is not told, even to a new entity at the same address.
 
 	// A checked packet with its bytes, to read the values from.
 	struct Packet
@@ -65,6 +67,7 @@ private:
 	struct PendingPostUpdate_t
 	{
 		int m_iIndex;
+		unsigned m_nReleases;
 		IClientNetworkable *m_pNetworkable;
 		DataUpdateType_t m_UpdateType;
 		bool m_bStartsTransmit;
@@ -80,6 +83,7 @@ private:
 	const CNetClassTable &m_Classes;
 	std::vector<KnownEntity> m_Known;
 	std::vector<ClientEntity> m_Entities;
+	std::vector<unsigned> m_SlotReleases;
 	int m_nLastTick = -1;
 	ParsedSnapshot m_Parsed; // the packet being read, kept for its capacity
 	std::vector<PendingPostUpdate_t> m_PendingPostUpdates;

@@ -43,14 +43,9 @@ public:
 		EngineSoundServer().LogClientSound(
 			{true, pszSample ? pszSample : "", "", nEntityIndex, nChannel, 0.0f, 0, 0, 0, false, Vector(0, 0, 0), {}});
 	}
-	// Headlessly there is no effects processor: the presets are only kept as
-	// the listener's state.
-	void SetRoomType(IRecipientFilter &, int nRoomType) override { m_nRoomType = nRoomType; }
-	void SetPlayerDSP(IRecipientFilter &, int nPreset, bool) override { m_nPlayerDsp = nPreset; }
-
-private:
-	int m_nRoomType = 0;
-	int m_nPlayerDsp = 0;
+	// Headlessly there is no effects processor to set a preset on.
+	void SetRoomType(IRecipientFilter &, int) override {}
+	void SetPlayerDSP(IRecipientFilter &, int, bool) override {}
 };
 } // namespace
 

@@ -177,7 +177,7 @@ private:
 		if (!m_bPanelInWorld)
 			return item;
 		item.m_eKind = DRAW_ITEM_MESH;
-		item.m_strText = "qgui panel " + std::to_string(m_nWorldPanel);
+		item.m_strText = m_strWorldPanel;
 		item.m_Shading.m_bDepthTest = true;
 		item.m_bHasModelMatrix = true;
 		std::copy_n(m_flPixelsToWorld, 16, item.m_flModelMatrix);
@@ -208,7 +208,8 @@ private:
 
 	bool m_bCursorVisible = false;
 	bool m_bPanelInWorld = false;
-	unsigned int m_nWorldPanel = 0;
+	// The name the items of the panel in the world carry.
+	std::string m_strWorldPanel;
 	// Column-major: panel pixels to world units.
 	float m_flPixelsToWorld[16] = {};
 	std::map<std::string, HFont> m_Fonts;
@@ -244,7 +245,7 @@ void CMatSystemSurface::BeginPanelInWorld(unsigned int nPanel, const Matrix4x4 &
 {
 	StandInCalls().Record(SURFACE_SERVICE, "BeginPanelInWorld");
 	m_bPanelInWorld = true;
-	m_nWorldPanel = nPanel;
+	m_strWorldPanel = "qgui panel " + std::to_string(nPanel);
 	// A pixel is flWorldWidth / wide units along the first axis and
 	// flWorldHeight / high units down the second (against it).
 	const float flScaleX = nPixelsWide > 0 ? flWorldWidth / static_cast<float>(nPixelsWide) : 0.0f;
