@@ -83,10 +83,15 @@ bool C_PlayerResource::IsPlayerAlive(int index)
 	return IsResourceSlot(index) && m_bAlive[index];
 }
 
+bool C_PlayerResource::ConnectedPlayerInfo(int index, EnginePlayerInfo_t &info)
+{
+	return IsPlayerConnected(index) && g_pEngineClient && g_pEngineClient->GetPlayerInfo(index, info);
+}
+
 bool C_PlayerResource::PlayerInfoFlag(int index, bool bSecond)
 {
 	EnginePlayerInfo_t info;
-	if (!IsPlayerConnected(index) || !g_pEngineClient || !g_pEngineClient->GetPlayerInfo(index, info))
+	if (!ConnectedPlayerInfo(index, info))
 		return false;
 	return (bSecond ? info.m_nInfoFlag2 : info.m_nInfoFlag1) != 0;
 }
@@ -112,7 +117,7 @@ const char *C_PlayerResource::GetPlayerDisplayName(int index)
 	if (!IsResourceSlot(index))
 		return "ERRORNAME";
 	EnginePlayerInfo_t info;
-	if (!IsPlayerConnected(index) || !g_pEngineClient || !g_pEngineClient->GetPlayerInfo(index, info))
+	if (!ConnectedPlayerInfo(index, info))
 		return "unconnected";
 	// The engine's name need not be terminated within its bytes.
 	char *pszName = m_szName[index];

@@ -8,6 +8,8 @@
 #include "cl_dll/clientworld/gameresources.h"
 #include "ostrum1/mathlib/color.h"
 
+struct EnginePlayerInfo_t;
+
 class C_PlayerResource : public C_BaseEntity, public IGameResources
 {
 public:
@@ -57,5 +59,7 @@ public:
 
 private:
 	// A connected slot's flag byte from the engine; false without one.
+	// The engine's record of a connected player; false for any other slot.
+	bool ConnectedPlayerInfo(int index, EnginePlayerInfo_t &info);
 	bool PlayerInfoFlag(int index, bool bSecond);
 };

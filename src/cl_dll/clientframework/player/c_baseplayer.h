@@ -325,6 +325,8 @@ private:
 	// Seated in a vehicle: its eyes, field of view and clip planes, with roll, punch and shake.
 	void CalcVehicleView(IClientVehicle *pVehicle, Vector &eyeOrigin, QAngle &eyeAngles, float &zNear, float &zFar,
 						 float &fov);
+	// The view roll, the punch angle and, outside prediction, the screen shake.
+	void ApplyRollPunchAndShake(Vector &eyeOrigin, QAngle &eyeAngles, bool bPredicting);
 	void CalcDeathCamView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
 	void CalcRoamingView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);
 	void CalcInEyeCamView(Vector &eyeOrigin, QAngle &eyeAngles, float &fov);

@@ -102,14 +102,7 @@ void C_BasePlayer::CalcPlayerView(Vector &eyeOrigin, QAngle &eyeAngles, float &f
 	if (!bPredicting)
 		SmoothViewOnStairs(eyeOrigin);
 	CalcAbsoluteVelocity();
-	CalcViewRoll(eyeAngles);
-	const Vector &punch = m_Local.m_vecPunchAngle;
-	eyeAngles += QAngle(punch.x, punch.y, punch.z);
-	if (!bPredicting)
-	{
-		ViewEffects().UpdateShake();
-		ViewEffects().ApplyShakeToView(eyeOrigin, eyeAngles, 1.0f);
-	}
+	ApplyRollPunchAndShake(eyeOrigin, eyeAngles, bPredicting);
 	eyeOrigin += GetPredictionSmoothing();
 	m_flChaseDistance = 0.0f;
 	fov = GetFOV();
@@ -122,10 +115,15 @@ void C_BasePlayer::CalcVehicleView(IClientVehicle *pVehicle, Vector &eyeOrigin, 
 	pVehicle->GetOccupantView(pVehicle->GetOccupantRole(this), eyeOrigin, eyeAngles);
 	fov = GetFOV();
 	pVehicle->GetViewClipPlanes(zNear, zFar);
+	ApplyRollPunchAndShake(eyeOrigin, eyeAngles, PredictionInProgress());
+}
+
+void C_BasePlayer::ApplyRollPunchAndShake(Vector &eyeOrigin, QAngle &eyeAngles, bool bPredicting)
+{
 	CalcViewRoll(eyeAngles);
 	const Vector &punch = m_Local.m_vecPunchAngle;
 	eyeAngles += QAngle(punch.x, punch.y, punch.z);
-	if (!PredictionInProgress())
+	if (!bPredicting)
 	{
 		ViewEffects().UpdateShake();
 		ViewEffects().ApplyShakeToView(eyeOrigin, eyeAngles, 1.0f);
