@@ -2,7 +2,7 @@
 # Installs, with apt-get, the Debian packages the build needs and that are missing.
 set -eu
 packages="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev ccache rapidjson-dev libbullet-dev pkg-config\
-  libegl-dev libgl-dev libgl1-mesa-dri libpng-dev libfreetype-dev fonts-dejavu-core"
+  libegl-dev libgl-dev libgl1-mesa-dri libpng-dev libfreetype-dev fonts-dejavu-core locales"
 missing=""
 for package in $packages; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing="$missing $package"

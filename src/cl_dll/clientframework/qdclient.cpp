@@ -27,6 +27,7 @@
 #include "cl_dll/clientframework/interpolation/interpolationcontext.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
+#include "cl_dll/clientframework/qguistartup.h"
 #include "cl_dll/clientframework/recvtables/clientclasslist.h"
 #include "cl_dll/clientframework/recvtables/recvproxies.h"
 #include "cl_dll/clientframework/shadows/clientshadowmgr.h"
@@ -81,7 +82,6 @@
 #include "ostrum0/vprof.h"
 #include "ostrum1/mathlib/mathlibinit.h"
 #include "qgui2/controls/panel.h"
-#include "qgui2/controls/uiservices.h"
 #include "qstdlib/commandline.h"
 #include "qstdlib/random.h"
 
@@ -176,7 +176,7 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 		return false;
 	if (!g_ParticleMgr.Init(2048, g_pMaterialSystem))
 		return false;
-	if (!qgui::StartClientServices(appSystemFactory, "CLIENT"))
+	if (!QGui_Startup(appSystemFactory))
 		return false;
 	g_pMatSystemSurface = static_cast<IMatSystemSurface *>(appSystemFactory(MATSYSTEMSURFACE_INTERFACE_VERSION, nullptr));
 	if (!g_pMatSystemSurface)
@@ -201,7 +201,6 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	ConnectInputCursor(appSystemFactory, m_bTextMode);
 	ClientInput().SetClientSide(&ClientModeInputSide());
 	g_pInput->Init();
-	qgui::CreateGlobalPanels();
 	InitSmokeFogOverlay();
 
 	CUserMessageRegister::RegisterAll();
@@ -244,9 +243,10 @@ void CQDClient::Shutdown()
 	gHUD.Shutdown();
 	if (g_pClientMode)
 		g_pClientMode->ShutdownViewport();
-	qgui::ShutdownClientServices();
 	ClearScreenResFiles();
 	PanelMetaClassMgr().UnloadMetaClassDefinitionFiles();
+	// Every panel of the client has gone.
+	QGui_Shutdown();
 	g_pMatSystemSurface = nullptr;
 	InstallModelInfoStudioService(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/materialprecache.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/qguistartup.h"
 #include "cl_dll/clientframework/recvtables/recvpropbuilders.h"
 #include "cl_dll/clientframework/thinklist/clientthinklist.h"
 #include "cl_dll/clientworld/qguiscreenpanel.h"
@@ -23,7 +24,6 @@
 #include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/mathlib/vectormath.h"
 #include "qgui2/controls/panel.h"
-#include "qgui2/controls/uiservices.h"
 
 #include <algorithm>
 #include <climits>
@@ -273,7 +273,7 @@ void C_QGuiScreen::ClientThink()
 		return;
 	if (g_pClientMode)
 		g_pClientMode->ActivateInGameUIContext(pPanel);
-	IQGuiInputInternal *pInput = qgui::inputinternal();
+	IQGuiInputInternal *pInput = g_pQGuiInputInternal;
 	const int px = qguiscreen::CursorPixel(m_nPixelsWide, hit.m_flU);
 	const int py = qguiscreen::CursorPixel(m_nPixelsHigh, hit.m_flV);
 	if (px != m_nCursorX || py != m_nCursorY)

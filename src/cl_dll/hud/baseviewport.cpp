@@ -1,5 +1,8 @@
 #include "cl_dll/hud/baseviewport.h"
 
+#include "interfaces/iqguischeme.h"
+#include "qgui2/controls/boundinterfaces.h"
+
 #include <cstring>
 #include <strings.h>
 
@@ -8,6 +11,10 @@ IViewPort *gViewPortInterface = nullptr;
 CBaseViewport::CBaseViewport() : qgui::Panel("CBaseViewport"), m_SchemeFile("resource/ClientScheme.res")
 {
 	gViewPortInterface = this;
+	// Made before the client mode's own schemes, so that the client's scheme
+	// is the UI's default one.
+	if (IQGuiSchemeManager *pSchemes = qgui::scheme())
+		ApplySchemeSettings(pSchemes->LoadSchemeFromFile(m_SchemeFile.c_str(), "ClientScheme"));
 }
 
 CBaseViewport::~CBaseViewport()

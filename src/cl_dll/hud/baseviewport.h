@@ -3,7 +3,8 @@
 // its background panel and its default panels and listens to game events. This
 // first form makes no panels of its own: the default panels it would create
 // are named by CreateDefaultPanels, and panels added to it are found, shown and
-// hidden by name.
+// hidden by name. Made once the UI is bound, it loads "resource/ClientScheme.res"
+// as the scheme "ClientScheme" and applies it.
 #pragma once
 
 #include "cl_dll/hud/animationcontroller.h"

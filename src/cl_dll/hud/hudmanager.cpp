@@ -4,7 +4,7 @@
 #include "cl_dll/hud/hudstandins.h"
 #include "cl_dll/hud/hudtexture.h"
 #include "cl_dll/hud/hudvehicle.h"
-#include "qgui2/controls/uiservices.h"
+#include "qgui2/controls/boundinterfaces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -112,9 +112,10 @@ const CHudTexture *CHudManager::LookupIcon(const char *pszName) const
 
 void CHudManager::InitColors(HScheme scheme)
 {
-	IQGuiScheme *pSchemes = qgui::scheme();
+	IQGuiSchemeManager *pSchemes = qgui::scheme();
+	IQGuiScheme *pScheme = pSchemes && scheme ? pSchemes->GetIScheme(scheme) : nullptr;
 	auto read = [&](const char *pszKeyPath) -> std::string
-	{ return pSchemes && scheme ? pSchemes->GetResourceString(scheme, pszKeyPath) : ""; };
+	{ return pScheme ? pScheme->GetResourceString(pszKeyPath) : ""; };
 	m_clrNormal = read("Colors/Normal");
 	m_clrCaution = read("Colors/Caution");
 	m_clrYellowish = read("Colors/Yellowish");

@@ -1,23 +1,39 @@
-// IQGuiSystem, "QGUI_System010": the UI's input contexts: a context holds the
-// panels that take input while it is active (-1 is the default context).
+// IQGuiSystem, "QGUI_System010": what the UI asks of the machine: a clock in
+// milliseconds that runs with the frames, a clipboard, the user's settings of
+// dialogs, a registry (which answers nothing) and the opening of links.
 #pragma once
 
-#define QGUI_SYSTEM_INTERFACE_VERSION "QGUI_System010"
+#include <cstddef>
 
-using HInputContext = int;
-constexpr HInputContext DEFAULT_INPUT_CONTEXT = -1;
+class KeyValues;
+
+#define QGUI_SYSTEM_INTERFACE_VERSION "QGUI_System010"
 
 class IQGuiSystem
 {
 public:
-	virtual HInputContext CreateInputContext() = 0;
-	// The default context becomes active when the destroyed one was.
-	virtual void DestroyInputContext(HInputContext context) = 0;
-	// The panel takes input in the context; an unknown context is ignored.
-	virtual void AssociatePanelWithInputContext(HInputContext context, unsigned int nPanel) = 0;
-	// An unknown context activates the default one.
-	virtual void ActivateInputContext(HInputContext context) = 0;
-	virtual HInputContext GetActiveInputContext() = 0;
+	// Milliseconds of frames since the UI started.
+	virtual long GetTimeMillis() = 0;
+	virtual double GetFrameTime() = 0;
+
+	virtual int GetClipboardTextCount() = 0;
+	virtual void SetClipboardText(const wchar_t *pszText, int nTextLength) = 0;
+	// Copies the clipboard's text from the offset into the buffer (nBufferSize
+	// bytes, always terminated); the characters copied.
+	virtual int GetClipboardText(int nOffset, wchar_t *pszBuffer, std::size_t nBufferSize) = 0;
+
+	// The settings kept for a dialog (by its name and id), made empty on first
+	// request; the service keeps them.
+	virtual KeyValues *GetUserConfigData(const char *pszDialogName, int nDialogId) = 0;
+	virtual void SetUserConfigFile(const char *pszFileName, const char *pszPathId) = 0;
+	virtual void SaveUserConfigFile() = 0;
+
+	// Registry values: none are kept, so every query fails.
+	virtual bool GetRegistryInteger(const char *pszKey, int &value) = 0;
+	virtual bool GetRegistryString(const char *pszKey, char *pszValue, std::size_t nValueSize) = 0;
+
+	// Lists the text it was asked to open; nothing is run or opened.
+	virtual void ShellOpen(const char *pszCommand, const char *pszFile) = 0;
 
 protected:
 	~IQGuiSystem() = default;

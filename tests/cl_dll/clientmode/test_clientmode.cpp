@@ -1,6 +1,7 @@
 // The client mode: key routing (the engine's key capture, chat bindings,
 // spectator keys, the journal, the weapon), the "QGUIMenu" message, the
 // third-person camera's distance and its trace, the game's crosshair rule and its viewport.
+#include "support/boundguiservices.h"
 #include "support/fakeengineclient.h"
 #include "support/testsupport.h"
 
@@ -17,6 +18,7 @@
 #include "interfaces/contents.h"
 #include "interfaces/ienginetraceclient.h"
 #include "interfaces/iqenginecvar.h"
+#include "interfaces/iqguischeme.h"
 #include "interfaces/viewsetup.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/network/bitbuf.h"
@@ -56,6 +58,36 @@ public:
 	{
 		return pszBinding && std::string(pszBinding) == "toggle_journal" ? 0 : 1;
 	}
+};
+
+// A scheme manager with one scheme ("Colors/..." paths answer from a table)
+// that counts its reloads.
+class CCountingSchemes final : public IQGuiSchemeManager, public IQGuiScheme
+{
+public:
+	HScheme LoadSchemeFromFile(const char *, const char *) override { return 1; }
+	void ReloadSchemes() override { ++m_nReloads; }
+	HScheme GetDefaultScheme() override { return 1; }
+	HScheme GetScheme(const char *) override { return 1; }
+	IQGuiScheme *GetIScheme(HScheme scheme) override { return scheme == 1 ? this : nullptr; }
+	HTextureId GetImageTexture(const char *, bool) override { return NO_TEXTURE_ID; }
+	int ScaleProportional(int nBaseUnits) override { return nBaseUnits; }
+	int UnscaleProportional(int nPixels) override { return nPixels; }
+
+	const char *GetResourceString(const char *pszKeyPath) override
+	{
+		const auto found = m_Strings.find(pszKeyPath);
+		return found == m_Strings.end() ? "" : found->second.c_str();
+	}
+	Color GetColor(const char *, Color defaultColor) override { return defaultColor; }
+	HFont GetFont(const char *, bool) override { return 0; }
+	const char *GetFontName(HFont) override { return ""; }
+	IQGuiBorder *GetBorder(const char *) override { return nullptr; }
+	const char *GetSchemeName() override { return "ClientScheme"; }
+	const char *GetFileName() override { return "resource/ClientScheme.res"; }
+
+	int m_nReloads = 0;
+	std::map<std::string, std::string> m_Strings;
 };
 
 // The client mode against a recording engine client, with the services it
@@ -346,6 +378,29 @@ TEST_F(QGUIMenuTest, AnUnknownPanelOrATruncatedMessageChangesNothing)
 	ClientModeShared::MsgFunc_QGUIMenu(reader);
 	EXPECT_TRUE(m_Panel.m_Shown.empty());
 	EXPECT_EQ(m_Panel.m_nSetData, 0);
+}
+
+TEST_F(ClientModeTest, ReloadingTheSchemeReadsTheSchemeFilesAgain)
+{
+	CCountingSchemes schemes;
+	IQGuiSchemeManager *pSchemes = &schemes;
+	testsupport::CBoundGuiServices bound({{QGUI_SCHEME_INTERFACE_VERSION, pSchemes}});
+	m_Mode.ReloadScheme();
+	EXPECT_EQ(schemes.m_nReloads, 1);
+}
+
+TEST(HudViewportTest, TheHudTakesItsColoursFromTheViewportsScheme)
+{
+	CCountingSchemes schemes;
+	schemes.m_Strings = {{"Colors/Normal", "1 2 3 4"}, {"Colors/Caution", "5 6 7 8"}};
+	IQGuiSchemeManager *pSchemes = &schemes;
+	testsupport::CBoundGuiServices bound({{QGUI_SCHEME_INTERFACE_VERSION, pSchemes}});
+	gHUD.InitColors(1);
+	EXPECT_EQ(gHUD.GetColor("Normal"), "1 2 3 4");
+	EXPECT_EQ(gHUD.GetColor("Caution"), "5 6 7 8");
+	EXPECT_EQ(gHUD.GetColor("Yellowish"), "");
+	gHUD.InitColors(0);
+	EXPECT_EQ(gHUD.GetColor("Normal"), "");
 }
 
 TEST(ClientModeQDNormalTest, TheGameHasOneModeWhoseCrosshairGivesWayToTheCredits)

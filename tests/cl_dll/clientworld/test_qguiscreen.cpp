@@ -7,6 +7,7 @@
 
 #include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientframework/qguistartup.h"
 #include "cl_dll/clientworld/c_qguiscreen.h"
 #include "cl_dll/clientworld/qguiscreenenumerator.h"
 #include "cl_dll/clientworld/screenresfiles.h"
@@ -17,16 +18,12 @@
 #include "game_shared/usercmd/usercmd.h"
 #include "interfaces/iqengineclientstringtable.h"
 #include "interfaces/iqguiinputinternal.h"
-#include "interfaces/iqguilocalize.h"
-#include "interfaces/iqguischeme.h"
-#include "interfaces/iqguisystem.h"
 #include "interfaces/recvtable.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "qgui2/controls/editablepanel.h"
 #include "qgui2/controls/panel.h"
 #include "qgui2/controls/panelmaps.h"
-#include "qgui2/controls/uiservices.h"
-#include "support/fakefactory.h"
+#include "support/nullguiinput.h"
 #include "support/tempgamefilesystem.h"
 
 #include <gtest/gtest.h>
@@ -72,22 +69,25 @@ private:
 };
 
 // The UI input the screen feeds, as a list of events.
-class CRecordingUIInput final : public IQGuiInputInternal
+class CRecordingUIInput final : public testsupport::CNullGuiInput
 {
 public:
 	void SetCursorPos(int x, int y) override { InternalCursorMoved(x, y); }
-	void GetCursorPos(int &x, int &y) override
-	{
-		x = 0;
-		y = 0;
-	}
-	bool IsMouseDown(MouseCode_t) override { return false; }
-	void InternalCursorMoved(int x, int y) override
+	bool InternalCursorMoved(int x, int y) override
 	{
 		m_Events.push_back("move " + std::to_string(x) + " " + std::to_string(y));
+		return true;
 	}
-	void InternalMousePressed(MouseCode_t code) override { m_Events.push_back("press " + std::to_string(code)); }
-	void InternalMouseReleased(MouseCode_t code) override { m_Events.push_back("release " + std::to_string(code)); }
+	bool InternalMousePressed(MouseCode_t code) override
+	{
+		m_Events.push_back("press " + std::to_string(code));
+		return true;
+	}
+	bool InternalMouseReleased(MouseCode_t code) override
+	{
+		m_Events.push_back("release " + std::to_string(code));
+		return true;
+	}
 
 	std::vector<std::string> m_Events;
 };
@@ -109,15 +109,12 @@ protected:
 		g_pNetworkStringTables = m_pClientTables.get();
 		m_pSavedMode = g_pClientMode;
 		g_pClientMode = nullptr;
-		m_Factory.Provide(QGUI_INPUTINTERNAL_INTERFACE_VERSION, static_cast<IQGuiInputInternal *>(&m_Input));
-		for (const char *pszVersion : {QGUI_SCHEME_INTERFACE_VERSION, QGUI_SYSTEM_INTERFACE_VERSION,
-									   QGUI_INPUT_INTERFACE_VERSION, QGUI_LOCALIZE_INTERFACE_VERSION})
-			m_Factory.Offer(pszVersion);
-		qgui::StartClientServices(m_Factory.Install(), "client");
+		// The UI input feed the client's start-up keeps.
+		g_pQGuiInputInternal = &m_Input;
 	}
 	void TearDown() override
 	{
-		qgui::ShutdownClientServices();
+		g_pQGuiInputInternal = nullptr;
 		g_pClientMode = m_pSavedMode;
 		g_pNetworkStringTables = m_pSavedTables;
 		PanelMetaClassMgr().UnloadMetaClassDefinitionFiles();
@@ -173,7 +170,6 @@ protected:
 	IQEngineClientStringTable *m_pSavedTables = nullptr;
 	IClientMode *m_pSavedMode = nullptr;
 	CRecordingUIInput m_Input;
-	testsupport::CFakeFactory m_Factory;
 };
 } // namespace qguiscreentest
 

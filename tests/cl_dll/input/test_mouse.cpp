@@ -3,6 +3,7 @@
 #include "inputfixture.h"
 
 #include "interfaces/iqguiinput.h"
+#include "support/nullguiinput.h"
 #include "qstdlib/commandline.h"
 
 #include <string>
@@ -191,12 +192,10 @@ TEST_F(InputTest, ForcedMouseParametersFollowTheGameWhileActive)
 }
 
 // The UI's cursor, which counts the moves it is asked for.
-class CCountingGuiInput final : public IQGuiInput
+class CCountingGuiInput final : public testsupport::CNullGuiInput
 {
 public:
 	void SetCursorPos(int, int) override { ++m_nMoves; }
-	void GetCursorPos(int &x, int &y) override { x = y = 0; }
-	bool IsMouseDown(MouseCode_t) override { return false; }
 	int m_nMoves = 0;
 };
 

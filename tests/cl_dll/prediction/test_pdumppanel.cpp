@@ -1,13 +1,18 @@
-// The prediction dump panel painted on a surface that records every text:
-// columns by screen width, row colours, and an entity that went away.
+// The prediction dump panel painted on a surface that records every text, in
+// the fonts its scheme names: columns by screen width, row colours, and an
+// entity that went away.
 #include "cl_dll/baseentity/baseentityfixture.h"
 #include "cl_dll/clientframework/clientmode/clientmodeqdnormal.h"
 #include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/prediction/pdumppanel.h"
-#include "qgui2/controls/qguisurface.h"
+#include "interfaces/iqguischeme.h"
+#include "support/boundguiservices.h"
+#include "support/nullguisurface.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,34 +24,29 @@ struct DrawnText
 	int x;
 	int y;
 	int r, g, b;
-	qgui::HFont font;
+	HFont font;
 	std::string text;
 };
 
 // A surface of fixed-height fonts that keeps what is drawn on it.
-class CRecordingSurface final : public qgui::ISurface
+class CRecordingSurface final : public testsupport::CNullGuiSurface
 {
 public:
-	static constexpr qgui::HFont SMALL = 1, MEDIUM = 2, BIG = 3;
+	static constexpr HFont SMALL = 1, MEDIUM = 2, BIG = 3;
 
 	void GetScreenSize(int &wide, int &tall) override
 	{
 		wide = m_nWide;
 		tall = m_nTall;
 	}
-	qgui::HFont GetFontByName(const char *pszName) override
-	{
-		const std::string name = pszName;
-		return name == "DefaultVerySmall" ? SMALL : name == "DefaultSmall" ? MEDIUM : name == "Trebuchet24" ? BIG : 0;
-	}
-	int GetFontTall(qgui::HFont font) override { return font == SMALL ? 13 : font == MEDIUM ? 16 : 24; }
-	int GetCharacterWidth(qgui::HFont, int) override { return 6; }
-	void GetTextSize(qgui::HFont, const wchar_t *pszText, int &wide, int &tall) override
+	int GetFontTall(HFont font) override { return font == SMALL ? 13 : font == MEDIUM ? 16 : 24; }
+	int GetCharacterWidth(HFont, int) override { return 6; }
+	void GetTextSize(HFont, const wchar_t *pszText, int &wide, int &tall) override
 	{
 		wide = 6 * static_cast<int>(std::wstring(pszText).size());
 		tall = 13;
 	}
-	void DrawSetTextFont(qgui::HFont font) override { m_Font = font; }
+	void DrawSetTextFont(HFont font) override { m_Font = font; }
 	void DrawSetTextColor(int r, int g, int b, int) override
 	{
 		m_r = r;
@@ -58,7 +58,7 @@ public:
 		m_x = x;
 		m_y = y;
 	}
-	void DrawPrintText(const wchar_t *pszText, int length) override
+	void DrawPrintText(const wchar_t *pszText, int length, FontDrawType_t) override
 	{
 		std::string text;
 		for (int i = 0; i < length; ++i)
@@ -92,8 +92,45 @@ public:
 	std::vector<DrawnText> m_Drawn;
 
 private:
-	qgui::HFont m_Font = 0;
+	HFont m_Font = 0;
 	int m_x = 0, m_y = 0, m_r = 0, m_g = 0, m_b = 0;
+};
+
+// A scheme whose fonts are the recording surface's, by name.
+class CFontScheme final : public IQGuiScheme
+{
+public:
+	const char *GetResourceString(const char *) override { return ""; }
+	Color GetColor(const char *, Color defaultColor) override { return defaultColor; }
+	HFont GetFont(const char *pszName, bool) override
+	{
+		const std::string name = pszName;
+		return name == "DefaultVerySmall" ? CRecordingSurface::SMALL
+			   : name == "DefaultSmall"	  ? CRecordingSurface::MEDIUM
+			   : name == "Trebuchet24"	  ? CRecordingSurface::BIG
+										  : 0;
+	}
+	const char *GetFontName(HFont) override { return ""; }
+	IQGuiBorder *GetBorder(const char *) override { return nullptr; }
+	const char *GetSchemeName() override { return "fonts"; }
+	const char *GetFileName() override { return ""; }
+};
+
+// Every scheme handle is the font scheme.
+class CFontSchemes final : public IQGuiSchemeManager
+{
+public:
+	HScheme LoadSchemeFromFile(const char *, const char *) override { return 1; }
+	void ReloadSchemes() override {}
+	HScheme GetDefaultScheme() override { return 1; }
+	HScheme GetScheme(const char *) override { return 1; }
+	IQGuiScheme *GetIScheme(HScheme) override { return &m_Scheme; }
+	HTextureId GetImageTexture(const char *, bool) override { return NO_TEXTURE_ID; }
+	int ScaleProportional(int nBaseUnits) override { return nBaseUnits; }
+	int UnscaleProportional(int nPixels) override { return nPixels; }
+
+private:
+	CFontScheme m_Scheme;
 };
 
 class PDumpPanelTest : public baseentitytest::BaseEntityTest
@@ -102,12 +139,14 @@ protected:
 	void SetUp() override
 	{
 		BaseEntityTest::SetUp();
-		qgui::SetSurface(&m_Surface);
+		m_pBound = std::make_unique<testsupport::CBoundGuiServices>(std::map<std::string, void *>{
+			{QGUI_SURFACE_INTERFACE_VERSION, static_cast<IQGuiSurface *>(&m_Surface)},
+			{QGUI_SCHEME_INTERFACE_VERSION, static_cast<IQGuiSchemeManager *>(&m_Schemes)}});
 		m_Panel.ApplySchemeSettings(0);
 	}
 	void TearDown() override
 	{
-		qgui::SetSurface(nullptr);
+		m_pBound.reset();
 		BaseEntityTest::TearDown();
 	}
 
@@ -120,6 +159,8 @@ protected:
 	}
 
 	CRecordingSurface m_Surface;
+	CFontSchemes m_Schemes;
+	std::unique_ptr<testsupport::CBoundGuiServices> m_pBound;
 	CPDumpPanel m_Panel{"CPDumpPanel"};
 };
 

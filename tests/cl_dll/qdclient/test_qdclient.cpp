@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,9 +101,17 @@ TEST_F(QDClientTest, InitAsksForTheEnginesServicesInOrder)
 	ASSERT_GT(requests.size(), CLIENT_SERVICES.size());
 	EXPECT_TRUE(std::equal(CLIENT_SERVICES.begin(), CLIENT_SERVICES.end(), requests.begin()));
 	EXPECT_EQ(requests[CLIENT_SERVICES.size()], "QMaterialSystemStub001");
-	// The UI's services come next, bound for the client; the base file system last.
-	EXPECT_EQ(requests[CLIENT_SERVICES.size() + 1], "QGUI_Scheme010");
-	EXPECT_NE(std::find(requests.begin(), requests.end(), "QGUI_InputInternal001"), requests.end());
+	// The UI library's eight services come next, bound for the client, then
+	// its UI input feed; the base file system last.
+	const std::vector<std::string> uiServices = {"QGUI_iqgui006",	"QGUI_Panel009",	"QGUI_Surface028",
+												 "QGUI_Scheme010",	"QGUI_System010",	"QGUI_Input005",
+												 "QGUI_Localize003", "QFileSystem012"};
+	ASSERT_GT(requests.size(), CLIENT_SERVICES.size() + 1 + uiServices.size());
+	const auto uiFirst = requests.begin() + static_cast<std::ptrdiff_t>(CLIENT_SERVICES.size() + 1);
+	EXPECT_TRUE(std::equal(uiServices.begin(), uiServices.end(), uiFirst));
+	EXPECT_NE(std::find(uiFirst + static_cast<std::ptrdiff_t>(uiServices.size()), requests.end(),
+						"QGUI_InputInternal001"),
+			  requests.end());
 	EXPECT_NE(std::find(requests.begin(), requests.end(), "MatSystemSurface003"), requests.end());
 	EXPECT_EQ(requests.back(), "QBaseFileSystem007");
 	m_pClient->Shutdown();

@@ -1,9 +1,15 @@
 // Text widths on the UI surface: the host's surface as the client's UI
 // start-up installs it, characters summed in a font.
 #include "cl_dll/clientframework/util/stringwidth.h"
+#include "interfaces/iqguisurface.h"
 #include "ostrum1/interface/interface.h"
+#include "support/boundguiservices.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -12,18 +18,27 @@ class StringWidthTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		m_pSurface = static_cast<qgui::ISurface *>(CreateInterface(QGUI_SURFACE_INTERFACE_VERSION, nullptr));
+		m_pSurface = static_cast<IQGuiSurface *>(CreateInterface(QGUI_SURFACE_INTERFACE_VERSION, nullptr));
 		ASSERT_NE(m_pSurface, nullptr);
-		qgui::SetSurface(m_pSurface);
+		m_pBound = std::make_unique<testsupport::CBoundGuiServices>(
+			std::map<std::string, void *>{{QGUI_SURFACE_INTERFACE_VERSION, m_pSurface}});
 	}
-	void TearDown() override { qgui::SetSurface(nullptr); }
+	void TearDown() override { m_pBound.reset(); }
 
-	qgui::ISurface *m_pSurface = nullptr;
+	HFont SmallFont()
+	{
+		const HFont font = m_pSurface->CreateFont();
+		m_pSurface->SetFontGlyphSet(font, "DejaVu Sans", 12, 400, 0, 0, 0);
+		return font;
+	}
+
+	IQGuiSurface *m_pSurface = nullptr;
+	std::unique_ptr<testsupport::CBoundGuiServices> m_pBound;
 };
 
 TEST_F(StringWidthTest, WidthIsTheSumOfTheFontsCharacterWidths)
 {
-	const qgui::HFont font = m_pSurface->GetFontByName("DefaultSmall");
+	const HFont font = SmallFont();
 	ASSERT_NE(font, 0u);
 	const auto width = [&](int ch) { return m_pSurface->GetCharacterWidth(font, ch); };
 	ASSERT_GT(width('a'), 0);
@@ -35,18 +50,17 @@ TEST_F(StringWidthTest, WidthIsTheSumOfTheFontsCharacterWidths)
 	int wide = 0, tall = 0;
 	m_pSurface->GetTextSize(font, L"abc", wide, tall);
 	EXPECT_EQ(wide, UTIL_ComputeStringWidth(font, "abc"));
-	EXPECT_EQ(m_pSurface->GetFontByName("DefaultSmall"), font) << "a name keeps its font";
 }
 
 TEST_F(StringWidthTest, NothingToMeasureIsZeroWide)
 {
-	const qgui::HFont font = m_pSurface->GetFontByName("DefaultSmall");
+	const HFont font = SmallFont();
 	EXPECT_EQ(UTIL_ComputeStringWidth(font, ""), 0);
 	EXPECT_EQ(UTIL_ComputeStringWidth(font, static_cast<const char *>(nullptr)), 0);
 	EXPECT_EQ(UTIL_ComputeStringWidth(font, static_cast<const wchar_t *>(nullptr)), 0);
 	EXPECT_EQ(UTIL_ComputeStringWidth(0, "abc"), 0) << "no font";
-	EXPECT_EQ(UTIL_ComputeStringWidth(m_pSurface->GetFontByName(""), "abc"), 0);
-	qgui::SetSurface(nullptr);
+	EXPECT_EQ(UTIL_ComputeStringWidth(m_pSurface->CreateFont(), "abc"), 0) << "a font without a face";
+	m_pBound.reset();
 	EXPECT_EQ(UTIL_ComputeStringWidth(font, "abc"), 0) << "no surface";
 }
 } // namespace

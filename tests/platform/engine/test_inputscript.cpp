@@ -164,6 +164,74 @@ TEST(InputScriptTest, ClientInputLinesReadAsTheirSteps)
 	}
 }
 
+TEST(InputScriptTest, CursorWheelAndTypeLinesReadAsTheirSteps)
+{
+	struct Case
+	{
+		const char *m_pszLine;
+		InputStepKind_t m_Kind;
+		int m_nX, m_nY, m_nWheel;
+		std::wstring m_Typed;
+	};
+	const Case cases[] = {
+		{"cursor 150 140", INPUTSTEP_CURSOR, 150, 140, 0, L""},
+		{"CURSOR 0 10000 // the bottom edge", INPUTSTEP_CURSOR, 0, 10000, 0, L""},
+		{"wheel -100", INPUTSTEP_WHEEL, 0, 0, -100, L""},
+		{"wheel 3", INPUTSTEP_WHEEL, 0, 0, 3, L""},
+		{"type ab\\n", INPUTSTEP_TYPE, 0, 0, 0, L"ab\n"},
+		{"  Type  two words // and a comment\r", INPUTSTEP_TYPE, 0, 0, 0, L" two words // and a comment"},
+		{"type a\\\\n\\x\tb", INPUTSTEP_TYPE, 0, 0, 0, L"a\\n\\x\tb"},
+		{"type \xc3\xa9\xe2\x82\xac", INPUTSTEP_TYPE, 0, 0, 0, L"\u00e9\u20ac"},
+	};
+	for (const Case &c : cases)
+	{
+		InputStep step;
+		bool bStep = false;
+		std::string reason;
+		ASSERT_TRUE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine << ": " << reason;
+		EXPECT_TRUE(bStep) << c.m_pszLine;
+		EXPECT_EQ(step.m_Kind, c.m_Kind) << c.m_pszLine;
+		EXPECT_EQ(step.m_nMouseX, c.m_nX) << c.m_pszLine;
+		EXPECT_EQ(step.m_nMouseY, c.m_nY) << c.m_pszLine;
+		EXPECT_EQ(step.m_nWheel, c.m_nWheel) << c.m_pszLine;
+		EXPECT_TRUE(step.m_Typed == c.m_Typed) << c.m_pszLine;
+		EXPECT_EQ(step.m_nTicks + step.m_nFrames, 0) << c.m_pszLine;
+	}
+	const struct
+	{
+		const char *m_pszLine;
+		const char *m_pszReason;
+	} bad[] = {
+		{"cursor 1", "\"cursor\" needs a point x y, each from 0 to 10000"},
+		{"cursor -1 5", "\"cursor\" needs a point"},
+		{"cursor 5 10001", "\"cursor\" needs a point"},
+		{"wheel 0", "\"wheel\" needs a number of steps from -100 to 100, not 0"},
+		{"wheel 101", "\"wheel\" needs a number of steps"},
+		{"wheel", "\"wheel\" needs a number of steps"},
+		{"type", "\"type\" needs the text to type"},
+		{"type \r", "\"type\" needs the text to type"},
+		{"type a\x01", "\"type\" types no control characters and none past U+FFFF"},
+		{"type \xf0\x9f\x98\x80", "\"type\" types no control characters and none past U+FFFF"},
+		{"type \xc3", "\"type\" needs UTF-8 text"},
+	};
+	for (const auto &c : bad)
+	{
+		InputStep step;
+		bool bStep = false;
+		std::string reason;
+		EXPECT_FALSE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine;
+		EXPECT_EQ(reason.rfind(c.m_pszReason, 0), 0u) << c.m_pszLine << ": " << reason;
+	}
+	InputStep step;
+	bool bStep = false;
+	std::string reason;
+	EXPECT_TRUE(ParseInputLine("type " + std::string(1000, 'x'), step, bStep, reason)) << reason;
+	EXPECT_FALSE(ParseInputLine("type " + std::string(1001, 'x'), step, bStep, reason));
+	EXPECT_EQ(reason, "\"type\" types at most 1000 characters");
+	EXPECT_FALSE(ParseInputLine("typewriter 3", step, bStep, reason));
+	EXPECT_NE(reason.find("\"typewriter\""), std::string::npos) << "a longer word is no type line: " << reason;
+}
+
 TEST(InputScriptTest, AFileSkipsItsBadLinesWithOneMessageEach)
 {
 	testsupport::CSpewCapture capture;

@@ -1,14 +1,12 @@
 // The host's model renderer keeps model instances and their decals within fixed
 // bounds, asks a drawn renderable for its flex weights and then its bones and
-// records what it hands over, and its UI surface hands out a bounded number of fonts.
+// records what it hands over.
 #include "support/stillrenderable.h"
 #include "support/testsupport.h"
 
 #include "engine/services/enginemodel.h"
 #include "engine/services/standincalls.h"
 #include "interfaces/iclientrenderable.h"
-#include "interfaces/iqguisurface.h"
-#include "ostrum1/interface/interface.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <gtest/gtest.h>
@@ -116,26 +114,5 @@ TEST(ModelRenderTest, ADrawAsksForFlexWeightsThenBonesAndRecordsThemAgainstTheEn
 	EXPECT_NE(log.find("QEngineModel012 DrawModel entity 8 model 2 origin 0.0 0.0 0.0\n"), std::string::npos) << "no renderable, no questions";
 	EXPECT_NE(log.find("QEngineModel012 SetViewTarget entity -1 target 0.0 0.0 0.0\n"), std::string::npos)
 		<< "outside a draw there is no entity";
-}
-
-TEST(ModelRenderTest, TheSurfaceMakesABoundedNumberOfFonts)
-{
-	auto *pSurface = static_cast<IQGuiSurface *>(CreateInterface(QGUI_SURFACE_INTERFACE_VERSION, nullptr));
-	ASSERT_NE(pSurface, nullptr);
-	EXPECT_EQ(pSurface->GetFontByName(nullptr), 0u);
-	EXPECT_EQ(pSurface->GetFontTall(0), 0);
-	CSpewCapture spew;
-	HFont last = 0;
-	for (int i = 0; i < 300; ++i)
-	{
-		const HFont font = pSurface->GetFontByName(("BoundsFont" + std::to_string(i)).c_str());
-		if (font == 0)
-			break;
-		last = font;
-	}
-	EXPECT_NE(last, 0u);
-	EXPECT_EQ(pSurface->GetFontByName("BoundsFontOneTooMany"), 0u);
-	EXPECT_NE(spew.Text().find("fonts are made"), std::string::npos) << spew.Text();
-	EXPECT_GT(pSurface->GetFontTall(last), 0) << "fonts made before the limit still work";
 }
 } // namespace

@@ -4,7 +4,7 @@
 #include "cl_dll/clientframework/clientmode/hudviewport.h"
 #include "cl_dll/hud/hudcredits.h"
 #include "ostrum0/dbg.h"
-#include "qgui2/controls/uiservices.h"
+#include "qgui2/controls/boundinterfaces.h"
 
 namespace
 {
@@ -21,7 +21,7 @@ ClientModeQDNormal::ClientModeQDNormal()
 void ClientModeQDNormal::Init()
 {
 	ClientModeShared::Init();
-	IQGuiScheme *pSchemes = qgui::scheme();
+	IQGuiSchemeManager *pSchemes = qgui::scheme();
 	g_hLegionScheme = pSchemes ? pSchemes->LoadSchemeFromFile("resource/LegionPanelScheme.res", "LegionScheme") : 0;
 	if (!g_hLegionScheme)
 		Warning("Couldn't load legion panel scheme!\n");

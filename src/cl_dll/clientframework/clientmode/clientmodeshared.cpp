@@ -19,13 +19,14 @@
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineqgui.h"
-#include "interfaces/iqguisystem.h"
+#include "interfaces/iqguiinput.h"
+#include "interfaces/iqguischeme.h"
 #include "interfaces/viewsetup.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/network/bitbuf.h"
-#include "qgui2/controls/uiservices.h"
+#include "qgui2/controls/boundinterfaces.h"
 
 #include <cstring>
 
@@ -293,14 +294,14 @@ void ClientModeShared::LevelInit(const char *pszNewMap)
 		g_pGameEventManager->FireEventClientSide(pEvent);
 	}
 
-	if (g_hInGameContext == DEFAULT_INPUT_CONTEXT && qgui::system())
-		g_hInGameContext = qgui::system()->CreateInputContext();
+	if (g_hInGameContext == DEFAULT_INPUT_CONTEXT && qgui::input())
+		g_hInGameContext = qgui::input()->CreateInputContext();
 }
 
 void ClientModeShared::LevelShutdown()
 {
-	if (g_hInGameContext != DEFAULT_INPUT_CONTEXT && qgui::system())
-		qgui::system()->DestroyInputContext(g_hInGameContext);
+	if (g_hInGameContext != DEFAULT_INPUT_CONTEXT && qgui::input())
+		qgui::input()->DestroyInputContext(g_hInGameContext);
 	g_hInGameContext = DEFAULT_INPUT_CONTEXT;
 }
 
@@ -311,17 +312,17 @@ void ClientModeShared::PostRender()
 
 void ClientModeShared::ActivateInGameUIContext(qgui::Panel *pPanel)
 {
-	IQGuiSystem *pSystem = qgui::system();
-	if (!pSystem)
+	IQGuiInput *pInput = qgui::input();
+	if (!pInput)
 		return;
-	pSystem->AssociatePanelWithInputContext(g_hInGameContext, pPanel ? pPanel->GetPanelHandle() : 0);
-	pSystem->ActivateInputContext(g_hInGameContext);
+	pInput->AssociatePanelWithInputContext(g_hInGameContext, pPanel ? pPanel->GetPanelHandle() : 0);
+	pInput->ActivateInputContext(g_hInGameContext);
 }
 
 void ClientModeShared::DeactivateInGameUIContext()
 {
-	if (IQGuiSystem *pSystem = qgui::system())
-		pSystem->ActivateInputContext(DEFAULT_INPUT_CONTEXT);
+	if (IQGuiInput *pInput = qgui::input())
+		pInput->ActivateInputContext(DEFAULT_INPUT_CONTEXT);
 }
 
 float ClientModeShared::GetViewModelFOV()
@@ -337,6 +338,9 @@ void ClientModeShared::UpdateHudVisibility()
 
 void ClientModeShared::ReloadScheme()
 {
+	// The scheme files are read again first, so that the layout takes their new fonts and colours.
+	if (IQGuiSchemeManager *pSchemes = qgui::scheme())
+		pSchemes->ReloadSchemes();
 	if (m_pViewport)
 		m_pViewport->ReloadScheme("resource/ClientScheme.res", "scripts/HudLayout.res");
 	ClearScreenResFiles();

@@ -1,14 +1,14 @@
 #include "cl_dll/clientframework/input/inputdevices.h"
 
-#include "interfaces/imatsystemsurface.h"
+#include "interfaces/qguicursors.h"
 #include "interfaces/iqguiinput.h"
+#include "interfaces/iqguisurface.h"
 
 void CUICursor::Connect(InterfaceFactory factory, bool bTextMode)
 {
 	m_bTextMode = bTextMode;
 	m_pInput = factory ? static_cast<IQGuiInput *>(factory(QGUI_INPUT_INTERFACE_VERSION, nullptr)) : nullptr;
-	m_pSurface =
-		factory ? static_cast<IMatSystemSurface *>(factory(MATSYSTEMSURFACE_INTERFACE_VERSION, nullptr)) : nullptr;
+	m_pSurface = factory ? static_cast<IQGuiSurface *>(factory(QGUI_SURFACE_INTERFACE_VERSION, nullptr)) : nullptr;
 }
 
 void CUICursor::GetCursorPos(int &x, int &y)
@@ -32,7 +32,11 @@ bool CUICursor::IsCursorVisible()
 
 bool CUICursor::IsCursorLocked()
 {
-	return !IsCursorVisible();
+	return m_pInput && m_pSurface && m_pSurface->IsCursorLocked();
 }
 
-void CUICursor::SetCursor(int) {}
+void CUICursor::SetCursor(int cursorCode)
+{
+	if (m_pSurface && cursorCode >= CURSOR_USER && cursorCode < CURSOR_COUNT)
+		m_pSurface->SetCursor(static_cast<CursorCode_t>(cursorCode));
+}

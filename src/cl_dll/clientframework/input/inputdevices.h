@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class IQGuiInput;
-class IMatSystemSurface;
+class IQGuiSurface;
 
 // The cursor the game holds at the window's centre.
 class IInputCursor
@@ -27,8 +27,8 @@ protected:
 };
 
 // The cursor of the UI's input ("QGUI_Input005") and surface
-// ("MatSystemSurface003"). Without them the cursor counts as shown, so the
-// mouse stays still.
+// ("QGUI_Surface028"). Without them the cursor counts as shown and not
+// locked, so the mouse stays still.
 class CUICursor final : public IInputCursor
 {
 public:
@@ -37,14 +37,14 @@ public:
 	void GetCursorPos(int &x, int &y) override;
 	void SetCursorPos(int x, int y) override;
 	bool IsCursorVisible() override;
-	// The surface keeps the cursor in the game's window whenever it hides it.
+	// As the surface says: held for the game's view.
 	bool IsCursorLocked() override;
-	// The surface has a single cursor shape: nothing to set.
+	// A CursorCode_t for the surface; other numbers are ignored.
 	void SetCursor(int cursorCode) override;
 
 private:
 	IQGuiInput *m_pInput = nullptr;
-	IMatSystemSurface *m_pSurface = nullptr;
+	IQGuiSurface *m_pSurface = nullptr;
 	bool m_bTextMode = false;
 };
 

@@ -6,6 +6,7 @@
 #include "cl_dll/clientframework/input/inputconvars.h"
 #include "cl_dll/clientframework/input/keybutton.h"
 #include "interfaces/iqengineclient.h"
+#include "interfaces/qguicursors.h"
 #include "ostrum0/dbg.h"
 #include "qstdlib/commandline.h"
 
@@ -20,8 +21,6 @@ namespace
 // Mouse buttons become the engine's keys from this one on.
 constexpr int MOUSE_FIRST_KEY = 241;
 constexpr int MOUSE_BUTTONS = 5;
-// The surface's arrow cursor.
-constexpr int CURSOR_ARROW = 2;
 
 ConVar sensitivity("sensitivity", "3", FCVAR_SAVED, "Mouse sensitivity.", true, 0.0001f, false, 0.0f);
 ConVar m_yaw("m_yaw", "0.022", FCVAR_SAVED, "Mouse yaw factor.");

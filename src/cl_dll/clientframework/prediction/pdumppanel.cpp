@@ -5,6 +5,8 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/prediction/fieldcopier/predictedfieldcopier.h"
 #include "interfaces/iqengineclient.h"
+#include "interfaces/iqguischeme.h"
+#include "qgui2/controls/boundinterfaces.h"
 #include "platform/qstdlib/strtools.h"
 
 #include <algorithm>
@@ -71,7 +73,7 @@ std::wstring WideText(const char *pszText)
 	return text;
 }
 
-void DrawText(qgui::ISurface &surface, qgui::HFont font, Rgb colour, int x, int y, const char *pszText)
+void DrawText(IQGuiSurface &surface, HFont font, Rgb colour, int x, int y, const char *pszText)
 {
 	const std::wstring text = WideText(pszText);
 	surface.DrawSetTextFont(font);
@@ -121,11 +123,12 @@ void CPDumpPanel::ApplySchemeSettings(HScheme scheme)
 	qgui::Panel::ApplySchemeSettings(scheme);
 	SetProportional(false);
 	SetPaintBackgroundEnabled(false);
-	if (qgui::ISurface *pSurface = qgui::surface())
+	IQGuiSchemeManager *pSchemes = qgui::scheme();
+	if (IQGuiScheme *pScheme = pSchemes ? pSchemes->GetIScheme(scheme) : nullptr)
 	{
-		m_FontSmall = pSurface->GetFontByName(ITEM_FONT);
-		m_FontMedium = pSurface->GetFontByName(LABEL_FONT);
-		m_FontBig = pSurface->GetFontByName(TITLE_FONT);
+		m_FontSmall = pScheme->GetFont(ITEM_FONT);
+		m_FontMedium = pScheme->GetFont(LABEL_FONT);
+		m_FontBig = pScheme->GetFont(TITLE_FONT);
 	}
 }
 
@@ -170,7 +173,7 @@ void CPDumpPanel::Paint()
 		m_Records.clear();
 		return;
 	}
-	qgui::ISurface *pSurface = qgui::surface();
+	IQGuiSurface *pSurface = qgui::surface();
 	if (!pSurface)
 		return;
 	int screenWide = 0;
@@ -181,7 +184,7 @@ void CPDumpPanel::Paint()
 	PaintLegend(*pSurface, screenWide, screenTall);
 }
 
-void CPDumpPanel::PaintTitle(qgui::ISurface &surface, C_BaseEntity *pEntity) const
+void CPDumpPanel::PaintTitle(IQGuiSurface &surface, C_BaseEntity *pEntity) const
 {
 	const char *pszTypeName = pEntity->GetClientClassName();
 	const char *pszMapName = GetClassMap().Lookup(pszTypeName);
@@ -192,7 +195,7 @@ void CPDumpPanel::PaintTitle(qgui::ISurface &surface, C_BaseEntity *pEntity) con
 	DrawText(surface, m_FontBig, WHITE, 10, 58 - surface.GetFontTall(m_FontBig), title);
 }
 
-void CPDumpPanel::PaintRecords(qgui::ISurface &surface, int screenWide, int screenTall) const
+void CPDumpPanel::PaintRecords(IQGuiSurface &surface, int screenWide, int screenTall) const
 {
 	const int columns = std::clamp(screenWide / COLUMN_WIDTH, 1, MAX_COLUMNS);
 	const int rowStep = surface.GetFontTall(m_FontSmall) - 3;
@@ -221,7 +224,7 @@ void CPDumpPanel::PaintRecords(qgui::ISurface &surface, int screenWide, int scre
 	}
 }
 
-void CPDumpPanel::PaintLegend(qgui::ISurface &surface, int screenWide, int screenTall) const
+void CPDumpPanel::PaintLegend(IQGuiSurface &surface, int screenWide, int screenTall) const
 {
 	const int rowStep = surface.GetFontTall(m_FontSmall) - 3;
 	int firstWide = 0;

@@ -7,8 +7,8 @@
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/hud/hudelement.h"
+#include "interfaces/iqguisurface.h"
 #include "qgui2/controls/panel.h"
-#include "qgui2/controls/qguisurface.h"
 
 #include <vector>
 
@@ -55,17 +55,17 @@ public:
 	const std::vector<FieldRecord> &Records() const { return m_Records; }
 
 private:
-	void PaintTitle(qgui::ISurface &surface, C_BaseEntity *pEntity) const;
-	void PaintRecords(qgui::ISurface &surface, int screenWide, int screenTall) const;
-	void PaintLegend(qgui::ISurface &surface, int screenWide, int screenTall) const;
+	void PaintTitle(IQGuiSurface &surface, C_BaseEntity *pEntity) const;
+	void PaintRecords(IQGuiSurface &surface, int screenWide, int screenTall) const;
+	void PaintLegend(IQGuiSurface &surface, int screenWide, int screenTall) const;
 
 	std::vector<FieldRecord> m_Records;
 	CBaseEntityHandle m_hDumpEntity;
 	// The fonts of the items ("ItemFont"), the class headers ("LabelFont") and
 	// the title ("TitleFont").
-	qgui::HFont m_FontSmall = 0;
-	qgui::HFont m_FontMedium = 0;
-	qgui::HFont m_FontBig = 0;
+	HFont m_FontSmall = 0;
+	HFont m_FontMedium = 0;
+	HFont m_FontBig = 0;
 };
 
 // The one dump panel; null while none exists.

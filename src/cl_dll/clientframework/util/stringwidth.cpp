@@ -1,12 +1,15 @@
 #include "cl_dll/clientframework/util/stringwidth.h"
 
+#include "interfaces/iqguisurface.h"
+#include "qgui2/controls/boundinterfaces.h"
+
 #include <type_traits>
 
 namespace
 {
-template <typename Char> int SumOfCharacterWidths(qgui::HFont font, const Char *pszText)
+template <typename Char> int SumOfCharacterWidths(HFont font, const Char *pszText)
 {
-	qgui::ISurface *pSurface = qgui::surface();
+	IQGuiSurface *pSurface = qgui::surface();
 	if (!pSurface || !pszText)
 		return 0;
 	int width = 0;
@@ -16,12 +19,12 @@ template <typename Char> int SumOfCharacterWidths(qgui::HFont font, const Char *
 }
 } // namespace
 
-int UTIL_ComputeStringWidth(qgui::HFont font, const char *pszText)
+int UTIL_ComputeStringWidth(HFont font, const char *pszText)
 {
 	return SumOfCharacterWidths(font, pszText);
 }
 
-int UTIL_ComputeStringWidth(qgui::HFont font, const wchar_t *pszText)
+int UTIL_ComputeStringWidth(HFont font, const wchar_t *pszText)
 {
 	return SumOfCharacterWidths(font, pszText);
 }

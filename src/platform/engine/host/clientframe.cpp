@@ -1,6 +1,10 @@
 #include "engine/host/clientframe.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/gui/guiservices.h"
+#include "engine/gui/testpanel.h"
+#include "engine/gui/uicommands.h"
+#include "engine/gui/uisystem.h"
 #include "engine/host/gamemodule.h"
 #include "engine/host/localclient.h"
 #include "engine/host/screensize.h"
@@ -26,6 +30,7 @@
 #include "interfaces/iclientleafsystem.h"
 #include "interfaces/icliententitylist.h"
 #include "interfaces/iprediction.h"
+#include "interfaces/iqgui.h"
 #include "interfaces/vrect.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"
@@ -103,6 +108,8 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 {
 	CCvarService &service = console.Service();
 	m_ConsoleLink.SetConsole(&service);
+	// The input files' lines for the client go to the UI first.
+	m_Input.SetUiInput(&GuiInput());
 	EngineClient().SetConsole(&service);
 	// A key the client leaves to the engine runs its binding as the client's line.
 	EngineClient().SetKeyHandler([](int nKey, bool bDown) {
@@ -149,6 +156,7 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 							});
 	m_Pictures.RegisterCommands(console);
 	m_Pictures.ReadCommandLine();
+	RegisterGuiCommands(console);
 	int nScreenWidth = 0, nScreenHeight = 0;
 	ScreenSizeOfCommandLine(nScreenWidth, nScreenHeight);
 	EngineClient().SetScreenSize(nScreenWidth, nScreenHeight);
@@ -173,6 +181,8 @@ void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
 	m_UserCmds.SetClient(pClient);
 	m_Traffic.SetClient(pClient, m_pEntityList);
 	m_ConsoleLink.CollectEntries();
+	// The client's start-up has bound the UI: its frames run from here.
+	GuiUiSystem().Start();
 }
 
 void CClientFrame::SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
@@ -187,10 +197,14 @@ void CClientFrame::SetServer(IServerGameClients *pServerClients, IServerGameEnts
 
 void CClientFrame::ShutdownClient()
 {
+	// The host's own test panels go before the client's panels do.
+	DeleteTestPanels();
 	if (m_pPrediction)
 		m_pPrediction->Shutdown();
 	if (m_pClient)
 		m_pClient->Shutdown();
+	// After the client's panels have gone: what is still marked or posted goes.
+	GuiUiSystem().Shutdown();
 	m_NetWatch.PrintSummary();
 	m_NetWatch.SetClient(nullptr, nullptr);
 	m_pClient = nullptr;
@@ -377,6 +391,8 @@ void CClientFrame::RunFrame(const CServerFrameState &serverGlobals, double flEla
 	Trace("View_Render");
 	CDrawListRecorder::Get().BeginFrame(serverGlobals.m_nTickCount, width, height);
 	m_pClient->View_Render(&rect);
+	// The UI paints over the view, into the same frame.
+	RunGuiFrame(flElapsed);
 	CDrawListRecorder::Get().EndFrame();
 	m_Pictures.AfterFrame(serverGlobals.m_nTickCount);
 	WarnOfCacheLocks();

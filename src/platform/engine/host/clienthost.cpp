@@ -2,12 +2,11 @@
 
 #include "engine/console/hostconsole.h"
 #include "engine/host/clientframe.h"
+#include "engine/gui/guifiles.h"
 #include "engine/host/gamemodule.h"
 #include "engine/host/savegamefile.h"
 #include "engine/services/cvarservice.h"
 #include "engine/services/engineclient.h"
-#include "engine/services/guilocalize.h"
-#include "engine/services/guischemes.h"
 #include "engine/services/materialsystem.h"
 #include "engine/services/modelinfo.h"
 #include "engine/services/shaderside/shaderplugin.h"
@@ -46,8 +45,7 @@ CClientHost::~CClientHost()
 	MaterialSystem().SetClientFactory(nullptr);
 	MaterialSystem().SetFileSystem(nullptr);
 	CShaderPlugin::Get().Unload();
-	GuiSchemes().SetFileSystem(nullptr);
-	GuiLocalize().SetFileSystem(nullptr);
+	SetGuiFileSystem(nullptr);
 	VoicePlayback().SetFileSystem(nullptr);
 }
 
@@ -60,8 +58,7 @@ void CClientHost::PrepareServices(CHostConsole &console, InterfaceFactory fileSy
 	MaterialSystem().SetFileSystem(pFileSystem);
 	// The material system's shaders come from the plug-in beside the host.
 	CShaderPlugin::Get().Load();
-	GuiSchemes().SetFileSystem(pFileSystem);
-	GuiLocalize().SetFileSystem(pFileSystem);
+	SetGuiFileSystem(pFileSystem);
 	VoicePlayback().SetFileSystem(pFileSystem);
 	m_Globals.m_nMaxClients = nMaxClients;
 	EngineClient().SetMaxClients(nMaxClients);

@@ -3,11 +3,15 @@
 #include "engine/input/hostusercmd.h"
 #include "engine/services/keybindings.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/text/utf8sequence.h"
 #include "qstdlib/strtools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -182,6 +186,24 @@ bool ParseClientInput(const std::vector<std::string> &words, InputStep &step, st
 		reason = "\"mouse_button\" needs a button from 1 to 5 and \"down\" or \"up\"";
 		return false;
 	}
+	if (IsWord(keyword, "cursor"))
+	{
+		step.m_Kind = INPUTSTEP_CURSOR;
+		if (words.size() == 3 && ReadWholeNumber(words[1], 0, MAX_CURSOR_COORDINATE, step.m_nMouseX) &&
+			ReadWholeNumber(words[2], 0, MAX_CURSOR_COORDINATE, step.m_nMouseY))
+			return true;
+		reason = "\"cursor\" needs a point x y, each from 0 to 10000";
+		return false;
+	}
+	if (IsWord(keyword, "wheel"))
+	{
+		step.m_Kind = INPUTSTEP_WHEEL;
+		if (words.size() == 2 && ReadWholeNumber(words[1], -MAX_WHEEL_STEPS, MAX_WHEEL_STEPS, step.m_nWheel) &&
+			step.m_nWheel != 0)
+			return true;
+		reason = "\"wheel\" needs a number of steps from -100 to 100, not 0";
+		return false;
+	}
 	step.m_Kind = INPUTSTEP_WAIT;
 	if (words.size() == 2 && ReadWholeNumber(words[1], 1, MAX_INPUT_LINE_TICKS, step.m_nFrames))
 		return true;
@@ -191,7 +213,7 @@ bool ParseClientInput(const std::vector<std::string> &words, InputStep &step, st
 
 bool IsClientInputLine(const std::string &keyword)
 {
-	for (const char *pszKeyword : {"bind", "key", "mouse_move", "mouse_button", "wait"})
+	for (const char *pszKeyword : {"bind", "key", "mouse_move", "mouse_button", "cursor", "wheel", "wait"})
 	{
 		if (IsWord(keyword, pszKeyword))
 			return true;
@@ -199,15 +221,24 @@ bool IsClientInputLine(const std::string &keyword)
 	return false;
 }
 
+// Whether the line's first word is the keyword; after is where the word ends.
+bool LineStartsWithWord(const std::string &line, const char *pszKeyword, size_t &after)
+{
+	const size_t length = std::strlen(pszKeyword);
+	const size_t start = line.find_first_not_of(" \t");
+	if (start == std::string::npos || line.size() - start < length ||
+		Q_strnicmp(line.c_str() + start, pszKeyword, static_cast<int>(length)) != 0)
+		return false;
+	after = start + length;
+	return after == line.size() || line[after] == ' ' || line[after] == '\t' || line[after] == '\r';
+}
+
 // A "cmd" line: its text after the word, up to the line's end; false for any
 // other line. A line without text gives an empty command and the reason.
 bool ParseCommandLine(const std::string &line, InputStep &step, std::string &reason)
 {
-	const size_t start = line.find_first_not_of(" \t");
-	if (start == std::string::npos || line.size() - start < 3 || Q_strnicmp(line.c_str() + start, "cmd", 3) != 0)
-		return false;
-	const size_t after = start + 3;
-	if (after < line.size() && line[after] != ' ' && line[after] != '\t')
+	size_t after = 0;
+	if (!LineStartsWithWord(line, "cmd", after))
 		return false;
 	step.m_Kind = INPUTSTEP_COMMAND;
 	const size_t textStart = line.find_first_not_of(" \t", after);
@@ -216,6 +247,65 @@ bool ParseCommandLine(const std::string &line, InputStep &step, std::string &rea
 		step.m_Command = line.substr(textStart, textEnd - textStart + 1);
 	if (step.m_Command.empty())
 		reason = "\"cmd\" needs the text of a command";
+	return true;
+}
+
+// The characters of a type line's text (UTF-8): "\n" is the Enter key (L'\n'),
+// "\\" a backslash, any other backslash itself. False with the reason for text
+// that is not UTF-8, holds a control character or a character past U+FFFF (a
+// typed character is 16 bits), or is longer than MAX_TYPED_CHARACTERS.
+bool ReadTypedText(std::string_view text, std::wstring &typed, std::string &reason)
+{
+	while (!text.empty())
+	{
+		if (text.size() >= 2 && text[0] == '\\' && (text[1] == 'n' || text[1] == '\\'))
+		{
+			typed += text[1] == 'n' ? L'\n' : L'\\';
+			text.remove_prefix(2);
+		}
+		else
+		{
+			const Utf8Sequence_t sequence = ReadUtf8Sequence(text);
+			text.remove_prefix(sequence.m_nBytes);
+			if (!sequence.m_bValid)
+			{
+				reason = "\"type\" needs UTF-8 text";
+				return false;
+			}
+			const char32_t ch = sequence.m_CodePoint;
+			if ((ch < 0x20 && ch != '\t') || ch == 0x7F || (ch >= 0x80 && ch < 0xA0) || ch > 0xFFFF)
+			{
+				reason = "\"type\" types no control characters and none past U+FFFF";
+				return false;
+			}
+			typed += static_cast<wchar_t>(ch);
+		}
+		if (typed.size() > static_cast<size_t>(MAX_TYPED_CHARACTERS))
+		{
+			reason = "\"type\" types at most 1000 characters";
+			return false;
+		}
+	}
+	return true;
+}
+
+// A "type" line: the text after the word and one space or tab, up to the
+// line's end (a carriage return there dropped); false for any other line. A
+// bad text gives the reason.
+bool ParseTypeLine(const std::string &line, InputStep &step, std::string &reason)
+{
+	size_t after = 0;
+	if (!LineStartsWithWord(line, "type", after))
+		return false;
+	step.m_Kind = INPUTSTEP_TYPE;
+	std::string_view text(line);
+	if (!text.empty() && text.back() == '\r')
+		text.remove_suffix(1);
+	text.remove_prefix(std::min(after + 1, text.size()));
+	if (text.empty())
+		reason = "\"type\" needs the text to type";
+	else
+		ReadTypedText(text, step.m_Typed, reason);
 	return true;
 }
 } // namespace
@@ -237,6 +327,11 @@ bool ParseInputLine(const std::string &line, InputStep &step, bool &bStep, std::
 	{
 		bStep = true;
 		return !step.m_Command.empty();
+	}
+	if (ParseTypeLine(line, step, reason))
+	{
+		bStep = true;
+		return reason.empty();
 	}
 	const std::vector<std::string> words = Words(line);
 	bStep = !words.empty();

@@ -8,6 +8,9 @@
 //	key KEY down|up
 //	mouse_move DX DY
 //	mouse_button N down|up
+//	cursor X Y
+//	wheel N
+//	type TEXT
 //	wait FRAMES
 //	cmd TEXT
 //
@@ -17,9 +20,12 @@
 // report N dropped packets; "mark" shows the player's state; "cmd TEXT" sends
 // the rest of the line (comments included) as a console command of the
 // client, between two ticks. The other lines are input for the client
-// library, handed to it at its next frame: a key's binding, a key going down
-// or up, the mouse moving or a mouse button (1 to 5) going down or up; "wait
-// FRAMES" lets that many client frames run with no command from the file
+// library, handed to it at its next frame (the UI's input first): a key's
+// binding, a key going down or up, the mouse moving or a mouse button (1 to 5)
+// going down or up, the cursor put on a screen point, the wheel turned N steps
+// (positive away from the user) and TEXT typed (the rest of the line after one
+// space or tab, comments included: "\n" in it is the Enter key, "\\" a backslash);
+// "wait FRAMES" lets that many client frames run with no command from the file
 // (after a line with a view, the local client looks that way meanwhile).
 // "//" starts a comment; words ignore letter case.
 #pragma once
@@ -42,6 +48,9 @@ enum InputStepKind_t
 	INPUTSTEP_KEY,
 	INPUTSTEP_MOUSE_MOVE,
 	INPUTSTEP_MOUSE_BUTTON,
+	INPUTSTEP_CURSOR,
+	INPUTSTEP_WHEEL,
+	INPUTSTEP_TYPE,
 	INPUTSTEP_WAIT,
 	INPUTSTEP_COMMAND
 };
@@ -49,6 +58,11 @@ enum InputStepKind_t
 // The mouse moves at most this far in one line, in each direction.
 constexpr int MAX_MOUSE_MOVE = 10000;
 constexpr int MOUSE_BUTTONS = 5;
+// The cursor's point is at most this far right and down (the screen holds it in).
+constexpr int MAX_CURSOR_COORDINATE = 10000;
+constexpr int MAX_WHEEL_STEPS = 100;
+// The most characters one type line types.
+constexpr int MAX_TYPED_CHARACTERS = 1000;
 
 struct InputStep
 {
@@ -70,10 +84,14 @@ struct InputStep
 	std::string m_Command;
 	// Whether a key or mouse button goes down (else up).
 	bool m_bDown = false;
-	// The mouse's move, or its button (1 to 5).
+	// The mouse's move or the cursor's point; the mouse's button (1 to 5).
 	int m_nMouseX = 0;
 	int m_nMouseY = 0;
 	int m_nMouseButton = 0;
+	// The wheel's steps, never 0.
+	int m_nWheel = 0;
+	// The characters a type line types, L'\n' standing for the Enter key.
+	std::wstring m_Typed;
 	// The client frames a wait line lets run.
 	int m_nFrames = 0;
 };

@@ -86,12 +86,16 @@ std::shared_ptr<const CTextureImage> CGlyphAtlas::Image()
 
 const CGlyphAtlas::Glyph_t *CGlyphAtlas::Glyph(unsigned int nCharacter)
 {
+	if (nCharacter < QUICK_CHARACTERS && m_pQuickGlyphs[nCharacter])
+		return m_pQuickGlyphs[nCharacter];
 	if (!HasFont())
 		return nullptr;
 	const unsigned int nGlyphIndex = FT_Get_Char_Index(m_pFace->m_pFace, nCharacter);
 	auto found = m_Glyphs.find(nGlyphIndex);
 	if (found == m_Glyphs.end())
 		found = m_Glyphs.emplace(nGlyphIndex, Draw(nGlyphIndex)).first;
+	if (nCharacter < QUICK_CHARACTERS)
+		m_pQuickGlyphs[nCharacter] = &found->second;
 	return &found->second;
 }
 

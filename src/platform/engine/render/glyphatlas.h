@@ -69,6 +69,10 @@ private:
 	std::unique_ptr<FontFace_t> m_pFace;
 	// By the font's glyph index: characters the font lacks share its missing-glyph box.
 	std::map<unsigned int, Glyph_t> m_Glyphs;
+	// The glyphs of the first characters once asked for, by character (text
+	// is mostly of them; the map's entries do not move).
+	static constexpr unsigned int QUICK_CHARACTERS = 256;
+	const Glyph_t *m_pQuickGlyphs[QUICK_CHARACTERS] = {};
 	std::shared_ptr<CTextureImage> m_pImage;
 	int m_nRowX = 0;
 	int m_nRowY = 0;

@@ -1,5 +1,6 @@
-// CEngineQGui: the host's "QEngineQGui001": the numbers of the engine's root
+// CEngineQGui: the host's "QEngineQGui001": the handles of the engine's root
 // panels; the game UI is never shown headlessly.
+#include "engine/gui/uisystem.h"
 #include "interfaces/iqengineqgui.h"
 #include "ostrum1/interface/interface.h"
 
@@ -8,10 +9,7 @@ namespace
 class CEngineQGui final : public IQEngineQGui
 {
 public:
-	unsigned int GetPanel(EngineQGuiPanel_t type) override
-	{
-		return type >= PANEL_ROOT && type <= PANEL_TOOLS ? static_cast<unsigned int>(type) + 1 : 0;
-	}
+	unsigned int GetPanel(EngineQGuiPanel_t type) override { return EngineRootPanel(type); }
 	bool IsGameUIVisible() override { return false; }
 };
 } // namespace

@@ -57,6 +57,7 @@ constexpr int WORLD_DRAW_EVERYTHING =
 // Rows of the positioned console lines on the 2-D layer.
 constexpr int NOTIFY_LINE_HEIGHT = 16;
 constexpr int NOTIFY_LINE_LEFT = 8;
+constexpr const char *NOTIFY_LINE_FACE = "DejaVu Sans";
 
 class CWorldList final : public IQWorldList
 {
@@ -795,7 +796,14 @@ void CEngineRenderView::Paint2D()
 	if (lines.empty() || !pSurface)
 		return;
 	EnsureScreenView2D();
-	pSurface->DrawSetColor(255, 255, 255, 255);
+	// The notify lines' own font, made at the first line shown.
+	static const HFont s_NotifyFont = [pSurface] {
+		const HFont font = pSurface->CreateFont();
+		pSurface->SetFontGlyphSet(font, NOTIFY_LINE_FACE, NOTIFY_LINE_HEIGHT, 0, 0, 0, 0);
+		return font;
+	}();
+	pSurface->DrawSetTextFont(s_NotifyFont);
+	pSurface->DrawSetTextColor(255, 255, 255, 255);
 	for (const auto &[nPosition, text] : lines)
 	{
 		const std::wstring wide(text.begin(), text.end());

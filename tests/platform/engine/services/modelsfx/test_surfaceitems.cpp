@@ -127,7 +127,8 @@ TEST_F(SurfaceItemsTest, TextIsAGlyphQuadPerCharacterAlongThePen)
 {
 	if (!HasFont())
 		GTEST_SKIP() << "no " << CGlyphAtlas::SYSTEM_FONT_PATH;
-	HFont font = m_pGui->GetFontByName("SurfaceItemsFont");
+	HFont font = m_pGui->CreateFont();
+	m_pGui->SetFontGlyphSet(font, "DejaVu Sans", 16, 400, 0, 0, 0);
 	// Another test may have made every font there is: each is the same face,
 	// and the first one made (handle 1) serves as well.
 	if (font == 0)

@@ -1,0 +1,32 @@
+#include "cl_dll/clientframework/qguistartup.h"
+
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "interfaces/iqgui.h"
+#include "interfaces/iqguiinputinternal.h"
+#include "qgui2/controls/boundinterfaces.h"
+#include "qgui2/controls/panelpropertytypes.h"
+
+IQGuiInputInternal *g_pQGuiInputInternal = nullptr;
+
+bool QGui_Startup(InterfaceFactory appSystemFactory)
+{
+	const InterfaceFactory factories[] = {appSystemFactory};
+	if (!qgui::BindInterfaces("CLIENT", factories, 1))
+		return false;
+	// Bound, so the factory is there.
+	g_pQGuiInputInternal =
+		static_cast<IQGuiInputInternal *>(appSystemFactory(QGUI_INPUTINTERNAL_INTERFACE_VERSION, nullptr));
+	if (!g_pQGuiInputInternal)
+		return false;
+	qgui::RegisterPanelPropertyType("CHudTextureHandle");
+	// The client root panel is the engine's own: the client makes none.
+	return ClientRootPanel() != 0;
+}
+
+void QGui_Shutdown()
+{
+	if (IQGui *pUiSystem = qgui::iqgui())
+		pUiSystem->Shutdown();
+	qgui::ReleaseInterfaces();
+	g_pQGuiInputInternal = nullptr;
+}

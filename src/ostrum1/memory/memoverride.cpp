@@ -1,0 +1,6 @@
+#include "ostrum1/memory/memoverride.h"
+
+int MemOverrideLinked()
+{
+	return 1;
+}

@@ -1,0 +1,461 @@
+#include "engine/gui/panels.h"
+
+#include "engine/gui/guiservices.h"
+#include "engine/gui/uisystem.h"
+#include "interfaces/iclientpanel.h"
+#include "interfaces/iqguisurface.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/interface/interface.h"
+#include "qstdlib/strtools.h"
+
+#include <algorithm>
+
+namespace
+{
+CPanelService g_PanelService;
+} // namespace
+
+PUBLISH_INTERFACE_OBJECT(CPanelService, IQGuiPanel, QGUI_PANEL_INTERFACE_VERSION, g_PanelService);
+
+CPanelService &GuiPanelTree()
+{
+	return g_PanelService;
+}
+
+IQGuiPanel &GuiPanels()
+{
+	return g_PanelService;
+}
+
+CPanelService::PanelRecord *CPanelService::Find(HPanel panel)
+{
+	auto found = m_Panels.find(panel);
+	return found == m_Panels.end() ? nullptr : &found->second;
+}
+
+void CPanelService::AddPanel(HPanel panel)
+{
+	m_Panels.try_emplace(panel);
+}
+
+void CPanelService::RemovePanel(HPanel panel)
+{
+	PanelRecord *pRecord = Find(panel);
+	if (!pRecord)
+		return;
+	if (PanelRecord *pParent = Find(pRecord->m_hParent))
+		Unlink(*pParent, panel);
+	for (HPanel child : pRecord->m_Children)
+	{
+		if (PanelRecord *pChild = Find(child))
+			pChild->m_hParent = 0;
+	}
+	m_Panels.erase(panel);
+}
+
+std::vector<HPanel> CPanelService::ParentlessPanels() const
+{
+	std::vector<HPanel> panels;
+	for (const auto &[panel, record] : m_Panels)
+	{
+		if (record.m_hParent == 0)
+			panels.push_back(panel);
+	}
+	// Handles count up: their order is the order the panels were made in.
+	std::sort(panels.begin(), panels.end());
+	return panels;
+}
+
+void CPanelService::Init(HPanel panel, qgui::IClientPanel *pClientPanel)
+{
+	if (PanelRecord *pRecord = Find(panel))
+		pRecord->m_pClient = pClientPanel;
+}
+
+void CPanelService::SetPos(HPanel panel, int x, int y)
+{
+	if (PanelRecord *pRecord = Find(panel))
+	{
+		pRecord->m_nX = x;
+		pRecord->m_nY = y;
+	}
+}
+
+void CPanelService::GetPos(HPanel panel, int &x, int &y)
+{
+	const PanelRecord *pRecord = Find(panel);
+	x = pRecord ? pRecord->m_nX : 0;
+	y = pRecord ? pRecord->m_nY : 0;
+}
+
+void CPanelService::SetSize(HPanel panel, int wide, int tall)
+{
+	PanelRecord *pRecord = Find(panel);
+	if (!pRecord)
+		return;
+	wide = std::max({wide, pRecord->m_nMinWide, 0});
+	tall = std::max({tall, pRecord->m_nMinTall, 0});
+	if (wide == pRecord->m_nWide && tall == pRecord->m_nTall)
+		return;
+	pRecord->m_nWide = wide;
+	pRecord->m_nTall = tall;
+	if (pRecord->m_pClient)
+		pRecord->m_pClient->OnSizeChanged(wide, tall);
+}
+
+void CPanelService::GetSize(HPanel panel, int &wide, int &tall)
+{
+	const PanelRecord *pRecord = Find(panel);
+	wide = pRecord ? pRecord->m_nWide : 0;
+	tall = pRecord ? pRecord->m_nTall : 0;
+}
+
+void CPanelService::SetMinimumSize(HPanel panel, int wide, int tall)
+{
+	PanelRecord *pRecord = Find(panel);
+	if (!pRecord)
+		return;
+	pRecord->m_nMinWide = std::max(wide, 0);
+	pRecord->m_nMinTall = std::max(tall, 0);
+	// A panel smaller than its new minimum grows to it.
+	SetSize(panel, pRecord->m_nWide, pRecord->m_nTall);
+}
+
+void CPanelService::GetMinimumSize(HPanel panel, int &wide, int &tall)
+{
+	const PanelRecord *pRecord = Find(panel);
+	wide = pRecord ? pRecord->m_nMinWide : 0;
+	tall = pRecord ? pRecord->m_nMinTall : 0;
+}
+
+void CPanelService::PlaceAmongSiblings(PanelRecord &parent, HPanel child, int z, bool bFront)
+{
+	std::vector<HPanel> &children = parent.m_Children;
+	const auto zOf = [this](HPanel sibling) {
+		const PanelRecord *pSibling = Find(sibling);
+		return pSibling ? pSibling->m_nZ : 0;
+	};
+	const auto place = bFront ? std::find_if(children.begin(), children.end(),
+											 [&](HPanel sibling) { return zOf(sibling) > z; })
+							  : std::find_if(children.begin(), children.end(),
+											 [&](HPanel sibling) { return zOf(sibling) >= z; });
+	children.insert(place, child);
+}
+
+void CPanelService::Unlink(PanelRecord &parent, HPanel child)
+{
+	std::erase(parent.m_Children, child);
+}
+
+void CPanelService::SetZPos(HPanel panel, int z)
+{
+	PanelRecord *pRecord = Find(panel);
+	if (!pRecord || pRecord->m_nZ == z)
+		return;
+	pRecord->m_nZ = z;
+	if (PanelRecord *pParent = Find(pRecord->m_hParent))
+	{
+		Unlink(*pParent, panel);
+		PlaceAmongSiblings(*pParent, panel, z, true);
+	}
+}
+
+int CPanelService::GetZPos(HPanel panel)
+{
+	const PanelRecord *pRecord = Find(panel);
+	return pRecord ? pRecord->m_nZ : 0;
+}
+
+void CPanelService::GetAbsPos(HPanel panel, int &x, int &y)
+{
+	x = y = 0;
+	for (const PanelRecord *pRecord = Find(panel); pRecord; pRecord = Find(pRecord->m_hParent))
+	{
+		x += pRecord->m_nX;
+		y += pRecord->m_nY;
+		if (pRecord->m_bPopup)
+			break;
+	}
+}
+
+void CPanelService::GetClipRect(HPanel panel, int &x0, int &y0, int &x1, int &y1)
+{
+	const PanelRecord *pRecord = Find(panel);
+	if (!pRecord)
+	{
+		x0 = y0 = x1 = y1 = 0;
+		return;
+	}
+	GetAbsPos(panel, x0, y0);
+	x1 = x0 + pRecord->m_nWide;
+	y1 = y0 + pRecord->m_nTall;
+	int nCutX0 = x0, nCutY0 = y0, nCutX1 = x1, nCutY1 = y1;
+	if (pRecord->m_bPopup)
+	{
+		IQGuiSurface *pSurface = GuiBoundSurface();
+		if (!pSurface)
+			return;
+		nCutX0 = nCutY0 = 0;
+		pSurface->GetScreenSize(nCutX1, nCutY1);
+	}
+	else if (Find(pRecord->m_hParent))
+		GetClipRect(pRecord->m_hParent, nCutX0, nCutY0, nCutX1, nCutY1);
+	x0 = std::max(x0, nCutX0);
+	y0 = std::max(y0, nCutY0);
+	// An empty rectangle ends where it starts.
+	x1 = std::max(x0, std::min(x1, nCutX1));
+	y1 = std::max(y0, std::min(y1, nCutY1));
+}
+
+void CPanelService::SetInset(HPanel panel, int left, int top, int right, int bottom)
+{
+	if (PanelRecord *pRecord = Find(panel))
+	{
+		pRecord->m_nInsetLeft = left;
+		pRecord->m_nInsetTop = top;
+		pRecord->m_nInsetRight = right;
+		pRecord->m_nInsetBottom = bottom;
+	}
+}
+
+void CPanelService::GetInset(HPanel panel, int &left, int &top, int &right, int &bottom)
+{
+	const PanelRecord *pRecord = Find(panel);
+	left = pRecord ? pRecord->m_nInsetLeft : 0;
+	top = pRecord ? pRecord->m_nInsetTop : 0;
+	right = pRecord ? pRecord->m_nInsetRight : 0;
+	bottom = pRecord ? pRecord->m_nInsetBottom : 0;
+}
+
+void CPanelService::SetVisible(HPanel panel, bool bState)
+{
+	if (PanelRecord *pRecord = Find(panel))
+		pRecord->m_bVisible = bState;
+}
+
+bool CPanelService::IsVisible(HPanel panel)
+{
+	const PanelRecord *pRecord = Find(panel);
+	return pRecord && pRecord->m_bVisible;
+}
+
+void CPanelService::SetEnabled(HPanel panel, bool bState)
+{
+	if (PanelRecord *pRecord = Find(panel))
+		pRecord->m_bEnabled = bState;
+}
+
+bool CPanelService::IsEnabled(HPanel panel)
+{
+	const PanelRecord *pRecord = Find(panel);
+	return pRecord && pRecord->m_bEnabled;
+}
+
+void CPanelService::SetKeyBoardInputEnabled(HPanel panel, bool bState)
+{
+	if (PanelRecord *pRecord = Find(panel))
+		pRecord->m_bKeyboardInput = bState;
+}
+
+bool CPanelService::IsKeyBoardInputEnabled(HPanel panel)
+{
+	const PanelRecord *pRecord = Find(panel);
+	return pRecord && pRecord->m_bKeyboardInput;
+}
+
+void CPanelService::SetMouseInputEnabled(HPanel panel, bool bState)
+{
+	if (PanelRecord *pRecord = Find(panel))
+		pRecord->m_bMouseInput = bState;
+}
+
+bool CPanelService::IsMouseInputEnabled(HPanel panel)
+{
+	const PanelRecord *pRecord = Find(panel);
+	return pRecord && pRecord->m_bMouseInput;
+}
+
+bool CPanelService::IsPopup(HPanel panel)
+{
+	const PanelRecord *pRecord = Find(panel);
+	return pRecord && pRecord->m_bPopup;
+}
+
+void CPanelService::SetPopup(HPanel panel, bool bState)
+{
+	if (PanelRecord *pRecord = Find(panel))
+		pRecord->m_bPopup = bState;
+}
+
+void CPanelService::SetParent(HPanel panel, HPanel newParent)
+{
+	PanelRecord *pRecord = Find(panel);
+	if (!pRecord || pRecord->m_hParent == newParent)
+		return;
+	PanelRecord *pNewParent = Find(newParent);
+	if (newParent != 0 && !pNewParent)
+		return;
+	if (newParent == panel || HasParent(newParent, panel))
+	{
+		DevWarning("ui: panel %u cannot go below %u, which lies below it\n", panel, newParent);
+		return;
+	}
+	if (PanelRecord *pOldParent = Find(pRecord->m_hParent))
+		Unlink(*pOldParent, panel);
+	pRecord->m_hParent = newParent;
+	if (!pNewParent)
+		return;
+	PlaceAmongSiblings(*pNewParent, panel, pRecord->m_nZ, true);
+	if (pNewParent->m_pClient)
+		pNewParent->m_pClient->OnChildAdded(panel);
+}
+
+HPanel CPanelService::GetParent(HPanel panel)
+{
+	const PanelRecord *pRecord = Find(panel);
+	return pRecord ? pRecord->m_hParent : 0;
+}
+
+int CPanelService::GetChildCount(HPanel panel)
+{
+	const PanelRecord *pRecord = Find(panel);
+	return pRecord ? static_cast<int>(pRecord->m_Children.size()) : 0;
+}
+
+HPanel CPanelService::GetChild(HPanel panel, int index)
+{
+	const PanelRecord *pRecord = Find(panel);
+	if (!pRecord || index < 0 || index >= static_cast<int>(pRecord->m_Children.size()))
+		return 0;
+	return pRecord->m_Children[static_cast<size_t>(index)];
+}
+
+void CPanelService::MoveToFront(HPanel panel)
+{
+	PanelRecord *pRecord = Find(panel);
+	PanelRecord *pParent = pRecord ? Find(pRecord->m_hParent) : nullptr;
+	if (!pParent)
+		return;
+	Unlink(*pParent, panel);
+	PlaceAmongSiblings(*pParent, panel, pRecord->m_nZ, true);
+}
+
+void CPanelService::MoveToBack(HPanel panel)
+{
+	PanelRecord *pRecord = Find(panel);
+	PanelRecord *pParent = pRecord ? Find(pRecord->m_hParent) : nullptr;
+	if (!pParent)
+		return;
+	Unlink(*pParent, panel);
+	PlaceAmongSiblings(*pParent, panel, pRecord->m_nZ, false);
+}
+
+bool CPanelService::HasParent(HPanel panel, HPanel potentialParent)
+{
+	if (potentialParent == 0)
+		return false;
+	const PanelRecord *pRecord = Find(panel);
+	// Each step goes up one level; the tree never holds a cycle.
+	for (HPanel ancestor = pRecord ? pRecord->m_hParent : 0; ancestor != 0;)
+	{
+		if (ancestor == potentialParent)
+			return true;
+		const PanelRecord *pAncestor = Find(ancestor);
+		ancestor = pAncestor ? pAncestor->m_hParent : 0;
+	}
+	return false;
+}
+
+const char *CPanelService::GetName(HPanel panel)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	return pClient ? pClient->GetName() : "";
+}
+
+const char *CPanelService::GetClassName(HPanel panel)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	return pClient ? pClient->GetClassName() : "";
+}
+
+HScheme CPanelService::GetScheme(HPanel panel)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	return pClient ? pClient->GetScheme() : 0;
+}
+
+bool CPanelService::IsProportional(HPanel panel)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	return pClient && pClient->IsProportional();
+}
+
+bool CPanelService::IsAutoDeleteSet(HPanel panel)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	return pClient && pClient->IsAutoDeleteSet();
+}
+
+void CPanelService::DeletePanel(HPanel panel)
+{
+	if (qgui::IClientPanel *pClient = Client(panel))
+		pClient->DeletePanel();
+}
+
+void CPanelService::Think(HPanel panel)
+{
+	if (qgui::IClientPanel *pClient = Client(panel))
+		pClient->Think();
+}
+
+void CPanelService::PaintTree(HPanel panel, bool bRepaint, bool bAllowForce)
+{
+	if (qgui::IClientPanel *pClient = Client(panel))
+		pClient->PaintTree(bRepaint, bAllowForce);
+}
+
+HPanel CPanelService::FindPanelAt(HPanel panel, int x, int y, bool bIncludePopups)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	return pClient ? pClient->FindPanelAt(x, y, bIncludePopups) : 0;
+}
+
+bool CPanelService::RequestInfo(HPanel panel, KeyValues *pOutputData)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	return pClient && pOutputData && pClient->RequestInfo(pOutputData);
+}
+
+bool CPanelService::RequestFocusPrev(HPanel panel, HPanel existing)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	return pClient && pClient->RequestFocusPrev(existing);
+}
+
+bool CPanelService::RequestFocusNext(HPanel panel, HPanel existing)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	return pClient && pClient->RequestFocusNext(existing);
+}
+
+void CPanelService::SendMessage(HPanel panel, KeyValues *pParams, HPanel from)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	if (pClient && pParams)
+		pClient->OnMessage(pParams, from);
+}
+
+qgui::IClientPanel *CPanelService::Client(HPanel panel)
+{
+	const PanelRecord *pRecord = Find(panel);
+	return pRecord ? pRecord->m_pClient : nullptr;
+}
+
+qgui::Panel *CPanelService::GetPanel(HPanel panel, const char *pszModuleName)
+{
+	qgui::IClientPanel *pClient = Client(panel);
+	if (!pClient || !pszModuleName)
+		return nullptr;
+	const char *pszOwnModule = pClient->GetModuleName();
+	return pszOwnModule && Q_stricmp(pszOwnModule, pszModuleName) == 0 ? pClient->GetPanel() : nullptr;
+}

@@ -1,0 +1,108 @@
+#include "engine/gui/uicommands.h"
+
+#include "engine/console/hostconsole.h"
+#include "engine/gui/guiservices.h"
+#include "engine/gui/panels.h"
+#include "engine/gui/testpanel.h"
+#include "engine/gui/uisystem.h"
+#include "ostrum0/dbg.h"
+#include "ostrum1/convar/convar.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace uicommands
+{
+// Test panels lie within this many pixels of the screen's origin and are at most this large.
+constexpr long TEST_PANEL_MOST_PIXELS = 16384;
+// Longer names are refused: they only fill the console.
+constexpr size_t TEST_PANEL_LONGEST_NAME = 64;
+
+// A whole decimal number from -most to most.
+bool ReadPixels(const char *pszText, long nMost, int &nValue)
+{
+	char *pszEnd = nullptr;
+	errno = 0;
+	const long nRead = std::strtol(pszText, &pszEnd, 10);
+	if (pszEnd == pszText || *pszEnd != '\0' || errno != 0 || nRead < -nMost || nRead > nMost)
+		return false;
+	nValue = static_cast<int>(nRead);
+	return true;
+}
+
+int AlphaOf(HPanel panel)
+{
+	KeyValues *pInfo = new KeyValues("alpha");
+	const float flAlpha = GuiPanels().RequestInfo(panel, pInfo) ? pInfo->GetFloat("alpha", 255.0f) : 255.0f;
+	pInfo->Destroy();
+	return std::isfinite(flAlpha) ? static_cast<int>(std::lround(flAlpha)) : 255;
+}
+
+void PrintPanelTree(HPanel panel, int nDepth)
+{
+	IQGuiPanel &panels = GuiPanels();
+	int x = 0, y = 0, nWide = 0, nTall = 0;
+	panels.GetPos(panel, x, y);
+	panels.GetSize(panel, nWide, nTall);
+	Msg("%*spanel %u \"%s\" class %s bounds %d %d %d %d visible %d popup %d z %d alpha %d\n", nDepth * 2, "", panel,
+		panels.GetName(panel), panels.GetClassName(panel), x, y, nWide, nTall, panels.IsVisible(panel) ? 1 : 0,
+		panels.IsPopup(panel) ? 1 : 0, panels.GetZPos(panel), AlphaOf(panel));
+	std::vector<HPanel> children;
+	for (int i = 0; i < panels.GetChildCount(panel); ++i)
+		children.push_back(panels.GetChild(panel, i));
+	for (HPanel child : children)
+		PrintPanelTree(child, nDepth + 1);
+}
+
+void PrintPanelTrees()
+{
+	const HPanel root = GuiRootPanel();
+	PrintPanelTree(root, 0);
+	for (HPanel panel : GuiPanelTree().ParentlessPanels())
+	{
+		if (panel != root)
+			PrintPanelTree(panel, 0);
+	}
+}
+
+void MakeTestPanel(const CCommandArgs &args)
+{
+	int x = 0, y = 0, nWide = 0, nTall = 0;
+	const bool bRead = args.ArgC() == 6 && ReadPixels(args.Arg(2), TEST_PANEL_MOST_PIXELS, x) &&
+					   ReadPixels(args.Arg(3), TEST_PANEL_MOST_PIXELS, y) &&
+					   ReadPixels(args.Arg(4), TEST_PANEL_MOST_PIXELS, nWide) &&
+					   ReadPixels(args.Arg(5), TEST_PANEL_MOST_PIXELS, nTall);
+	if (!bRead || nWide < 0 || nTall < 0)
+	{
+		Msg("ui_testpanel NAME X Y W H: whole pixels, X and Y from %ld to %ld, W and H from 0 to %ld\n",
+			-TEST_PANEL_MOST_PIXELS, TEST_PANEL_MOST_PIXELS, TEST_PANEL_MOST_PIXELS);
+		return;
+	}
+	const std::string name = args.Arg(1);
+	if (name.empty() || name.size() > TEST_PANEL_LONGEST_NAME)
+	{
+		Msg("ui_testpanel: a name of 1 to %zu characters\n", TEST_PANEL_LONGEST_NAME);
+		return;
+	}
+	// The panel belongs to the tree from here; DeleteTestPanels removes what is left.
+	CTestPanel *pPanel = new CTestPanel(name.c_str(), x, y, nWide, nTall);
+	Msg("ui_testpanel: made panel %u \"%s\"\n", pPanel->GetPanelHandle(), name.c_str());
+}
+} // namespace uicommands
+
+void RegisterGuiCommands(CHostConsole &console)
+{
+	console.RegisterCommand("ui_tree",
+							"Prints the UI's panel trees: handle, name, class, bounds, visible, popup, z and alpha of "
+							"each panel, indented by depth.",
+							[](const CCommandArgs &) { uicommands::PrintPanelTrees(); });
+	console.Service().RegisterCommand(
+		"ui_testpanel",
+		"ui_testpanel NAME X Y W H: hangs a test panel below the UI's root that paints its background and name and "
+		"prints the messages it gets.",
+		[](const CCommandArgs &args) { uicommands::MakeTestPanel(args); }, FCVAR_CHEAT);
+}
