@@ -13,33 +13,22 @@
 // Both refuse to run when the UI system cannot start, the DejaVu faces are
 // missing, the frame holds fewer glyph quads than characters drawn, or it
 // cannot be drawn.
+#include "benchbareframe.h"
 #include "engine/gui/guiservices.h"
 #include "engine/gui/hostpanel.h"
 #include "engine/gui/surfacefonts.h"
 #include "engine/gui/uisystem.h"
-#include "engine/render/drawlistpainter.h"
 #include "engine/render/drawlistrecorder.h"
-#include "engine/render/rendercontext.h"
-#include "engine/render/renderprogram.h"
-#include "engine/render/renderstate.h"
-#include "engine/render/rendertarget.h"
-#include "engine/render/rendertexture.h"
-#include "engine/render/viewmatrices.h"
 #include "engine/services/engineclient.h"
 #include "interfaces/iqgui.h"
 #include "interfaces/iqguipanel.h"
 #include "interfaces/iqguisurface.h"
 #include "ostrum1/interface/interface.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
-
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,154 +156,8 @@ size_t GlyphQuads(const DrawFrame_t &frame)
 	return quads;
 }
 
-// The frame's triangles in one vertex buffer, as ranges drawn each with one
-// state and texture; drawn by plain GL calls into a target of its own.
-class CBareGuiFrame
-{
-public:
-	~CBareGuiFrame()
-	{
-		CRenderScope scope;
-		if (!scope.IsCurrent())
-			return;
-		glDeleteVertexArrays(1, &m_nVertexArray);
-		glDeleteBuffers(1, &m_nVertexBuffer);
-	}
-
-	// False with the reason in error.
-	bool Prepare(const DrawFrame_t &frame, std::string &error)
-	{
-		CRenderScope scope;
-		if (!scope.IsCurrent())
-		{
-			error = "no GL context: " + CRenderContext::Get().Failure();
-			return false;
-		}
-		if (frame.m_Views.size() != 1 || !m_Target.Create(WIDTH, HEIGHT, error) || !m_Program.Build("unlit", error))
-		{
-			if (error.empty())
-				error = "the frame is not one view";
-			return false;
-		}
-		ViewProjectionMatrix(frame.m_Views[0], m_flMatrix);
-		m_nMatrixUniform = m_Program.Uniform("u_matModelViewProjection");
-		m_nSamplerUniform = m_Program.Uniform("u_texSampler0");
-		const float flWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-		m_White.MakeSolid(flWhite);
-		std::vector<DrawVertex_t> vertices;
-		for (const DrawItem_t &item : frame.m_Views[0].m_Items)
-		{
-			if (item.m_Vertices.empty() || item.m_ePrimitive != RENDER_PRIMITIVE_TRIANGLES)
-				continue;
-			const CRenderTexture *pTexture = TextureOf(item.m_Shading.m_Textures[0], error);
-			if (!pTexture)
-				return false;
-			const GLint first = static_cast<GLint>(vertices.size());
-			vertices.insert(vertices.end(), item.m_Vertices.begin(), item.m_Vertices.end());
-			const GLsizei count = static_cast<GLsizei>(item.m_Vertices.size());
-			if (!m_Ranges.empty() && m_Ranges.back().m_pTexture == pTexture &&
-				m_Ranges.back().m_Shading.m_eBlend == item.m_Shading.m_eBlend)
-				m_Ranges.back().m_nCount += count;
-			else
-				m_Ranges.push_back({item.m_Shading, pTexture, first, count});
-		}
-		glGenVertexArrays(1, &m_nVertexArray);
-		glBindVertexArray(m_nVertexArray);
-		glGenBuffers(1, &m_nVertexBuffer);
-		glBindBuffer(GL_ARRAY_BUFFER, m_nVertexBuffer);
-		glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawVertex_t)),
-					 vertices.data(), GL_STATIC_DRAW);
-		glEnableVertexAttribArray(0);
-		glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex_t),
-							  reinterpret_cast<const void *>(offsetof(DrawVertex_t, m_flPosition)));
-		glEnableVertexAttribArray(1);
-		glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex_t),
-							  reinterpret_cast<const void *>(offsetof(DrawVertex_t, m_flColour)));
-		glEnableVertexAttribArray(2);
-		glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex_t),
-							  reinterpret_cast<const void *>(offsetof(DrawVertex_t, m_flTexCoord)));
-		glBindVertexArray(0);
-		m_Pixels.resize(static_cast<size_t>(WIDTH) * HEIGHT * 4);
-		return true;
-	}
-
-	// The picture of the last draw, 8-bit RGBA, rows from the bottom.
-	const std::vector<uint8_t> &Pixels() const { return m_Pixels; }
-
-	void Draw()
-	{
-		CRenderScope scope;
-		m_Target.Bind();
-		glViewport(0, 0, WIDTH, HEIGHT);
-		glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-		glClear(GL_COLOR_BUFFER_BIT);
-		glUseProgram(m_Program.Handle());
-		glUniformMatrix4fv(m_nMatrixUniform, 1, GL_FALSE, m_flMatrix);
-		glUniform1i(m_nSamplerUniform, 0);
-		glBindVertexArray(m_nVertexArray);
-		for (const Range_t &range : m_Ranges)
-		{
-			ApplyRenderState(range.m_Shading);
-			range.m_pTexture->Bind(0);
-			glDrawArrays(GL_TRIANGLES, range.m_nFirst, range.m_nCount);
-		}
-		glBindVertexArray(0);
-		glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
-	}
-
-private:
-	struct Range_t
-	{
-		DrawShading_t m_Shading;
-		const CRenderTexture *m_pTexture;
-		GLint m_nFirst;
-		GLsizei m_nCount;
-	};
-
-	const CRenderTexture *TextureOf(const DrawTexture_t &texture, std::string &error)
-	{
-		if (!texture.m_pImage)
-			return &m_White;
-		std::unique_ptr<CRenderTexture> &pTexture = m_Textures[texture.m_pImage.get()];
-		if (!pTexture)
-		{
-			pTexture = std::make_unique<CRenderTexture>();
-			if (!pTexture->Upload(*texture.m_pImage, error))
-				return nullptr;
-		}
-		return pTexture.get();
-	}
-
-	CRenderTarget m_Target;
-	CRenderProgram m_Program;
-	float m_flMatrix[16] = {};
-	int m_nMatrixUniform = -1;
-	int m_nSamplerUniform = -1;
-	CRenderTexture m_White;
-	std::map<const CTextureImage *, std::unique_ptr<CRenderTexture>> m_Textures;
-	std::vector<Range_t> m_Ranges;
-	GLuint m_nVertexArray = 0;
-	GLuint m_nVertexBuffer = 0;
-	std::vector<uint8_t> m_Pixels;
-};
-
 // The most the two pictures may differ, on average per channel of 0 to 255.
 constexpr double MOST_MEAN_DIFFERENCE = 2.0;
-
-double MeanDifference(const CRenderPicture &painted, const std::vector<uint8_t> &bottomUp)
-{
-	if (painted.m_nWidth != WIDTH || painted.m_nHeight != HEIGHT || bottomUp.size() != painted.m_Pixels.size())
-		return 255.0;
-	double flSum = 0.0;
-	for (int y = 0; y < HEIGHT; ++y)
-		for (int x = 0; x < WIDTH; ++x)
-		{
-			const uint8_t *pBare = &bottomUp[(static_cast<size_t>(HEIGHT - 1 - y) * WIDTH + x) * 4];
-			for (int i = 0; i < 4; ++i)
-				flSum += std::abs(static_cast<int>(painted.Pixel(x, y)[i]) - static_cast<int>(pBare[i]));
-		}
-	return flSum / (static_cast<double>(WIDTH) * HEIGHT * 4);
-}
 
 // The tree made once, by the first benchmark that asks.
 CGuiBenchTree &BenchTree()
@@ -335,98 +178,50 @@ std::string FrameProblem(CGuiBenchTree &tree)
 	return "";
 }
 
-double g_flBareSecondsPerFrame = 0.0;
-
-double SecondsPerFrame(const benchmark::State &state, std::chrono::steady_clock::time_point start)
-{
-	const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-	return state.iterations() > 0 ? elapsed.count() / static_cast<double>(state.iterations()) : 0.0;
-}
-
-void SetFramesPerSecond(benchmark::State &state)
-{
-	state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void BM_GuiSurfaceFrameBareGL(benchmark::State &state)
+// The tree, or null with the benchmark refused for the first problem of the
+// tree or of its frame.
+CGuiBenchTree *ReadyTree(benchmark::State &state)
 {
 	CGuiBenchTree &tree = BenchTree();
 	const std::string problem = FrameProblem(tree);
 	if (!problem.empty())
 	{
 		state.SkipWithError(problem.c_str());
-		return;
+		return nullptr;
 	}
-	const DrawFrame_t frame = tree.Record();
-	CBareGuiFrame bare;
-	std::string error;
-	if (!bare.Prepare(frame, error))
-	{
-		state.SkipWithError(error.c_str());
+	return &tree;
+}
+
+// Seconds a frame of the bare draw took in this run; 0 until it ran.
+double g_flBareSecondsPerFrame = 0.0;
+
+void BM_GuiSurfaceFrameBareGL(benchmark::State &state)
+{
+	CGuiBenchTree *pTree = ReadyTree(state);
+	if (!pTree)
 		return;
-	}
-	bare.Draw();
-	CRenderPicture painted;
-	if (!CDrawListPainter::Get().Paint(frame, "", painted, error))
-	{
-		state.SkipWithError(("the painter drew no picture to compare with: " + error).c_str());
-		return;
-	}
-	const double flDifference = MeanDifference(painted, bare.Pixels());
-	if (flDifference > MOST_MEAN_DIFFERENCE)
-	{
-		state.SkipWithError(("the bare draw's picture is not the painter's: they differ by " +
-							 std::to_string(flDifference) + " a channel on average")
-								.c_str());
-		return;
-	}
-	const auto start = std::chrono::steady_clock::now();
-	for (auto _ : state)
-		bare.Draw();
-	g_flBareSecondsPerFrame = SecondsPerFrame(state, start);
-	SetFramesPerSecond(state);
-	state.counters["differs_by"] = flDifference;
+	const DrawFrame_t frame = pTree->Record();
+	benchbareframe::RunBareFrame(state, frame, WIDTH, HEIGHT, MOST_MEAN_DIFFERENCE, g_flBareSecondsPerFrame);
 }
 
 void BM_GuiSurfaceFrameServices(benchmark::State &state)
 {
-	CGuiBenchTree &tree = BenchTree();
-	const std::string problem = FrameProblem(tree);
-	if (!problem.empty())
-	{
-		state.SkipWithError(problem.c_str());
+	CGuiBenchTree *pTree = ReadyTree(state);
+	if (!pTree)
 		return;
-	}
-	CDrawListPainter &painter = CDrawListPainter::Get();
-	CRenderPicture picture;
-	std::string error;
-	if (!painter.Paint(tree.Record(), "", picture, error))
-	{
-		state.SkipWithError(("the painter drew no picture: " + error).c_str());
-		return;
-	}
-	const auto start = std::chrono::steady_clock::now();
-	for (auto _ : state)
-		painter.Paint(tree.Record(), "", picture, error);
-	const double flSecondsPerFrame = SecondsPerFrame(state, start);
-	SetFramesPerSecond(state);
-	if (g_flBareSecondsPerFrame > 0.0)
-		state.counters["x_bare"] = flSecondsPerFrame / g_flBareSecondsPerFrame;
+	benchbareframe::RunPainterFrame(
+		state, [pTree]() -> const DrawFrame_t & { return pTree->Record(); }, WIDTH, HEIGHT, g_flBareSecondsPerFrame);
 }
 
 // The services' share alone: the frame recorded, not drawn.
 void BM_GuiSurfaceFrameRecordOnly(benchmark::State &state)
 {
-	CGuiBenchTree &tree = BenchTree();
-	const std::string problem = FrameProblem(tree);
-	if (!problem.empty())
-	{
-		state.SkipWithError(problem.c_str());
+	CGuiBenchTree *pTree = ReadyTree(state);
+	if (!pTree)
 		return;
-	}
 	for (auto _ : state)
-		benchmark::DoNotOptimize(tree.Record().m_Views.size());
-	SetFramesPerSecond(state);
+		benchmark::DoNotOptimize(pTree->Record().m_Views.size());
+	benchbareframe::SetFramesPerSecond(state);
 }
 } // namespace
 

@@ -14,31 +14,17 @@
 // failed, or printed a warning), holds no world faces, or cannot be drawn.
 // The host runs on a copy of the source tree's game directory of the
 // program's own, as the game writes into its directory.
+#include "benchbareframe.h"
 #include "benchscratchgame.h"
 #include "engine/host/enginehost.h"
-#include "engine/render/drawlistpainter.h"
 #include "engine/render/drawlistrecorder.h"
-#include "engine/render/rendercontext.h"
-#include "engine/render/renderprogram.h"
-#include "engine/render/renderstate.h"
-#include "engine/render/rendertarget.h"
-#include "engine/render/rendertexture.h"
-#include "engine/render/viewmatrices.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"
 #include "qstdlib/commandline.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
-
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstddef>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,251 +115,12 @@ const RecordedFrame_t &LevelFrame()
 	return s_Frame;
 }
 
-// A frame's triangles put into one vertex buffer, as ranges drawn each with
-// one state, texture and view; drawn by plain GL calls into a target of its own.
-class CBareFrame
-{
-public:
-	~CBareFrame() { Release(); }
-
-	// False with the reason in error.
-	bool Prepare(const DrawFrame_t &frame, std::string &error)
-	{
-		CRenderScope scope;
-		if (!scope.IsCurrent())
-		{
-			error = "no GL context: " + CRenderContext::Get().Failure();
-			return false;
-		}
-		if (!m_Target.Create(WIDTH, HEIGHT, error) || !m_Program.Build("unlit", error))
-			return false;
-		m_nMatrixUniform = m_Program.Uniform("u_matModelViewProjection");
-		m_nSamplerUniform = m_Program.Uniform("u_texSampler0");
-		const float flWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-		m_White.MakeSolid(flWhite);
-		std::vector<DrawVertex_t> vertices;
-		for (const DrawView_t &view : frame.m_Views)
-			if (view.m_strTarget.empty() && !ViewProjectionProblem(view) && !AddView(view, vertices, error))
-				return false;
-		if (vertices.empty())
-		{
-			error = "the frame has no triangles drawn on the screen";
-			return false;
-		}
-		glGenVertexArrays(1, &m_nVertexArray);
-		glBindVertexArray(m_nVertexArray);
-		glGenBuffers(1, &m_nVertexBuffer);
-		glBindBuffer(GL_ARRAY_BUFFER, m_nVertexBuffer);
-		glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawVertex_t)),
-					 vertices.data(), GL_STATIC_DRAW);
-		glEnableVertexAttribArray(0);
-		glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex_t),
-							  reinterpret_cast<const void *>(offsetof(DrawVertex_t, m_flPosition)));
-		glEnableVertexAttribArray(1);
-		glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex_t),
-							  reinterpret_cast<const void *>(offsetof(DrawVertex_t, m_flColour)));
-		glEnableVertexAttribArray(2);
-		glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex_t),
-							  reinterpret_cast<const void *>(offsetof(DrawVertex_t, m_flTexCoord)));
-		glBindVertexArray(0);
-		m_Pixels.resize(static_cast<size_t>(WIDTH) * HEIGHT * 4);
-		return true;
-	}
-
-	// The picture of the last draw, 8-bit RGBA, rows from the bottom.
-	const std::vector<uint8_t> &Pixels() const { return m_Pixels; }
-
-	// Draws the frame and reads its picture back into m_Pixels.
-	void Draw()
-	{
-		CRenderScope scope;
-		m_Target.Bind();
-		glUseProgram(m_Program.Handle());
-		glUniform1i(m_nSamplerUniform, 0);
-		glBindVertexArray(m_nVertexArray);
-		const View_t *pView = nullptr;
-		for (const Range_t &range : m_Ranges)
-		{
-			if (pView != &m_Views[range.m_iView])
-			{
-				pView = &m_Views[range.m_iView];
-				BeginView(*pView);
-			}
-			ApplyRenderState(range.m_Shading);
-			range.m_pTexture->Bind(0);
-			glDrawArrays(GL_TRIANGLES, range.m_nFirst, range.m_nCount);
-		}
-		glBindVertexArray(0);
-		glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
-	}
-
-private:
-	struct View_t
-	{
-		int m_nViewport[4];
-		int m_nClearFlags;
-		float m_flClearColour[4];
-		float m_flMatrix[16];
-	};
-	struct Range_t
-	{
-		size_t m_iView;
-		DrawShading_t m_Shading;
-		const CRenderTexture *m_pTexture;
-		GLint m_nFirst;
-		GLsizei m_nCount;
-	};
-
-	bool AddView(const DrawView_t &view, std::vector<DrawVertex_t> &vertices, std::string &error)
-	{
-		View_t bare{{view.m_nX, HEIGHT - view.m_nY - view.m_nHeight, view.m_nWidth, view.m_nHeight},
-					view.m_nClearFlags,
-					{view.m_flClearColour[0], view.m_flClearColour[1], view.m_flClearColour[2],
-					 view.m_flClearColour[3]},
-					{}};
-		ViewProjectionMatrix(view, bare.m_flMatrix);
-		m_Views.push_back(bare);
-		for (const DrawItem_t &item : view.m_Items)
-		{
-			if (item.m_Vertices.empty() || item.m_ePrimitive != RENDER_PRIMITIVE_TRIANGLES)
-				continue;
-			const CRenderTexture *pTexture = TextureOf(item.m_Shading.m_Textures[0], error);
-			if (!pTexture)
-				return false;
-			const GLint first = static_cast<GLint>(vertices.size());
-			for (const DrawVertex_t &vertex : item.m_Vertices)
-				vertices.push_back(InWorld(item, vertex));
-			const GLsizei count = static_cast<GLsizei>(item.m_Vertices.size());
-			if (!m_Ranges.empty() && m_Ranges.back().m_iView == m_Views.size() - 1 &&
-				m_Ranges.back().m_pTexture == pTexture && SameState(m_Ranges.back().m_Shading, item.m_Shading))
-				m_Ranges.back().m_nCount += count;
-			else
-				m_Ranges.push_back({m_Views.size() - 1, item.m_Shading, pTexture, first, count});
-		}
-		return true;
-	}
-
-	// The vertex through the item's model matrix, its colour times the item's
-	// colour modulation and blend.
-	static DrawVertex_t InWorld(const DrawItem_t &item, const DrawVertex_t &vertex)
-	{
-		DrawVertex_t out = vertex;
-		if (item.m_bHasModelMatrix)
-			for (int i = 0; i < 3; ++i)
-				out.m_flPosition[i] = item.m_flModelMatrix[i] * vertex.m_flPosition[0] +
-									  item.m_flModelMatrix[4 + i] * vertex.m_flPosition[1] +
-									  item.m_flModelMatrix[8 + i] * vertex.m_flPosition[2] +
-									  item.m_flModelMatrix[12 + i];
-		for (int i = 0; i < 3; ++i)
-			out.m_flColour[i] *= item.m_flColourModulation[i];
-		out.m_flColour[3] *= item.m_flBlend;
-		return out;
-	}
-
-	static bool SameState(const DrawShading_t &a, const DrawShading_t &b)
-	{
-		return a.m_eBlend == b.m_eBlend && a.m_bDepthTest == b.m_bDepthTest && a.m_bDepthWrite == b.m_bDepthWrite &&
-			   a.m_bCullBackFaces == b.m_bCullBackFaces;
-	}
-
-	// The image's texture, uploaded once; white for no image (a render
-	// target's picture, which this frame does not sample, counts as none).
-	const CRenderTexture *TextureOf(const DrawTexture_t &texture, std::string &error)
-	{
-		if (!texture.m_pImage)
-			return &m_White;
-		std::unique_ptr<CRenderTexture> &pTexture = m_Textures[texture.m_pImage.get()];
-		if (!pTexture)
-		{
-			pTexture = std::make_unique<CRenderTexture>();
-			if (!pTexture->Upload(*texture.m_pImage, error))
-				return nullptr;
-		}
-		return pTexture.get();
-	}
-
-	void BeginView(const View_t &view) const
-	{
-		glViewport(view.m_nViewport[0], view.m_nViewport[1], view.m_nViewport[2], view.m_nViewport[3]);
-		glUniformMatrix4fv(m_nMatrixUniform, 1, GL_FALSE, view.m_flMatrix);
-		GLbitfield clear = 0;
-		if (view.m_nClearFlags & DRAW_CLEAR_COLOUR)
-		{
-			glClearColor(view.m_flClearColour[0], view.m_flClearColour[1], view.m_flClearColour[2],
-						 view.m_flClearColour[3]);
-			clear |= GL_COLOR_BUFFER_BIT;
-		}
-		if (view.m_nClearFlags & DRAW_CLEAR_DEPTH)
-		{
-			glDepthMask(GL_TRUE);
-			glClearDepth(1.0);
-			clear |= GL_DEPTH_BUFFER_BIT;
-		}
-		if (clear)
-		{
-			glEnable(GL_SCISSOR_TEST);
-			glScissor(view.m_nViewport[0], view.m_nViewport[1], view.m_nViewport[2], view.m_nViewport[3]);
-			glClear(clear);
-			glDisable(GL_SCISSOR_TEST);
-		}
-	}
-
-	void Release()
-	{
-		CRenderScope scope;
-		if (!scope.IsCurrent())
-			return;
-		glDeleteVertexArrays(1, &m_nVertexArray);
-		glDeleteBuffers(1, &m_nVertexBuffer);
-	}
-
-	CRenderTarget m_Target;
-	CRenderProgram m_Program;
-	int m_nMatrixUniform = -1;
-	int m_nSamplerUniform = -1;
-	CRenderTexture m_White;
-	std::map<const CTextureImage *, std::unique_ptr<CRenderTexture>> m_Textures;
-	std::vector<View_t> m_Views;
-	std::vector<Range_t> m_Ranges;
-	GLuint m_nVertexArray = 0;
-	GLuint m_nVertexBuffer = 0;
-	std::vector<uint8_t> m_Pixels;
-};
-
 // The most the two pictures may differ, on average per channel of 0 to 255,
 // for the bare draw to count as the same frame.
 constexpr double MOST_MEAN_DIFFERENCE = 4.0;
 
-// The mean difference per channel between the painter's picture (rows from the
-// top) and the bare draw's (rows from the bottom); 255 when their sizes differ.
-double MeanDifference(const CRenderPicture &painted, const std::vector<uint8_t> &bottomUp)
-{
-	if (painted.m_nWidth != WIDTH || painted.m_nHeight != HEIGHT || bottomUp.size() != painted.m_Pixels.size())
-		return 255.0;
-	double flSum = 0.0;
-	for (int y = 0; y < HEIGHT; ++y)
-		for (int x = 0; x < WIDTH; ++x)
-		{
-			const uint8_t *pBare = &bottomUp[(static_cast<size_t>(HEIGHT - 1 - y) * WIDTH + x) * 4];
-			for (int i = 0; i < 4; ++i)
-				flSum += std::abs(static_cast<int>(painted.Pixel(x, y)[i]) - static_cast<int>(pBare[i]));
-		}
-	return flSum / (static_cast<double>(WIDTH) * HEIGHT * 4);
-}
-
 // Seconds a frame of the bare draw took in this run; 0 until it ran.
 double g_flBareSecondsPerFrame = 0.0;
-
-double SecondsPerFrame(const benchmark::State &state, std::chrono::steady_clock::time_point start)
-{
-	const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-	return state.iterations() > 0 ? elapsed.count() / static_cast<double>(state.iterations()) : 0.0;
-}
-
-void SetFramesPerSecond(benchmark::State &state)
-{
-	state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
 
 void BM_RenderFrameBareGL(benchmark::State &state)
 {
@@ -383,34 +130,8 @@ void BM_RenderFrameBareGL(benchmark::State &state)
 		state.SkipWithError(recorded.m_strProblem.c_str());
 		return;
 	}
-	CBareFrame bare;
-	std::string error;
-	if (!bare.Prepare(*recorded.m_Frame, error))
-	{
-		state.SkipWithError(error.c_str());
-		return;
-	}
-	bare.Draw();
-	CRenderPicture painted;
-	if (!CDrawListPainter::Get().Paint(*recorded.m_Frame, "", painted, error))
-	{
-		state.SkipWithError(("the painter drew no picture to compare with: " + error).c_str());
-		return;
-	}
-	const double flDifference = MeanDifference(painted, bare.Pixels());
-	if (flDifference > MOST_MEAN_DIFFERENCE)
-	{
-		state.SkipWithError(("the bare draw's picture is not the painter's: they differ by " +
-							 std::to_string(flDifference) + " a channel on average")
-								.c_str());
-		return;
-	}
-	const auto start = std::chrono::steady_clock::now();
-	for (auto _ : state)
-		bare.Draw();
-	g_flBareSecondsPerFrame = SecondsPerFrame(state, start);
-	SetFramesPerSecond(state);
-	state.counters["differs_by"] = flDifference;
+	benchbareframe::RunBareFrame(state, *recorded.m_Frame, WIDTH, HEIGHT, MOST_MEAN_DIFFERENCE,
+								 g_flBareSecondsPerFrame);
 }
 
 void BM_RenderFramePainter(benchmark::State &state)
@@ -421,28 +142,9 @@ void BM_RenderFramePainter(benchmark::State &state)
 		state.SkipWithError(recorded.m_strProblem.c_str());
 		return;
 	}
-	CDrawListPainter &painter = CDrawListPainter::Get();
-	CRenderPicture picture;
-	std::string error;
-	if (!painter.Paint(*recorded.m_Frame, "", picture, error))
-	{
-		state.SkipWithError(("the painter drew no picture: " + error).c_str());
-		return;
-	}
-	if (picture.m_nWidth != WIDTH || picture.m_nHeight != HEIGHT)
-	{
-		state.SkipWithError(("the picture is " + std::to_string(picture.m_nWidth) + " x " +
-							 std::to_string(picture.m_nHeight) + ", not the screen's 640 x 480")
-								.c_str());
-		return;
-	}
-	const auto start = std::chrono::steady_clock::now();
-	for (auto _ : state)
-		painter.Paint(*recorded.m_Frame, "", picture, error);
-	const double flSecondsPerFrame = SecondsPerFrame(state, start);
-	SetFramesPerSecond(state);
-	if (g_flBareSecondsPerFrame > 0.0)
-		state.counters["x_bare"] = flSecondsPerFrame / g_flBareSecondsPerFrame;
+	benchbareframe::RunPainterFrame(
+		state, [&recorded]() -> const DrawFrame_t & { return *recorded.m_Frame; }, WIDTH, HEIGHT,
+		g_flBareSecondsPerFrame);
 }
 } // namespace
 

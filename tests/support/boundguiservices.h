@@ -6,6 +6,7 @@
 
 #include "interfaces/iqgui.h"
 #include "qgui2/controls/boundinterfaces.h"
+#include "support/nulluisystem.h"
 
 #include <map>
 #include <utility>
@@ -18,7 +19,7 @@ class CBoundGuiServices
 public:
 	explicit CBoundGuiServices(std::map<std::string, void *> services) : m_Services(std::move(services))
 	{
-		m_Services.emplace(QGUI_INTERFACE_VERSION, static_cast<IQGui *>(&m_IdleUiSystem));
+		m_Services.emplace(QGUI_INTERFACE_VERSION, static_cast<IQGui *>(&m_NullUiSystem));
 		s_pCurrent = this;
 		const InterfaceFactory factories[] = {&Answer};
 		qgui::BindInterfaces("CLIENT", factories, 1);
@@ -32,25 +33,6 @@ public:
 	CBoundGuiServices &operator=(const CBoundGuiServices &) = delete;
 
 private:
-	class CIdleUiSystem final : public IQGui
-	{
-	public:
-		bool Init(const InterfaceFactory *, int) override { return true; }
-		void Start() override {}
-		void Shutdown() override {}
-		bool IsRunning() override { return false; }
-		void RunFrame() override {}
-		HPanel AllocPanel() override { return 0; }
-		void FreePanel(HPanel) override {}
-		HPersistentPanel PanelToPersistent(HPanel) override { return NO_PERSISTENT_PANEL; }
-		HPanel PersistentToPanel(HPersistentPanel) override { return 0; }
-		void MarkPanelForDeletion(HPanel) override {}
-		void PostMessage(HPanel, KeyValues *, HPanel, float) override {}
-		void AddTickSignal(HPanel, int) override {}
-		void RemoveTickSignal(HPanel) override {}
-		void DebugPrintf(const char *, ...) override {}
-	};
-
 	static void *Answer(const char *pszName, int *)
 	{
 		if (!s_pCurrent)
@@ -60,7 +42,7 @@ private:
 	}
 
 	inline static CBoundGuiServices *s_pCurrent = nullptr;
-	CIdleUiSystem m_IdleUiSystem;
+	CNullUiSystem m_NullUiSystem;
 	std::map<std::string, void *> m_Services;
 };
 } // namespace testsupport

@@ -8,7 +8,10 @@
 
 IQGuiInputInternal *g_pQGuiInputInternal = nullptr;
 
-bool QGui_Startup(InterfaceFactory appSystemFactory)
+namespace
+{
+// What binding needs; false without any of it.
+bool BindClientUi(InterfaceFactory appSystemFactory)
 {
 	const InterfaceFactory factories[] = {appSystemFactory};
 	if (!qgui::BindInterfaces("CLIENT", factories, 1))
@@ -21,6 +24,16 @@ bool QGui_Startup(InterfaceFactory appSystemFactory)
 	qgui::RegisterPanelPropertyType("CHudTextureHandle");
 	// The client root panel is the engine's own: the client makes none.
 	return ClientRootPanel() != 0;
+}
+} // namespace
+
+bool QGui_Startup(InterfaceFactory appSystemFactory)
+{
+	if (BindClientUi(appSystemFactory))
+		return true;
+	// A client that does not start is never shut down: nothing stays bound.
+	QGui_Shutdown();
+	return false;
 }
 
 void QGui_Shutdown()

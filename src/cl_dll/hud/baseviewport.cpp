@@ -11,10 +11,16 @@ IViewPort *gViewPortInterface = nullptr;
 CBaseViewport::CBaseViewport() : qgui::Panel("CBaseViewport"), m_SchemeFile("resource/ClientScheme.res")
 {
 	gViewPortInterface = this;
-	// Made before the client mode's own schemes, so that the client's scheme
-	// is the UI's default one.
+	// Loaded before the client mode's own schemes; applied once the viewport is
+	// whole (Start), so that the HUD's viewport takes its colours too.
 	if (IQGuiSchemeManager *pSchemes = qgui::scheme())
-		ApplySchemeSettings(pSchemes->LoadSchemeFromFile(m_SchemeFile.c_str(), "ClientScheme"));
+		pSchemes->LoadSchemeFromFile(m_SchemeFile.c_str(), CLIENT_SCHEME_TAG);
+}
+
+void CBaseViewport::ApplyClientScheme()
+{
+	if (IQGuiSchemeManager *pSchemes = qgui::scheme())
+		ApplySchemeSettings(pSchemes->LoadSchemeFromFile(m_SchemeFile.c_str(), CLIENT_SCHEME_TAG));
 }
 
 CBaseViewport::~CBaseViewport()
@@ -29,6 +35,7 @@ void CBaseViewport::Start(IQGameUIServices *pGameUIFuncs, IGameEventManager *pGa
 {
 	m_pGameUIFuncs = pGameUIFuncs;
 	m_pGameEventManager = pGameEventManager;
+	ApplyClientScheme();
 	CreateDefaultPanels();
 	if (m_pGameEventManager)
 		m_pGameEventManager->AddListener(this, false);
@@ -51,6 +58,7 @@ void CBaseViewport::ReloadScheme(const char *pszSchemeFile, const char *pszLayou
 {
 	if (pszSchemeFile)
 		m_SchemeFile = pszSchemeFile;
+	ApplyClientScheme();
 	LoadControlSettings(pszLayoutFile);
 }
 

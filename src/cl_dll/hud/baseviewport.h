@@ -4,7 +4,7 @@
 // first form makes no panels of its own: the default panels it would create
 // are named by CreateDefaultPanels, and panels added to it are found, shown and
 // hidden by name. Made once the UI is bound, it loads "resource/ClientScheme.res"
-// as the scheme "ClientScheme" and applies it.
+// as the scheme "ClientScheme"; starting and reloading apply it.
 #pragma once
 
 #include "cl_dll/hud/animationcontroller.h"
@@ -34,6 +34,7 @@ public:
 	bool AddNewPanel(IViewPortPanel *pPanel);
 	const std::vector<std::string> &DefaultPanelNames() const { return m_DefaultPanels; }
 	// Reloads the scheme and the HUD layout from their files.
+	// Applies the scheme (of that file, when given) again, then the layout file.
 	void ReloadScheme(const char *pszSchemeFile, const char *pszLayoutFile);
 	const char *GetSchemeFile() const { return m_SchemeFile.c_str(); }
 
@@ -47,6 +48,12 @@ public:
 	void FireGameEvent(IGameEvent *pEvent) override;
 
 private:
+	// The tag the viewport's scheme is loaded under.
+	static constexpr const char *CLIENT_SCHEME_TAG = "ClientScheme";
+
+	// Loads (once) and applies the viewport's scheme.
+	void ApplyClientScheme();
+
 	std::vector<IViewPortPanel *> m_Panels;
 	std::vector<std::string> m_DefaultPanels;
 	std::string m_SchemeFile;

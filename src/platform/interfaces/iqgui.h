@@ -2,8 +2,8 @@
 // persistent numbers that outlive them, delivers posted messages after their
 // delay, deletes panels marked for deletion outside any message dispatch,
 // ticks the panels that ask for it, and once a frame (RunFrame) turns the
-// input of the frame into messages, then thinks, applies schemes, lays out
-// and paints the tree from the surface's root panel.
+// input of the frame into messages, then thinks, applies schemes and paints
+// the tree from the surface's root panel.
 #pragma once
 
 #include "interfaces/qguihandles.h"
@@ -25,8 +25,11 @@ public:
 	// every panel of the client has gone; IsRunning answers false again.
 	virtual void Shutdown() = 0;
 	virtual bool IsRunning() = 0;
-	// One frame of the UI: input, posted messages, ticks, think, scheme,
-	// layout and paint.
+	// One frame of the UI, in this order: marked panels are deleted, due posted
+	// messages delivered, due ticks sent, the cursor's visibility updated, the
+	// frame's input dispatched, the root fitted to the screen size, then the
+	// root's tree thinks, applies schemes and paints. There is no layout pass
+	// of its own: a panel lays itself out in its Think.
 	virtual void RunFrame() = 0;
 
 	// A new handle, never handed out before.

@@ -395,8 +395,10 @@ TEST(HudViewportTest, TheHudTakesItsColoursFromTheViewportsScheme)
 	schemes.m_Strings = {{"Colors/Normal", "1 2 3 4"}, {"Colors/Caution", "5 6 7 8"}};
 	IQGuiSchemeManager *pSchemes = &schemes;
 	testsupport::CBoundGuiServices bound({{QGUI_SCHEME_INTERFACE_VERSION, pSchemes}});
-	gHUD.InitColors(1);
-	EXPECT_EQ(gHUD.GetColor("Normal"), "1 2 3 4");
+	gHUD.InitColors(0);
+	CHudViewport viewport;
+	viewport.Start(nullptr, nullptr);
+	EXPECT_EQ(gHUD.GetColor("Normal"), "1 2 3 4") << "a started viewport gives the HUD its scheme's colours";
 	EXPECT_EQ(gHUD.GetColor("Caution"), "5 6 7 8");
 	EXPECT_EQ(gHUD.GetColor("Yellowish"), "");
 	gHUD.InitColors(0);

@@ -16,9 +16,11 @@
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/panelpropertytypes.h"
 #include "support/nullguiinput.h"
+#include "support/nulluisystem.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@
 namespace qguistartuptest
 {
 // A UI system counting its start and end.
-class CCountingUiSystem final : public IQGui
+class CCountingUiSystem final : public testsupport::CNullUiSystem
 {
 public:
 	bool Init(const InterfaceFactory *, int) override
@@ -34,19 +36,7 @@ public:
 		++m_nInits;
 		return true;
 	}
-	void Start() override {}
 	void Shutdown() override { ++m_nShutdowns; }
-	bool IsRunning() override { return false; }
-	void RunFrame() override {}
-	HPanel AllocPanel() override { return 0; }
-	void FreePanel(HPanel) override {}
-	HPersistentPanel PanelToPersistent(HPanel) override { return NO_PERSISTENT_PANEL; }
-	HPanel PersistentToPanel(HPersistentPanel) override { return 0; }
-	void MarkPanelForDeletion(HPanel) override {}
-	void PostMessage(HPanel, KeyValues *, HPanel, float) override {}
-	void AddTickSignal(HPanel, int) override {}
-	void RemoveTickSignal(HPanel) override {}
-	void DebugPrintf(const char *, ...) override {}
 
 	int m_nInits = 0;
 	int m_nShutdowns = 0;
@@ -103,10 +93,13 @@ protected:
 		g_pStartupEngine = &m_Engine;
 		m_pSavedEngineQGui = g_pEngineQGui;
 		g_pEngineQGui = &m_RootPanels;
+		// Binding sets the locale's categories from the environment: later tests get theirs back.
+		m_SavedLocale = std::setlocale(LC_ALL, nullptr);
 	}
 	void TearDown() override
 	{
 		QGui_Shutdown();
+		std::setlocale(LC_ALL, m_SavedLocale.c_str());
 		g_pEngineQGui = m_pSavedEngineQGui;
 		g_pStartupEngine = nullptr;
 	}
@@ -114,6 +107,7 @@ protected:
 	StartupEngine_t m_Engine;
 	CEngineRootPanels m_RootPanels;
 	IQEngineQGui *m_pSavedEngineQGui = nullptr;
+	std::string m_SavedLocale;
 };
 
 TEST_F(QGuiStartupTest, StartUpBindsTheLibraryAndKeepsTheInputFeed)
@@ -151,7 +145,8 @@ TEST_F(QGuiStartupTest, StartUpFailsWithoutAServiceTheFeedOrAClientRootPanel)
 		m_Engine.m_Requests.clear();
 		m_RootPanels.m_nClientRoot = test.m_nClientRoot;
 		EXPECT_FALSE(QGui_Startup(&AnswerStartupEngine)) << test.m_pszWhat;
-		QGui_Shutdown();
+		EXPECT_EQ(qgui::iqgui(), nullptr) << test.m_pszWhat << ": a failed start leaves nothing bound";
+		EXPECT_EQ(g_pQGuiInputInternal, nullptr) << test.m_pszWhat;
 	}
 	// A failed binding asks for no feed.
 	m_Engine.m_Withdrawn = {QGUI_INTERFACE_VERSION};

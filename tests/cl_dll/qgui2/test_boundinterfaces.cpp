@@ -16,6 +16,7 @@
 #include "interfaces/iqguisystem.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/memory/memoverride.h"
+#include "support/nulluisystem.h"
 #include "support/tempdir.h"
 #include "support/testsupport.h"
 
@@ -37,7 +38,7 @@ const std::vector<std::string> BOUND_NAMES = {"QGUI_iqgui006",	"QGUI_Panel009", 
 											  "QGUI_Localize003", "QFileSystem012"};
 
 // A UI system that only records how it was initialised.
-class CRecordingUiSystem final : public IQGui
+class CRecordingUiSystem final : public testsupport::CNullUiSystem
 {
 public:
 	bool Init(const InterfaceFactory *pFactories, int nFactoryCount) override
@@ -47,19 +48,6 @@ public:
 		m_nInitCount = nFactoryCount;
 		return true;
 	}
-	void Start() override {}
-	void Shutdown() override {}
-	bool IsRunning() override { return false; }
-	void RunFrame() override {}
-	HPanel AllocPanel() override { return 0; }
-	void FreePanel(HPanel) override {}
-	HPersistentPanel PanelToPersistent(HPanel) override { return NO_PERSISTENT_PANEL; }
-	HPanel PersistentToPanel(HPersistentPanel) override { return 0; }
-	void MarkPanelForDeletion(HPanel) override {}
-	void PostMessage(HPanel, KeyValues *, HPanel, float) override {}
-	void AddTickSignal(HPanel, int) override {}
-	void RemoveTickSignal(HPanel) override {}
-	void DebugPrintf(const char *, ...) override {}
 
 	int m_nInits = 0;
 	const InterfaceFactory *m_pInitFactories = nullptr;
@@ -80,12 +68,15 @@ struct OfferingFactory_t
 	{
 		m_Requests.emplace_back(pszName);
 		m_ReturnCodeGiven.push_back(pReturnCode != nullptr);
-		if (!m_Offered.count(pszName))
-			return nullptr;
-		if (m_Requests.back() == "QGUI_iqgui006")
+		return m_Offered.count(pszName) ? ObjectFor(pszName) : nullptr;
+	}
+	// The object that stands for the name, seen as the accessor's pointer.
+	void *ObjectFor(const std::string &name)
+	{
+		if (name == "QGUI_iqgui006")
 			return static_cast<IQGui *>(&m_UiSystem);
 		for (size_t i = 1; i < BOUND_NAMES.size(); ++i)
-			if (BOUND_NAMES[i] == pszName)
+			if (BOUND_NAMES[i] == name)
 				return &m_Objects[i];
 		return nullptr;
 	}
@@ -112,17 +103,6 @@ std::map<std::string, void *> BoundPointers()
 			{"QGUI_Surface028", qgui::surface()},	{"QGUI_Scheme010", qgui::scheme()},
 			{"QGUI_System010", qgui::system()},		{"QGUI_Input005", qgui::input()},
 			{"QGUI_Localize003", qgui::localize()}, {"QFileSystem012", qgui::filesystem()}};
-}
-
-// The object the factory's answer stands for, seen as the accessor's pointer.
-void *Offered(OfferingFactory_t &factory, const std::string &name)
-{
-	if (name == "QGUI_iqgui006")
-		return static_cast<IQGui *>(&factory.m_UiSystem);
-	for (size_t i = 1; i < BOUND_NAMES.size(); ++i)
-		if (BOUND_NAMES[i] == name)
-			return &factory.m_Objects[i];
-	return nullptr;
 }
 
 int MarkerAnsweringZero()
@@ -157,7 +137,7 @@ TEST_F(BoundInterfacesTest, TheEightNamesAreAskedForInOrderWithoutAReturnCode)
 	for (bool bGiven : g_FirstFactory.m_ReturnCodeGiven)
 		EXPECT_FALSE(bGiven);
 	for (const auto &[name, pBound] : BoundPointers())
-		EXPECT_EQ(pBound, Offered(g_FirstFactory, name)) << name;
+		EXPECT_EQ(pBound, g_FirstFactory.ObjectFor(name)) << name;
 	EXPECT_STREQ(qgui::GetModuleName(), "CLIENT");
 }
 
@@ -173,7 +153,7 @@ TEST_F(BoundInterfacesTest, WhenTwoFactoriesAnswerANameTheFirstWins)
 	for (size_t i = 0; i < BOUND_NAMES.size(); ++i)
 	{
 		OfferingFactory_t &winner = i % 2 == 0 ? g_FirstFactory : g_SecondFactory;
-		EXPECT_EQ(BoundPointers()[BOUND_NAMES[i]], Offered(winner, BOUND_NAMES[i])) << BOUND_NAMES[i];
+		EXPECT_EQ(BoundPointers()[BOUND_NAMES[i]], winner.ObjectFor(BOUND_NAMES[i])) << BOUND_NAMES[i];
 	}
 	// The second is not asked for what the first answered.
 	EXPECT_EQ(g_SecondFactory.m_Requests.size(), BOUND_NAMES.size() / 2);
@@ -208,7 +188,7 @@ TEST_F(BoundInterfacesTest, AnyOtherMissingServiceFailsWithTheRestBoundAndTheUiS
 		EXPECT_FALSE(qgui::BindInterfaces("CLIENT", factories, 1)) << BOUND_NAMES[nMissing];
 		EXPECT_EQ(g_FirstFactory.m_UiSystem.m_nInits, 1) << BOUND_NAMES[nMissing];
 		for (const auto &[name, pBound] : BoundPointers())
-			EXPECT_EQ(pBound, name == BOUND_NAMES[nMissing] ? nullptr : Offered(g_FirstFactory, name))
+			EXPECT_EQ(pBound, name == BOUND_NAMES[nMissing] ? nullptr : g_FirstFactory.ObjectFor(name))
 				<< BOUND_NAMES[nMissing] << " missing, " << name;
 	}
 }

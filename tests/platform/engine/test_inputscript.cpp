@@ -6,9 +6,42 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
-namespace
+namespace inputscripttest
 {
+// Reads a line that must give a step; a failure names the line and why it was refused.
+::testing::AssertionResult ReadsAsAStep(const std::string &line, InputStep &step)
+{
+	bool bStep = false;
+	std::string reason;
+	if (!ParseInputLine(line, step, bStep, reason))
+		return ::testing::AssertionFailure() << line << ": " << reason;
+	if (!bStep)
+		return ::testing::AssertionFailure() << line << ": read as no step";
+	return ::testing::AssertionSuccess();
+}
+
+// A line that must be refused, and the words its reason starts with.
+struct RefusedLine_t
+{
+	const char *m_pszLine;
+	const char *m_pszReason;
+};
+
+// A line that must be refused with a reason starting with the given words.
+::testing::AssertionResult IsRefusedFor(const std::string &line, const std::string &reasonStart)
+{
+	InputStep step;
+	bool bStep = false;
+	std::string reason;
+	if (ParseInputLine(line, step, bStep, reason))
+		return ::testing::AssertionFailure() << line << ": read as good";
+	if (reason.rfind(reasonStart, 0) != 0)
+		return ::testing::AssertionFailure() << line << ": " << reason;
+	return ::testing::AssertionSuccess();
+}
+
 TEST(InputScriptTest, GoodLinesReadAsTheirSteps)
 {
 	struct Case
@@ -37,10 +70,7 @@ TEST(InputScriptTest, GoodLinesReadAsTheirSteps)
 	for (const Case &c : cases)
 	{
 		InputStep step;
-		bool bStep = false;
-		std::string reason;
-		ASSERT_TRUE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine << ": " << reason;
-		ASSERT_TRUE(bStep) << c.m_pszLine;
+		ASSERT_TRUE(ReadsAsAStep(c.m_pszLine, step));
 		EXPECT_EQ(step.m_Kind, c.m_Kind) << c.m_pszLine;
 		EXPECT_EQ(step.m_nTicks, c.m_nTicks) << c.m_pszLine;
 		EXPECT_EQ(step.m_flForwardMove, c.m_flForward) << c.m_pszLine;
@@ -64,12 +94,7 @@ TEST(InputScriptTest, GoodLinesReadAsTheirSteps)
 
 TEST(InputScriptTest, BadLinesSayWhy)
 {
-	struct Case
-	{
-		const char *m_pszLine;
-		const char *m_pszReason;
-	};
-	const Case cases[] = {
+	const RefusedLine_t cases[] = {
 		{"0", "a line starts with a number of ticks from 1 to 100000"},
 		{"100001", "a line starts with a number of ticks"},
 		{"-5", "a line starts with a number of ticks"},
@@ -91,14 +116,8 @@ TEST(InputScriptTest, BadLinesSayWhy)
 		{"drop 1 2", "\"drop\" needs one number"},
 		{"mark now", "\"mark\" takes nothing after it"},
 	};
-	for (const Case &c : cases)
-	{
-		InputStep step;
-		bool bStep = false;
-		std::string reason;
-		EXPECT_FALSE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine;
-		EXPECT_EQ(reason.rfind(c.m_pszReason, 0), 0u) << c.m_pszLine << ": " << reason;
-	}
+	for (const RefusedLine_t &c : cases)
+		EXPECT_TRUE(IsRefusedFor(c.m_pszLine, c.m_pszReason));
 }
 
 TEST(InputScriptTest, ClientInputLinesReadAsTheirSteps)
@@ -125,9 +144,7 @@ TEST(InputScriptTest, ClientInputLinesReadAsTheirSteps)
 	for (const Case &c : cases)
 	{
 		InputStep step;
-		bool bStep = false;
-		std::string reason;
-		ASSERT_TRUE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine << ": " << reason;
+		ASSERT_TRUE(ReadsAsAStep(c.m_pszLine, step));
 		EXPECT_EQ(step.m_Kind, c.m_Kind) << c.m_pszLine;
 		EXPECT_EQ(step.m_Key, c.m_pszKey) << c.m_pszLine;
 		EXPECT_EQ(step.m_Command, c.m_pszCommand) << c.m_pszLine;
@@ -138,11 +155,7 @@ TEST(InputScriptTest, ClientInputLinesReadAsTheirSteps)
 		EXPECT_EQ(step.m_nFrames, c.m_nFrames) << c.m_pszLine;
 		EXPECT_EQ(step.m_nTicks, 0) << c.m_pszLine;
 	}
-	const struct
-	{
-		const char *m_pszLine;
-		const char *m_pszReason;
-	} bad[] = {
+	const RefusedLine_t bad[] = {
 		{"bind", "\"bind\" needs a key the engine knows"},
 		{"bind f13 +jump", "\"bind\" needs a key the engine knows"},
 		{"key space", "\"key\" needs a key the engine knows and \"down\" or \"up\""},
@@ -154,14 +167,8 @@ TEST(InputScriptTest, ClientInputLinesReadAsTheirSteps)
 		{"wait 0", "\"wait\" needs a number of frames from 1 to 100000"},
 		{"wait 2 3", "\"wait\" needs a number of frames"},
 	};
-	for (const auto &c : bad)
-	{
-		InputStep step;
-		bool bStep = false;
-		std::string reason;
-		EXPECT_FALSE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine;
-		EXPECT_EQ(reason.rfind(c.m_pszReason, 0), 0u) << c.m_pszLine << ": " << reason;
-	}
+	for (const RefusedLine_t &c : bad)
+		EXPECT_TRUE(IsRefusedFor(c.m_pszLine, c.m_pszReason));
 }
 
 TEST(InputScriptTest, CursorWheelAndTypeLinesReadAsTheirSteps)
@@ -186,10 +193,7 @@ TEST(InputScriptTest, CursorWheelAndTypeLinesReadAsTheirSteps)
 	for (const Case &c : cases)
 	{
 		InputStep step;
-		bool bStep = false;
-		std::string reason;
-		ASSERT_TRUE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine << ": " << reason;
-		EXPECT_TRUE(bStep) << c.m_pszLine;
+		ASSERT_TRUE(ReadsAsAStep(c.m_pszLine, step));
 		EXPECT_EQ(step.m_Kind, c.m_Kind) << c.m_pszLine;
 		EXPECT_EQ(step.m_nMouseX, c.m_nX) << c.m_pszLine;
 		EXPECT_EQ(step.m_nMouseY, c.m_nY) << c.m_pszLine;
@@ -197,11 +201,7 @@ TEST(InputScriptTest, CursorWheelAndTypeLinesReadAsTheirSteps)
 		EXPECT_TRUE(step.m_Typed == c.m_Typed) << c.m_pszLine;
 		EXPECT_EQ(step.m_nTicks + step.m_nFrames, 0) << c.m_pszLine;
 	}
-	const struct
-	{
-		const char *m_pszLine;
-		const char *m_pszReason;
-	} bad[] = {
+	const RefusedLine_t bad[] = {
 		{"cursor 1", "\"cursor\" needs a point x y, each from 0 to 10000"},
 		{"cursor -1 5", "\"cursor\" needs a point"},
 		{"cursor 5 10001", "\"cursor\" needs a point"},
@@ -214,18 +214,12 @@ TEST(InputScriptTest, CursorWheelAndTypeLinesReadAsTheirSteps)
 		{"type \xf0\x9f\x98\x80", "\"type\" types no control characters and none past U+FFFF"},
 		{"type \xc3", "\"type\" needs UTF-8 text"},
 	};
-	for (const auto &c : bad)
-	{
-		InputStep step;
-		bool bStep = false;
-		std::string reason;
-		EXPECT_FALSE(ParseInputLine(c.m_pszLine, step, bStep, reason)) << c.m_pszLine;
-		EXPECT_EQ(reason.rfind(c.m_pszReason, 0), 0u) << c.m_pszLine << ": " << reason;
-	}
+	for (const RefusedLine_t &c : bad)
+		EXPECT_TRUE(IsRefusedFor(c.m_pszLine, c.m_pszReason));
 	InputStep step;
+	EXPECT_TRUE(ReadsAsAStep("type " + std::string(1000, 'x'), step));
 	bool bStep = false;
 	std::string reason;
-	EXPECT_TRUE(ParseInputLine("type " + std::string(1000, 'x'), step, bStep, reason)) << reason;
 	EXPECT_FALSE(ParseInputLine("type " + std::string(1001, 'x'), step, bStep, reason));
 	EXPECT_EQ(reason, "\"type\" types at most 1000 characters");
 	EXPECT_FALSE(ParseInputLine("typewriter 3", step, bStep, reason));
@@ -259,4 +253,4 @@ TEST(InputScriptTest, AFileStopsAtItsTickLimit)
 			  std::string::npos)
 		<< capture.Text();
 }
-} // namespace
+} // namespace inputscripttest

@@ -20,6 +20,9 @@ CHostPanel::CHostPanel(const char *pszName, const char *pszClassName)
 CHostPanel::~CHostPanel()
 {
 	IQGuiPanel &panels = GuiPanels();
+	// From here no call through the handle reaches this half-destroyed object,
+	// not even from a child's destructor below.
+	panels.Init(m_hPanel, nullptr);
 	panels.SetParent(m_hPanel, 0);
 	while (panels.GetChildCount(m_hPanel) > 0)
 	{

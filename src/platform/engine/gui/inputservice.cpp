@@ -202,9 +202,13 @@ void CInputService::SetKeyFocus(HPanel panel)
 	context.m_hKeyFocus = panel;
 	if (lost != 0)
 		Send(lost, new KeyValues("KillFocus"));
-	if (panel == 0)
+	// A handler may have moved the focus on (or ended the context): only the
+	// panel that still has the focus hears that it got it.
+	if (panel == 0 || m_Contexts.ActiveState().m_hKeyFocus != panel)
 		return;
 	Send(panel, new KeyValues("SetFocus"));
+	if (m_Contexts.ActiveState().m_hKeyFocus != panel)
+		return;
 	// The panel may have gone while it took the message.
 	if (qgui::IClientPanel *pClient = m_Links.Panels().Client(panel))
 		pClient->OnFocusChanged(lost);
@@ -279,7 +283,8 @@ void CInputService::MoveMouseOver(InputContextState_t &context, HPanel panel)
 	context.m_hMouseOver = panel;
 	if (left != 0)
 		Send(left, new KeyValues("CursorExited"));
-	if (panel != 0)
+	// A handler that moved the cursor on has already told the panel now under it.
+	if (panel != 0 && m_Contexts.ActiveState().m_hMouseOver == panel)
 		Send(panel, new KeyValues("CursorEntered"));
 }
 

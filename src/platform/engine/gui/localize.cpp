@@ -95,7 +95,7 @@ bool CGuiLocalize::ReadFile(const std::string &fileName)
 	if (!ReadLanguageFileText(fileName.c_str(), bytes, contents))
 		return false;
 	for (const LanguageFileToken_t &token : contents.m_Tokens)
-		Store(token.m_Name, token.m_Text, fileName);
+		Store(token.m_Name.c_str(), token.m_Text, fileName);
 	return true;
 }
 
@@ -106,8 +106,12 @@ void CGuiLocalize::ReloadLocalizationFiles()
 		ReadFile(fileName);
 }
 
-void CGuiLocalize::Store(const std::string &name, const std::wstring &text, const std::string &fileName)
+void CGuiLocalize::Store(const char *pszToken, const std::wstring &text, const std::string &fileName)
 {
+	// Lookups pass over a leading "#", so a name is stored without it.
+	const std::string name = localizeservice::WithoutHash(pszToken);
+	if (name.empty())
+		return;
 	auto [found, bAdded] = m_Indices.try_emplace(localizeservice::LowerCaseName(name.c_str()), m_Entries.size());
 	if (bAdded)
 	{
@@ -165,11 +169,11 @@ HLocalizedString CGuiLocalize::GetNextStringIndex(HLocalizedString index)
 void CGuiLocalize::AddString(const char *pszToken, const wchar_t *pszText, const char *pszFileName)
 {
 	AddGuiLanguageFileOnce();
-	if (!pszToken || !pszToken[0] || std::strlen(pszToken) > MAX_LOCALIZE_TOKEN_NAME_BYTES)
+	if (!pszToken || std::strlen(pszToken) > MAX_LOCALIZE_TOKEN_NAME_BYTES)
 		return;
 	std::wstring text(pszText ? pszText : L"");
 	text.resize(std::min(text.size(), MAX_LOCALIZED_TEXT_CHARS));
-	Store(localizeservice::WithoutHash(pszToken), text, pszFileName ? pszFileName : "");
+	Store(pszToken, text, pszFileName ? pszFileName : "");
 }
 
 void CGuiLocalize::SetValueByIndex(HLocalizedString index, const wchar_t *pszText)

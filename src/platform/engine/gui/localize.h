@@ -53,7 +53,8 @@ private:
 	// Adds the UI's own file when the file system is not the one it was last read from.
 	void AddGuiLanguageFileOnce();
 	bool ReadFile(const std::string &fileName);
-	void Store(const std::string &name, const std::wstring &text, const std::string &fileName);
+	// A leading "#" is dropped from the name; a name empty without it is not stored.
+	void Store(const char *pszToken, const std::wstring &text, const std::string &fileName);
 	const LocalizedEntry_t *Entry(HLocalizedString index) const;
 
 	// A deque keeps each entry's texts in place as others are added.

@@ -230,7 +230,8 @@ public:
 	{
 	}
 
-	// False when no "Tokens" block was found.
+	// False when no "Tokens" block was found; that is warned about only when no
+	// earlier fault was, so that a bad file gives one line.
 	bool Run()
 	{
 		Token_t token = m_Reader.Next();
@@ -240,7 +241,7 @@ public:
 			WarnAt(token.m_nLine, "the file's block does not open with '{'");
 		else
 			ReadRootBlock();
-		if (!m_bFoundTokens)
+		if (!m_bFoundTokens && !m_bWarned)
 			Warning("%s: holds no \"Tokens\" block\n", m_pszFileName);
 		return m_bFoundTokens;
 	}
@@ -254,6 +255,7 @@ private:
 		std::vsnprintf(szReason, sizeof(szReason), pszFormat, args);
 		va_end(args);
 		Warning("%s:%d: %s\n", m_pszFileName, nLine, szReason);
+		m_bWarned = true;
 	}
 
 	// Warns about a token that ends the reading; false for every other kind.
@@ -409,6 +411,8 @@ private:
 	LanguageFileContents_t &m_Contents;
 	bool m_bFoundTokens = false;
 	bool m_bWarnedCount = false;
+	// Any warning given so far.
+	bool m_bWarned = false;
 };
 } // namespace languagefiletext
 

@@ -32,7 +32,8 @@ struct LanguageFileContents_t
 
 // Reads the file's bytes (pszFileName names it in warnings). A bad entry (a
 // name or text too long or not valid text, a token holding a block, a key
-// without a value) is skipped with one warning "file:line: reason". False, with
-// one warning, when the file holds no "Tokens" block; the tokens read before a
-// fault that ends the reading (an unclosed quote or block) are kept.
+// without a value) is skipped with one warning "file:line: reason". False when
+// the file holds no "Tokens" block, with one warning saying so unless a fault
+// was already warned about; the tokens read before a fault that ends the
+// reading (an unclosed quote or block) are kept.
 bool ReadLanguageFileText(const char *pszFileName, std::string_view bytes, LanguageFileContents_t &contents);

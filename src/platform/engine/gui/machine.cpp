@@ -8,6 +8,7 @@
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/text/utlstreambuffer.h"
+#include "qstdlib/strtools.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -141,7 +142,18 @@ void CGuiMachine::SetUserConfigFile(const char *pszFileName, const char *)
 		return;
 	}
 	KeyValues *pRoot = new KeyValues(machineservice::USER_CONFIG_ROOT);
+	// Quotes and line breaks in settings are stored as escapes.
+	pRoot->SetEscapesEnabled(true);
 	pRoot->LoadFromBuffer(m_UserConfigFile.c_str(), text.c_str());
+	// The reader keeps whatever it could read; text that is not one "UserConfig"
+	// block is not a settings file at all.
+	if (Q_stricmp(pRoot->GetName(), machineservice::USER_CONFIG_ROOT) != 0 || pRoot->GetNextKey())
+	{
+		Warning("User settings file %s: not a single \"%s\" block; not read\n", m_UserConfigFile.c_str(),
+				machineservice::USER_CONFIG_ROOT);
+		pRoot->Destroy();
+		return;
+	}
 	for (KeyValues *pDialog = pRoot->GetFirstSubKey(); pDialog; pDialog = pDialog->GetNextKey())
 	{
 		if (!pDialog->GetFirstSubKey())
@@ -153,7 +165,9 @@ void CGuiMachine::SetUserConfigFile(const char *pszFileName, const char *)
 		for (KeyValues *pSettings = pDialog->GetFirstSubKey(); pSettings; pSettings = pSettings->GetNextKey())
 		{
 			int nId = 0;
-			if (!pSettings->GetFirstSubKey() || !machineservice::ParseDialogId(pSettings->GetName(), nId))
+			// A dialog without settings is stored as an empty block.
+			if (pSettings->GetValueType() != KeyValues::TYPE_NONE ||
+				!machineservice::ParseDialogId(pSettings->GetName(), nId))
 			{
 				Warning("User settings file %s: dialog \"%s\": \"%s\" is not a block under a dialog id; skipped\n",
 						m_UserConfigFile.c_str(), machineservice::ShownOpenText(pDialog->GetName()).c_str(),
@@ -192,6 +206,7 @@ void CGuiMachine::SaveUserConfigFile()
 			continue;
 		}
 		KeyValues *pCopy = pData->DeepCopy();
+		pCopy->SetEscapesEnabled(true);
 		pCopy->Rename(std::to_string(key.second).c_str());
 		buffer.Printf("\t\"%s\"\n\t{\n", key.first.c_str());
 		pCopy->SaveToBuffer(buffer, 2);

@@ -9,6 +9,8 @@
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace
 {
@@ -166,45 +168,88 @@ int CPanelService::GetZPos(HPanel panel)
 	return pRecord ? pRecord->m_nZ : 0;
 }
 
+namespace panelgeometry
+{
+// A rectangle in screen pixels, wide enough that no sum of panel positions and sizes overflows.
+struct WideRect
+{
+	long long m_nX0, m_nY0, m_nX1, m_nY1;
+};
+
+// The rectangle cut by the clip; an empty result ends where it starts.
+WideRect CutRect(const WideRect &rect, const WideRect &clip)
+{
+	WideRect cut;
+	cut.m_nX0 = std::max(rect.m_nX0, clip.m_nX0);
+	cut.m_nY0 = std::max(rect.m_nY0, clip.m_nY0);
+	cut.m_nX1 = std::max(cut.m_nX0, std::min(rect.m_nX1, clip.m_nX1));
+	cut.m_nY1 = std::max(cut.m_nY0, std::min(rect.m_nY1, clip.m_nY1));
+	return cut;
+}
+
+int ClampToInt(long long nValue)
+{
+	return static_cast<int>(std::clamp<long long>(nValue, INT_MIN, INT_MAX));
+}
+} // namespace panelgeometry
+
 void CPanelService::GetAbsPos(HPanel panel, int &x, int &y)
 {
-	x = y = 0;
+	// Positions come from resource files: the sum is taken wide and clamped.
+	long long nX = 0, nY = 0;
 	for (const PanelRecord *pRecord = Find(panel); pRecord; pRecord = Find(pRecord->m_hParent))
 	{
-		x += pRecord->m_nX;
-		y += pRecord->m_nY;
+		nX += pRecord->m_nX;
+		nY += pRecord->m_nY;
 		if (pRecord->m_bPopup)
 			break;
 	}
+	x = panelgeometry::ClampToInt(nX);
+	y = panelgeometry::ClampToInt(nY);
 }
 
 void CPanelService::GetClipRect(HPanel panel, int &x0, int &y0, int &x1, int &y1)
 {
-	const PanelRecord *pRecord = Find(panel);
-	if (!pRecord)
+	using panelgeometry::WideRect;
+	x0 = y0 = x1 = y1 = 0;
+	// The panel and its ancestors up to the first popup, the panel first.
+	std::vector<const PanelRecord *> chain;
+	for (const PanelRecord *pRecord = Find(panel); pRecord; pRecord = Find(pRecord->m_hParent))
 	{
-		x0 = y0 = x1 = y1 = 0;
+		chain.push_back(pRecord);
+		if (pRecord->m_bPopup)
+			break;
+	}
+	if (chain.empty())
 		return;
-	}
-	GetAbsPos(panel, x0, y0);
-	x1 = x0 + pRecord->m_nWide;
-	y1 = y0 + pRecord->m_nTall;
-	int nCutX0 = x0, nCutY0 = y0, nCutX1 = x1, nCutY1 = y1;
-	if (pRecord->m_bPopup)
+	// From the top down, each rectangle cut by the clip above it; the top one
+	// is cut by the screen when it is a popup.
+	long long nX = 0, nY = 0;
+	WideRect clip{};
+	for (auto it = chain.rbegin(); it != chain.rend(); ++it)
 	{
-		IQGuiSurface *pSurface = GuiBoundSurface();
-		if (!pSurface)
-			return;
-		nCutX0 = nCutY0 = 0;
-		pSurface->GetScreenSize(nCutX1, nCutY1);
+		const PanelRecord &record = **it;
+		nX += record.m_nX;
+		nY += record.m_nY;
+		const WideRect rect{nX, nY, nX + record.m_nWide, nY + record.m_nTall};
+		if (it != chain.rbegin())
+		{
+			clip = panelgeometry::CutRect(rect, clip);
+			continue;
+		}
+		clip = rect;
+		if (IQGuiSurface *pSurface = record.m_bPopup ? GuiBoundSurface() : nullptr)
+		{
+			int nScreenWide = 0, nScreenTall = 0;
+			pSurface->GetScreenSize(nScreenWide, nScreenTall);
+			clip = WideRect{0, 0, nScreenWide, nScreenTall};
+		}
+		clip = panelgeometry::CutRect(rect, clip);
 	}
-	else if (Find(pRecord->m_hParent))
-		GetClipRect(pRecord->m_hParent, nCutX0, nCutY0, nCutX1, nCutY1);
-	x0 = std::max(x0, nCutX0);
-	y0 = std::max(y0, nCutY0);
-	// An empty rectangle ends where it starts.
-	x1 = std::max(x0, std::min(x1, nCutX1));
-	y1 = std::max(y0, std::min(y1, nCutY1));
+	x0 = panelgeometry::ClampToInt(clip.m_nX0);
+	y0 = panelgeometry::ClampToInt(clip.m_nY0);
+	x1 = panelgeometry::ClampToInt(clip.m_nX1);
+	y1 = panelgeometry::ClampToInt(clip.m_nY1);
 }
 
 void CPanelService::SetInset(HPanel panel, int left, int top, int right, int bottom)

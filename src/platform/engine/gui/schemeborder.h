@@ -5,6 +5,7 @@
 // paints its background.
 #pragma once
 
+#include "engine/gui/schemefile.h"
 #include "interfaces/iqguischeme.h"
 
 #include <string>
@@ -12,7 +13,6 @@
 
 class CScheme;
 class CSchemeManager;
-struct SchemeFileKey_t;
 
 class CSchemeBorder final : public IQGuiBorder
 {

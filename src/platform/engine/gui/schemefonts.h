@@ -7,6 +7,7 @@
 // fonts already made their new faces.
 #pragma once
 
+#include "engine/gui/schemefile.h"
 #include "interfaces/surfacefont.h"
 #include "qstdlib/caseinsensitiveless.h"
 
@@ -15,7 +16,6 @@
 #include <vector>
 
 class CSchemeManager;
-struct SchemeFileKey_t;
 
 // One face of a font, as its numbered entry in "Fonts" gives it.
 struct SchemeFontFace_t

@@ -8,6 +8,7 @@
 // through the UI's game file system.
 #pragma once
 
+#include "engine/gui/schemefile.h"
 #include "interfaces/iqguischeme.h"
 #include "qstdlib/caseinsensitiveless.h"
 
@@ -20,7 +21,6 @@ class CScheme;
 class IQFileSystem;
 class IQGuiPanel;
 class IQGuiSurface;
-struct SchemeFileKey_t;
 
 class CSchemeManager final : public IQGuiSchemeManager
 {

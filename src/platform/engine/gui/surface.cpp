@@ -14,24 +14,37 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
 constexpr const char *GUI_SURFACE_SERVICE = QGUI_SURFACE_INTERFACE_VERSION;
 constexpr int SOUND_NORMAL_PITCH = 100;
 
-// Parents before children.
-void PrepareSurfaceTree(IQGuiPanel &panels, HPanel panel, int nDepth)
+// The subtree's handles, parents before children.
+void CollectSurfaceTree(IQGuiPanel &panels, HPanel panel, int nDepth, std::vector<HPanel> &tree)
 {
 	// Deeper than any real tree: the walk stops there.
 	constexpr int MOST_PREPARED_DEPTH = 256;
-	qgui::IClientPanel *pClient = panels.Client(panel);
-	if (!pClient || nDepth > MOST_PREPARED_DEPTH)
+	if (!panels.Client(panel) || nDepth > MOST_PREPARED_DEPTH)
 		return;
-	pClient->ApplySchemeSettingsIfNeeded();
-	pClient->Think();
+	tree.push_back(panel);
 	for (int i = 0; i < panels.GetChildCount(panel); ++i)
-		PrepareSurfaceTree(panels, panels.GetChild(panel, i), nDepth + 1);
+		CollectSurfaceTree(panels, panels.GetChild(panel, i), nDepth + 1, tree);
+}
+
+// Parents before children; a panel freed by an earlier one's scheme or think is passed over.
+void PrepareSurfaceTree(IQGuiPanel &panels, HPanel root)
+{
+	std::vector<HPanel> tree;
+	CollectSurfaceTree(panels, root, 0, tree);
+	for (HPanel panel : tree)
+	{
+		if (qgui::IClientPanel *pClient = panels.Client(panel))
+			pClient->ApplySchemeSettingsIfNeeded();
+		if (qgui::IClientPanel *pClient = panels.Client(panel))
+			pClient->Think();
+	}
 }
 } // namespace
 
@@ -120,7 +133,7 @@ void CGuiSurface::EndPanelPaint(HPanel)
 
 void CGuiSurface::PrepareTree(HPanel panel, bool)
 {
-	PrepareSurfaceTree(GuiPanels(), panel, 0);
+	PrepareSurfaceTree(GuiPanels(), panel);
 }
 
 void CGuiSurface::DrawTexturedRect(int x0, int y0, int x1, int y1)

@@ -179,7 +179,10 @@ std::string SurfaceTextUtf8(const wchar_t *pszText, int nLength)
 	std::string text;
 	for (int i = 0; i < nLength; ++i)
 	{
-		const auto ch = static_cast<unsigned int>(pszText[i]);
+		auto ch = static_cast<unsigned int>(pszText[i]);
+		// What is no character (a surrogate half, past U+10FFFF) goes out as the replacement character.
+		if ((ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF)
+			ch = 0xFFFD;
 		if (ch < 0x80)
 			text += static_cast<char>(ch);
 		else if (ch < 0x800)

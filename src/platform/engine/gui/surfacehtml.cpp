@@ -21,11 +21,18 @@ void CSurfaceHtmlWindow::OpenURL(const char *pszURL)
 {
 	const std::string url = std::string(pszURL ? pszURL : "").substr(0, HTML_MOST_URL);
 	StandInCalls().Record(HTML_SERVICE, "HtmlOpenURL", "panel " + std::to_string(m_hPanel) + " " + url);
-	if (m_pEvents && !m_pEvents->OnStartURL(url.c_str(), nullptr, true))
+	// The page is the window's before its panel hears of it: a panel may close
+	// the window from either event, so the window is not touched after them.
+	IQGuiHtmlEvents *pEvents = m_pEvents;
+	if (!pEvents)
+	{
+		m_strURL = url;
+		return;
+	}
+	if (!pEvents->OnStartURL(url.c_str(), nullptr, true))
 		return;
 	m_strURL = url;
-	if (m_pEvents)
-		m_pEvents->OnFinishURL(m_strURL.c_str());
+	pEvents->OnFinishURL(url.c_str());
 }
 
 void CSurfaceHtmlWindow::SetView(int, int, int wide, int tall)

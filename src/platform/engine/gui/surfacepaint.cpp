@@ -207,9 +207,12 @@ void CSurfacePaint::OutlinedRect(int x0, int y0, int x1, int y1)
 	const float flX1 = static_cast<float>(x1);
 	const float flY1 = static_cast<float>(y1);
 	AppendRect(item, {flX0, flY0, flX1, flY0 + 1.0f}, m_flColour);
-	AppendRect(item, {flX0, flY1 - 1.0f, flX1, flY1}, m_flColour);
+	// A border one pixel wide or tall is each pixel once, not drawn twice over.
+	if (y1 - y0 > 1)
+		AppendRect(item, {flX0, flY1 - 1.0f, flX1, flY1}, m_flColour);
 	AppendRect(item, {flX0, flY0 + 1.0f, flX0 + 1.0f, flY1 - 1.0f}, m_flColour);
-	AppendRect(item, {flX1 - 1.0f, flY0 + 1.0f, flX1, flY1 - 1.0f}, m_flColour);
+	if (x1 - x0 > 1)
+		AppendRect(item, {flX1 - 1.0f, flY0 + 1.0f, flX1, flY1 - 1.0f}, m_flColour);
 	Submit(std::move(item));
 }
 
@@ -229,10 +232,11 @@ void CSurfacePaint::PolyLine(const int *px, const int *py, int nPoints)
 	const SurfaceClip_t clip = ActiveClip();
 	for (int i = 0; i + 1 < nPoints; ++i)
 	{
-		float flX0 = static_cast<float>(px[i] + m_nOriginX) + SURFACE_PIXEL_CENTRE;
-		float flY0 = static_cast<float>(py[i] + m_nOriginY) + SURFACE_PIXEL_CENTRE;
-		float flX1 = static_cast<float>(px[i + 1] + m_nOriginX) + SURFACE_PIXEL_CENTRE;
-		float flY1 = static_cast<float>(py[i + 1] + m_nOriginY) + SURFACE_PIXEL_CENTRE;
+		// In floats: a point far out must not overflow on the way to being clipped.
+		float flX0 = static_cast<float>(px[i]) + static_cast<float>(m_nOriginX) + SURFACE_PIXEL_CENTRE;
+		float flY0 = static_cast<float>(py[i]) + static_cast<float>(m_nOriginY) + SURFACE_PIXEL_CENTRE;
+		float flX1 = static_cast<float>(px[i + 1]) + static_cast<float>(m_nOriginX) + SURFACE_PIXEL_CENTRE;
+		float flY1 = static_cast<float>(py[i + 1]) + static_cast<float>(m_nOriginY) + SURFACE_PIXEL_CENTRE;
 		if (!ClipSurfaceLine(clip, flX0, flY0, flX1, flY1))
 			continue;
 		item.m_Vertices.push_back(SurfaceVertex(flX0, flY0, 0.0f, 0.0f, flDrawn));

@@ -81,9 +81,19 @@ void CTestPanel::Paint()
 	const HFont font = pScheme ? pScheme->GetFont("Default") : 0;
 	if (font == 0)
 		return;
+	// One '?' stands for each character past ASCII: the bytes that continue a
+	// UTF-8 sequence add none of their own.
 	std::wstring text;
+	bool bInSequence = false;
 	for (const char *pch = GetName(); *pch; ++pch)
-		text += static_cast<unsigned char>(*pch) < 0x80 ? static_cast<wchar_t>(*pch) : L'?';
+	{
+		const unsigned char nByte = static_cast<unsigned char>(*pch);
+		if (nByte < 0x80)
+			text += static_cast<wchar_t>(nByte);
+		else if (!bInSequence || (nByte & 0xC0) != 0x80)
+			text += L'?';
+		bInSequence = nByte >= 0x80;
+	}
 	IQGuiSurface *pSurface = GuiBoundSurface();
 	pSurface->DrawSetTextFont(font);
 	pSurface->DrawSetTextColor(TEST_PANEL_TEXT_COLOR);

@@ -19,7 +19,7 @@ namespace uicommands
 {
 // Test panels lie within this many pixels of the screen's origin and are at most this large.
 constexpr long TEST_PANEL_MOST_PIXELS = 16384;
-// Longer names are refused: they only fill the console.
+// Names longer than this many bytes are refused: they only fill the console.
 constexpr size_t TEST_PANEL_LONGEST_NAME = 64;
 
 // A whole decimal number from -most to most.
@@ -85,7 +85,7 @@ void MakeTestPanel(const CCommandArgs &args)
 	const std::string name = args.Arg(1);
 	if (name.empty() || name.size() > TEST_PANEL_LONGEST_NAME)
 	{
-		Msg("ui_testpanel: a name of 1 to %zu characters\n", TEST_PANEL_LONGEST_NAME);
+		Msg("ui_testpanel: a name of 1 to %zu bytes\n", TEST_PANEL_LONGEST_NAME);
 		return;
 	}
 	// The panel belongs to the tree from here; DeleteTestPanels removes what is left.

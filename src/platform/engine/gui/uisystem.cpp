@@ -20,6 +20,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace uisystem
@@ -68,7 +70,9 @@ private:
 		double m_flNextDue;
 	};
 
-	void DeleteMarkedPanels();
+	// One pass over the panels marked so far; panels marked during it wait for
+	// the next pass. True when the pass freed a panel.
+	bool DeleteMarkedPanels();
 	void DeliverDueMessages();
 	void SendTicks();
 	void FollowScreenSize(HPanel root);
@@ -81,10 +85,16 @@ private:
 	bool m_bRunning = false;
 	HPanel m_hNextPanel = 1;
 	double m_flClock = 0.0;
-	// In the order they were marked.
+	// In the order they were marked; a handle freed since stays in the list
+	// but has left the set, which holds the panels still to delete.
 	std::vector<HPanel> m_MarkedPanels;
+	std::unordered_set<HPanel> m_MarkedSet;
+	// Counts every FreePanel that removed a panel.
+	unsigned long long m_nPanelsFreed = 0;
 	// In the order they were posted.
 	std::vector<PostedMessage> m_PostedMessages;
+	// How many of the posted messages wait for each target.
+	std::unordered_map<HPanel, int> m_PostedCounts;
 	std::map<HPanel, TickSignal> m_TickSignals;
 	bool m_bScreenSizeKnown = false;
 	int m_nScreenWide = 0;
@@ -157,6 +167,10 @@ bool CUiSystem::Init(const InterfaceFactory *pFactories, int nFactoryCount)
 	{
 		Warning("ui: the UI system found no %s\n",
 				!m_pPanels ? QGUI_PANEL_INTERFACE_VERSION : QGUI_SURFACE_INTERFACE_VERSION);
+		// Nothing half bound stays behind: the UI runs with all of them or not at all.
+		m_pPanels = nullptr;
+		m_pSurface = nullptr;
+		m_pSchemes = nullptr;
 		return false;
 	}
 	return true;
@@ -164,16 +178,26 @@ bool CUiSystem::Init(const InterfaceFactory *pFactories, int nFactoryCount)
 
 void CUiSystem::Start()
 {
+	if (!m_pPanels || !m_pSurface)
+	{
+		Warning("ui: the UI system cannot start without the panel service and the surface\n");
+		return;
+	}
 	m_bRunning = true;
 	m_bScreenSizeKnown = false;
 }
 
 void CUiSystem::Shutdown()
 {
-	DeleteMarkedPanels();
+	// Deleting a panel may mark more; passes go on while they free panels.
+	while (!m_MarkedSet.empty() && DeleteMarkedPanels())
+		continue;
+	m_MarkedPanels.clear();
+	m_MarkedSet.clear();
 	for (const PostedMessage &posted : m_PostedMessages)
 		posted.m_pMessage->Destroy();
 	m_PostedMessages.clear();
+	m_PostedCounts.clear();
 	m_TickSignals.clear();
 	m_bRunning = false;
 }
@@ -193,8 +217,13 @@ void CUiSystem::FreePanel(HPanel panel)
 	if (!GuiPanelTree().HasPanel(panel))
 		return;
 	GuiPanelTree().RemovePanel(panel);
-	std::erase(m_MarkedPanels, panel);
+	++m_nPanelsFreed;
+	m_MarkedSet.erase(panel);
 	m_TickSignals.erase(panel);
+	const auto waiting = m_PostedCounts.find(panel);
+	if (waiting == m_PostedCounts.end())
+		return;
+	m_PostedCounts.erase(waiting);
 	std::erase_if(m_PostedMessages, [panel](const PostedMessage &posted) {
 		if (posted.m_hTarget != panel)
 			return false;
@@ -216,8 +245,7 @@ HPanel CUiSystem::PersistentToPanel(HPersistentPanel persistent)
 
 void CUiSystem::MarkPanelForDeletion(HPanel panel)
 {
-	if (GuiPanelTree().HasPanel(panel) && std::find(m_MarkedPanels.begin(), m_MarkedPanels.end(), panel) ==
-											   m_MarkedPanels.end())
+	if (GuiPanelTree().HasPanel(panel) && m_MarkedSet.insert(panel).second)
 		m_MarkedPanels.push_back(panel);
 }
 
@@ -232,6 +260,7 @@ void CUiSystem::PostMessage(HPanel target, KeyValues *pMessage, HPanel from, flo
 	}
 	const double flWait = flDelay > 0.0f ? static_cast<double>(flDelay) : 0.0;
 	m_PostedMessages.push_back({target, from, pMessage, m_flClock + flWait});
+	++m_PostedCounts[target];
 }
 
 void CUiSystem::AddTickSignal(HPanel panel, int nIntervalMs)
@@ -257,16 +286,20 @@ void CUiSystem::DebugPrintf(const char *pszFormat, ...)
 	DevMsg("%s", text);
 }
 
-void CUiSystem::DeleteMarkedPanels()
+bool CUiSystem::DeleteMarkedPanels()
 {
-	// A deleted panel may mark others; they go in the same pass.
-	while (!m_MarkedPanels.empty())
+	const unsigned long long nFreedBefore = m_nPanelsFreed;
+	std::vector<HPanel> pass;
+	pass.swap(m_MarkedPanels);
+	for (HPanel panel : pass)
 	{
-		const HPanel panel = m_MarkedPanels.front();
-		m_MarkedPanels.erase(m_MarkedPanels.begin());
+		// Freed since it was marked, or deleted earlier in this pass.
+		if (m_MarkedSet.erase(panel) == 0)
+			continue;
 		if (qgui::IClientPanel *pClient = GuiPanelTree().Client(panel))
 			pClient->DeletePanel();
 	}
+	return m_nPanelsFreed != nFreedBefore;
 }
 
 void CUiSystem::DeliverDueMessages()
@@ -277,6 +310,9 @@ void CUiSystem::DeliverDueMessages()
 		if (posted.m_flDue > m_flClock + UI_CLOCK_EPSILON)
 			return false;
 		due.push_back(posted);
+		const auto waiting = m_PostedCounts.find(posted.m_hTarget);
+		if (waiting != m_PostedCounts.end() && --waiting->second == 0)
+			m_PostedCounts.erase(waiting);
 		return true;
 	});
 	for (const PostedMessage &posted : due)
@@ -290,13 +326,24 @@ void CUiSystem::DeliverDueMessages()
 
 void CUiSystem::SendTicks()
 {
+	if (!m_pPanels)
+		return;
 	std::vector<HPanel> due;
 	for (auto &[panel, signal] : m_TickSignals)
 	{
 		if (signal.m_flNextDue > m_flClock + UI_CLOCK_EPSILON)
 			continue;
 		due.push_back(panel);
-		signal.m_flNextDue = m_flClock + signal.m_flInterval;
+		// The next due time stays on the signal's own beat: ticks missed by a
+		// long frame are skipped, not sent in a burst.
+		if (signal.m_flInterval > 0.0)
+		{
+			const double flMissed =
+				std::floor((m_flClock + UI_CLOCK_EPSILON - signal.m_flNextDue) / signal.m_flInterval);
+			signal.m_flNextDue += (flMissed + 1.0) * signal.m_flInterval;
+		}
+		else
+			signal.m_flNextDue = m_flClock;
 	}
 	for (HPanel panel : due)
 	{
@@ -348,17 +395,14 @@ std::vector<HPanel> CUiSystem::TreeOf(HPanel root) const
 
 void CUiSystem::RunFrame()
 {
-	if (!m_bRunning)
+	if (!m_bRunning || !m_pSurface || !m_pPanels)
 		return;
 	DeleteMarkedPanels();
 	DeliverDueMessages();
 	SendTicks();
 	// Panels shown, hidden or gone since the last frame may want the cursor or give it back.
-	if (m_pSurface)
-		m_pSurface->UpdateMouseVisibility();
+	m_pSurface->UpdateMouseVisibility();
 	RunInputFrame();
-	if (!m_pSurface || !m_pPanels)
-		return;
 	const HPanel root = m_pSurface->GetRootPanel();
 	if (!GuiPanelTree().HasPanel(root))
 		return;

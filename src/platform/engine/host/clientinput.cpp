@@ -79,7 +79,8 @@ void CClientInput::DeliverKey(IBaseClientDLL *pClient, const Trace &trace, int n
 	const bool bTaken = m_pUi->InternalKeyCodeReleased(code);
 	const bool bUiHeld = m_bUiHeldKeys[nKey];
 	m_bUiHeldKeys[nKey] = false;
-	if (!bUiHeld && (KeyBindings().IsDown(nKey) || !bTaken))
+	// A key the game holds (pressed before a panel took the keys) is released there too.
+	if (KeyBindings().IsDown(nKey) || (!bUiHeld && !bTaken))
 		KeyToClient(pClient, trace, nKey, false);
 }
 
@@ -112,7 +113,8 @@ void CClientInput::DeliverMouseButton(IBaseClientDLL *pClient, const Trace &trac
 		const bool bTaken = m_pUi && m_pUi->InternalMouseReleased(code);
 		const bool bUiHeld = (m_nUiMouseButtons & nBit) != 0;
 		m_nUiMouseButtons &= ~nBit;
-		if (bUiHeld || (bTaken && !(m_nMouseButtons & nBit)))
+		// A button the game holds is released there, whoever took its later press.
+		if (!(m_nMouseButtons & nBit) && (bUiHeld || bTaken))
 			return;
 		m_nMouseButtons &= ~nBit;
 	}

@@ -2,6 +2,7 @@
 
 #include "engine/render/drawfog.h"
 #include "engine/render/drawlistrecorder.h"
+#include "engine/render/drawvertexlayout.h"
 #include "engine/render/imagetextures.h"
 #include "engine/render/paintprograms.h"
 #include "engine/render/painttargets.h"
@@ -163,15 +164,7 @@ void CPaintedPicture::Prepare()
 	glBindVertexArray(m_nVertexArray);
 	glGenBuffers(1, &m_nVertexBuffer);
 	glBindBuffer(GL_ARRAY_BUFFER, m_nVertexBuffer);
-	glEnableVertexAttribArray(0);
-	glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex_t),
-						  reinterpret_cast<const void *>(offsetof(DrawVertex_t, m_flPosition)));
-	glEnableVertexAttribArray(1);
-	glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex_t),
-						  reinterpret_cast<const void *>(offsetof(DrawVertex_t, m_flColour)));
-	glEnableVertexAttribArray(2);
-	glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex_t),
-						  reinterpret_cast<const void *>(offsetof(DrawVertex_t, m_flTexCoord)));
+	SetDrawVertexLayout();
 }
 
 void CPaintedPicture::UploadVertices(const DrawFrame_t &frame)

@@ -109,6 +109,17 @@ TEST_F(CUiServicesTest, FocusRequestClimbsToTheEngineRootPanelsWhichGiveTheKeyFo
 	SetKeyFocus(0);
 }
 
+TEST_F(CUiServicesTest, ChildDeletedWithItsParentNoLongerReachesTheParent)
+{
+	CRecordingPanel *pParent = new CRecordingPanel("parent", Root());
+	CRecordingPanel *pChild = new CRecordingPanel("child", pParent->GetPanelHandle());
+	const HPanel parent = pParent->GetPanelHandle();
+	qgui::IClientPanel *pSeenParent = pParent;
+	pChild->m_fnOnDelete = [&] { pSeenParent = GuiPanels().Client(parent); };
+	delete pParent;
+	EXPECT_EQ(pSeenParent, nullptr);
+}
+
 TEST_F(CUiServicesTest, TestPanelPaintsItsBackgroundLogsMessagesAndAsksForTheFocusWhenPressed)
 {
 	GuiPanels().SetSize(GuiRootPanel(), 640, 480);

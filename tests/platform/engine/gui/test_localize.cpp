@@ -198,6 +198,20 @@ TEST_F(LocalizeTest, AddStringAndSetValueByIndexReplaceTexts)
 	m_Localize.SetValueByIndex(INVALID_LOCALIZED_STRING, L"ignored");
 }
 
+TEST_F(LocalizeTest, ALeadingHashIsDroppedFromStoredNamesAndAHashAloneIsRefused)
+{
+	WriteFile("resource/hash_english.txt", LanguageFile("\"#FromFile\" \"read\"\n\"#\" \"no name\"\n"));
+	ASSERT_TRUE(m_Localize.AddFile("resource/hash_english.txt"));
+	m_Localize.AddString("#", L"no name either", "code");
+
+	const HLocalizedString index = m_Localize.FindIndex("#FromFile");
+	ASSERT_NE(index, INVALID_LOCALIZED_STRING);
+	EXPECT_STREQ(m_Localize.GetNameByIndex(index), "FromFile");
+	EXPECT_STREQ(m_Localize.Find("fromfile"), L"read");
+	EXPECT_EQ(m_Localize.GetNextStringIndex(m_Localize.GetFirstStringIndex()), INVALID_LOCALIZED_STRING);
+	EXPECT_EQ(m_Localize.FindIndex("#"), INVALID_LOCALIZED_STRING);
+}
+
 TEST_F(LocalizeTest, ConvertsIntoBuffersCutToFitAndTerminated)
 {
 	const struct

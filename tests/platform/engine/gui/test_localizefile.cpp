@@ -89,6 +89,8 @@ TEST(LocalizeFileTest, AFaultThatEndsTheReadingKeepsTheTokensBeforeIt)
 		 "resource/cut.txt:4: token \"B\" has no text"},
 		{"no opening brace", "\"lang\" \"Tokens\"\n", false,
 		 "resource/cut.txt:1: the file's block does not open with '{'"},
+		{"unclosed file block before any tokens", "\"lang\" {\n\"Language\" \"English\"\n", false,
+		 "resource/cut.txt:3: the file's block is not closed"},
 	};
 	for (const auto &test : cases)
 	{
@@ -98,9 +100,10 @@ TEST(LocalizeFileTest, AFaultThatEndsTheReadingKeepsTheTokensBeforeIt)
 		EXPECT_EQ(ReadLanguageFileText("resource/cut.txt", test.m_pszText, contents), test.m_bResult);
 		const std::string warnings = spew.TextOf(SPEW_WARNING);
 		EXPECT_EQ(warnings.rfind(test.m_pszWarning, 0), 0u) << warnings;
+		// The missing "Tokens" block of a broken file is not warned about a second time.
+		EXPECT_EQ(testsupport::CountOf(warnings, "\n"), 1) << warnings;
 		if (test.m_bResult)
 		{
-			EXPECT_EQ(testsupport::CountOf(warnings, "\n"), 1) << warnings;
 			EXPECT_EQ(NamesOf(contents), std::vector<std::string>{"A"});
 		}
 	}

@@ -157,4 +157,45 @@ TEST_F(GuiMachineUserConfigTest, BadStoredEntriesAreSkippedWithAWarning)
 	EXPECT_NE(warnings.find("cfg/dialogs.vdf: dialog \"Options\": \"three\""), std::string::npos) << warnings;
 	EXPECT_NE(warnings.find("\"Loose\" holds no dialog settings"), std::string::npos) << warnings;
 }
+TEST_F(GuiMachineUserConfigTest, EmptySettingsQuotesAndLineBreaksComeBackWithoutWarnings)
+{
+	{
+		CGuiMachine machine;
+		machine.SetUserConfigFile("cfg/dialogs.vdf", "GAME");
+		machine.GetUserConfigData("Options", 1);
+		machine.GetUserConfigData("Options", 2)->SetString("note", "say \"hi\"\nthen \\ go");
+		machine.SaveUserConfigFile();
+	}
+	CGuiMachine machine;
+	CSpewCapture spew;
+	machine.SetUserConfigFile("cfg/dialogs.vdf", "GAME");
+
+	EXPECT_EQ(spew.TextOf(SPEW_WARNING), "");
+	EXPECT_TRUE(machine.GetUserConfigData("Options", 1)->HasNoContent());
+	EXPECT_STREQ(machine.GetUserConfigData("Options", 2)->GetString("note"), "say \"hi\"\nthen \\ go");
+}
+
+TEST_F(GuiMachineUserConfigTest, TextThatIsNotASettingsBlockGivesOneWarningNamingTheFile)
+{
+	const char *texts[] = {
+		"not settings at all\n",
+		"\"Other\" { \"Options\" { \"1\" { \"xpos\" \"1\" } } }\n",
+		"\"UserConfig\" { \"Options\" { \"1\" { \"xpos\" \"1\" } } }\n\"More\" { }\n",
+	};
+	for (const char *pszText : texts)
+	{
+		SCOPED_TRACE(pszText);
+		std::ofstream(m_Files.GameDir() / "cfg" / "dialogs.vdf", std::ios::trunc) << pszText;
+		CGuiMachine machine;
+		CSpewCapture spew;
+		machine.SetUserConfigFile("cfg/dialogs.vdf", "GAME");
+
+		const std::string warnings = spew.TextOf(SPEW_WARNING);
+		EXPECT_EQ(testsupport::CountOf(warnings, "\n"), 1) << warnings;
+		EXPECT_NE(warnings.find("User settings file cfg/dialogs.vdf: not a single \"UserConfig\" block"),
+				  std::string::npos)
+			<< warnings;
+		EXPECT_TRUE(machine.GetUserConfigData("Options", 1)->HasNoContent());
+	}
+}
 } // namespace machinetests

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace panelservicetest
@@ -54,6 +55,31 @@ TEST_F(CUiServicesTest, ChildClipIsCutByItsParentsAndAPopupOnlyByTheScreen)
 	GuiPanels().SetPos(pChild->GetPanelHandle(), 400, 400);
 	const ClipRect gone = ClipOf(pChild->GetPanelHandle());
 	EXPECT_TRUE(gone.x1 <= gone.x0 || gone.y1 <= gone.y0);
+}
+
+TEST_F(CUiServicesTest, PositionsPastTheIntRangeAreClampedNotWrapped)
+{
+	struct FarCase
+	{
+		int m_nParentX;
+		int m_nChildX;
+		int m_nAbsX;
+		int m_nClipX;
+	};
+	// Sums far past the int range; the child lies wholly outside its parent, so its clip is empty.
+	const FarCase cases[] = {{INT_MAX - 10, 100, INT_MAX, INT_MAX}, {INT_MIN + 10, -100, INT_MIN, INT_MIN + 10}};
+	for (const FarCase &farCase : cases)
+	{
+		CRecordingPanel *pParent = new CRecordingPanel("far", 0, farCase.m_nParentX, 0, 1000, 100);
+		const HPanel parent = pParent->GetPanelHandle();
+		CRecordingPanel *pChild = new CRecordingPanel("farchild", parent, farCase.m_nChildX, 0, 50, 50);
+		int x = 0, y = 0;
+		GuiPanels().GetAbsPos(pChild->GetPanelHandle(), x, y);
+		EXPECT_EQ(x, farCase.m_nAbsX) << farCase.m_nParentX;
+		EXPECT_EQ(ClipOf(pChild->GetPanelHandle()), (ClipRect{farCase.m_nClipX, 0, farCase.m_nClipX, 50}))
+			<< farCase.m_nParentX;
+		delete pParent;
+	}
 }
 
 TEST_F(CUiServicesTest, ChildrenAreDrawnInZOrderKeepingTheOrderOfEqualOnes)

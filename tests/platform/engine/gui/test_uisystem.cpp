@@ -117,6 +117,45 @@ TEST_F(CUiServicesTest, TickSignalsFollowTheirIntervalUntilRemoved)
 	EXPECT_EQ(pEveryFrame->MessagesNamed("Tick").size(), 4u);
 }
 
+TEST_F(CUiServicesTest, TickSignalKeepsItsBeatAndSkipsTicksMissedByALongFrame)
+{
+	CRecordingPanel *pPanel = new CRecordingPanel("beat", Root());
+	GuiUiSystem().AddTickSignal(pPanel->GetPanelHandle(), 100);
+	struct FrameRun
+	{
+		int m_nFrames;
+		double m_flFrame;
+		size_t m_nTicksAfter;
+	};
+	// Due at 0.1, 0.2, ...: frames of 30 ms reach them at 0.12 and 0.21; one long
+	// frame to 1.21 sends a single tick, and the next one is due at 1.3.
+	const FrameRun runs[] = {{4, 0.03, 1}, {3, 0.03, 2}, {1, 1.0, 3}, {1, 0.09, 4}};
+	for (const FrameRun &run : runs)
+	{
+		for (int nFrame = 0; nFrame < run.m_nFrames; ++nFrame)
+			RunGuiFrame(run.m_flFrame);
+		EXPECT_EQ(pPanel->MessagesNamed("Tick").size(), run.m_nTicksAfter)
+			<< run.m_nFrames << " frames of " << run.m_flFrame;
+	}
+}
+
+TEST_F(CUiServicesTest, PanelMarkedWhileTheMarkedOnesAreDeletedGoesAtTheNextFrame)
+{
+	CRecordingPanel *pFirst = new CRecordingPanel("first", Root());
+	CRecordingPanel *pSecond = new CRecordingPanel("second", Root());
+	CRecordingPanel *pFreed = new CRecordingPanel("freed", Root());
+	const HPanel second = pSecond->GetPanelHandle();
+	pFirst->m_fnOnDelete = [second] { GuiUiSystem().MarkPanelForDeletion(second); };
+	GuiUiSystem().MarkPanelForDeletion(pFreed->GetPanelHandle());
+	GuiUiSystem().MarkPanelForDeletion(pFirst->GetPanelHandle());
+	// A marked panel freed before the frame is passed over.
+	delete pFreed;
+	RunGuiFrame(0.1);
+	EXPECT_NE(GuiPanels().Client(second), nullptr);
+	RunGuiFrame(0.1);
+	EXPECT_EQ(GuiPanels().Client(second), nullptr);
+}
+
 TEST_F(CUiServicesTest, NothingRunsBeforeStartOrAfterShutdown)
 {
 	CRecordingPanel *pPanel = new CRecordingPanel("idle", Root());
@@ -147,6 +186,24 @@ TEST_F(CUiServicesTest, InitNeedsThePanelServiceAndTheSurfaceAndTakesTheFirstAns
 	const InterfaceFactory onlySurface = surfaceOnly.Install();
 	EXPECT_FALSE(GuiUiSystem().Init(&onlySurface, 1));
 	EXPECT_FALSE(GuiUiSystem().Init(nullptr, 0));
+}
+
+TEST_F(CUiServicesTest, FailedInitUnbindsEverythingAndTheUiDoesNotRunWithoutIt)
+{
+	CRecordingPanel *pPanel = new CRecordingPanel("ticking", Root());
+	GuiUiSystem().Shutdown();
+	guitest::CRecordingGuiSurface other;
+	testsupport::CFakeFactory surfaceOnly;
+	surfaceOnly.Provide(QGUI_SURFACE_INTERFACE_VERSION, static_cast<IQGuiSurface *>(&other));
+	const InterfaceFactory onlySurface = surfaceOnly.Install();
+	ASSERT_FALSE(GuiUiSystem().Init(&onlySurface, 1));
+	EXPECT_EQ(GuiBoundSurface(), nullptr);
+	GuiUiSystem().AddTickSignal(pPanel->GetPanelHandle(), 0);
+	GuiUiSystem().Start();
+	EXPECT_FALSE(GuiUiSystem().IsRunning());
+	RunGuiFrame(0.1);
+	EXPECT_TRUE(pPanel->MessagesNamed("Tick").empty());
+	EXPECT_EQ(pPanel->m_nThinks, 0);
 }
 
 TEST_F(CUiServicesTest, FrameThinksAppliesSchemesAndPaintsTheVisibleTreeParentsFirst)

@@ -245,6 +245,22 @@ TEST_F(ClientInputFixture, AMouseButtonsReleaseGoesWhereItsPressWent)
 	}
 }
 
+TEST_F(ClientInputFixture, WhatTheGameHoldsIsReleasedThereWhenAPanelTookTheKeysMeanwhile)
+{
+	// The game has the key and the button down; a panel then takes a second press of each.
+	DeliverLines("bind w +forward\nkey w down\nmouse_button 1 down\n");
+	ASSERT_TRUE(KeyBindings().IsDown(33));
+	m_Ui.m_bTakeKeys = true;
+	m_Ui.m_bTakeKeyReleases = true;
+	m_Ui.m_bTakeMouse = true;
+	m_Ui.m_bTakeMouseReleases = true;
+	m_Client.m_Calls.clear();
+	DeliverLines("key w down\nmouse_button 1 down\nkey w up\nmouse_button 1 up\n");
+	const std::vector<std::string> toClient = {"key 0 33 +forward", "mouse 0 0"};
+	EXPECT_EQ(m_Client.m_Calls, toClient) << "the game's +forward and its button are let go";
+	EXPECT_FALSE(KeyBindings().IsDown(33));
+}
+
 TEST_F(ClientInputFixture, TheCursorMovesOnTheScreenAndTheClientMovesWhenNoPanelTakesIt)
 {
 	DeliverLines("cursor 700 100\nmouse_move -40 -300\ncursor 150 140\n");

@@ -6,20 +6,13 @@
 // not read so is refused with the line it fails on.
 #pragma once
 
+#include "engine/services/keytextreader.h"
+
 #include <string>
 #include <string_view>
-#include <vector>
 
 // One key of a material file: a value, or a block of further keys.
-struct MaterialFileNode_t
-{
-	std::string m_strName;
-	std::string m_strValue;
-	bool m_bBlock = false;
-	// The line (from 1) the key is on.
-	int m_nLine = 0;
-	std::vector<MaterialFileNode_t> m_Children;
-};
+using MaterialFileNode_t = KeyTextNode_t;
 
 class CMaterialFileReader
 {
@@ -30,30 +23,9 @@ public:
 	// Reads the text into root (named by the shader, a block); false with the
 	// line and reason of the first fault.
 	bool Read(std::string_view text, MaterialFileNode_t &root);
-	int ErrorLine() const { return m_nErrorLine; }
-	const std::string &Error() const { return m_strError; }
+	int ErrorLine() const { return m_Reader.ErrorLine(); }
+	const std::string &Error() const { return m_Reader.Error(); }
 
 private:
-	enum TokenKind_t
-	{
-		TOKEN_END,
-		TOKEN_WORD,
-		TOKEN_OPEN,
-		TOKEN_CLOSE,
-		TOKEN_BAD,
-	};
-
-	TokenKind_t NextToken(std::string &word);
-	void SkipSpaceAndComments();
-	bool ReadBlock(MaterialFileNode_t &block, int nDepth);
-	bool Fail(int nLine, std::string reason);
-	TokenKind_t BadToken(int nLine, std::string reason);
-
-	std::string_view m_Text;
-	size_t m_nPos = 0;
-	int m_nLine = 1;
-	// The line the newest token started on.
-	int m_nTokenLine = 1;
-	int m_nErrorLine = 0;
-	std::string m_strError;
+	CKeyTextReader m_Reader{KeyTextRules_t{MAX_DEPTH, 0, 0, false, true}};
 };
