@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +304,30 @@ TEST_F(InputServiceTest, KeysGoToThePanelThatAskedForTheFocus)
 	EXPECT_EQ(m_RightHeard.Take(), Lines{"killfocus"});
 	EXPECT_EQ(m_Service.GetFocus(), 0u);
 	EXPECT_FALSE(m_Service.InternalKeyTyped(L'b'));
+}
+
+TEST_F(InputServiceTest, FocusAndHoverMovedOnInsideAHandlerReachOnlyThePanelThatKeepsThem)
+{
+	const std::function<void(KeyValues &)> heard = m_Left.m_fnOnMessage;
+	// The left panel takes the focus back while it loses it, and the cursor back while it leaves.
+	m_Left.m_fnOnMessage = [&](KeyValues &params) {
+		heard(params);
+		if (Q_stricmp(params.GetName(), "KillFocus") == 0)
+			m_Service.SetKeyFocus(m_Left.GetPanelHandle());
+		if (Q_stricmp(params.GetName(), "CursorExited") == 0)
+			m_Service.SetMouseFocus(m_Left.GetPanelHandle());
+	};
+	m_Service.SetKeyFocus(m_Left.GetPanelHandle());
+	m_Service.InternalCursorMoved(20, 30);
+	m_RightHeard.Take();
+	m_Service.SetKeyFocus(m_Right.GetPanelHandle());
+	m_Service.SetMouseFocus(m_Right.GetPanelHandle());
+	m_Left.m_fnOnMessage = heard;
+	EXPECT_EQ(m_Service.GetFocus(), m_Left.GetPanelHandle());
+	EXPECT_EQ(m_Service.GetMouseOver(), m_Left.GetPanelHandle());
+	const Lines right = m_RightHeard.Take();
+	EXPECT_EQ(std::count(right.begin(), right.end(), "setfocus"), 0) << "the focus went back before it arrived";
+	EXPECT_EQ(std::count(right.begin(), right.end(), "cursorentered"), 0) << "the cursor went back before it arrived";
 }
 
 TEST_F(InputServiceTest, ThePanelUnderTheCursorIsFoundAgainEachStepAndFocusPanelsAreTicked)
