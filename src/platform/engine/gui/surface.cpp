@@ -271,6 +271,11 @@ void CGuiSurface::PlaySound(const char *pszFileName)
 
 IQGuiHtmlWindow *CGuiSurface::CreateHtmlWindow(IQGuiHtmlEvents *pEvents, HPanel panel)
 {
+	// The window of a panel that has gone has no one left to use or delete it.
+	IQGuiPanel &panels = GuiPanels();
+	std::erase_if(m_HtmlWindows, [&panels](const std::unique_ptr<CSurfaceHtmlWindow> &pOwn) {
+		return pOwn->Panel() != 0 && !panels.Client(pOwn->Panel());
+	});
 	if (m_HtmlWindows.size() >= MAX_HTML_WINDOWS)
 	{
 		Warning("CreateHtmlWindow: panel %u: all %zu HTML windows are made\n", panel, MAX_HTML_WINDOWS);

@@ -31,7 +31,8 @@ public:
 	// The screen size proportional coordinates are given in.
 	static constexpr int PROPORTIONAL_BASE_WIDE = 640;
 	static constexpr int PROPORTIONAL_BASE_TALL = 480;
-	// HTML windows beyond this many are not made (CreateHtmlWindow answers null).
+	// HTML windows beyond this many are not made (CreateHtmlWindow answers null);
+	// the windows of panels that have gone are dropped first.
 	static constexpr size_t MAX_HTML_WINDOWS = 64;
 
 	void GetScreenSize(int &wide, int &tall) override;

@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 
 #include "engine/gui/guifiles.h"
+#include "engine/gui/guiservices.h"
 #include "engine/gui/hostpanel.h"
 #include "engine/gui/surface.h"
 #include "engine/gui/surfacesymbols.h"
@@ -585,6 +586,20 @@ TEST_F(SurfaceTest, TheHtmlWindowIsAStandInWithoutABitmap)
 	EXPECT_EQ(tall, 200);
 	EXPECT_EQ(pWindow->GetBitmap(), nullptr);
 	m_Surface.PaintHtmlWindow(pWindow);
+	m_Surface.DeleteHtmlWindow(pWindow);
+}
+TEST_F(SurfaceTest, TheHtmlWindowsOfPanelsThatWentMakeRoomForNewOnes)
+{
+	CHeardHtmlEvents events;
+	{
+		COwnedPanel gone("gone", m_Parent.GetPanelHandle(), 0, 0, 10, 10);
+		for (size_t i = 0; i < CGuiSurface::MAX_HTML_WINDOWS; ++i)
+			ASSERT_NE(m_Surface.CreateHtmlWindow(&events, gone.GetPanelHandle()), nullptr) << i;
+		testsupport::CSpewCapture spew;
+		EXPECT_EQ(m_Surface.CreateHtmlWindow(&events, gone.GetPanelHandle()), nullptr) << "all are made";
+	}
+	IQGuiHtmlWindow *pWindow = m_Surface.CreateHtmlWindow(&events, m_Child.GetPanelHandle());
+	EXPECT_NE(pWindow, nullptr) << "the gone panel's windows were dropped";
 	m_Surface.DeleteHtmlWindow(pWindow);
 }
 } // namespace surfacetest
