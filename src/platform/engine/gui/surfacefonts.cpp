@@ -3,8 +3,10 @@
 #include "engine/render/glyphcache.h"
 #include "interfaces/iqguisurface.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/text/unicodeconvert.h"
 
 #include <algorithm>
+#include <string>
 #include <strings.h>
 
 namespace
@@ -176,23 +178,11 @@ void CSurfaceFonts::TextSize(HFont font, const wchar_t *pszText, int &wide, int 
 
 std::string SurfaceTextUtf8(const wchar_t *pszText, int nLength)
 {
-	std::string text;
-	for (int i = 0; i < nLength; ++i)
-	{
-		auto ch = static_cast<unsigned int>(pszText[i]);
-		// What is no character (a surrogate half, past U+10FFFF) goes out as the replacement character.
-		if ((ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF)
-			ch = 0xFFFD;
-		if (ch < 0x80)
-			text += static_cast<char>(ch);
-		else if (ch < 0x800)
-			text += {static_cast<char>(0xC0 | (ch >> 6)), static_cast<char>(0x80 | (ch & 0x3F))};
-		else if (ch < 0x10000)
-			text += {static_cast<char>(0xE0 | (ch >> 12)), static_cast<char>(0x80 | ((ch >> 6) & 0x3F)),
-					 static_cast<char>(0x80 | (ch & 0x3F))};
-		else
-			text += {static_cast<char>(0xF0 | ((ch >> 18) & 0x07)), static_cast<char>(0x80 | ((ch >> 12) & 0x3F)),
-					 static_cast<char>(0x80 | ((ch >> 6) & 0x3F)), static_cast<char>(0x80 | (ch & 0x3F))};
-	}
+	if (!pszText || nLength <= 0)
+		return {};
+	const std::wstring wide(pszText, static_cast<size_t>(nLength));
+	std::string text(static_cast<size_t>(WideToUtf8Size(wide.c_str())), '\0');
+	WideToUtf8(wide.c_str(), text.data(), static_cast<int>(text.size()));
+	text.resize(text.size() - 1);
 	return text;
 }
