@@ -47,7 +47,6 @@
 #include "game_shared/sound/soundemittersystem.h"
 #include "cl_dll/clientworld/soundscapesystem.h"
 #include "cl_dll/game/modemanager.h"
-#include "cl_dll/hud/animationcontroller.h"
 #include "cl_dll/hud/hudcvars.h"
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
@@ -81,6 +80,7 @@
 #include "interfaces/screenfade.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/mathlib/mathlibinit.h"
+#include "qgui2/controls/animationcontroller.h"
 #include "qgui2/controls/panel.h"
 #include "qstdlib/commandline.h"
 #include "qstdlib/random.h"
@@ -339,7 +339,7 @@ void CQDClient::HudUpdate(bool bActive)
 
 	if (g_pClientMode)
 	{
-		if (CPanelAnimationController *pController = g_pClientMode->GetViewportAnimationController())
+		if (qgui::AnimationController *pController = g_pClientMode->GetViewportAnimationController())
 			pController->UpdateAnimations(g_pEngineClient ? g_pEngineClient->Time() : 0.0f);
 	}
 	CheckDynamicTempEnts();

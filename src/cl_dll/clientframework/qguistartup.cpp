@@ -4,7 +4,6 @@
 #include "interfaces/iqgui.h"
 #include "interfaces/iqguiinputinternal.h"
 #include "qgui2/controls/boundinterfaces.h"
-#include "qgui2/controls/panelpropertytypes.h"
 
 IQGuiInputInternal *g_pQGuiInputInternal = nullptr;
 
@@ -21,7 +20,6 @@ bool BindClientUi(InterfaceFactory appSystemFactory)
 		static_cast<IQGuiInputInternal *>(appSystemFactory(QGUI_INPUTINTERNAL_INTERFACE_VERSION, nullptr));
 	if (!g_pQGuiInputInternal)
 		return false;
-	qgui::RegisterPanelPropertyType("CHudTextureHandle");
 	// The client root panel is the engine's own: the client makes none.
 	return ClientRootPanel() != 0;
 }

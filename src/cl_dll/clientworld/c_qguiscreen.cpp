@@ -218,7 +218,9 @@ int C_QGuiScreen::DrawModel(int)
 	{
 		g_pMatSystemSurface->BeginPanelInWorld(pPanel->GetPanelHandle(), m_PanelToWorld, m_nPixelsWide, m_nPixelsHigh,
 											   m_flWidth, m_flHeight);
-		pPanel->PaintTraverse();
+		// The screen's panel hangs below no root, so nothing else prepares it.
+		pPanel->MakeReady();
+		pPanel->PaintTree(true, true);
 		g_pMatSystemSurface->EndPanelInWorld();
 	}
 	DrawDepthQuad();

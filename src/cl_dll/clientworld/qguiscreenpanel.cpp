@@ -21,6 +21,24 @@ struct ScreenPanelTypeInstaller_t
 
 CQGuiScreenPanel::CQGuiScreenPanel(qgui::Panel *pParent, const char *pszName) : qgui::EditablePanel(pParent, pszName)
 {
+	static const bool s_bRegistered = [] {
+		qgui::RegisterPanelMessageMap("CQGuiScreenPanel", "EditablePanel");
+		qgui::RegisterPanelAnimationMap("CQGuiScreenPanel", "EditablePanel");
+		return true;
+	}();
+	(void)s_bRegistered;
+}
+
+qgui::PanelMessageMap *CQGuiScreenPanel::GetMessageMap()
+{
+	static qgui::PanelMessageMap *s_pMap = qgui::FindOrAddPanelMessageMap("CQGuiScreenPanel");
+	return s_pMap;
+}
+
+qgui::PanelAnimationMap *CQGuiScreenPanel::GetAnimMap()
+{
+	static qgui::PanelAnimationMap *s_pMap = qgui::FindOrAddPanelAnimationMap("CQGuiScreenPanel");
+	return s_pMap;
 }
 
 bool CQGuiScreenPanel::InitFromScript(KeyValues *pKeyValues, QGuiScreenInitData_t *pInitData)

@@ -21,6 +21,9 @@ class CQGuiScreenPanel : public qgui::EditablePanel
 public:
 	CQGuiScreenPanel(qgui::Panel *pParent, const char *pszName);
 
+	qgui::PanelMessageMap *GetMessageMap() override;
+	qgui::PanelAnimationMap *GetAnimMap() override;
+
 	// False (the panel is not wanted) for a width or height below 1.
 	virtual bool InitFromScript(KeyValues *pKeyValues, QGuiScreenInitData_t *pInitData);
 

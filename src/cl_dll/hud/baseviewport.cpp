@@ -1,6 +1,8 @@
 #include "cl_dll/hud/baseviewport.h"
 
+#include "interfaces/iqfilesystem.h"
 #include "interfaces/iqguischeme.h"
+#include "qgui2/controls/animationcontroller.h"
 #include "qgui2/controls/boundinterfaces.h"
 
 #include <cstring>
@@ -8,19 +10,47 @@
 
 IViewPort *gViewPortInterface = nullptr;
 
-CBaseViewport::CBaseViewport() : qgui::Panel("CBaseViewport"), m_SchemeFile("resource/ClientScheme.res")
+CBaseViewport::CBaseViewport() : qgui::EditablePanel(nullptr, "CBaseViewport"), m_SchemeFile("resource/ClientScheme.res")
 {
+	static const bool s_bRegistered = [] {
+		qgui::RegisterPanelMessageMap("CBaseViewport", "EditablePanel");
+		qgui::RegisterPanelAnimationMap("CBaseViewport", "EditablePanel");
+		return true;
+	}();
+	(void)s_bRegistered;
 	gViewPortInterface = this;
 	// Loaded before the client mode's own schemes; applied once the viewport is
 	// whole (Start), so that the HUD's viewport takes its colours too.
 	if (IQGuiSchemeManager *pSchemes = qgui::scheme())
 		pSchemes->LoadSchemeFromFile(m_SchemeFile.c_str(), CLIENT_SCHEME_TAG);
+
+	m_pAnimationController = new qgui::AnimationController(this);
+	IQFileSystem *pFiles = qgui::filesystem();
+	if (pFiles && pFiles->FileExists(HUD_ANIMATION_SCRIPT))
+		m_pAnimationController->LoadScriptFile(HUD_ANIMATION_SCRIPT);
+}
+
+qgui::PanelMessageMap *CBaseViewport::GetMessageMap()
+{
+	static qgui::PanelMessageMap *s_pMap = qgui::FindOrAddPanelMessageMap("CBaseViewport");
+	return s_pMap;
+}
+
+qgui::PanelAnimationMap *CBaseViewport::GetAnimMap()
+{
+	static qgui::PanelAnimationMap *s_pMap = qgui::FindOrAddPanelAnimationMap("CBaseViewport");
+	return s_pMap;
 }
 
 void CBaseViewport::ApplyClientScheme()
 {
-	if (IQGuiSchemeManager *pSchemes = qgui::scheme())
-		ApplySchemeSettings(pSchemes->LoadSchemeFromFile(m_SchemeFile.c_str(), CLIENT_SCHEME_TAG));
+	IQGuiSchemeManager *pSchemes = qgui::scheme();
+	if (!pSchemes)
+		return;
+	const HScheme scheme = pSchemes->LoadSchemeFromFile(m_SchemeFile.c_str(), CLIENT_SCHEME_TAG);
+	SetScheme(scheme);
+	if (IQGuiScheme *pScheme = pSchemes->GetIScheme(scheme))
+		ApplySchemeSettings(pScheme);
 }
 
 CBaseViewport::~CBaseViewport()
@@ -29,6 +59,8 @@ CBaseViewport::~CBaseViewport()
 		m_pGameEventManager->RemoveListener(this);
 	if (gViewPortInterface == this)
 		gViewPortInterface = nullptr;
+	delete m_pAnimationController;
+	m_pAnimationController = nullptr;
 }
 
 void CBaseViewport::Start(IQGameUIServices *pGameUIFuncs, IGameEventManager *pGameEventManager)

@@ -4,20 +4,25 @@
 // first form makes no panels of its own: the default panels it would create
 // are named by CreateDefaultPanels, and panels added to it are found, shown and
 // hidden by name. Made once the UI is bound, it loads "resource/ClientScheme.res"
-// as the scheme "ClientScheme"; starting and reloading apply it.
+// as the scheme "ClientScheme"; starting and reloading apply it. Its animation
+// controller, a child of the viewport, plays the HUD's animation script.
 #pragma once
 
-#include "cl_dll/hud/animationcontroller.h"
 #include "cl_dll/hud/iviewport.h"
 #include "interfaces/igameevents.h"
-#include "qgui2/controls/panel.h"
+#include "qgui2/controls/editablepanel.h"
 
 #include <string>
 #include <vector>
 
 class IQGameUIServices;
 
-class CBaseViewport : public qgui::Panel, public IViewPort, public IGameEventListener
+namespace qgui
+{
+class AnimationController;
+}
+
+class CBaseViewport : public qgui::EditablePanel, public IViewPort, public IGameEventListener
 {
 public:
 	CBaseViewport();
@@ -27,7 +32,9 @@ public:
 	void Start(IQGameUIServices *pGameUIFuncs, IGameEventManager *pGameEventManager);
 	// The panel class names of the message and animation dictionaries.
 	virtual const char *GetPanelClassName() const { return "CBaseViewport"; }
-	virtual const char *GetPanelBaseClassName() const { return "Panel"; }
+	virtual const char *GetPanelBaseClassName() const { return "EditablePanel"; }
+	qgui::PanelMessageMap *GetMessageMap() override;
+	qgui::PanelAnimationMap *GetAnimMap() override;
 	// The standard viewport panels by name: "scores", "info", "specgui", "specmenu", "nav_progress".
 	virtual void CreateDefaultPanels();
 	// Adds a panel the viewport shows and hides by name; false for null or a name already held.
@@ -38,7 +45,9 @@ public:
 	void ReloadScheme(const char *pszSchemeFile, const char *pszLayoutFile);
 	const char *GetSchemeFile() const { return m_SchemeFile.c_str(); }
 
-	CPanelAnimationController *GetAnimationController() { return &m_AnimationController; }
+	// The controller of the HUD's scripted animations, a child of the viewport
+	// playing "scripts/HudAnimations.txt" when the game has it.
+	qgui::AnimationController *GetAnimationController() { return m_pAnimationController; }
 	IQGameUIServices *GetGameUIFuncs() const { return m_pGameUIFuncs; }
 
 	IViewPortPanel *FindPanelByName(const char *pszPanelName) override;
@@ -50,8 +59,10 @@ public:
 private:
 	// The tag the viewport's scheme is loaded under.
 	static constexpr const char *CLIENT_SCHEME_TAG = "ClientScheme";
+	// The HUD's animation events, loaded when the game has the file.
+	static constexpr const char *HUD_ANIMATION_SCRIPT = "scripts/HudAnimations.txt";
 
-	// Loads (once) and applies the viewport's scheme.
+	// Loads (once) the viewport's scheme, makes it the viewport's own and applies it.
 	void ApplyClientScheme();
 
 	std::vector<IViewPortPanel *> m_Panels;
@@ -60,5 +71,5 @@ private:
 	IViewPortPanel *m_pActivePanel = nullptr;
 	IQGameUIServices *m_pGameUIFuncs = nullptr;
 	IGameEventManager *m_pGameEventManager = nullptr;
-	CPanelAnimationController m_AnimationController;
+	qgui::AnimationController *m_pAnimationController = nullptr;
 };

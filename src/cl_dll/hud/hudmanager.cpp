@@ -110,10 +110,8 @@ const CHudTexture *CHudManager::LookupIcon(const char *pszName) const
 	return nullptr;
 }
 
-void CHudManager::InitColors(HScheme scheme)
+void CHudManager::InitColors(IQGuiScheme *pScheme)
 {
-	IQGuiSchemeManager *pSchemes = qgui::scheme();
-	IQGuiScheme *pScheme = pSchemes && scheme ? pSchemes->GetIScheme(scheme) : nullptr;
 	auto read = [&](const char *pszKeyPath) -> std::string
 	{ return pScheme ? pScheme->GetResourceString(pszKeyPath) : ""; };
 	m_clrNormal = read("Colors/Normal");

@@ -33,7 +33,7 @@ public:
 	// Resets every element.
 	void ResetHud();
 	// The HUD's colours "Normal", "Caution" and "Yellowish" from the scheme.
-	void InitColors(HScheme scheme);
+	void InitColors(IQGuiScheme *pScheme);
 	const std::string &GetColor(const char *pszName) const;
 
 	void AddHudElement(CHudElement *pElement);

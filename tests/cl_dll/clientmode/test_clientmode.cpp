@@ -22,7 +22,7 @@
 #include "interfaces/viewsetup.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/network/bitbuf.h"
-#include "qgui2/controls/panelmaps.h"
+#include "qgui2/controls/panelmessagemap.h"
 
 #include <gtest/gtest.h>
 
@@ -395,13 +395,13 @@ TEST(HudViewportTest, TheHudTakesItsColoursFromTheViewportsScheme)
 	schemes.m_Strings = {{"Colors/Normal", "1 2 3 4"}, {"Colors/Caution", "5 6 7 8"}};
 	IQGuiSchemeManager *pSchemes = &schemes;
 	testsupport::CBoundGuiServices bound({{QGUI_SCHEME_INTERFACE_VERSION, pSchemes}});
-	gHUD.InitColors(0);
+	gHUD.InitColors(nullptr);
 	CHudViewport viewport;
 	viewport.Start(nullptr, nullptr);
 	EXPECT_EQ(gHUD.GetColor("Normal"), "1 2 3 4") << "a started viewport gives the HUD its scheme's colours";
 	EXPECT_EQ(gHUD.GetColor("Caution"), "5 6 7 8");
 	EXPECT_EQ(gHUD.GetColor("Yellowish"), "");
-	gHUD.InitColors(0);
+	gHUD.InitColors(nullptr);
 	EXPECT_EQ(gHUD.GetColor("Normal"), "");
 }
 
@@ -426,12 +426,13 @@ TEST(HudViewportTest, HasNoDefaultPanelsAndRegistersItsClassOnce)
 	EXPECT_TRUE(first.DefaultPanelNames().empty());
 	EXPECT_EQ(first.FindPanelByName("specmenu"), nullptr);
 
-	const int nMessageMaps = PanelMessageMapCount();
-	const int nAnimationMaps = PanelAnimationMapCount();
 	CHudViewport second;
-	EXPECT_EQ(PanelMessageMapCount(), nMessageMaps);
-	EXPECT_EQ(PanelAnimationMapCount(), nAnimationMaps);
-	EXPECT_EQ(FindOrAddPanelMessageMap("CHudViewport")->m_pBaseMap, FindOrAddPanelMessageMap("CBaseViewport"));
+	EXPECT_STREQ(second.GetClassName(), "CHudViewport");
+	EXPECT_EQ(second.GetMessageMap(), first.GetMessageMap());
+	EXPECT_EQ(qgui::FindOrAddPanelMessageMap("CHudViewport")->m_pBaseMap,
+			  qgui::FindOrAddPanelMessageMap("CBaseViewport"));
+	EXPECT_EQ(qgui::FindOrAddPanelAnimationMap("CHudViewport")->m_pBaseMap,
+			  qgui::FindOrAddPanelAnimationMap("CBaseViewport"));
 
 	// The standard viewport would have made its five.
 	CBaseViewport standard;

@@ -22,7 +22,9 @@
 #include "ostrum1/mathlib/angleconversion.h"
 #include "qgui2/controls/editablepanel.h"
 #include "qgui2/controls/panel.h"
-#include "qgui2/controls/panelmaps.h"
+#include "qgui2/controls/panelanimationmap.h"
+#include "qgui2/controls/panelmessagemap.h"
+#include "support/boundguiservices.h"
 #include "support/nullguiinput.h"
 #include "support/tempgamefilesystem.h"
 
@@ -98,6 +100,8 @@ protected:
 	void SetUp() override
 	{
 		ClientSimTest::SetUp();
+		m_pBound = std::make_unique<testsupport::CBoundGuiServices>(std::map<std::string, void *>{
+			{QFILESYSTEM_INTERFACE_VERSION, static_cast<IQFileSystem *>(m_Files.Get())}});
 		m_pSavedFiles = g_pFileSystem;
 		g_pFileSystem = m_Files.Get();
 		std::filesystem::create_directories(m_Files.GameDir() / "scripts");
@@ -121,6 +125,7 @@ protected:
 		ClearScreenResFiles();
 		g_pFileSystem = m_pSavedFiles;
 		ClientSimTest::TearDown();
+		m_pBound.reset();
 	}
 
 	// An active screen of the panel, 64 x 32 units, its bottom-left corner at
@@ -167,6 +172,7 @@ protected:
 	CStringTableSet m_Tables;
 	IQStringTable *m_pNames = nullptr;
 	std::unique_ptr<CPanelNamesOnly> m_pClientTables;
+	std::unique_ptr<testsupport::CBoundGuiServices> m_pBound;
 	IQEngineClientStringTable *m_pSavedTables = nullptr;
 	IClientMode *m_pSavedMode = nullptr;
 	CRecordingUIInput m_Input;
@@ -226,8 +232,10 @@ TEST_F(QGuiScreenTest, TheScreensPanelIsAnEditablePanelWithItsMaps)
 	auto *pPanel = dynamic_cast<qgui::EditablePanel *>(pScreen->GetPanel());
 	ASSERT_NE(pPanel, nullptr);
 	EXPECT_EQ(pPanel->GetPanel(), pScreen->GetPanel());
-	EXPECT_EQ(pPanel->GetMessageMap(), FindOrAddPanelMessageMap("EditablePanel"));
-	EXPECT_EQ(pPanel->GetAnimMap(), FindOrAddPanelAnimationMap("EditablePanel"));
+	EXPECT_EQ(pPanel->GetMessageMap(), qgui::FindOrAddPanelMessageMap("CQGuiScreenPanel"));
+	EXPECT_EQ(pPanel->GetMessageMap()->m_pBaseMap, qgui::FindOrAddPanelMessageMap("EditablePanel"));
+	EXPECT_EQ(pPanel->GetAnimMap()->m_pBaseMap, qgui::FindOrAddPanelAnimationMap("EditablePanel"));
+	EXPECT_STREQ(pPanel->GetClassName(), "CQGuiScreenPanel");
 }
 
 TEST_F(QGuiScreenTest, ANewPanelNameRebuildsThePanel)

@@ -1,8 +1,6 @@
 // The HUD's panel stand-ins remember what they are asked for; a game that runs
-// level after level asks again at every level start (the "LevelInit" sequence,
-// each level's screen panel classes), so the records stay within the cap and
-// keep the newest in order.
-#include "cl_dll/hud/animationcontroller.h"
+// level after level asks again at every level start (each level's screen panel
+// classes), so the records stay within the cap and keep the newest in order.
 #include "cl_dll/hud/panelmetaclassmgr.h"
 #include "game_shared/keptrecords.h"
 
@@ -16,7 +14,6 @@ namespace
 {
 TEST(HudPanelRecordsTest, RecordsAskedForEveryLevelStayWithinTheCapAndKeepTheNewest)
 {
-	CPanelAnimationController controller;
 	struct Case
 	{
 		const char *m_pszWhat;
@@ -24,8 +21,6 @@ TEST(HudPanelRecordsTest, RecordsAskedForEveryLevelStayWithinTheCapAndKeepTheNew
 		std::function<const std::vector<std::string> &()> m_Records;
 	};
 	const Case cases[] = {
-		{"started sequences", [&controller](const std::string &name) { controller.StartAnimationSequence(name.c_str()); },
-		 [&controller]() -> const std::vector<std::string> & { return controller.StartedSequences(); }},
 		{"requested screen panel classes",
 		 [](const std::string &name) { PanelMetaClassMgr().CreatePanelMetaClass(name.c_str(), 100); },
 		 []() -> const std::vector<std::string> & { return PanelMetaClassMgr().RequestedClasses(); }},

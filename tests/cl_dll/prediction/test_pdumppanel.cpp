@@ -142,10 +142,12 @@ protected:
 		m_pBound = std::make_unique<testsupport::CBoundGuiServices>(std::map<std::string, void *>{
 			{QGUI_SURFACE_INTERFACE_VERSION, static_cast<IQGuiSurface *>(&m_Surface)},
 			{QGUI_SCHEME_INTERFACE_VERSION, static_cast<IQGuiSchemeManager *>(&m_Schemes)}});
-		m_Panel.ApplySchemeSettings(0);
+		m_pPanel = std::make_unique<CPDumpPanel>("CPDumpPanel");
+		m_pPanel->ApplySchemeSettings(m_Schemes.GetIScheme(1));
 	}
 	void TearDown() override
 	{
+		m_pPanel.reset();
 		m_pBound.reset();
 		BaseEntityTest::TearDown();
 	}
@@ -153,15 +155,15 @@ protected:
 	// An entity dumped against itself, then records enough to fill every column.
 	void DumpManyRows(C_BaseEntity *pEntity)
 	{
-		m_Panel.DumpEntity(pEntity, 0);
+		m_pPanel->DumpEntity(pEntity, 0);
 		for (int i = 0; i < 1000; ++i)
-			m_Panel.AddRecord("C_Filler", ("m_iFiller" + std::to_string(i)).c_str(), false, false, false, false, "0");
+			m_pPanel->AddRecord("C_Filler", ("m_iFiller" + std::to_string(i)).c_str(), false, false, false, false, "0");
 	}
 
 	CRecordingSurface m_Surface;
 	CFontSchemes m_Schemes;
 	std::unique_ptr<testsupport::CBoundGuiServices> m_pBound;
-	CPDumpPanel m_Panel{"CPDumpPanel"};
+	std::unique_ptr<CPDumpPanel> m_pPanel;
 };
 
 TEST_F(PDumpPanelTest, TheScreenWidthGivesTheColumns)
@@ -177,7 +179,7 @@ TEST_F(PDumpPanelTest, TheScreenWidthGivesTheColumns)
 		m_Surface.m_nWide = c.wide;
 		m_Surface.m_Drawn.clear();
 		DumpManyRows(pEntity);
-		m_Panel.Paint();
+		m_pPanel->Paint();
 		EXPECT_EQ(m_Surface.ItemColumns(), c.columns) << c.wide;
 	}
 }
@@ -185,18 +187,18 @@ TEST_F(PDumpPanelTest, TheScreenWidthGivesTheColumns)
 TEST_F(PDumpPanelTest, APredictedEntityWithoutSavedStatesLeavesNoOldRows)
 {
 	DumpManyRows(Networked(5));
-	ASSERT_FALSE(m_Panel.Records().empty());
+	ASSERT_FALSE(m_pPanel->Records().empty());
 	C_BaseEntity *pPredicted = Networked(6);
 	pPredicted->m_bIsPredicted = true;
-	m_Panel.DumpEntity(pPredicted, 0);
-	EXPECT_TRUE(m_Panel.Records().empty()) << "no states to compare, and nothing of the last entity";
+	m_pPanel->DumpEntity(pPredicted, 0);
+	EXPECT_TRUE(m_pPanel->Records().empty()) << "no states to compare, and nothing of the last entity";
 }
 
 TEST_F(PDumpPanelTest, TheTitleNamesTheEntityAndTheLegendSitsAtTheRight)
 {
 	C_BaseEntity *pEntity = Networked(5);
-	m_Panel.DumpEntity(pEntity, 0);
-	m_Panel.Paint();
+	m_pPanel->DumpEntity(pEntity, 0);
+	m_pPanel->Paint();
 	const DrawnText *pTitle = m_Surface.Find("entity # 5: ");
 	ASSERT_NE(pTitle, nullptr);
 	EXPECT_EQ(pTitle->font, CRecordingSurface::BIG);
@@ -216,10 +218,10 @@ TEST_F(PDumpPanelTest, AnEntityDumpedAgainstItselfShowsItsFieldsUnchanged)
 {
 	C_BaseEntity *pEntity = Networked(5);
 	pEntity->m_vecVelocity = Vector(1, 2, 3);
-	m_Panel.DumpEntity(pEntity, 0);
-	ASSERT_FALSE(m_Panel.Records().empty());
-	EXPECT_TRUE(m_Panel.ShouldDraw());
-	m_Panel.Paint();
+	m_pPanel->DumpEntity(pEntity, 0);
+	ASSERT_FALSE(m_pPanel->Records().empty());
+	EXPECT_TRUE(m_pPanel->ShouldDraw());
+	m_pPanel->Paint();
 	struct Case
 	{
 		const char *pszField;
@@ -242,12 +244,12 @@ TEST_F(PDumpPanelTest, AnEntityDumpedAgainstItselfShowsItsFieldsUnchanged)
 TEST_F(PDumpPanelTest, DifferencesAreColouredByToleranceAndNetworking)
 {
 	C_BaseEntity *pEntity = Networked(5);
-	m_Panel.DumpEntity(pEntity, 0);
-	m_Panel.Clear();
-	m_Panel.AddRecord("C_Test", "m_inTolerance", true, false, true, true, "1");
-	m_Panel.AddRecord("C_Test", "m_networked", true, false, true, false, "2");
-	m_Panel.AddRecord("C_Test", "m_private", false, false, true, false, "3");
-	m_Panel.Paint();
+	m_pPanel->DumpEntity(pEntity, 0);
+	m_pPanel->Clear();
+	m_pPanel->AddRecord("C_Test", "m_inTolerance", true, false, true, true, "1");
+	m_pPanel->AddRecord("C_Test", "m_networked", true, false, true, false, "2");
+	m_pPanel->AddRecord("C_Test", "m_private", false, false, true, false, "3");
+	m_pPanel->Paint();
 	struct Case
 	{
 		const char *pszText;
@@ -265,17 +267,17 @@ TEST_F(PDumpPanelTest, DifferencesAreColouredByToleranceAndNetworking)
 TEST_F(PDumpPanelTest, AnEntityThatWentAwayEmptiesThePanel)
 {
 	C_BaseEntity *pEntity = Networked(5);
-	m_Panel.DumpEntity(pEntity, 0);
-	ASSERT_TRUE(m_Panel.ShouldDraw());
+	m_pPanel->DumpEntity(pEntity, 0);
+	ASSERT_TRUE(m_pPanel->ShouldDraw());
 	pEntity->Release();
-	m_Panel.Paint();
-	EXPECT_FALSE(m_Panel.ShouldDraw());
+	m_pPanel->Paint();
+	EXPECT_FALSE(m_pPanel->ShouldDraw());
 	EXPECT_TRUE(m_Surface.m_Drawn.empty());
 }
 
 TEST_F(PDumpPanelTest, TheOnePanelIsFoundWhileItLives)
 {
-	EXPECT_EQ(GetDumpPanel(), &m_Panel);
+	EXPECT_EQ(GetDumpPanel(), m_pPanel.get());
 	{
 		CPDumpPanel other("Other");
 		EXPECT_EQ(GetDumpPanel(), &other);
@@ -285,12 +287,12 @@ TEST_F(PDumpPanelTest, TheOnePanelIsFoundWhileItLives)
 
 TEST_F(PDumpPanelTest, APanelMadeUnderAClientModeHangsBelowItsViewport)
 {
-	EXPECT_EQ(m_Panel.GetParent(), 0u);
+	EXPECT_EQ(m_pPanel->GetParentHandle(), 0u);
 	IClientMode *pOldMode = g_pClientMode;
 	g_pClientMode = GetClientModeNormal();
 	{
 		CPDumpPanel panel("UnderTheMode");
-		EXPECT_EQ(panel.GetParent(), g_pClientMode->GetViewport()->GetPanelHandle());
+		EXPECT_EQ(panel.GetParentHandle(), g_pClientMode->GetViewport()->GetPanelHandle());
 	}
 	g_pClientMode = pOldMode;
 }

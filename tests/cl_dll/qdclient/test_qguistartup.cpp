@@ -14,7 +14,6 @@
 #include "interfaces/iqguisurface.h"
 #include "interfaces/iqguisystem.h"
 #include "qgui2/controls/boundinterfaces.h"
-#include "qgui2/controls/panelpropertytypes.h"
 #include "support/nullguiinput.h"
 #include "support/nulluisystem.h"
 
@@ -121,7 +120,6 @@ TEST_F(QGuiStartupTest, StartUpBindsTheLibraryAndKeepsTheInputFeed)
 	ASSERT_EQ(m_Engine.m_Requests.size(), 9u);
 	EXPECT_EQ(m_Engine.m_Requests.front(), QGUI_INTERFACE_VERSION);
 	EXPECT_EQ(m_Engine.m_Requests.back(), QGUI_INPUTINTERNAL_INTERFACE_VERSION);
-	EXPECT_TRUE(qgui::IsPanelPropertyTypeRegistered("CHudTextureHandle"));
 }
 
 TEST_F(QGuiStartupTest, StartUpFailsWithoutAServiceTheFeedOrAClientRootPanel)

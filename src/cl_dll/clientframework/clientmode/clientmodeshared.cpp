@@ -26,6 +26,7 @@
 #include "ostrum1/mathlib/angleconversion.h"
 #include "ostrum1/mathlib/tracerecords.h"
 #include "ostrum1/network/bitbuf.h"
+#include "qgui2/controls/animationcontroller.h"
 #include "qgui2/controls/boundinterfaces.h"
 
 #include <cstring>
@@ -101,8 +102,8 @@ void ClientModeShared::Enable()
 {
 	if (!m_pViewport)
 		return;
-	if (const unsigned int nRoot = ClientRootPanel())
-		m_pViewport->SetParent(nRoot);
+	if (const HPanel root = ClientRootPanel())
+		m_pViewport->SetParentHandle(root);
 	m_pViewport->SetCursor(m_nCursorCode);
 	m_pViewport->SetVisible(true);
 	m_pViewport->RequestFocus();
@@ -114,7 +115,7 @@ void ClientModeShared::Disable()
 	if (!m_pViewport)
 		return;
 	if (ClientRootPanel())
-		m_pViewport->SetParent(0);
+		m_pViewport->SetParentHandle(0);
 	m_pViewport->SetVisible(false);
 }
 
@@ -133,7 +134,7 @@ qgui::Panel *ClientModeShared::GetViewport()
 	return m_pViewport;
 }
 
-CPanelAnimationController *ClientModeShared::GetViewportAnimationController()
+qgui::AnimationController *ClientModeShared::GetViewportAnimationController()
 {
 	return m_pViewport ? m_pViewport->GetAnimationController() : nullptr;
 }
@@ -284,7 +285,7 @@ void ClientModeShared::CreateMove(float flInputSampleTime, CUserCmd *cmd)
 
 void ClientModeShared::LevelInit(const char *pszNewMap)
 {
-	if (CPanelAnimationController *pController = GetViewportAnimationController())
+	if (qgui::AnimationController *pController = GetViewportAnimationController())
 		pController->StartAnimationSequence("LevelInit");
 
 	if (g_pGameEventManager)

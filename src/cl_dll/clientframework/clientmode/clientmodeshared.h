@@ -32,7 +32,7 @@ public:
 	void Disable() override;
 	void Layout() override;
 	qgui::Panel *GetViewport() override;
-	CPanelAnimationController *GetViewportAnimationController() override;
+	qgui::AnimationController *GetViewportAnimationController() override;
 	void ProcessInput(bool bActive) override;
 	bool ShouldDrawDetailObjects() override { return true; }
 	bool ShouldDrawEntity(C_BaseEntity *) override { return true; }

@@ -1,17 +1,32 @@
 #include "cl_dll/clientframework/clientmode/hudviewport.h"
 
 #include "cl_dll/hud/hudmanager.h"
-#include "qgui2/controls/panelmaps.h"
 
 CHudViewport::CHudViewport()
 {
-	FindOrAddPanelMessageMap("CHudViewport")->m_pBaseMap = FindOrAddPanelMessageMap("CBaseViewport");
-	FindOrAddPanelAnimationMap("CHudViewport")->m_pBaseMap = FindOrAddPanelAnimationMap("CBaseViewport");
+	static const bool s_bRegistered = [] {
+		qgui::RegisterPanelMessageMap("CHudViewport", "CBaseViewport");
+		qgui::RegisterPanelAnimationMap("CHudViewport", "CBaseViewport");
+		return true;
+	}();
+	(void)s_bRegistered;
 }
 
-void CHudViewport::ApplySchemeSettings(HScheme scheme)
+qgui::PanelMessageMap *CHudViewport::GetMessageMap()
 {
-	CBaseViewport::ApplySchemeSettings(scheme);
-	gHUD.InitColors(scheme);
+	static qgui::PanelMessageMap *s_pMap = qgui::FindOrAddPanelMessageMap("CHudViewport");
+	return s_pMap;
+}
+
+qgui::PanelAnimationMap *CHudViewport::GetAnimMap()
+{
+	static qgui::PanelAnimationMap *s_pMap = qgui::FindOrAddPanelAnimationMap("CHudViewport");
+	return s_pMap;
+}
+
+void CHudViewport::ApplySchemeSettings(IQGuiScheme *pScheme)
+{
+	CBaseViewport::ApplySchemeSettings(pScheme);
+	gHUD.InitColors(pScheme);
 	SetPaintBackgroundEnabled(true);
 }

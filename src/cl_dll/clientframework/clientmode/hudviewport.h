@@ -14,7 +14,9 @@ public:
 
 	const char *GetPanelClassName() const override { return "CHudViewport"; }
 	const char *GetPanelBaseClassName() const override { return "CBaseViewport"; }
-	void ApplySchemeSettings(HScheme scheme) override;
+	qgui::PanelMessageMap *GetMessageMap() override;
+	qgui::PanelAnimationMap *GetAnimMap() override;
+	void ApplySchemeSettings(IQGuiScheme *pScheme) override;
 	// None of the standard panels.
 	void CreateDefaultPanels() override {}
 };

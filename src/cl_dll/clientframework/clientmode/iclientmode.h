@@ -6,14 +6,14 @@
 
 class C_BaseEntity;
 class C_BasePlayer;
-class CPanelAnimationController;
 class CUserCmd;
 class ViewSetup;
 
 namespace qgui
 {
+class AnimationController;
 class Panel;
-}
+} // namespace qgui
 
 class IClientMode
 {
@@ -27,7 +27,7 @@ public:
 	virtual void Disable() = 0;
 	virtual void Layout() = 0;
 	virtual qgui::Panel *GetViewport() = 0;
-	virtual CPanelAnimationController *GetViewportAnimationController() = 0;
+	virtual qgui::AnimationController *GetViewportAnimationController() = 0;
 	virtual void ProcessInput(bool bActive) = 0;
 	virtual bool ShouldDrawDetailObjects() = 0;
 	virtual bool ShouldDrawEntity(C_BaseEntity *pEnt) = 0;

@@ -96,15 +96,31 @@ CPDumpPanel *GetDumpPanel()
 	return g_pDumpPanel;
 }
 
-CPDumpPanel::CPDumpPanel(const char *pszElementName) : CHudElement(pszElementName), qgui::Panel("HudPredictionDump")
+CPDumpPanel::CPDumpPanel(const char *pszElementName)
+	: CHudElement(pszElementName), qgui::Panel(nullptr, "HudPredictionDump")
 {
+	static const bool s_bRegistered = [] {
+		qgui::RegisterPanelMessageMap(GetPanelClassName(), GetPanelBaseClassName());
+		qgui::RegisterPanelAnimationMap(GetPanelClassName(), GetPanelBaseClassName());
+		return true;
+	}();
+	(void)s_bRegistered;
 	g_pDumpPanel = this;
 	if (g_pClientMode)
-	{
-		if (const qgui::Panel *pViewport = g_pClientMode->GetViewport())
-			SetParent(pViewport->GetPanelHandle());
-	}
+		SetParent(g_pClientMode->GetViewport());
 	SetProportional(false);
+}
+
+qgui::PanelMessageMap *CPDumpPanel::GetMessageMap()
+{
+	static qgui::PanelMessageMap *s_pMap = qgui::FindOrAddPanelMessageMap(GetPanelClassName());
+	return s_pMap;
+}
+
+qgui::PanelAnimationMap *CPDumpPanel::GetAnimMap()
+{
+	static qgui::PanelAnimationMap *s_pMap = qgui::FindOrAddPanelAnimationMap(GetPanelClassName());
+	return s_pMap;
 }
 
 CPDumpPanel::~CPDumpPanel()
@@ -118,13 +134,12 @@ void CPDumpPanel::ApplySettings()
 	SetProportional(false);
 }
 
-void CPDumpPanel::ApplySchemeSettings(HScheme scheme)
+void CPDumpPanel::ApplySchemeSettings(IQGuiScheme *pScheme)
 {
-	qgui::Panel::ApplySchemeSettings(scheme);
+	qgui::Panel::ApplySchemeSettings(pScheme);
 	SetProportional(false);
 	SetPaintBackgroundEnabled(false);
-	IQGuiSchemeManager *pSchemes = qgui::scheme();
-	if (IQGuiScheme *pScheme = pSchemes ? pSchemes->GetIScheme(scheme) : nullptr)
+	if (pScheme)
 	{
 		m_FontSmall = pScheme->GetFont(ITEM_FONT);
 		m_FontMedium = pScheme->GetFont(LABEL_FONT);

@@ -39,10 +39,14 @@ public:
 	static const char *GetPanelClassName() { return "CPDumpPanel"; }
 	static const char *GetPanelBaseClassName() { return "qgui::Panel"; }
 
+	qgui::PanelMessageMap *GetMessageMap() override;
+	qgui::PanelAnimationMap *GetAnimMap() override;
+
 	bool ShouldDraw() const { return !m_Records.empty(); }
+	using qgui::Panel::ApplySettings;
 	void ApplySettings();
-	void ApplySchemeSettings(HScheme scheme) override;
-	void Paint();
+	void ApplySchemeSettings(IQGuiScheme *pScheme) override;
+	void Paint() override;
 
 	// Compares what the server sent the entity with what was predicted for the
 	// last acknowledged command (an entity that is not predicted with itself)

@@ -1,14 +1,15 @@
 // The engine's root panels: the surface's root and, below it in this order, the
 // game UI's, the client's and the tools' panels, all full screen. They are
 // never under the cursor themselves (a point that hits none of their children
-// hits nothing), they give the key focus to a panel asking for it from below,
-// and they live as long as the process.
+// hits nothing), they give the key focus to a panel asking for it from below
+// (or to the control that panel names as its current key focus), and they live as long as the process.
 #include "engine/gui/uisystem.h"
 
 #include "engine/gui/guiservices.h"
 #include "engine/gui/hostpanel.h"
 #include "engine/gui/inputservice.h"
 #include "engine/services/engineclient.h"
+#include "interfaces/iclientpanel.h"
 #include "interfaces/iqguipanel.h"
 #include "interfaces/iqguisurface.h"
 
@@ -40,7 +41,14 @@ public:
 	}
 
 protected:
-	void OnRequestFocus(HPanel subFocus, HPanel) override { SetKeyFocus(subFocus); }
+	// A panel that keeps a focused control of its own (a dialog and its
+	// current tab stop) hands the key focus on to that control.
+	void OnRequestFocus(HPanel subFocus, HPanel) override
+	{
+		qgui::IClientPanel *pClient = subFocus ? GuiPanels().Client(subFocus) : nullptr;
+		const HPanel inner = pClient ? pClient->GetCurrentKeyFocus() : 0;
+		SetKeyFocus(inner ? inner : subFocus);
+	}
 };
 
 constexpr const char *ENGINE_ROOT_PANEL_NAMES[] = {"EngineRoot", "GameUIPanel", "ClientPanel", "ToolsPanel"};

@@ -1,9 +1,13 @@
 #include "engine/host/clientinput.h"
 
+#include "engine/gui/guiservices.h"
+#include "engine/gui/uisystem.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/keybindings.h"
 #include "interfaces/ibaseclientdll.h"
+#include "interfaces/iqengineqgui.h"
 #include "interfaces/iqguiinputinternal.h"
+#include "interfaces/iqguipanel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,18 +74,32 @@ void CClientInput::DeliverKey(IBaseClientDLL *pClient, const Trace &trace, int n
 		// Every press is typed once too.
 		const bool bPressTaken = m_pUi->InternalKeyCodePressed(code);
 		const bool bTypeTaken = m_pUi->InternalKeyCodeTyped(code);
-		m_bUiHeldKeys[nKey] = bPressTaken || bTypeTaken;
+		m_bUiHeldKeys[nKey] = (bPressTaken || bTypeTaken) && UiTakesKeys();
 		if (!m_bUiHeldKeys[nKey])
 			KeyToClient(pClient, trace, nKey, true);
 		return;
 	}
 	// The UI hears every release, so that it knows the key is up.
-	const bool bTaken = m_pUi->InternalKeyCodeReleased(code);
+	const bool bTaken = m_pUi->InternalKeyCodeReleased(code) && UiTakesKeys();
 	const bool bUiHeld = m_bUiHeldKeys[nKey];
 	m_bUiHeldKeys[nKey] = false;
 	// A key the game holds (pressed before a panel took the keys) is released there too.
 	if (KeyBindings().IsDown(nKey) || (!bUiHeld && !bTaken))
 		KeyToClient(pClient, trace, nKey, false);
+}
+
+bool CClientInput::UiTakesKeys()
+{
+	IQGuiPanel &panels = GuiPanels();
+	const HPanel client = EngineRootPanel(PANEL_CLIENTDLL);
+	for (HPanel up = m_pUi->GetFocus(); up != 0; up = panels.GetParent(up))
+	{
+		if (panels.IsPopup(up))
+			return true;
+		if (up == client)
+			return false;
+	}
+	return true;
 }
 
 void CClientInput::KeyToClient(IBaseClientDLL *pClient, const Trace &trace, int nKey, bool bDown)

@@ -37,6 +37,10 @@ public:
 private:
 	// A key of the engine's table going down or up: a keyboard key to the UI first.
 	void DeliverKey(IBaseClientDLL *pClient, const Trace &trace, int nKey, bool bDown);
+	// Whether a key the UI heard stays with it: the key focus lies in a popup
+	// or outside the client's panels. The client's viewport and HUD hold the
+	// focus without taking the game's keys.
+	bool UiTakesKeys();
 	void KeyToClient(IBaseClientDLL *pClient, const Trace &trace, int nKey, bool bDown);
 	// Mouse button 1 to 5.
 	void DeliverMouseButton(IBaseClientDLL *pClient, const Trace &trace, int nButton, bool bDown);

@@ -46,6 +46,7 @@ public:
 	void OnChildAdded(HPanel child) override { m_AddedChildren.push_back(child); }
 	void OnFocusChanged(HPanel lost) override { m_FocusLosers.push_back(lost); }
 	qgui::Panel *GetPanel() override { return m_pPanelObject; }
+	HPanel GetCurrentKeyFocus() override { return m_hCurrentKeyFocus; }
 	const char *GetModuleName() override { return m_pszModuleName; }
 	void DeletePanel() override
 	{
@@ -89,6 +90,8 @@ public:
 	// What GetPanel and GetModuleName answer.
 	qgui::Panel *m_pPanelObject = nullptr;
 	const char *m_pszModuleName = "ENGINE";
+	// What GetCurrentKeyFocus answers: a control of its own that has the focus.
+	HPanel m_hCurrentKeyFocus = 0;
 	std::function<void(KeyValues &)> m_fnOnMessage;
 	std::function<void()> m_fnOnDelete;
 

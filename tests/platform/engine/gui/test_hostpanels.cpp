@@ -109,6 +109,19 @@ TEST_F(CUiServicesTest, FocusRequestClimbsToTheEngineRootPanelsWhichGiveTheKeyFo
 	SetKeyFocus(0);
 }
 
+TEST_F(CUiServicesTest, FocusRequestOfAPanelNamingItsOwnKeyFocusGivesTheFocusToThatControl)
+{
+	const HPanel clientLayer = EngineRootPanel(PANEL_CLIENTDLL);
+	CRecordingPanel *pDialog = new CRecordingPanel("dialog", clientLayer, 10, 10, 100, 100);
+	CRecordingPanel *pButton = new CRecordingPanel("button", pDialog->GetPanelHandle(), 0, 0, 10, 10);
+	pDialog->m_hCurrentKeyFocus = pButton->GetPanelHandle();
+	pDialog->RequestFocus(0);
+	EXPECT_EQ(GuiInput().GetFocus(), pButton->GetPanelHandle());
+	EXPECT_EQ(pButton->MessagesNamed("SetFocus").size(), 1u);
+	EXPECT_TRUE(pDialog->MessagesNamed("SetFocus").empty());
+	SetKeyFocus(0);
+}
+
 TEST_F(CUiServicesTest, ChildDeletedWithItsParentNoLongerReachesTheParent)
 {
 	CRecordingPanel *pParent = new CRecordingPanel("parent", Root());

@@ -1,0 +1,860 @@
+// The controls library's cost on one frame: a dialog of 500 controls (labels
+// and buttons alternating, 20 columns of 25 rows of 64 x 32 pixels on a
+// 1280 x 800 screen), an EditablePanel laid out from a resource file written
+// for the run, thinking, laying out and painting through the host's UI
+// services (the UI system's frame, the panel service, the surface) into the
+// draw list; beside the same surface calls, recorded once from the dialog's
+// frame and replayed from a list into the same surface. The aim is at most
+// twice the replay. The dialog runs as it stands (relayout 0: only what is
+// invalid is laid out again) and with every control's layout invalidated each
+// frame (relayout 1). Every run is made twice: with the frame recorded only
+// (painted 0, where the library's own share shows) and drawn and read back
+// through the render service's painter too (painted 1). Each prints its
+// frames a second; the replay also how much its picture differs from the
+// dialog's (a channel's mean difference, which must stay near 0) and the
+// calls it replays, the dialog's runs their time over the replay's of the
+// same kind (x_replay) when it ran first.
+//
+// All refuse to run when the file system module, the UI system, the scheme or
+// the DejaVu faces are missing, the resource file does not give the dialog its
+// 500 labels and buttons, or the dialog's frame draws less text than one glyph
+// a control or cannot be drawn.
+#include "benchbareframe.h"
+#include "engine/gui/guifiles.h"
+#include "engine/gui/guiservices.h"
+#include "engine/gui/schemes.h"
+#include "engine/gui/surfacefonts.h"
+#include "engine/gui/uisystem.h"
+#include "engine/host/gamemodule.h"
+#include "engine/render/drawlistrecorder.h"
+#include "engine/render/pngwriter.h"
+#include "engine/services/engineclient.h"
+#include "interfaces/iqfilesystem.h"
+#include "interfaces/iqgui.h"
+#include "interfaces/iqguipanel.h"
+#include "interfaces/iqguischeme.h"
+#include "interfaces/iqguisurface.h"
+#include "ostrum0/platform.h"
+#include "ostrum1/interface/interface.h"
+#include "qgui2/controls/boundinterfaces.h"
+#include "qgui2/controls/editablepanel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace benchpanels
+{
+constexpr int SCREEN_WIDE = 1280;
+constexpr int SCREEN_TALL = 800;
+constexpr int DIALOG_COLUMNS = 20;
+constexpr int DIALOG_ROWS = 25;
+constexpr int DIALOG_CONTROLS = DIALOG_COLUMNS * DIALOG_ROWS;
+constexpr int CELL_WIDE = SCREEN_WIDE / DIALOG_COLUMNS;
+constexpr int CELL_TALL = SCREEN_TALL / DIALOG_ROWS;
+constexpr const char *DIALOG_NAME = "PanelsBench";
+constexpr const char *DIALOG_RESOURCE = "resource/ui/bench_panels.res";
+constexpr const char *SCHEME_FILE = "resource/ClientScheme.res";
+
+// The most the dialog's and the replay's pictures may differ, on average per
+// channel of 0 to 255; the same calls should give the same picture.
+constexpr double MOST_MEAN_DIFFERENCE = 0.5;
+
+// The name of control i: labels at even places, buttons at odd ones.
+std::string ControlName(int i)
+{
+	return (i % 2 == 0 ? "Label" : "Button") + std::to_string(i);
+}
+
+// The resource file of the dialog: its own section, then one per control.
+std::string DialogResourceText()
+{
+	std::string text = std::string("\"") + DIALOG_RESOURCE + "\"\n{\n";
+	text += std::string("\t\"") + DIALOG_NAME + "\"\n\t{\n";
+	text += "\t\t\"ControlName\" \"EditablePanel\"\n";
+	text += std::string("\t\t\"fieldName\" \"") + DIALOG_NAME + "\"\n";
+	text += "\t\t\"xpos\" \"0\"\n\t\t\"ypos\" \"0\"\n";
+	text += "\t\t\"wide\" \"" + std::to_string(SCREEN_WIDE) + "\"\n";
+	text += "\t\t\"tall\" \"" + std::to_string(SCREEN_TALL) + "\"\n";
+	text += "\t\t\"visible\" \"1\"\n\t\t\"enabled\" \"1\"\n\t}\n";
+	for (int i = 0; i < DIALOG_CONTROLS; ++i)
+	{
+		const bool bButton = i % 2 != 0;
+		const std::string name = ControlName(i);
+		text += "\t\"" + name + "\"\n\t{\n";
+		text += std::string("\t\t\"ControlName\" \"") + (bButton ? "Button" : "Label") + "\"\n";
+		text += "\t\t\"fieldName\" \"" + name + "\"\n";
+		text += "\t\t\"xpos\" \"" + std::to_string((i % DIALOG_COLUMNS) * CELL_WIDE + 2) + "\"\n";
+		text += "\t\t\"ypos\" \"" + std::to_string((i / DIALOG_COLUMNS) * CELL_TALL + 2) + "\"\n";
+		text += "\t\t\"wide\" \"" + std::to_string(CELL_WIDE - 4) + "\"\n";
+		text += "\t\t\"tall\" \"" + std::to_string(CELL_TALL - 4) + "\"\n";
+		text += "\t\t\"visible\" \"1\"\n\t\t\"enabled\" \"1\"\n";
+		if (bButton)
+		{
+			text += "\t\t\"labelText\" \"Go " + std::to_string(i) + "\"\n";
+			text += "\t\t\"textAlignment\" \"center\"\n";
+			text += "\t\t\"command\" \"Press" + std::to_string(i) + "\"\n";
+			text += "\t\t\"tabPosition\" \"" + std::to_string((i + 1) / 2) + "\"\n";
+		}
+		else
+		{
+			text += "\t\t\"labelText\" \"Item " + std::to_string(i) + "\"\n";
+			text += "\t\t\"textAlignment\" \"west\"\n";
+		}
+		text += "\t}\n";
+	}
+	return text + "}\n";
+}
+
+// One drawing call the dialog's frame made on the surface, kept to be made again.
+enum ESurfaceStep
+{
+	SURFACE_STEP_BEGIN_PANEL_PAINT,
+	SURFACE_STEP_END_PANEL_PAINT,
+	SURFACE_STEP_FINISH_PANEL_PAINT,
+	SURFACE_STEP_SET_ALPHA_MULTIPLIER,
+	SURFACE_STEP_SET_COLOR_RGBA,
+	SURFACE_STEP_SET_COLOR,
+	SURFACE_STEP_FILLED_RECT,
+	SURFACE_STEP_OUTLINED_RECT,
+	SURFACE_STEP_LINE,
+	SURFACE_STEP_POLY_LINE,
+	SURFACE_STEP_SET_TEXTURE,
+	SURFACE_STEP_TEXTURED_RECT,
+	SURFACE_STEP_TEXTURED_SUB_RECT,
+	SURFACE_STEP_TEXTURED_POLYGON,
+	SURFACE_STEP_SET_TEXT_FONT,
+	SURFACE_STEP_SET_TEXT_COLOR_RGBA,
+	SURFACE_STEP_SET_TEXT_COLOR,
+	SURFACE_STEP_SET_TEXT_POS,
+	SURFACE_STEP_PRINT_TEXT,
+	SURFACE_STEP_UNICODE_CHAR,
+};
+
+struct SurfaceStep_t
+{
+	ESurfaceStep m_eStep = SURFACE_STEP_END_PANEL_PAINT;
+	HPanel m_hPanel = 0;
+	HFont m_hFont = 0;
+	int m_n[4] = {0, 0, 0, 0};
+	float m_fl[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+	Color m_Color;
+	FontDrawType_t m_eDrawType = FONT_DRAW_DEFAULT;
+	std::wstring m_Text;
+	std::vector<int> m_PointsX;
+	std::vector<int> m_PointsY;
+	std::vector<QGuiVertex_t> m_Vertices;
+};
+
+// The surface the library and the UI system are bound to: every call goes on
+// to the host's surface; while a list is given, each drawing call is also
+// appended to it.
+class CStepRecordingSurface final : public IQGuiSurface
+{
+public:
+	explicit CStepRecordingSurface(IQGuiSurface &target) : m_Target(target) {}
+
+	void RecordInto(std::vector<SurfaceStep_t> *pSteps) { m_pSteps = pSteps; }
+
+	void GetScreenSize(int &wide, int &tall) override { m_Target.GetScreenSize(wide, tall); }
+	HPanel GetRootPanel() override { return m_Target.GetRootPanel(); }
+	HPanel GetEmbeddedPanel() override { return m_Target.GetEmbeddedPanel(); }
+	void SetEmbeddedPanel(HPanel panel) override { m_Target.SetEmbeddedPanel(panel); }
+	void GetWorkspaceBounds(int &x, int &y, int &wide, int &tall) override
+	{
+		m_Target.GetWorkspaceBounds(x, y, wide, tall);
+	}
+	void GetProportionalBase(int &wide, int &tall) override { m_Target.GetProportionalBase(wide, tall); }
+	bool SupportsFeature(SurfaceFeature_t feature) override { return m_Target.SupportsFeature(feature); }
+
+	void BeginPanelPaint(HPanel panel, bool bUseInsets) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_BEGIN_PANEL_PAINT))
+		{
+			pStep->m_hPanel = panel;
+			pStep->m_n[0] = bUseInsets ? 1 : 0;
+		}
+		m_Target.BeginPanelPaint(panel, bUseInsets);
+	}
+	void EndPanelPaint(HPanel panel) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_END_PANEL_PAINT))
+			pStep->m_hPanel = panel;
+		m_Target.EndPanelPaint(panel);
+	}
+	void FinishPanelPaint(HPanel panel) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_FINISH_PANEL_PAINT))
+			pStep->m_hPanel = panel;
+		m_Target.FinishPanelPaint(panel);
+	}
+	float GetAlphaMultiplier() override { return m_Target.GetAlphaMultiplier(); }
+	void SetAlphaMultiplier(float flAlpha) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_SET_ALPHA_MULTIPLIER))
+			pStep->m_fl[0] = flAlpha;
+		m_Target.SetAlphaMultiplier(flAlpha);
+	}
+	bool ShouldPaintChild(HPanel child) override { return m_Target.ShouldPaintChild(child); }
+	void Invalidate(HPanel panel) override { m_Target.Invalidate(panel); }
+	void PrepareTree(HPanel panel, bool bForceApplySchemeSettings) override
+	{
+		m_Target.PrepareTree(panel, bForceApplySchemeSettings);
+	}
+
+	void DrawSetColor(int r, int g, int b, int a) override
+	{
+		StepOfFour(SURFACE_STEP_SET_COLOR_RGBA, r, g, b, a);
+		m_Target.DrawSetColor(r, g, b, a);
+	}
+	void DrawSetColor(Color color) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_SET_COLOR))
+			pStep->m_Color = color;
+		m_Target.DrawSetColor(color);
+	}
+	void DrawFilledRect(int x0, int y0, int x1, int y1) override
+	{
+		StepOfFour(SURFACE_STEP_FILLED_RECT, x0, y0, x1, y1);
+		m_Target.DrawFilledRect(x0, y0, x1, y1);
+	}
+	void DrawOutlinedRect(int x0, int y0, int x1, int y1) override
+	{
+		StepOfFour(SURFACE_STEP_OUTLINED_RECT, x0, y0, x1, y1);
+		m_Target.DrawOutlinedRect(x0, y0, x1, y1);
+	}
+	void DrawLine(int x0, int y0, int x1, int y1) override
+	{
+		StepOfFour(SURFACE_STEP_LINE, x0, y0, x1, y1);
+		m_Target.DrawLine(x0, y0, x1, y1);
+	}
+	void DrawPolyLine(const int *px, const int *py, int nPoints) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_POLY_LINE); pStep && px && py && nPoints > 0)
+		{
+			pStep->m_PointsX.assign(px, px + nPoints);
+			pStep->m_PointsY.assign(py, py + nPoints);
+		}
+		m_Target.DrawPolyLine(px, py, nPoints);
+	}
+
+	void DrawSetTexture(HTextureId id) override
+	{
+		StepOfFour(SURFACE_STEP_SET_TEXTURE, id, 0, 0, 0);
+		m_Target.DrawSetTexture(id);
+	}
+	void DrawTexturedRect(int x0, int y0, int x1, int y1) override
+	{
+		StepOfFour(SURFACE_STEP_TEXTURED_RECT, x0, y0, x1, y1);
+		m_Target.DrawTexturedRect(x0, y0, x1, y1);
+	}
+	void DrawTexturedSubRect(int x0, int y0, int x1, int y1, float s0, float t0, float s1, float t1) override
+	{
+		if (SurfaceStep_t *pStep = StepOfFour(SURFACE_STEP_TEXTURED_SUB_RECT, x0, y0, x1, y1))
+		{
+			pStep->m_fl[0] = s0;
+			pStep->m_fl[1] = t0;
+			pStep->m_fl[2] = s1;
+			pStep->m_fl[3] = t1;
+		}
+		m_Target.DrawTexturedSubRect(x0, y0, x1, y1, s0, t0, s1, t1);
+	}
+	void DrawTexturedPolygon(int nVertices, const QGuiVertex_t *pVertices) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_TEXTURED_POLYGON); pStep && pVertices && nVertices > 0)
+			pStep->m_Vertices.assign(pVertices, pVertices + nVertices);
+		m_Target.DrawTexturedPolygon(nVertices, pVertices);
+	}
+	HTextureId NewTextureId(bool bProcedural) override { return m_Target.NewTextureId(bProcedural); }
+	void SetTextureFile(HTextureId id, const char *pszFileName, bool bHardwareFilter, bool bForceReload) override
+	{
+		m_Target.SetTextureFile(id, pszFileName, bHardwareFilter, bForceReload);
+	}
+	void SetTextureRGBA(HTextureId id, const unsigned char *pRGBA, int wide, int tall) override
+	{
+		m_Target.SetTextureRGBA(id, pRGBA, wide, tall);
+	}
+	HTextureId GetTextureIdByFile(const char *pszFileName) override { return m_Target.GetTextureIdByFile(pszFileName); }
+	bool GetTextureFile(HTextureId id, char *pszBuffer, std::size_t nBufferSize) override
+	{
+		return m_Target.GetTextureFile(id, pszBuffer, nBufferSize);
+	}
+	void GetTextureSize(HTextureId id, int &wide, int &tall) override { m_Target.GetTextureSize(id, wide, tall); }
+
+	HFont CreateFont() override { return m_Target.CreateFont(); }
+	bool SetFontGlyphSet(HFont font, const char *pszFaceName, int nTall, int nWeight, int nBlur, int nScanLines,
+						 int nFlags) override
+	{
+		return m_Target.SetFontGlyphSet(font, pszFaceName, nTall, nWeight, nBlur, nScanLines, nFlags);
+	}
+	int GetFontTall(HFont font) override { return m_Target.GetFontTall(font); }
+	int GetFontAscent(HFont font, wchar_t ch) override { return m_Target.GetFontAscent(font, ch); }
+	bool IsFontAdditive(HFont font) override { return m_Target.IsFontAdditive(font); }
+	void GetCharABCwide(HFont font, int ch, int &a, int &b, int &c) override
+	{
+		m_Target.GetCharABCwide(font, ch, a, b, c);
+	}
+	int GetCharacterWidth(HFont font, int ch) override { return m_Target.GetCharacterWidth(font, ch); }
+	void GetTextSize(HFont font, const wchar_t *pszText, int &wide, int &tall) override
+	{
+		m_Target.GetTextSize(font, pszText, wide, tall);
+	}
+
+	void DrawSetTextFont(HFont font) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_SET_TEXT_FONT))
+			pStep->m_hFont = font;
+		m_Target.DrawSetTextFont(font);
+	}
+	void DrawSetTextColor(int r, int g, int b, int a) override
+	{
+		StepOfFour(SURFACE_STEP_SET_TEXT_COLOR_RGBA, r, g, b, a);
+		m_Target.DrawSetTextColor(r, g, b, a);
+	}
+	void DrawSetTextColor(Color color) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_SET_TEXT_COLOR))
+			pStep->m_Color = color;
+		m_Target.DrawSetTextColor(color);
+	}
+	void DrawSetTextPos(int x, int y) override
+	{
+		StepOfFour(SURFACE_STEP_SET_TEXT_POS, x, y, 0, 0);
+		m_Target.DrawSetTextPos(x, y);
+	}
+	void DrawGetTextPos(int &x, int &y) override { m_Target.DrawGetTextPos(x, y); }
+	void DrawPrintText(const wchar_t *pszText, int nLength, FontDrawType_t drawType) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_PRINT_TEXT))
+		{
+			if (pszText && nLength > 0)
+				pStep->m_Text.assign(pszText, static_cast<std::size_t>(nLength));
+			pStep->m_eDrawType = drawType;
+		}
+		m_Target.DrawPrintText(pszText, nLength, drawType);
+	}
+	void DrawUnicodeChar(wchar_t ch, FontDrawType_t drawType) override
+	{
+		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_UNICODE_CHAR))
+		{
+			pStep->m_Text.assign(1, ch);
+			pStep->m_eDrawType = drawType;
+		}
+		m_Target.DrawUnicodeChar(ch, drawType);
+	}
+
+	void MakePopup(HPanel panel, bool bMinimised, bool bShowTaskbarIcon, bool bDisabled, bool bMouseInput,
+				   bool bKeyboardInput) override
+	{
+		m_Target.MakePopup(panel, bMinimised, bShowTaskbarIcon, bDisabled, bMouseInput, bKeyboardInput);
+	}
+	void BringToFront(HPanel panel) override { m_Target.BringToFront(panel); }
+	void MovePopupToBack(HPanel panel) override { m_Target.MovePopupToBack(panel); }
+	void SetTitle(HPanel panel, const wchar_t *pszTitle) override { m_Target.SetTitle(panel, pszTitle); }
+	void SetMinimized(HPanel panel, bool bState) override { m_Target.SetMinimized(panel, bState); }
+	bool IsMinimized(HPanel panel) override { return m_Target.IsMinimized(panel); }
+	void FlashWindow(HPanel panel, bool bState) override { m_Target.FlashWindow(panel, bState); }
+
+	void SetCursor(CursorCode_t cursor) override { m_Target.SetCursor(cursor); }
+	bool IsCursorVisible() override { return m_Target.IsCursorVisible(); }
+	bool IsCursorLocked() override { return m_Target.IsCursorLocked(); }
+	void UpdateMouseVisibility() override { m_Target.UpdateMouseVisibility(); }
+
+	void PlaySound(const char *pszFileName) override { m_Target.PlaySound(pszFileName); }
+
+	void SetHtmlWindowCreationFlag(bool bFlag) override { m_Target.SetHtmlWindowCreationFlag(bFlag); }
+	IQGuiHtmlWindow *CreateHtmlWindow(IQGuiHtmlEvents *pEvents, HPanel panel) override
+	{
+		return m_Target.CreateHtmlWindow(pEvents, panel);
+	}
+	void PaintHtmlWindow(IQGuiHtmlWindow *pWindow) override { m_Target.PaintHtmlWindow(pWindow); }
+	void DeleteHtmlWindow(IQGuiHtmlWindow *pWindow) override { m_Target.DeleteHtmlWindow(pWindow); }
+
+private:
+	// A new step of the list; null while nothing records.
+	SurfaceStep_t *Step(ESurfaceStep eStep)
+	{
+		if (!m_pSteps)
+			return nullptr;
+		m_pSteps->emplace_back().m_eStep = eStep;
+		return &m_pSteps->back();
+	}
+	SurfaceStep_t *StepOfFour(ESurfaceStep eStep, int a, int b, int c, int d)
+	{
+		SurfaceStep_t *pStep = Step(eStep);
+		if (pStep)
+		{
+			pStep->m_n[0] = a;
+			pStep->m_n[1] = b;
+			pStep->m_n[2] = c;
+			pStep->m_n[3] = d;
+		}
+		return pStep;
+	}
+
+	IQGuiSurface &m_Target;
+	std::vector<SurfaceStep_t> *m_pSteps = nullptr;
+};
+
+// Makes every step again on the surface, in order.
+void ReplaySurfaceSteps(const std::vector<SurfaceStep_t> &steps, IQGuiSurface &surface)
+{
+	for (const SurfaceStep_t &step : steps)
+	{
+		const int *n = step.m_n;
+		switch (step.m_eStep)
+		{
+		case SURFACE_STEP_BEGIN_PANEL_PAINT:
+			surface.BeginPanelPaint(step.m_hPanel, n[0] != 0);
+			break;
+		case SURFACE_STEP_END_PANEL_PAINT:
+			surface.EndPanelPaint(step.m_hPanel);
+			break;
+		case SURFACE_STEP_FINISH_PANEL_PAINT:
+			surface.FinishPanelPaint(step.m_hPanel);
+			break;
+		case SURFACE_STEP_SET_ALPHA_MULTIPLIER:
+			surface.SetAlphaMultiplier(step.m_fl[0]);
+			break;
+		case SURFACE_STEP_SET_COLOR_RGBA:
+			surface.DrawSetColor(n[0], n[1], n[2], n[3]);
+			break;
+		case SURFACE_STEP_SET_COLOR:
+			surface.DrawSetColor(step.m_Color);
+			break;
+		case SURFACE_STEP_FILLED_RECT:
+			surface.DrawFilledRect(n[0], n[1], n[2], n[3]);
+			break;
+		case SURFACE_STEP_OUTLINED_RECT:
+			surface.DrawOutlinedRect(n[0], n[1], n[2], n[3]);
+			break;
+		case SURFACE_STEP_LINE:
+			surface.DrawLine(n[0], n[1], n[2], n[3]);
+			break;
+		case SURFACE_STEP_POLY_LINE:
+			surface.DrawPolyLine(step.m_PointsX.data(), step.m_PointsY.data(),
+								 static_cast<int>(step.m_PointsX.size()));
+			break;
+		case SURFACE_STEP_SET_TEXTURE:
+			surface.DrawSetTexture(n[0]);
+			break;
+		case SURFACE_STEP_TEXTURED_RECT:
+			surface.DrawTexturedRect(n[0], n[1], n[2], n[3]);
+			break;
+		case SURFACE_STEP_TEXTURED_SUB_RECT:
+			surface.DrawTexturedSubRect(n[0], n[1], n[2], n[3], step.m_fl[0], step.m_fl[1], step.m_fl[2],
+										step.m_fl[3]);
+			break;
+		case SURFACE_STEP_TEXTURED_POLYGON:
+			surface.DrawTexturedPolygon(static_cast<int>(step.m_Vertices.size()), step.m_Vertices.data());
+			break;
+		case SURFACE_STEP_SET_TEXT_FONT:
+			surface.DrawSetTextFont(step.m_hFont);
+			break;
+		case SURFACE_STEP_SET_TEXT_COLOR_RGBA:
+			surface.DrawSetTextColor(n[0], n[1], n[2], n[3]);
+			break;
+		case SURFACE_STEP_SET_TEXT_COLOR:
+			surface.DrawSetTextColor(step.m_Color);
+			break;
+		case SURFACE_STEP_SET_TEXT_POS:
+			surface.DrawSetTextPos(n[0], n[1]);
+			break;
+		case SURFACE_STEP_PRINT_TEXT:
+			surface.DrawPrintText(step.m_Text.c_str(), static_cast<int>(step.m_Text.size()), step.m_eDrawType);
+			break;
+		case SURFACE_STEP_UNICODE_CHAR:
+			surface.DrawUnicodeChar(step.m_Text.empty() ? L' ' : step.m_Text[0], step.m_eDrawType);
+			break;
+		}
+	}
+}
+
+// The file-system module rooted at a temporary game directory of its own
+// (removed with the object), holding the sample game's scheme and the
+// dialog's resource file.
+class CPanelsBenchGameDir
+{
+public:
+	CPanelsBenchGameDir()
+	{
+		std::string pattern = (std::filesystem::temp_directory_path() / "bench_panels_XXXXXX").string();
+		if (!mkdtemp(pattern.data()))
+		{
+			m_strProblem = "no temporary game directory could be made";
+			return;
+		}
+		m_Root = pattern;
+		std::error_code error;
+		std::filesystem::create_directories(m_Root / "resource" / "ui", error);
+		std::filesystem::copy_file(std::string(VANTIRA_SOURCE_DIR) + "/game/" + SCHEME_FILE, m_Root / SCHEME_FILE,
+								   error);
+		if (error)
+		{
+			m_strProblem = "the sample game's " + std::string(SCHEME_FILE) + " could not be copied: " + error.message();
+			return;
+		}
+		std::ofstream(m_Root / DIALOG_RESOURCE, std::ios::binary) << DialogResourceText();
+		m_strProblem = WriteCornerPictures();
+		if (!m_strProblem.empty())
+			return;
+		if (!m_Module.Load(Plat_GetExecutableDir()))
+		{
+			m_strProblem = "the file system module did not load: " + m_Module.LoadError();
+			return;
+		}
+		auto *pFileSystem = static_cast<IQFileSystem *>(m_Module.GetInterface(QFILESYSTEM_INTERFACE_VERSION));
+		if (!pFileSystem)
+		{
+			m_strProblem = "the file system module has no " + std::string(QFILESYSTEM_INTERFACE_VERSION);
+			return;
+		}
+		pFileSystem->RemoveAllSearchPaths();
+		if (!pFileSystem->SetGameDirectory(m_Root.string().c_str()) || !pFileSystem->AddSearchPath("", "GAME"))
+		{
+			m_strProblem = "the file system took no search path " + m_Root.string();
+			return;
+		}
+		m_pFileSystem = pFileSystem;
+	}
+	~CPanelsBenchGameDir()
+	{
+		std::error_code error;
+		if (!m_Root.empty())
+			std::filesystem::remove_all(m_Root, error);
+	}
+	CPanelsBenchGameDir(const CPanelsBenchGameDir &) = delete;
+	CPanelsBenchGameDir &operator=(const CPanelsBenchGameDir &) = delete;
+
+	// Null, with the reason in Problem(), when it could not be made.
+	IQFileSystem *FileSystem() const { return m_pFileSystem; }
+	const std::string &Problem() const { return m_strProblem; }
+
+private:
+	// The four corner pictures every panel's rounded background loads when
+	// it is made, white, 8 x 8; the first problem, "" for none.
+	std::string WriteCornerPictures()
+	{
+		std::error_code error;
+		std::filesystem::create_directories(m_Root / "qgui" / "hud", error);
+		CRenderPicture corner;
+		corner.m_nWidth = corner.m_nHeight = 8;
+		corner.m_Pixels.assign(static_cast<std::size_t>(8 * 8 * 4), 255);
+		for (int i = 1; i <= 4; ++i)
+		{
+			const std::filesystem::path path = m_Root / "qgui" / "hud" / ("800corner" + std::to_string(i) + ".png");
+			std::string reason;
+			if (!WritePng(path.string(), corner, reason))
+				return "the corner picture " + path.string() + " could not be written: " + reason;
+		}
+		return "";
+	}
+
+	std::filesystem::path m_Root;
+	CGameModule m_Module{"filesystem_stdio.so"};
+	IQFileSystem *m_pFileSystem = nullptr;
+	std::string m_strProblem;
+};
+
+// What the library's factory answers: the recording surface, a scheme
+// manager drawing its borders on it and the game directory's file system,
+// everything else from the host's own services.
+CStepRecordingSurface *g_pBenchSurface = nullptr;
+CSchemeManager *g_pBenchSchemes = nullptr;
+IQFileSystem *g_pBenchFileSystem = nullptr;
+
+void *PanelsBenchFactory(const char *pszName, int *pReturnCode)
+{
+	void *pInterface = nullptr;
+	if (pszName && g_pBenchSurface && std::strcmp(pszName, QGUI_SURFACE_INTERFACE_VERSION) == 0)
+		pInterface = static_cast<IQGuiSurface *>(g_pBenchSurface);
+	else if (pszName && g_pBenchSchemes && std::strcmp(pszName, QGUI_SCHEME_INTERFACE_VERSION) == 0)
+		pInterface = static_cast<IQGuiSchemeManager *>(g_pBenchSchemes);
+	else if (pszName && g_pBenchFileSystem && std::strcmp(pszName, QFILESYSTEM_INTERFACE_VERSION) == 0)
+		pInterface = g_pBenchFileSystem;
+	else
+		return GetOwnFactory()(pszName, pReturnCode);
+	if (pReturnCode)
+		*pReturnCode = 0;
+	return pInterface;
+}
+
+// The library bound to the host's services through the recording surface
+// (fonts made and borders drawn on it by a scheme manager of its own), with
+// the dialog loaded from its resource file below the surface's root.
+class CPanelsBenchDialog
+{
+public:
+	CPanelsBenchDialog() : m_Surface(GuiSurface()), m_Schemes(&m_Surface, &GuiPanels())
+	{
+		if (!m_Files.FileSystem())
+		{
+			m_strProblem = m_Files.Problem();
+			return;
+		}
+		EngineClient().SetScreenSize(SCREEN_WIDE, SCREEN_TALL);
+		SetGuiFileSystem(m_Files.FileSystem());
+		g_pBenchSurface = &m_Surface;
+		g_pBenchSchemes = &m_Schemes;
+		g_pBenchFileSystem = m_Files.FileSystem();
+		const InterfaceFactory factory = &PanelsBenchFactory;
+		if (!qgui::BindInterfaces("CLIENT", &factory, 1))
+		{
+			m_strProblem = "the controls library did not bind the host's UI services";
+			return;
+		}
+		m_bBound = true;
+		GuiUiSystem().Start();
+		if (!std::filesystem::exists(std::string(CSurfaceFonts::FACE_DIRECTORY) + "DejaVuSans.ttf"))
+		{
+			m_strProblem = "no DejaVu Sans in " + std::string(CSurfaceFonts::FACE_DIRECTORY);
+			return;
+		}
+		const HScheme scheme = qgui::scheme()->LoadSchemeFromFile(SCHEME_FILE, "ClientScheme");
+		if (!scheme)
+		{
+			m_strProblem = "the scheme " + std::string(SCHEME_FILE) + " did not load";
+			return;
+		}
+		GuiPanels().SetSize(GuiRootPanel(), SCREEN_WIDE, SCREEN_TALL);
+		m_pDialog = std::make_unique<qgui::EditablePanel>(nullptr, DIALOG_NAME, scheme);
+		m_pDialog->SetParentHandle(qgui::surface()->GetRootPanel());
+		m_pDialog->SetBounds(0, 0, SCREEN_WIDE, SCREEN_TALL);
+		m_pDialog->LoadControlSettings(DIALOG_RESOURCE);
+		m_strProblem = ControlsProblem();
+		if (m_strProblem.empty())
+			m_strProblem = FrameProblem();
+	}
+	~CPanelsBenchDialog()
+	{
+		m_pDialog.reset();
+		if (m_bBound)
+		{
+			GuiUiSystem().Shutdown();
+			qgui::ReleaseInterfaces();
+			const InterfaceFactory own = GetOwnFactory();
+			GuiUiSystem().Init(&own, 1);
+		}
+		g_pBenchSurface = nullptr;
+		g_pBenchSchemes = nullptr;
+		g_pBenchFileSystem = nullptr;
+		SetGuiFileSystem(nullptr);
+	}
+	CPanelsBenchDialog(const CPanelsBenchDialog &) = delete;
+	CPanelsBenchDialog &operator=(const CPanelsBenchDialog &) = delete;
+
+	const std::string &Problem() const { return m_strProblem; }
+	const std::vector<SurfaceStep_t> &Steps() const { return m_Steps; }
+
+	// One frame of the UI system (posted messages, input, think, scheme,
+	// layout and paint of the root's tree) into the draw list; with
+	// bRelayout every control's layout is invalidated first.
+	const DrawFrame_t &RecordDialogFrame(bool bRelayout)
+	{
+		if (bRelayout)
+		{
+			m_pDialog->InvalidateLayout();
+			for (qgui::Panel *pControl : m_Controls)
+				pControl->InvalidateLayout();
+		}
+		return RecordFrame([] { GuiUiSystem().RunFrame(); });
+	}
+
+	// The dialog frame's surface calls made again from the list, into the draw list.
+	const DrawFrame_t &RecordReplayFrame()
+	{
+		return RecordFrame([this] { ReplaySurfaceSteps(m_Steps, GuiSurface()); });
+	}
+
+private:
+	template <class Draw>
+	static const DrawFrame_t &RecordFrame(Draw draw)
+	{
+		CDrawListRecorder &recorder = CDrawListRecorder::Get();
+		recorder.BeginFrame(0, SCREEN_WIDE, SCREEN_TALL);
+		DrawView_t view;
+		view.m_b2D = true;
+		view.m_nWidth = SCREEN_WIDE;
+		view.m_nHeight = SCREEN_TALL;
+		view.m_nClearFlags = DRAW_CLEAR_COLOUR;
+		recorder.BeginView(view);
+		draw();
+		recorder.EndView();
+		recorder.EndFrame();
+		return *recorder.Newest();
+	}
+
+	// The first control the resource file did not give the dialog as it names it; "" for none.
+	std::string ControlsProblem()
+	{
+		for (int i = 0; i < DIALOG_CONTROLS; ++i)
+		{
+			const std::string name = ControlName(i);
+			qgui::Panel *pControl = m_pDialog->FindChildByName(name.c_str());
+			const char *pszClass = i % 2 == 0 ? "Label" : "Button";
+			if (!pControl || std::strcmp(pControl->GetClassName(), pszClass) != 0)
+				return "the resource file " + std::string(DIALOG_RESOURCE) + " gave the dialog no " + pszClass +
+					   " \"" + name + "\"";
+			m_Controls.push_back(pControl);
+		}
+		return "";
+	}
+
+	// Runs the dialog's first frames (the scheme applied, the layout done),
+	// then records the surface calls of one more; "" when that frame draws at
+	// least a glyph a control.
+	std::string FrameProblem()
+	{
+		RecordDialogFrame(false);
+		RecordDialogFrame(false);
+		m_Surface.RecordInto(&m_Steps);
+		const DrawFrame_t &frame = RecordDialogFrame(false);
+		m_Surface.RecordInto(nullptr);
+		std::size_t nQuads = 0;
+		for (const DrawView_t &view : frame.m_Views)
+			for (const DrawItem_t &item : view.m_Items)
+				if (item.m_eKind == DRAW_ITEM_TEXT_2D)
+					nQuads += item.m_Vertices.size() / 6;
+		if (nQuads < static_cast<std::size_t>(DIALOG_CONTROLS))
+			return "the dialog's frame holds " + std::to_string(nQuads) + " glyph quads for " +
+				   std::to_string(DIALOG_CONTROLS) + " controls";
+		return "";
+	}
+
+	CPanelsBenchGameDir m_Files;
+	CStepRecordingSurface m_Surface;
+	CSchemeManager m_Schemes;
+	bool m_bBound = false;
+	std::unique_ptr<qgui::EditablePanel> m_pDialog;
+	std::vector<qgui::Panel *> m_Controls;
+	std::vector<SurfaceStep_t> m_Steps;
+	std::string m_strProblem;
+};
+
+// The dialog made once, by the first benchmark that asks.
+CPanelsBenchDialog &BenchDialog()
+{
+	static CPanelsBenchDialog s_Dialog;
+	return s_Dialog;
+}
+
+// The dialog, or null with the benchmark refused for its problem.
+CPanelsBenchDialog *ReadyDialog(benchmark::State &state)
+{
+	CPanelsBenchDialog &dialog = BenchDialog();
+	if (!dialog.Problem().empty())
+	{
+		state.SkipWithError(dialog.Problem().c_str());
+		return nullptr;
+	}
+	return &dialog;
+}
+
+// Seconds a frame of the replay took in this run, recorded only [0] and
+// drawn too [1]; 0 until it ran.
+double g_flReplaySecondsPerFrame[2] = {0.0, 0.0};
+
+// The frames frameOf() hands, timed: recorded only, or with bPainted also
+// drawn and read back by the painter. Gives a frame's seconds.
+template <class FrameOf>
+double RunFrames(benchmark::State &state, FrameOf frameOf, bool bPainted)
+{
+	CDrawListPainter &painter = CDrawListPainter::Get();
+	CRenderPicture picture;
+	std::string error;
+	const auto start = std::chrono::steady_clock::now();
+	for (auto _ : state)
+	{
+		const DrawFrame_t &frame = frameOf();
+		if (bPainted)
+			painter.Paint(frame, "", picture, error);
+		benchmark::DoNotOptimize(frame.m_Views.size());
+	}
+	const double flSecondsPerFrame = benchbareframe::SecondsPerFrame(state, start);
+	benchbareframe::SetFramesPerSecond(state);
+	return flSecondsPerFrame;
+}
+
+// The mean difference per channel of two pictures of the same size; 255 when their sizes differ.
+double PictureDifference(const CRenderPicture &a, const CRenderPicture &b)
+{
+	if (a.m_nWidth != b.m_nWidth || a.m_nHeight != b.m_nHeight || a.m_Pixels.size() != b.m_Pixels.size() ||
+		a.m_Pixels.empty())
+		return 255.0;
+	double flSum = 0.0;
+	for (std::size_t i = 0; i < a.m_Pixels.size(); ++i)
+		flSum += std::abs(static_cast<int>(a.m_Pixels[i]) - static_cast<int>(b.m_Pixels[i]));
+	return flSum / static_cast<double>(a.m_Pixels.size());
+}
+
+// The reference: the recorded surface calls made again, recorded only
+// (painted 0) or drawn and read back too (painted 1); refuses to run when the
+// painter draws no picture of the dialog or of the replay, or the two differ.
+void BM_PanelsDialogReplay(benchmark::State &state)
+{
+	CPanelsBenchDialog *pDialog = ReadyDialog(state);
+	if (!pDialog)
+		return;
+	const bool bPainted = state.range(0) != 0;
+	CDrawListPainter &painter = CDrawListPainter::Get();
+	CRenderPicture dialogPicture;
+	CRenderPicture replayPicture;
+	std::string error;
+	if (!painter.Paint(pDialog->RecordDialogFrame(false), "", dialogPicture, error) ||
+		!painter.Paint(pDialog->RecordReplayFrame(), "", replayPicture, error))
+	{
+		state.SkipWithError(("the painter drew no picture: " + error).c_str());
+		return;
+	}
+	const double flDifference = PictureDifference(dialogPicture, replayPicture);
+	if (flDifference > MOST_MEAN_DIFFERENCE)
+	{
+		state.SkipWithError(("the replay's picture is not the dialog's: they differ by " +
+							 std::to_string(flDifference) + " a channel on average")
+								.c_str());
+		return;
+	}
+	g_flReplaySecondsPerFrame[bPainted ? 1 : 0] = RunFrames(
+		state, [pDialog]() -> const DrawFrame_t & { return pDialog->RecordReplayFrame(); }, bPainted);
+	state.counters["differs_by"] = flDifference;
+	state.counters["calls"] = static_cast<double>(pDialog->Steps().size());
+}
+
+// The dialog's own frames, as it stands (relayout 0) or laid out again each
+// frame (relayout 1), recorded only (painted 0) or drawn and read back too
+// (painted 1); x_replay is the time over the replay's of the same kind.
+void BM_PanelsDialogFrame(benchmark::State &state)
+{
+	CPanelsBenchDialog *pDialog = ReadyDialog(state);
+	if (!pDialog)
+		return;
+	const bool bRelayout = state.range(0) != 0;
+	const bool bPainted = state.range(1) != 0;
+	const double flSeconds = RunFrames(
+		state, [pDialog, bRelayout]() -> const DrawFrame_t & { return pDialog->RecordDialogFrame(bRelayout); },
+		bPainted);
+	if (flSeconds > 0.0 && g_flReplaySecondsPerFrame[bPainted ? 1 : 0] > 0.0)
+		state.counters["x_replay"] = flSeconds / g_flReplaySecondsPerFrame[bPainted ? 1 : 0];
+}
+} // namespace benchpanels
+
+BENCHMARK(benchpanels::BM_PanelsDialogReplay)
+	->ArgName("painted")
+	->Arg(0)
+	->Arg(1)
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime();
+BENCHMARK(benchpanels::BM_PanelsDialogFrame)
+	->ArgNames({"relayout", "painted"})
+	->ArgsProduct({{0, 1}, {0, 1}})
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime();
