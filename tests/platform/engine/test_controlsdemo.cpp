@@ -6,6 +6,7 @@
 // tell the focus order, the commands it received and the title's alpha and
 // position over time; the layout it writes back holds every key of the file it
 // read; the picture shows the focused default button's border and the title.
+// Wrong uses of the commands print what is wrong and change nothing.
 #include "engine/render/rendercontext.h"
 #include "hostprocessfixture.h"
 #include "ostrum1/keyvalues/keyvalues.h"
@@ -115,6 +116,14 @@ std::string ReadFile(const std::filesystem::path &path)
 	std::ostringstream text;
 	text << file.rdbuf();
 	return text.str();
+}
+
+int CountOccurrences(const std::string &text, const std::string &part)
+{
+	int nCount = 0;
+	for (size_t nAt = text.find(part); nAt != std::string::npos; nAt = text.find(part, nAt + part.size()))
+		++nCount;
+	return nCount;
 }
 
 bool IsFocusCyan(const std::array<int, 4> &rgba)
@@ -337,5 +346,47 @@ TEST_F(ControlsDemoTest, ThePictureShowsTheFocusedDefaultButtonsBorderAndTheTitl
 		for (int x = DIALOG_X + TITLE_START_X; x < DIALOG_X + TITLE_END_X; ++x)
 			nLightLeft += IsLight(picture.Rgba(x, y)) ? 1 : 0;
 	EXPECT_EQ(nLightLeft, 0);
+}
+TEST(ControlsDemoCommandsTest, WrongUsesPrintWhatIsWrongAndTheRunGoesOn)
+{
+	testsupport::CRenderProbe probe(VANTIRA_GAME_DIR);
+	ASSERT_EQ(probe.Failure(), "");
+	const testsupport::StreamsResult result = probe.Run(
+		{"+map", "ui_demo", "+ui_testdialog", "resource/ui/controls_demo.res", "+sv_cheats", "1",
+		 "+ui_testdialog_save", "out.res", "+ui_testdialog_close", "+ui_testdialog", "nosuch.res", "+ui_testdialog",
+		 "resource/ui/controls_demo.res", "extra", "+ui_testdialog", "resource/ui/controls_demo.res", "nosuch.txt",
+		 "FadeIn", "+ui_testdialog", "resource/ui/controls_demo.res", "scripts/ui_demo_anims.txt", "NoSuchEvent",
+		 "+ui_testdialog_save", "../outside.res", "+ui_testdialog_close", "+ui_testdialog_close", "-ticks", "3"});
+	const std::string all = result.m_Output + result.m_Errors;
+	ASSERT_EQ(result.m_nExitCode, 0) << all;
+	EXPECT_EQ(all.find("ERROR: AddressSanitizer"), std::string::npos) << all;
+	EXPECT_EQ(all.find("runtime error"), std::string::npos) << all;
+	// In the order of the command line, and no line more often than here.
+	const std::vector<std::string> expected = {
+		"Can't use cheat \"ui_testdialog\" while sv_cheats is 0",
+		"ui_testdialog_save: no test dialog is open",
+		"ui_testdialog_close: no test dialog is open",
+		"ui_testdialog: cannot find nosuch.res",
+		"ui_testdialog FILE [SCRIPT EVENT]: a resource file, optionally an animation script and one of its events",
+		"ui_testdialog: cannot load the animation script nosuch.txt",
+		"ui_testdialog: scripts/ui_demo_anims.txt has no event \"NoSuchEvent\"",
+		"ui_testdialog_save: cannot write ../outside.res",
+		"ui_testdialog_close: closed",
+		"ui_testdialog_close: no test dialog is open"};
+	size_t nAt = 0;
+	for (const std::string &line : expected)
+	{
+		const size_t nFound = result.m_Output.find(line + "\n", nAt);
+		ASSERT_NE(nFound, std::string::npos) << line << "\n" << all;
+		EXPECT_EQ(CountOccurrences(result.m_Output, line + "\n"),
+				  static_cast<int>(std::count(expected.begin(), expected.end(), line)))
+			<< line;
+		nAt = nFound + line.size();
+	}
+	// The dialog opened twice (with the missing script and the unknown event),
+	// never from the missing file, and nothing was written.
+	EXPECT_EQ(CountOccurrences(result.m_Output, "ui_testdialog: opened panel"), 2) << all;
+	EXPECT_FALSE(std::filesystem::exists(probe.GameDir() / "out.res"));
+	EXPECT_FALSE(std::filesystem::exists(probe.GameDir().parent_path() / "outside.res"));
 }
 } // namespace controlsdemotest

@@ -142,8 +142,8 @@ void CloseUiTestDialog()
 }
 
 ConCommand ui_testdialog("ui_testdialog", OpenUiTestDialog,
-						 "ui_testdialog FILE [SCRIPT EVENT]: opens a dialog laid out by a resource file, printing every "
-						 "message it receives; with an animation script, plays one of its events on it",
+						 "ui_testdialog FILE [SCRIPT EVENT]: opens a dialog laid out by a resource file, printing "
+						 "every message it receives; with an animation script, plays one of its events on it",
 						 FCVAR_CHEAT);
 ConCommand ui_testdialog_save("ui_testdialog_save", SaveUiTestDialog,
 							  "ui_testdialog_save FILE: writes the test dialog's layout to a resource file",
