@@ -500,6 +500,13 @@ void Button::OnKeyCodePressed(KeyCode_t code)
 		input()->SetMouseCapture(0);
 }
 
+void Button::OnKeyCodeTyped(KeyCode_t code)
+{
+	if (m_bKeyPressPending && buttonimpl::IsButtonPressKey(code))
+		return;
+	Label::OnKeyCodeTyped(code);
+}
+
 void Button::OnKeyCodeReleased(KeyCode_t code)
 {
 	if (m_bKeyPressPending && buttonimpl::IsButtonPressKey(code))

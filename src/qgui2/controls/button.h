@@ -51,6 +51,10 @@ public:
 	void OnMouseDoublePressed(MouseCode_t code) override;
 	void OnMouseReleased(MouseCode_t code) override;
 	void OnKeyCodePressed(KeyCode_t code) override;
+	// Enter or Space typed while its press is under way on this button is the
+	// button's own: its release clicks, and the dialog does not press its
+	// default button for it as well.
+	void OnKeyCodeTyped(KeyCode_t code) override;
 	void OnKeyCodeReleased(KeyCode_t code) override;
 	void Paint() override;
 	void PerformLayout() override;

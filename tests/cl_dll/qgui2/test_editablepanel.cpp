@@ -7,6 +7,7 @@
 
 #include "controlsfixture.h"
 #include "engine/gui/guiservices.h"
+#include "engine/gui/inputservice.h"
 #include "interfaces/iqguisystem.h"
 #include "interfaces/qguikeycodes.h"
 #include "ostrum1/keyvalues/keyvalues.h"
@@ -419,5 +420,26 @@ TEST_F(EditablePanelTest, ADefaultButtonGoneBeforeItsMessageArrivesIsNotTaken)
 	EXPECT_EQ(m_pDialog->GetFocusNavGroup().GetDefaultButton(), 0u);
 	EXPECT_FALSE(qgui::IsLivePanel(pButton));
 	EXPECT_TRUE(qgui::IsLivePanel(m_pDialog.get()));
+}
+} // namespace editablepaneltest
+
+namespace editablepaneltest
+{
+TEST_F(EditablePanelTest, EnterOnTheFocusedDefaultButtonSendsItsCommandOnce)
+{
+	auto *pButton = new qgui::Button(m_pDialog.get(), "ok", "OK");
+	pButton->SetCommand("ok");
+	pButton->AddActionSignalTargetHandle(m_pHolder->GetPanelHandle());
+	pButton->SetAsDefaultButton(1);
+	RunFrame();
+	ASSERT_EQ(m_pDialog->GetFocusNavGroup().GetCurrentDefaultButton(), pButton->GetPanelHandle());
+	SetKeyFocus(pButton->GetPanelHandle());
+	GuiInput().InternalKeyCodePressed(KEY_ENTER);
+	GuiInput().InternalKeyCodeTyped(KEY_ENTER);
+	GuiInput().InternalKeyCodeReleased(KEY_ENTER);
+	RunFrame();
+	EXPECT_EQ(m_pHolder->MessagesNamed("Command").size(), 1u);
+	SetKeyFocus(0);
+	delete pButton;
 }
 } // namespace editablepaneltest
