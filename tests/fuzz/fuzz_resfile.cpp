@@ -1,6 +1,7 @@
 // Resource (".res") layout files: any bytes, read as a key-values tree and as
 // a file, must load into an editable panel (creating, updating and deleting
-// its controls), write back and be torn down without crashing, hanging,
+// its controls), write back and be torn down, leaving a control it does not
+// own able to go on, without crashing, hanging,
 // reading out of bounds or leaking, with the UI library bound to the host's
 // UI services as the client binds it.
 #include "fuzzgame.h"
@@ -20,6 +21,7 @@
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/buildgroup.h"
 #include "qgui2/controls/editablepanel.h"
+#include "qgui2/controls/panel.h"
 #include "qgui2/controls/safepanelref.h"
 #include "support/nullguisurface.h"
 
@@ -141,6 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	pDialog->SetBounds(0, 0, 640, 480);
 	// A control built by code, which every load must update and never delete.
 	const qgui::SafePanelRef own(new qgui::EditablePanel(pDialog, "Own"));
+	// A control the dialog does not delete, which outlives it.
+	const qgui::SafePanelRef survivor(new qgui::Panel(pDialog, "Survivor"));
+	survivor->SetAutoDelete(false);
 
 	KeyValues *pTree = new KeyValues("scripts/fuzz.res");
 	pTree->LoadFromBuffer("scripts/fuzz.res", text.c_str());
@@ -150,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	pTree->Destroy();
 	// The same bytes read by the build group itself.
 	pDialog->LoadControlSettings("scripts/fuzz.res");
-	if (!own)
+	if (!own || !survivor)
 		__builtin_trap();
 
 	KeyValues *pSettings = new KeyValues("settings");
@@ -160,6 +165,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	GuiUiSystem().RunFrame();
 
 	delete pDialog;
+	qgui::Panel *pSurvivor = survivor.Get();
+	if (!pSurvivor || pSurvivor->IsBuildModeActive())
+		__builtin_trap();
+	pSurvivor->HandleMousePressed(MOUSE_LEFT);
+	pSurvivor->PaintTree(true, true);
+	delete pSurvivor;
 	GuiUiSystem().RunFrame();
 	return 0;
 }

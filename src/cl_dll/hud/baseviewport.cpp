@@ -21,13 +21,22 @@ CBaseViewport::CBaseViewport() : qgui::EditablePanel(nullptr, "CBaseViewport"), 
 	gViewPortInterface = this;
 	// Loaded before the client mode's own schemes; applied once the viewport is
 	// whole (Start), so that the HUD's viewport takes its colours too.
+	HScheme clientScheme = 0;
 	if (IQGuiSchemeManager *pSchemes = qgui::scheme())
-		pSchemes->LoadSchemeFromFile(m_SchemeFile.c_str(), CLIENT_SCHEME_TAG);
+		clientScheme = pSchemes->LoadSchemeFromFile(m_SchemeFile.c_str(), CLIENT_SCHEME_TAG);
 
+	// The controller reads colour names against the viewport's scheme already.
 	m_pAnimationController = new qgui::AnimationController(this);
+	if (clientScheme)
+		m_pAnimationController->SetScheme(clientScheme);
+	LoadHudAnimations(false);
+}
+
+void CBaseViewport::LoadHudAnimations(bool bClearAll)
+{
 	IQFileSystem *pFiles = qgui::filesystem();
 	if (pFiles && pFiles->FileExists(HUD_ANIMATION_SCRIPT))
-		m_pAnimationController->LoadScriptFile(HUD_ANIMATION_SCRIPT);
+		m_pAnimationController->LoadScriptFile(HUD_ANIMATION_SCRIPT, bClearAll);
 }
 
 qgui::PanelMessageMap *CBaseViewport::GetMessageMap()
@@ -49,6 +58,10 @@ void CBaseViewport::ApplyClientScheme()
 		return;
 	const HScheme scheme = pSchemes->LoadSchemeFromFile(m_SchemeFile.c_str(), CLIENT_SCHEME_TAG);
 	SetScheme(scheme);
+	// Colour names in the script resolve against the controller's scheme, now
+	// the viewport's: the script is read again, what ran before is cancelled.
+	m_pAnimationController->SetScheme(scheme);
+	LoadHudAnimations(true);
 	if (IQGuiScheme *pScheme = pSchemes->GetIScheme(scheme))
 		ApplySchemeSettings(pScheme);
 }

@@ -62,8 +62,11 @@ private:
 	// The HUD's animation events, loaded when the game has the file.
 	static constexpr const char *HUD_ANIMATION_SCRIPT = "scripts/HudAnimations.txt";
 
-	// Loads (once) the viewport's scheme, makes it the viewport's own and applies it.
+	// Loads (once) the viewport's scheme, makes it the viewport's own and the
+	// animation controller's, reads the HUD animations again and applies it.
 	void ApplyClientScheme();
+	// Reads the HUD's animation script into the controller when the game has it.
+	void LoadHudAnimations(bool bClearAll);
 
 	std::vector<IViewPortPanel *> m_Panels;
 	std::vector<std::string> m_DefaultPanels;

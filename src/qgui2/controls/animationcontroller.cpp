@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <utility>
 
 namespace qgui
 {
@@ -178,7 +179,7 @@ PanelAnimationMap *AnimationController::GetAnimMap()
 bool AnimationController::LoadScriptFile(const char *pszFileName, bool bClearAll)
 {
 	const std::string fileName = pszFileName ? pszFileName : "";
-	m_ScriptFile = animscript::AddSymbol(fileName.c_str());
+	m_ScriptFileName = fileName;
 	m_Events.clear();
 	if (bClearAll)
 		CancelAllAnimations();
@@ -200,9 +201,9 @@ bool AnimationController::LoadScriptFile(const char *pszFileName, bool bClearAll
 
 bool AnimationController::ReloadScriptFile()
 {
-	if (m_ScriptFile == UTL_INVAL_SYMBOL)
+	if (!m_ScriptFileName)
 		return false;
-	const std::string fileName = animscript::SymbolText(m_ScriptFile);
+	const std::string fileName = *m_ScriptFileName;
 	return LoadScriptFile(fileName.c_str(), false);
 }
 
@@ -439,10 +440,9 @@ bool AnimationController::StartAnimationSequence(const char *pszSequenceName)
 		return false;
 
 	RemoveEventItems(name);
-	// Running a command can start another event, which may reload the script:
-	// the commands are run from a copy.
-	const std::vector<ScriptCommand_t> commands = found->m_Commands;
-	for (const ScriptCommand_t &command : commands)
+	// Running a command only appends to the running and waiting lists, so the
+	// event stays where it is meanwhile.
+	for (const ScriptCommand_t &command : found->m_Commands)
 		RunCommand(name, command);
 	return true;
 }
@@ -452,7 +452,8 @@ void AnimationController::RunCommand(UtlSymId_t event, const ScriptCommand_t &co
 	if (command.m_nType == SCRIPT_ANIMATE)
 	{
 		Panel *pPanel = FindAnimatedPanel(command.m_Name, true);
-		if (!pPanel)
+		// A name the full symbol table could not keep names no variable.
+		if (!pPanel || command.m_Variable == UTL_INVAL_SYMBOL)
 			return;
 		RunningAnimation_t animation;
 		animation.m_Panel.Set(pPanel);
@@ -464,7 +465,7 @@ void AnimationController::RunCommand(UtlSymId_t event, const ScriptCommand_t &co
 		animation.m_flStartTime = m_flCurrentTime + command.m_flStartTime;
 		animation.m_flEndTime = animation.m_flStartTime + command.m_flDuration;
 		animation.m_Alignment = command.m_Alignment;
-		m_Animations.push_back(animation);
+		AppendAnimation(animation);
 		return;
 	}
 	WaitingMessage_t message;
@@ -479,8 +480,24 @@ void AnimationController::RunCommand(UtlSymId_t event, const ScriptCommand_t &co
 
 void AnimationController::RemoveEventItems(UtlSymId_t event)
 {
-	std::erase_if(m_WaitingMessages, [event](const WaitingMessage_t &message) { return message.m_Event == event; });
+	if (event == UTL_INVAL_SYMBOL)
+		return;
+	// Within a pass over the waiting messages their indexes must stay: they are
+	// only marked then.
+	for (WaitingMessage_t &message : m_WaitingMessages)
+	{
+		if (message.m_Event == event)
+			message.m_bDone = true;
+	}
+	if (m_nWaitingPassDepth == 0)
+		std::erase_if(m_WaitingMessages, [](const WaitingMessage_t &message) { return message.m_bDone; });
 	std::erase_if(m_Animations, [event](const RunningAnimation_t &animation) { return animation.m_Event == event; });
+}
+
+void AnimationController::AppendAnimation(RunningAnimation_t animation)
+{
+	animation.m_nSerial = ++m_nNextAnimationSerial;
+	m_Animations.push_back(std::move(animation));
 }
 
 void AnimationController::UpdateAnimations(float flCurrentTime)
@@ -504,20 +521,24 @@ void AnimationController::CancelAllAnimations()
 
 void AnimationController::UpdateWaitingMessages(bool bRunToCompletion)
 {
+	// A due message is marked done and run; the scan goes on after it, as every
+	// message before it was not due and stays so at this time, and what running
+	// it adds comes at the end. Done messages are dropped in one go once the
+	// outermost pass ends, so that indexes hold while messages run.
 	std::vector<UtlSymId_t> eventsRun;
-	std::size_t i = 0;
-	while (i < m_WaitingMessages.size())
+	++m_nWaitingPassDepth;
+	for (std::size_t i = 0; i < m_WaitingMessages.size(); ++i)
 	{
-		if (!bRunToCompletion && m_WaitingMessages[i].m_flTime > m_flCurrentTime)
-		{
-			++i;
+		if (m_WaitingMessages[i].m_bDone)
 			continue;
-		}
+		if (!bRunToCompletion && m_WaitingMessages[i].m_flTime > m_flCurrentTime)
+			continue;
+		m_WaitingMessages[i].m_bDone = true;
 		const WaitingMessage_t message = m_WaitingMessages[i];
-		m_WaitingMessages.erase(m_WaitingMessages.begin() + static_cast<std::ptrdiff_t>(i));
 		RunWaitingMessage(message, eventsRun);
-		i = 0;
 	}
+	if (--m_nWaitingPassDepth == 0)
+		std::erase_if(m_WaitingMessages, [](const WaitingMessage_t &message) { return message.m_bDone; });
 }
 
 void AnimationController::RunWaitingMessage(const WaitingMessage_t &message, std::vector<UtlSymId_t> &eventsRun)
@@ -525,6 +546,8 @@ void AnimationController::RunWaitingMessage(const WaitingMessage_t &message, std
 	switch (message.m_nType)
 	{
 	case SCRIPT_RUN_EVENT:
+		if (message.m_Name == UTL_INVAL_SYMBOL)
+			return;
 		if (std::find(eventsRun.begin(), eventsRun.end(), message.m_Name) != eventsRun.end())
 			return;
 		eventsRun.push_back(message.m_Name);
@@ -539,7 +562,8 @@ void AnimationController::RunWaitingMessage(const WaitingMessage_t &message, std
 		if (!pPanel)
 			return;
 		const auto found = std::find_if(m_Animations.begin(), m_Animations.end(), [&](const RunningAnimation_t &anim) {
-			return anim.m_Panel == pPanel && anim.m_Variable == message.m_Variable && anim.m_Event != message.m_Event;
+			return !anim.m_bDone && anim.m_Panel == pPanel && anim.m_Variable == message.m_Variable &&
+				   anim.m_Event != message.m_Event;
 		});
 		if (found != m_Animations.end())
 			m_Animations.erase(found);
@@ -560,7 +584,7 @@ void AnimationController::RunWaitingMessage(const WaitingMessage_t &message, std
 	case SCRIPT_SET_STRING:
 	{
 		Panel *pPanel = FindAnimatedPanel(message.m_Name, message.m_nType == SCRIPT_SET_FONT);
-		if (!pPanel)
+		if (!pPanel || message.m_Variable == UTL_INVAL_SYMBOL || message.m_Value == UTL_INVAL_SYMBOL)
 			return;
 		const char *pszVariable = animscript::SymbolText(message.m_Variable);
 		KeyValues *pData = new KeyValues(pszVariable);
@@ -576,39 +600,56 @@ void AnimationController::RunWaitingMessage(const WaitingMessage_t &message, std
 
 void AnimationController::UpdateRunningAnimations(bool bRunToCompletion)
 {
+	// Finished animations are marked in the pass and dropped together after it,
+	// so the order (a later animation writes last) holds. Asking or telling the
+	// panel a value may start or stop animations: the current one is then found
+	// again by its serial number.
 	std::size_t i = 0;
 	while (i < m_Animations.size())
 	{
-		if (!bRunToCompletion && m_Animations[i].m_flStartTime > m_flCurrentTime)
+		if (m_Animations[i].m_bDone || (!bRunToCompletion && m_Animations[i].m_flStartTime > m_flCurrentTime))
 		{
 			++i;
 			continue;
 		}
+		const std::uint64_t nSerial = m_Animations[i].m_nSerial;
 		Panel *pPanel = m_Animations[i].m_Panel.Get();
-		if (!pPanel)
-		{
-			m_Animations.erase(m_Animations.begin() + static_cast<std::ptrdiff_t>(i));
-			continue;
-		}
-		if (!m_Animations[i].m_bStarted && !bRunToCompletion)
+		if (pPanel && !m_Animations[i].m_bStarted && !bRunToCompletion)
 		{
 			const AnimValue_t startValue = GetValue(m_Animations[i], pPanel);
-			// Asking the panel may have changed the list.
-			if (i >= m_Animations.size())
-				return;
+			if (!FindAnimationAgain(nSerial, i))
+				continue;
 			m_Animations[i].m_StartValue = startValue;
 			m_Animations[i].m_bStarted = true;
+			pPanel = m_Animations[i].m_Panel.Get();
+		}
+		if (!pPanel)
+		{
+			m_Animations[i].m_bDone = true;
+			++i;
+			continue;
 		}
 		const RunningAnimation_t animation = m_Animations[i];
 		const bool bFinished = bRunToCompletion || m_flCurrentTime >= animation.m_flEndTime;
 		SetValue(animation, pPanel, bFinished ? animation.m_EndValue : GetInterpolatedValue(animation));
-		if (i >= m_Animations.size())
-			return;
+		if (!FindAnimationAgain(nSerial, i))
+			continue;
 		if (bFinished)
-			m_Animations.erase(m_Animations.begin() + static_cast<std::ptrdiff_t>(i));
-		else
-			++i;
+			m_Animations[i].m_bDone = true;
+		++i;
 	}
+	std::erase_if(m_Animations, [](const RunningAnimation_t &animation) { return animation.m_bDone; });
+}
+
+bool AnimationController::FindAnimationAgain(std::uint64_t nSerial, std::size_t &nIndex) const
+{
+	if (nIndex < m_Animations.size() && m_Animations[nIndex].m_nSerial == nSerial)
+		return true;
+	const auto found = std::lower_bound(
+		m_Animations.begin(), m_Animations.end(), nSerial,
+		[](const RunningAnimation_t &animation, std::uint64_t nWanted) { return animation.m_nSerial < nWanted; });
+	nIndex = static_cast<std::size_t>(found - m_Animations.begin());
+	return found != m_Animations.end() && found->m_nSerial == nSerial;
 }
 
 AnimationController::AnimValue_t AnimationController::GetInterpolatedValue(const RunningAnimation_t &animation) const
@@ -646,8 +687,11 @@ AnimationController::AnimValue_t AnimationController::GetInterpolatedValue(const
 
 Panel *AnimationController::FindAnimatedPanel(UtlSymId_t name, bool bRecurseDown)
 {
+	// A name the full symbol table could not keep names no panel.
 	Panel *pParent = GetParent();
-	return pParent ? pParent->FindChildByName(animscript::SymbolText(name), bRecurseDown) : nullptr;
+	if (!pParent || name == UTL_INVAL_SYMBOL)
+		return nullptr;
+	return pParent->FindChildByName(animscript::SymbolText(name), bRecurseDown);
 }
 
 void AnimationController::GetRelativeOffset(const Alignment_t &alignment, bool bXAxis, int &offset)
@@ -812,8 +856,10 @@ void AnimationController::AppendDirectAnimation(Panel *pPanel, const char *pszVa
 												float flStartDelay, float flDuration, Interpolator_t interpolator)
 {
 	const UtlSymId_t variable = animscript::AddSymbol(pszVariable);
+	if (variable == UTL_INVAL_SYMBOL)
+		return;
 	const auto found = std::find_if(m_Animations.begin(), m_Animations.end(), [&](const RunningAnimation_t &anim) {
-		return anim.m_Panel == pPanel && anim.m_Variable == variable;
+		return !anim.m_bDone && anim.m_Panel == pPanel && anim.m_Variable == variable;
 	});
 	if (found != m_Animations.end())
 		m_Animations.erase(found);
@@ -826,7 +872,7 @@ void AnimationController::AppendDirectAnimation(Panel *pPanel, const char *pszVa
 	animation.m_nInterpolator = interpolator;
 	animation.m_flStartTime = m_flCurrentTime + flStartDelay;
 	animation.m_flEndTime = animation.m_flStartTime + flDuration;
-	m_Animations.push_back(animation);
+	AppendAnimation(animation);
 }
 
 float AnimationController::GetAnimationSequenceLength(const char *pszSequenceName)

@@ -13,6 +13,9 @@
 #include "qgui2/controls/panel.h"
 #include "qgui2/controls/safepanelref.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace qgui
@@ -135,6 +138,10 @@ private:
 		float m_flStartTime = 0.0f;
 		float m_flEndTime = 0.0f;
 		Alignment_t m_Alignment;
+		// Rises with every animation added, so the list is in serial order.
+		std::uint64_t m_nSerial = 0;
+		// Finished or withdrawn within a pass; dropped when the pass ends.
+		bool m_bDone = false;
 	};
 
 	// A non-animate command waiting for its time.
@@ -146,6 +153,8 @@ private:
 		UtlSymId_t m_Variable = UTL_INVAL_SYMBOL;
 		UtlSymId_t m_Value = UTL_INVAL_SYMBOL;
 		float m_flTime = 0.0f;
+		// Run or withdrawn; dropped when the outermost pass over the messages ends.
+		bool m_bDone = false;
 	};
 
 	bool ParseScriptText(const char *pszText);
@@ -164,6 +173,11 @@ private:
 	void UpdateWaitingMessages(bool bRunToCompletion);
 	void RunWaitingMessage(const WaitingMessage_t &message, std::vector<UtlSymId_t> &eventsRun);
 	void UpdateRunningAnimations(bool bRunToCompletion);
+	// After the panel was asked or told a value (it may have started or stopped
+	// animations): nIndex becomes the animation's index again, or that of the
+	// next animation when it was removed; true when it is still there.
+	bool FindAnimationAgain(std::uint64_t nSerial, std::size_t &nIndex) const;
+	void AppendAnimation(RunningAnimation_t animation);
 	void AppendDirectAnimation(Panel *pPanel, const char *pszVariable, const AnimValue_t &target, float flStartDelay,
 							   float flDuration, Interpolator_t interpolator);
 
@@ -179,6 +193,10 @@ private:
 	std::vector<ScriptEvent_t> m_Events;
 	std::vector<RunningAnimation_t> m_Animations;
 	std::vector<WaitingMessage_t> m_WaitingMessages;
+	std::uint64_t m_nNextAnimationSerial = 0;
+	// Passes over the waiting messages in progress (a panel may update the
+	// controller from within one).
+	int m_nWaitingPassDepth = 0;
 	UtlSymId_t m_PositionSymbol = UTL_INVAL_SYMBOL;
 	UtlSymId_t m_SizeSymbol = UTL_INVAL_SYMBOL;
 	UtlSymId_t m_FgColorSymbol = UTL_INVAL_SYMBOL;
@@ -187,7 +205,8 @@ private:
 	UtlSymId_t m_YPosSymbol = UTL_INVAL_SYMBOL;
 	UtlSymId_t m_WideSymbol = UTL_INVAL_SYMBOL;
 	UtlSymId_t m_TallSymbol = UTL_INVAL_SYMBOL;
-	UtlSymId_t m_ScriptFile = UTL_INVAL_SYMBOL;
+	// Kept as written: file names may differ only in case.
+	std::optional<std::string> m_ScriptFileName;
 	// The screen size of the parse in progress.
 	int m_nParseScreenWide = 0;
 	int m_nParseScreenTall = 0;

@@ -11,11 +11,15 @@
 #include "qgui2/controls/editablepanel.h"
 #include "qgui2/controls/label.h"
 #include "qgui2/controls/panel.h"
+#include "qstdlib/keyvaluessystem.h"
 #include "qstdlib/strtools.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace qgui
 {
@@ -45,6 +49,15 @@ void ReplaceOwnedString(char *&pszOwned, const char *pszText)
 	pszOwned = pszCopy;
 }
 
+// The name folded the way Q_stricmp compares it.
+std::string FoldedControlName(const char *pszName)
+{
+	std::string strFolded = pszName ? pszName : "";
+	for (char &c : strFolded)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return strFolded;
+}
+
 bool IsShiftDown()
 {
 	return input()->IsKeyDown(KEY_LEFT_SHIFT) || input()->IsKeyDown(KEY_RIGHT_SHIFT);
@@ -63,6 +76,14 @@ BuildGroup::BuildGroup(Panel *pParentPanel, Panel *pContextPanel) : m_pParentPan
 
 BuildGroup::~BuildGroup()
 {
+	// Controls that outlive the group (not auto-deleted by its panel) must not
+	// reach it any more.
+	for (const SafePanelRef &control : m_Controls)
+	{
+		Panel *pPanel = control.Get();
+		if (pPanel && pPanel->IsInBuildGroup(this))
+			pPanel->SetBuildGroup(nullptr);
+	}
 	if (Panel *pDialog = m_EditorDialog.Get())
 		delete pDialog;
 	delete[] m_pszResourceName;
@@ -192,23 +213,25 @@ void BuildGroup::LoadControlSettings(const char *pszResourceName, const char *ps
 
 void BuildGroup::RemoveDeletableControls(int nFirstEntry)
 {
-	for (int i = nFirstEntry; i < m_Controls.Count();)
+	// One pass: the kept entries move down over the dropped ones.
+	int nKept = nFirstEntry < m_Controls.Count() ? nFirstEntry : m_Controls.Count();
+	for (int i = nKept; i < m_Controls.Count(); ++i)
 	{
 		Panel *pPanel = m_Controls[i].Get();
 		if (!pPanel)
-		{
-			m_Controls.Remove(i);
 			continue;
-		}
 		if (pPanel->IsBuildModeDeletable() && pPanel != m_pParentPanel && pPanel != m_pContextPanel)
 		{
 			// Its children may be registered further on: their entries then read null.
-			m_Controls.Remove(i);
 			delete pPanel;
 			continue;
 		}
-		++i;
+		if (nKept != i)
+			m_Controls[nKept] = m_Controls[i];
+		++nKept;
 	}
+	while (m_Controls.Count() > nKept)
+		m_Controls.Remove(m_Controls.Count() - 1);
 	m_ActiveControl = m_pContextPanel;
 	if (m_pContextPanel)
 	{
@@ -226,6 +249,7 @@ bool BuildGroup::SaveControlSettings()
 	const bool bSaved = pResourceData->SaveToFile(filesystem(), m_pszResourceName, m_pszPathId);
 	if (!bSaved)
 	{
+		// The warning stands in for the message box the editor shows once that control exists.
 		Warning("BuildMode - Error saving file: Error: Could not save changes.  File is most likely read "
 				"only.\n");
 	}
@@ -233,32 +257,81 @@ bool BuildGroup::SaveControlSettings()
 	return bSaved;
 }
 
+void BuildGroup::ForgetGoneControls()
+{
+	int nKept = 0;
+	for (int i = 0; i < m_Controls.Count(); ++i)
+	{
+		if (!m_Controls[i].Get())
+			continue;
+		if (nKept != i)
+			m_Controls[nKept] = m_Controls[i];
+		++nKept;
+	}
+	while (m_Controls.Count() > nKept)
+		m_Controls.Remove(m_Controls.Count() - 1);
+}
+
 void BuildGroup::ApplySettings(KeyValues *pResourceData)
 {
 	if (!pResourceData)
 		return;
+	ForgetGoneControls();
+	// Each section goes to the first registered control of its name (letter case
+	// ignored). The entries of every folded name are kept in registration order;
+	// an entry whose panel went or was renamed since is dropped when met.
+	std::unordered_map<std::string, std::set<int>> entriesByName;
+	int nIndexed = 0;
+	auto indexNewEntries = [&] {
+		if (m_Controls.Count() < nIndexed)
+		{
+			// Entries went behind the call's back: the positions are read afresh.
+			ForgetGoneControls();
+			entriesByName.clear();
+			nIndexed = 0;
+		}
+		for (; nIndexed < m_Controls.Count(); ++nIndexed)
+		{
+			if (Panel *pPanel = m_Controls[nIndexed].Get())
+				entriesByName[buildgroupfiles::FoldedControlName(pPanel->GetName())].insert(nIndexed);
+		}
+	};
 	for (KeyValues *pSection = pResourceData->GetFirstBlock(); pSection; pSection = pSection->GetNextBlock())
 	{
-		const char *pszSectionName = pSection->GetName();
-		bool bApplied = false;
-		for (int i = 0; i < m_Controls.Count();)
+		indexNewEntries();
+		const std::string strName = buildgroupfiles::FoldedControlName(pSection->GetName());
+		Panel *pTarget = nullptr;
+		int nTargetEntry = -1;
+		if (auto found = entriesByName.find(strName); found != entriesByName.end())
 		{
-			Panel *pPanel = m_Controls[i].Get();
-			if (!pPanel)
+			std::set<int> &entries = found->second;
+			while (!entries.empty() && !pTarget)
 			{
-				m_Controls.Remove(i);
-				continue;
+				const int nEntry = *entries.begin();
+				Panel *pPanel = nEntry < m_Controls.Count() ? m_Controls[nEntry].Get() : nullptr;
+				if (pPanel && buildgroupfiles::FoldedControlName(pPanel->GetName()) == strName)
+				{
+					pTarget = pPanel;
+					nTargetEntry = nEntry;
+				}
+				else
+					entries.erase(entries.begin());
 			}
-			if (!Q_stricmp(pPanel->GetName(), pszSectionName))
-			{
-				pPanel->ApplySettings(pSection);
-				bApplied = true;
-				break;
-			}
-			++i;
 		}
-		if (!bApplied)
+		if (!pTarget)
+		{
 			NewControl(pSection, 0, 0);
+			continue;
+		}
+		const SafePanelRef target(pTarget);
+		pTarget->ApplySettings(pSection);
+		// A "fieldName" may have renamed it: later sections find it by the new name.
+		if (Panel *pRenamed = target.Get(); pRenamed && nTargetEntry < m_Controls.Count())
+		{
+			const std::string strNewName = buildgroupfiles::FoldedControlName(pRenamed->GetName());
+			if (strNewName != strName)
+				entriesByName[strNewName].insert(nTargetEntry);
+		}
 	}
 }
 
@@ -276,7 +349,13 @@ void BuildGroup::GetSettings(KeyValues *pResourceData)
 		const char *pszName = pPanel->GetName();
 		if (!pszName || !pszName[0] || !Q_stricmp(pszName, "BuildDialog"))
 			continue;
-		pPanel->GetSettings(pResourceData->FindKey(pszName, true));
+		// The section is a direct child of exactly that name: a name holding '/'
+		// is no path.
+		const HKeySymbol symbol = KeyValuesSystem()->GetSymbolForString(pszName, true);
+		KeyValues *pSection = symbol != INVALID_KEY_SYMBOL ? pResourceData->FindChildBySymbol(symbol) : nullptr;
+		if (!pSection)
+			pSection = pResourceData->AppendChild(pszName);
+		pPanel->GetSettings(pSection);
 	}
 }
 
@@ -293,13 +372,7 @@ void BuildGroup::RemoveSelectedControls()
 		}
 		++i;
 	}
-	for (int i = 0; i < m_Controls.Count();)
-	{
-		if (!m_Controls[i].Get())
-			m_Controls.Remove(i);
-		else
-			++i;
-	}
+	ForgetGoneControls();
 	m_ActiveControl = m_pContextPanel;
 	if (m_pContextPanel)
 	{
@@ -657,8 +730,10 @@ void BuildGroup::LoadThroughParent(const char *pszResourceName, const char *pszP
 
 void BuildGroup::ReloadControlSettings()
 {
+	// The editor dialog may be the caller (its revert handler on the stack): it
+	// goes at the end of the frame, the safer form of deleting it here.
 	if (Panel *pDialog = m_EditorDialog.Get())
-		delete pDialog;
+		pDialog->MarkForDeletion();
 	m_EditorDialog = nullptr;
 	RemoveDeletableControls(1);
 	if (m_pszResourceName)

@@ -3,7 +3,8 @@
 // it names that do not exist yet and handing each its section; it writes the
 // controls' settings back; and it is the run-time layout editor (build mode),
 // to which the group's panels route their input and paint overlays while it
-// is enabled.
+// is enabled. When the group goes, every control still pointing at it is
+// told to forget it.
 #pragma once
 
 #include "interfaces/iqguiinput.h"
@@ -22,13 +23,13 @@ namespace qgui
 class Label;
 class Panel;
 
-class BuildGroup
+class BuildGroup final
 {
 public:
 	// The parent panel owns the group and parents the controls it creates; the
 	// context panel answers its requests and carries the rulers.
 	BuildGroup(Panel *pParentPanel, Panel *pContextPanel);
-	virtual ~BuildGroup();
+	~BuildGroup();
 	BuildGroup(const BuildGroup &) = delete;
 	BuildGroup &operator=(const BuildGroup &) = delete;
 
@@ -84,6 +85,8 @@ private:
 	// Deletes the build-mode deletable controls from that entry on (never the
 	// parent or context panel) and forgets the entries of deleted panels.
 	void RemoveDeletableControls(int nFirstEntry);
+	// Drops the entries of panels that are gone, keeping the order of the rest.
+	void ForgetGoneControls();
 	void SnapToGrid(Panel *pPanel);
 	bool IsRulerNumber(Panel *pPanel);
 	Label *GetRulerNumber(int index);

@@ -12,7 +12,9 @@
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace qgui
@@ -124,16 +126,18 @@ void EditablePanel::OnSizeChanged(int newWide, int newTall)
 	Panel::OnSizeChanged(newWide, newTall);
 	InvalidateLayout(false, false);
 
-	const int dx = newWide - m_nLastWide;
-	const int dy = newTall - m_nLastTall;
+	// Worked out wide: sizes and offsets near the ends of int must not wrap.
+	const std::int64_t dx = std::int64_t{newWide} - m_nLastWide;
+	const std::int64_t dy = std::int64_t{newTall} - m_nLastTall;
 	const int count = GetChildCount();
 	for (int i = 0; i < count; ++i)
 	{
 		Panel *pChild = GetChild(i);
 		if (!pChild)
 			continue;
-		int x = 0, y = 0, wide = 0, tall = 0;
-		pChild->GetBounds(x, y, wide, tall);
+		int nX = 0, nY = 0, nWide = 0, nTall = 0;
+		pChild->GetBounds(nX, nY, nWide, nTall);
+		std::int64_t x = nX, y = nY, wide = nWide, tall = nTall;
 		const int corner = pChild->GetPinCorner();
 		const int resize = pChild->GetAutoResize();
 		if (corner == PIN_TOPRIGHT || corner == PIN_BOTTOMRIGHT)
@@ -144,10 +148,16 @@ void EditablePanel::OnSizeChanged(int newWide, int newTall)
 			wide += dx;
 		if (resize == AUTORESIZE_DOWN || resize == AUTORESIZE_DOWNANDRIGHT)
 			tall += dy;
-		// A child that would stick out of the panel keeps its place.
-		if (newWide >= x + wide && newTall >= y + tall)
+		// A child that would stick out of the panel, or whose bounds no int
+		// holds, keeps its place.
+		const auto fitsInt = [](std::int64_t value) {
+			return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+		};
+		if (newWide >= x + wide && newTall >= y + tall && fitsInt(x) && fitsInt(y) && fitsInt(wide) &&
+			fitsInt(tall))
 		{
-			pChild->SetBounds(x, y, wide, tall);
+			pChild->SetBounds(static_cast<int>(x), static_cast<int>(y), static_cast<int>(wide),
+							  static_cast<int>(tall));
 			pChild->InvalidateLayout(false, false);
 		}
 	}

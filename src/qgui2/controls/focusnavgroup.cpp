@@ -9,13 +9,16 @@
 #include "qgui2/controls/inertservices.h"
 #include "qgui2/controls/panel.h"
 
+#include <cstdint>
+
 namespace qgui
 {
 namespace focusnav
 {
 // How deep focus searches handed from a group to its parent's group may nest,
-// one count per direction: a chain of nested groups stops handing the search
-// on at this depth and wraps within its own children instead.
+// one count per direction, so that it bounds Shift+Tab as well as Tab: a chain
+// of nested groups stops handing the search on at this depth and wraps within
+// its own children instead.
 constexpr int MAX_HANDOVER_DEPTH = 14;
 int g_nNextSearchDepth = 0;
 int g_nPrevSearchDepth = 0;
@@ -33,9 +36,11 @@ private:
 	int &m_nDepth;
 };
 
-// No search passes a higher tab position than this.
+// A forward search takes no next-higher position at or above this one; a child
+// at exactly the position searched for is still taken, however high.
 constexpr int NEXT_SEARCH_CEILING = 999999;
-// Where a backward search starts when it wraps: below every tab position.
+// Where a backward search starts when it wraps: above every tab position a
+// dialog uses, so that the highest below it is found.
 constexpr int PREV_WRAP_START = 9999999;
 
 int TabPositionOf(HPanel panel)
@@ -55,7 +60,7 @@ bool IsNavigable(HPanel panel, int &position)
 
 // The child at exactly the target position, else the one at the lowest
 // position above it; the earliest in child order wins among equals.
-HPanel FindNextChild(HPanel main, int target)
+HPanel FindNextChild(HPanel main, std::int64_t target)
 {
 	HPanel candidate = 0;
 	int best = NEXT_SEARCH_CEILING;
@@ -79,7 +84,7 @@ HPanel FindNextChild(HPanel main, int target)
 
 // The child at exactly the target position, else the one at the highest
 // position below it and above 0; the earliest in child order wins among equals.
-HPanel FindPrevChild(HPanel main, int target)
+HPanel FindPrevChild(HPanel main, std::int64_t target)
 {
 	HPanel candidate = 0;
 	int best = 0;
@@ -166,7 +171,8 @@ bool FocusNavGroup::RequestFocusPrev(HPanel panel)
 	const focusnav::CSearchDepthScope depth(focusnav::g_nPrevSearchDepth);
 	m_hCurrentFocus = 0;
 	const HPanel main = m_pMainPanel->GetPanelHandle();
-	const int target = focusnav::TabPositionOf(panel) - 1;
+	// Wide enough for the neighbour of any position, INT_MIN included.
+	const std::int64_t target = std::int64_t{focusnav::TabPositionOf(panel)} - 1;
 	HPanel found = target > 0 ? focusnav::FindPrevChild(main, target) : 0;
 	if (found == 0)
 	{
@@ -189,7 +195,8 @@ bool FocusNavGroup::RequestFocusNext(HPanel panel)
 	const focusnav::CSearchDepthScope depth(focusnav::g_nNextSearchDepth);
 	m_hCurrentFocus = 0;
 	const HPanel main = m_pMainPanel->GetPanelHandle();
-	const int start = panel ? focusnav::TabPositionOf(panel) : 0;
+	// Wide enough for the neighbour of any position, INT_MAX included.
+	const std::int64_t start = panel ? focusnav::TabPositionOf(panel) : 0;
 	HPanel found = focusnav::FindNextChild(main, start + 1);
 	if (found == 0)
 	{

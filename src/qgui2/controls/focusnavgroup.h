@@ -10,11 +10,11 @@ namespace qgui
 {
 class Panel;
 
-class FocusNavGroup
+class FocusNavGroup final
 {
 public:
 	explicit FocusNavGroup(Panel *pMainPanel);
-	virtual ~FocusNavGroup() = default;
+	~FocusNavGroup() = default;
 	FocusNavGroup(const FocusNavGroup &) = delete;
 	FocusNavGroup &operator=(const FocusNavGroup &) = delete;
 

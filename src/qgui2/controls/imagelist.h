@@ -22,7 +22,8 @@ public:
 	// The new image's index.
 	int AddImage(IImage *pImage);
 	// Grows the list with empty entries up to the index, then stores the image
-	// there; whatever was there before is not freed.
+	// there; whatever was there before is not freed. A negative index is
+	// ignored.
 	void SetImageAtIndex(int index, IImage *pImage);
 	// Including the blank image at index 0.
 	int GetImageCount();

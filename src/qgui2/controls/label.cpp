@@ -158,7 +158,6 @@ void Label::GetText(wchar_t *pwszBuffer, int nBufferSizeBytes)
 	if (!pwszBuffer || nChars <= 0)
 		return;
 	m_pTextImage->GetText(pwszBuffer, nBufferSizeBytes);
-	pwszBuffer[nChars - 1] = L'\0';
 }
 
 void Label::GetText(char *pszBuffer, int nBufferSize)
@@ -261,6 +260,8 @@ int Label::AddImage(IImage *pImage, int preOffset)
 
 void Label::SetImageAtIndex(int index, IImage *pImage, int preOffset)
 {
+	if (index < 0)
+		return;
 	EnsureImageCapacity(index);
 	LabelImageSlot_t &slot = m_ImageSlots[index];
 	const std::int16_t nOffset = static_cast<std::int16_t>(preOffset);
@@ -300,6 +301,8 @@ void Label::ClearImages()
 
 void Label::SetImageBounds(int index, int x, int width)
 {
+	if (index < 0)
+		return;
 	EnsureImageCapacity(index);
 	m_ImageSlots[index].m_nXPos = static_cast<std::int16_t>(x);
 	m_ImageSlots[index].m_nWidth = static_cast<std::int16_t>(width);
@@ -443,9 +446,14 @@ void Label::OnDialogVariablesChanged(KeyValues *pVariables)
 
 void Label::FocusAssociatedControl()
 {
+	// Labels associated in a ring hand the request round until it comes back
+	// here; the returning request is not handed on again.
 	Panel *pControl = m_AssociatedControl.Get();
-	if (pControl && !IsBuildModeActive())
-		pControl->RequestFocus(0);
+	if (!pControl || IsBuildModeActive() || m_bFocusingAssociate)
+		return;
+	m_bFocusingAssociate = true;
+	pControl->RequestFocus(0);
+	m_bFocusingAssociate = false;
 }
 
 void Label::SetFontByName(const char *pszFontName)
@@ -631,8 +639,9 @@ void Label::Paint()
 
 	if (m_pszPendingAssociate)
 	{
-		m_AssociatedControl = FindSiblingByName(m_pszPendingAssociate);
+		Panel *pAssociate = FindSiblingByName(m_pszPendingAssociate);
 		labelimpl::FreeLabelString(m_pszPendingAssociate);
+		SetAssociatedControl(pAssociate);
 	}
 
 	const bool bCentredVertically = m_nContentAlignment == CONTENT_WEST || m_nContentAlignment == CONTENT_CENTER ||
@@ -730,8 +739,9 @@ void Label::PerformLayout()
 void Label::OnRequestFocus(HPanel subFocus, HPanel defaultPanel)
 {
 	// The label's own request goes to its associated control when it has one;
-	// without one (a button asking for the focus) it climbs as any panel's does.
-	if (subFocus == GetPanelHandle() && m_AssociatedControl.Get())
+	// without one (a button asking for the focus), or when the request came
+	// back round a ring of associated labels, it climbs as any panel's does.
+	if (subFocus == GetPanelHandle() && m_AssociatedControl.Get() && !m_bFocusingAssociate)
 	{
 		FocusAssociatedControl();
 		return;

@@ -80,12 +80,14 @@ public:
 	virtual void SetAssociatedControl(Panel *pControl);
 	// Returns the new entry's index.
 	virtual int AddImage(IImage *pImage, int preOffset);
+	// Grows the row to the index; a negative index is ignored.
 	virtual void SetImageAtIndex(int index, IImage *pImage, int preOffset);
 	virtual void SetImagePreOffset(int index, int preOffset);
 	virtual IImage *GetImageAtIndex(int index);
 	virtual int GetImageCount();
 	virtual void ClearImages();
 	// A fixed x position and a largest width for the entry; -1 for none.
+	// Grows the row to the index; a negative index is ignored.
 	virtual void SetImageBounds(int index, int x, int width);
 	virtual TextImage *GetTextImage();
 	// -1 takes the text out of the row. Returns the previous index.
@@ -139,5 +141,7 @@ private:
 	char *m_pszFontName = nullptr;
 	wchar_t m_wchHotkey = 0;
 	bool m_bWrap = false;
+	// Set while the associated control is being asked to take the focus.
+	bool m_bFocusingAssociate = false;
 };
 } // namespace qgui

@@ -7,6 +7,7 @@
 #include "interfaces/iqguisurface.h"
 #include "ostrum0/vprof.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+#include "ostrum1/text/numberconvert.h"
 #include "platform/qstdlib/keyvaluessystem.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/inertservices.h"
@@ -14,6 +15,8 @@
 #include "qgui2/controls/panelanimationmap.h"
 #include "qgui2/controls/tooltip.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,6 +34,25 @@ constexpr const char *kPanelDescription = "string fieldName, int xpos, int ypos,
 
 // One alpha step of 255 as a multiplier.
 constexpr float kPanelAlphaStep = 0.003921569f;
+
+// The panel's alpha within 0..255: a file or script may set any float (NaN
+// counts as opaque).
+float ClampedPanelAlpha(float flAlpha)
+{
+	if (!(flAlpha >= 0.0f))
+		return flAlpha < 0.0f ? 0.0f : 255.0f;
+	return flAlpha > 255.0f ? 255.0f : flAlpha;
+}
+
+// A position or size sum done wide and held within the int range.
+int PanelCoordinate(std::int64_t nValue)
+{
+	if (nValue > INT_MAX)
+		return INT_MAX;
+	if (nValue < INT_MIN)
+		return INT_MIN;
+	return static_cast<int>(nValue);
+}
 
 // Every panel object of the module alive now.
 std::unordered_set<const void *> &LivePanels()
@@ -164,16 +186,16 @@ int ParsePanelResourcePos(const char *pszText, bool &bFromFarEdge, bool &bFromCe
 		bFromCentre = true;
 		++pszText;
 	}
-	return std::atoi(pszText);
+	return ClampToInt(std::strtol(pszText, nullptr, 10));
 }
 
 void WritePanelResourcePos(KeyValues *pOut, const char *pszKey, int nPos, int nScreen, bool bFromFarEdge,
 						   bool bFromCentre)
 {
 	if (bFromFarEdge)
-		pOut->SetString(pszKey, ("r" + std::to_string(nScreen - nPos)).c_str());
+		pOut->SetString(pszKey, ("r" + std::to_string(PanelCoordinate(std::int64_t{nScreen} - nPos))).c_str());
 	else if (bFromCentre)
-		pOut->SetString(pszKey, ("c" + std::to_string(nPos - nScreen / 2)).c_str());
+		pOut->SetString(pszKey, ("c" + std::to_string(PanelCoordinate(std::int64_t{nPos} - nScreen / 2))).c_str());
 	else
 		pOut->SetInt(pszKey, nPos);
 }
@@ -317,7 +339,8 @@ void Panel::ApplySchemeSettingsIfNeeded()
 	if (!m_bSchemeDirty)
 		return;
 	PROFILE_SCOPE("ApplySchemeSettings");
-	IQGuiScheme *pScheme = scheme()->GetIScheme(GetScheme());
+	IQGuiSchemeManager *pSchemes = scheme();
+	IQGuiScheme *pScheme = pSchemes ? pSchemes->GetIScheme(GetScheme()) : nullptr;
 	if (pScheme)
 		ApplySchemeSettings(pScheme);
 }
@@ -338,7 +361,7 @@ void Panel::PaintTree(bool bRepaint, bool bAllowForce)
 
 	IQGuiSurface *pSurface = surface();
 	const float flOldAlpha = pSurface->GetAlphaMultiplier();
-	pSurface->SetAlphaMultiplier(m_flAlpha * kPanelAlphaStep * flOldAlpha);
+	pSurface->SetAlphaMultiplier(ClampedPanelAlpha(m_flAlpha) * kPanelAlphaStep * flOldAlpha);
 
 	if (bRepaint && (m_bPaintBorder || m_bPaintBackground || m_bPaintEnabled))
 	{
@@ -406,7 +429,8 @@ void Panel::PaintBuildOverlays()
 void Panel::Repaint()
 {
 	m_bNeedsRepaint = true;
-	surface()->Invalidate(m_hPanel);
+	if (IQGuiSurface *pSurface = surface())
+		pSurface->Invalidate(m_hPanel);
 }
 
 HPanel Panel::FindPanelAt(int x, int y, bool bIncludePopups)
@@ -780,10 +804,10 @@ bool Panel::IsPopup()
 
 void Panel::MoveToFront()
 {
-	if (IsPopup())
-		surface()->BringToFront(m_hPanel);
-	else
+	if (!IsPopup())
 		PanelTree().MoveToFront(m_hPanel);
+	else if (IQGuiSurface *pSurface = surface())
+		pSurface->BringToFront(m_hPanel);
 }
 
 void Panel::SetBgColor(Color color)
@@ -1012,12 +1036,12 @@ void Panel::ApplySettings(KeyValues *pInResourceData)
 		if (bFar)
 		{
 			m_nFlags |= farFlag;
-			nPos = nScreen - nValue;
+			nPos = PanelCoordinate(std::int64_t{nScreen} - nValue);
 		}
 		else if (bCentre)
 		{
 			m_nFlags |= centreFlag;
-			nPos = nValue + nScreen / 2;
+			nPos = PanelCoordinate(std::int64_t{nValue} + nScreen / 2);
 		}
 		else
 		{
@@ -1031,8 +1055,9 @@ void Panel::ApplySettings(KeyValues *pInResourceData)
 	if (pInResourceData->FindKey("zpos"))
 		SetZPos(pInResourceData->GetInt("zpos", 0));
 
-	// Only sizes read from the file are in base units; a size the file leaves
-	// out stays as it is.
+	// Deliberately only the sizes the file gives are scaled: a size it leaves
+	// out is already in pixels, and scaling it again would grow the panel at
+	// every reload.
 	int wide = 0, tall = 0;
 	GetSize(wide, tall);
 	auto readSize = [&](const char *pszKey, int &nSize) {
@@ -1211,12 +1236,15 @@ void Panel::OnKeyCodeTyped(KeyCode_t code)
 		SendMessageToParent(new KeyValues("KeyCodeTyped", "code", static_cast<int>(code)));
 		return;
 	}
-	if (input()->IsKeyDown(KEY_LEFT_SHIFT) || input()->IsKeyDown(KEY_RIGHT_SHIFT))
+	IQGuiInput *pInput = input();
+	if (pInput && (pInput->IsKeyDown(KEY_LEFT_SHIFT) || pInput->IsKeyDown(KEY_RIGHT_SHIFT)))
 		RequestFocusPrev();
 	else
 		RequestFocusNext();
 }
 
+// Characters travel whole: the UI's text is wchar_t, so the message carries
+// the full code, not a byte of it.
 void Panel::OnKeyTyped(wchar_t unichar)
 {
 	SendMessageToParent(new KeyValues("KeyTyped", "unichar", static_cast<int>(unichar)));
@@ -1242,7 +1270,10 @@ void Panel::PaintBackground()
 	int wide = 0, tall = 0;
 	GetSize(wide, tall);
 	const Color color = GetBgColor();
-	switch (m_nPaintBackgroundType)
+	// The type may come from a file through the animation variables, past the
+	// clamp of SetPaintBackgroundType, so it is held to 0..2 here as well.
+	const int nType = m_nPaintBackgroundType < 0 ? 0 : (m_nPaintBackgroundType > 2 ? 2 : m_nPaintBackgroundType);
+	switch (nType)
 	{
 	case 1:
 		DrawTexturedBox(0, 0, wide, tall, color, 1.0f);
@@ -1719,7 +1750,7 @@ void Panel::SetAlpha(int alpha)
 
 int Panel::GetAlpha()
 {
-	return static_cast<int>(m_flAlpha);
+	return static_cast<int>(ClampedPanelAlpha(m_flAlpha));
 }
 
 bool Panel::IsRightAligned()
@@ -1878,11 +1909,15 @@ void Panel::ApplyPanelAnimationResource(KeyValues *pResourceData)
 	if (m_bAnimationDefaultsPending)
 		ApplyPanelAnimationDefaults();
 	PanelAnimationMap *pMap = GetAnimMap();
+	// The converter reads the first key of the variable's name, so a repeated
+	// key would only set (and load) the same value again: each variable once.
+	std::unordered_set<const PanelAnimationMapEntry *> applied;
 	for (KeyValues *pKey = pResourceData->GetFirstSubKey(); pKey; pKey = pKey->GetNextKey())
 	{
 		PanelAnimationMapEntry *pEntry = FindPanelAnimationEntry(pKey->GetName(), pMap);
-		IPanelAnimationPropertyConverter *pConverter =
-			pEntry ? FindPanelAnimationPropertyConverter(pEntry->m_pszType) : nullptr;
+		if (!pEntry || !applied.insert(pEntry).second)
+			continue;
+		IPanelAnimationPropertyConverter *pConverter = FindPanelAnimationPropertyConverter(pEntry->m_pszType);
 		if (pConverter)
 			pConverter->SetData(this, pResourceData, pEntry);
 	}

@@ -141,6 +141,8 @@ public:
 	virtual void SetPaintBackgroundType(int type);
 	virtual void GetPaintSize(int &wide, int &tall);
 	virtual void SetBuildGroup(BuildGroup *pBuildGroup);
+	// Whether the panel routes its build-mode input to that group.
+	bool IsInBuildGroup(const BuildGroup *pBuildGroup) const { return m_pBuildGroup == pBuildGroup; }
 	virtual bool IsBuildModeActive();
 	virtual bool IsCursorNone();
 	virtual bool IsCursorOver();

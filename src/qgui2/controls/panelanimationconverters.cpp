@@ -5,6 +5,7 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/containers/symboltable.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/panel.h"
 #include "qgui2/controls/panelanimationmap.h"
@@ -39,6 +40,17 @@ int UnscaleAnimationValue(int nValue)
 	return scheme() ? scheme()->UnscaleProportional(nValue) : nValue;
 }
 
+// A default text read as a number; any magnitude saturates.
+float AnimationDefaultFloat(const char *pszDefault)
+{
+	return DoubleToFloat(std::strtod(pszDefault ? pszDefault : "", nullptr));
+}
+
+int AnimationDefaultInt(const char *pszDefault)
+{
+	return ClampToInt(std::strtol(pszDefault ? pszDefault : "", nullptr, 10));
+}
+
 class CFloatProperty final : public IPanelAnimationPropertyConverter
 {
 public:
@@ -52,7 +64,7 @@ public:
 	}
 	void InitFromDefault(Panel *pPanel, PanelAnimationMapEntry *pEntry) override
 	{
-		PanelVariable<float>(pPanel, pEntry) = static_cast<float>(std::atof(pEntry->m_pszDefault));
+		PanelVariable<float>(pPanel, pEntry) = AnimationDefaultFloat(pEntry->m_pszDefault);
 	}
 };
 
@@ -61,17 +73,17 @@ class CProportionalFloatProperty final : public IPanelAnimationPropertyConverter
 public:
 	void GetData(Panel *pPanel, KeyValues *pKeyValues, PanelAnimationMapEntry *pEntry) override
 	{
-		const int nPixels = static_cast<int>(PanelVariable<float>(pPanel, pEntry));
+		const int nPixels = FloatToIntTruncated(PanelVariable<float>(pPanel, pEntry));
 		pKeyValues->SetFloat(pEntry->m_pszScriptName, static_cast<float>(UnscaleAnimationValue(nPixels)));
 	}
 	void SetData(Panel *pPanel, KeyValues *pKeyValues, PanelAnimationMapEntry *pEntry) override
 	{
-		const int nBase = static_cast<int>(pKeyValues->GetFloat(pEntry->m_pszScriptName));
+		const int nBase = FloatToIntTruncated(pKeyValues->GetFloat(pEntry->m_pszScriptName));
 		PanelVariable<float>(pPanel, pEntry) = static_cast<float>(ScaleAnimationValue(nBase));
 	}
 	void InitFromDefault(Panel *pPanel, PanelAnimationMapEntry *pEntry) override
 	{
-		const int nBase = static_cast<int>(std::atof(pEntry->m_pszDefault));
+		const int nBase = FloatToIntTruncated(AnimationDefaultFloat(pEntry->m_pszDefault));
 		PanelVariable<float>(pPanel, pEntry) = static_cast<float>(ScaleAnimationValue(nBase));
 	}
 };
@@ -89,7 +101,7 @@ public:
 	}
 	void InitFromDefault(Panel *pPanel, PanelAnimationMapEntry *pEntry) override
 	{
-		PanelVariable<int>(pPanel, pEntry) = std::atoi(pEntry->m_pszDefault);
+		PanelVariable<int>(pPanel, pEntry) = AnimationDefaultInt(pEntry->m_pszDefault);
 	}
 };
 
@@ -106,7 +118,7 @@ public:
 	}
 	void InitFromDefault(Panel *pPanel, PanelAnimationMapEntry *pEntry) override
 	{
-		PanelVariable<int>(pPanel, pEntry) = ScaleAnimationValue(std::atoi(pEntry->m_pszDefault));
+		PanelVariable<int>(pPanel, pEntry) = ScaleAnimationValue(AnimationDefaultInt(pEntry->m_pszDefault));
 	}
 };
 
@@ -150,7 +162,8 @@ public:
 	void InitFromDefault(Panel *pPanel, PanelAnimationMapEntry *pEntry) override
 	{
 		const char *pszDefault = pEntry->m_pszDefault ? pEntry->m_pszDefault : "";
-		PanelVariable<bool>(pPanel, pEntry) = strcasecmp(pszDefault, "true") == 0 || std::atoi(pszDefault) != 0;
+		PanelVariable<bool>(pPanel, pEntry) =
+			strcasecmp(pszDefault, "true") == 0 || AnimationDefaultInt(pszDefault) != 0;
 	}
 };
 

@@ -99,7 +99,8 @@ PanelMessageMap *FindPanelMessageMap(const char *pszClassName);
 PanelMessageMap *RegisterPanelMessageMap(const char *pszClassName, const char *pszBaseClassName);
 
 // Whether the address is that of a panel alive now. A panel pointer a message
-// carries reaches its handler as null once that panel is gone.
+// carries reaches its handler as null once that panel is gone. Panels are told
+// apart only by address: a new panel at the same address is not told apart.
 bool IsLivePanel(const void *pAddress);
 
 // The parameter type a handler's C++ parameter is read as.

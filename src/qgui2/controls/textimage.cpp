@@ -167,6 +167,8 @@ void TextImage::GetDrawWidth(int &nWidth)
 void TextImage::SetWrap(bool bWrap)
 {
 	m_bWrap = bWrap;
+	if (!bWrap)
+		m_LineBreaks.RemoveAll();
 	m_bRecalculateEllipses = true;
 }
 
@@ -294,6 +296,11 @@ void TextImage::RecalculateEllipsesPosition()
 		return;
 
 	const int nEllipsesWidth = 3 * surface()->GetCharacterWidth(m_Font, L'.');
+	// What is still to paint from a character on is the whole text's width
+	// less the x reached there, so "x plus the rest exceeds the draw width"
+	// holds at every character exactly when the whole text is too wide.
+	if (textimagedetail::PaintedWidthFrom(m_Font, m_pwszText) <= m_nDrawWidth)
+		return;
 	int x = 0;
 	bool bFirstDrawn = true;
 	for (const wchar_t *p = m_pwszText; *p; ++p)
@@ -308,8 +315,7 @@ void TextImage::RecalculateEllipsesPosition()
 		}
 		const int w = surface()->GetCharacterWidth(m_Font, *p);
 		// The first character that shows always stays.
-		if (!bFirstDrawn && x + w + nEllipsesWidth > m_nDrawWidth &&
-			x + textimagedetail::PaintedWidthFrom(m_Font, p) > m_nDrawWidth)
+		if (!bFirstDrawn && x + w + nEllipsesWidth > m_nDrawWidth)
 		{
 			m_pwszEllipsesPosition = p;
 			return;

@@ -56,12 +56,20 @@ public:
 
 	void SetDrawWidth(int nWidth);
 	void GetDrawWidth(int &nWidth);
+	// Turning wrap off forgets the wrapped line starts.
 	void SetWrap(bool bWrap);
 	// Sets the image size to the content size.
 	void ResizeImageToContent();
-	// Finds where wrapped lines begin at the draw width.
+	// Finds where wrapped lines begin at the draw width. The character that
+	// overflows a line is measured again as the first of the next line, so
+	// that no line runs past the draw width; a character that begins its line
+	// stays on it, however wide.
 	void RecalculateNewLinePositions();
-	// Finds the first character that "..." replaces, if any.
+	// Finds the first character that "..." replaces, if any: none when the
+	// whole text fits the draw width; otherwise the first character that,
+	// followed by "...", would run past it. The first character that shows is
+	// never replaced, but its width is counted, so that the dots never run
+	// past the draw width either.
 	void RecalculateEllipsesPosition();
 
 private:

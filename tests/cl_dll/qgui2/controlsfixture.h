@@ -133,12 +133,16 @@ public:
 	bool SetFontGlyphSet(HFont, const char *, int, int, int, int, int) override { return true; }
 	int GetFontTall(HFont font) override { return font ? FONT_TALL : 0; }
 	int GetFontAscent(HFont font, wchar_t) override { return font ? FONT_TALL - 4 : 0; }
-	void GetCharABCwide(HFont font, int, int &a, int &b, int &c) override
+	void GetCharABCwide(HFont font, int ch, int &a, int &b, int &c) override
 	{
 		a = c = 0;
-		b = font ? CHAR_WIDE : 0;
+		b = GetCharacterWidth(font, ch);
 	}
-	int GetCharacterWidth(HFont font, int) override { return font ? CHAR_WIDE : 0; }
+	int GetCharacterWidth(HFont font, int ch) override
+	{
+		const bool bZeroWide = m_ZeroWidthChars.find(static_cast<wchar_t>(ch)) != std::wstring::npos;
+		return font && !bZeroWide ? CHAR_WIDE : 0;
+	}
 	void GetTextSize(HFont font, const wchar_t *pszText, int &wide, int &tall) override
 	{
 		wide = font && pszText ? CHAR_WIDE * static_cast<int>(std::wcslen(pszText)) : 0;
@@ -216,6 +220,8 @@ public:
 	std::vector<HPanel> m_Painted;
 	std::vector<HPanel> m_Finished;
 	std::vector<std::string> m_TextureFiles;
+	// Characters that measure 0 wide in every font.
+	std::wstring m_ZeroWidthChars;
 
 private:
 	SurfaceCall_t &Record(const char *pszOp, int a, int b, int c, int d, Color color)

@@ -33,6 +33,32 @@ public:
 	std::vector<std::string> m_Received;
 };
 
+// A panel whose animation variable "glow", when written, replaces the running
+// "xpos" animation of another panel through the controller.
+class CListChangingPanel : public qgui::Panel
+{
+public:
+	CListChangingPanel(qgui::Panel *pParent, const char *pszName) : qgui::Panel(pParent, pszName) {}
+
+	bool SetInfo(KeyValues *pInputData) override
+	{
+		if (std::string(pInputData->GetName()) != "glow")
+			return qgui::Panel::SetInfo(pInputData);
+		++m_nGlowWrites;
+		if (m_pController && m_pOther)
+			m_pController->RunAnimationCommand(m_pOther, "xpos", 7.0f, 0.0f, 0.0f, qgui::INTERPOLATOR_LINEAR);
+		return true;
+	}
+
+	qgui::AnimationController *m_pController = nullptr;
+	qgui::Panel *m_pOther = nullptr;
+	int m_nGlowWrites = 0;
+};
+
+// Far more lines than a pass that goes back over what it has already seen
+// could get through: such a pass would take minutes and the test time out.
+constexpr int CROWD_LINES = 100000;
+
 // A parent below the root with the children "Child" (64 by 24 at 0, 0),
 // "Anchor" (bounds 100, 50, 60, 40), "Recorder" and, below an inner panel,
 // "DeepRecorder"; the controller is the parent's child.
@@ -427,6 +453,74 @@ TEST_F(CAnimationControllerTest, TheSequenceLengthIsTheLatestEndOfTheFirstEventO
 	EXPECT_FLOAT_EQ(m_pController->GetAnimationSequenceLength("Missing"), 0.0f);
 }
 
+TEST_F(CAnimationControllerTest, ManyWaitingCommandsRunInFileOrderInOnePass)
+{
+	std::string text = "event Crowd {\n";
+	for (int i = 0; i < CROWD_LINES; ++i)
+		text += "SetString Recorder text late 5\n";
+	for (int i = 0; i < CROWD_LINES; ++i)
+		text += "SetString Recorder text now 0\n";
+	text += "}\n";
+	ASSERT_TRUE(Load(text));
+	m_pController->UpdateAnimations(1.0f);
+	ASSERT_TRUE(m_pController->StartAnimationSequence("Crowd"));
+	m_pController->UpdateAnimations(1.0f);
+	ASSERT_EQ(m_pRecorder->m_Received.size(), static_cast<std::size_t>(CROWD_LINES));
+	EXPECT_EQ(m_pRecorder->m_Received.back(), "text=now");
+	m_pController->RunAllAnimationsToCompletion();
+	ASSERT_EQ(m_pRecorder->m_Received.size(), static_cast<std::size_t>(2 * CROWD_LINES));
+	EXPECT_EQ(m_pRecorder->m_Received[CROWD_LINES], "text=late");
+	EXPECT_EQ(m_pRecorder->m_Received.back(), "text=late");
+	m_pController->UpdateAnimations(10.0f);
+	EXPECT_EQ(m_pRecorder->m_Received.size(), static_cast<std::size_t>(2 * CROWD_LINES));
+}
+
+TEST_F(CAnimationControllerTest, ManyAnimationsFinishingTogetherLetTheLastWriteAndAreAllGone)
+{
+	std::string text = "event Crowd {\n";
+	for (int i = 1; i <= CROWD_LINES; ++i)
+		text += "animate Child xpos " + std::to_string(i) + " Linear 0 0\n";
+	text += "}\n";
+	ASSERT_TRUE(Load(text));
+	m_pController->UpdateAnimations(1.0f);
+	ASSERT_TRUE(m_pController->StartAnimationSequence("Crowd"));
+	m_pController->UpdateAnimations(1.0f);
+	EXPECT_EQ(ChildX(), CROWD_LINES);
+	m_pChild->SetPos(3, 0);
+	m_pController->UpdateAnimations(2.0f);
+	EXPECT_EQ(ChildX(), 3);
+}
+
+TEST_F(CAnimationControllerTest, AnAnimationThatChangesTheListStillLetsTheOthersRun)
+{
+	CListChangingPanel changer(m_pParent.get(), "Changer");
+	changer.m_pController = m_pController.get();
+	changer.m_pOther = m_pChild.get();
+	m_pController->UpdateAnimations(1.0f);
+	// Writing "glow" removes the first (an earlier one) and appends another.
+	m_pController->RunAnimationCommand(m_pChild.get(), "xpos", 300.0f, 0.0f, 10.0f, qgui::INTERPOLATOR_LINEAR);
+	m_pController->RunAnimationCommand(&changer, "glow", 1.0f, 0.0f, 0.0f, qgui::INTERPOLATOR_LINEAR);
+	m_pController->RunAnimationCommand(m_pChild.get(), "ypos", 40.0f, 0.0f, 0.0f, qgui::INTERPOLATOR_LINEAR);
+	m_pController->UpdateAnimations(1.0f);
+	EXPECT_EQ(changer.m_nGlowWrites, 1);
+	EXPECT_EQ(ChildY(), 40);
+	EXPECT_EQ(ChildX(), 7);
+	m_pController->UpdateAnimations(20.0f);
+	EXPECT_EQ(changer.m_nGlowWrites, 1);
+	EXPECT_EQ(ChildX(), 7);
+}
+
+TEST_F(CAnimationControllerTest, TheReloadedScriptFileKeepsTheCaseOfItsName)
+{
+	WriteGameFile("scripts/Cased.txt", "event Upper { animate Child xpos 10 Linear 0 0 }");
+	WriteGameFile("scripts/cased.txt", "event Lower { animate Child xpos 20 Linear 0 0 }");
+	ASSERT_TRUE(m_pController->LoadScriptFile("scripts/cased.txt"));
+	ASSERT_TRUE(m_pController->LoadScriptFile("scripts/Cased.txt"));
+	ASSERT_TRUE(m_pController->ReloadScriptFile());
+	EXPECT_TRUE(m_pController->StartAnimationSequence("Upper"));
+	EXPECT_FALSE(m_pController->StartAnimationSequence("Lower"));
+}
+
 TEST_F(CAnimationControllerTest, TheControllerIsAnInvisibleProportionalPanelOfItsOwnClass)
 {
 	EXPECT_FALSE(m_pController->IsVisible());
@@ -455,6 +549,29 @@ TEST_F(CViewportAnimationsTest, TheViewportsControllerPlaysTheHudAnimationsOfIts
 	int x = 0, y = 0;
 	child.GetPos(x, y);
 	EXPECT_EQ(x, 15);
+}
+
+TEST_F(CViewportAnimationsTest, ReloadingTheSchemeReadsTheScriptsColourNamesAgain)
+{
+	WriteGameFile("scripts/HudAnimations.txt", "event Tint { animate HudChild bgcolor Orange Linear 0 0 }");
+	CBaseViewport viewport;
+	qgui::Panel child(&viewport, "HudChild");
+	qgui::AnimationController *pController = viewport.GetAnimationController();
+	ASSERT_TRUE(pController->StartAnimationSequence("Tint"));
+	pController->UpdateAnimations(0.0f);
+	EXPECT_EQ(child.GetBgColor(), Color(255, 155, 0, 255));
+
+	std::string scheme = qguitest::ControlsSchemeText();
+	const std::string orange = "\"Orange\"\t\"255 155 0 255\"";
+	const std::size_t nAt = scheme.find(orange);
+	ASSERT_NE(nAt, std::string::npos);
+	scheme.replace(nAt, orange.size(), "\"Orange\"\t\"9 8 7 6\"");
+	WriteGameFile("resource/ClientScheme.res", scheme);
+	m_Schemes.ReloadSchemes();
+	viewport.ReloadScheme(nullptr, nullptr);
+	ASSERT_TRUE(pController->StartAnimationSequence("Tint"));
+	pController->UpdateAnimations(1.0f);
+	EXPECT_EQ(child.GetBgColor(), Color(9, 8, 7, 6));
 }
 
 TEST_F(CViewportAnimationsTest, WithoutAHudScriptTheViewportsControllerHasNoEventsAndSaysNothing)

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -288,7 +289,11 @@ TEST_F(CBuildGroupTest, RevertingReloadsTheFileAndSwitchingLoadsAnother)
 	pGroup->ReloadControlSettings();
 
 	EXPECT_FALSE(created);
-	EXPECT_FALSE(firstEditor) << "the revert deletes the editor and opens a new one";
+	ASSERT_TRUE(firstEditor) << "the old editor goes at the end of the frame";
+	EXPECT_TRUE(firstEditor->IsMarkedForDeletion());
+	EXPECT_NE(dialog.m_pDialog, firstEditor.Get()) << "a new editor is opened";
+	RunFrame();
+	EXPECT_FALSE(firstEditor);
 	ASSERT_TRUE(dialog.m_pDialog);
 	EXPECT_TRUE(dialog.m_pDialog->IsVisible());
 	EXPECT_NE(pGroup->FindControlByName("Created"), nullptr);
@@ -722,5 +727,173 @@ TEST_F(CBuildGroupTest, WithoutAnEditorDialogEditsPostNothingAndDoNotFail)
 	EXPECT_EQ(x, 4);
 	pGroup->SetEnabled(false);
 	EXPECT_FALSE(pGroup->IsEnabled());
+}
+} // namespace buildgrouptest
+
+namespace buildgrouptest
+{
+// An editor dialog whose "Revert" command reloads the group, as the editor's button does.
+class CRevertingEditor : public CEditorDialogRecorder
+{
+public:
+	void OnCommand(const char *pszCommand) override
+	{
+		CEditorDialogRecorder::OnCommand(pszCommand);
+		if (!std::strcmp(pszCommand, "Revert") && m_pGroup)
+			m_pGroup->ReloadControlSettings();
+		// Still in the handler of a dialog the reload replaced.
+		m_Received.push_back("after revert");
+	}
+
+	qgui::BuildGroup *m_pGroup = nullptr;
+};
+
+class CRevertingDialogPanel : public qgui::EditablePanel
+{
+public:
+	explicit CRevertingDialogPanel(HPanel parent) : qgui::EditablePanel(nullptr, "Dialog") { SetParentHandle(parent); }
+
+	bool RequestInfo(KeyValues *pOutputData) override
+	{
+		if (!std::strcmp(pOutputData->GetName(), "BuildDialog"))
+		{
+			auto *pEditor = new CRevertingEditor;
+			pEditor->m_pGroup = GetBuildGroup();
+			pEditor->SetParentHandle(GetParentHandle());
+			m_Editor = pEditor;
+			pOutputData->SetPointer("PanelPtr", static_cast<qgui::Panel *>(pEditor));
+			return true;
+		}
+		return qgui::EditablePanel::RequestInfo(pOutputData);
+	}
+
+	qgui::SafePanelRef m_Editor;
+};
+
+TEST_F(CBuildGroupTest, TheEditorMayRevertFromItsOwnHandler)
+{
+	WriteGameFile("resource/twocontrols.res", TWO_CONTROLS_RES);
+	CRevertingDialogPanel dialog(Root());
+	dialog.LoadControlSettings("resource/twocontrols.res");
+	dialog.GetBuildGroup()->SetEnabled(true);
+	const qgui::SafePanelRef firstEditor(dialog.m_Editor.Get());
+	ASSERT_TRUE(firstEditor);
+
+	firstEditor->OnCommand("Revert");
+
+	ASSERT_TRUE(firstEditor);
+	const auto *pFirst = static_cast<CRevertingEditor *>(firstEditor.Get());
+	EXPECT_EQ(pFirst->m_Received.back(), "after revert");
+	ASSERT_TRUE(dialog.m_Editor);
+	EXPECT_NE(dialog.m_Editor.Get(), firstEditor.Get());
+	RunFrame();
+	EXPECT_FALSE(firstEditor);
+	EXPECT_NE(dialog.GetBuildGroup()->FindControlByName("Created"), nullptr);
+	dialog.GetBuildGroup()->SetEnabled(false);
+}
+
+TEST_F(CBuildGroupTest, SectionsGoToTheFirstControlOfTheirNameAsItIsAtThatSection)
+{
+	WriteGameFile("resource/names.res", R"("resource/names.res"
+{
+	"Alpha"	{ "xpos" "11" "fieldName" "Gamma" }
+	"ALPHA"	{ "xpos" "22" }
+	"gamma"	{ "ypos" "33" }
+	"New"	{ "ControlName" "Panel" "xpos" "5" }
+	"new"	{ "ypos" "6" }
+	"Beta"	{ "xpos" "44" }
+})");
+	qgui::EditablePanel dialog(nullptr, "Dialog");
+	dialog.SetParentHandle(Root());
+	qgui::Panel first(&dialog, "Alpha");
+	qgui::Panel second(&dialog, "alpha");
+	auto *pGone = new qgui::Panel(&dialog, "Beta");
+	qgui::Panel beta(&dialog, "beta");
+	delete pGone;
+	const int nChildren = dialog.GetChildCount();
+
+	dialog.LoadControlSettings("resource/names.res");
+
+	struct Case_t
+	{
+		qgui::Panel *m_pPanel;
+		const char *m_pszName;
+		int m_nX, m_nY;
+	};
+	qgui::Panel *pNew = dialog.GetBuildGroup()->FindControlByName("New");
+	ASSERT_NE(pNew, nullptr);
+	const Case_t cases[] = {
+		{&first, "Gamma", 11, 33}, {&second, "alpha", 22, 0}, {pNew, "New", 5, 6}, {&beta, "beta", 44, 0}};
+	for (const Case_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszName);
+		int x, y;
+		c.m_pPanel->GetPos(x, y);
+		EXPECT_STREQ(c.m_pPanel->GetName(), c.m_pszName);
+		EXPECT_EQ(x, c.m_nX);
+		EXPECT_EQ(y, c.m_nY);
+	}
+	EXPECT_EQ(dialog.GetChildCount(), nChildren + 1) << "the second \"new\" section made no second control";
+}
+
+TEST_F(CBuildGroupTest, AManySectionFileReachesEveryControlOnce)
+{
+	// The sections name the group's controls last first: a search of every
+	// control per section would take minutes here.
+	constexpr int CONTROLS = 100000;
+	qgui::EditablePanel dialog(nullptr, "Dialog");
+	dialog.SetParentHandle(Root());
+	qgui::BuildGroup *pGroup = dialog.GetBuildGroup();
+	std::vector<std::unique_ptr<qgui::Panel>> controls;
+	for (int i = 0; i < CONTROLS; ++i)
+	{
+		controls.push_back(std::make_unique<qgui::Panel>(nullptr, ("c" + std::to_string(i)).c_str()));
+		controls.back()->SetBuildGroup(pGroup);
+	}
+	std::string strText = "\"resource/many.res\"\n{\n";
+	for (int i = CONTROLS - 1; i >= 0; --i)
+		strText += "\"C" + std::to_string(i) + "\" { \"xpos\" \"" + std::to_string(i + 1) + "\" }\n";
+	strText += "}\n";
+	KeyValues *pFile = new KeyValues("resource/many.res");
+	ASSERT_TRUE(pFile->LoadFromBuffer("resource/many.res", strText.c_str()));
+
+	pGroup->ApplySettings(pFile);
+
+	for (int i = 0; i < CONTROLS; ++i)
+	{
+		int x, y;
+		controls[i]->GetPos(x, y);
+		ASSERT_EQ(x, i + 1) << i;
+	}
+	EXPECT_EQ(dialog.GetChildCount(), 0) << "no section made a control";
+	pFile->Destroy();
+}
+
+TEST_F(CBuildGroupTest, AControlNameHoldingASlashIsSavedAsItsOwnSection)
+{
+	qgui::EditablePanel dialog(nullptr, "Dialog");
+	dialog.SetParentHandle(Root());
+	qgui::Panel existing(&dialog, "Existing");
+	existing.SetPos(10, 12);
+	qgui::Panel slashed(&dialog, "Existing/xpos");
+	slashed.SetPos(70, 80);
+
+	KeyValues *pSaved = new KeyValues("settings");
+	dialog.GetBuildGroup()->GetSettings(pSaved);
+
+	KeyValues *pExisting = pSaved->FindKey("Existing");
+	ASSERT_NE(pExisting, nullptr);
+	EXPECT_EQ(pExisting->GetInt("xpos"), 10);
+	EXPECT_STREQ(pExisting->GetString("fieldName"), "Existing");
+	KeyValues *pSlashed = nullptr;
+	for (KeyValues *pBlock = pSaved->GetFirstSubKey(); pBlock; pBlock = pBlock->GetNextKey())
+	{
+		if (!std::strcmp(pBlock->GetName(), "Existing/xpos"))
+			pSlashed = pBlock;
+	}
+	ASSERT_NE(pSlashed, nullptr);
+	EXPECT_EQ(pSlashed->GetInt("xpos"), 70);
+	EXPECT_EQ(pSlashed->GetInt("ypos"), 80);
+	pSaved->Destroy();
 }
 } // namespace buildgrouptest

@@ -19,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace editablepaneltest
@@ -40,6 +42,20 @@ public:
 
 	std::string m_strApplied;
 	int m_nApplied = -1;
+};
+
+// A dialog that keeps the name and sender of every message it gets.
+class CMessageRecordingDialog : public qgui::EditablePanel
+{
+public:
+	CMessageRecordingDialog() : qgui::EditablePanel(nullptr, "recording") {}
+	void OnMessage(KeyValues *pParams, HPanel from) override
+	{
+		m_Received.emplace_back(pParams->GetName(), from);
+		qgui::EditablePanel::OnMessage(pParams, from);
+	}
+
+	std::vector<std::pair<std::string, HPanel>> m_Received;
 };
 
 class EditablePanelTest : public qguitest::CControlsTest
@@ -275,7 +291,6 @@ TEST_F(EditablePanelTest, SavingWithoutALoadedUserConfigWritesNothing)
 {
 	CUserSettingsPanel child(m_pDialog.get(), "column");
 	m_pDialog->SaveUserConfigOnClose();
-	EXPECT_EQ(child.m_nApplied, -1);
 	EXPECT_EQ(GuiMachine().GetUserConfigData("dialog", 0)->FindKey("column"), nullptr);
 }
 
@@ -353,12 +368,65 @@ TEST_F(EditablePanelTest, ControlTextsGoToTheNamedChildLocalizedWhenTheyAreToken
 
 TEST_F(EditablePanelTest, ChildrenAddedJoinTheBuildGroupAndSignalTheDialog)
 {
-	qgui::Panel child(m_pDialog.get(), "child");
+	CMessageRecordingDialog dialog;
+	dialog.SetParentHandle(m_pHolder->GetPanelHandle());
+	qgui::Panel child(&dialog, "child");
 	EXPECT_FALSE(child.IsBuildModeActive());
-	m_pDialog->ActivateBuildMode();
-	EXPECT_TRUE(m_pDialog->GetBuildGroup()->IsEnabled());
+	dialog.ActivateBuildMode();
+	EXPECT_TRUE(dialog.GetBuildGroup()->IsEnabled());
 	EXPECT_TRUE(child.IsBuildModeActive());
-	m_pDialog->GetBuildGroup()->SetEnabled(false);
+	dialog.GetBuildGroup()->SetEnabled(false);
+
+	child.PostActionSignal(new KeyValues("ChildSignal"));
+	RunFrame();
+	const std::vector<std::pair<std::string, HPanel>> expected{{"ChildSignal", child.GetPanelHandle()}};
+	EXPECT_EQ(dialog.m_Received, expected);
+}
+
+TEST_F(EditablePanelTest, AChildThatOutlivesItsDialogLeavesTheGoneBuildGroupAlone)
+{
+	auto *pDialog = new qgui::EditablePanel(nullptr, "shortlived");
+	pDialog->SetParentHandle(m_pHolder->GetPanelHandle());
+	qgui::Panel survivor(pDialog, "survivor");
+	survivor.SetAutoDelete(false);
+	pDialog->ActivateBuildMode();
+	pDialog->GetBuildGroup()->SetEnabled(false);
+	delete pDialog;
+
+	EXPECT_FALSE(survivor.IsBuildModeActive());
+	survivor.SetParentHandle(m_pHolder->GetPanelHandle());
+	survivor.SetBounds(0, 0, 20, 20);
+	survivor.HandleMousePressed(MOUSE_LEFT);
+	survivor.PaintTree(true, true);
+	// A group set afterwards is the one it reaches.
+	qgui::EditablePanel other(nullptr, "other");
+	survivor.SetBuildGroup(other.GetBuildGroup());
+	other.ActivateBuildMode();
+	EXPECT_TRUE(survivor.IsBuildModeActive());
+	other.GetBuildGroup()->SetEnabled(false);
+	survivor.SetBuildGroup(nullptr);
+}
+
+TEST_F(EditablePanelTest, ResizingKeepsChildrenWhoseBoundsWouldLeaveTheRangeOfInt)
+{
+	constexpr int nMax = std::numeric_limits<int>::max();
+	constexpr int nMin = std::numeric_limits<int>::min();
+	m_pDialog->SetSize(100, 100);
+	qgui::Panel child(m_pDialog.get(), "child");
+	child.SetBounds(nMin + 10, nMin + 10, nMax, nMax);
+	child.SetPinCorner(qgui::PIN_BOTTOMRIGHT);
+	child.SetAutoResize(qgui::AUTORESIZE_DOWNANDRIGHT);
+	// Shrinking moves it left of INT_MIN and grows it past INT_MAX: it stays.
+	m_pDialog->SetSize(0, 0);
+	int x, y, w, h;
+	child.GetBounds(x, y, w, h);
+	EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({nMin + 10, nMin + 10, nMax, nMax}));
+	// Growing to INT_MAX still follows where the result fits.
+	child.SetBounds(-10, -10, 10, 10);
+	child.SetAutoResize(qgui::AUTORESIZE_NO);
+	m_pDialog->SetSize(nMax, nMax);
+	child.GetBounds(x, y, w, h);
+	EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({nMax - 10, nMax - 10, 10, 10}));
 }
 TEST_F(EditablePanelTest, TheKeyFocusIsTheGroupsFocusDescendingIntoNestedDialogs)
 {

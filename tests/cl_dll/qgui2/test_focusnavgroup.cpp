@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -296,5 +297,37 @@ TEST_F(FocusNavGroupTest, SetCurrentFocusPicksTheDefaultItReturns)
 	EXPECT_FALSE(Group().CanBeDefaultButton(pPlain->GetPanelHandle()));
 	EXPECT_TRUE(Group().CanBeDefaultButton(candidate.GetPanelHandle()));
 	EXPECT_EQ(Group().GetFirstTabPanel(), pPlain);
+}
+} // namespace focusnavgrouptest
+
+namespace focusnavgrouptest
+{
+TEST_F(FocusNavGroupTest, SearchesFromTheEndsOfTheTabPositionRangeWrap)
+{
+	constexpr int nMax = std::numeric_limits<int>::max();
+	constexpr int nMin = std::numeric_limits<int>::min();
+	qgui::Panel *pLow = AddChild("low", 2);
+	qgui::Panel *pHigh = AddChild("high", 5);
+	AddChild("highest", nMax);
+	AddChild("lowest", nMin);
+	Group().SetFocusTopLevel(true);
+	struct Case_t
+	{
+		const char *m_pszName;
+		const char *m_pszFrom;
+		bool m_bForward;
+		qgui::Panel *m_pExpected;
+	};
+	const Case_t cases[] = {
+		{"Tab from INT_MAX", "highest", true, pLow},
+		{"Shift+Tab from INT_MIN", "lowest", false, pHigh},
+	};
+	for (const Case_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszName);
+		const HPanel from = m_pDialog->FindChildByName(c.m_pszFrom)->GetPanelHandle();
+		EXPECT_TRUE(c.m_bForward ? Group().RequestFocusNext(from) : Group().RequestFocusPrev(from));
+		EXPECT_EQ(Group().GetCurrentFocus(), c.m_pExpected);
+	}
 }
 } // namespace focusnavgrouptest

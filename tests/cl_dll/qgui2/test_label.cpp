@@ -6,6 +6,7 @@
 
 #include "interfaces/iqguischeme.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+#include "qgui2/controls/button.h"
 #include "qgui2/controls/image.h"
 #include "qgui2/controls/label.h"
 #include "qgui2/controls/textimage.h"
@@ -75,7 +76,9 @@ TEST_F(CLabelTest, TheFirstAmpersandBeforeALetterOrDigitGivesTheLoweredHotkey)
 		EXPECT_EQ(label.CalculateHotkey(c.m_pszText), c.m_wchHotkey);
 		EXPECT_EQ(label.CalculateHotkey(wide.c_str()), c.m_wchHotkey);
 		if (c.m_wchHotkey != 0)
+		{
 			EXPECT_EQ(label.HasHotkey(c.m_wchHotkey), &label);
+		}
 		EXPECT_EQ(label.HasHotkey(L'q'), nullptr);
 		qgui::Label wideLabel(nullptr, "hotkey", wide.c_str());
 		EXPECT_EQ(wideLabel.HasHotkey(c.m_wchHotkey), c.m_wchHotkey != 0 ? &wideLabel : nullptr);
@@ -161,9 +164,16 @@ TEST_F(CLabelTest, TextImageIndexMinusOneTakesTheTextOutOfTheRow)
 	label.Repaint();
 	RunFrame();
 	EXPECT_EQ(m_Surface.TextDrawnBy(label.GetPanelHandle()), L"");
+	// Out of the row the text image keeps its content; with its current width
+	// at 10 the content size still counts the 32 pixels of "Text" less those.
+	int textWide, textTall;
+	label.GetTextImage()->GetSize(textWide, textTall);
+	label.GetTextImage()->SetSize(10, textTall);
 	int wide, tall;
 	label.GetContentSize(wide, tall);
-	EXPECT_EQ(tall, qguitest::CControlsSurface::FONT_TALL) << "the text image's content still counts";
+	EXPECT_EQ(wide, 4 * qguitest::CControlsSurface::CHAR_WIDE - 10) << "the text image's content width still counts";
+	EXPECT_EQ(tall, qguitest::CControlsSurface::FONT_TALL);
+	label.GetTextImage()->SetSize(textWide, textTall);
 
 	EXPECT_EQ(label.SetTextImageIndex(2), -1);
 	EXPECT_EQ(label.GetImageCount(), 3);
@@ -172,6 +182,17 @@ TEST_F(CLabelTest, TextImageIndexMinusOneTakesTheTextOutOfTheRow)
 	label.Repaint();
 	RunFrame();
 	EXPECT_EQ(m_Surface.TextDrawnBy(label.GetPanelHandle()), L"Text");
+}
+
+TEST_F(CLabelTest, ANegativeImageIndexIsIgnored)
+{
+	qgui::Label label(nullptr, "negative", "Text");
+	CFixedSizeImage image(8, 8);
+	label.SetImageAtIndex(-1, &image, 3);
+	label.SetImageBounds(-2, 5, 5);
+	EXPECT_EQ(label.GetImageCount(), 1);
+	EXPECT_EQ(label.GetImageAtIndex(0), label.GetTextImage());
+	EXPECT_EQ(label.GetImageAtIndex(-1), nullptr);
 }
 
 TEST_F(CLabelTest, ADisabledLabelDrawsItsTextTwiceOnePixelApartInTheTwoColours)
@@ -338,5 +359,80 @@ TEST_F(CLabelTest, ALabelsOwnFocusRequestGoesToItsAssociateOrElseUpToTheParent)
 	label.SetAssociatedControl(&field);
 	label.RequestFocus(0);
 	EXPECT_EQ(parent.m_FocusRequests, std::vector<HPanel>{field.GetPanelHandle()});
+}
+
+// How the controls of one association test name each other.
+enum AssociationShape_t
+{
+	ASSOCIATE_SELF_BY_NAME,
+	ASSOCIATE_SELF_DIRECTLY,
+	ASSOCIATE_BUTTON_SELF_BY_NAME,
+	ASSOCIATE_RING_BY_NAME,
+	ASSOCIATE_RING_DIRECTLY,
+};
+
+void NameAssociate(qgui::Label &label, const char *pszAssociate)
+{
+	KeyValues *pIn = new KeyValues(label.GetName());
+	pIn->SetString("associate", pszAssociate);
+	label.ApplySettings(pIn);
+	pIn->Destroy();
+	label.Paint();
+}
+
+TEST_F(CLabelTest, ALabelNamingItselfOrARingOfLabelsSendsTheFocusRequestUpOnce)
+{
+	const struct
+	{
+		AssociationShape_t m_Shape;
+		const char *m_pszName;
+	} cases[] = {
+		{ASSOCIATE_SELF_BY_NAME, "self by name"},	{ASSOCIATE_SELF_DIRECTLY, "self directly"},
+		{ASSOCIATE_BUTTON_SELF_BY_NAME, "button"},	{ASSOCIATE_RING_BY_NAME, "ring by name"},
+		{ASSOCIATE_RING_DIRECTLY, "ring directly"},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszName);
+		CFocusRecordingPanel parent;
+		parent.SetParentHandle(Root());
+		qgui::Label first(&parent, "first", "&First");
+		qgui::Label second(&parent, "second", "&Second");
+		qgui::Button button(&parent, "button", "&Button");
+		qgui::Label *pAsked = &first;
+		switch (c.m_Shape)
+		{
+		case ASSOCIATE_SELF_BY_NAME:
+			NameAssociate(first, "first");
+			break;
+		case ASSOCIATE_SELF_DIRECTLY:
+			first.SetAssociatedControl(&first);
+			break;
+		case ASSOCIATE_BUTTON_SELF_BY_NAME:
+			NameAssociate(button, "button");
+			pAsked = &button;
+			break;
+		case ASSOCIATE_RING_BY_NAME:
+			NameAssociate(first, "second");
+			NameAssociate(second, "first");
+			break;
+		case ASSOCIATE_RING_DIRECTLY:
+			first.SetAssociatedControl(&second);
+			second.SetAssociatedControl(&first);
+			break;
+		}
+		const bool bRing = c.m_Shape == ASSOCIATE_RING_BY_NAME || c.m_Shape == ASSOCIATE_RING_DIRECTLY;
+		EXPECT_EQ(pAsked->GetAssociatedControl(), bRing ? &second : nullptr);
+
+		// The request goes round the ring once and climbs from where it began.
+		pAsked->RequestFocus(0);
+		EXPECT_EQ(parent.m_FocusRequests, std::vector<HPanel>{pAsked->GetPanelHandle()});
+		parent.m_FocusRequests.clear();
+		pAsked->OnHotkey();
+		// Without an associate a hotkey does nothing.
+		const std::vector<HPanel> expected =
+			bRing ? std::vector<HPanel>{first.GetPanelHandle()} : std::vector<HPanel>{};
+		EXPECT_EQ(parent.m_FocusRequests, expected);
+	}
 }
 } // namespace labeltest

@@ -111,6 +111,54 @@ TEST_F(CPanelTest, TheBackgroundTypeIsClampedToItsThreeStyles)
 	}
 }
 
+struct PanelFileAlphaCase_t
+{
+	const char *m_pszAlpha;
+	int m_nAlpha;
+	float m_flMultiplier;
+};
+
+TEST_F(CPanelTest, AnAlphaFromAFileIsHeldWithinItsRange)
+{
+	const PanelFileAlphaCase_t cases[] = {
+		{"1e10", 255, 1.0f}, {"-1e10", 0, 0.0f}, {"nan", 255, 1.0f}, {"51", 51, 0.2f}};
+	for (const PanelFileAlphaCase_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszAlpha);
+		qgui::Panel panel;
+		Place(panel, 0, 0, 20, 20);
+		KeyValues *pIn = new KeyValues("panel", "alpha", c.m_pszAlpha);
+		panel.ApplySettings(pIn);
+		pIn->Destroy();
+		EXPECT_EQ(panel.GetAlpha(), c.m_nAlpha);
+		m_Surface.Forget();
+		RunFrame();
+		EXPECT_NEAR(FirstFillAlpha(panel.GetPanelHandle()), c.m_flMultiplier, 1e-4f);
+	}
+}
+
+TEST_F(CPanelTest, ABackgroundTypeFromAFilePaintsAsTheNearestStyle)
+{
+	// Above the range it paints as the cornered box (three bands), below as
+	// the plain fill.
+	const std::pair<int, size_t> cases[] = {{7, 3u}, {-4, 1u}};
+	for (const auto &[nType, nFills] : cases)
+	{
+		SCOPED_TRACE(nType);
+		qgui::Panel panel;
+		Place(panel, 0, 0, 40, 30);
+		KeyValues *pIn = new KeyValues("panel", "PaintBackgroundType", nType);
+		panel.ApplySettings(pIn);
+		pIn->Destroy();
+		m_Surface.Forget();
+		RunFrame();
+		size_t nPanelFills = 0;
+		for (const qguitest::SurfaceCall_t &call : m_Surface.CallsNamed("FillRect"))
+			nPanelFills += call.m_hPanel == panel.GetPanelHandle() ? 1u : 0u;
+		EXPECT_EQ(nPanelFills, nFills);
+	}
+}
+
 TEST_F(CPanelTest, TheCorneredBoxFillsThreeBandsAndDrawsTheFourCorners)
 {
 	qgui::Panel panel;
@@ -155,6 +203,11 @@ TEST_F(CPanelTest, EdgeAndCentreRelativePositionsAreReadAndWrittenBack)
 		{"c-10", 310, qgui::PANEL_FLAG_CENTER_ALIGNED_X, "c-10"},
 		{"15", 15, 0, "15"},
 		{"abc", 0, 0, "0"},
+		// Past the int range on either side the position saturates.
+		{"r-2147483648", 2147483647, qgui::PANEL_FLAG_RIGHT_ALIGNED, "r-2147483007"},
+		{"r99999999999", -2147483007, qgui::PANEL_FLAG_RIGHT_ALIGNED, "r2147483647"},
+		{"c2147483647", 2147483647, qgui::PANEL_FLAG_CENTER_ALIGNED_X, "c2147483327"},
+		{"c-2147483648", -2147483328, qgui::PANEL_FLAG_CENTER_ALIGNED_X, "c-2147483648"},
 	};
 	for (const PanelPosCase_t &c : cases)
 	{

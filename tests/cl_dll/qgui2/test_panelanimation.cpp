@@ -1,7 +1,8 @@
 // Panel animation variables: requests and settings by script name (climbing
 // to the parent when a panel publishes no such variable), the defaults, the
 // converters of each type (bool defaults, text buffers cut to fit, empty
-// texture names, proportional numbers, scheme colours and fonts), a second
+// texture names, proportional numbers, scheme colours and fonts, the other
+// type names, saturating floats), a repeated key applied once, a second
 // converter refused, and the map listing.
 #include "controlsfixture.h"
 
@@ -66,6 +67,76 @@ public:
 	Color m_Tint;
 	HFont m_hFont = 0;
 	int m_nOdd = 0;
+};
+
+// Counts the values set through it and keeps the last one.
+class CCountingAnimationConverter final : public qgui::IPanelAnimationPropertyConverter
+{
+public:
+	void GetData(qgui::Panel *, KeyValues *, qgui::PanelAnimationMapEntry *) override {}
+	void SetData(qgui::Panel *, KeyValues *pKeyValues, qgui::PanelAnimationMapEntry *pEntry) override
+	{
+		++m_nSets;
+		m_nLast = pKeyValues->GetInt(pEntry->m_pszScriptName);
+	}
+	void InitFromDefault(qgui::Panel *, qgui::PanelAnimationMapEntry *) override {}
+
+	int m_nSets = 0;
+	int m_nLast = 0;
+};
+
+CCountingAnimationConverter &CountingAnimationConverter()
+{
+	static CCountingAnimationConverter s_Converter;
+	return s_Converter;
+}
+
+// Variables of the remaining default type names, and one of the counting type.
+class CTypeNamesTestPanel final : public qgui::Panel
+{
+public:
+	CTypeNamesTestPanel()
+	{
+		static const bool s_bRegistered = [] {
+			qgui::AddPanelAnimationPropertyConverter("PanelAnimationTestCounted", &CountingAnimationConverter());
+			qgui::PanelAnimationMap *pMap = qgui::RegisterPanelAnimationMap("PanelAnimationTypeNamesPanel", "Panel");
+			qgui::AddPanelAnimationVariable(pMap, "gap", "m_flGap", "proportional_float", "4",
+											[](qgui::Panel *p) -> void * {
+												return &static_cast<CTypeNamesTestPanel *>(p)->m_flGap;
+											});
+			qgui::AddPanelAnimationVariable(
+				pMap, "tag", "m_szTag", "char", "xy",
+				[](qgui::Panel *p) -> void * { return static_cast<CTypeNamesTestPanel *>(p)->m_szTag; },
+				sizeof(m_szTag));
+			qgui::AddPanelAnimationVariable(pMap, "face", "m_hFace", "qgui::HFont", "Title",
+											[](qgui::Panel *p) -> void * {
+												return &static_cast<CTypeNamesTestPanel *>(p)->m_hFace;
+											});
+			qgui::AddPanelAnimationVariable(pMap, "counted", "m_nCounted", "PanelAnimationTestCounted", "0",
+											[](qgui::Panel *p) -> void * {
+												return &static_cast<CTypeNamesTestPanel *>(p)->m_nCounted;
+											});
+			return true;
+		}();
+		(void)s_bRegistered;
+	}
+	qgui::PanelAnimationMap *GetAnimMap() override
+	{
+		static qgui::PanelAnimationMap *s_pMap = qgui::FindOrAddPanelAnimationMap("PanelAnimationTypeNamesPanel");
+		return s_pMap;
+	}
+
+	float m_flGap = 0.0f;
+	char m_szTag[4] = "";
+	HFont m_hFace = 0;
+	int m_nCounted = 0;
+};
+
+struct ProportionalFloatCase_t
+{
+	const char *m_pszValue;
+	float m_flStored;
+	float m_flAnswered;
 };
 
 class CPanelAnimationTest : public qguitest::CControlsTest
@@ -296,5 +367,50 @@ TEST_F(CPanelAnimationTest, TheConsoleCommandListsTheNamedClassOrEveryClass)
 	EXPECT_NE(named.find("  float alpha\n"), std::string::npos);
 	EXPECT_NE(every.find("  int testvalue\n"), std::string::npos);
 	EXPECT_EQ(testsupport::CountOf(every, "  float alpha\n"), 1);
+}
+TEST_F(CPanelAnimationTest, TheOtherTypeNamesConvertAndHugeOrInvalidFloatsSaturate)
+{
+	// Twice the base height: the proportional float doubles going in and
+	// halves coming out; past the int range it saturates, NaN reads as 0.
+	m_Surface.m_nTall = 960;
+	const ProportionalFloatCase_t cases[] = {
+		{"6", 12.0f, 6.0f},
+		{"1e30", 2147483647.0f, 1073741823.0f},
+		{"-1e30", -2147483648.0f, -1073741824.0f},
+		{"nan", 0.0f, 0.0f},
+	};
+	for (const ProportionalFloatCase_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszValue);
+		CTypeNamesTestPanel panel;
+		panel.SetParentHandle(Root());
+		panel.ApplyPanelAnimationDefaults();
+		EXPECT_FLOAT_EQ(panel.m_flGap, 8.0f);
+		EXPECT_STREQ(panel.m_szTag, "xy");
+		IQGuiScheme *pScheme = qgui::scheme()->GetIScheme(panel.GetScheme());
+		EXPECT_EQ(panel.m_hFace, pScheme->GetFont("Title", false));
+		KeyValues *pIn = new KeyValues("panel", "gap", c.m_pszValue);
+		pIn->SetString("tag", "longer");
+		pIn->SetString("face", "Default");
+		panel.ApplySettings(pIn);
+		pIn->Destroy();
+		EXPECT_FLOAT_EQ(panel.m_flGap, c.m_flStored);
+		EXPECT_STREQ(panel.m_szTag, "lon");
+		EXPECT_EQ(panel.m_hFace, pScheme->GetFont("Default", false));
+		EXPECT_FLOAT_EQ(Requested(panel, "gap"), c.m_flAnswered);
+	}
+}
+
+TEST_F(CPanelAnimationTest, ARepeatedKeyIsAppliedOnceFromItsFirstValue)
+{
+	CTypeNamesTestPanel panel;
+	KeyValues *pIn = new KeyValues("panel");
+	ASSERT_TRUE(pIn->LoadFromBuffer("test", "panel { counted 5 counted 6 COUNTED 7 alpha 10 Alpha 20 }"));
+	const int nSetsBefore = CountingAnimationConverter().m_nSets;
+	panel.ApplySettings(pIn);
+	pIn->Destroy();
+	EXPECT_EQ(CountingAnimationConverter().m_nSets - nSetsBefore, 1);
+	EXPECT_EQ(CountingAnimationConverter().m_nLast, 5);
+	EXPECT_EQ(panel.GetAlpha(), 10);
 }
 } // namespace panelanimationtest

@@ -1,8 +1,9 @@
 // Panel messages: dispatch through the class chain (first entry wins, derived
 // entries hide base ones, missing keys read the type's default, unaccepted
-// parameter pairs refused), the static table, action signals with their
-// copies, the input filters (cursor code 0, keyboard off) and unhandled input
-// climbing to the parent, Tab and Shift+Tab.
+// parameter pairs refused), the static table (bool parameters, unknown types
+// refused), action signals with their copies and their order, the input
+// filters (cursor code 0, keyboard off) and unhandled input climbing to the
+// parent, Tab and Shift+Tab.
 #include "controlsfixture.h"
 
 #include "interfaces/iqguipanel.h"
@@ -45,7 +46,11 @@ public:
 	void OnPingSecond() { m_Calls.push_back("second"); }
 	void OnFloatPair(float, float) { m_Calls.push_back("floats"); }
 	void OnNamed(const char *pszName, int nCount) { m_Calls.push_back(std::string(pszName) + std::to_string(nCount)); }
-	void OnWhole(KeyValues *pMessage) { m_Calls.push_back(std::string("whole ") + pMessage->GetName()); }
+	void OnWhole(KeyValues *pMessage)
+	{
+		m_Calls.push_back(std::string("whole ") + pMessage->GetName());
+		m_pLastWhole = pMessage;
+	}
 	void OnMousePressed(MouseCode_t code) override { m_Calls.push_back("pressed " + std::to_string(code)); }
 	void OnMouseReleased(MouseCode_t code) override { m_Calls.push_back("released " + std::to_string(code)); }
 	void OnCursorEntered() override { m_Calls.push_back("entered"); }
@@ -56,6 +61,8 @@ public:
 	void RequestFocus(int direction) override { m_Calls.push_back("focus " + std::to_string(direction)); }
 
 	std::vector<std::string> m_Calls;
+	// The address of the last "Whole" message (compared only, never read).
+	const KeyValues *m_pLastWhole = nullptr;
 };
 
 // Its map's "Ping" takes a parameter and hides the base class's two.
@@ -109,6 +116,38 @@ public:
 	void OnKeyCodePressed(KeyCode_t) override { ++m_nKeys; }
 	void OnKeyCodeReleased(KeyCode_t) override { ++m_nKeys; }
 	int m_nKeys = 0;
+};
+
+// A static table of its own over Panel's: a bool parameter and an entry whose
+// parameter type is not one the table reads.
+class CStaticTableTestPanel final : public qgui::Panel
+{
+public:
+	qgui::PanelStaticMessageTable *GetPanelMap() override
+	{
+		static qgui::PanelStaticMessageTable s_Table = [] {
+			qgui::PanelStaticMessageTable table;
+			table.m_pszClassName = "PanelMessagesStaticTablePanel";
+			table.m_pBaseTable = qgui::Panel().GetPanelMap();
+			table.m_Entries.push_back(qgui::PanelMessage("Toggle", &CStaticTableTestPanel::OnToggle, "on"));
+			qgui::PanelMessageMapEntry broken = qgui::PanelMessage("Broken", &CStaticTableTestPanel::OnToggle, "on");
+			broken.m_eFirstType = qgui::PANEL_PARAM_NONE;
+			table.m_Entries.push_back(broken);
+			return table;
+		}();
+		return &s_Table;
+	}
+	void OnToggle(bool bOn) { m_Calls.push_back(bOn ? "on" : "off"); }
+
+	std::vector<std::string> m_Calls;
+};
+
+struct StaticTableCase_t
+{
+	const char *m_pszMessage;
+	int m_nOn;
+	const char *m_pszCall;
+	bool m_bRefused;
 };
 
 class CPanelMessagesTest : public qguitest::CControlsTest
@@ -201,6 +240,31 @@ TEST_F(CPanelMessagesTest, RequestFocusIsHandledByTheStaticTable)
 	EXPECT_EQ(qgui::Panel().GetPanelMap()->m_Entries.size(), 1u);
 }
 
+TEST_F(CPanelMessagesTest, TheStaticTableReadsBoolsAndRefusesAnUnknownParameterType)
+{
+	const StaticTableCase_t cases[] = {
+		{"Toggle", 1, "on", false},
+		{"Toggle", 0, "off", false},
+		{"Toggle", -7, "on", false},
+		{"Broken", 1, nullptr, true},
+	};
+	const int nDeveloper = GetDeveloperLevel();
+	SetDeveloperLevel(1);
+	for (const StaticTableCase_t &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.m_pszMessage) + " " + std::to_string(c.m_nOn));
+		CStaticTableTestPanel panel;
+		panel.SetName("table");
+		testsupport::CSpewCapture spew;
+		Send(panel, new KeyValues(c.m_pszMessage, "on", c.m_nOn));
+		const std::string refusal = "Message '" + std::string(c.m_pszMessage) +
+									"', sent to 'table', has an invalid parameter type\n";
+		EXPECT_EQ(testsupport::CountOf(spew.Text(), refusal), c.m_bRefused ? 1 : 0) << spew.Text();
+		EXPECT_EQ(panel.m_Calls, c.m_pszCall ? std::vector<std::string>{c.m_pszCall} : std::vector<std::string>{});
+	}
+	SetDeveloperLevel(nDeveloper);
+}
+
 TEST_F(CPanelMessagesTest, AnActionSignalGoesAsCopiesAndTheOriginalEachCarryingTheSender)
 {
 	qgui::Panel sender;
@@ -257,19 +321,21 @@ TEST_F(CPanelMessagesTest, TheFirstTargetGetsTheOriginal)
 
 TEST_F(CPanelMessagesTest, RemovingATargetKeepsTheOthersInOrder)
 {
+	// With the first removed, the old second is first now and gets the original.
 	qgui::Panel sender;
-	CMapTestPanel first;
-	CMapTestPanel second;
-	CMapTestPanel third;
-	for (qgui::Panel *pTarget : {static_cast<qgui::Panel *>(&first), static_cast<qgui::Panel *>(&second),
-								 static_cast<qgui::Panel *>(&third)})
-		sender.AddActionSignalTarget(pTarget);
-	sender.RemoveActionSignalTarget(&second);
-	sender.PostActionSignal(new KeyValues("Ping"));
+	CMapTestPanel targets[4];
+	for (CMapTestPanel &target : targets)
+		sender.AddActionSignalTarget(&target);
+	sender.RemoveActionSignalTarget(&targets[0]);
+	KeyValues *pOriginal = new KeyValues("Whole");
+	sender.PostActionSignal(pOriginal);
 	RunFrame();
-	EXPECT_EQ(first.m_Calls, (std::vector<std::string>{"first"}));
-	EXPECT_TRUE(second.m_Calls.empty());
-	EXPECT_EQ(third.m_Calls, (std::vector<std::string>{"first"}));
+	EXPECT_TRUE(targets[0].m_Calls.empty());
+	for (int i = 1; i < 4; ++i)
+		EXPECT_EQ(targets[i].m_Calls, (std::vector<std::string>{"whole Whole"})) << i;
+	EXPECT_EQ(targets[1].m_pLastWhole, pOriginal);
+	EXPECT_NE(targets[2].m_pLastWhole, pOriginal);
+	EXPECT_NE(targets[3].m_pLastWhole, pOriginal);
 }
 
 struct CursorCase_t
@@ -324,7 +390,9 @@ TEST_F(CPanelMessagesTest, AKeyboardOffPanelPassesKeysToItsParentAsNewMessages)
 			const std::vector<std::string> got = pParent->MessagesNamed(pszName);
 			EXPECT_EQ(got.size(), bKeyboard ? 0u : 1u) << pszName;
 			if (!got.empty())
+			{
 				EXPECT_EQ(got[0], guitest::CRecordingPanel::Lowered(pszName) + " code=64");
+			}
 		}
 		EXPECT_EQ(pParent->MessagesNamed("KeyTyped"), bKeyboard ? std::vector<std::string>{}
 																  : std::vector<std::string>{"keytyped unichar=97"});

@@ -113,6 +113,8 @@ TEST_F(CTextImageTest, EllipsisReplacesWhatNoLongerFits)
 		{"&&bcdefgh", 40, L"&b..."},
 		{"&abcdefgh", 0, L"a..."},
 		{"abcd&ef", 48, L"abcdef"},
+		{"a&&bcd", 40, L"a&bcd"},
+		{"a&&bcd", 39, L"a..."},
 	};
 	for (const EllipsisCase_t &c : cases)
 	{
@@ -128,6 +130,52 @@ TEST_F(CTextImageTest, EllipsisReplacesWhatNoLongerFits)
 		for (size_t i = 0; i < xs.size(); ++i)
 			EXPECT_EQ(xs[i], CHAR_WIDE * static_cast<int>(i)) << i;
 	}
+}
+
+TEST_F(CTextImageTest, EllipsisOverALongRunOfZeroWidthCharacters)
+{
+	// Long enough that measuring the rest again at every character would not
+	// end within the test's time.
+	constexpr size_t ZERO_WIDE_RUN = 100000;
+	const std::wstring run(ZERO_WIDE_RUN, L'~');
+	struct ZeroWidthCase_t
+	{
+		std::wstring m_Text;
+		std::wstring m_Drawn;
+	};
+	const ZeroWidthCase_t cases[] = {
+		{L"abcd" + run, L"abcd" + run},
+		{L"abcd" + run + L"e", L"abcd" + run + L"e"},
+		{L"a" + run + L"bcdefgh", L"a" + run + L"b..."},
+	};
+	m_Surface.m_ZeroWidthChars = L"~";
+	for (const ZeroWidthCase_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_Drawn.size());
+		m_Surface.Forget();
+		qgui::TextImage image(c.m_Text.c_str());
+		image.SetFont(MakeFont());
+		image.SetSize(5 * CHAR_WIDE, FONT_TALL);
+		image.Paint();
+		EXPECT_EQ(Drawn(), c.m_Drawn);
+	}
+}
+
+TEST_F(CTextImageTest, TurningWrapOffForgetsTheWrappedLines)
+{
+	qgui::TextImage image("abcdefghij");
+	image.SetFont(MakeFont());
+	image.SetWrap(true);
+	image.SetSize(4 * CHAR_WIDE, FONT_TALL);
+	int wide = 0;
+	int tall = 0;
+	image.GetTextSize(wide, tall);
+	ASSERT_EQ(tall, 3 * FONT_TALL);
+
+	image.SetWrap(false);
+	image.SetSize(20 * CHAR_WIDE, FONT_TALL);
+	image.Paint();
+	EXPECT_EQ(DrawnLines(), std::vector<std::wstring>{L"abcdefghij"});
 }
 
 TEST_F(CTextImageTest, EllipsisFollowsDrawWidthChanges)

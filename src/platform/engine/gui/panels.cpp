@@ -137,11 +137,17 @@ void CPanelService::PlaceAmongSiblings(PanelRecord &parent, HPanel child, int z,
 		const PanelRecord *pSibling = Find(sibling);
 		return pSibling ? pSibling->m_nZ : 0;
 	};
-	const auto place = bFront ? std::find_if(children.begin(), children.end(),
-											 [&](HPanel sibling) { return zOf(sibling) > z; })
-							  : std::find_if(children.begin(), children.end(),
-											 [&](HPanel sibling) { return zOf(sibling) >= z; });
-	children.insert(place, child);
+	if (bFront)
+	{
+		// Children stay in z order: in front of its equals means after the last
+		// sibling not above it, found from the end (where a new child usually goes).
+		const auto after =
+			std::find_if(children.rbegin(), children.rend(), [&](HPanel sibling) { return zOf(sibling) <= z; });
+		children.insert(after.base(), child);
+		return;
+	}
+	children.insert(std::find_if(children.begin(), children.end(), [&](HPanel sibling) { return zOf(sibling) >= z; }),
+					child);
 }
 
 void CPanelService::Unlink(PanelRecord &parent, HPanel child)

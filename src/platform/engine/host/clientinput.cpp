@@ -69,18 +69,21 @@ void CClientInput::DeliverKey(IBaseClientDLL *pClient, const Trace &trace, int n
 		return;
 	}
 	const KeyCode_t code = static_cast<KeyCode_t>(nKey);
+	// Asked before the UI runs the key: a popup that closes on it must not hand
+	// the same key to the game as well.
+	const bool bUiTakesKeys = UiTakesKeys();
 	if (bDown)
 	{
 		// Every press is typed once too.
 		const bool bPressTaken = m_pUi->InternalKeyCodePressed(code);
 		const bool bTypeTaken = m_pUi->InternalKeyCodeTyped(code);
-		m_bUiHeldKeys[nKey] = (bPressTaken || bTypeTaken) && UiTakesKeys();
+		m_bUiHeldKeys[nKey] = (bPressTaken || bTypeTaken) && bUiTakesKeys;
 		if (!m_bUiHeldKeys[nKey])
 			KeyToClient(pClient, trace, nKey, true);
 		return;
 	}
 	// The UI hears every release, so that it knows the key is up.
-	const bool bTaken = m_pUi->InternalKeyCodeReleased(code) && UiTakesKeys();
+	const bool bTaken = m_pUi->InternalKeyCodeReleased(code) && bUiTakesKeys;
 	const bool bUiHeld = m_bUiHeldKeys[nKey];
 	m_bUiHeldKeys[nKey] = false;
 	// A key the game holds (pressed before a panel took the keys) is released there too.
