@@ -58,36 +58,13 @@ bool IsNavigable(HPanel panel, int &position)
 	return position != 0;
 }
 
-// The child at exactly the target position, else the one at the lowest
-// position above it; the earliest in child order wins among equals.
-HPanel FindNextChild(HPanel main, std::int64_t target)
-{
-	HPanel candidate = 0;
-	int best = NEXT_SEARCH_CEILING;
-	const int count = PanelTree().GetChildCount(main);
-	for (int i = 0; i < count; ++i)
-	{
-		const HPanel child = PanelTree().GetChild(main, i);
-		int position = 0;
-		if (!IsNavigable(child, position))
-			continue;
-		if (position == target)
-			return child;
-		if (position > target && position < best)
-		{
-			best = position;
-			candidate = child;
-		}
-	}
-	return candidate;
-}
-
-// The child at exactly the target position, else the one at the highest
+// The child at exactly the target position, else, going forward, the one at
+// the lowest position above it, or, going backward, the one at the highest
 // position below it and above 0; the earliest in child order wins among equals.
-HPanel FindPrevChild(HPanel main, std::int64_t target)
+HPanel FindNearestChild(HPanel main, std::int64_t target, bool bForward)
 {
 	HPanel candidate = 0;
-	int best = 0;
+	int best = bForward ? NEXT_SEARCH_CEILING : 0;
 	const int count = PanelTree().GetChildCount(main);
 	for (int i = 0; i < count; ++i)
 	{
@@ -97,7 +74,7 @@ HPanel FindPrevChild(HPanel main, std::int64_t target)
 			continue;
 		if (position == target)
 			return child;
-		if (position < target && position > best)
+		if (bForward ? (position > target && position < best) : (position < target && position > best))
 		{
 			best = position;
 			candidate = child;
@@ -173,7 +150,7 @@ bool FocusNavGroup::RequestFocusPrev(HPanel panel)
 	const HPanel main = m_pMainPanel->GetPanelHandle();
 	// Wide enough for the neighbour of any position, INT_MIN included.
 	const std::int64_t target = std::int64_t{focusnav::TabPositionOf(panel)} - 1;
-	HPanel found = target > 0 ? focusnav::FindPrevChild(main, target) : 0;
+	HPanel found = target > 0 ? focusnav::FindNearestChild(main, target, false) : 0;
 	if (found == 0)
 	{
 		if (CanHandFocusToParent(focusnav::g_nPrevSearchDepth) &&
@@ -182,7 +159,7 @@ bool FocusNavGroup::RequestFocusPrev(HPanel panel)
 			SetCurrentDefaultButton(0, true);
 			return true;
 		}
-		found = focusnav::FindPrevChild(main, focusnav::PREV_WRAP_START - 1);
+		found = focusnav::FindNearestChild(main, focusnav::PREV_WRAP_START - 1, false);
 		if (found == 0)
 			return false;
 	}
@@ -197,7 +174,7 @@ bool FocusNavGroup::RequestFocusNext(HPanel panel)
 	const HPanel main = m_pMainPanel->GetPanelHandle();
 	// Wide enough for the neighbour of any position, INT_MAX included.
 	const std::int64_t start = panel ? focusnav::TabPositionOf(panel) : 0;
-	HPanel found = focusnav::FindNextChild(main, start + 1);
+	HPanel found = focusnav::FindNearestChild(main, start + 1, true);
 	if (found == 0)
 	{
 		if (CanHandFocusToParent(focusnav::g_nNextSearchDepth) &&
@@ -206,7 +183,7 @@ bool FocusNavGroup::RequestFocusNext(HPanel panel)
 			SetCurrentDefaultButton(0, true);
 			return true;
 		}
-		found = focusnav::FindNextChild(main, 1);
+		found = focusnav::FindNearestChild(main, 1, true);
 		if (found == 0)
 			return false;
 	}

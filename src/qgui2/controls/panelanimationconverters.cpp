@@ -51,74 +51,70 @@ int AnimationDefaultInt(const char *pszDefault)
 	return ClampToInt(std::strtol(pszDefault ? pszDefault : "", nullptr, 10));
 }
 
-class CFloatProperty final : public IPanelAnimationPropertyConverter
+// How a plain number type is written to the keys, read from them and read from a default text, and how it
+// stands as whole pixels for the proportional scaling.
+template <class T> struct AnimationNumberTraits;
+
+template <> struct AnimationNumberTraits<float>
 {
+	static void Write(KeyValues *pKeyValues, const char *pszName, float flValue)
+	{
+		pKeyValues->SetFloat(pszName, flValue);
+	}
+	static float Read(KeyValues *pKeyValues, const char *pszName) { return pKeyValues->GetFloat(pszName); }
+	static float Parse(const char *pszDefault) { return AnimationDefaultFloat(pszDefault); }
+	static int ToPixels(float flValue) { return FloatToIntTruncated(flValue); }
+	static float FromPixels(int nPixels) { return static_cast<float>(nPixels); }
+};
+
+template <> struct AnimationNumberTraits<int>
+{
+	static void Write(KeyValues *pKeyValues, const char *pszName, int nValue) { pKeyValues->SetInt(pszName, nValue); }
+	static int Read(KeyValues *pKeyValues, const char *pszName) { return pKeyValues->GetInt(pszName); }
+	static int Parse(const char *pszDefault) { return AnimationDefaultInt(pszDefault); }
+	static int ToPixels(int nValue) { return nValue; }
+	static int FromPixels(int nPixels) { return nPixels; }
+};
+
+template <class T> class CNumberProperty final : public IPanelAnimationPropertyConverter
+{
+	using Traits = AnimationNumberTraits<T>;
+
 public:
 	void GetData(Panel *pPanel, KeyValues *pKeyValues, PanelAnimationMapEntry *pEntry) override
 	{
-		pKeyValues->SetFloat(pEntry->m_pszScriptName, PanelVariable<float>(pPanel, pEntry));
+		Traits::Write(pKeyValues, pEntry->m_pszScriptName, PanelVariable<T>(pPanel, pEntry));
 	}
 	void SetData(Panel *pPanel, KeyValues *pKeyValues, PanelAnimationMapEntry *pEntry) override
 	{
-		PanelVariable<float>(pPanel, pEntry) = pKeyValues->GetFloat(pEntry->m_pszScriptName);
+		PanelVariable<T>(pPanel, pEntry) = Traits::Read(pKeyValues, pEntry->m_pszScriptName);
 	}
 	void InitFromDefault(Panel *pPanel, PanelAnimationMapEntry *pEntry) override
 	{
-		PanelVariable<float>(pPanel, pEntry) = AnimationDefaultFloat(pEntry->m_pszDefault);
+		PanelVariable<T>(pPanel, pEntry) = Traits::Parse(pEntry->m_pszDefault);
 	}
 };
 
-class CProportionalFloatProperty final : public IPanelAnimationPropertyConverter
+// The keys hold the value at the base resolution; the variable holds it scaled to the screen, in whole pixels.
+template <class T> class CProportionalNumberProperty final : public IPanelAnimationPropertyConverter
 {
-public:
-	void GetData(Panel *pPanel, KeyValues *pKeyValues, PanelAnimationMapEntry *pEntry) override
-	{
-		const int nPixels = FloatToIntTruncated(PanelVariable<float>(pPanel, pEntry));
-		pKeyValues->SetFloat(pEntry->m_pszScriptName, static_cast<float>(UnscaleAnimationValue(nPixels)));
-	}
-	void SetData(Panel *pPanel, KeyValues *pKeyValues, PanelAnimationMapEntry *pEntry) override
-	{
-		const int nBase = FloatToIntTruncated(pKeyValues->GetFloat(pEntry->m_pszScriptName));
-		PanelVariable<float>(pPanel, pEntry) = static_cast<float>(ScaleAnimationValue(nBase));
-	}
-	void InitFromDefault(Panel *pPanel, PanelAnimationMapEntry *pEntry) override
-	{
-		const int nBase = FloatToIntTruncated(AnimationDefaultFloat(pEntry->m_pszDefault));
-		PanelVariable<float>(pPanel, pEntry) = static_cast<float>(ScaleAnimationValue(nBase));
-	}
-};
+	using Traits = AnimationNumberTraits<T>;
 
-class CIntProperty final : public IPanelAnimationPropertyConverter
-{
 public:
 	void GetData(Panel *pPanel, KeyValues *pKeyValues, PanelAnimationMapEntry *pEntry) override
 	{
-		pKeyValues->SetInt(pEntry->m_pszScriptName, PanelVariable<int>(pPanel, pEntry));
+		const int nPixels = Traits::ToPixels(PanelVariable<T>(pPanel, pEntry));
+		Traits::Write(pKeyValues, pEntry->m_pszScriptName, Traits::FromPixels(UnscaleAnimationValue(nPixels)));
 	}
 	void SetData(Panel *pPanel, KeyValues *pKeyValues, PanelAnimationMapEntry *pEntry) override
 	{
-		PanelVariable<int>(pPanel, pEntry) = pKeyValues->GetInt(pEntry->m_pszScriptName);
+		const int nBase = Traits::ToPixels(Traits::Read(pKeyValues, pEntry->m_pszScriptName));
+		PanelVariable<T>(pPanel, pEntry) = Traits::FromPixels(ScaleAnimationValue(nBase));
 	}
 	void InitFromDefault(Panel *pPanel, PanelAnimationMapEntry *pEntry) override
 	{
-		PanelVariable<int>(pPanel, pEntry) = AnimationDefaultInt(pEntry->m_pszDefault);
-	}
-};
-
-class CProportionalIntProperty final : public IPanelAnimationPropertyConverter
-{
-public:
-	void GetData(Panel *pPanel, KeyValues *pKeyValues, PanelAnimationMapEntry *pEntry) override
-	{
-		pKeyValues->SetInt(pEntry->m_pszScriptName, UnscaleAnimationValue(PanelVariable<int>(pPanel, pEntry)));
-	}
-	void SetData(Panel *pPanel, KeyValues *pKeyValues, PanelAnimationMapEntry *pEntry) override
-	{
-		PanelVariable<int>(pPanel, pEntry) = ScaleAnimationValue(pKeyValues->GetInt(pEntry->m_pszScriptName));
-	}
-	void InitFromDefault(Panel *pPanel, PanelAnimationMapEntry *pEntry) override
-	{
-		PanelVariable<int>(pPanel, pEntry) = ScaleAnimationValue(AnimationDefaultInt(pEntry->m_pszDefault));
+		const int nBase = Traits::ToPixels(Traits::Parse(pEntry->m_pszDefault));
+		PanelVariable<T>(pPanel, pEntry) = Traits::FromPixels(ScaleAnimationValue(nBase));
 	}
 };
 
@@ -300,10 +296,10 @@ CPanelAnimationConverterRegistry &PanelAnimationConverters()
 
 void RegisterDefaultPanelAnimationConverters()
 {
-	static CFloatProperty s_Float;
-	static CProportionalFloatProperty s_ProportionalFloat;
-	static CIntProperty s_Int;
-	static CProportionalIntProperty s_ProportionalInt;
+	static CNumberProperty<float> s_Float;
+	static CProportionalNumberProperty<float> s_ProportionalFloat;
+	static CNumberProperty<int> s_Int;
+	static CProportionalNumberProperty<int> s_ProportionalInt;
 	static CColorProperty s_Color;
 	static CBoolProperty s_Bool;
 	static CStringProperty s_String;

@@ -1,85 +1,18 @@
 #include "qgui2/controls/panelanimationmap.h"
 
 #include "ostrum0/dbg.h"
-#include "ostrum1/containers/mempool.h"
-#include "ostrum1/containers/symboltable.h"
 #include "qgui2/controls/panelanimationconverters.h"
-
-#include <map>
-#include <new>
-#include <strings.h>
+#include "qgui2/controls/panelclassmapdictionary.h"
 
 namespace qgui
 {
 namespace
 {
-const char *StripAnimationClassPrefix(const char *pszClassName)
+// The maps in the order of the name symbols. The default converters exist once any class has a map.
+CPanelClassMapDictionary<PanelAnimationMap> &PanelAnimationMaps()
 {
-	if (!pszClassName)
-		return "";
-	return strncasecmp(pszClassName, "qgui::", 6) == 0 ? pszClassName + 6 : pszClassName;
-}
-
-// Every class's animation map, keyed by the case-insensitive symbol of its
-// name, in the order of the symbols. The maps come from a pool and live as
-// long as the module.
-class CPanelAnimationMapDictionary
-{
-public:
-	CPanelAnimationMapDictionary()
-		: m_PanelAnimationMapPool(static_cast<int>(sizeof(PanelAnimationMap)), 32, PoolGrowIncreasing,
-								  "CPanelAnimationMapDictionary::m_PanelAnimationMapPool"),
-		  m_Names(0, 32, true)
-	{
-	}
-	// At the module's unload: the maps go back to the pool before it closes.
-	~CPanelAnimationMapDictionary()
-	{
-		for (const auto &entry : m_Maps)
-		{
-			entry.second->~PanelAnimationMap();
-			m_PanelAnimationMapPool.Free(entry.second);
-		}
-	}
-	CPanelAnimationMapDictionary(const CPanelAnimationMapDictionary &) = delete;
-	CPanelAnimationMapDictionary &operator=(const CPanelAnimationMapDictionary &) = delete;
-
-	PanelAnimationMap *Find(const char *pszClassName, bool bCreate)
-	{
-		const char *pszName = StripAnimationClassPrefix(pszClassName);
-		const CUtlSymbol symbol = bCreate ? m_Names.AddString(pszName) : m_Names.Find(pszName);
-		if (!symbol.IsValid())
-			return nullptr;
-		const auto it = m_Maps.find(symbol);
-		if (it != m_Maps.end())
-			return it->second;
-		if (!bCreate)
-			return nullptr;
-		// The default converters exist once any class has a map.
-		EnsureDefaultPanelAnimationConverters();
-		void *pMemory = m_PanelAnimationMapPool.Alloc();
-		if (!pMemory)
-			return nullptr;
-		PanelAnimationMap *pMap = new (pMemory) PanelAnimationMap();
-		m_Maps.emplace(symbol, pMap);
-		return pMap;
-	}
-
-	template <class Fn> void ForEach(Fn fn) const
-	{
-		for (const auto &entry : m_Maps)
-			fn(entry.second);
-	}
-
-private:
-	CMemoryPool m_PanelAnimationMapPool;
-	CSymbolTable m_Names;
-	std::map<UtlSymId_t, PanelAnimationMap *> m_Maps;
-};
-
-CPanelAnimationMapDictionary &PanelAnimationMaps()
-{
-	static CPanelAnimationMapDictionary s_Dictionary;
+	static CPanelClassMapDictionary<PanelAnimationMap> s_Dictionary(
+		"CPanelAnimationMapDictionary::m_PanelAnimationMapPool", EnsureDefaultPanelAnimationConverters);
 	return s_Dictionary;
 }
 
@@ -104,13 +37,7 @@ PanelAnimationMap *FindPanelAnimationMap(const char *pszClassName)
 
 PanelAnimationMap *RegisterPanelAnimationMap(const char *pszClassName, const char *pszBaseClassName)
 {
-	PanelAnimationMap *pMap = FindOrAddPanelAnimationMap(pszClassName);
-	if (!pMap)
-		return nullptr;
-	pMap->m_pszClassName = StripAnimationClassPrefix(pszClassName);
-	if (pszBaseClassName && pszBaseClassName[0])
-		pMap->m_pBaseMap = FindOrAddPanelAnimationMap(pszBaseClassName);
-	return pMap;
+	return PanelAnimationMaps().Register(pszClassName, pszBaseClassName);
 }
 
 void AddPanelAnimationVariable(PanelAnimationMap *pMap, const char *pszScriptName, const char *pszVariable,

@@ -14,21 +14,29 @@ namespace qgui
 {
 namespace textimagedetail
 {
+// The first character from p on that is painted: "\r" and single "&" markers
+// are passed over, and "&&" stands for its second "&".
+const wchar_t *NextPaintedChar(const wchar_t *p)
+{
+	for (; *p; ++p)
+	{
+		if (*p == L'\r')
+			continue;
+		if (*p != L'&')
+			return p;
+		if (p[1] == L'&')
+			return p + 1;
+	}
+	return p;
+}
+
 // The width the characters from pwszStart to the end take when painted:
 // "\r" and single "&" markers take none, "&&" takes one "&".
 int PaintedWidthFrom(HFont font, const wchar_t *pwszStart)
 {
 	int nWidth = 0;
-	for (const wchar_t *p = pwszStart; *p; ++p)
+	for (const wchar_t *p = NextPaintedChar(pwszStart); *p; p = NextPaintedChar(p + 1))
 	{
-		if (*p == L'\r')
-			continue;
-		if (*p == L'&')
-		{
-			if (p[1] != L'&')
-				continue;
-			++p;
-		}
 		nWidth += surface()->GetCharacterWidth(font, *p);
 	}
 	return nWidth;
@@ -303,16 +311,9 @@ void TextImage::RecalculateEllipsesPosition()
 		return;
 	int x = 0;
 	bool bFirstDrawn = true;
-	for (const wchar_t *p = m_pwszText; *p; ++p)
+	for (const wchar_t *p = textimagedetail::NextPaintedChar(m_pwszText); *p;
+		 p = textimagedetail::NextPaintedChar(p + 1))
 	{
-		if (*p == L'\r')
-			continue;
-		if (*p == L'&')
-		{
-			if (p[1] != L'&')
-				continue;
-			++p;
-		}
 		const int w = surface()->GetCharacterWidth(m_Font, *p);
 		// The first character that shows always stays.
 		if (!bFirstDrawn && x + w + nEllipsesWidth > m_nDrawWidth)
@@ -343,21 +344,14 @@ void TextImage::Paint()
 	int px = 0;
 	int py = 0;
 	int nNextBreak = 0;
-	for (const wchar_t *p = m_pwszText; *p; ++p)
+	for (const wchar_t *p = textimagedetail::NextPaintedChar(m_pwszText); *p;
+		 p = textimagedetail::NextPaintedChar(p + 1))
 	{
-		if (*p == L'\r')
-			continue;
 		if (*p == L'\n')
 		{
 			px = 0;
 			py += nFontTall;
 			continue;
-		}
-		if (*p == L'&')
-		{
-			if (p[1] != L'&')
-				continue;
-			++p;
 		}
 		if (p == m_pwszEllipsesPosition)
 		{
