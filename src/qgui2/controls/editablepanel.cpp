@@ -6,9 +6,18 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/inertservices.h"
+#include "qgui2/controls/animatingimagepanel.h"
+#include "qgui2/controls/bitmapimagepanel.h"
 #include "qgui2/controls/buildgroup.h"
 #include "qgui2/controls/button.h"
+#include "qgui2/controls/checkbutton.h"
+#include "qgui2/controls/divider.h"
+#include "qgui2/controls/imagepanel.h"
 #include "qgui2/controls/label.h"
+#include "qgui2/controls/radiobutton.h"
+#include "qgui2/controls/scrollbar.h"
+#include "qgui2/controls/togglebutton.h"
+#include "qgui2/controls/urllabel.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -36,24 +45,25 @@ const ControlClass_t CONTROL_CLASSES[] = {
 	{"Label", [] { return static_cast<Panel *>(new Label(nullptr, nullptr, "Label")); }},
 	{"Button",
 	 [] { return static_cast<Panel *>(new Button(nullptr, nullptr, "Button", nullptr, nullptr)); }},
-	{"CheckButton", nullptr},
+	{"CheckButton", [] { return static_cast<Panel *>(new CheckButton(nullptr, nullptr, "CheckButton")); }},
 	{"ComboBox", nullptr},
 	{"Menu", nullptr},
 	{"MenuItem", nullptr},
 	{"MessageBox", nullptr},
 	{"ProgressBar", nullptr},
-	{"RadioButton", nullptr},
-	{"ScrollBar", nullptr},
+	{"RadioButton", [] { return static_cast<Panel *>(new RadioButton(nullptr, nullptr, "RadioButton")); }},
+	{"ScrollBar", [] { return static_cast<Panel *>(new ScrollBar(nullptr, nullptr, false)); }},
 	{"TextEntry", nullptr},
 	{"RichText", nullptr},
-	{"ToggleButton", nullptr},
-	{"ImagePanel", nullptr},
-	{"AnimatingImagePanel", nullptr},
+	{"ToggleButton", [] { return static_cast<Panel *>(new ToggleButton(nullptr, nullptr, "ToggleButton")); }},
+	{"ImagePanel", [] { return static_cast<Panel *>(new ImagePanel(nullptr, "ResourceImagePanel")); }},
+	{"AnimatingImagePanel", [] { return static_cast<Panel *>(new AnimatingImagePanel(nullptr, nullptr)); }},
 	{"Panel", [] { return new Panel(nullptr, nullptr); }},
-	{"Divider", nullptr},
-	{"URLLabel", nullptr},
+	{"Divider", [] { return static_cast<Panel *>(new Divider(nullptr, "Divider")); }},
+	{"URLLabel", [] { return static_cast<Panel *>(new URLLabel(nullptr, nullptr, "URLLabel", nullptr)); }},
 	{"EditablePanel", [] { return static_cast<Panel *>(new EditablePanel(nullptr, nullptr)); }},
-	{"BitmapImagePanel", nullptr},
+	{"BitmapImagePanel",
+	 [] { return static_cast<Panel *>(new CBitmapImagePanel(nullptr, "BitmapImagePanel", nullptr)); }},
 };
 
 // The size GetControlStringStatic hands to GetControlString for its buffer.
