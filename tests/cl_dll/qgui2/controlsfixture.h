@@ -2,7 +2,8 @@
 // host's own UI system, panel service, input, localisation and system
 // services, to a scheme manager of its own reading a small "ClientScheme"
 // from a temporary game directory, and to a recording surface. The surface's
-// root is a host panel covering its 640x480 screen; its fonts are 8 pixels a
+// root is a host panel covering its 640x480 screen, the one panel of the
+// input context the fixture makes active; its fonts are 8 pixels a
 // character and 16 tall, so that text measures without a font file. Every
 // drawing call is kept, in order, with the panel being painted.
 #pragma once
@@ -349,10 +350,17 @@ protected:
 		ASSERT_TRUE(qgui::BindInterfaces("CLIENT", &factory, 1));
 		m_pRoot = new guitest::CRecordingPanel("root", 0, 0, 0, m_Surface.m_nWide, m_Surface.m_nTall);
 		m_Surface.m_hRoot = m_pRoot->GetPanelHandle();
+		// The input service finds the panel under the cursor among the panels
+		// of the active context: the fixture's root is not below the engine's.
+		m_hContext = GuiInput().CreateInputContext();
+		GuiInput().AssociatePanelWithInputContext(m_hContext, Root());
+		GuiInput().ActivateInputContext(m_hContext);
 		GuiUiSystem().Start();
 	}
 	void TearDown() override
 	{
+		GuiInput().ActivateInputContext(DEFAULT_INPUT_CONTEXT);
+		GuiInput().DestroyInputContext(m_hContext);
 		guitest::DeleteRecordingPanels();
 		GuiUiSystem().Shutdown();
 		qgui::ReleaseInterfaces();
@@ -377,5 +385,6 @@ protected:
 	CSchemeManager m_Schemes{&m_Surface, &GuiPanels()};
 	testsupport::CFakeFactory m_Factory;
 	guitest::CRecordingPanel *m_pRoot = nullptr;
+	HInputContext m_hContext = DEFAULT_INPUT_CONTEXT;
 };
 } // namespace qguitest

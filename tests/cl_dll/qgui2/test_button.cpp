@@ -21,18 +21,7 @@ protected:
 	void SetUp() override
 	{
 		qguitest::CControlsTest::SetUp();
-		// The input service finds the panel under the cursor from the panels of
-		// the active context; the fixture's root is not below the engine's root.
-		m_hContext = GuiInput().CreateInputContext();
-		GuiInput().AssociatePanelWithInputContext(m_hContext, Root());
-		GuiInput().ActivateInputContext(m_hContext);
 		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
-	}
-	void TearDown() override
-	{
-		GuiInput().ActivateInputContext(DEFAULT_INPUT_CONTEXT);
-		GuiInput().DestroyInputContext(m_hContext);
-		qguitest::CControlsTest::TearDown();
 	}
 
 	// A button at (100, 100), 80 by 30, below the root, sending "go" to the target.
@@ -76,7 +65,6 @@ protected:
 		return dashes;
 	}
 
-	HInputContext m_hContext = DEFAULT_INPUT_CONTEXT;
 	guitest::CRecordingPanel *m_pTarget = nullptr;
 };
 

@@ -27,9 +27,6 @@ protected:
 		WriteGameFile("resource/ClientScheme.res", scheme);
 		m_Schemes.ReloadSchemes();
 
-		m_hContext = GuiInput().CreateInputContext();
-		GuiInput().AssociatePanelWithInputContext(m_hContext, Root());
-		GuiInput().ActivateInputContext(m_hContext);
 		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
 		m_pCheck = std::make_unique<qgui::CheckButton>(nullptr, "check", "Check");
 		m_pCheck->SetParentHandle(Root());
@@ -40,8 +37,6 @@ protected:
 	void TearDown() override
 	{
 		m_pCheck.reset();
-		GuiInput().ActivateInputContext(DEFAULT_INPUT_CONTEXT);
-		GuiInput().DestroyInputContext(m_hContext);
 		qguitest::CControlsTest::TearDown();
 	}
 	void Click()
@@ -69,7 +64,6 @@ protected:
 		return glyphs;
 	}
 
-	HInputContext m_hContext = DEFAULT_INPUT_CONTEXT;
 	guitest::CRecordingPanel *m_pTarget = nullptr;
 	std::unique_ptr<qgui::CheckButton> m_pCheck;
 };

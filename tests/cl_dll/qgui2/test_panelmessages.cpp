@@ -153,21 +153,6 @@ struct StaticTableCase_t
 class CPanelMessagesTest : public qguitest::CControlsTest
 {
 protected:
-	void SetUp() override
-	{
-		qguitest::CControlsTest::SetUp();
-		// The input service finds the panel under the cursor among the panels
-		// of the active context.
-		m_hContext = GuiInput().CreateInputContext();
-		GuiInput().AssociatePanelWithInputContext(m_hContext, Root());
-		GuiInput().ActivateInputContext(m_hContext);
-	}
-	void TearDown() override
-	{
-		GuiInput().ActivateInputContext(DEFAULT_INPUT_CONTEXT);
-		GuiInput().DestroyInputContext(m_hContext);
-		qguitest::CControlsTest::TearDown();
-	}
 	// Delivers the message at once, then deletes it.
 	void Send(qgui::Panel &panel, KeyValues *pMessage)
 	{
@@ -178,8 +163,6 @@ protected:
 	{
 		return new guitest::CRecordingPanel("parent", Root(), 0, 0, 200, 200);
 	}
-
-	HInputContext m_hContext = DEFAULT_INPUT_CONTEXT;
 };
 
 TEST_F(CPanelMessagesTest, TheFirstOfTwoEntriesOfOneNameWins)

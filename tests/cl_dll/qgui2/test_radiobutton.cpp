@@ -32,9 +32,6 @@ protected:
 		WriteGameFile("resource/ClientScheme.res", scheme);
 		m_Schemes.ReloadSchemes();
 
-		m_hContext = GuiInput().CreateInputContext();
-		GuiInput().AssociatePanelWithInputContext(m_hContext, Root());
-		GuiInput().ActivateInputContext(m_hContext);
 		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
 		m_pGroup = std::make_unique<qgui::Panel>(nullptr, "group");
 		m_pGroup->SetParentHandle(Root());
@@ -51,8 +48,6 @@ protected:
 		SetKeyFocus(0);
 		m_Radios.clear();
 		m_pGroup.reset();
-		GuiInput().ActivateInputContext(DEFAULT_INPUT_CONTEXT);
-		GuiInput().DestroyInputContext(m_hContext);
 		qguitest::CControlsTest::TearDown();
 	}
 	// A radio button of the group panel, its group and sub-tab position from its resource keys.
@@ -103,7 +98,6 @@ protected:
 		return glyphs;
 	}
 
-	HInputContext m_hContext = DEFAULT_INPUT_CONTEXT;
 	guitest::CRecordingPanel *m_pTarget = nullptr;
 	std::unique_ptr<qgui::Panel> m_pGroup;
 	std::vector<std::unique_ptr<qgui::RadioButton>> m_Radios;

@@ -43,9 +43,6 @@ protected:
 	{
 		qguitest::CControlsTest::SetUp();
 		UseScheme(nullptr);
-		m_hContext = GuiInput().CreateInputContext();
-		GuiInput().AssociatePanelWithInputContext(m_hContext, Root());
-		GuiInput().ActivateInputContext(m_hContext);
 		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
 	}
 	void TearDown() override
@@ -53,8 +50,6 @@ protected:
 		m_pBar.reset();
 		m_pSlider.reset();
 		GuiInput().SetMouseCapture(0);
-		GuiInput().ActivateInputContext(DEFAULT_INPUT_CONTEXT);
-		GuiInput().DestroyInputContext(m_hContext);
 		qguitest::CControlsTest::TearDown();
 	}
 
@@ -115,7 +110,6 @@ protected:
 		return fills;
 	}
 
-	HInputContext m_hContext = DEFAULT_INPUT_CONTEXT;
 	guitest::CRecordingPanel *m_pTarget = nullptr;
 	std::unique_ptr<qgui::ScrollBar> m_pBar;
 	std::unique_ptr<qgui::ScrollBarSlider> m_pSlider;

@@ -19,9 +19,6 @@ protected:
 	void SetUp() override
 	{
 		qguitest::CControlsTest::SetUp();
-		m_hContext = GuiInput().CreateInputContext();
-		GuiInput().AssociatePanelWithInputContext(m_hContext, Root());
-		GuiInput().ActivateInputContext(m_hContext);
 		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
 		m_pToggle = std::make_unique<qgui::ToggleButton>(nullptr, "toggle", "Toggle");
 		m_pToggle->SetParentHandle(Root());
@@ -34,8 +31,6 @@ protected:
 	{
 		SetKeyFocus(0);
 		m_pToggle.reset();
-		GuiInput().ActivateInputContext(DEFAULT_INPUT_CONTEXT);
-		GuiInput().DestroyInputContext(m_hContext);
 		qguitest::CControlsTest::TearDown();
 	}
 	void Click()
@@ -63,7 +58,6 @@ protected:
 		return texts;
 	}
 
-	HInputContext m_hContext = DEFAULT_INPUT_CONTEXT;
 	guitest::CRecordingPanel *m_pTarget = nullptr;
 	std::unique_ptr<qgui::ToggleButton> m_pToggle;
 };

@@ -22,19 +22,6 @@ namespace urllabeltest
 class CURLLabelTest : public qguitest::CControlsTest
 {
 protected:
-	void SetUp() override
-	{
-		qguitest::CControlsTest::SetUp();
-		m_hContext = GuiInput().CreateInputContext();
-		GuiInput().AssociatePanelWithInputContext(m_hContext, Root());
-		GuiInput().ActivateInputContext(m_hContext);
-	}
-	void TearDown() override
-	{
-		GuiInput().ActivateInputContext(DEFAULT_INPUT_CONTEXT);
-		GuiInput().DestroyInputContext(m_hContext);
-		qguitest::CControlsTest::TearDown();
-	}
 	// The label below the root at (100, 100), 80 by 20.
 	void Place(qgui::URLLabel &label)
 	{
@@ -54,8 +41,6 @@ protected:
 		RunFrame();
 		return spew.Text();
 	}
-
-	HInputContext m_hContext = DEFAULT_INPUT_CONTEXT;
 };
 
 TEST_F(CURLLabelTest, LeftClickOpensTheAddressOthersDoNothing)
