@@ -20,6 +20,7 @@
 // 500 labels and buttons, or the dialog's frame draws less text than one glyph
 // a control or cannot be drawn.
 #include "benchbareframe.h"
+#include "benchscratchgame.h"
 #include "engine/gui/guifiles.h"
 #include "engine/gui/guiservices.h"
 #include "engine/gui/schemes.h"
@@ -479,34 +480,22 @@ void ReplaySurfaceSteps(const std::vector<SurfaceStep_t> &steps, IQGuiSurface &s
 	}
 }
 
-// The file-system module rooted at a temporary game directory of its own
-// (removed with the object), holding the sample game's scheme and the
-// dialog's resource file.
+// The file-system module rooted at a copy of the sample game directory
+// (removed with the object), with the dialog's resource file written into it.
 class CPanelsBenchGameDir
 {
 public:
 	CPanelsBenchGameDir()
 	{
-		std::string pattern = (std::filesystem::temp_directory_path() / "bench_panels_XXXXXX").string();
-		if (!mkdtemp(pattern.data()))
+		if (m_GameDir.Path().empty())
 		{
-			m_strProblem = "no temporary game directory could be made";
+			m_strProblem = "the sample game directory could not be copied";
 			return;
 		}
-		m_Root = pattern;
+		const std::filesystem::path root = m_GameDir.Path();
 		std::error_code error;
-		std::filesystem::create_directories(m_Root / "resource" / "ui", error);
-		std::filesystem::copy_file(std::string(VANTIRA_SOURCE_DIR) + "/game/" + SCHEME_FILE, m_Root / SCHEME_FILE,
-								   error);
-		if (error)
-		{
-			m_strProblem = "the sample game's " + std::string(SCHEME_FILE) + " could not be copied: " + error.message();
-			return;
-		}
-		std::ofstream(m_Root / DIALOG_RESOURCE, std::ios::binary) << DialogResourceText();
-		m_strProblem = WriteCornerPictures();
-		if (!m_strProblem.empty())
-			return;
+		std::filesystem::create_directories((root / DIALOG_RESOURCE).parent_path(), error);
+		std::ofstream(root / DIALOG_RESOURCE, std::ios::binary) << DialogResourceText();
 		if (!m_Module.Load(Plat_GetExecutableDir()))
 		{
 			m_strProblem = "the file system module did not load: " + m_Module.LoadError();
@@ -519,18 +508,12 @@ public:
 			return;
 		}
 		pFileSystem->RemoveAllSearchPaths();
-		if (!pFileSystem->SetGameDirectory(m_Root.string().c_str()) || !pFileSystem->AddSearchPath("", "GAME"))
+		if (!pFileSystem->SetGameDirectory(m_GameDir.Path().c_str()) || !pFileSystem->AddSearchPath("", "GAME"))
 		{
-			m_strProblem = "the file system took no search path " + m_Root.string();
+			m_strProblem = "the file system took no search path " + m_GameDir.Path();
 			return;
 		}
 		m_pFileSystem = pFileSystem;
-	}
-	~CPanelsBenchGameDir()
-	{
-		std::error_code error;
-		if (!m_Root.empty())
-			std::filesystem::remove_all(m_Root, error);
 	}
 	CPanelsBenchGameDir(const CPanelsBenchGameDir &) = delete;
 	CPanelsBenchGameDir &operator=(const CPanelsBenchGameDir &) = delete;
@@ -540,26 +523,7 @@ public:
 	const std::string &Problem() const { return m_strProblem; }
 
 private:
-	// The four corner pictures every panel's rounded background loads when
-	// it is made, white, 8 x 8; the first problem, "" for none.
-	std::string WriteCornerPictures()
-	{
-		std::error_code error;
-		std::filesystem::create_directories(m_Root / "qgui" / "hud", error);
-		CRenderPicture corner;
-		corner.m_nWidth = corner.m_nHeight = 8;
-		corner.m_Pixels.assign(static_cast<std::size_t>(8 * 8 * 4), 255);
-		for (int i = 1; i <= 4; ++i)
-		{
-			const std::filesystem::path path = m_Root / "qgui" / "hud" / ("800corner" + std::to_string(i) + ".png");
-			std::string reason;
-			if (!WritePng(path.string(), corner, reason))
-				return "the corner picture " + path.string() + " could not be written: " + reason;
-		}
-		return "";
-	}
-
-	std::filesystem::path m_Root;
+	CScratchGameDir m_GameDir{"bench_panels"};
 	CGameModule m_Module{"filesystem_stdio.so"};
 	IQFileSystem *m_pFileSystem = nullptr;
 	std::string m_strProblem;

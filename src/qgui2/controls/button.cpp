@@ -207,7 +207,7 @@ void Button::ChangeDefaultButton(int state, const char *pszMessageName)
 		return;
 	m_bDefaultButton = bState;
 	const HPanel parent = GetParentHandle();
-	if (bState && parent != 0 && iqgui())
+	if (bState && parent != 0)
 	{
 		KeyValues *pMessage = new KeyValues(pszMessageName);
 		pMessage->SetPointer("button", static_cast<Panel *>(this));

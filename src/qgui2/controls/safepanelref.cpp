@@ -12,12 +12,12 @@ namespace
 {
 HPersistentPanel PersistentOf(HPanel panel)
 {
-	return panel && iqgui() ? UiSystem().PanelToPersistent(panel) : NO_PERSISTENT_PANEL;
+	return panel ? UiSystem().PanelToPersistent(panel) : NO_PERSISTENT_PANEL;
 }
 
 HPanel PanelOfPersistent(HPersistentPanel persistent)
 {
-	return persistent != NO_PERSISTENT_PANEL && iqgui() ? UiSystem().PersistentToPanel(persistent) : 0;
+	return persistent != NO_PERSISTENT_PANEL ? UiSystem().PersistentToPanel(persistent) : 0;
 }
 } // namespace
 
@@ -29,7 +29,7 @@ void SafePanelRef::Set(Panel *pPanel)
 Panel *SafePanelRef::Get() const
 {
 	const HPanel panel = PanelOfPersistent(m_hPersistent);
-	return panel && ipanel() ? PanelTree().GetPanel(panel, GetModuleName()) : nullptr;
+	return panel ? PanelTree().GetPanel(panel, GetModuleName()) : nullptr;
 }
 
 void SafePanelHandleRef::Set(HPanel panel)
