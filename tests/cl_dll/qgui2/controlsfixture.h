@@ -266,6 +266,8 @@ inline const char *ControlsSchemeText()
 		"DarkGrey"	"40 40 40 255"
 		"MidGrey"	"80 80 80 255"
 		"LightGrey"	"120 120 120 255"
+		"Blue"		"0 0 200 255"
+		"Yellow"	"255 255 0 255"
 	}
 	"BaseSettings"
 	{
@@ -287,6 +289,30 @@ inline const char *ControlsSchemeText()
 		"Button.FocusBorderColor"	"Orange"
 		"Border.Bright"			"LightGrey"
 		"Border.Dark"			"Black"
+		"BorderDark"			"Black"
+		"Menu.TextColor"		"White"
+		"Menu.BgColor"			"DarkGrey"
+		"Menu.ArmedTextColor"		"Orange"
+		"Menu.ArmedBgColor"		"MidGrey"
+		"Menu.TextInset"		"6"
+		"TextEntry.TextColor"		"White"
+		"TextEntry.BgColor"		"Black"
+		"TextEntry.CursorColor"		"Yellow"
+		"TextEntry.DisabledTextColor"	"LightGrey"
+		"TextEntry.DisabledBgColor"	"MidGrey"
+		"TextEntry.SelectedTextColor"	"Black"
+		"TextEntry.SelectedBgColor"	"Orange"
+		"TextEntry.OutOfFocusSelectedBgColor"	"Blue"
+		"RichText.TextColor"		"OffWhite"
+		"RichText.BgColor"		"Black"
+		"RichText.SelectedTextColor"	"Black"
+		"RichText.SelectedBgColor"	"Orange"
+		"ComboBoxButton.ArrowColor"	"White"
+		"ComboBoxButton.ArmedArrowColor"	"Orange"
+		"ComboBoxButton.BgColor"	"DarkGrey"
+		"ComboBoxButton.DisabledBgColor"	"MidGrey"
+		"Tooltip.TextColor"		"Black"
+		"Tooltip.BgColor"		"Yellow"
 	}
 	"Fonts"
 	{
@@ -297,6 +323,18 @@ inline const char *ControlsSchemeText()
 		"Title"
 		{
 			"1"	{ "name" "DejaVu Sans" "tall" "20" "weight" "700" }
+		}
+		"DefaultSmall"
+		{
+			"1"	{ "name" "DejaVu Sans" "tall" "12" "weight" "500" }
+		}
+		"DefaultVerySmall"
+		{
+			"1"	{ "name" "DejaVu Sans" "tall" "10" "weight" "500" }
+		}
+		"Marlett"
+		{
+			"1"	{ "name" "DejaVu Sans" "tall" "14" "weight" "500" }
 		}
 	}
 	"Borders"
@@ -316,6 +354,30 @@ inline const char *ControlsSchemeText()
 			"Top"		{ "1" { "color" "Border.Dark" "offset" "0 0" } }
 			"Right"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
 			"Bottom"	{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+		}
+		"MenuBorder"
+		{
+			"inset"	"1 1 1 1"
+			"Left"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Top"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Right"		{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+			"Bottom"	{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+		}
+		"ComboBoxBorder"
+		{
+			"inset"	"2 2 2 2"
+			"Left"		{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+			"Top"		{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+			"Right"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Bottom"	{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+		}
+		"ToolTipBorder"
+		{
+			"inset"	"1 1 1 1"
+			"Left"		{ "1" { "color" "Black" "offset" "0 0" } }
+			"Top"		{ "1" { "color" "Black" "offset" "0 0" } }
+			"Right"		{ "1" { "color" "Black" "offset" "0 0" } }
+			"Bottom"	{ "1" { "color" "Black" "offset" "0 0" } }
 		}
 		"ButtonKeyFocusBorder"
 		{

@@ -1,0 +1,204 @@
+// qgui::TextEntry: the editable text field. One line or many, with a cursor,
+// a selection, keyboard and mouse editing, the system clipboard, one level of
+// undo, an optional length limit, digits-only input, hidden (password) text,
+// line breaking with a vertical scroll bar, horizontal scrolling of a single
+// line, a right-button edit menu and the platform's input method. Its
+// listeners hear "TextChanged" after an edit and "TextNewLine" on Enter.
+#pragma once
+
+#include "interfaces/surfacefont.h"
+#include "ostrum1/containers/utlvector.h"
+#include "qgui2/controls/panel.h"
+
+#include <cstddef>
+
+namespace qgui
+{
+class Menu;
+class ScrollBar;
+
+class TextEntry : public Panel
+{
+public:
+	// Marks the end of the line-break list.
+	static constexpr int LINE_BREAK_SENTINEL = 999999;
+	// Characters the composition string holds, terminator included.
+	static constexpr int COMPOSITION_STRING_SIZE = 256;
+
+	TextEntry(Panel *pParent, const char *pszName);
+	~TextEntry() override;
+
+	PanelMessageMap *GetMessageMap() override;
+	PanelAnimationMap *GetAnimMap() override;
+	void OnSizeChanged(int newWide, int newTall) override;
+	bool RequestInfo(KeyValues *pOutputData) override;
+	void SetEnabled(bool bState) override;
+	void ApplySchemeSettings(IQGuiScheme *pScheme) override;
+	void ApplySettings(KeyValues *pInResourceData) override;
+	void GetSettings(KeyValues *pOutResourceData) override;
+	const char *GetDescription() override;
+	void OnMouseCaptureLost() override;
+	void OnSetFocus() override;
+	void OnKillFocus() override;
+	void OnCursorMoved(int x, int y) override;
+	void OnCursorEntered() override;
+	void OnCursorExited() override;
+	void OnMousePressed(MouseCode_t code) override;
+	void OnMouseDoublePressed(MouseCode_t code) override;
+	void OnMouseReleased(MouseCode_t code) override;
+	void OnMouseWheeled(int delta) override;
+	void OnKeyCodeTyped(KeyCode_t code) override;
+	void OnKeyTyped(wchar_t unichar) override;
+	void OnKeyFocusTicked() override;
+	void OnMouseFocusTicked() override;
+	// All of the entry's drawing.
+	void PaintBackground() override;
+	void PerformLayout() override;
+
+	// Added after the panel's operations, in this order.
+	virtual void SetText(const char *pszText);
+	virtual void SetText(const wchar_t *pwszText);
+	// The size is in bytes; the copy is always terminated.
+	virtual void GetText(wchar_t *pwszBuffer, int nBufferSizeBytes);
+	virtual void GetText(char *pszBuffer, int nBufferSize);
+	virtual void CursorLeft();
+	virtual void CursorRight();
+	virtual void CursorUp();
+	virtual void CursorDown();
+	virtual void CursorWordRight();
+	virtual void CursorWordLeft();
+	virtual void CursorLineStart();
+	virtual void CursorLineEnd();
+	virtual void CursorTextStart();
+	virtual void CursorTextEnd();
+	virtual void InsertChar(wchar_t ch);
+	virtual void InsertString(const wchar_t *pwszText);
+	virtual void InsertString(const char *pszText);
+	virtual void Backspace();
+	virtual void Delete();
+	virtual void SelectNone();
+	virtual void OpenEditMenu();
+	virtual void CutSelected();
+	virtual void CopySelected();
+	virtual void Paste();
+	// The input method's half (its own source file).
+	virtual void OnInputLanguageChosen(int handle);
+	virtual void OnConversionModeChosen(int handle);
+	virtual void OnSentenceModeChosen(int handle);
+	virtual void OnCompositionString(const wchar_t *pwszText);
+	virtual void ShowCandidates();
+	virtual void HideCandidates();
+	virtual void UpdateCandidates();
+	virtual void DeleteSelected();
+	virtual void Undo();
+	virtual void SaveUndoState();
+	virtual void SetFont(HFont font);
+	virtual void SetTextHidden(bool bHideText);
+	virtual void SetEditable(bool bState);
+	// Editable and enabled.
+	virtual bool IsEditable();
+	virtual void MoveCursorTo(int line, int pixelX);
+	virtual void SetDisabledBgColor(Color color);
+	virtual void SetMultiline(bool bState);
+	virtual void SetVerticalScrollbar(bool bState);
+	virtual void SetCatchEnterKey(bool bState);
+	virtual void SetSendNewLines(bool bState);
+	// -1: no limit. A longer text is not shortened.
+	virtual void SetMaxChars(int maxChars);
+	virtual int GetMaxChars();
+	virtual void SetAutoAdvance(bool bState);
+	virtual void SetScrollbackMode(bool bState);
+	virtual void RecalculateLineBreaks();
+	virtual void LayoutScrollBar();
+	virtual void ResetCursorBlink();
+	// Answers the width drawn.
+	virtual int DrawChar(wchar_t ch, HFont font, int index, int x, int y);
+	virtual bool DrawCursor(int x, int y);
+	virtual void SetCharAt(wchar_t ch, int index);
+	virtual void FireTextChanged();
+	// False without a selection.
+	virtual bool GetSelectedRange(int &cx0, int &cx1);
+	virtual void CursorToPixelSpace(int cursorPos, int &cx, int &cy);
+	virtual int PixelToCursorSpace(int cx, int cy);
+	virtual void AddAnotherLine(int &cx, int &cy);
+	virtual int GetYStart();
+	virtual bool SelectCheck();
+	virtual void OnSetText(const wchar_t *pwszText);
+	virtual void OnSliderMoved();
+	// The first character to draw; sets the line it stands on.
+	virtual int GetStartDrawIndex(int &lineBreakIndexIndex);
+	virtual void OnSetState(int state);
+
+	// The number of line-break entries, the sentinel included.
+	int GetLineCount();
+	void SetToFullHeight();
+	// Single line only.
+	void SetToFullWidth();
+	// With bResetCursorPos the cursor goes to the start.
+	void SelectAll(bool bResetCursorPos = false);
+	void SelectNoText();
+	void SetDrawWidth(int width);
+	int GetDrawWidth();
+	void SetHorizontalScrolling(bool bState);
+	// Characters above 127 are taken and the input method takes part.
+	void SetUnicode(bool bState);
+	void SetNumericInputOnly(bool bState);
+	void SetLanguageIndicatorLeft(bool bState);
+	// Forward: the next input language; else the previous.
+	void StepInputLanguage(bool bForward);
+	void ToggleInputLanguage();
+	int GetTextLength() const { return m_TextStream.Count(); }
+	int GetCursorPos() const { return m_nCursorPos; }
+	bool IsMultiline() const { return m_bMultiline; }
+	bool IsTextHidden() const { return m_bHideText; }
+
+private:
+	// The fields below are the entry's own; its sources may add what they need.
+	CUtlVector<wchar_t> m_TextStream;
+	CUtlVector<wchar_t> m_UndoTextStream;
+	CUtlVector<int> m_LineBreaks;
+	int m_nCursorPos = 0;
+	bool m_bCursorAtEndOfLinePrevious = false;
+	bool m_bCursorAtEndOfLine = false;
+	int m_nUndoCursorPos = 0;
+	bool m_bCursorIsHidden = false;
+	bool m_bHideText = false;
+	bool m_bEditable = true;
+	bool m_bMouseSelecting = false;
+	bool m_bMouseDraggedOutside = false;
+	long m_nCursorNextBlinkTime = 0;
+	int m_nCursorBlinkRate = 400;
+	int m_nSelectionAnchor = -1;
+	int m_nSelectionEnd = -1;
+	int m_nMaxChars = -1;
+	HFont m_hFont = 0;
+	HFont m_hSmallFont = 0;
+	bool m_bDataChanged = false;
+	bool m_bMultiline = false;
+	bool m_bVerticalScrollbar = false;
+	ScrollBar *m_pScrollBar = nullptr;
+	Color m_CursorColor;
+	Color m_DisabledFgColor;
+	Color m_DisabledBgColor;
+	Color m_SelectionColor;
+	Color m_SelectionTextColor;
+	Color m_FocusSelectionColor;
+	int m_nTopLine = 0;
+	int m_nStartIndex = 0;
+	bool m_bHorizontalScrolling = true;
+	bool m_bCatchEnterKey = false;
+	bool m_bScrollbackMode = false;
+	bool m_bSendNewLines = false;
+	int m_nDrawWidth = 0;
+	Menu *m_pEditMenu = nullptr;
+	int m_nRecalculateLineBreaksIndex = 0;
+	bool m_bAutoAdvance = false;
+	bool m_bNumericOnly = false;
+	bool m_bUnicode = false;
+	wchar_t m_wszComposition[COMPOSITION_STRING_SIZE] = {};
+	Menu *m_pCandidateMenu = nullptr;
+	int m_hSavedInputLanguage = 0;
+	bool m_bLanguageIndicatorLeft = false;
+	int m_nLanguageIndicatorWide = 0;
+};
+} // namespace qgui
