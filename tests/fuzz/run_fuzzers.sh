@@ -45,6 +45,7 @@ target_options() {
     fuzz_eventaction) echo "-max_len=1400 -len_control=0" ;;
     fuzz_clientcommand) echo "-max_len=4096 -len_control=0" ;;
     fuzz_usercmds) echo "-max_len=2048 -len_control=0" ;;
+    fuzz_textcontrols) echo "-max_len=4096 -len_control=0" ;;
     *) echo "" ;;
   esac
 }

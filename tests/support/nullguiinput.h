@@ -41,6 +41,28 @@ public:
 	}
 	int GetCandidateListCount() override { return 0; }
 	void OnChangeInputLanguage() override {}
+	int GetInputLanguages(InputLanguageRecord_t *, int) override { return 0; }
+	int GetConversionModes(InputModeRecord_t *, int) override { return 0; }
+	int GetSentenceModes(InputModeRecord_t *, int) override { return 0; }
+	void ActivateInputLanguage(int) override {}
+	void SetConversionMode(int) override {}
+	void SetSentenceMode(int) override {}
+	void SelectNextInputLanguage() override {}
+	void SelectPreviousInputLanguage() override {}
+	int GetCurrentInputLanguage() override { return 0; }
+	int GetDefaultInputLanguage() override { return 0; }
+	void GetCandidate(int, wchar_t *pszBuffer, std::size_t nBufferSize) override
+	{
+		if (nBufferSize >= sizeof(wchar_t))
+			pszBuffer[0] = L'\0';
+	}
+	int GetCandidateListSelectedItem() override { return -1; }
+	int GetCandidateListPageSize() override { return 0; }
+	int GetCandidateListPageStart() override { return 0; }
+	void SetCandidateListPageStart(int) override {}
+	bool CandidateListStartsAtOne() override { return false; }
+	bool IsCompositionHighlighted() override { return false; }
+	void SetCompositionWindowPos(int, int) override {}
 	bool InternalCursorMoved(int, int) override { return false; }
 	bool InternalMousePressed(MouseCode_t) override { return false; }
 	bool InternalMouseDoublePressed(MouseCode_t) override { return false; }

@@ -11,11 +11,16 @@
 #include "qgui2/controls/buildgroup.h"
 #include "qgui2/controls/button.h"
 #include "qgui2/controls/checkbutton.h"
+#include "qgui2/controls/combobox.h"
 #include "qgui2/controls/divider.h"
 #include "qgui2/controls/imagepanel.h"
 #include "qgui2/controls/label.h"
+#include "qgui2/controls/menu.h"
+#include "qgui2/controls/menuitem.h"
 #include "qgui2/controls/radiobutton.h"
+#include "qgui2/controls/richtext.h"
 #include "qgui2/controls/scrollbar.h"
+#include "qgui2/controls/textentry.h"
 #include "qgui2/controls/togglebutton.h"
 #include "qgui2/controls/urllabel.h"
 #include "qstdlib/strtools.h"
@@ -46,15 +51,15 @@ const ControlClass_t CONTROL_CLASSES[] = {
 	{"Button",
 	 [] { return static_cast<Panel *>(new Button(nullptr, nullptr, "Button", nullptr, nullptr)); }},
 	{"CheckButton", [] { return static_cast<Panel *>(new CheckButton(nullptr, nullptr, "CheckButton")); }},
-	{"ComboBox", nullptr},
-	{"Menu", nullptr},
-	{"MenuItem", nullptr},
+	{"ComboBox", [] { return static_cast<Panel *>(new ComboBox(nullptr, nullptr, 5, true)); }},
+	{"Menu", [] { return static_cast<Panel *>(new Menu(nullptr, "Menu")); }},
+	{"MenuItem", [] { return static_cast<Panel *>(new MenuItem(nullptr, nullptr, "MenuItem")); }},
 	{"MessageBox", nullptr},
 	{"ProgressBar", nullptr},
 	{"RadioButton", [] { return static_cast<Panel *>(new RadioButton(nullptr, nullptr, "RadioButton")); }},
 	{"ScrollBar", [] { return static_cast<Panel *>(new ScrollBar(nullptr, nullptr, false)); }},
-	{"TextEntry", nullptr},
-	{"RichText", nullptr},
+	{"TextEntry", [] { return static_cast<Panel *>(new TextEntry(nullptr, nullptr)); }},
+	{"RichText", [] { return static_cast<Panel *>(new RichText(nullptr, nullptr)); }},
 	{"ToggleButton", [] { return static_cast<Panel *>(new ToggleButton(nullptr, nullptr, "ToggleButton")); }},
 	{"ImagePanel", [] { return static_cast<Panel *>(new ImagePanel(nullptr, "ResourceImagePanel")); }},
 	{"AnimatingImagePanel", [] { return static_cast<Panel *>(new AnimatingImagePanel(nullptr, nullptr)); }},

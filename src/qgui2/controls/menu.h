@@ -108,7 +108,7 @@ public:
 	virtual int GetInvalidItemID();
 	// Null for an invalid ID or a disabled row.
 	virtual KeyValues *GetItemUserData(int itemID);
-	// An empty text for an invalid ID.
+	// An empty text for an invalid ID. The length is in bytes, as Label::GetText's.
 	virtual void GetItemText(int itemID, wchar_t *pszText, int bufferLength);
 	virtual void SetItemEnabled(int itemID, bool bState);
 	// Every row of that name, compared without regard to case.
@@ -157,6 +157,24 @@ public:
 	ScrollBar *GetScrollBar() { return m_pScrollBar; }
 
 private:
+	// Gives a new row its command (the text form when a command text is given,
+	// else the message), its target and its user data, then adds it.
+	int AddPreparedItem(MenuItem *pItem, KeyValues *pMessage, const char *pszCommand, Panel *pTarget,
+						const KeyValues *pUserData);
+	// The ID of that row panel, or -1.
+	int FindItemID(Panel *pItem);
+	// The row position of that ID in the display order, or -1.
+	int FindRowOfItem(int itemID);
+	// Moves the highlight to the ID, telling the targets; no scrolling, no arming.
+	void HighlightItem(int itemID);
+	// Key navigation by one row up (-1) or down (+1), skipping empty and hidden rows.
+	void MoveHighlight(int direction);
+	// The width of the rows, computed again only while it is dirty.
+	void CalculateWidth();
+	void LayoutScrollBar();
+	// A cascade menu opens beside its row, on the left when the work area ends on the right.
+	void PositionCascadeMenu();
+
 	// The fields below are the menu's own; its source may add what it needs.
 	int m_nItemHeight = 22;
 	int m_nFixedWidth = 0;

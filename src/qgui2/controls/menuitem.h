@@ -67,6 +67,9 @@ public:
 	void GetCheckImageSize(int &wide, int &tall);
 
 private:
+	// The menu holding this row, or null.
+	Menu *GetParentMenu();
+
 	// The fields below are the row's own; its source may add what it needs.
 	Menu *m_pCascadeMenu = nullptr;
 	bool m_bCheckable = false;

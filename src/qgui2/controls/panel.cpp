@@ -325,7 +325,7 @@ void Panel::Think()
 	if (IsVisible())
 	{
 		if (m_pTooltip)
-			m_pTooltip->PerformLayout();
+			m_pTooltip->PerformShowTooltip();
 		if (m_bLayoutDirty)
 			PerformLayoutStep();
 	}

@@ -200,5 +200,69 @@ private:
 	int m_hSavedInputLanguage = 0;
 	bool m_bLanguageIndicatorLeft = false;
 	int m_nLanguageIndicatorWide = 0;
+
+	// Editing helpers (textentry.cpp).
+	// A character's width in the text font: 0 for control characters, that
+	// of "*" while the text is hidden.
+	int MeasureCharacter(wchar_t ch);
+	// The width of the characters [from, to).
+	int MeasureTextRange(int from, int to);
+	// Whether a display line ends at that index (the sentinel excluded).
+	bool IsLineBreakAt(int index);
+	// The display line of the cursor.
+	int GetCursorLine();
+	// Only the sentinel stays; the next layout recomputes from the start.
+	void ResetLineBreaks();
+	// The line-break recomputation restarts on the line before the cursor's,
+	// and never later than a break at or after the edited index.
+	void MarkRecalculateLineBefore(int editIndex);
+	// Posts "TextChanged" when an edit is still unannounced.
+	void AnnounceChange();
+	void PlayWarningSound();
+	bool IsShiftKeyDown();
+	bool IsControlKeyDown();
+	bool IsAltKeyDown();
+	// Removes the characters [from, to) in place.
+	void RemoveTextRange(int from, int to);
+	// Scrollback: drops whole display lines from the front until the text is
+	// no longer than the maximum or forms a single line.
+	void DropScrollbackLines();
+	void CreateEditMenu();
+	// The mouse-selection step: the cursor follows the mouse.
+	void FollowMouseSelection();
+	// Page Up / Page Down: the cursor by a page of lines, then the bar.
+	void MovePageLines(bool bUp);
+	// This entry or one of its children holds the key focus.
+	bool ContainsKeyFocus();
+	void ScrollLeft();
+	void ScrollRight();
+	void ScrollLeftForResize();
+
+	// Input method (textentryinputmethod.cpp).
+	// Appends the "Language", "ConversionMode" and "SentenceMode" cascades,
+	// each only when its list is not empty.
+	void AddInputMethodMenus(Menu *pEditMenu);
+	// Asks for the current language's short name and sets the indicator width
+	// (0 without unicode, for an empty name and for "EN"); answers it.
+	int MeasureLanguageIndicator();
+	// The indicator at x, while focused with unicode on and a width measured.
+	void PaintLanguageIndicator(int x);
+	// Puts the composition string into the text at the cursor for one paint
+	// pass and moves the cursor past it; answers how many characters went in.
+	int InsertCompositionForPaint();
+	// One composition character at (x, y), highlighted when the input method
+	// asks for it, with its underline; answers its width.
+	int DrawCompositionChar(wchar_t ch, HFont font, int x, int y);
+	// Gives the input method the cursor's screen position (from the panel
+	// point cx, cy) for its composition window.
+	void PlaceCompositionWindow(int cx, int cy);
+	// Takes out what InsertCompositionForPaint put in and restores the cursor.
+	void RemoveCompositionAfterPaint(int nInserted);
+	// Puts the candidate menu under the text cursor, inside the screen.
+	void PlaceCandidateMenu();
+	// The candidate page holds the selected candidate (the input method is told).
+	int CandidatePageStart();
+	wchar_t m_wszLanguageShortName[10] = {};
+	int m_nCursorBeforeComposition = 0;
 };
 } // namespace qgui

@@ -1,35 +1,204 @@
 #include "qgui2/controls/tooltip.h"
 
+#include "interfaces/iqguiinput.h"
+#include "interfaces/iqguischeme.h"
+#include "interfaces/iqguisurface.h"
+#include "interfaces/iqguisystem.h"
+#include "qgui2/controls/boundinterfaces.h"
+#include "qgui2/controls/textentry.h"
+
+#include <cmath>
+
 namespace qgui
 {
-Tooltip::Tooltip(Panel *pOwner, const char *pszText) : m_pOwner(pOwner)
+SafePanelRef Tooltip::s_SharedWindow;
+int Tooltip::s_nTooltipCount = 0;
+
+namespace
 {
+TextEntry *TooltipWindow(const SafePanelRef &ref)
+{
+	return static_cast<TextEntry *>(ref.Get());
+}
+
+// The system service's millisecond clock; 0 while unbound.
+int TooltipClockMillis()
+{
+	IQGuiSystem *pSystem = system();
+	return pSystem ? static_cast<int>(pSystem->GetTimeMillis()) : 0;
+}
+} // namespace
+
+Tooltip::Tooltip(Panel *, const char *pszText)
+{
+	if (!TooltipWindow(s_SharedWindow))
+	{
+		TextEntry *pWindow = new TextEntry(nullptr, "tooltip");
+		// The window moves from owner to owner: deleting one of them must not take it along.
+		pWindow->SetAutoDelete(false);
+		s_SharedWindow = pWindow;
+	}
+	++s_nTooltipCount;
+	TextEntry *pWindow = TooltipWindow(s_SharedWindow);
+	pWindow->MakePopup(false, true);
 	SetText(pszText);
+	pWindow->SetEditable(false);
+	pWindow->SetMultiline(true);
+	pWindow->SetVisible(false);
+}
+
+Tooltip::~Tooltip()
+{
+	--s_nTooltipCount;
+	if (s_nTooltipCount <= 0)
+	{
+		s_nTooltipCount = 0;
+		delete TooltipWindow(s_SharedWindow);
+		s_SharedWindow = nullptr;
+	}
+}
+
+void Tooltip::ApplySchemeSettings(IQGuiScheme *pScheme)
+{
+	TextEntry *pWindow = TooltipWindow(s_SharedWindow);
+	if (pWindow && pScheme)
+		pWindow->SetFont(pScheme->GetFont("DefaultSmall", pWindow->IsProportional()));
 }
 
 void Tooltip::SetText(const char *pszText)
 {
-	m_strText = pszText ? pszText : "";
+	if (!pszText)
+		pszText = "";
+	m_Text.RemoveAll();
+	for (const char *pch = pszText; *pch; ++pch)
+		m_Text.AddToTail(*pch);
+	m_Text.AddToTail('\0');
+	if (TextEntry *pWindow = TooltipWindow(s_SharedWindow))
+		pWindow->SetText(m_Text.Base());
 }
 
 const char *Tooltip::GetText()
 {
-	return m_strText.c_str();
-}
-
-void Tooltip::ShowTooltip(Panel *)
-{
-}
-
-void Tooltip::HideTooltip()
-{
+	return m_Text.Base();
 }
 
 void Tooltip::ResetDelay()
 {
+	m_nShowTime = TooltipClockMillis() + m_nDelay;
 }
 
-void Tooltip::PerformLayout()
+void Tooltip::SetTooltipDelay(int nDelayMs)
 {
+	m_nDelay = nDelayMs;
+}
+
+int Tooltip::GetTooltipDelay()
+{
+	return m_nDelay;
+}
+
+void Tooltip::SetTooltipFormatToSingleLine()
+{
+	m_bSingleLine = true;
+}
+
+void Tooltip::SetTooltipFormatToMultiLine()
+{
+	m_bSingleLine = false;
+}
+
+void Tooltip::ShowTooltip(Panel *pCurrentPanel)
+{
+	TextEntry *pWindow = TooltipWindow(s_SharedWindow);
+	if (!pWindow)
+		return;
+	pWindow->SetText(m_Text.Base());
+	pWindow->SetParent(pCurrentPanel);
+	m_bPending = true;
+	PerformShowTooltip();
+}
+
+void Tooltip::PerformShowTooltip()
+{
+	TextEntry *pWindow = TooltipWindow(s_SharedWindow);
+	if (!m_bPending || !pWindow || TooltipClockMillis() < m_nShowTime)
+		return;
+	pWindow->SetVisible(true);
+	// A window shown for the first time takes its own scheme now, so that the
+	// tooltip's colours and font below are not overwritten by it later.
+	pWindow->ApplySchemeSettingsIfNeeded();
+	IQGuiSchemeManager *pSchemes = scheme();
+	if (IQGuiScheme *pScheme = pSchemes ? pSchemes->GetIScheme(pWindow->GetScheme()) : nullptr)
+	{
+		pWindow->SetBgColor(pWindow->GetSchemeColorDefault("Tooltip.BgColor", pWindow->GetBgColor(), pScheme));
+		pWindow->SetFgColor(pWindow->GetSchemeColorDefault("Tooltip.TextColor", pWindow->GetFgColor(), pScheme));
+		pWindow->SetBorder(pScheme->GetBorder("ToolTipBorder"));
+		ApplySchemeSettings(pScheme);
+	}
+
+	int cx = 0, cy = 0;
+	if (IQGuiInput *pInput = input())
+		pInput->GetCursorPos(cx, cy);
+	SizeTextWindow(pWindow);
+
+	int wide = 0, tall = 0;
+	pWindow->GetSize(wide, tall);
+	int screenWide = 0, screenTall = 0;
+	if (IQGuiSurface *pSurface = surface())
+		pSurface->GetScreenSize(screenWide, screenTall);
+	if (cx < screenWide - wide)
+	{
+		const int y = cy + 20;
+		if (y < screenTall - tall)
+			pWindow->SetPos(cx, y);
+		else
+			pWindow->SetPos(cx, cy - tall);
+	}
+	else
+	{
+		// Too close to the right edge: left of the pointer, and above it near the bottom.
+		const int y = cy >= screenTall - tall ? cy - tall - 20 : cy;
+		pWindow->SetPos(cx - wide, y);
+	}
+}
+
+void Tooltip::HideTooltip()
+{
+	if (TextEntry *pWindow = TooltipWindow(s_SharedWindow))
+		pWindow->SetVisible(false);
+	m_bPending = false;
+}
+
+void Tooltip::SizeTextWindow(TextEntry *pWindow)
+{
+	pWindow->SetMultiline(false);
+	pWindow->SetToFullWidth();
+	if (m_bSingleLine)
+		return;
+
+	int wide = 0, tall = 0;
+	pWindow->GetSize(wide, tall);
+	const double side = std::sqrt(2.0 * wide * tall);
+	pWindow->SetMultiline(true);
+	pWindow->SetSize(static_cast<int>(side), 0);
+	pWindow->SetToFullHeight();
+	pWindow->GetSize(wide, tall);
+
+	// A short text that merely wraps once reads better on one line.
+	if (wide < 100 && pWindow->GetLineCount() == 2)
+	{
+		pWindow->SetMultiline(false);
+		pWindow->SetToFullWidth();
+		return;
+	}
+	while (tall > 0 && static_cast<double>(wide) / tall < 2.0)
+	{
+		const int narrower = wide;
+		pWindow->SetWide(wide + 1);
+		pWindow->SetToFullHeight();
+		pWindow->GetSize(wide, tall);
+		if (wide <= narrower)
+			break;
+	}
 }
 } // namespace qgui

@@ -61,6 +61,15 @@ public:
 		wide = m_nWide;
 		tall = m_nTall;
 	}
+	// The work area is the whole screen unless a test sets m_nWorkspaceBounds (x, y, wide, tall; wide > 0).
+	void GetWorkspaceBounds(int &x, int &y, int &wide, int &tall) override
+	{
+		const bool bSet = m_nWorkspaceBounds[2] > 0;
+		x = bSet ? m_nWorkspaceBounds[0] : 0;
+		y = bSet ? m_nWorkspaceBounds[1] : 0;
+		wide = bSet ? m_nWorkspaceBounds[2] : m_nWide;
+		tall = bSet ? m_nWorkspaceBounds[3] : m_nTall;
+	}
 	HPanel GetRootPanel() override { return m_hRoot; }
 	HPanel GetEmbeddedPanel() override { return m_hRoot; }
 	void BeginPanelPaint(HPanel panel, bool bUseInsets) override
@@ -174,9 +183,16 @@ public:
 		m_nTextX += CHAR_WIDE;
 	}
 	void BringToFront(HPanel panel) override { Record("BringToFront", static_cast<int>(panel), 0, 0, 0, Color()); }
-	void MakePopup(HPanel panel, bool, bool, bool, bool, bool) override
+	// As the host's surface: the panel becomes a popup (placed on the screen, not
+	// clipped by its parent), and one without a parent goes over the root.
+	void MakePopup(HPanel panel, bool, bool, bool, bool bMouseInput, bool bKeyboardInput) override
 	{
 		Record("MakePopup", static_cast<int>(panel), 0, 0, 0, Color());
+		GuiPanels().SetPopup(panel, true);
+		GuiPanels().SetMouseInputEnabled(panel, bMouseInput);
+		GuiPanels().SetKeyBoardInputEnabled(panel, bKeyboardInput);
+		if (GuiPanels().GetParent(panel) == 0 && panel != m_hRoot && m_hRoot != 0)
+			GuiPanels().SetParent(panel, m_hRoot);
 	}
 	void SetCursor(CursorCode_t cursor) override { Record("Cursor", static_cast<int>(cursor), 0, 0, 0, Color()); }
 	void PlaySound(const char *pszFileName) override
@@ -216,6 +232,7 @@ public:
 
 	int m_nWide = 640;
 	int m_nTall = 480;
+	int m_nWorkspaceBounds[4] = {0, 0, 0, 0};
 	HPanel m_hRoot = 0;
 	std::vector<SurfaceCall_t> m_Calls;
 	std::vector<HPanel> m_Painted;

@@ -13,7 +13,10 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qgui2/controls/buildgroup.h"
 #include "qgui2/controls/button.h"
+#include "qgui2/controls/combobox.h"
 #include "qgui2/controls/label.h"
+#include "qgui2/controls/menuitem.h"
+#include "qgui2/controls/textentry.h"
 #include "qstdlib/strtools.h"
 
 #include <gtest/gtest.h>
@@ -154,8 +157,14 @@ TEST_F(EditablePanelTest, TheControlFactoryKnowsClassNamesInAnyCase)
 		{"AnimatingImagePanel", "AnimatingImagePanel"},
 		{"URLLabel", "URLLabel"},
 		{"Divider", "Divider"},
+		{"TextEntry", "TextEntry"},
+		{"richtext", "RichText"},
+		{"combobox", "ComboBox"},
+		{"Menu", "Menu"},
+		{"MENUITEM", "MenuItem"},
 		{"Frame", nullptr},
-		{"TextEntry", nullptr},
+		{"MessageBox", nullptr},
+		{"ProgressBar", nullptr},
 		{"", nullptr},
 	};
 	for (const Case_t &c : cases)
@@ -172,6 +181,56 @@ TEST_F(EditablePanelTest, TheControlFactoryKnowsClassNamesInAnyCase)
 		EXPECT_EQ(pControl->GetParentHandle(), 0u);
 	}
 	EXPECT_EQ(m_pDialog->CreateControlByName(nullptr), nullptr);
+}
+
+TEST_F(EditablePanelTest, TheFactorysEditingControlsTakeTheirSectionsKeys)
+{
+	// Made without a name (the sections name them), a combo box editable (a
+	// section's "editable", 1 when missing, then decides), a menu named "Menu"
+	// and a lone row reading "MenuItem".
+	std::unique_ptr<qgui::Panel> pCombo(m_pDialog->CreateControlByName("ComboBox"));
+	auto *pMade = dynamic_cast<qgui::ComboBox *>(pCombo.get());
+	ASSERT_NE(pMade, nullptr);
+	EXPECT_TRUE(pMade->IsEditable());
+	EXPECT_STREQ(pMade->GetName(), "");
+	std::unique_ptr<qgui::Panel> pMenu(m_pDialog->CreateControlByName("menu"));
+	ASSERT_NE(pMenu, nullptr);
+	EXPECT_STREQ(pMenu->GetName(), "Menu");
+	std::unique_ptr<qgui::Panel> pRow(m_pDialog->CreateControlByName("menuitem"));
+	auto *pItem = dynamic_cast<qgui::MenuItem *>(pRow.get());
+	ASSERT_NE(pItem, nullptr);
+	char szText[32];
+	pItem->GetText(szText, sizeof(szText));
+	EXPECT_STREQ(szText, "MenuItem");
+	EXPECT_STREQ(pItem->GetName(), "");
+
+	WriteGameFile("resource/ui/editabletest.res", R"("resource/ui/editabletest.res"
+{
+	"free"		{ "ControlName" "ComboBox" "fieldName" "free" "wide" "120" "tall" "24" }
+	"chooser"
+	{
+		"ControlName"	"ComboBox"
+		"fieldName"	"chooser"
+		"wide"		"120"
+		"tall"		"24"
+		"editable"	"0"
+		"items"		{ "1" "Red" "2" "Green" "3" "Blue" }
+	}
+	"name"		{ "ControlName" "TextEntry" "fieldName" "name" "wide" "120" "tall" "24" "maxchars" "3" }
+})");
+	m_pDialog->LoadControlSettings("resource/ui/editabletest.res");
+	auto *pFree = dynamic_cast<qgui::ComboBox *>(m_pDialog->FindChildByName("free"));
+	auto *pChooser = dynamic_cast<qgui::ComboBox *>(m_pDialog->FindChildByName("chooser"));
+	auto *pName = dynamic_cast<qgui::TextEntry *>(m_pDialog->FindChildByName("name"));
+	ASSERT_NE(pFree, nullptr);
+	ASSERT_NE(pChooser, nullptr);
+	ASSERT_NE(pName, nullptr);
+	EXPECT_TRUE(pFree->IsEditable());
+	EXPECT_EQ(pFree->GetItemCount(), 0);
+	EXPECT_FALSE(pChooser->IsEditable());
+	EXPECT_EQ(pChooser->GetItemCount(), 3);
+	EXPECT_TRUE(pName->IsEditable());
+	EXPECT_EQ(pName->GetMaxChars(), 3);
 }
 
 TEST_F(EditablePanelTest, TheControlFactoryRequestHandsOverTheNewControl)

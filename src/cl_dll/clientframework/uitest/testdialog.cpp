@@ -9,11 +9,18 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qgui2/controls/animationcontroller.h"
 #include "qgui2/controls/boundinterfaces.h"
+#include "qgui2/controls/richtext.h"
+#include "qstdlib/strtools.h"
 
 #include <cstdio>
 
 namespace uitestdialog
 {
+// At most this many bytes of a changed child's text are printed.
+constexpr int CHANGED_TEXT_BYTES = 1024;
+// Links appended by AppendToRichText are drawn in this colour of the scheme.
+constexpr const char *APPENDED_LINK_COLOR = "Orange";
+
 float EngineTime()
 {
 	return g_pEngineClient ? g_pEngineClient->Time() : 0.0f;
@@ -34,7 +41,25 @@ void CUiTestDialog::OnMessage(KeyValues *pParams, HPanel from)
 	for (KeyValues *pKey = pParams->GetFirstSubKey(); pKey; pKey = pKey->GetNextKey())
 		line += std::string(" ") + pKey->GetName() + "=" + DescribeValue(pKey);
 	Msg("%s\n", line.c_str());
+	PrintChangedText(pParams);
 	qgui::EditablePanel::OnMessage(pParams, from);
+}
+
+void CUiTestDialog::PrintChangedText(KeyValues *pParams)
+{
+	if (Q_stricmp(pParams->GetName(), "TextChanged") != 0)
+		return;
+	const void *pSender = pParams->GetPointer("panel");
+	for (int i = 0; i < GetChildCount(); ++i)
+	{
+		qgui::Panel *pChild = GetChild(i);
+		if (!pChild || pChild != pSender || !pChild->GetName()[0])
+			continue;
+		char szText[uitestdialog::CHANGED_TEXT_BYTES];
+		GetControlString(pChild->GetName(), szText, sizeof(szText), "");
+		Msg("ui_testdialog: text %s \"%s\"\n", pChild->GetName(), szText);
+		return;
+	}
 }
 
 void CUiTestDialog::OnThink()
@@ -76,6 +101,21 @@ bool CUiTestDialog::StartAnimation(const char *pszScript, const char *pszEvent)
 	m_pController->UpdateAnimations(m_flEventStart);
 	m_Watched.clear();
 	PrintAnimatedChildren(m_flEventStart);
+	return true;
+}
+
+bool CUiTestDialog::AppendToRichText(const char *pszControl, const char *pszText)
+{
+	qgui::RichText *pRichText = dynamic_cast<qgui::RichText *>(FindChildByName(pszControl));
+	if (!pRichText)
+		return false;
+	// Its scheme's colours first: a rich text's text takes the scheme's colour
+	// only while it is a single run, which the appended links end.
+	pRichText->ApplySchemeSettingsIfNeeded();
+	IQGuiScheme *pScheme = qgui::scheme() ? qgui::scheme()->GetIScheme(pRichText->GetScheme()) : nullptr;
+	const Color textColor = pRichText->GetFgColor();
+	const Color linkColor = pScheme ? pScheme->GetColor(uitestdialog::APPENDED_LINK_COLOR, textColor) : textColor;
+	pRichText->InsertStringWithUrls(pszText, linkColor, textColor);
 	return true;
 }
 

@@ -1,10 +1,11 @@
 // CUiTestDialog: the dialog the client command "ui_testdialog" opens to try a
 // resource file: a popup EditablePanel laid out by the file, which prints
-// every message it receives, each change of the key focus and, while an
-// animation script plays, each change of a child's alpha or position, one
-// console line each:
+// every message it receives, each change of the key focus, after a child's
+// "TextChanged" the child's text and, while an animation script plays, each
+// change of a child's alpha or position, one console line each:
 //   ui_testdialog: MessageName key=value key=value ...
 //   ui_testdialog: focus NAME
+//   ui_testdialog: text NAME "TEXT"
 //   ui_testdialog: anim t=SECONDS NAME alpha=A x=X y=Y
 #pragma once
 
@@ -36,6 +37,11 @@ public:
 	// event at the engine's time; false, with a message, when either fails.
 	bool StartAnimation(const char *pszScript, const char *pszEvent);
 
+	// Appends the text to the rich text child of that name with its links
+	// recognised (http://, www. ... drawn in the scheme's "Orange", the rest
+	// in the rich text's own colour); false when there is no such child.
+	bool AppendToRichText(const char *pszControl, const char *pszText);
+
 private:
 	// What was last printed of one child.
 	struct WatchedChild_t
@@ -46,6 +52,8 @@ private:
 		int m_nY = 0;
 	};
 
+	// After a "TextChanged" from a named child: the child's text as it answers "GetText".
+	void PrintChangedText(KeyValues *pParams);
 	void PrintFocusChange();
 	void PrintAnimatedChildren(float flTime);
 	// A message value as text; a pointer to this dialog or one of its children

@@ -5,6 +5,8 @@
 //       event. An open dialog is closed first.
 //   ui_testdialog_save FILE            writes the dialog's settings, in the
 //       resource file's format, to FILE in the game directory.
+//   ui_testdialog_append CONTROL FILE  appends the text of FILE, a game file,
+//       to the dialog's rich text CONTROL, its links recognised.
 //   ui_testdialog_close                closes the dialog.
 // The open dialog is deleted when the client shuts down.
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -18,12 +20,16 @@
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/buildgroup.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace uitestdialog
 {
 // Resource files are written where the game's own files live.
 constexpr const char *SAVE_PATH_ID = "MOD";
+// Longer files are not appended: a rich text holds a dialog's worth of text.
+constexpr int64_t APPEND_MOST_BYTES = 65536;
 
 // Owns the open dialog and deletes it before the client's UI goes.
 class CUiTestDialogKeeper : public CAutoGameSystem
@@ -133,6 +139,57 @@ void SaveUiTestDialog()
 	pSettings->Destroy();
 }
 
+// The file's bytes, or false when it cannot be read whole or is too long.
+bool ReadGameText(const char *pszFile, std::string &text)
+{
+	IQFileSystem *pFiles = qgui::filesystem();
+	FileHandle_t file = pFiles ? pFiles->Open(pszFile, "rb") : FILESYSTEM_INVALID_HANDLE;
+	if (file == FILESYSTEM_INVALID_HANDLE)
+		return false;
+	const int64_t nSize = pFiles->Size(file);
+	bool bRead = nSize >= 0 && nSize <= APPEND_MOST_BYTES;
+	if (bRead)
+	{
+		text.assign(static_cast<size_t>(nSize), '\0');
+		bRead = pFiles->Read(text.data(), static_cast<int>(nSize), file) == static_cast<int>(nSize);
+	}
+	pFiles->Close(file);
+	return bRead;
+}
+
+void AppendToUiTestDialog()
+{
+	if (CommandWords() != 3)
+	{
+		Msg("ui_testdialog_append CONTROL FILE: appends a text file of the game directory to the test dialog's "
+			"rich text, links recognised\n");
+		return;
+	}
+	CUiTestDialog *pDialog = Keeper().Dialog();
+	if (!pDialog)
+	{
+		Msg("ui_testdialog_append: no test dialog is open\n");
+		return;
+	}
+	const std::string control = g_pEngineClient->Cmd_Argv(1);
+	const std::string file = g_pEngineClient->Cmd_Argv(2);
+	std::string text;
+	if (!ReadGameText(file.c_str(), text))
+	{
+		Msg("ui_testdialog_append: cannot read %s (at most %lld bytes)\n", file.c_str(),
+			static_cast<long long>(APPEND_MOST_BYTES));
+		return;
+	}
+	// The text ends at its first zero byte, as the rich text reads it.
+	text.resize(std::strlen(text.c_str()));
+	if (!pDialog->AppendToRichText(control.c_str(), text.c_str()))
+	{
+		Msg("ui_testdialog_append: the test dialog has no rich text \"%s\"\n", control.c_str());
+		return;
+	}
+	Msg("ui_testdialog_append: appended %zu bytes of %s to %s\n", text.size(), file.c_str(), control.c_str());
+}
+
 void CloseUiTestDialog()
 {
 	if (Keeper().Close())
@@ -148,5 +205,9 @@ ConCommand ui_testdialog("ui_testdialog", OpenUiTestDialog,
 ConCommand ui_testdialog_save("ui_testdialog_save", SaveUiTestDialog,
 							  "ui_testdialog_save FILE: writes the test dialog's layout to a resource file",
 							  FCVAR_CHEAT);
+ConCommand ui_testdialog_append("ui_testdialog_append", AppendToUiTestDialog,
+								"ui_testdialog_append CONTROL FILE: appends a text file to the test dialog's rich "
+								"text, links recognised",
+								FCVAR_CHEAT);
 ConCommand ui_testdialog_close("ui_testdialog_close", CloseUiTestDialog, "Closes the test dialog", FCVAR_CHEAT);
 } // namespace uitestdialog

@@ -11,6 +11,7 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <iterator>
 
 namespace guiinput
@@ -105,6 +106,27 @@ void CInputService::GetInputLanguageName(wchar_t *pszBuffer, std::size_t nBuffer
 	const std::size_t nCopied = std::min(nChars - 1, std::size(szLanguage) - 1);
 	std::copy_n(szLanguage, nCopied, pszBuffer);
 	pszBuffer[nCopied] = L'\0';
+}
+
+int CInputService::GetInputLanguages(InputLanguageRecord_t *pRecords, int nMaxRecords)
+{
+	if (!pRecords)
+		return 1;
+	if (nMaxRecords < 1)
+		return 0;
+	InputLanguageRecord_t english;
+	std::wcsncpy(english.m_wszShortName, L"EN", INPUT_LANGUAGE_SHORT_NAME_SIZE - 1);
+	std::wcsncpy(english.m_wszName, L"English", INPUT_METHOD_NAME_SIZE - 1);
+	english.m_nHandle = HOST_LANGUAGE_HANDLE;
+	english.m_bActive = true;
+	pRecords[0] = english;
+	return 1;
+}
+
+void CInputService::GetCandidate(int, wchar_t *pszBuffer, std::size_t nBufferSize)
+{
+	if (pszBuffer && nBufferSize >= sizeof(wchar_t))
+		pszBuffer[0] = L'\0';
 }
 
 bool CInputService::InternalCursorMoved(int x, int y)

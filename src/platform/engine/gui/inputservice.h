@@ -53,6 +53,9 @@ protected:
 class CInputService final : public IQGuiInputInternal
 {
 public:
+	// The handle of the one keyboard language.
+	static constexpr int HOST_LANGUAGE_HANDLE = 1;
+
 	explicit CInputService(IInputServiceLinks &links) : m_Links(links) {}
 
 	// Moves the mouse over the panel at once (0 for none), until the cursor
@@ -93,9 +96,29 @@ public:
 
 	// The keyboard is English ("EN"); nBufferSize is in bytes.
 	void GetInputLanguageName(wchar_t *pszBuffer, std::size_t nBufferSize) override;
-	// There is no input method: no candidates, no language to change to.
+	// There is no input method: one language, English, which is the current
+	// and the default one; no conversion or sentence modes, no candidates,
+	// nothing composed. Whatever would change them is ignored.
 	int GetCandidateListCount() override { return 0; }
 	void OnChangeInputLanguage() override {}
+	int GetInputLanguages(InputLanguageRecord_t *pRecords, int nMaxRecords) override;
+	int GetConversionModes(InputModeRecord_t *, int) override { return 0; }
+	int GetSentenceModes(InputModeRecord_t *, int) override { return 0; }
+	void ActivateInputLanguage(int) override {}
+	void SetConversionMode(int) override {}
+	void SetSentenceMode(int) override {}
+	void SelectNextInputLanguage() override {}
+	void SelectPreviousInputLanguage() override {}
+	int GetCurrentInputLanguage() override { return HOST_LANGUAGE_HANDLE; }
+	int GetDefaultInputLanguage() override { return HOST_LANGUAGE_HANDLE; }
+	void GetCandidate(int index, wchar_t *pszBuffer, std::size_t nBufferSize) override;
+	int GetCandidateListSelectedItem() override { return -1; }
+	int GetCandidateListPageSize() override { return 0; }
+	int GetCandidateListPageStart() override { return 0; }
+	void SetCandidateListPageStart(int) override {}
+	bool CandidateListStartsAtOne() override { return true; }
+	bool IsCompositionHighlighted() override { return false; }
+	void SetCompositionWindowPos(int, int) override {}
 
 	bool InternalCursorMoved(int x, int y) override;
 	bool InternalMousePressed(MouseCode_t code) override;

@@ -3,12 +3,15 @@
 #include "engine/console/hostconsole.h"
 #include "engine/gui/guiservices.h"
 #include "engine/gui/panels.h"
+#include "engine/gui/surfacefonts.h"
 #include "engine/gui/testpanel.h"
 #include "engine/gui/uisystem.h"
+#include "interfaces/iqguisystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -69,6 +72,50 @@ void PrintPanelTrees()
 	}
 }
 
+// The clipboard's text on one line: a backslash, a quote, a carriage return
+// and a line feed as \\, \", \r and \n, other control characters as '?'.
+std::string QuotedClipboardText()
+{
+	IQGuiSystem &machine = GuiMachine();
+	const int nCount = machine.GetClipboardTextCount();
+	if (nCount <= 0)
+		return {};
+	std::wstring text(static_cast<size_t>(nCount), L'\0');
+	const int nRead = machine.GetClipboardText(0, text.data(), text.size() * sizeof(wchar_t));
+	text.resize(static_cast<size_t>(std::max(nRead, 0)));
+	std::string quoted = "\"";
+	for (const char ch : SurfaceTextUtf8(text.c_str(), static_cast<int>(text.size())))
+	{
+		switch (ch)
+		{
+		case '\\':
+			quoted += "\\\\";
+			break;
+		case '"':
+			quoted += "\\\"";
+			break;
+		case '\r':
+			quoted += "\\r";
+			break;
+		case '\n':
+			quoted += "\\n";
+			break;
+		default:
+			quoted += (static_cast<unsigned char>(ch) < 32 || ch == 127) ? '?' : ch;
+		}
+	}
+	return quoted + "\"";
+}
+
+void PrintClipboard()
+{
+	const std::string quoted = QuotedClipboardText();
+	if (quoted.empty())
+		Msg("ui_clipboard: empty\n");
+	else
+		Msg("ui_clipboard: %s\n", quoted.c_str());
+}
+
 void MakeTestPanel(const CCommandArgs &args)
 {
 	int x = 0, y = 0, nWide = 0, nTall = 0;
@@ -100,6 +147,10 @@ void RegisterGuiCommands(CHostConsole &console)
 							"Prints the UI's panel trees: handle, name, class, bounds, visible, popup, z and alpha of "
 							"each panel, indented by depth.",
 							[](const CCommandArgs &) { uicommands::PrintPanelTrees(); });
+	console.RegisterCommand("ui_clipboard",
+							"Prints the UI's clipboard on one line, between quotes (\\r, \\n, \\\" and \\\\ for "
+							"carriage return, line feed, quote and backslash), or that it is empty.",
+							[](const CCommandArgs &) { uicommands::PrintClipboard(); });
 	console.Service().RegisterCommand(
 		"ui_testpanel",
 		"ui_testpanel NAME X Y W H: hangs a test panel below the UI's root that paints its background and name and "

@@ -1,21 +1,24 @@
 // The host's own panels: hit tests with and without popups, painting of a
 // clipped tree, the engine's root panels and focus requests, the test panel
-// and the "ui_tree" and "ui_testpanel" commands.
+// and the "ui_tree", "ui_clipboard" and "ui_testpanel" commands.
 #include "uiservicesfixture.h"
 
 #include "support/testsupport.h"
 
 #include "engine/console/hostconsole.h"
+#include "engine/gui/guiservices.h"
 #include "engine/gui/inputservice.h"
 #include "engine/gui/testpanel.h"
 #include "engine/gui/uicommands.h"
 #include "engine/gui/uisystem.h"
 #include "interfaces/iqengineqgui.h"
 #include "interfaces/iqguiinputinternal.h"
+#include "interfaces/iqguisystem.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -198,5 +201,32 @@ TEST_F(CUiServicesTest, TestPanelCommandIsACheatCheckedAndShownByTheTree)
 		<< capture.Text();
 	DeleteTestPanels();
 	console.ExecuteCommand("sv_cheats 0");
+}
+TEST(HostClipboardCommandTest, PrintsTheClipboardOnOneLineWithItsControlCharactersShown)
+{
+	CHostConsole console;
+	RegisterGuiCommands(console);
+	IQGuiSystem &machine = GuiMachine();
+	struct ClipboardCase_t
+	{
+		const wchar_t *m_pszText;
+		const char *m_pszLine;
+	};
+	const ClipboardCase_t cases[] = {
+		{L"", "ui_clipboard: empty\n"},
+		{L"Hello", "ui_clipboard: \"Hello\"\n"},
+		{L"two\r\nlines", "ui_clipboard: \"two\\r\\nlines\"\n"},
+		{L"say \"hi\" C:\\dir", "ui_clipboard: \"say \\\"hi\\\" C:\\\\dir\"\n"},
+		{L"tab\there\x7f", "ui_clipboard: \"tab?here?\"\n"},
+		{L"gr\u00fc\u00df", "ui_clipboard: \"gr\xc3\xbc\xc3\x9f\"\n"},
+	};
+	for (const ClipboardCase_t &clipboardCase : cases)
+	{
+		machine.SetClipboardText(clipboardCase.m_pszText, static_cast<int>(std::wcslen(clipboardCase.m_pszText)));
+		testsupport::CSpewCapture capture;
+		console.ExecuteCommand("ui_clipboard");
+		EXPECT_EQ(capture.Text(), clipboardCase.m_pszLine);
+	}
+	machine.SetClipboardText(L"", 0);
 }
 } // namespace hostpanelstest

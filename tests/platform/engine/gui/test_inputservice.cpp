@@ -439,6 +439,48 @@ TEST_F(InputServiceTest, TheKeyboardIsEnglishWithoutCandidatesAndTheOverrideIsKe
 	EXPECT_EQ(m_Service.GetCursorOverride(), CURSOR_HAND);
 }
 
+TEST_F(InputServiceTest, WithoutAnInputMethodOneEnglishLanguageAndNoModesOrCandidatesAnswerAndChangesAreIgnored)
+{
+	ASSERT_EQ(m_Service.GetInputLanguages(nullptr, 0), 1);
+	InputLanguageRecord_t languages[2];
+	EXPECT_EQ(m_Service.GetInputLanguages(languages, 0), 0) << "no room, nothing filled";
+	ASSERT_EQ(m_Service.GetInputLanguages(languages, 2), 1);
+	EXPECT_STREQ(languages[0].m_wszShortName, L"EN");
+	EXPECT_STREQ(languages[0].m_wszName, L"English");
+	EXPECT_TRUE(languages[0].m_bActive);
+	const int hEnglish = languages[0].m_nHandle;
+	EXPECT_EQ(m_Service.GetCurrentInputLanguage(), hEnglish);
+	EXPECT_EQ(m_Service.GetDefaultInputLanguage(), hEnglish);
+
+	InputModeRecord_t modes[1];
+	EXPECT_EQ(m_Service.GetConversionModes(nullptr, 0), 0);
+	EXPECT_EQ(m_Service.GetConversionModes(modes, 1), 0);
+	EXPECT_EQ(m_Service.GetSentenceModes(nullptr, 0), 0);
+	EXPECT_EQ(m_Service.GetSentenceModes(modes, 1), 0);
+
+	// Whatever would change the input method is ignored.
+	m_Service.ActivateInputLanguage(hEnglish + 7);
+	m_Service.SelectNextInputLanguage();
+	m_Service.SelectPreviousInputLanguage();
+	m_Service.SetConversionMode(3);
+	m_Service.SetSentenceMode(3);
+	m_Service.SetCandidateListPageStart(9);
+	m_Service.SetCompositionWindowPos(10, 20);
+	EXPECT_EQ(m_Service.GetCurrentInputLanguage(), hEnglish);
+	EXPECT_EQ(m_Service.GetCandidateListCount(), 0);
+	EXPECT_EQ(m_Service.GetCandidateListPageStart(), 0);
+	EXPECT_EQ(m_Service.GetCandidateListPageSize(), 0);
+	EXPECT_EQ(m_Service.GetCandidateListSelectedItem(), -1);
+	EXPECT_FALSE(m_Service.IsCompositionHighlighted());
+
+	wchar_t candidate[4] = {L'?', L'?', L'?', L'?'};
+	m_Service.GetCandidate(0, candidate, sizeof(candidate));
+	EXPECT_STREQ(candidate, L"");
+	wchar_t shortName[10] = {};
+	m_Service.GetInputLanguageName(shortName, sizeof(shortName));
+	EXPECT_STREQ(shortName, L"EN");
+}
+
 TEST(InputServicePublishedTest, BothNamesAnswerTheHostsOneInputService)
 {
 	IQGuiInputInternal *pService = &GuiInput();

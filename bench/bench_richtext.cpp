@@ -1,0 +1,299 @@
+// The rich text view's cost as the game's chat history uses it: 2,000 chat
+// lines (a player's name in one colour, the message in another, some long
+// enough to wrap) appended to a view 400 pixels wide that already holds its
+// 65,536-character maximum, laid out after each line as a frame would
+// (trimming the oldest half whenever the text passes the maximum, line
+// breaks from the last line on, the scroll bar following the bottom). The
+// widths come from the host's surface with the sample game's scheme and the
+// DejaVu faces. Beside it, the same width queries of the surface the library
+// is bound to, recorded once from the view's layout and asked again from a
+// list: the aim is at most three times the queries alone. Each prints the
+// characters measured; the view's run its time over the queries' (x_queries)
+// when they ran first.
+//
+// Both refuse to run when the file system module, the UI services, the
+// scheme or the DejaVu faces are missing, or the recorded appends measured no
+// character or never trimmed the text.
+#include "benchscratchgame.h"
+#include "engine/gui/guifiles.h"
+#include "engine/gui/guiservices.h"
+#include "engine/gui/schemes.h"
+#include "engine/gui/surfacefonts.h"
+#include "engine/gui/uisystem.h"
+#include "engine/host/gamemodule.h"
+#include "interfaces/iqfilesystem.h"
+#include "interfaces/iqgui.h"
+#include "interfaces/iqguipanel.h"
+#include "interfaces/iqguischeme.h"
+#include "interfaces/iqguisurface.h"
+#include "ostrum0/platform.h"
+#include "ostrum1/interface/interface.h"
+#include "qgui2/controls/boundinterfaces.h"
+#include "qgui2/controls/richtext.h"
+#include "support/nullguisurface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace benchrichtext
+{
+constexpr int VIEW_WIDE = 400;
+constexpr int VIEW_TALL = 300;
+constexpr int CHAT_LINES = 2000;
+constexpr const char *SCHEME_FILE = "resource/ClientScheme.res";
+
+// The font service of the host's surface, and nothing else of it: the view
+// only measures. While a list is given, every width asked is appended to it.
+class CMeasuringSurface final : public testsupport::CNullGuiSurface
+{
+public:
+	explicit CMeasuringSurface(IQGuiSurface &target) : m_Target(target) {}
+
+	void RecordInto(std::vector<std::pair<HFont, int>> *pQueries) { m_pQueries = pQueries; }
+
+	void GetScreenSize(int &wide, int &tall) override { m_Target.GetScreenSize(wide, tall); }
+	void GetProportionalBase(int &wide, int &tall) override { m_Target.GetProportionalBase(wide, tall); }
+	HFont CreateFont() override { return m_Target.CreateFont(); }
+	bool SetFontGlyphSet(HFont font, const char *pszName, int tall, int weight, int blur, int scanlines,
+						 int flags) override
+	{
+		return m_Target.SetFontGlyphSet(font, pszName, tall, weight, blur, scanlines, flags);
+	}
+	int GetFontTall(HFont font) override { return m_Target.GetFontTall(font); }
+	int GetFontAscent(HFont font, wchar_t ch) override { return m_Target.GetFontAscent(font, ch); }
+	bool IsFontAdditive(HFont font) override { return m_Target.IsFontAdditive(font); }
+	void GetCharABCwide(HFont font, int ch, int &a, int &b, int &c) override
+	{
+		m_Target.GetCharABCwide(font, ch, a, b, c);
+	}
+	int GetCharacterWidth(HFont font, int ch) override
+	{
+		if (m_pQueries)
+			m_pQueries->emplace_back(font, ch);
+		return m_Target.GetCharacterWidth(font, ch);
+	}
+	void GetTextSize(HFont font, const wchar_t *pszText, int &wide, int &tall) override
+	{
+		m_Target.GetTextSize(font, pszText, wide, tall);
+	}
+
+private:
+	IQGuiSurface &m_Target;
+	std::vector<std::pair<HFont, int>> *m_pQueries = nullptr;
+};
+
+// Chat line i: the player's name, then the message.
+std::pair<std::string, std::string> ChatLine(int i)
+{
+	std::string name = "Player" + std::to_string(i % 32) + ": ";
+	std::string message = "message " + std::to_string(i) + " about the next round";
+	for (int n = 0; n < i % 7; ++n)
+		message += " and some more words to wrap";
+	return {name, message + "\n"};
+}
+
+void AppendChatLine(qgui::RichText &view, int i)
+{
+	const std::pair<std::string, std::string> line = ChatLine(i);
+	view.InsertColorChange(Color(255, 180, 0, 255));
+	view.InsertString(line.first.c_str());
+	view.InsertColorChange(Color(230, 230, 230, 255));
+	view.InsertString(line.second.c_str());
+}
+
+CMeasuringSurface *g_pBenchSurface = nullptr;
+CSchemeManager *g_pBenchSchemes = nullptr;
+IQFileSystem *g_pBenchFileSystem = nullptr;
+
+void *RichTextBenchFactory(const char *pszName, int *pReturnCode)
+{
+	void *pInterface = nullptr;
+	if (pszName && g_pBenchSurface && std::strcmp(pszName, QGUI_SURFACE_INTERFACE_VERSION) == 0)
+		pInterface = static_cast<IQGuiSurface *>(g_pBenchSurface);
+	else if (pszName && g_pBenchSchemes && std::strcmp(pszName, QGUI_SCHEME_INTERFACE_VERSION) == 0)
+		pInterface = static_cast<IQGuiSchemeManager *>(g_pBenchSchemes);
+	else if (pszName && g_pBenchFileSystem && std::strcmp(pszName, QFILESYSTEM_INTERFACE_VERSION) == 0)
+		pInterface = g_pBenchFileSystem;
+	else
+		return GetOwnFactory()(pszName, pReturnCode);
+	if (pReturnCode)
+		*pReturnCode = 0;
+	return pInterface;
+}
+
+// The library bound to the host's services with the sample game's scheme, and
+// the width queries of one recorded run of the appends.
+class CRichTextBench
+{
+public:
+	CRichTextBench() : m_Surface(GuiSurface()), m_Schemes(&m_Surface, &GuiPanels())
+	{
+		m_strProblem = Load();
+	}
+	~CRichTextBench()
+	{
+		if (m_bBound)
+		{
+			GuiUiSystem().Shutdown();
+			qgui::ReleaseInterfaces();
+			const InterfaceFactory own = GetOwnFactory();
+			GuiUiSystem().Init(&own, 1);
+		}
+		g_pBenchSurface = nullptr;
+		g_pBenchSchemes = nullptr;
+		g_pBenchFileSystem = nullptr;
+		SetGuiFileSystem(nullptr);
+	}
+	CRichTextBench(const CRichTextBench &) = delete;
+	CRichTextBench &operator=(const CRichTextBench &) = delete;
+
+	const std::string &Problem() const { return m_strProblem; }
+	const std::vector<std::pair<HFont, int>> &Queries() const { return m_Queries; }
+
+	// A view at its maximum, with its scheme applied and laid out.
+	std::unique_ptr<qgui::RichText> MakeFullView()
+	{
+		auto pView = std::make_unique<qgui::RichText>(nullptr, "ChatHistory");
+		pView->SetScheme(m_hScheme);
+		pView->SetBounds(0, 0, VIEW_WIDE, VIEW_TALL);
+		pView->ApplySchemeSettingsIfNeeded();
+		// Filled to the maximum exactly, so that the first append trims.
+		constexpr int FILL_MARGIN = 400;
+		for (int i = 0; pView->GetTextLength() < qgui::RichText::DEFAULT_MAX_CHARS - FILL_MARGIN; ++i)
+			AppendChatLine(*pView, i);
+		const int nMissing = qgui::RichText::DEFAULT_MAX_CHARS - pView->GetTextLength();
+		pView->InsertString(std::wstring(static_cast<std::size_t>(nMissing), L'x').c_str());
+		pView->OnThink();
+		return pView;
+	}
+	// Appends the chat lines, laying out after each; answers how often the text was trimmed.
+	static int AppendChat(qgui::RichText &view)
+	{
+		int nTrims = 0;
+		for (int i = 0; i < CHAT_LINES; ++i)
+		{
+			const int nBefore = view.GetTextLength();
+			AppendChatLine(view, i);
+			nTrims += view.GetTextLength() < nBefore ? 1 : 0;
+			view.OnThink();
+		}
+		return nTrims;
+	}
+
+private:
+	std::string Load()
+	{
+		if (m_GameDir.Path().empty())
+			return "the sample game directory could not be copied";
+		if (!m_Module.Load(Plat_GetExecutableDir()))
+			return "the file system module did not load: " + m_Module.LoadError();
+		auto *pFileSystem = static_cast<IQFileSystem *>(m_Module.GetInterface(QFILESYSTEM_INTERFACE_VERSION));
+		if (!pFileSystem)
+			return "the file system module has no " + std::string(QFILESYSTEM_INTERFACE_VERSION);
+		pFileSystem->RemoveAllSearchPaths();
+		if (!pFileSystem->SetGameDirectory(m_GameDir.Path().c_str()) || !pFileSystem->AddSearchPath("", "GAME"))
+			return "the file system took no search path " + m_GameDir.Path();
+		SetGuiFileSystem(pFileSystem);
+		g_pBenchSurface = &m_Surface;
+		g_pBenchSchemes = &m_Schemes;
+		g_pBenchFileSystem = pFileSystem;
+		const InterfaceFactory factory = &RichTextBenchFactory;
+		if (!qgui::BindInterfaces("CLIENT", &factory, 1))
+			return "the controls library did not bind the host's UI services";
+		m_bBound = true;
+		GuiUiSystem().Start();
+		if (!std::filesystem::exists(std::string(CSurfaceFonts::FACE_DIRECTORY) + "DejaVuSans.ttf"))
+			return "no DejaVu Sans in " + std::string(CSurfaceFonts::FACE_DIRECTORY);
+		m_hScheme = qgui::scheme()->LoadSchemeFromFile(SCHEME_FILE, "ClientScheme");
+		if (!m_hScheme)
+			return "the scheme " + std::string(SCHEME_FILE) + " did not load";
+
+		std::unique_ptr<qgui::RichText> pView = MakeFullView();
+		m_Surface.RecordInto(&m_Queries);
+		const int nTrims = AppendChat(*pView);
+		m_Surface.RecordInto(nullptr);
+		if (m_Queries.empty())
+			return "the view's layout measured no character";
+		if (nTrims == 0)
+			return "the appends never trimmed the text";
+		return "";
+	}
+
+	CScratchGameDir m_GameDir{"bench_richtext"};
+	CGameModule m_Module{"filesystem_stdio.so"};
+	CMeasuringSurface m_Surface;
+	CSchemeManager m_Schemes;
+	bool m_bBound = false;
+	HScheme m_hScheme = 0;
+	std::vector<std::pair<HFont, int>> m_Queries;
+	std::string m_strProblem;
+};
+
+CRichTextBench *ReadyBench(benchmark::State &state)
+{
+	static CRichTextBench s_Bench;
+	if (!s_Bench.Problem().empty())
+	{
+		state.SkipWithError(s_Bench.Problem().c_str());
+		return nullptr;
+	}
+	return &s_Bench;
+}
+
+double g_flQueriesSeconds = 0.0;
+
+void BM_RichTextWidthQueries(benchmark::State &state)
+{
+	CRichTextBench *pBench = ReadyBench(state);
+	if (!pBench)
+		return;
+	// The surface the library is bound to, as the view's layout asks it.
+	IQGuiSurface &surface = *qgui::surface();
+	double flSeconds = 0.0;
+	for (auto _ : state)
+	{
+		const auto start = std::chrono::steady_clock::now();
+		int nSum = 0;
+		for (const std::pair<HFont, int> &query : pBench->Queries())
+			nSum += surface.GetCharacterWidth(query.first, query.second);
+		benchmark::DoNotOptimize(nSum);
+		flSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	}
+	g_flQueriesSeconds = flSeconds / static_cast<double>(state.iterations());
+	state.counters["chars"] = static_cast<double>(pBench->Queries().size());
+}
+
+void BM_RichTextChatAppends(benchmark::State &state)
+{
+	CRichTextBench *pBench = ReadyBench(state);
+	if (!pBench)
+		return;
+	double flSeconds = 0.0;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		std::unique_ptr<qgui::RichText> pView = pBench->MakeFullView();
+		state.ResumeTiming();
+		const auto start = std::chrono::steady_clock::now();
+		benchmark::DoNotOptimize(CRichTextBench::AppendChat(*pView));
+		flSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		state.PauseTiming();
+		pView.reset();
+		state.ResumeTiming();
+	}
+	flSeconds /= static_cast<double>(state.iterations());
+	state.counters["chars"] = static_cast<double>(pBench->Queries().size());
+	if (flSeconds > 0.0 && g_flQueriesSeconds > 0.0)
+		state.counters["x_queries"] = flSeconds / g_flQueriesSeconds;
+}
+} // namespace benchrichtext
+
+BENCHMARK(benchrichtext::BM_RichTextWidthQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(benchrichtext::BM_RichTextChatAppends)->Unit(benchmark::kMillisecond)->UseRealTime();

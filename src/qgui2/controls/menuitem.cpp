@@ -1,0 +1,343 @@
+#include "qgui2/controls/menuitem.h"
+
+#include "interfaces/iqgui.h"
+#include "interfaces/iqguischeme.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+#include "qgui2/controls/inertservices.h"
+#include "qgui2/controls/menu.h"
+#include "qgui2/controls/menuitemcheckimage.h"
+#include "qgui2/controls/textimage.h"
+
+#include <cstdlib>
+
+namespace qgui
+{
+namespace menuitemimpl
+{
+// The gap before the check mark, in pixels.
+constexpr int MENU_CHECK_PRE_OFFSET = 6;
+constexpr int MENU_CHECK_WIDE = 20;
+constexpr int MENU_CHECK_TALL = 13;
+
+void RegisterMenuItemMaps()
+{
+	static const bool s_bRegistered = [] {
+		PanelMessageMap *pMap = RegisterPanelMessageMap("MenuItem", "Button");
+		pMap->m_Entries.push_back(PanelMessage("MenuClose", &MenuItem::OnKillFocus));
+		pMap->m_Entries.push_back(PanelMessage("ArmItem", &MenuItem::ArmItem));
+		pMap->m_Entries.push_back(PanelMessage("DisarmItem", &MenuItem::DisarmItem));
+		pMap->m_Entries.push_back(PanelMessage("KeyModeSet", &MenuItem::OnKeyModeSet));
+		RegisterPanelAnimationMap("MenuItem", "Button");
+		return true;
+	}();
+	(void)s_bRegistered;
+}
+
+// Tells the menu, without a sender, that the pointer reached or left the row.
+void PostPointerNotice(HPanel menu, const char *pszMessage, HPanel item)
+{
+	if (menu)
+		UiSystem().PostMessage(menu, new KeyValues(pszMessage, "VPanel", static_cast<int>(item)), 0, 0.0f);
+}
+} // namespace menuitemimpl
+
+MenuItem::MenuItem(Menu *pParent, const char *pszName, const char *pszText, Menu *pCascadeMenu, bool bCheckable)
+	: Button(pParent, pszName, pszText)
+	, m_pCascadeMenu(pCascadeMenu)
+	, m_bCheckable(bCheckable)
+{
+	menuitemimpl::RegisterMenuItemMaps();
+	SetButtonActivationType(CLICK_ON_ANY_RELEASE);
+	Init();
+}
+
+MenuItem::MenuItem(Menu *pParent, const char *pszName, const wchar_t *pszText, Menu *pCascadeMenu, bool bCheckable)
+	: Button(pParent, pszName, pszText)
+	, m_pCascadeMenu(pCascadeMenu)
+	, m_bCheckable(bCheckable)
+{
+	menuitemimpl::RegisterMenuItemMaps();
+	SetButtonActivationType(CLICK_ON_ANY_RELEASE);
+	Init();
+}
+
+MenuItem::~MenuItem()
+{
+	if (m_pCascadeMenu && IsLivePanel(m_pCascadeMenu))
+		delete m_pCascadeMenu;
+	m_pCascadeMenu = nullptr;
+	delete m_pCascadeArrow;
+	m_pCascadeArrow = nullptr;
+	delete m_pCheck;
+	m_pCheck = nullptr;
+	if (m_pUserData)
+		m_pUserData->Destroy();
+	m_pUserData = nullptr;
+}
+
+PanelMessageMap *MenuItem::GetMessageMap()
+{
+	static PanelMessageMap *s_pMap = FindOrAddPanelMessageMap("MenuItem");
+	return s_pMap;
+}
+
+PanelAnimationMap *MenuItem::GetAnimMap()
+{
+	static PanelAnimationMap *s_pMap = FindOrAddPanelAnimationMap("MenuItem");
+	return s_pMap;
+}
+
+Menu *MenuItem::GetParentMenu()
+{
+	return dynamic_cast<Menu *>(GetParent());
+}
+
+void MenuItem::Init()
+{
+	m_pCascadeArrow = nullptr;
+	m_pCheck = nullptr;
+	if (m_pCascadeMenu)
+	{
+		m_pCascadeMenu->SetParent(this);
+		m_pCascadeArrow = new TextImage(" 4");
+		m_pCascadeMenu->AddActionSignalTarget(this);
+	}
+	else if (m_bCheckable)
+	{
+		SetTextImageIndex(1);
+		m_pCheck = new MenuItemCheckImage(this);
+		m_pCheck->SetSize(menuitemimpl::MENU_CHECK_WIDE, menuitemimpl::MENU_CHECK_TALL);
+		SetImageAtIndex(0, m_pCheck, menuitemimpl::MENU_CHECK_PRE_OFFSET);
+		SetChecked(false);
+	}
+	SetKeyFocusBorderEnabled(false);
+	SetContentAlignment(CONTENT_WEST);
+	SetUseCaptureMouse(false);
+}
+
+void MenuItem::ApplySchemeSettings(IQGuiScheme *pScheme)
+{
+	Button::ApplySchemeSettings(pScheme);
+
+	const Color fg = GetFgColor();
+	const Color bg = GetBgColor();
+	SetDefaultColor(GetSchemeColorDefault("Menu.TextColor", fg, pScheme),
+					GetSchemeColorDefault("Menu.BgColor", bg, pScheme));
+	const Color armedFg = GetSchemeColorDefault("Menu.ArmedTextColor", fg, pScheme);
+	const Color armedBg = GetSchemeColorDefault("Menu.ArmedBgColor", bg, pScheme);
+	SetArmedColor(armedFg, armedBg);
+	SetDepressedColor(armedFg, armedBg);
+
+	const char *pszInset = pScheme ? pScheme->GetResourceString("Menu.TextInset") : nullptr;
+	SetTextInset(pszInset ? std::atoi(pszInset) : 0, 0);
+
+	const HFont symbolFont = pScheme ? pScheme->GetFont("Marlett", IsProportional()) : 0;
+	if (m_pCascadeArrow)
+	{
+		m_pCascadeArrow->SetFont(symbolFont);
+		m_pCascadeArrow->ResizeImageToContent();
+		// The arrow joins the row once, however often the scheme is applied.
+		bool bInRow = false;
+		for (int i = 0; i < GetImageCount() && !bInRow; ++i)
+			bInRow = GetImageAtIndex(i) == m_pCascadeArrow;
+		if (!bInRow)
+			AddImage(m_pCascadeArrow, 0);
+	}
+	else if (m_pCheck)
+	{
+		m_pCheck->SetFont(symbolFont);
+		SetImageAtIndex(0, m_pCheck, menuitemimpl::MENU_CHECK_PRE_OFFSET);
+		m_pCheck->ResizeImageToContent();
+	}
+
+	if (Menu *pMenu = GetParentMenu())
+		pMenu->ForceCalculateWidth();
+}
+
+void MenuItem::OnKillFocus()
+{
+	if (Menu *pMenu = GetParentMenu())
+		pMenu->OnKillFocus();
+}
+
+void MenuItem::OnCursorMoved(int x, int y)
+{
+	Menu *pMenu = GetParentMenu();
+	if (pMenu && pMenu->GetMenuMode() == MENU_MODE_KEYBOARD)
+		OnCursorEntered();
+	SendMessageToParent(new KeyValues("OnCursorMoved", "x", x, "y", y));
+}
+
+void MenuItem::OnCursorEntered()
+{
+	menuitemimpl::PostPointerNotice(GetParentHandle(), "CursorEnteredMenuItem", GetPanelHandle());
+}
+
+void MenuItem::OnCursorExited()
+{
+	menuitemimpl::PostPointerNotice(GetParentHandle(), "CursorExitedMenuItem", GetPanelHandle());
+}
+
+void MenuItem::OnKeyCodeReleased(KeyCode_t code)
+{
+	Menu *pMenu = GetParentMenu();
+	if (pMenu && pMenu->GetMenuMode() == MENU_MODE_KEYBOARD && m_pCascadeMenu)
+		return;
+	Button::OnKeyCodeReleased(code);
+}
+
+void MenuItem::PerformLayout()
+{
+	Button::PerformLayout();
+	if (m_pCascadeArrow)
+		m_pCascadeArrow->SetColor(GetButtonFgColor());
+}
+
+void MenuItem::FireActionSignal()
+{
+	if (m_pCascadeMenu)
+	{
+		Menu *pMenu = GetParentMenu();
+		if (pMenu && pMenu->GetMenuMode() == MENU_MODE_KEYBOARD)
+			OpenCascadeMenu();
+		return;
+	}
+	KeyValues *pSelected = new KeyValues("MenuItemSelected");
+	pSelected->SetPointer("panel", static_cast<Panel *>(this));
+	PostMessageToHandle(GetParentHandle(), pSelected);
+	Button::FireActionSignal();
+	if (m_bCheckable)
+	{
+		m_bChecked = !m_bChecked;
+		Repaint();
+	}
+}
+
+bool MenuItem::CanBeDefaultButton()
+{
+	return false;
+}
+
+IQGuiBorder *MenuItem::GetBorder(bool, bool, bool, bool)
+{
+	return nullptr;
+}
+
+void MenuItem::ArmItem()
+{
+	Menu *pMenu = GetParentMenu();
+	if (pMenu)
+		pMenu->CloseOtherMenus(this);
+	SetArmed(true);
+	if (pMenu)
+		pMenu->ForceCalculateWidth();
+	Repaint();
+}
+
+void MenuItem::DisarmItem()
+{
+	if (!m_pCascadeMenu)
+		Button::OnCursorExited();
+	if (Menu *pMenu = GetParentMenu())
+		pMenu->ForceCalculateWidth();
+	Repaint();
+}
+
+void MenuItem::OnKeyModeSet()
+{
+	PostMessageToHandle(GetParentHandle(), new KeyValues("KeyModeSet"));
+}
+
+void MenuItem::OpenCascadeMenu()
+{
+	if (!m_pCascadeMenu)
+		return;
+	m_pCascadeMenu->PerformLayout();
+	m_pCascadeMenu->SetVisible(true);
+	ArmItem();
+}
+
+void MenuItem::CloseCascadeMenu()
+{
+	if (m_pCascadeMenu && m_pCascadeMenu->IsVisible())
+		m_pCascadeMenu->SetVisible(false);
+	SetArmed(false);
+}
+
+bool MenuItem::HasMenu()
+{
+	return m_pCascadeMenu != nullptr;
+}
+
+Menu *MenuItem::GetMenu()
+{
+	return m_pCascadeMenu;
+}
+
+bool MenuItem::IsItemArmed()
+{
+	return IsArmed();
+}
+
+bool MenuItem::IsCheckable()
+{
+	return m_bCheckable;
+}
+
+bool MenuItem::IsChecked()
+{
+	return m_bChecked;
+}
+
+void MenuItem::SetChecked(bool bState)
+{
+	if (!m_bCheckable)
+		return;
+	m_bChecked = bState;
+	Repaint();
+}
+
+KeyValues *MenuItem::GetUserData()
+{
+	if (m_pCascadeMenu)
+		return m_pCascadeMenu->GetItemUserData(m_pCascadeMenu->GetActiveItem());
+	return m_pUserData;
+}
+
+void MenuItem::SetUserData(const KeyValues *pUserData)
+{
+	if (m_pUserData)
+		m_pUserData->Destroy();
+	m_pUserData = pUserData ? pUserData->DeepCopy() : nullptr;
+}
+
+void MenuItem::GetTextImageSize(int &wide, int &tall)
+{
+	wide = tall = 0;
+	if (TextImage *pText = GetTextImage())
+		pText->GetSize(wide, tall);
+}
+
+void MenuItem::SetTextImageSize(int wide, int tall)
+{
+	if (TextImage *pText = GetTextImage())
+		pText->SetSize(wide, tall);
+}
+
+void MenuItem::GetArrowImageSize(int &wide, int &tall)
+{
+	wide = tall = 0;
+	if (m_pCascadeArrow)
+		m_pCascadeArrow->GetSize(wide, tall);
+}
+
+void MenuItem::GetCheckImageSize(int &wide, int &tall)
+{
+	wide = tall = 0;
+	if (!m_pCheck)
+		return;
+	m_pCheck->ResizeImageToContent();
+	m_pCheck->GetSize(wide, tall);
+	wide += menuitemimpl::MENU_CHECK_PRE_OFFSET;
+}
+} // namespace qgui

@@ -1,0 +1,454 @@
+// The combo box driven through the host's input: choosing rows and the
+// "TextChanged" it sends, "#token" texts, the arrow keys and type-ahead of a
+// read-only field, presses on editable and read-only fields, the disabled look
+// of its arrow, where the list opens, long wide row texts and the "items"
+// resource key.
+#include "controlsfixture.h"
+
+#include "engine/gui/inputservice.h"
+#include "interfaces/iqgui.h"
+#include "interfaces/qguikeycodes.h"
+#include "ostrum1/keyvalues/keyvalues.h"
+#include "qgui2/controls/combobox.h"
+#include "qgui2/controls/comboboxbutton.h"
+#include "qgui2/controls/menu.h"
+#include "qgui2/controls/menuitem.h"
+#include "qstdlib/strtools.h"
+
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace comboboxtest
+{
+// A combo box that keeps every text its "SetText" handling was given.
+class CTextKeepingComboBox : public qgui::ComboBox
+{
+public:
+	CTextKeepingComboBox(const char *pszName, bool bAllowEdit) : qgui::ComboBox(nullptr, pszName, 5, bAllowEdit) {}
+
+	void OnSetText(const wchar_t *pwszText) override
+	{
+		m_SetTexts.emplace_back(pwszText ? pwszText : L"");
+		qgui::ComboBox::OnSetText(pwszText);
+	}
+
+	std::vector<std::wstring> m_SetTexts;
+};
+
+class CComboBoxTest : public qguitest::CControlsTest
+{
+protected:
+	void SetUp() override
+	{
+		qguitest::CControlsTest::SetUp();
+		// The root hands the key focus to whichever panel asks, as the engine's root panels do.
+		m_pRoot->m_fnOnMessage = [](KeyValues &message) {
+			if (Q_stricmp(message.GetName(), "OnRequestFocus") == 0)
+				SetKeyFocus(static_cast<HPanel>(message.GetInt("subFocus")));
+		};
+		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
+		m_pTarget->m_fnOnMessage = [this](KeyValues &message) {
+			if (Q_stricmp(message.GetName(), "TextChanged") == 0)
+				m_TextChanges.emplace_back(message.GetWideString("text", L"(none)"));
+		};
+	}
+
+	// A combo box at (100, 100), 120 by 24, below the root, telling the target.
+	std::unique_ptr<CTextKeepingComboBox> MakeComboBox(bool bAllowEdit,
+													   const std::vector<const char *> &items = {})
+	{
+		auto pCombo = std::make_unique<CTextKeepingComboBox>("combo", bAllowEdit);
+		pCombo->SetParentHandle(Root());
+		pCombo->SetBounds(100, 100, 120, 24);
+		pCombo->AddActionSignalTargetHandle(m_pTarget->GetPanelHandle());
+		for (const char *pszItem : items)
+			pCombo->AddItem(pszItem, nullptr);
+		RunFrame();
+		return pCombo;
+	}
+	std::wstring FieldText(qgui::ComboBox &combo)
+	{
+		wchar_t wszText[512];
+		combo.GetText(wszText, sizeof(wszText));
+		return wszText;
+	}
+	std::wstring RowText(qgui::ComboBox &combo, int itemID)
+	{
+		wchar_t wszText[512];
+		combo.GetItemText(itemID, wszText, sizeof(wszText));
+		return wszText;
+	}
+	// Frames enough for a posted message and the messages its handling posts to arrive.
+	void Settle()
+	{
+		for (int i = 0; i < 3; ++i)
+			RunFrame();
+	}
+	// Chooses the row as a click on it does: the row's own message reaches the combo box.
+	void Choose(qgui::ComboBox &combo, int itemID)
+	{
+		combo.ActivateItem(itemID);
+		Settle();
+	}
+	void MoveTo(int x, int y)
+	{
+		GuiInput().InternalCursorMoved(x, y);
+		Settle();
+	}
+	void Click()
+	{
+		GuiInput().InternalMousePressed(MOUSE_LEFT);
+		Settle();
+		GuiInput().InternalMouseReleased(MOUSE_LEFT);
+		Settle();
+	}
+	void TypeCode(KeyCode_t code)
+	{
+		GuiInput().InternalKeyCodeTyped(code);
+		Settle();
+	}
+	void TypeChar(wchar_t ch)
+	{
+		GuiInput().InternalKeyTyped(ch);
+		Settle();
+	}
+
+	guitest::CRecordingPanel *m_pTarget = nullptr;
+	std::vector<std::wstring> m_TextChanges;
+};
+
+TEST_F(CComboBoxTest, ChoosingARowShowsItAndAnnouncesItsTextOnlyWhenItChanges)
+{
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false, {"Apple", "Banana"});
+	pCombo->DoClick();
+	RunFrame();
+	ASSERT_TRUE(pCombo->IsDropdownVisible());
+	Choose(*pCombo, 1);
+	EXPECT_EQ(FieldText(*pCombo), L"Banana");
+	EXPECT_EQ(m_TextChanges, std::vector<std::wstring>{L"Banana"}) << "\"TextChanged\" carries the new \"text\"";
+	EXPECT_FALSE(pCombo->IsDropdownVisible());
+
+	pCombo->DoClick();
+	RunFrame();
+	ASSERT_TRUE(pCombo->IsDropdownVisible());
+	EXPECT_EQ(pCombo->GetMenu()->GetCurrentlyHighlightedItem(), 1) << "the shown row is highlighted on opening";
+	Choose(*pCombo, 1);
+	EXPECT_EQ(m_TextChanges.size(), 1u) << "the same row again changes nothing";
+	EXPECT_FALSE(pCombo->IsDropdownVisible()) << "but the list still closes";
+	EXPECT_EQ(pCombo->GetActiveItem(), 1);
+}
+
+TEST_F(CComboBoxTest, ClickingARowOfTheOpenListChoosesItAndHandsTheFocusBackToTheField)
+{
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false, {"Apple", "Banana", "Cherry"});
+	MoveTo(120, 110);
+	Click();
+	ASSERT_TRUE(pCombo->IsDropdownVisible());
+	qgui::Menu *pMenu = pCombo->GetMenu();
+	int x = 0, y = 0, wide = 0, tall = 0;
+	pMenu->GetBounds(x, y, wide, tall);
+	ASSERT_EQ(y, 100 + 24 + 1) << "the list opens just below the field";
+	MoveTo(x + wide / 2, y + tall / 2);
+	Click();
+	RunFrame();
+	EXPECT_FALSE(pCombo->IsDropdownVisible());
+	EXPECT_EQ(FieldText(*pCombo), L"Banana");
+	EXPECT_EQ(m_TextChanges, std::vector<std::wstring>{L"Banana"});
+	EXPECT_EQ(GuiInput().GetFocus(), pCombo->GetPanelHandle());
+	MoveTo(10, 10);
+}
+
+TEST_F(CComboBoxTest, AHashTextShowsTheLocalizedTextOfAKnownTokenAndItselfOtherwise)
+{
+	GuiLocalize().AddString("ComboTest_Known", L"Known text", "combotest");
+	struct TokenCase_t
+	{
+		const wchar_t *m_pwszSent;
+		const wchar_t *m_pwszShown;
+	};
+	const TokenCase_t cases[] = {
+		{L"#ComboTest_Known", L"Known text"},
+		{L"#ComboTest_Missing", L"#ComboTest_Missing"},
+		{L"Plain", L"Plain"},
+	};
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false);
+	for (const TokenCase_t &c : cases)
+	{
+		const std::wstring sent = c.m_pwszSent;
+		SCOPED_TRACE(testing::Message() << "sent " << std::string(sent.begin(), sent.end()));
+		m_TextChanges.clear();
+		GuiUiSystem().PostMessage(pCombo->GetPanelHandle(), new KeyValues("SetText", "text", c.m_pwszSent), 0);
+		Settle();
+		EXPECT_EQ(FieldText(*pCombo), c.m_pwszShown);
+		EXPECT_EQ(m_TextChanges, std::vector<std::wstring>{c.m_pwszShown});
+	}
+}
+
+TEST_F(CComboBoxTest, TheArrowKeysStepThroughTheRowsWithoutWrapping)
+{
+	struct StepCase_t
+	{
+		const wchar_t *m_pwszShown;
+		KeyCode_t m_Key;
+		const wchar_t *m_pwszAfter;
+		// The texts the combo box's "SetText" handling then saw.
+		std::vector<std::wstring> m_SetTexts;
+		size_t m_nTextChanges;
+	};
+	const StepCase_t cases[] = {
+		// The row's own "SetText" comes once more after the choice.
+		{L"Apple", KEY_DOWN, L"Banana", {L"Banana", L"Banana"}, 1},
+		{L"Cherry", KEY_DOWN, L"Cherry", {L"Cherry", L"Cherry"}, 0},
+		{L"Apple", KEY_UP, L"Apple", {L"Apple", L"Apple"}, 0},
+		{L"Cherry", KEY_UP, L"Banana", {L"Banana", L"Banana"}, 1},
+		{L"Durian", KEY_DOWN, L"Durian", {}, 0},
+		{L"Durian", KEY_UP, L"Durian", {}, 0},
+	};
+	for (const StepCase_t &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.m_Key) << " from row text length "
+										<< std::wcslen(c.m_pwszShown));
+		std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false, {"Apple", "Banana", "Cherry"});
+		pCombo->SetText(c.m_pwszShown);
+		pCombo->m_SetTexts.clear();
+		m_TextChanges.clear();
+		SetKeyFocus(pCombo->GetPanelHandle());
+		TypeCode(c.m_Key);
+		EXPECT_EQ(FieldText(*pCombo), c.m_pwszAfter);
+		EXPECT_EQ(pCombo->m_SetTexts, c.m_SetTexts);
+		EXPECT_EQ(m_TextChanges.size(), c.m_nTextChanges);
+		EXPECT_FALSE(pCombo->IsDropdownVisible()) << "the keys choose without opening the list";
+		SetKeyFocus(0);
+	}
+}
+
+TEST_F(CComboBoxTest, TypeAheadInAReadOnlyFieldTakesTheNextRowWithThatLetter)
+{
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false, {"Apple", "Banana", "Berry", "Cherry"});
+	Choose(*pCombo, 1);
+	ASSERT_EQ(FieldText(*pCombo), L"Banana");
+	SetKeyFocus(pCombo->GetPanelHandle());
+	struct LetterCase_t
+	{
+		wchar_t m_Letter;
+		const wchar_t *m_pwszAfter;
+		int m_nActive;
+	};
+	const LetterCase_t cases[] = {
+		{L'b', L"Berry", 2},
+		// From the last "b" row the search wraps round to the first.
+		{L'B', L"Banana", 1},
+		{L'c', L"Cherry", 3},
+		{L'a', L"Apple", 0},
+		// A letter no other row begins with chooses the active row again.
+		{L'z', L"Apple", 0},
+	};
+	for (const LetterCase_t &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "letter " << static_cast<char>(c.m_Letter));
+		pCombo->m_SetTexts.clear();
+		TypeChar(c.m_Letter);
+		EXPECT_EQ(FieldText(*pCombo), c.m_pwszAfter);
+		EXPECT_EQ(pCombo->GetActiveItem(), c.m_nActive);
+		EXPECT_EQ(pCombo->m_SetTexts, (std::vector<std::wstring>{c.m_pwszAfter, c.m_pwszAfter}));
+	}
+	SetKeyFocus(0);
+}
+
+TEST_F(CComboBoxTest, AnEditableFieldTakesLettersAsText)
+{
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(true, {"Apple", "Banana"});
+	SetKeyFocus(pCombo->GetPanelHandle());
+	TypeChar(L'b');
+	EXPECT_EQ(FieldText(*pCombo), L"b");
+	EXPECT_TRUE(pCombo->m_SetTexts.empty());
+	SetKeyFocus(0);
+}
+
+TEST_F(CComboBoxTest, APressOnAReadOnlyFieldOpensTheListWhileAnEditableOneTakesTheCursor)
+{
+	struct PressCase_t
+	{
+		bool m_bEditable;
+		bool m_bOpensOnField;
+	};
+	for (const PressCase_t &c : {PressCase_t{false, true}, PressCase_t{true, false}})
+	{
+		SCOPED_TRACE(testing::Message() << "editable " << c.m_bEditable);
+		std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(c.m_bEditable, {"Apple", "Banana"});
+		MoveTo(120, 110);
+		Click();
+		EXPECT_EQ(pCombo->IsDropdownVisible(), c.m_bOpensOnField);
+		if (c.m_bOpensOnField)
+		{
+			EXPECT_TRUE(pCombo->GetDropdownButton()->IsArmed());
+		}
+		else
+		{
+			EXPECT_EQ(GuiInput().GetFocus(), pCombo->GetPanelHandle()) << "the field takes the focus";
+		}
+		pCombo->HideMenu();
+		RunFrame();
+
+		// The arrow opens the list in both kinds.
+		int x = 0, y = 0, wide = 0, tall = 0;
+		pCombo->GetDropdownButton()->GetBounds(x, y, wide, tall);
+		MoveTo(100 + x + wide / 2, 100 + y + tall / 2);
+		Click();
+		EXPECT_TRUE(pCombo->IsDropdownVisible());
+		pCombo->HideMenu();
+		MoveTo(10, 10);
+	}
+}
+
+TEST_F(CComboBoxTest, ADisabledComboBoxIgnoresPressesAndDrawsItsArrowWithTheDisabledBackground)
+{
+	struct EnableCase_t
+	{
+		bool m_bEnabled;
+		Color m_ArrowBackground;
+	};
+	const EnableCase_t cases[] = {
+		{true, Color(40, 40, 40, 255)},
+		{false, Color(80, 80, 80, 255)},
+	};
+	for (const EnableCase_t &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "enabled " << c.m_bEnabled);
+		std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false, {"Apple"});
+		pCombo->SetEnabled(c.m_bEnabled);
+		RunFrame();
+		qgui::ComboBoxButton *pButton = pCombo->GetDropdownButton();
+		EXPECT_EQ(pButton->IsEnabled(), c.m_bEnabled);
+		m_Surface.Forget();
+		RunFrame();
+		bool bPainted = false;
+		for (const qguitest::SurfaceCall_t &call : m_Surface.CallsNamed("FillRect"))
+			bPainted |= call.m_hPanel == pButton->GetPanelHandle() && call.m_Color == c.m_ArrowBackground;
+		EXPECT_TRUE(bPainted);
+		EXPECT_EQ(pButton->GetBorder(), nullptr) << "the arrow has no border";
+
+		if (!c.m_bEnabled)
+		{
+			MoveTo(120, 110);
+			pCombo->OnMousePressed(MOUSE_LEFT);
+			Settle();
+			EXPECT_FALSE(pCombo->IsDropdownVisible());
+			Click();
+			int x = 0, y = 0, wide = 0, tall = 0;
+			pButton->GetBounds(x, y, wide, tall);
+			MoveTo(100 + x + wide / 2, 100 + y + tall / 2);
+			Click();
+			EXPECT_FALSE(pCombo->IsDropdownVisible());
+			MoveTo(10, 10);
+		}
+	}
+}
+
+TEST_F(CComboBoxTest, TheOpenDirectionPlacesTheListAroundTheField)
+{
+	auto pHolder = std::make_unique<qgui::Panel>(nullptr, "holder");
+	pHolder->SetParentHandle(Root());
+	pHolder->SetBounds(20, 30, 400, 400);
+	struct DirectionCase_t
+	{
+		int m_nDirection;
+		// Where the list's top-left corner goes; -1 for y: its bottom lies one pixel above the field.
+		int m_nX;
+		int m_nY;
+	};
+	// The field is at (120, 230) on the screen, 24 tall; the cursor at (300, 150).
+	const DirectionCase_t cases[] = {
+		{qgui::MENU_OPEN_UP, 120, -1},
+		{qgui::MENU_OPEN_DOWN, 120, 230 + 24 + 1},
+		{qgui::MENU_OPEN_AT_CURSOR, 301, 151},
+		{qgui::MENU_OPEN_DOWN_FROM_PARENT, 20, 30 + 24 + 1},
+	};
+	for (const DirectionCase_t &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "direction " << c.m_nDirection);
+		auto pCombo = std::make_unique<CTextKeepingComboBox>("combo", false);
+		pCombo->SetParent(pHolder.get());
+		pCombo->SetBounds(100, 200, 120, 24);
+		for (const char *pszItem : {"Apple", "Banana", "Cherry"})
+			pCombo->AddItem(pszItem, nullptr);
+		pCombo->SetOpenDirection(c.m_nDirection);
+		MoveTo(300, 150);
+		pCombo->DoClick();
+		RunFrame();
+		ASSERT_TRUE(pCombo->IsDropdownVisible());
+		int x = 0, y = 0, wide = 0, tall = 0;
+		pCombo->GetMenu()->GetBounds(x, y, wide, tall);
+		EXPECT_EQ(x, c.m_nX);
+		if (c.m_nY < 0)
+		{
+			EXPECT_GT(tall, 3 * 16);
+			EXPECT_EQ(y + tall, 230 - 1);
+		}
+		else
+		{
+			EXPECT_EQ(y, c.m_nY);
+		}
+		EXPECT_EQ(wide, 120) << "the list is as wide as the field";
+		pCombo->HideMenu();
+	}
+}
+
+TEST_F(CComboBoxTest, ALongWideEntryGetsAShortenedRowLabelButItsMessageKeepsTheWholeText)
+{
+	struct LongCase_t
+	{
+		std::wstring m_Text;
+		size_t m_nLabelChars;
+	};
+	const LongCase_t cases[] = {
+		{std::wstring(200, L'x'), 127},
+		// Two bytes a character: 63 whole characters fit in 127 bytes.
+		{std::wstring(100, L'\u00e9'), 63},
+		{std::wstring(127, L'y'), 127},
+	};
+	for (const LongCase_t &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "length " << c.m_Text.size());
+		m_TextChanges.clear();
+		std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false);
+		const int itemID = pCombo->AddItem(c.m_Text.c_str(), nullptr);
+		EXPECT_EQ(RowText(*pCombo, itemID), c.m_Text.substr(0, c.m_nLabelChars));
+		Choose(*pCombo, itemID);
+		EXPECT_EQ(FieldText(*pCombo), c.m_Text);
+		EXPECT_EQ(m_TextChanges, std::vector<std::wstring>{c.m_Text});
+	}
+}
+
+TEST_F(CComboBoxTest, UpdatingARowReplacesItsLabelAndMessageButNotAnInvalidOne)
+{
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false, {"Apple", "Banana"});
+	EXPECT_FALSE(pCombo->UpdateItem(7, "Grape", nullptr));
+	EXPECT_FALSE(pCombo->IsItemIDValid(7));
+	EXPECT_TRUE(pCombo->UpdateItem(1, L"Kiwi", nullptr));
+	EXPECT_EQ(RowText(*pCombo, 1), L"Kiwi");
+	Choose(*pCombo, 1);
+	EXPECT_EQ(FieldText(*pCombo), L"Kiwi");
+	EXPECT_EQ(pCombo->GetItemCount(), 2);
+}
+
+TEST_F(CComboBoxTest, TheItemsKeyOfAResourceSectionReplacesTheRows)
+{
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(true, {"Old"});
+	KeyValues *pSettings = new KeyValues("combo");
+	ASSERT_TRUE(pSettings->LoadFromBuffer("combo.res", R"("combo"
+{
+	"editable"	"0"
+	"items"	{ "1" "Red" "2" "Green" "3" "Blue" }
+})"));
+	pCombo->ApplySettings(pSettings);
+	pSettings->Destroy();
+	ASSERT_EQ(pCombo->GetItemCount(), 3);
+	EXPECT_EQ(RowText(*pCombo, 0), L"Red");
+	EXPECT_EQ(RowText(*pCombo, 2), L"Blue");
+	EXPECT_FALSE(pCombo->IsEditable());
+	EXPECT_EQ(FieldText(*pCombo), L"") << "nothing is chosen at load";
+}
+} // namespace comboboxtest
