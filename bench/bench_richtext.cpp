@@ -5,15 +5,18 @@
 // (trimming the oldest half whenever the text passes the maximum, line
 // breaks from the last line on, the scroll bar following the bottom). The
 // widths come from the host's surface with the sample game's scheme and the
-// DejaVu faces. Beside it, the same width queries of the surface the library
-// is bound to, recorded once from the view's layout and asked again from a
-// list: the aim is at most three times the queries alone. Each prints the
-// characters measured; the view's run its time over the queries' (x_queries)
-// when they ran first.
+// DejaVu faces. Beside it, the width queries the work itself calls for, asked
+// of the surface the library is bound to from a list: each appended character
+// once, and the whole text again after each frame that trimmed it. The aim is
+// at most three times the queries alone. Each prints the expected queries (chars);
+// the view's run also the widths its layout asked (asked), and its time over
+// the queries' (x_queries) when they ran first.
 //
 // Both refuse to run when the file system module, the UI services, the
-// scheme or the DejaVu faces are missing, or the recorded appends measured no
-// character or never trimmed the text.
+// scheme or the DejaVu faces are missing, when the font measures a height or
+// a sample width of 0, or when one recorded run of the appends measured no
+// character, never trimmed the text, wrapped no chat line (no more display
+// lines than line feeds), or asked for more than twice the expected queries.
 #include "benchscratchgame.h"
 #include "engine/gui/guifiles.h"
 #include "engine/gui/guiservices.h"
@@ -34,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +52,8 @@ constexpr int VIEW_WIDE = 400;
 constexpr int VIEW_TALL = 300;
 constexpr int CHAT_LINES = 2000;
 constexpr const char *SCHEME_FILE = "resource/ClientScheme.res";
+// How far the view's own width queries may exceed the expected ones (carried words are measured twice).
+constexpr std::size_t QUERY_MARGIN = 2;
 
 // The font service of the host's surface, and nothing else of it: the view
 // only measures. While a list is given, every width asked is appended to it.
@@ -108,6 +114,15 @@ void AppendChatLine(qgui::RichText &view, int i)
 	view.InsertString(line.second.c_str());
 }
 
+// The whole text of the view.
+std::vector<wchar_t> ViewText(qgui::RichText &view)
+{
+	std::vector<wchar_t> text(static_cast<std::size_t>(view.GetTextLength()) + 1, L'\0');
+	view.GetText(0, text.data(), static_cast<int>(text.size() * sizeof(wchar_t)));
+	text.pop_back();
+	return text;
+}
+
 CMeasuringSurface *g_pBenchSurface = nullptr;
 CSchemeManager *g_pBenchSchemes = nullptr;
 IQFileSystem *g_pBenchFileSystem = nullptr;
@@ -155,7 +170,10 @@ public:
 	CRichTextBench &operator=(const CRichTextBench &) = delete;
 
 	const std::string &Problem() const { return m_strProblem; }
-	const std::vector<std::pair<HFont, int>> &Queries() const { return m_Queries; }
+	// The width queries the appends call for.
+	const std::vector<std::pair<HFont, int>> &Queries() const { return m_Expected; }
+	// The width queries the view's layout asked in the recorded run.
+	std::size_t AskedCount() const { return m_nAsked; }
 
 	// A view at its maximum, with its scheme applied and laid out.
 	std::unique_ptr<qgui::RichText> MakeFullView()
@@ -173,16 +191,31 @@ public:
 		pView->OnThink();
 		return pView;
 	}
-	// Appends the chat lines, laying out after each; answers how often the text was trimmed.
-	static int AppendChat(qgui::RichText &view)
+	// Appends the chat lines, laying out after each; answers how often the text was trimmed. With a font and a
+	// list, the widths the work calls for go into it: the appended characters, or the whole text after a trim.
+	static int AppendChat(qgui::RichText &view, HFont font = 0, std::vector<std::pair<HFont, int>> *pExpected = nullptr)
 	{
 		int nTrims = 0;
 		for (int i = 0; i < CHAT_LINES; ++i)
 		{
 			const int nBefore = view.GetTextLength();
 			AppendChatLine(view, i);
-			nTrims += view.GetTextLength() < nBefore ? 1 : 0;
+			const bool bTrimmed = view.GetTextLength() < nBefore;
+			nTrims += bTrimmed ? 1 : 0;
 			view.OnThink();
+			if (!pExpected)
+				continue;
+			if (bTrimmed)
+			{
+				for (wchar_t ch : ViewText(view))
+					pExpected->emplace_back(font, ch);
+			}
+			else
+			{
+				const std::pair<std::string, std::string> line = ChatLine(i);
+				for (char ch : line.first + line.second)
+					pExpected->emplace_back(font, static_cast<unsigned char>(ch));
+			}
 		}
 		return nTrims;
 	}
@@ -216,13 +249,31 @@ private:
 			return "the scheme " + std::string(SCHEME_FILE) + " did not load";
 
 		std::unique_ptr<qgui::RichText> pView = MakeFullView();
-		m_Surface.RecordInto(&m_Queries);
-		const int nTrims = AppendChat(*pView);
+		const HFont font = qgui::scheme()->GetIScheme(m_hScheme)->GetFont("Default", false);
+		if (m_Surface.GetFontTall(font) <= 0)
+			return "the scheme's font has no height";
+		for (int ch : {'P', 'm', '0', ':'})
+		{
+			if (m_Surface.GetCharacterWidth(font, ch) <= 0)
+				return "the scheme's font measures '" + std::string(1, static_cast<char>(ch)) + "' 0 wide";
+		}
+		std::vector<std::pair<HFont, int>> asked;
+		m_Surface.RecordInto(&asked);
+		const int nTrims = AppendChat(*pView, font, &m_Expected);
 		m_Surface.RecordInto(nullptr);
-		if (m_Queries.empty())
+		m_nAsked = asked.size();
+		if (asked.empty())
 			return "the view's layout measured no character";
 		if (nTrims == 0)
 			return "the appends never trimmed the text";
+		const std::vector<wchar_t> text = ViewText(*pView);
+		const int nLineFeeds = static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
+		if (pView->GetLineCount() <= nLineFeeds + 1)
+			return "the view wrapped no chat line: " + std::to_string(pView->GetLineCount()) + " display lines for " +
+				   std::to_string(nLineFeeds) + " line feeds";
+		if (asked.size() > QUERY_MARGIN * m_Expected.size())
+			return "the view asked " + std::to_string(asked.size()) + " widths where the work calls for " +
+				   std::to_string(m_Expected.size());
 		return "";
 	}
 
@@ -232,7 +283,8 @@ private:
 	CSchemeManager m_Schemes;
 	bool m_bBound = false;
 	HScheme m_hScheme = 0;
-	std::vector<std::pair<HFont, int>> m_Queries;
+	std::vector<std::pair<HFont, int>> m_Expected;
+	std::size_t m_nAsked = 0;
 	std::string m_strProblem;
 };
 
@@ -290,6 +342,7 @@ void BM_RichTextChatAppends(benchmark::State &state)
 	}
 	flSeconds /= static_cast<double>(state.iterations());
 	state.counters["chars"] = static_cast<double>(pBench->Queries().size());
+	state.counters["asked"] = static_cast<double>(pBench->AskedCount());
 	if (flSeconds > 0.0 && g_flQueriesSeconds > 0.0)
 		state.counters["x_queries"] = flSeconds / g_flQueriesSeconds;
 }

@@ -40,7 +40,6 @@ public:
 			pszBuffer[0] = L'\0';
 	}
 	int GetCandidateListCount() override { return 0; }
-	void OnChangeInputLanguage() override {}
 	int GetInputLanguages(InputLanguageRecord_t *, int) override { return 0; }
 	int GetConversionModes(InputModeRecord_t *, int) override { return 0; }
 	int GetSentenceModes(InputModeRecord_t *, int) override { return 0; }

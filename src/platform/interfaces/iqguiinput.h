@@ -95,7 +95,6 @@ public:
 	// The current language's short name; nBufferSize is in bytes.
 	virtual void GetInputLanguageName(wchar_t *pszBuffer, std::size_t nBufferSize) = 0;
 	virtual int GetCandidateListCount() = 0;
-	virtual void OnChangeInputLanguage() = 0;
 
 	// The lists answer their length when pRecords is null, otherwise fill at
 	// most nMaxRecords records and answer how many they filled.

@@ -27,6 +27,10 @@ constexpr int COMBO_COMPARE_CHARS = 255;
 constexpr int COMBO_ROW_TEXT_CHARS = 256;
 // Bytes of a localisation token taken from a "#" text, terminator included.
 constexpr int COMBO_TOKEN_BYTES = 256;
+// Bytes of a row text written back as a resource value, terminator included.
+constexpr int COMBO_ITEM_VALUE_BYTES = COMBO_ROW_TEXT_CHARS * 4;
+// Bytes of the resource description.
+constexpr int COMBO_DESCRIPTION_BYTES = 1024;
 
 KeyValues *MakeSetTextMessage(const wchar_t *pwszText)
 {
@@ -60,8 +64,9 @@ ComboBox::ComboBox(Panel *pParent, const char *pszName, int numLines, bool bAllo
 	SetEditable(bAllowEdit);
 	SetHorizontalScrolling(false);
 
-	m_pDropDown = new Menu(this, nullptr);
-	m_pDropDown->AddActionSignalTarget(this);
+	Menu *pDropDown = new Menu(this, nullptr);
+	pDropDown->AddActionSignalTarget(this);
+	m_DropDown = pDropDown;
 
 	m_pButton = new ComboBoxButton(this, nullptr, "u");
 	m_pButton->SetCommand("ButtonClicked");
@@ -72,8 +77,8 @@ ComboBox::ComboBox(Panel *pParent, const char *pszName, int numLines, bool bAllo
 
 ComboBox::~ComboBox()
 {
-	delete m_pDropDown;
-	m_pDropDown = nullptr;
+	delete DropDown();
+	m_DropDown = nullptr;
 	delete m_pButton;
 	m_pButton = nullptr;
 }
@@ -109,12 +114,56 @@ void ComboBox::ApplySettings(KeyValues *pInResourceData)
 {
 	TextEntry::ApplySettings(pInResourceData);
 
+	// Only a block of rows replaces them: the layout editor hands every key
+	// back as text, and an "items" text must not wipe the rows.
 	KeyValues *pItems = pInResourceData->FindKey("items");
-	if (!pItems)
+	if (!pItems || pItems->GetValueType() != KeyValues::TYPE_NONE)
 		return;
 	DeleteAllItems();
 	for (KeyValues *pItem = pItems->GetFirstValueKey(); pItem; pItem = pItem->GetNextValueKey())
 		AddItem(pItem->GetString(), nullptr);
+}
+
+void ComboBox::GetSettings(KeyValues *pOutResourceData)
+{
+	TextEntry::GetSettings(pOutResourceData);
+	if (!pOutResourceData)
+		return;
+	Menu *pDropDown = DropDown();
+	KeyValues *pItems = pOutResourceData->FindKey("items", true);
+	pItems->ClearChildren();
+	const int nCount = pDropDown ? pDropDown->GetItemCount() : 0;
+	// The rows are linked one after the other, numbered from 1, so that a long
+	// list is written in one pass.
+	KeyValues *pLast = nullptr;
+	for (int nRow = 0; nRow < nCount; ++nRow)
+	{
+		wchar_t wszText[comboboximpl::COMBO_ROW_TEXT_CHARS];
+		pDropDown->GetItemText(pDropDown->GetMenuID(nRow), wszText, sizeof(wszText));
+		char szText[comboboximpl::COMBO_ITEM_VALUE_BYTES];
+		localize()->ConvertUnicodeToANSI(wszText, szText, sizeof(szText));
+		char szName[16];
+		Q_snprintf(szName, sizeof(szName), "%d", nRow + 1);
+		KeyValues *pItem = nullptr;
+		if (pLast)
+		{
+			pItem = new KeyValues(szName);
+			pLast->SetNextPeer(pItem);
+		}
+		else
+		{
+			pItem = pItems->AppendChild(szName);
+		}
+		pItem->SetString(nullptr, szText);
+		pLast = pItem;
+	}
+}
+
+const char *ComboBox::GetDescription()
+{
+	static char s_szDescription[comboboximpl::COMBO_DESCRIPTION_BYTES];
+	Q_snprintf(s_szDescription, sizeof(s_szDescription), "%s, list items", TextEntry::GetDescription());
+	return s_szDescription;
 }
 
 void ComboBox::OnCommand(const char *pszCommand)
@@ -151,7 +200,8 @@ void ComboBox::OnCursorExited()
 
 void ComboBox::OnMousePressed(MouseCode_t code)
 {
-	if (!m_pDropDown || !IsEnabled())
+	Menu *pDropDown = DropDown();
+	if (!pDropDown || !IsEnabled())
 		return;
 	if (!IsCursorOver())
 	{
@@ -194,7 +244,8 @@ void ComboBox::OnKeyCodeTyped(KeyCode_t code)
 
 void ComboBox::OnKeyTyped(wchar_t unichar)
 {
-	if (IsEditable() || !m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (IsEditable() || !pDropDown)
 	{
 		TextEntry::OnKeyTyped(unichar);
 		return;
@@ -202,7 +253,7 @@ void ComboBox::OnKeyTyped(wchar_t unichar)
 
 	// Type-ahead: the next row after the active one that begins with the letter.
 	const int nCount = GetItemCount();
-	const int nStart = std::max(m_pDropDown->GetActiveItem(), 0);
+	const int nStart = std::max(pDropDown->GetActiveItem(), 0);
 	const wchar_t lower = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(unichar)));
 	int nTaken = nStart;
 	int nRow = nStart + 1;
@@ -213,7 +264,7 @@ void ComboBox::OnKeyTyped(wchar_t unichar)
 		if (nRow == nStart)
 			break;
 		wchar_t wszText[comboboximpl::COMBO_ROW_TEXT_CHARS];
-		m_pDropDown->GetItemText(nRow, wszText, sizeof(wszText));
+		pDropDown->GetItemText(nRow, wszText, sizeof(wszText));
 		if (wszText[0] && static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wszText[0]))) == lower)
 		{
 			nTaken = nRow;
@@ -272,40 +323,45 @@ void ComboBox::OnHideMenu(Menu *)
 
 void ComboBox::SetNumberOfEditLines(int numLines)
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
-	m_pDropDown->SetNumberOfVisibleItems(numLines);
+	pDropDown->SetNumberOfVisibleItems(numLines);
 }
 
 int ComboBox::AddItem(const wchar_t *pwszText, const KeyValues *pUserData)
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return -1;
 	char szLabel[comboboximpl::COMBO_ROW_LABEL_BYTES];
 	localize()->ConvertUnicodeToANSI(pwszText ? pwszText : L"", szLabel, sizeof(szLabel));
-	return m_pDropDown->AddMenuItem(szLabel, comboboximpl::MakeSetTextMessage(pwszText), this, pUserData);
+	return pDropDown->AddMenuItem(szLabel, comboboximpl::MakeSetTextMessage(pwszText), this, pUserData);
 }
 
 int ComboBox::AddItem(const char *pszText, const KeyValues *pUserData)
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return -1;
 	const char *pszLabel = pszText ? pszText : "";
-	return m_pDropDown->AddMenuItem(pszLabel, comboboximpl::MakeSetTextMessage(pszLabel), this, pUserData);
+	return pDropDown->AddMenuItem(pszLabel, comboboximpl::MakeSetTextMessage(pszLabel), this, pUserData);
 }
 
 int ComboBox::GetItemCount()
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return 0;
-	return m_pDropDown->GetItemCount();
+	return pDropDown->GetItemCount();
 }
 
 bool ComboBox::UpdateItem(int itemID, const wchar_t *pwszText, const KeyValues *pUserData)
 {
-	if (!m_pDropDown || !m_pDropDown->IsValidMenuID(itemID))
+	Menu *pDropDown = DropDown();
+	if (!pDropDown || !pDropDown->IsValidMenuID(itemID))
 		return false;
-	m_pDropDown->UpdateMenuItem(itemID, pwszText ? pwszText : L"", comboboximpl::MakeSetTextMessage(pwszText),
+	pDropDown->UpdateMenuItem(itemID, pwszText ? pwszText : L"", comboboximpl::MakeSetTextMessage(pwszText),
 								pUserData);
 	InvalidateLayout();
 	return true;
@@ -313,40 +369,45 @@ bool ComboBox::UpdateItem(int itemID, const wchar_t *pwszText, const KeyValues *
 
 bool ComboBox::UpdateItem(int itemID, const char *pszText, const KeyValues *pUserData)
 {
-	if (!m_pDropDown || !m_pDropDown->IsValidMenuID(itemID))
+	Menu *pDropDown = DropDown();
+	if (!pDropDown || !pDropDown->IsValidMenuID(itemID))
 		return false;
 	const char *pszLabel = pszText ? pszText : "";
-	m_pDropDown->UpdateMenuItem(itemID, pszLabel, comboboximpl::MakeSetTextMessage(pszLabel), pUserData);
+	pDropDown->UpdateMenuItem(itemID, pszLabel, comboboximpl::MakeSetTextMessage(pszLabel), pUserData);
 	InvalidateLayout();
 	return true;
 }
 
 bool ComboBox::IsItemIDValid(int itemID)
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return false;
-	return m_pDropDown->IsValidMenuID(itemID);
+	return pDropDown->IsValidMenuID(itemID);
 }
 
 void ComboBox::SetItemEnabled(int itemID, bool bState)
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
-	m_pDropDown->SetItemEnabled(itemID, bState);
+	pDropDown->SetItemEnabled(itemID, bState);
 }
 
 void ComboBox::SetItemEnabled(const char *pszItemName, bool bState)
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
-	m_pDropDown->SetItemEnabled(pszItemName, bState);
+	pDropDown->SetItemEnabled(pszItemName, bState);
 }
 
 void ComboBox::DeleteAllItems()
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
-	m_pDropDown->DeleteAllItems();
+	pDropDown->DeleteAllItems();
 }
 
 void ComboBox::EmptyHook()
@@ -360,81 +421,98 @@ void ComboBox::SetDropdownButtonVisible(bool bState)
 
 bool ComboBox::IsDropdownVisible()
 {
-	return m_pDropDown && m_pDropDown->IsVisible();
+	Menu *pDropDown = DropDown();
+	return pDropDown && pDropDown->IsVisible();
 }
 
 void ComboBox::ActivateItem(int itemID)
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
-	m_pDropDown->ActivateItem(itemID);
+	pDropDown->ActivateItem(itemID);
 }
 
 void ComboBox::ActivateItemByRow(int row)
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
-	m_pDropDown->ActivateItemByRow(row);
+	pDropDown->ActivateItemByRow(row);
 }
 
 int ComboBox::GetActiveItem()
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return -1;
-	return m_pDropDown->GetActiveItem();
+	return pDropDown->GetActiveItem();
 }
 
 KeyValues *ComboBox::GetActiveItemUserData()
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return nullptr;
-	return m_pDropDown->GetItemUserData(m_pDropDown->GetActiveItem());
+	return pDropDown->GetItemUserData(pDropDown->GetActiveItem());
 }
 
 KeyValues *ComboBox::GetItemUserData(int itemID)
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return nullptr;
-	return m_pDropDown->GetItemUserData(itemID);
+	return pDropDown->GetItemUserData(itemID);
 }
 
 void ComboBox::GetItemText(int itemID, wchar_t *pwszBuffer, int bufferLength)
 {
-	if (m_pDropDown)
-		m_pDropDown->GetItemText(itemID, pwszBuffer, bufferLength);
+	Menu *pDropDown = DropDown();
+	if (pDropDown)
+		pDropDown->GetItemText(itemID, pwszBuffer, bufferLength);
 	else if (pwszBuffer && bufferLength >= static_cast<int>(sizeof(wchar_t)))
 		pwszBuffer[0] = L'\0';
 }
 
 void ComboBox::SetMenu(Menu *pMenu)
 {
-	if (m_pDropDown)
-		m_pDropDown->MarkForDeletion();
-	m_pDropDown = pMenu;
-	if (m_pDropDown)
-		m_pDropDown->SetParent(this);
+	Menu *pOld = DropDown();
+	if (pMenu == pOld)
+		return;
+	if (pOld)
+		pOld->MarkForDeletion();
+	m_DropDown = pMenu;
+	if (pMenu)
+		pMenu->SetParent(this);
 }
 
 Menu *ComboBox::GetMenu()
 {
-	return m_pDropDown;
+	return DropDown();
+}
+
+Menu *ComboBox::DropDown() const
+{
+	return static_cast<Menu *>(m_DropDown.Get());
 }
 
 void ComboBox::ShowMenu()
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
-	m_pDropDown->SetVisible(false);
+	pDropDown->SetVisible(false);
 	DoClick();
 }
 
 void ComboBox::HideMenu()
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
-	m_pDropDown->SetVisible(false);
+	pDropDown->SetVisible(false);
 	Repaint();
-	OnHideMenu(m_pDropDown);
+	OnHideMenu(pDropDown);
 }
 
 void ComboBox::OnMenuClose()
@@ -463,36 +541,37 @@ void ComboBox::OnMenuClose()
 
 void ComboBox::DoClick()
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
-	if (m_pDropDown->IsVisible())
+	if (pDropDown->IsVisible())
 	{
 		HideMenu();
 		return;
 	}
-	if (!m_pDropDown->IsEnabled())
+	if (!pDropDown->IsEnabled())
 		return;
 
-	m_pDropDown->PerformLayout();
+	pDropDown->PerformLayout();
 	wchar_t wszField[comboboximpl::COMBO_ROW_TEXT_CHARS];
 	GetText(wszField, sizeof(wszField));
 	const int nCount = GetItemCount();
 	for (int nRow = 0; nRow < nCount; ++nRow)
 	{
 		wchar_t wszRow[comboboximpl::COMBO_ROW_TEXT_CHARS];
-		m_pDropDown->GetItemText(nRow, wszRow, sizeof(wszRow));
+		pDropDown->GetItemText(nRow, wszRow, sizeof(wszRow));
 		if (std::wcscmp(wszRow, wszField) == 0)
 		{
-			m_pDropDown->SetCurrentlyHighlightedItem(nRow);
+			pDropDown->SetCurrentlyHighlightedItem(nRow);
 			break;
 		}
 	}
 
 	PositionMenu();
 	MoveToFront();
-	OnShowMenu(m_pDropDown);
-	m_pDropDown->SetVisible(true);
-	m_pDropDown->RequestFocus();
+	OnShowMenu(pDropDown);
+	pDropDown->SetVisible(true);
+	pDropDown->RequestFocus();
 	SelectNoText();
 	m_pButton->SetArmed(true);
 	Repaint();
@@ -518,7 +597,8 @@ void ComboBox::OnMenuItemSelected()
 
 void ComboBox::PositionMenu()
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
 
 	int x = 0, y = GetTall();
@@ -533,24 +613,25 @@ void ComboBox::PositionMenu()
 		LocalToScreen(x, y);
 
 	if (m_nOpenDirection == MENU_OPEN_UP)
-		m_pDropDown->SetPos(x, y - m_pDropDown->GetTall() - GetTall() - 1);
+		pDropDown->SetPos(x, y - pDropDown->GetTall() - GetTall() - 1);
 	else if (m_nOpenDirection == MENU_OPEN_DOWN)
-		m_pDropDown->SetPos(x, y + 1);
+		pDropDown->SetPos(x, y + 1);
 	else
-		m_pDropDown->SetPos(x + 1, y + 1);
+		pDropDown->SetPos(x + 1, y + 1);
 
-	m_pDropDown->SetFixedWidth(GetWide());
+	pDropDown->SetFixedWidth(GetWide());
 }
 
 int ComboBox::FindRowShowingText()
 {
+	Menu *pDropDown = DropDown();
 	wchar_t wszField[comboboximpl::COMBO_COMPARE_CHARS];
 	GetText(wszField, sizeof(wszField));
 	const int nCount = GetItemCount();
 	for (int nRow = 0; nRow < nCount; ++nRow)
 	{
 		wchar_t wszRow[comboboximpl::COMBO_COMPARE_CHARS];
-		m_pDropDown->GetItemText(nRow, wszRow, sizeof(wszRow));
+		pDropDown->GetItemText(nRow, wszRow, sizeof(wszRow));
 		if (std::wcscmp(wszRow, wszField) == 0)
 			return nRow;
 	}
@@ -559,16 +640,18 @@ int ComboBox::FindRowShowingText()
 
 void ComboBox::ChooseRow(int row)
 {
+	Menu *pDropDown = DropDown();
 	wchar_t wszText[comboboximpl::COMBO_ROW_TEXT_CHARS];
-	m_pDropDown->GetItemText(row, wszText, sizeof(wszText));
+	pDropDown->GetItemText(row, wszText, sizeof(wszText));
 	OnSetText(wszText);
 	SelectAll(false);
-	m_pDropDown->ActivateItem(row);
+	pDropDown->ActivateItem(row);
 }
 
 void ComboBox::MoveChoiceBy(int delta)
 {
-	if (!m_pDropDown)
+	Menu *pDropDown = DropDown();
+	if (!pDropDown)
 		return;
 	const int nRow = FindRowShowingText();
 	if (nRow < 0)

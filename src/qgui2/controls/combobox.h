@@ -7,6 +7,7 @@
 #pragma once
 
 #include "qgui2/controls/menuopendirection.h"
+#include "qgui2/controls/safepanelref.h"
 #include "qgui2/controls/textentry.h"
 
 class KeyValues;
@@ -29,6 +30,9 @@ public:
 	// Also reads the entries from an "items" sub-key (its values in order),
 	// which replace the rows.
 	void ApplySettings(KeyValues *pInResourceData) override;
+	// Also writes the rows' texts as "items", in the form ApplySettings reads.
+	void GetSettings(KeyValues *pOutResourceData) override;
+	const char *GetDescription() override;
 	void OnCommand(const char *pszCommand) override;
 	void OnSetFocus() override;
 	void OnKillFocus() override;
@@ -71,7 +75,9 @@ public:
 	virtual KeyValues *GetItemUserData(int itemID);
 	// An empty text for an invalid ID.
 	virtual void GetItemText(int itemID, wchar_t *pwszBuffer, int bufferLength);
-	// The old menu is marked for deletion; the new one (null allowed) becomes a child.
+	// The old menu is marked for deletion; the new one (null allowed) becomes a
+	// child. Setting the menu already held changes nothing. A menu deleted by
+	// someone else reads as none.
 	virtual void SetMenu(Menu *pMenu);
 	virtual Menu *GetMenu();
 	virtual void ShowMenu();
@@ -94,7 +100,9 @@ private:
 	void ChooseRow(int row);
 	void MoveChoiceBy(int delta);
 
-	Menu *m_pDropDown = nullptr;
+	Menu *DropDown() const;
+
+	SafePanelRef m_DropDown;
 	ComboBoxButton *m_pButton = nullptr;
 	bool m_bItemSelected = false;
 	int m_nOpenDirection = MENU_OPEN_DOWN;

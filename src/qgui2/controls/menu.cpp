@@ -93,13 +93,18 @@ int Menu::AddMenuItem(MenuItem *pItem)
 	return itemID;
 }
 
-int Menu::AddPreparedItem(MenuItem *pItem, KeyValues *pMessage, const char *pszCommand, Panel *pTarget,
-						  const KeyValues *pUserData)
+int Menu::AddItemWithMessage(MenuItem *pItem, KeyValues *pMessage, Panel *pTarget, const KeyValues *pUserData)
 {
-	if (pszCommand)
-		pItem->SetCommand(pszCommand);
-	else
-		pItem->SetCommand(pMessage);
+	pItem->SetCommand(pMessage);
+	pItem->AddActionSignalTarget(pTarget);
+	pItem->SetUserData(pUserData);
+	return AddMenuItem(pItem);
+}
+
+int Menu::AddItemWithCommand(MenuItem *pItem, const char *pszCommand, Panel *pTarget, const KeyValues *pUserData)
+{
+	// The text forms always send a "Command" message; a null text is an empty command.
+	pItem->SetCommand(pszCommand);
 	pItem->AddActionSignalTarget(pTarget);
 	pItem->SetUserData(pUserData);
 	return AddMenuItem(pItem);
@@ -107,138 +112,135 @@ int Menu::AddPreparedItem(MenuItem *pItem, KeyValues *pMessage, const char *pszC
 
 int Menu::AddMenuItem(const char *pszItemText, Panel *pTarget, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemText, pszItemText), nullptr, pszItemText, pTarget, pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemText, pszItemText), pszItemText, pTarget, pUserData);
 }
 
 int Menu::AddMenuItem(const char *pszItemText, KeyValues *pMessage, Panel *pTarget, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemText, pszItemText), pMessage, nullptr, pTarget, pUserData);
+	return AddItemWithMessage(new MenuItem(this, pszItemText, pszItemText), pMessage, pTarget, pUserData);
 }
 
 int Menu::AddMenuItem(const char *pszItemText, const char *pszCommand, Panel *pTarget, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemText, pszItemText), nullptr, pszCommand, pTarget, pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemText, pszItemText), pszCommand, pTarget, pUserData);
 }
 
 int Menu::AddMenuItem(const char *pszItemName, const wchar_t *pszItemText, KeyValues *pMessage, Panel *pTarget,
 					  const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText), pMessage, nullptr, pTarget, pUserData);
+	return AddItemWithMessage(new MenuItem(this, pszItemName, pszItemText), pMessage, pTarget, pUserData);
 }
 
 int Menu::AddMenuItem(const char *pszItemName, const char *pszItemText, KeyValues *pMessage, Panel *pTarget,
 					  const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText), pMessage, nullptr, pTarget, pUserData);
+	return AddItemWithMessage(new MenuItem(this, pszItemName, pszItemText), pMessage, pTarget, pUserData);
 }
 
 int Menu::AddMenuItem(const char *pszItemName, const wchar_t *pszItemText, const char *pszCommand, Panel *pTarget,
 					  const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText), nullptr, pszCommand, pTarget, pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemName, pszItemText), pszCommand, pTarget, pUserData);
 }
 
 int Menu::AddMenuItem(const char *pszItemName, const char *pszItemText, const char *pszCommand, Panel *pTarget,
 					  const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText), nullptr, pszCommand, pTarget, pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemName, pszItemText), pszCommand, pTarget, pUserData);
 }
 
 int Menu::AddCheckableMenuItem(const char *pszItemText, Panel *pTarget, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemText, pszItemText, nullptr, true), nullptr, pszItemText,
-						   pTarget, pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemText, pszItemText, nullptr, true), pszItemText, pTarget,
+							  pUserData);
 }
 
 int Menu::AddCheckableMenuItem(const char *pszItemText, KeyValues *pMessage, Panel *pTarget,
 							   const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemText, pszItemText, nullptr, true), pMessage, nullptr, pTarget,
-						   pUserData);
+	return AddItemWithMessage(new MenuItem(this, pszItemText, pszItemText, nullptr, true), pMessage, pTarget,
+							  pUserData);
 }
 
 int Menu::AddCheckableMenuItem(const char *pszItemText, const char *pszCommand, Panel *pTarget,
 							   const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemText, pszItemText, nullptr, true), nullptr, pszCommand, pTarget,
-						   pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemText, pszItemText, nullptr, true), pszCommand, pTarget,
+							  pUserData);
 }
 
 int Menu::AddCheckableMenuItem(const char *pszItemName, const wchar_t *pszItemText, KeyValues *pMessage,
 							   Panel *pTarget, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText, nullptr, true), pMessage, nullptr, pTarget,
-						   pUserData);
+	return AddItemWithMessage(new MenuItem(this, pszItemName, pszItemText, nullptr, true), pMessage, pTarget,
+							  pUserData);
 }
 
 int Menu::AddCheckableMenuItem(const char *pszItemName, const char *pszItemText, KeyValues *pMessage,
 							   Panel *pTarget, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText, nullptr, true), pMessage, nullptr, pTarget,
-						   pUserData);
+	return AddItemWithMessage(new MenuItem(this, pszItemName, pszItemText, nullptr, true), pMessage, pTarget,
+							  pUserData);
 }
 
 int Menu::AddCheckableMenuItem(const char *pszItemName, const wchar_t *pszItemText, const char *pszCommand,
 							   Panel *pTarget, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText, nullptr, true), nullptr, pszCommand, pTarget,
-						   pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemName, pszItemText, nullptr, true), pszCommand, pTarget,
+							  pUserData);
 }
 
 int Menu::AddCheckableMenuItem(const char *pszItemName, const char *pszItemText, const char *pszCommand,
 							   Panel *pTarget, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText, nullptr, true), nullptr, pszCommand, pTarget,
-						   pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemName, pszItemText, nullptr, true), pszCommand, pTarget,
+							  pUserData);
 }
 
 int Menu::AddCascadingMenuItem(const char *pszItemText, Panel *pTarget, Menu *pCascadeMenu,
 							   const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemText, pszItemText, pCascadeMenu), nullptr, pszItemText, pTarget,
-						   pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemText, pszItemText, pCascadeMenu), pszItemText, pTarget,
+							  pUserData);
 }
 
 int Menu::AddCascadingMenuItem(const char *pszItemText, KeyValues *pMessage, Panel *pTarget, Menu *pCascadeMenu,
 							   const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemText, pszItemText, pCascadeMenu), pMessage, nullptr, pTarget,
-						   pUserData);
+	return AddItemWithMessage(new MenuItem(this, pszItemText, pszItemText, pCascadeMenu), pMessage, pTarget, pUserData);
 }
 
 int Menu::AddCascadingMenuItem(const char *pszItemText, const char *pszCommand, Panel *pTarget, Menu *pCascadeMenu,
 							   const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemText, pszItemText, pCascadeMenu), nullptr, pszCommand, pTarget,
-						   pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemText, pszItemText, pCascadeMenu), pszCommand, pTarget,
+							  pUserData);
 }
 
 int Menu::AddCascadingMenuItem(const char *pszItemName, const wchar_t *pszItemText, KeyValues *pMessage,
 							   Panel *pTarget, Menu *pCascadeMenu, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText, pCascadeMenu), pMessage, nullptr, pTarget,
-						   pUserData);
+	return AddItemWithMessage(new MenuItem(this, pszItemName, pszItemText, pCascadeMenu), pMessage, pTarget, pUserData);
 }
 
 int Menu::AddCascadingMenuItem(const char *pszItemName, const char *pszItemText, KeyValues *pMessage,
 							   Panel *pTarget, Menu *pCascadeMenu, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText, pCascadeMenu), pMessage, nullptr, pTarget,
-						   pUserData);
+	return AddItemWithMessage(new MenuItem(this, pszItemName, pszItemText, pCascadeMenu), pMessage, pTarget, pUserData);
 }
 
 int Menu::AddCascadingMenuItem(const char *pszItemName, const wchar_t *pszItemText, const char *pszCommand,
 							   Panel *pTarget, Menu *pCascadeMenu, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText, pCascadeMenu), nullptr, pszCommand, pTarget,
-						   pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemName, pszItemText, pCascadeMenu), pszCommand, pTarget,
+							  pUserData);
 }
 
 int Menu::AddCascadingMenuItem(const char *pszItemName, const char *pszItemText, const char *pszCommand,
 							   Panel *pTarget, Menu *pCascadeMenu, const KeyValues *pUserData)
 {
-	return AddPreparedItem(new MenuItem(this, pszItemName, pszItemText, pCascadeMenu), nullptr, pszCommand, pTarget,
-						   pUserData);
+	return AddItemWithCommand(new MenuItem(this, pszItemName, pszItemText, pCascadeMenu), pszCommand, pTarget,
+							  pUserData);
 }
 
 void Menu::UpdateMenuItem(int itemID, const wchar_t *pszItemText, KeyValues *pMessage, const KeyValues *pUserData)
@@ -423,8 +425,9 @@ void Menu::SetBgColor(Color color)
 	Panel::SetBgColor(color);
 	for (auto i = m_MenuItems.Head(); i != m_MenuItems.InvalidIndex(); i = m_MenuItems.Next(i))
 	{
-		if (m_MenuItems[i]->HasMenu())
-			m_MenuItems[i]->GetMenu()->SetBgColor(color);
+		// Null once the cascade menu's owner deleted it.
+		if (Menu *pCascade = m_MenuItems[i]->GetMenu())
+			pCascade->SetBgColor(color);
 	}
 }
 
@@ -433,8 +436,9 @@ void Menu::SetFgColor(Color color)
 	Panel::SetFgColor(color);
 	for (auto i = m_MenuItems.Head(); i != m_MenuItems.InvalidIndex(); i = m_MenuItems.Next(i))
 	{
-		if (m_MenuItems[i]->HasMenu())
-			m_MenuItems[i]->GetMenu()->SetFgColor(color);
+		// Null once the cascade menu's owner deleted it.
+		if (Menu *pCascade = m_MenuItems[i]->GetMenu())
+			pCascade->SetFgColor(color);
 	}
 }
 
@@ -641,6 +645,12 @@ void Menu::CloseOtherMenus(MenuItem *pKeep)
 	}
 }
 
+void Menu::MarkWidthDirty()
+{
+	m_bWidthDirty = true;
+	InvalidateLayout();
+}
+
 void Menu::ForceCalculateWidth()
 {
 	m_bWidthDirty = true;
@@ -689,10 +699,19 @@ void Menu::PerformLayout()
 	{
 		AddScrollBar();
 		MakeItemsVisibleInScrollRange();
+		m_bRowsHiddenByScroll = true;
 	}
 	else
 	{
 		RemoveScrollBar();
+		// Rows the scroll window hid come back once every row fits; rows the owner
+		// hid in a menu that never scrolled stay hidden.
+		if (m_bRowsHiddenByScroll)
+		{
+			for (auto i = m_MenuItems.Head(); i != m_MenuItems.InvalidIndex(); i = m_MenuItems.Next(i))
+				m_MenuItems[i]->SetVisible(true);
+			m_bRowsHiddenByScroll = false;
+		}
 	}
 	LayoutMenuBorder();
 
@@ -844,13 +863,30 @@ void Menu::OnKeyCodeTyped(KeyCode_t code)
 	}
 }
 
+bool Menu::IsRowShown(int row)
+{
+	if (!m_pScrollBar->IsVisible())
+	{
+		MenuItem *pItem = GetMenuItem(GetMenuID(row));
+		return pItem && pItem->IsVisible();
+	}
+	const int value = m_pScrollBar->GetValue();
+	return row >= value && row <= value + m_nNumVisibleItems - 1;
+}
+
 void Menu::MoveHighlight(int direction)
 {
+	// The row is carried from step to step and highlighted once at the end: the
+	// highlight of a skipped row would disarm it and lay the menu out again, a cost
+	// per row skipped. While the scroll bar shows, whether a row is hidden is read
+	// from the scroll window the next layout shows, as the rows' own visibility
+	// follows only at that layout.
 	const int lastRow = m_SortedItems.Count() - 1;
+	int row = FindRowOfItem(m_nHighlightedItem);
 	for (int loop = 0;; ++loop)
 	{
 		const bool bScrolling = m_pScrollBar->IsVisible();
-		int row = FindRowOfItem(m_nHighlightedItem) + direction;
+		row += direction;
 		if (row > lastRow)
 			row = bScrolling ? lastRow : 0;
 		else if (row < 0)
@@ -870,17 +906,17 @@ void Menu::MoveHighlight(int direction)
 				m_pScrollBar->SetValue(row);
 		}
 
-		HighlightItem(m_SortedItems[row]);
 		if (loop >= GetItemCount())
-			return;
-		MenuItem *pItem = GetMenuItem(m_nHighlightedItem);
+			break;
+		MenuItem *pItem = GetMenuItem(m_SortedItems[row]);
 		if (!pItem)
-			return;
+			break;
 		wchar_t wszText[menuimpl::MENU_ITEM_TEXT_CHARS];
 		pItem->GetText(wszText, static_cast<int>(sizeof(wszText)));
-		if (wszText[0] && pItem->IsVisible())
-			return;
+		if (wszText[0] && IsRowShown(row))
+			break;
 	}
+	HighlightItem(m_SortedItems[row]);
 }
 
 void Menu::OnKeyCodePressed(KeyCode_t)
@@ -952,7 +988,7 @@ void Menu::OnKillFocus()
 			return;
 		}
 	}
-	PostActionSignal(new KeyValues("MenuClose"));
+	// Hiding announces "MenuClose"; announcing here too would tell the targets of one close twice.
 	SetVisible(false);
 }
 } // namespace qgui

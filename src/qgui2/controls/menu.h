@@ -3,7 +3,8 @@
 // rows than it shows, a highlighted row moved by the mouse or the arrow keys,
 // type-ahead on a row's first letter, check-able rows and rows that open a
 // cascading menu beside them. Choosing a row fires its command and closes
-// every menu of the chain; each closing announces "MenuClose".
+// every menu of the chain. Each close of a shown menu (selection, Escape, focus
+// loss, the owner hiding it) announces "MenuClose" exactly once.
 #pragma once
 
 #include "ostrum1/containers/utllinkedlist.h"
@@ -50,10 +51,13 @@ public:
 	void PerformLayout() override;
 
 	// Added after the panel's operations, in this order. Every adder answers the
-	// new row's item ID, or -1 (with a warning) when the menu holds no more rows.
-	// The menu becomes the row's parent.
+	// new row's item ID, or -1 (with a warning) when the menu holds no more rows:
+	// a menu holds at most 65,535 rows. The menu becomes the row's parent.
+	// A row the menu refuses is deleted, the one passed in here included.
 	virtual int AddMenuItem(MenuItem *pItem);
-	// The command is a "Command" message with "command" set to the text.
+	// The command is a "Command" message with "command" set to the text. The
+	// forms taking a command text always build that message (a null text gives
+	// an empty command); the forms taking a message use it as it is.
 	virtual int AddMenuItem(const char *pszItemText, Panel *pTarget, const KeyValues *pUserData = nullptr);
 	// Takes ownership of the message.
 	virtual int AddMenuItem(const char *pszItemText, KeyValues *pMessage, Panel *pTarget,
@@ -157,10 +161,14 @@ public:
 	ScrollBar *GetScrollBar() { return m_pScrollBar; }
 
 private:
-	// Gives a new row its command (the text form when a command text is given,
-	// else the message), its target and its user data, then adds it.
-	int AddPreparedItem(MenuItem *pItem, KeyValues *pMessage, const char *pszCommand, Panel *pTarget,
-						const KeyValues *pUserData);
+	// Gives a new row its command, its target and its user data, then adds it.
+	int AddItemWithMessage(MenuItem *pItem, KeyValues *pMessage, Panel *pTarget, const KeyValues *pUserData);
+	int AddItemWithCommand(MenuItem *pItem, const char *pszCommand, Panel *pTarget, const KeyValues *pUserData);
+	// The rows' width is computed again at the next layout, which is asked for.
+	void MarkWidthDirty();
+	// Whether the row shows after the next layout: while the scroll bar shows, when it lies in the
+	// scroll window; else as the row itself says.
+	bool IsRowShown(int row);
 	// The ID of that row panel, or -1.
 	int FindItemID(Panel *pItem);
 	// The row position of that ID in the display order, or -1.
@@ -191,5 +199,10 @@ private:
 	int m_nCheckImageWide = 0;
 	Color m_DividerColor;
 	int m_nActivatedItem = 0;
+	// Set while the scroll window hides rows; the first layout without the bar shows them again.
+	bool m_bRowsHiddenByScroll = false;
+
+	// Rows mark the width dirty when their look or state changes.
+	friend class MenuItem;
 };
 } // namespace qgui

@@ -40,32 +40,35 @@ PanelAnimationMap *MenuButton::GetAnimMap()
 	return s_pMap;
 }
 
+Menu *MenuButton::GetMenu() const
+{
+	return static_cast<Menu *>(m_Menu.Get());
+}
+
 void MenuButton::SetMenu(Menu *pMenu)
 {
-	m_pMenu = pMenu;
-	if (!m_pMenu)
+	m_Menu = pMenu;
+	if (!pMenu)
 		return;
-	m_pMenu->SetVisible(false);
-	m_pMenu->AddActionSignalTarget(this);
-	m_pMenu->SetParent(this);
+	pMenu->SetVisible(false);
+	pMenu->AddActionSignalTarget(this);
+	pMenu->SetParent(this);
 }
 
 void MenuButton::HideMenu()
 {
-	if (!m_pMenu)
+	Menu *pMenu = GetMenu();
+	if (!pMenu)
 		return;
-	m_pMenu->SetVisible(false);
+	pMenu->SetVisible(false);
 	ForceDepressed(false);
 	Repaint();
-	OnHideMenu(m_pMenu);
+	OnHideMenu(pMenu);
 }
 
 void MenuButton::OnMenuClose()
 {
 	HideMenu();
-	if (m_bCloseAnnounced)
-		return;
-	m_bCloseAnnounced = true;
 	PostActionSignal(new KeyValues("MenuClose"));
 }
 
@@ -89,7 +92,8 @@ void MenuButton::OnHideMenu(Menu *)
 
 void MenuButton::OnKillFocus()
 {
-	if (m_pMenu && !m_pMenu->HasFocus())
+	Menu *pMenu = GetMenu();
+	if (pMenu && !pMenu->HasFocus())
 		HideMenu();
 	Button::OnKillFocus();
 }
@@ -120,23 +124,30 @@ void MenuButton::OnKeyCodeTyped(KeyCode_t code)
 	const bool bControl = pInput->IsKeyDown(KEY_LEFT_CONTROL) || pInput->IsKeyDown(KEY_RIGHT_CONTROL);
 	const bool bAlt = pInput->IsKeyDown(KEY_LEFT_ALT) || pInput->IsKeyDown(KEY_RIGHT_ALT);
 	if (code == KEY_ENTER && !bShift && !bControl && !bAlt)
+	{
+		// The Enter that clicked the button was used up here, as a plain
+		// button keeps its press keys: passed on, it would also press the
+		// dialog's default button.
 		DoClick();
+		return;
+	}
 	Panel::OnKeyCodeTyped(code);
 }
 
 void MenuButton::DoClick()
 {
-	if (!m_pMenu)
+	Menu *pMenu = GetMenu();
+	if (!pMenu)
 		return;
-	if (m_pMenu->IsVisible())
+	if (pMenu->IsVisible())
 	{
 		HideMenu();
 		return;
 	}
-	if (!m_pMenu->IsEnabled())
+	if (!pMenu->IsEnabled())
 		return;
 
-	m_pMenu->PerformLayout();
+	pMenu->PerformLayout();
 
 	int wide = 0, tall = 0;
 	GetSize(wide, tall);
@@ -153,7 +164,7 @@ void MenuButton::DoClick()
 		LocalToScreen(x, y);
 
 	int menuWide = 0, menuTall = 0;
-	m_pMenu->GetSize(menuWide, menuTall);
+	pMenu->GetSize(menuWide, menuTall);
 	if (m_nOpenDirection == MENU_OPEN_UP)
 		y -= menuTall + tall + 1;
 	else if (m_nOpenDirection == MENU_OPEN_DOWN)
@@ -170,14 +181,13 @@ void MenuButton::DoClick()
 		x = workX;
 	if (x + menuWide > workX + workWide)
 		x = workX + workWide - menuWide;
-	m_pMenu->SetBounds(x, y, menuWide, menuTall);
+	pMenu->SetBounds(x, y, menuWide, menuTall);
 
 	MoveToFront();
-	OnShowMenu(m_pMenu);
+	OnShowMenu(pMenu);
 	ForceDepressed(true);
-	m_bCloseAnnounced = false;
-	m_pMenu->SetVisible(true);
-	m_pMenu->RequestFocus();
+	pMenu->SetVisible(true);
+	pMenu->RequestFocus();
 }
 
 bool MenuButton::CanBeDefaultButton()

@@ -1,12 +1,13 @@
 // qgui::MenuButton: a button that drops down a menu when clicked and closes
 // it again on a second click. The menu opens below the button (or above it,
 // at the cursor, or from the parent's position), kept inside the work area
-// horizontally; when the menu closes by itself the button announces
-// "MenuClose" to its own listeners.
+// horizontally; each time the menu closes (by itself or through the button)
+// the button announces "MenuClose" once to its own listeners.
 #pragma once
 
 #include "qgui2/controls/button.h"
 #include "qgui2/controls/menuopendirection.h"
+#include "qgui2/controls/safepanelref.h"
 
 namespace qgui
 {
@@ -26,7 +27,8 @@ public:
 	// seen and one keystroke does not open the menu on its press and close it
 	// on its typing; Enter's press goes on to the parent as other keys do.
 	void OnKeyCodePressed(KeyCode_t code) override;
-	// Enter without Shift, Control or Alt clicks; every key then goes on to the parent.
+	// Enter without Shift, Control or Alt clicks and stays the button's own;
+	// every other key goes on to the parent.
 	void OnKeyCodeTyped(KeyCode_t code) override;
 	void DoClick() override;
 	bool CanBeDefaultButton() override;
@@ -36,7 +38,8 @@ public:
 	// Hooks for derived classes, run just before the menu opens and after it closed.
 	virtual void OnShowMenu(Menu *pMenu);
 	virtual void OnHideMenu(Menu *pMenu);
-	// The button becomes the menu's parent and listener; null for no menu.
+	// The button becomes the menu's parent and listener; null for no menu. The
+	// button does not own the menu: once its owner deletes it, GetMenu reads null.
 	virtual void SetMenu(Menu *pMenu);
 	virtual void HideMenu();
 	virtual void OnMenuClose();
@@ -45,14 +48,11 @@ public:
 	// One of MenuOpenDirection_t.
 	virtual void SetOpenDirection(int direction);
 
-	Menu *GetMenu() const { return m_pMenu; }
+	Menu *GetMenu() const;
 
 private:
-	Menu *m_pMenu = nullptr;
+	SafePanelRef m_Menu;
 	int m_nOpenDirection = MENU_OPEN_DOWN;
 	int m_nOpenOffsetY = 0;
-	// "MenuClose" was passed on since the menu last opened: a menu that closes
-	// and then loses the focus says so twice.
-	bool m_bCloseAnnounced = true;
 };
 } // namespace qgui

@@ -43,7 +43,7 @@ void PostPointerNotice(HPanel menu, const char *pszMessage, HPanel item)
 
 MenuItem::MenuItem(Menu *pParent, const char *pszName, const char *pszText, Menu *pCascadeMenu, bool bCheckable)
 	: Button(pParent, pszName, pszText)
-	, m_pCascadeMenu(pCascadeMenu)
+	, m_CascadeMenu(pCascadeMenu)
 	, m_bCheckable(bCheckable)
 {
 	menuitemimpl::RegisterMenuItemMaps();
@@ -53,7 +53,7 @@ MenuItem::MenuItem(Menu *pParent, const char *pszName, const char *pszText, Menu
 
 MenuItem::MenuItem(Menu *pParent, const char *pszName, const wchar_t *pszText, Menu *pCascadeMenu, bool bCheckable)
 	: Button(pParent, pszName, pszText)
-	, m_pCascadeMenu(pCascadeMenu)
+	, m_CascadeMenu(pCascadeMenu)
 	, m_bCheckable(bCheckable)
 {
 	menuitemimpl::RegisterMenuItemMaps();
@@ -63,9 +63,8 @@ MenuItem::MenuItem(Menu *pParent, const char *pszName, const wchar_t *pszText, M
 
 MenuItem::~MenuItem()
 {
-	if (m_pCascadeMenu && IsLivePanel(m_pCascadeMenu))
-		delete m_pCascadeMenu;
-	m_pCascadeMenu = nullptr;
+	delete GetMenu();
+	m_CascadeMenu = nullptr;
 	delete m_pCascadeArrow;
 	m_pCascadeArrow = nullptr;
 	delete m_pCheck;
@@ -96,11 +95,11 @@ void MenuItem::Init()
 {
 	m_pCascadeArrow = nullptr;
 	m_pCheck = nullptr;
-	if (m_pCascadeMenu)
+	if (Menu *pCascade = GetMenu())
 	{
-		m_pCascadeMenu->SetParent(this);
+		pCascade->SetParent(this);
 		m_pCascadeArrow = new TextImage(" 4");
-		m_pCascadeMenu->AddActionSignalTarget(this);
+		pCascade->AddActionSignalTarget(this);
 	}
 	else if (m_bCheckable)
 	{
@@ -150,8 +149,10 @@ void MenuItem::ApplySchemeSettings(IQGuiScheme *pScheme)
 		m_pCheck->ResizeImageToContent();
 	}
 
+	// The menu lays its rows out once at its next layout: laying it out here, once
+	// per row, would cost the whole menu for each row a scheme reaches.
 	if (Menu *pMenu = GetParentMenu())
-		pMenu->ForceCalculateWidth();
+		pMenu->MarkWidthDirty();
 }
 
 void MenuItem::OnKillFocus()
@@ -181,7 +182,7 @@ void MenuItem::OnCursorExited()
 void MenuItem::OnKeyCodeReleased(KeyCode_t code)
 {
 	Menu *pMenu = GetParentMenu();
-	if (pMenu && pMenu->GetMenuMode() == MENU_MODE_KEYBOARD && m_pCascadeMenu)
+	if (pMenu && pMenu->GetMenuMode() == MENU_MODE_KEYBOARD && HasMenu())
 		return;
 	Button::OnKeyCodeReleased(code);
 }
@@ -195,7 +196,7 @@ void MenuItem::PerformLayout()
 
 void MenuItem::FireActionSignal()
 {
-	if (m_pCascadeMenu)
+	if (HasMenu())
 	{
 		Menu *pMenu = GetParentMenu();
 		if (pMenu && pMenu->GetMenuMode() == MENU_MODE_KEYBOARD)
@@ -229,17 +230,20 @@ void MenuItem::ArmItem()
 	if (pMenu)
 		pMenu->CloseOtherMenus(this);
 	SetArmed(true);
+	// Arming changes no row's width: the menu lays out once at its next layout
+	// rather than at once for every row the highlight passes.
 	if (pMenu)
-		pMenu->ForceCalculateWidth();
+		pMenu->MarkWidthDirty();
 	Repaint();
 }
 
 void MenuItem::DisarmItem()
 {
-	if (!m_pCascadeMenu)
+	if (!HasMenu())
 		Button::OnCursorExited();
+	// As in ArmItem, the menu's layout waits for its next layout.
 	if (Menu *pMenu = GetParentMenu())
-		pMenu->ForceCalculateWidth();
+		pMenu->MarkWidthDirty();
 	Repaint();
 }
 
@@ -250,28 +254,30 @@ void MenuItem::OnKeyModeSet()
 
 void MenuItem::OpenCascadeMenu()
 {
-	if (!m_pCascadeMenu)
+	Menu *pCascade = GetMenu();
+	if (!pCascade)
 		return;
-	m_pCascadeMenu->PerformLayout();
-	m_pCascadeMenu->SetVisible(true);
+	pCascade->PerformLayout();
+	pCascade->SetVisible(true);
 	ArmItem();
 }
 
 void MenuItem::CloseCascadeMenu()
 {
-	if (m_pCascadeMenu && m_pCascadeMenu->IsVisible())
-		m_pCascadeMenu->SetVisible(false);
+	Menu *pCascade = GetMenu();
+	if (pCascade && pCascade->IsVisible())
+		pCascade->SetVisible(false);
 	SetArmed(false);
 }
 
 bool MenuItem::HasMenu()
 {
-	return m_pCascadeMenu != nullptr;
+	return GetMenu() != nullptr;
 }
 
 Menu *MenuItem::GetMenu()
 {
-	return m_pCascadeMenu;
+	return dynamic_cast<Menu *>(m_CascadeMenu.Get());
 }
 
 bool MenuItem::IsItemArmed()
@@ -299,16 +305,18 @@ void MenuItem::SetChecked(bool bState)
 
 KeyValues *MenuItem::GetUserData()
 {
-	if (m_pCascadeMenu)
-		return m_pCascadeMenu->GetItemUserData(m_pCascadeMenu->GetActiveItem());
+	if (Menu *pCascade = GetMenu())
+		return pCascade->GetItemUserData(pCascade->GetActiveItem());
 	return m_pUserData;
 }
 
 void MenuItem::SetUserData(const KeyValues *pUserData)
 {
+	// Copied before the old block goes: the data given may be that very block.
+	KeyValues *pCopy = pUserData ? pUserData->DeepCopy() : nullptr;
 	if (m_pUserData)
 		m_pUserData->Destroy();
-	m_pUserData = pUserData ? pUserData->DeepCopy() : nullptr;
+	m_pUserData = pCopy;
 }
 
 void MenuItem::GetTextImageSize(int &wide, int &tall)

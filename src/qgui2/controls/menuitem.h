@@ -6,6 +6,7 @@
 #pragma once
 
 #include "qgui2/controls/button.h"
+#include "qgui2/controls/safepanelref.h"
 
 class KeyValues;
 
@@ -49,6 +50,7 @@ public:
 
 	void OpenCascadeMenu();
 	void CloseCascadeMenu();
+	// The cascade menu reads as none once its owner deleted it.
 	bool HasMenu();
 	Menu *GetMenu();
 	bool IsItemArmed();
@@ -71,7 +73,8 @@ private:
 	Menu *GetParentMenu();
 
 	// The fields below are the row's own; its source may add what it needs.
-	Menu *m_pCascadeMenu = nullptr;
+	// The cascade menu, held so that a menu deleted elsewhere reads as none.
+	SafePanelRef m_CascadeMenu;
 	bool m_bCheckable = false;
 	bool m_bChecked = false;
 	TextImage *m_pCascadeArrow = nullptr;

@@ -30,8 +30,6 @@ namespace qgui
 namespace richtextimpl
 {
 constexpr std::size_t RICHTEXT_DESCRIPTION_SIZE = 1024;
-// The most characters a narrow SetText converts.
-constexpr int RICHTEXT_NARROW_SET_CHARS = 1024;
 // The most characters a piece of InsertStringWithUrls, a clicked text or a "GetText" answer holds.
 constexpr int RICHTEXT_PIECE_CHARS = 511;
 // The narrow form of a clicked text, in bytes.
@@ -169,7 +167,9 @@ void RichText::SetText(const char *pszText)
 			return;
 		}
 	}
-	const std::vector<wchar_t> wide = richtextimpl::WidenText(pszText, richtextimpl::RICHTEXT_NARROW_SET_CHARS);
+	// The whole text is converted, as the text image does, so that a long "textfile" shows in full rather than
+	// its first 1024 characters only.
+	const std::vector<wchar_t> wide = richtextimpl::WidenText(pszText, INT_MAX - 1);
 	SetText(wide.data());
 }
 
@@ -211,8 +211,12 @@ void RichText::InsertString(const char *pszText)
 
 void RichText::TrimTextToMaximum()
 {
-	// A maximum of 1 still loses a character.
-	const int nRemove = std::min(std::max(m_nMaxChars / 2, 1), m_TextStream.Count());
+	// Half the maximum goes from a text one past it (a maximum of 1 still loses a character). A text further past
+	// it (the maximum lowered below the text) loses as much more, so one pass leaves it where an ordinary trim
+	// would, instead of halving again on every append.
+	const int nHalf = std::max(m_nMaxChars / 2, 1);
+	const int nRemove =
+		std::min(std::max(nHalf, m_TextStream.Count() - m_nMaxChars - 1 + nHalf), m_TextStream.Count());
 	const int nKeep = m_TextStream.Count() - nRemove;
 	if (nRemove > 0)
 	{
@@ -336,6 +340,9 @@ void RichText::InsertStringWithUrls(const char *pszText, Color linkColor, Color 
 				++nChars;
 			} while (*pszEnd && !richtextimpl::LinkStartsAt(pszEnd) && nChars < richtextimpl::RICHTEXT_PIECE_CHARS);
 		}
+		// A piece cut at its length limit ends before a whole character, never inside a multi-byte sequence.
+		while (pszEnd > pszPos + 1 && (static_cast<unsigned char>(*pszEnd) & 0xC0) == 0x80)
+			--pszEnd;
 		piece.assign(pszPos, pszEnd);
 		pszPos = pszEnd;
 		if (bLink)
@@ -516,7 +523,9 @@ void RichText::RecalculateLineBreaks()
 		const int nCharWide = richtextimpl::IsControl(ch) ? 0 : pSurface->GetCharacterWidth(m_hFont, ch);
 		if (i != nLastBreak && (bLineEnd || x + nCharWide + state.m_nPixelsIndent >= nWidth))
 		{
-			// A word carried down whole restarts at its first character; anything else breaks here.
+			// A word carried down whole restarts at its first character; anything else breaks here. The carried word
+			// is measured again from its start on the new line (rather than resuming after the overflowing
+			// character with only that one counted), so that no line ever runs past the width.
 			const bool bCarry = bInWord && !bWordAtLineStart && !bLineEnd && nWordStart > nLastBreak;
 			const int nBreak = bCarry ? nWordStart : i;
 			const Mark_t &mark = bCarry ? wordMark : before;
@@ -596,6 +605,7 @@ void RichText::LayoutVerticalScrollBar()
 int RichText::GetStartDrawIndex(int &lineIndex)
 {
 	const int nLines = m_LineBreaks.Count();
+	// A hidden bar keeps no position worth following: the view then draws from line 0.
 	lineIndex = std::clamp(m_pVertScrollBar->IsVisible() ? m_pVertScrollBar->GetValue() : 0, 0, nLines - 1);
 	if (lineIndex == 0)
 		return 0;
@@ -645,14 +655,17 @@ void RichText::PaintBackground()
 	int y = m_nLineSpacing;
 
 	ClickPanel *pOpen = nullptr;
+	// Whether the open piece drew a character: a piece of none (a link ending at a line feed) stays hidden.
+	bool bPieceDrawn = false;
 	auto openPiece = [&]() {
 		pOpen = nPiece < m_ClickPanels.Count() ? m_ClickPanels[nPiece] : nullptr;
 		++nPiece;
+		bPieceDrawn = false;
 		if (pOpen)
 			pOpen->SetPos(x, y);
 	};
 	auto finishPiece = [&]() {
-		if (pOpen)
+		if (pOpen && bPieceDrawn)
 			FinishClickPanel(pOpen, x, y);
 		pOpen = nullptr;
 	};
@@ -699,6 +712,7 @@ void RichText::PaintBackground()
 		}
 		pSurface->DrawSetTextPos(x, y);
 		pSurface->DrawUnicodeChar(ch);
+		bPieceDrawn = true;
 		x += nCharWide;
 	}
 	finishPiece();
@@ -721,8 +735,12 @@ void RichText::OnClickPanel(int index)
 	const int nCount = m_TextStream.Count();
 	if (index < 0 || index >= nCount)
 		return;
+	// Only the start of a clickable text is answered: an index from a panel laid out before the text was trimmed
+	// may now fall inside another text or outside any.
 	RenderState_t state;
 	GenerateRenderStateAt(index, state);
+	if (state.m_bClickable || !ApplyFormatRunsAt(index, state))
+		return;
 	wchar_t wszText[richtextimpl::RICHTEXT_PIECE_CHARS + 1];
 	int nChars = 0;
 	for (int i = index; i < nCount && nChars < richtextimpl::RICHTEXT_PIECE_CHARS; ++i)
@@ -808,6 +826,9 @@ int RichText::PixelToCursorSpace(int cx, int cy)
 			y += nFontTall + m_nLineSpacing;
 			x = m_nDrawOffsetX + state.m_nPixelsIndent;
 			bOnLine = cy >= y && cy < y + nFontTall + 1;
+			// The lines below the mouse's row cannot hold it: the answer is the text end, as after the last line.
+			if (!bOnLine && cy < y)
+				return nCount;
 		}
 		const int nOldIndent = state.m_nPixelsIndent;
 		ApplyFormatRunsAt(i, state);

@@ -167,9 +167,9 @@ bool TextEntry::IsLineBreakAt(int index)
 
 int TextEntry::GetCursorLine()
 {
-	int line = 0;
-	for (int i = 0; i < m_LineBreaks.Count() && m_LineBreaks[i] <= m_nCursorPos; ++i)
-		++line;
+	// The breaks ascend: the count of those at or below the cursor.
+	int line = static_cast<int>(std::upper_bound(m_LineBreaks.begin(), m_LineBreaks.end(), m_nCursorPos) -
+								m_LineBreaks.begin());
 	if (m_bCursorAtEndOfLine && m_nCursorPos != m_TextStream.Count() && line > 0)
 		--line;
 	return line;
@@ -189,17 +189,24 @@ void TextEntry::ResetLineBreaks()
 
 void TextEntry::MarkRecalculateLineBefore(int editIndex)
 {
+	// Breaks after an earlier edit that no layout consumed yet are stale too:
+	// the restart never lies after the earliest pending edit.
+	if (m_nEarliestPendingEdit >= 0)
+		editIndex = std::min(editIndex, m_nEarliestPendingEdit);
+	m_nEarliestPendingEdit = editIndex;
 	int line = m_nCursorPos >= m_TextStream.Count() ? m_LineBreaks.Count() - 2 : GetCursorLine() - 1;
 	line = std::clamp(line, 0, std::max(m_LineBreaks.Count() - 1, 0));
-	while (line > 0 && m_LineBreaks[line] >= editIndex)
-		--line;
-	m_nRecalculateLineBreaksIndex = line;
+	// The last break before the edited index, at the latest.
+	const int firstAtEdit =
+		static_cast<int>(std::lower_bound(m_LineBreaks.begin(), m_LineBreaks.end(), editIndex) - m_LineBreaks.begin());
+	m_nRecalculateLineBreaksIndex = std::max(std::min(line, firstAtEdit - 1), 0);
 }
 
 void TextEntry::RecalculateLineBreaks()
 {
 	if (!m_bMultiline || m_bHideText)
 		return;
+	m_nEarliestPendingEdit = -1;
 	const int nLength = m_TextStream.Count();
 	if (nLength == 0)
 	{
@@ -248,8 +255,10 @@ void TextEntry::RecalculateLineBreaks()
 		}
 		if (bNewLine)
 		{
+			// The next line starts after the feed, so a long word right after it
+			// is not carried down.
 			m_LineBreaks.AddToTail(i);
-			lineStart = i;
+			lineStart = i + 1;
 			x = textentryimpl::TEXT_INSET_X;
 			continue;
 		}
@@ -338,6 +347,9 @@ void TextEntry::SetText(const wchar_t *pwszText)
 	SelectNone();
 	m_bDataChanged = false;
 	ResetLineBreaks();
+	// A set text is not the user's edit: the undo copy becomes the text and
+	// cursor as set, so an undo never brings back text typed before it.
+	SaveUndoState();
 	InvalidateLayout();
 }
 
@@ -385,17 +397,27 @@ void TextEntry::GetText(char *pszBuffer, int nBufferSize)
 	pszBuffer[nBufferSize - 1] = '\0';
 }
 
-void TextEntry::InsertChar(wchar_t ch)
+bool TextEntry::PassesCharacterRules(wchar_t ch, bool &bWarn)
 {
 	if (ch == L'\r' || ch == L'\t' || (ch == L'\n' && !m_bMultiline))
-		return;
+		return false;
 	if (m_bNumericOnly && !((ch >= L'0' && ch <= L'9') || ch == L'.'))
 	{
-		PlayWarningSound();
+		bWarn = true;
+		return false;
+	}
+	return m_bUnicode || ch <= 127;
+}
+
+void TextEntry::InsertChar(wchar_t ch)
+{
+	bool bWarn = false;
+	if (!PassesCharacterRules(ch, bWarn))
+	{
+		if (bWarn)
+			PlayWarningSound();
 		return;
 	}
-	if (!m_bUnicode && ch > 127)
-		return;
 	if (m_nMaxChars >= 0 && m_TextStream.Count() >= m_nMaxChars)
 	{
 		if (!(m_nMaxChars >= 1 && m_bMultiline && m_bScrollbackMode))
@@ -445,11 +467,85 @@ void TextEntry::InsertChar(wchar_t ch)
 	Repaint();
 }
 
+int TextEntry::InsertCharacterRun(const wchar_t *pwszRun, int nRun, bool bStopAtLimit)
+{
+	const bool bLimited = m_nMaxChars >= 0;
+	if (m_bScrollbackMode)
+	{
+		// Scrollback appends and drops whole lines as it goes, which only the
+		// character-by-character path does; the text stays near the maximum.
+		int nUsed = 0;
+		while (nUsed < nRun)
+		{
+			InsertChar(pwszRun[nUsed++]);
+			if (bStopAtLimit && bLimited && m_TextStream.Count() >= m_nMaxChars)
+				break;
+		}
+		return nUsed;
+	}
+
+	// Typing a run character by character would shift the text and break the
+	// lines again per character. The run goes through the same rules first,
+	// with the warning sounded at most once, then is put in with one shift
+	// and one line-break pass from the line before the edit: the text, the
+	// cursor, the breaks and the messages come out as typed one by one.
+	const int nLength = m_TextStream.Count();
+	std::vector<wchar_t> taken;
+	bool bWarn = false;
+	bool bFeed = false;
+	int nUsed = 0;
+	while (nUsed < nRun)
+	{
+		const wchar_t ch = pwszRun[nUsed++];
+		if (PassesCharacterRules(ch, bWarn))
+		{
+			if (bLimited && nLength + static_cast<long long>(taken.size()) >= m_nMaxChars)
+				bWarn = true;
+			else
+			{
+				taken.push_back(ch);
+				bFeed = bFeed || ch == L'\n';
+			}
+		}
+		if (bStopAtLimit && bLimited && nLength + static_cast<long long>(taken.size()) >= m_nMaxChars)
+			break;
+	}
+	if (bWarn)
+		PlayWarningSound();
+	if (taken.empty())
+		return nUsed;
+
+	const int nAdded = static_cast<int>(taken.size());
+	const int editIndex = std::clamp(m_nCursorPos, 0, nLength);
+	m_TextStream.GrowVector(nAdded);
+	for (int i = nLength - 1; i >= editIndex; --i)
+		m_TextStream[i + nAdded] = m_TextStream[i];
+	std::copy(taken.begin(), taken.end(), m_TextStream.begin() + editIndex);
+	m_nCursorPos = editIndex + nAdded;
+
+	if (m_bAutoAdvance && bLimited && m_TextStream.Count() == m_nMaxChars)
+		RequestFocusNext();
+	ScrollRight();
+	m_bDataChanged = true;
+	MarkRecalculateLineBefore(editIndex);
+	if (bFeed)
+	{
+		RecalculateLineBreaks();
+		MarkRecalculateLineBefore(editIndex);
+	}
+	if (m_bMultiline)
+		InvalidateLayout();
+	LayoutScrollBar();
+	ResetCursorBlink();
+	Repaint();
+	return nUsed;
+}
+
 void TextEntry::InsertString(const wchar_t *pwszText)
 {
 	SaveUndoState();
-	for (const wchar_t *pch = pwszText ? pwszText : L""; *pch; ++pch)
-		InsertChar(*pch);
+	if (pwszText)
+		InsertCharacterRun(pwszText, static_cast<int>(std::wcslen(pwszText)), false);
 	AnnounceChange();
 }
 
@@ -535,6 +631,9 @@ void TextEntry::SaveUndoState()
 
 void TextEntry::Undo()
 {
+	// An entry the user cannot edit keeps its text.
+	if (!IsEditable())
+		return;
 	m_TextStream = m_UndoTextStream;
 	m_nCursorPos = std::clamp(m_nUndoCursorPos, 0, m_TextStream.Count());
 	m_nStartIndex = std::min(m_nStartIndex, m_nCursorPos);
@@ -564,26 +663,30 @@ void TextEntry::PlayWarningSound()
 
 void TextEntry::DropScrollbackLines()
 {
-	while (m_TextStream.Count() > m_nMaxChars)
+	// Dropping the first display line leaves the breaks of the others as they
+	// were, so one pass finds every cut: lines are dropped (the cursor and the
+	// selection following each) until the text fits, then removed at once.
+	ResetLineBreaks();
+	RecalculateLineBreaks();
+	const int nFullLength = m_TextStream.Count();
+	int nCut = 0;
+	for (int line = 0; line + 1 < m_LineBreaks.Count() && nFullLength - nCut > m_nMaxChars; ++line)
 	{
-		ResetLineBreaks();
-		RecalculateLineBreaks();
-		if (m_LineBreaks.Count() < 2)
-			break;
-		const int lineEnd = m_LineBreaks[0];
+		const int lineEnd = m_LineBreaks[line];
 		// A line feed that closes the dropped line goes with it.
-		const bool bFeed = lineEnd < m_TextStream.Count() && m_TextStream[lineEnd] == L'\n';
-		const int nDropped = lineEnd + (bFeed ? 1 : 0);
+		const bool bFeed = lineEnd < nFullLength && m_TextStream[lineEnd] == L'\n';
+		const int nDropped = lineEnd + (bFeed ? 1 : 0) - nCut;
 		if (nDropped <= 0)
 			break;
-		RemoveTextRange(0, nDropped);
-		const int nLength = m_TextStream.Count();
+		nCut += nDropped;
+		const int nLength = nFullLength - nCut;
 		m_nCursorPos = m_nCursorPos > nLength ? nLength : std::max(m_nCursorPos - nDropped, 0);
 		if (m_nSelectionAnchor >= 0)
 			m_nSelectionAnchor = m_nSelectionAnchor - nDropped <= 0 ? -1 : m_nSelectionAnchor - nDropped;
 		if (m_nSelectionEnd >= 0)
 			m_nSelectionEnd = m_nSelectionEnd - nDropped <= 0 ? -1 : m_nSelectionEnd - nDropped;
 	}
+	RemoveTextRange(0, nCut);
 	m_nStartIndex = 0;
 	ResetLineBreaks();
 	RecalculateLineBreaks();
@@ -814,10 +917,17 @@ void TextEntry::ScrollRight()
 {
 	if (!m_bMultiline && m_bHorizontalScrolling)
 	{
+		// The span start..cursor is measured once; each step takes off the
+		// character the start passes, so a long line costs one pass.
 		const int indicator = m_bLanguageIndicatorLeft ? m_nLanguageIndicatorWide : 0;
-		while (m_nStartIndex < m_nCursorPos &&
-			   textentryimpl::TEXT_INSET_X + indicator + MeasureTextRange(m_nStartIndex, m_nCursorPos) >= GetWide() - 1)
+		const int nLimit = std::min(m_nCursorPos, m_TextStream.Count());
+		int spanWide = textentryimpl::TEXT_INSET_X + indicator + MeasureTextRange(m_nStartIndex, nLimit);
+		while (m_nStartIndex < m_nCursorPos && spanWide >= GetWide() - 1)
+		{
+			if (m_nStartIndex >= 0 && m_nStartIndex < nLimit)
+				spanWide -= MeasureCharacter(m_TextStream[m_nStartIndex]);
 			++m_nStartIndex;
+		}
 	}
 	LayoutScrollBar();
 }
@@ -826,11 +936,18 @@ void TextEntry::ScrollLeftForResize()
 {
 	if (!m_bMultiline && m_bHorizontalScrolling)
 	{
+		// As ScrollRight: one measurement, then each step adds the character
+		// the start takes back.
 		const int indicator = m_bLanguageIndicatorLeft ? m_nLanguageIndicatorWide : 0;
+		const int nLimit = std::min(m_nCursorPos, m_TextStream.Count());
+		int spanWide = textentryimpl::TEXT_INSET_X + indicator + MeasureTextRange(m_nStartIndex, nLimit);
 		while (m_nStartIndex > 0)
 		{
-			if (textentryimpl::TEXT_INSET_X + indicator + MeasureTextRange(m_nStartIndex - 1, m_nCursorPos) >= GetWide() - 1)
+			const int before = m_nStartIndex - 1;
+			const int nextWide = spanWide + (before < nLimit ? MeasureCharacter(m_TextStream[before]) : 0);
+			if (nextWide >= GetWide() - 1)
 				break;
+			spanWide = nextWide;
 			--m_nStartIndex;
 		}
 	}
@@ -867,12 +984,9 @@ int TextEntry::GetStartDrawIndex(int &lineBreakIndexIndex)
 		}
 		else
 		{
-			int value = m_pScrollBar->GetValue();
-			if (cursorLine < value)
-				value = std::max(value - textentryimpl::DRAG_SCROLL_LINES, cursorLine);
-			else if (cursorLine > value + visible - 1)
-				value = std::min(value + textentryimpl::DRAG_SCROLL_LINES, cursorLine - visible + 1);
-			m_pScrollBar->SetValue(value);
+			// Dragged outside, the bar steps toward the cursor once per mouse
+			// tick (OnMouseFocusTicked); here it is only read, since measuring
+			// and painting ask for the start several times a frame.
 			top = m_pScrollBar->GetValue();
 		}
 	}
@@ -950,6 +1064,9 @@ int TextEntry::PixelToCursorSpace(int cx, int cy)
 					return i;
 				}
 				AddAnotherLine(x, y);
+				// Every line starts after a left indicator, as painted.
+				if (m_bLanguageIndicatorLeft)
+					x += m_nLanguageIndicatorWide;
 				++line;
 				bOnLine = cy >= y && cy < y + fontTall + 1;
 			}
@@ -1056,47 +1173,54 @@ void TextEntry::CutSelected()
 
 void TextEntry::Paste()
 {
-	if (m_bHideText || !IsEditable() || !system())
+	// A paste chain that comes back to an entry still pasting stops there.
+	if (m_bHideText || !IsEditable() || !system() || m_bPasteRunning)
 		return;
-	int count = system()->GetClipboardTextCount();
-	if (count <= 0)
+	const int nClipboard = system()->GetClipboardTextCount();
+	if (nClipboard <= 0)
 		return;
+	// The limit + 1 is counted in 64 bits and never asks for more than the
+	// clipboard holds.
+	long long nFetch = nClipboard;
 	if (!m_bAutoAdvance && m_nMaxChars >= 1)
-		count = m_nMaxChars + 1;
-	std::vector<wchar_t> fetched(static_cast<std::size_t>(count) + 1, L'\0');
+		nFetch = std::min(nFetch, static_cast<long long>(m_nMaxChars) + 1);
+	std::vector<wchar_t> fetched(static_cast<std::size_t>(nFetch) + 1, L'\0');
 	system()->GetClipboardText(0, fetched.data(), fetched.size() * sizeof(wchar_t));
 	fetched.back() = L'\0';
 	if (fetched[0] == L'\0')
 		return;
 
+	m_bPasteRunning = true;
 	SaveUndoState();
+	const int nRun = static_cast<int>(std::wcslen(fetched.data()));
+	const int nLengthBefore = m_TextStream.Count();
+	const bool bAdvance = m_bAutoAdvance && m_nMaxChars >= 0;
+	const int nUsed = InsertCharacterRun(fetched.data(), nRun, bAdvance);
 	bool bWentOn = false;
-	for (std::size_t i = 0; fetched[i]; ++i)
+	if (bAdvance && m_TextStream.Count() >= m_nMaxChars)
 	{
-		InsertChar(fetched[i]);
-		if (m_bAutoAdvance && m_nMaxChars >= 0 && m_TextStream.Count() >= m_nMaxChars)
+		RequestFocusNext();
+		const wchar_t *pwszRest = fetched.data() + nUsed;
+		system()->SetClipboardText(pwszRest, static_cast<int>(std::wcslen(pwszRest)));
+		Panel *pParent = GetParent();
+		const HPanel focus = pParent ? pParent->GetCurrentKeyFocus() : 0;
+		// Only a paste that took characters goes on: a full entry passing the
+		// rest along would go round a cycle of full entries for ever.
+		if (focus && focus != GetPanelHandle() && m_TextStream.Count() > nLengthBefore)
 		{
-			RequestFocusNext();
-			const wchar_t *pwszRest = fetched.data() + i + 1;
-			system()->SetClipboardText(pwszRest, static_cast<int>(std::wcslen(pwszRest)));
-			Panel *pParent = GetParent();
-			const HPanel focus = pParent ? pParent->GetCurrentKeyFocus() : 0;
-			if (focus && focus != GetPanelHandle())
-			{
-				KeyValues *pMessage = new KeyValues("DoPaste");
-				PanelTree().SendMessage(focus, pMessage, GetPanelHandle());
-				pMessage->Destroy();
-				bWentOn = true;
-			}
-			break;
+			KeyValues *pMessage = new KeyValues("DoPaste");
+			PanelTree().SendMessage(focus, pMessage, GetPanelHandle());
+			pMessage->Destroy();
+			bWentOn = true;
 		}
 	}
 	if (m_bAutoAdvance)
-		system()->SetClipboardText(fetched.data(), static_cast<int>(std::wcslen(fetched.data())));
+		system()->SetClipboardText(fetched.data(), nRun);
 	m_bDataChanged = true;
 	FireTextChanged();
 	if (!bWentOn)
 		RequestFocus();
+	m_bPasteRunning = false;
 }
 
 void TextEntry::CreateEditMenu()
@@ -1432,7 +1556,8 @@ void TextEntry::OnKeyCodeTyped(KeyCode_t code)
 			Undo();
 			break;
 		case KEY_ENTER:
-			if (m_bMultiline)
+			// A read-only or disabled entry takes no line feed.
+			if (m_bMultiline && IsEditable())
 			{
 				DeleteSelected();
 				SaveUndoState();
@@ -1479,9 +1604,14 @@ void TextEntry::OnKeyCodeTyped(KeyCode_t code)
 		case KEY_ENTER:
 			if (m_bMultiline && m_bCatchEnterKey)
 			{
-				DeleteSelected();
-				SaveUndoState();
-				InsertChar(L'\n');
+				// The entry still catches Enter when read-only or disabled, but
+				// takes no line feed.
+				if (IsEditable())
+				{
+					DeleteSelected();
+					SaveUndoState();
+					InsertChar(L'\n');
+				}
 			}
 			else
 				bPassOn = true;
@@ -1575,12 +1705,9 @@ void TextEntry::OnKeyTyped(wchar_t unichar)
 		Panel::OnKeyTyped(unichar);
 		return;
 	}
-	if (unichar != L'\0')
-	{
-		DeleteSelected();
-		SaveUndoState();
-		InsertChar(unichar);
-	}
+	DeleteSelected();
+	SaveUndoState();
+	InsertChar(unichar);
 	m_nSelectionEnd = m_nCursorPos;
 	AnnounceChange();
 }
@@ -1686,8 +1813,29 @@ void TextEntry::OnCursorExited()
 
 void TextEntry::OnMouseFocusTicked()
 {
-	if (m_bMouseSelecting && m_bMouseDraggedOutside)
-		FollowMouseSelection();
+	if (!m_bMouseSelecting || !m_bMouseDraggedOutside)
+		return;
+	FollowMouseSelection();
+	// The one place the bar moves while the selection is dragged outside: by
+	// at most a few lines a tick, toward the cursor's line.
+	if (!m_bHorizontalScrolling || !m_pScrollBar || !m_pScrollBar->IsVisible())
+		return;
+	const int fontTall = surface() ? surface()->GetFontTall(m_hFont) : 0;
+	const int visible = GetTall() / (fontTall + 1);
+	if (GetLineCount() <= visible)
+		return;
+	const int cursorLine = GetCursorLine();
+	const int value = m_pScrollBar->GetValue();
+	int next = value;
+	if (cursorLine < value)
+		next = std::max(value - textentryimpl::DRAG_SCROLL_LINES, cursorLine);
+	else if (cursorLine > value + visible - 1)
+		next = std::min(value + textentryimpl::DRAG_SCROLL_LINES, cursorLine - visible + 1);
+	if (next != value)
+	{
+		m_pScrollBar->SetValue(next);
+		Repaint();
+	}
 }
 
 void TextEntry::OnMouseWheeled(int delta)

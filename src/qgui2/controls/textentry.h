@@ -192,6 +192,11 @@ private:
 	int m_nDrawWidth = 0;
 	Menu *m_pEditMenu = nullptr;
 	int m_nRecalculateLineBreaksIndex = 0;
+	// The smallest text index edited since the line breaks were last
+	// recomputed; -1 when none is pending.
+	int m_nEarliestPendingEdit = -1;
+	// A paste is running (a paste chain coming back here stops).
+	bool m_bPasteRunning = false;
 	bool m_bAutoAdvance = false;
 	bool m_bNumericOnly = false;
 	bool m_bUnicode = false;
@@ -218,6 +223,16 @@ private:
 	void MarkRecalculateLineBefore(int editIndex);
 	// Posts "TextChanged" when an edit is still unannounced.
 	void AnnounceChange();
+	// The rules a character meets before the length limit: carriage returns,
+	// tabs and (on one line) line feeds are skipped, digits-only input refuses
+	// anything but digits and "." (bWarn set), and without unicode characters
+	// above 127 are dropped silently.
+	bool PassesCharacterRules(wchar_t ch, bool &bWarn);
+	// Types the characters of the run at the cursor as InsertChar would one by
+	// one, with one shift of the text and one line-break pass; with
+	// bStopAtLimit it stops after the character that brings the text to the
+	// maximum length. Answers how many characters of the run were used.
+	int InsertCharacterRun(const wchar_t *pwszRun, int nRun, bool bStopAtLimit);
 	void PlayWarningSound();
 	bool IsShiftKeyDown();
 	bool IsControlKeyDown();

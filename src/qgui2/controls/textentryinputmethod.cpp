@@ -341,18 +341,42 @@ void TextEntry::PaintLanguageIndicator(int x)
 int TextEntry::InsertCompositionForPaint()
 {
 	const int nLength = static_cast<int>(wcsnlen(m_wszComposition, COMPOSITION_STRING_SIZE - 1));
+	const int nOld = m_TextStream.Count();
+	m_nCursorPos = std::clamp(m_nCursorPos, 0, nOld);
 	m_nCursorBeforeComposition = m_nCursorPos;
-	for (int i = 0; i < nLength; ++i)
-		m_TextStream.InsertBefore(m_nCursorPos + i, m_wszComposition[i]);
+	if (nLength == 0)
+		return 0;
+	const int at = m_nCursorPos;
+	m_TextStream.GrowVector(nLength);
+	wchar_t *pText = m_TextStream.Base();
+	std::move_backward(pText + at, pText + nOld, pText + nOld + nLength);
+	std::copy_n(m_wszComposition, nLength, pText + at);
 	m_nCursorPos += nLength;
+	// For this pass the selection and the line breaks keep pointing at the
+	// same characters: those from the cursor on move by the composed count. A
+	// break at the cursor moves only when the cursor shows at the end of the
+	// line before it, where the composition then stands.
+	if (m_nSelectionAnchor >= at)
+		m_nSelectionAnchor += nLength;
+	if (m_nSelectionEnd >= at)
+		m_nSelectionEnd += nLength;
+	for (int i = 0; i < m_LineBreaks.Count(); ++i)
+	{
+		int &lineBreak = m_LineBreaks[i];
+		if (lineBreak != LINE_BREAK_SENTINEL && (lineBreak > at || (lineBreak == at && m_bCursorAtEndOfLine)))
+			lineBreak += nLength;
+	}
 	return nLength;
 }
 
 int TextEntry::DrawCompositionChar(wchar_t ch, HFont font, int x, int y)
 {
-	const int wide = textentryinputmethod::CharWidth(font, ch);
+	// Measured and shown as the entry's own characters ("*" while hidden), in
+	// the colour the rest of the text is painted in.
+	const int wide = MeasureCharacter(ch);
+	const wchar_t shown = m_bHideText ? L'*' : ch;
 	const int tall = GetTall();
-	const Color textColor = GetFgColor();
+	const Color textColor = IsEnabled() ? GetFgColor() : m_DisabledFgColor;
 	surface()->DrawSetTextFont(font);
 	surface()->DrawSetTextColor(textColor);
 	if (input() && input()->IsCompositionHighlighted())
@@ -362,7 +386,7 @@ int TextEntry::DrawCompositionChar(wchar_t ch, HFont font, int x, int y)
 		surface()->DrawSetTextColor(GetBgColor());
 	}
 	surface()->DrawSetTextPos(x, y);
-	surface()->DrawUnicodeChar(ch);
+	surface()->DrawUnicodeChar(shown);
 	surface()->DrawSetTextColor(textColor);
 	surface()->DrawSetColor(textColor);
 	surface()->DrawFilledRect(x, tall - 2, x + wide, tall - 1);
@@ -379,9 +403,23 @@ void TextEntry::PlaceCompositionWindow(int cx, int cy)
 
 void TextEntry::RemoveCompositionAfterPaint(int nInserted)
 {
-	const int nRemoved = std::clamp(nInserted, 0, m_TextStream.Count() - m_nCursorBeforeComposition);
-	for (int i = 0; i < nRemoved; ++i)
-		m_TextStream.Remove(m_nCursorBeforeComposition);
-	m_nCursorPos = m_nCursorBeforeComposition;
+	const int at = m_nCursorBeforeComposition;
+	const int nRemoved = std::clamp(nInserted, 0, m_TextStream.Count() - at);
+	m_nCursorPos = at;
+	if (nRemoved == 0)
+		return;
+	RemoveTextRange(at, at + nRemoved);
+	// What InsertCompositionForPaint moved lies past the cursor now; nothing
+	// it left stands there.
+	if (m_nSelectionAnchor > at)
+		m_nSelectionAnchor -= nRemoved;
+	if (m_nSelectionEnd > at)
+		m_nSelectionEnd -= nRemoved;
+	for (int i = 0; i < m_LineBreaks.Count(); ++i)
+	{
+		int &lineBreak = m_LineBreaks[i];
+		if (lineBreak != LINE_BREAK_SENTINEL && lineBreak > at)
+			lineBreak -= nRemoved;
+	}
 }
 } // namespace qgui

@@ -7,12 +7,17 @@
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/textentry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qgui
 {
 SafePanelRef Tooltip::s_SharedWindow;
 int Tooltip::s_nTooltipCount = 0;
+const Tooltip *Tooltip::s_pSizedFor = nullptr;
+HFont Tooltip::s_hSizedFont = 0;
+int Tooltip::s_nSizedScreenWide = 0;
+HFont Tooltip::s_hWindowFont = 0;
 
 namespace
 {
@@ -27,21 +32,45 @@ int TooltipClockMillis()
 	IQGuiSystem *pSystem = system();
 	return pSystem ? static_cast<int>(pSystem->GetTimeMillis()) : 0;
 }
+
+// Lays the multi-line window out at that width; true once it is at least twice as wide as tall.
+bool TooltipWidthGivesShape(TextEntry *pWindow, int nWide)
+{
+	pWindow->SetWide(nWide);
+	pWindow->SetToFullHeight();
+	int wide = 0, tall = 0;
+	pWindow->GetSize(wide, tall);
+	return tall <= 0 || static_cast<double>(wide) / tall >= 2.0;
+}
 } // namespace
 
 Tooltip::Tooltip(Panel *, const char *pszText)
 {
-	if (!TooltipWindow(s_SharedWindow))
+	TextEntry *pWindow = TooltipWindow(s_SharedWindow);
+	if (!pWindow)
 	{
-		TextEntry *pWindow = new TextEntry(nullptr, "tooltip");
-		// The window moves from owner to owner: deleting one of them must not take it along.
-		pWindow->SetAutoDelete(false);
-		s_SharedWindow = pWindow;
+		pWindow = new TextEntry(nullptr, "tooltip");
+		if (!pWindow->GetPanelHandle() || !surface())
+		{
+			// Made while the UI is not bound: a window without a handle could
+			// never show, so the tooltips keep their texts and do without one.
+			delete pWindow;
+			pWindow = nullptr;
+		}
+		else
+		{
+			// The window moves from owner to owner: deleting one of them must not take it along.
+			pWindow->SetAutoDelete(false);
+			s_SharedWindow = pWindow;
+			s_pSizedFor = nullptr;
+		}
 	}
 	++s_nTooltipCount;
-	TextEntry *pWindow = TooltipWindow(s_SharedWindow);
-	pWindow->MakePopup(false, true);
+	if (pWindow)
+		pWindow->MakePopup(false, true);
 	SetText(pszText);
+	if (!pWindow)
+		return;
 	pWindow->SetEditable(false);
 	pWindow->SetMultiline(true);
 	pWindow->SetVisible(false);
@@ -49,6 +78,8 @@ Tooltip::Tooltip(Panel *, const char *pszText)
 
 Tooltip::~Tooltip()
 {
+	if (s_pSizedFor == this)
+		s_pSizedFor = nullptr;
 	--s_nTooltipCount;
 	if (s_nTooltipCount <= 0)
 	{
@@ -61,8 +92,10 @@ Tooltip::~Tooltip()
 void Tooltip::ApplySchemeSettings(IQGuiScheme *pScheme)
 {
 	TextEntry *pWindow = TooltipWindow(s_SharedWindow);
-	if (pWindow && pScheme)
-		pWindow->SetFont(pScheme->GetFont("DefaultSmall", pWindow->IsProportional()));
+	if (!pWindow || !pScheme)
+		return;
+	s_hWindowFont = pScheme->GetFont("DefaultSmall", pWindow->IsProportional());
+	pWindow->SetFont(s_hWindowFont);
 }
 
 void Tooltip::SetText(const char *pszText)
@@ -74,7 +107,10 @@ void Tooltip::SetText(const char *pszText)
 		m_Text.AddToTail(*pch);
 	m_Text.AddToTail('\0');
 	if (TextEntry *pWindow = TooltipWindow(s_SharedWindow))
+	{
 		pWindow->SetText(m_Text.Base());
+		s_pSizedFor = nullptr;
+	}
 }
 
 const char *Tooltip::GetText()
@@ -100,11 +136,15 @@ int Tooltip::GetTooltipDelay()
 void Tooltip::SetTooltipFormatToSingleLine()
 {
 	m_bSingleLine = true;
+	if (s_pSizedFor == this)
+		s_pSizedFor = nullptr;
 }
 
 void Tooltip::SetTooltipFormatToMultiLine()
 {
 	m_bSingleLine = false;
+	if (s_pSizedFor == this)
+		s_pSizedFor = nullptr;
 }
 
 void Tooltip::ShowTooltip(Panel *pCurrentPanel)
@@ -139,13 +179,21 @@ void Tooltip::PerformShowTooltip()
 	int cx = 0, cy = 0;
 	if (IQGuiInput *pInput = input())
 		pInput->GetCursorPos(cx, cy);
-	SizeTextWindow(pWindow);
-
-	int wide = 0, tall = 0;
-	pWindow->GetSize(wide, tall);
 	int screenWide = 0, screenTall = 0;
 	if (IQGuiSurface *pSurface = surface())
 		pSurface->GetScreenSize(screenWide, screenTall);
+	// This runs every frame while the tooltip shows: the window keeps its size
+	// until what it was sized for changes, as sizing lays the whole text out.
+	if (s_pSizedFor != this || s_hSizedFont != s_hWindowFont || s_nSizedScreenWide != screenWide)
+	{
+		SizeTextWindow(pWindow, screenWide);
+		s_pSizedFor = this;
+		s_hSizedFont = s_hWindowFont;
+		s_nSizedScreenWide = screenWide;
+	}
+
+	int wide = 0, tall = 0;
+	pWindow->GetSize(wide, tall);
 	if (cx < screenWide - wide)
 	{
 		const int y = cy + 20;
@@ -169,7 +217,7 @@ void Tooltip::HideTooltip()
 	m_bPending = false;
 }
 
-void Tooltip::SizeTextWindow(TextEntry *pWindow)
+void Tooltip::SizeTextWindow(TextEntry *pWindow, int nMaxWide)
 {
 	pWindow->SetMultiline(false);
 	pWindow->SetToFullWidth();
@@ -191,14 +239,26 @@ void Tooltip::SizeTextWindow(TextEntry *pWindow)
 		pWindow->SetToFullWidth();
 		return;
 	}
-	while (tall > 0 && static_cast<double>(wide) / tall < 2.0)
+	if (tall <= 0 || static_cast<double>(wide) / tall >= 2.0)
+		return;
+	// The narrowest width beyond the first box that is at least twice as wide
+	// as tall, found by halving the range rather than growing a pixel at a
+	// time: a wider box never has more lines, so the shape, once reached,
+	// holds for every wider width and the result is the same. The width stops
+	// at the screen's, so a text of many short lines that could never reach
+	// the shape ends as wide as the screen.
+	int nTooNarrow = wide;
+	int nWideEnough = std::max(wide, nMaxWide);
+	if (nWideEnough == nTooNarrow || !TooltipWidthGivesShape(pWindow, nWideEnough))
+		return;
+	while (nWideEnough - nTooNarrow > 1)
 	{
-		const int narrower = wide;
-		pWindow->SetWide(wide + 1);
-		pWindow->SetToFullHeight();
-		pWindow->GetSize(wide, tall);
-		if (wide <= narrower)
-			break;
+		const int nMiddle = nTooNarrow + (nWideEnough - nTooNarrow) / 2;
+		if (TooltipWidthGivesShape(pWindow, nMiddle))
+			nWideEnough = nMiddle;
+		else
+			nTooNarrow = nMiddle;
 	}
+	TooltipWidthGivesShape(pWindow, nWideEnough);
 }
 } // namespace qgui

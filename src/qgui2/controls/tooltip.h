@@ -6,6 +6,7 @@
 // to a box about twice as wide as tall and places it within the screen.
 #pragma once
 
+#include "interfaces/surfacefont.h"
 #include "ostrum1/containers/utlvector.h"
 #include "qgui2/controls/safepanelref.h"
 
@@ -41,12 +42,15 @@ public:
 	void SetTooltipFormatToMultiLine();
 	// Puts the text into the shared window, below that panel, and shows it when the time has come.
 	void ShowTooltip(Panel *pCurrentPanel);
-	// Called by the owner every frame: shows, sizes and places the window once shown and due.
+	// Called by the owner every frame: shows, sizes and places the window once
+	// shown and due. The window is sized again only when its text, format,
+	// font or the screen width changed since it was last sized.
 	void PerformShowTooltip();
 	void HideTooltip();
 
 private:
-	void SizeTextWindow(TextEntry *pWindow);
+	// nMaxWide: the widest the window grows to reach its shape (the screen width).
+	void SizeTextWindow(TextEntry *pWindow, int nMaxWide);
 
 	CUtlVector<char> m_Text;
 	int m_nShowTime = 0;
@@ -58,5 +62,13 @@ private:
 	// a window deleted behind the tooltips' back reads as none.
 	static SafePanelRef s_SharedWindow;
 	static int s_nTooltipCount;
+	// What the shared window was last sized for: the tooltip whose text and
+	// format it holds (null once anything changed them), the font and the
+	// screen width then.
+	static const Tooltip *s_pSizedFor;
+	static HFont s_hSizedFont;
+	static int s_nSizedScreenWide;
+	// The font ApplySchemeSettings last gave the shared window.
+	static HFont s_hWindowFont;
 };
 } // namespace qgui

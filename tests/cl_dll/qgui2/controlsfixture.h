@@ -141,10 +141,15 @@ public:
 	}
 	HFont CreateFont() override { return ++m_hLastFont; }
 	bool SetFontGlyphSet(HFont, const char *, int, int, int, int, int) override { return true; }
-	int GetFontTall(HFont font) override { return font ? FONT_TALL : 0; }
+	int GetFontTall(HFont font) override
+	{
+		++m_nFontTallQueries;
+		return font ? FONT_TALL : 0;
+	}
 	int GetFontAscent(HFont font, wchar_t) override { return font ? FONT_TALL - 4 : 0; }
 	void GetCharABCwide(HFont font, int ch, int &a, int &b, int &c) override
 	{
+		++m_nCharWidthQueries;
 		a = c = 0;
 		b = GetCharacterWidth(font, ch);
 	}
@@ -240,6 +245,10 @@ public:
 	std::vector<std::string> m_TextureFiles;
 	// Characters that measure 0 wide in every font.
 	std::wstring m_ZeroWidthChars;
+	// GetCharABCwide calls so far (a measure of the work a layout does).
+	long m_nCharWidthQueries = 0;
+	// GetFontTall calls so far (every fitting of a text entry's height asks once).
+	long m_nFontTallQueries = 0;
 
 private:
 	SurfaceCall_t &Record(const char *pszOp, int a, int b, int c, int d, Color color)

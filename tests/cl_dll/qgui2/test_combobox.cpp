@@ -22,7 +22,8 @@
 
 namespace comboboxtest
 {
-// A combo box that keeps every text its "SetText" handling was given.
+// A combo box that keeps every text its "SetText" handling was given and
+// counts the closings of its list it handled.
 class CTextKeepingComboBox : public qgui::ComboBox
 {
 public:
@@ -33,8 +34,14 @@ public:
 		m_SetTexts.emplace_back(pwszText ? pwszText : L"");
 		qgui::ComboBox::OnSetText(pwszText);
 	}
+	void OnMenuClose() override
+	{
+		++m_nMenuCloses;
+		qgui::ComboBox::OnMenuClose();
+	}
 
 	std::vector<std::wstring> m_SetTexts;
+	int m_nMenuCloses = 0;
 };
 
 class CComboBoxTest : public qguitest::CControlsTest
@@ -450,5 +457,85 @@ TEST_F(CComboBoxTest, TheItemsKeyOfAResourceSectionReplacesTheRows)
 	EXPECT_EQ(RowText(*pCombo, 2), L"Blue");
 	EXPECT_FALSE(pCombo->IsEditable());
 	EXPECT_EQ(FieldText(*pCombo), L"") << "nothing is chosen at load";
+}
+TEST_F(CComboBoxTest, TheSettingsWriteTheRowsAsItemsThatLoadBackTheSameRows)
+{
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false, {"Red", "Green", "Blue"});
+	EXPECT_NE(std::string(pCombo->GetDescription()).find("items"), std::string::npos);
+	KeyValues *pSettings = new KeyValues("combo");
+	pCombo->GetSettings(pSettings);
+	KeyValues *pItems = pSettings->FindKey("items");
+	ASSERT_NE(pItems, nullptr);
+	std::vector<std::string> written;
+	for (KeyValues *pItem = pItems->GetFirstValueKey(); pItem; pItem = pItem->GetNextValueKey())
+		written.push_back(std::string(pItem->GetName()) + "=" + pItem->GetString());
+	EXPECT_EQ(written, (std::vector<std::string>{"1=Red", "2=Green", "3=Blue"}));
+
+	std::unique_ptr<CTextKeepingComboBox> pCopy = MakeComboBox(true, {"Old"});
+	pCopy->ApplySettings(pSettings);
+	ASSERT_EQ(pCopy->GetItemCount(), 3);
+	EXPECT_EQ(RowText(*pCopy, 0), L"Red");
+	EXPECT_EQ(RowText(*pCopy, 2), L"Blue");
+
+	// The layout editor hands "items" back as text: that keeps the rows.
+	pSettings->SetString("items", "");
+	pCopy->ApplySettings(pSettings);
+	EXPECT_EQ(pCopy->GetItemCount(), 3);
+	pSettings->Destroy();
+}
+
+TEST_F(CComboBoxTest, SettingTheMenuItHoldsKeepsIt)
+{
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false, {"Apple", "Banana"});
+	qgui::Menu *pMenu = pCombo->GetMenu();
+	pCombo->SetMenu(pMenu);
+	Settle();
+	ASSERT_EQ(pCombo->GetMenu(), pMenu);
+	EXPECT_EQ(pCombo->GetItemCount(), 2);
+	pCombo->DoClick();
+	RunFrame();
+	EXPECT_TRUE(pCombo->IsDropdownVisible());
+}
+
+TEST_F(CComboBoxTest, AMenuDeletedByItsOwnerReadsAsNone)
+{
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false, {"Apple", "Banana"});
+	qgui::Menu *pOther = new qgui::Menu(nullptr, "other");
+	pCombo->SetMenu(pOther);
+	Settle();
+	delete pOther;
+	EXPECT_EQ(pCombo->GetMenu(), nullptr);
+	EXPECT_EQ(pCombo->GetItemCount(), 0);
+	EXPECT_EQ(pCombo->AddItem("Cherry", nullptr), -1);
+	pCombo->DoClick();
+	TypeCode(KEY_DOWN);
+	RunFrame();
+	EXPECT_FALSE(pCombo->IsDropdownVisible());
+}
+
+TEST_F(CComboBoxTest, EachCloseOfTheListIsHandledOnce)
+{
+	std::unique_ptr<CTextKeepingComboBox> pCombo = MakeComboBox(false, {"Apple", "Banana"});
+	guitest::CRecordingPanel *pElsewhere = new guitest::CRecordingPanel("elsewhere", Root(), 0, 0, 10, 10);
+	pCombo->DoClick();
+	RunFrame();
+	ASSERT_TRUE(pCombo->IsDropdownVisible());
+	SetKeyFocus(pElsewhere->GetPanelHandle());
+	Settle();
+	EXPECT_FALSE(pCombo->IsDropdownVisible());
+	EXPECT_EQ(pCombo->m_nMenuCloses, 1) << "losing the focus";
+
+	pCombo->DoClick();
+	RunFrame();
+	pCombo->DoClick();
+	Settle();
+	EXPECT_EQ(pCombo->m_nMenuCloses, 2) << "a second click";
+
+	pCombo->DoClick();
+	RunFrame();
+	Choose(*pCombo, 1);
+	EXPECT_FALSE(pCombo->IsDropdownVisible());
+	EXPECT_EQ(pCombo->m_nMenuCloses, 3) << "choosing a row";
+	SetKeyFocus(0);
 }
 } // namespace comboboxtest

@@ -15,10 +15,24 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace menutest
 {
+// A menu counting its layouts.
+class CLayoutCountingMenu : public qgui::Menu
+{
+public:
+	CLayoutCountingMenu() : qgui::Menu(nullptr, "menu") {}
+	void PerformLayout() override
+	{
+		++m_nLayouts;
+		qgui::Menu::PerformLayout();
+	}
+	int m_nLayouts = 0;
+};
+
 class CMenuTest : public qguitest::CControlsTest
 {
 protected:
@@ -40,9 +54,15 @@ protected:
 	}
 
 	// A hidden menu in the holder at (100, 100), telling the target.
-	qgui::Menu &MakeMenu()
+	qgui::Menu &MakeMenu() { return Place(std::make_unique<qgui::Menu>(nullptr, "menu")); }
+	// The same, counting its layouts.
+	CLayoutCountingMenu &MakeCountingMenu()
 	{
-		m_pMenu = std::make_unique<qgui::Menu>(nullptr, "menu");
+		return static_cast<CLayoutCountingMenu &>(Place(std::make_unique<CLayoutCountingMenu>()));
+	}
+	qgui::Menu &Place(std::unique_ptr<qgui::Menu> pMenu)
+	{
+		m_pMenu = std::move(pMenu);
 		m_pMenu->SetParentHandle(m_pHolder->GetPanelHandle());
 		m_pMenu->SetPos(100, 100);
 		m_pMenu->AddActionSignalTargetHandle(m_pTarget->GetPanelHandle());
@@ -545,5 +565,201 @@ TEST_F(CMenuTest, AMenuOutOfItemIDsRefusesTheRowWithAWarning)
 	EXPECT_EQ(menu.AddMenuItem("one too many", "x", nullptr), -1);
 	EXPECT_NE(spew.Text().find("one too many"), std::string::npos);
 	EXPECT_EQ(menu.GetItemCount(), 65535);
+}
+
+TEST_F(CMenuTest, ASchemeReachingEveryRowLaysTheMenuOutOnce)
+{
+	CLayoutCountingMenu &menu = MakeCountingMenu();
+	for (int i = 0; i < 300; ++i)
+		AddRow(menu, ("row" + std::to_string(i)).c_str());
+	menu.SetNumberOfVisibleItems(300);
+	Show(menu);
+	menu.m_nLayouts = 0;
+	menu.InvalidateLayout(false, true);
+	RunFrame();
+	EXPECT_LE(menu.m_nLayouts, 2) << "not once per row";
+	int wide = 0;
+	int tall = 0;
+	menu.GetMenuItem(299)->GetContentSize(wide, tall);
+	EXPECT_EQ(menu.GetWide(), wide + 8) << "the width still follows the rows";
+}
+
+TEST_F(CMenuTest, MovingTheHighlightPastManyEmptyRowsHighlightsOnceAndLaysOutOnce)
+{
+	CLayoutCountingMenu &menu = MakeCountingMenu();
+	AddRow(menu, "First");
+	for (int i = 0; i < 200; ++i)
+		AddRow(menu, "");
+	const int last = AddRow(menu, "Last");
+	Show(menu);
+	menu.SetCurrentlyHighlightedItem(0);
+	RunFrame();
+	const size_t before = Highlights();
+	menu.m_nLayouts = 0;
+	TypeCode(KEY_DOWN);
+	EXPECT_EQ(menu.GetCurrentlyHighlightedItem(), last);
+	EXPECT_TRUE(menu.GetMenuItem(last)->IsItemArmed());
+	EXPECT_FALSE(menu.GetMenuItem(0)->IsItemArmed());
+	EXPECT_EQ(Highlights() - before, 1u) << "the skipped rows are never highlighted";
+	EXPECT_LE(menu.m_nLayouts, 2) << "not once per skipped row";
+}
+
+TEST_F(CMenuTest, DownAtTheEndOfTheScrollWindowScrollsOneRowAndTakesTheRowBroughtIn)
+{
+	qgui::Menu &menu = MakeMenuOfCount(20);
+	menu.SetNumberOfVisibleItems(5);
+	Show(menu);
+	menu.SetCurrentlyHighlightedItem(4);
+	RunFrame();
+	TypeCode(KEY_DOWN);
+	EXPECT_EQ(menu.GetCurrentlyHighlightedItem(), 5);
+	EXPECT_EQ(menu.GetScrollBar()->GetValue(), 1);
+	EXPECT_TRUE(menu.GetMenuItem(5)->IsVisible());
+	EXPECT_FALSE(menu.GetMenuItem(0)->IsVisible());
+}
+
+TEST_F(CMenuTest, RowsHiddenByScrollingComeBackWhenEveryRowFits)
+{
+	qgui::Menu &menu = MakeMenuOfCount(30);
+	menu.SetNumberOfVisibleItems(10);
+	Show(menu);
+	menu.SetCurrentlyHighlightedItem(25);
+	RunFrame();
+	ASSERT_FALSE(menu.GetMenuItem(0)->IsVisible());
+	menu.SetNumberOfVisibleItems(40);
+	RunFrame();
+	EXPECT_FALSE(menu.GetScrollBar()->IsVisible());
+	for (int itemID : {0, 5, 25, 29})
+	{
+		SCOPED_TRACE(itemID);
+		EXPECT_TRUE(menu.GetMenuItem(itemID)->IsVisible());
+	}
+	EXPECT_EQ(menu.GetTall(), 30 * 22 + 2);
+
+	qgui::Menu &small = MakeMenuOf({"One", "Two", "Three"});
+	small.GetMenuItem(1)->SetVisible(false);
+	Show(small);
+	small.SetCurrentlyHighlightedItem(0);
+	RunFrame();
+	EXPECT_FALSE(small.GetMenuItem(1)->IsVisible()) << "a row its owner hid in a menu that never scrolled";
+	TypeCode(KEY_DOWN);
+	EXPECT_EQ(small.GetCurrentlyHighlightedItem(), 2) << "the hidden row is skipped";
+}
+
+TEST_F(CMenuTest, ANullCommandTextStillSendsACommand)
+{
+	struct NullCommandCase_t
+	{
+		const char *m_pszForm;
+		int (*m_fnAdd)(qgui::Menu &menu);
+	};
+	const NullCommandCase_t cases[] = {
+		{"plain", [](qgui::Menu &menu) {
+			 return menu.AddMenuItem("Row", static_cast<const char *>(nullptr), nullptr);
+		 }},
+		{"named", [](qgui::Menu &menu) {
+			 return menu.AddMenuItem("row", L"Row", static_cast<const char *>(nullptr), nullptr);
+		 }},
+		{"checkable", [](qgui::Menu &menu) {
+			 return menu.AddCheckableMenuItem("Row", static_cast<const char *>(nullptr), nullptr);
+		 }},
+	};
+	for (const NullCommandCase_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszForm);
+		qgui::Menu &menu = MakeMenu();
+		const int itemID = c.m_fnAdd(menu);
+		menu.GetMenuItem(itemID)->AddActionSignalTargetHandle(m_pTarget->GetPanelHandle());
+		const size_t before = m_pTarget->MessagesNamed("Command").size();
+		menu.ActivateItem(itemID);
+		RunFrame();
+		EXPECT_EQ(m_pTarget->MessagesNamed("Command").size(), before + 1);
+	}
+}
+
+TEST_F(CMenuTest, UpdateMenuItemChangesTextCommandAndUserDataOfAValidRow)
+{
+	struct UpdateCase_t
+	{
+		bool m_bWide;
+		bool m_bOwnData;
+	};
+	for (const UpdateCase_t &c : {UpdateCase_t{false, false}, UpdateCase_t{true, true}})
+	{
+		SCOPED_TRACE(testing::Message() << "wide " << c.m_bWide << " own data " << c.m_bOwnData);
+		qgui::Menu &menu = MakeMenu();
+		KeyValues *pOld = new KeyValues("data", "value", 1);
+		const int itemID = AddRow(menu, "Old", pOld);
+		pOld->Destroy();
+		KeyValues *pNew = new KeyValues("data", "value", 2);
+		const KeyValues *pData = c.m_bOwnData ? menu.GetItemUserData(itemID) : pNew;
+		KeyValues *pMessage = new KeyValues("Command", "command", "changed");
+		if (c.m_bWide)
+			menu.UpdateMenuItem(itemID, L"New", pMessage, pData);
+		else
+			menu.UpdateMenuItem(itemID, "New", pMessage, pData);
+		pNew->Destroy();
+		wchar_t wszText[16];
+		menu.GetItemText(itemID, wszText, sizeof(wszText));
+		EXPECT_STREQ(wszText, L"New");
+		ASSERT_NE(menu.GetItemUserData(itemID), nullptr);
+		EXPECT_EQ(menu.GetItemUserData(itemID)->GetInt("value"), c.m_bOwnData ? 1 : 2);
+		std::string command;
+		m_pTarget->m_fnOnMessage = [&command](KeyValues &message) {
+			if (std::string(message.GetName()) == "Command")
+				command = message.GetString("command");
+		};
+		menu.ActivateItem(itemID);
+		RunFrame();
+		EXPECT_EQ(command, "changed");
+		m_pTarget->m_fnOnMessage = nullptr;
+	}
+}
+
+TEST_F(CMenuTest, LosingTheFocusOutsideTheMenuAnnouncesOneClose)
+{
+	qgui::Menu &menu = MakeMenuOf({"One", "Two"});
+	Show(menu);
+	ASSERT_EQ(GuiInput().GetFocus(), menu.GetPanelHandle());
+	SetKeyFocus(m_pHolder->GetPanelHandle());
+	RunFrame();
+	RunFrame();
+	EXPECT_FALSE(menu.IsVisible());
+	EXPECT_EQ(MenuCloses(), 1u);
+}
+
+TEST_F(CMenuTest, FocusMovingToTheParentMenuKeepsACascadeOpenOnlyInMouseMode)
+{
+	struct FocusCase_t
+	{
+		bool m_bKeyboard;
+		bool m_bStaysOpen;
+	};
+	for (const FocusCase_t &c : {FocusCase_t{false, true}, FocusCase_t{true, false}})
+	{
+		SCOPED_TRACE(c.m_bKeyboard);
+		qgui::Menu &top = MakeMenuOf({"One"});
+		qgui::Menu *pSub = new qgui::Menu(nullptr, "sub");
+		AddRow(*pSub, "Inner");
+		auto *pSubTarget = new guitest::CRecordingPanel("subtarget", Root(), 0, 0, 0, 0);
+		pSub->AddActionSignalTargetHandle(pSubTarget->GetPanelHandle());
+		const int cascade = top.AddCascadingMenuItem("More", nullptr, pSub);
+		Show(top);
+		top.GetMenuItem(cascade)->OpenCascadeMenu();
+		RunFrame();
+		ASSERT_TRUE(pSub->IsVisible());
+		ASSERT_EQ(GuiInput().GetFocus(), pSub->GetPanelHandle());
+		if (c.m_bKeyboard)
+			pSub->OnKeyModeSet();
+		SetKeyFocus(top.GetPanelHandle());
+		RunFrame();
+		RunFrame();
+		EXPECT_EQ(pSub->IsVisible(), c.m_bStaysOpen);
+		EXPECT_EQ(pSubTarget->MessagesNamed("MenuClose").size(), c.m_bStaysOpen ? 0u : 1u);
+		if (c.m_bStaysOpen)
+		{
+			EXPECT_TRUE(top.IsVisible());
+		}
+	}
 }
 } // namespace menutest

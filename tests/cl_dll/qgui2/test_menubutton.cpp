@@ -132,6 +132,50 @@ TEST_F(CMenuButtonTest, TheMenuClosingByItselfMakesTheButtonAnnounceMenuClose)
 	}
 }
 
+TEST_F(CMenuButtonTest, EveryCloseOfTheMenuIsAnnouncedOnce)
+{
+	std::unique_ptr<qgui::MenuButton> pButton = MakeButton();
+	guitest::CRecordingPanel *pElsewhere = new guitest::CRecordingPanel("elsewhere", Root(), 0, 0, 10, 10);
+	// Focus moving to another panel closes the open menu.
+	pButton->DoClick();
+	RunFrame();
+	ASSERT_TRUE(MenuShown(*pButton));
+	SetKeyFocus(pElsewhere->GetPanelHandle());
+	Settle();
+	EXPECT_FALSE(MenuShown(*pButton));
+	EXPECT_EQ(MenuCloses(), 1u) << "losing the focus while shown";
+
+	// A second click closes it.
+	pButton->DoClick();
+	RunFrame();
+	ASSERT_TRUE(MenuShown(*pButton));
+	pButton->DoClick();
+	Settle();
+	EXPECT_EQ(MenuCloses(), 2u) << "the second click";
+
+	// A menu shown other than by a click is announced when it closes as well.
+	pButton->GetMenu()->SetVisible(true);
+	RunFrame();
+	ASSERT_TRUE(MenuShown(*pButton));
+	TypeCode(KEY_ESCAPE);
+	RunFrame();
+	EXPECT_FALSE(MenuShown(*pButton));
+	EXPECT_EQ(MenuCloses(), 3u) << "a menu not opened by the button";
+	SetKeyFocus(0);
+}
+
+TEST_F(CMenuButtonTest, AMenuDeletedByItsOwnerReadsAsNone)
+{
+	std::unique_ptr<qgui::MenuButton> pButton = MakeButton();
+	delete pButton->GetMenu();
+	EXPECT_EQ(pButton->GetMenu(), nullptr);
+	pButton->DoClick();
+	pButton->HideMenu();
+	pButton->OnKillFocus();
+	RunFrame();
+	EXPECT_FALSE(pButton->IsDepressed());
+}
+
 TEST_F(CMenuButtonTest, TheMenuStaysInsideTheWorkAreaHorizontally)
 {
 	struct WorkAreaCase_t
@@ -168,7 +212,7 @@ TEST_F(CMenuButtonTest, TheMenuStaysInsideTheWorkAreaHorizontally)
 	}
 }
 
-TEST_F(CMenuButtonTest, EnterOpensTheMenuOnlyWithoutModifiersAndGoesOnToTheParent)
+TEST_F(CMenuButtonTest, EnterOpensTheMenuOnlyWithoutModifiersAndOtherwiseGoesOnToTheParent)
 {
 	struct KeyCase_t
 	{
@@ -192,7 +236,9 @@ TEST_F(CMenuButtonTest, EnterOpensTheMenuOnlyWithoutModifiersAndGoesOnToTheParen
 			GuiInput().InternalKeyCodePressed(c.m_Modifier);
 		TypeCode(KEY_ENTER);
 		EXPECT_EQ(MenuShown(*pButton), c.m_bOpens);
-		EXPECT_EQ(m_pHolder->MessagesNamed("KeyCodeTyped").size(), 1u) << "the key goes on to the parent";
+		// The Enter that opened the menu must not also press the dialog's default button.
+		EXPECT_EQ(m_pHolder->MessagesNamed("KeyCodeTyped").size(), c.m_bOpens ? 0u : 1u)
+			<< "only an Enter the button did not use goes on to the parent";
 		if (c.m_Modifier != KEY_NONE)
 			GuiInput().InternalKeyCodeReleased(c.m_Modifier);
 		pButton->HideMenu();

@@ -261,4 +261,42 @@ TEST_F(CMenuItemTest, ACascadingRowAnswersTheUserDataOfItsSubMenusActiveRow)
 	plain.SetUserData(nullptr);
 	EXPECT_EQ(plain.GetUserData(), nullptr);
 }
+
+TEST_F(CMenuItemTest, ARowGivenItsOwnUserDataKeepsIt)
+{
+	qgui::MenuItem &item = MakeRow(ROW_PLAIN);
+	KeyValues *pData = new KeyValues("plain", "which", 4);
+	item.SetUserData(pData);
+	pData->Destroy();
+	item.SetUserData(item.GetUserData());
+	ASSERT_NE(item.GetUserData(), nullptr);
+	EXPECT_STREQ(item.GetUserData()->GetName(), "plain");
+	EXPECT_EQ(item.GetUserData()->GetInt("which"), 4);
+}
+
+TEST_F(CMenuItemTest, ACascadeMenuDeletedByItsOwnerReadsAsNone)
+{
+	qgui::MenuItem &item = MakeRow(ROW_CASCADING);
+	KeyValues *pOwn = new KeyValues("own", "which", 1);
+	item.SetUserData(pOwn);
+	pOwn->Destroy();
+	item.OpenCascadeMenu();
+	RunFrame();
+	ASSERT_TRUE(m_pSub->IsVisible());
+	delete m_pSub;
+	m_pSub = nullptr;
+	RunFrame();
+	EXPECT_FALSE(item.HasMenu());
+	EXPECT_EQ(item.GetMenu(), nullptr);
+	ASSERT_NE(item.GetUserData(), nullptr);
+	EXPECT_EQ(item.GetUserData()->GetInt("which"), 1) << "the row's own data once the sub-menu is gone";
+	item.CloseCascadeMenu();
+	m_pMenu->SetBgColor(Color(1, 2, 3, 255));
+	m_pMenu->SetFgColor(Color(4, 5, 6, 255));
+	m_pMenu->SetVisible(false);
+	RunFrame();
+	EXPECT_FALSE(item.IsItemArmed());
+	m_pMenu.reset();
+	RunFrame();
+}
 } // namespace menuitemtest

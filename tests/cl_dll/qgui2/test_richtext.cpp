@@ -19,6 +19,9 @@
 #include "support/testsupport.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 #include <memory>
 #include <string>
 #include <vector>
@@ -448,19 +451,33 @@ TEST_F(CRichTextTest, ReadsAndWritesItsResourceKeys)
 	EXPECT_EQ(view.GetMaxChars(), -1) << "a missing \"maxchars\" means no limit";
 	EXPECT_EQ(ViewText(), L"from the file\nsecond line");
 
-	for (const char *pszMissing : {"resource/none.txt", "../outside.txt"})
+	// A file just outside the game directory exists but is not the game's: it is refused like a missing one.
+	const std::string outsideName = m_Files.GameDir().filename().string() + "_outside.txt";
+	const std::filesystem::path outsidePath = m_Files.GameDir().parent_path() / outsideName;
+	std::ofstream(outsidePath, std::ios::binary) << "outside text";
+	const std::string outside = "../" + outsideName;
+	for (const std::string &missing : {std::string("resource/none.txt"), outside})
 	{
-		SCOPED_TRACE(pszMissing);
+		SCOPED_TRACE(missing);
 		testsupport::CSpewCapture spew;
 		KeyValues *pMissing = new KeyValues("rich");
-		pMissing->SetString("textfile", pszMissing);
+		pMissing->SetString("textfile", missing.c_str());
 		view.ApplySettings(pMissing);
 		pMissing->Destroy();
-		EXPECT_NE(spew.Text().find(std::string("RichText: textfile parameter '") + pszMissing + "' not found.\n"),
-				  std::string::npos)
+		EXPECT_NE(spew.Text().find("RichText: textfile parameter '" + missing + "' not found.\n"), std::string::npos)
 			<< spew.Text();
 		EXPECT_EQ(ViewText(), L"from the file\nsecond line");
 	}
+	std::error_code removeError;
+	std::filesystem::remove(outsidePath, removeError);
+
+	// A long text is set whole, not only its first thousand characters.
+	const std::string longText(3000, 'q');
+	KeyValues *pLong = new KeyValues("rich");
+	pLong->SetString("text", longText.c_str());
+	view.ApplySettings(pLong);
+	pLong->Destroy();
+	EXPECT_EQ(view.GetTextLength(), 3000);
 }
 
 struct GetTextCase_t
@@ -628,5 +645,96 @@ TEST_F(CRichTextTest, AnIndentMovesEveryLineOfItsRunAndIsClampedTo255)
 	EXPECT_EQ(chars[2].x, 3 + 20);
 	EXPECT_EQ(chars[2].y, 1 + LINE_TALL);
 	EXPECT_EQ(chars[4].x, 3 + 255);
+}
+TEST_F(CRichTextTest, ACarriedDownWordIsMeasuredAgainFromItsStartSoNoLineRunsPastTheWidth)
+{
+	// Twelve characters fit on a line of 100 pixels: "aa " and then the b's, twelve to a line.
+	constexpr int WIDE = 100;
+	qgui::RichText &view = MakeView(WIDE, 200, false);
+	view.InsertString((L"aa " + std::wstring(30, L'b')).c_str());
+	RunFrame();
+	const std::vector<DrawnChar_t> chars = DrawnChars();
+	ASSERT_EQ(chars.size(), 33u);
+	const int lineOfChar[] = {0, 0, 0, 1, 1, 2, 2, 3};
+	const int indexOfCase[] = {0, 2, 2, 3, 14, 15, 26, 27};
+	for (std::size_t n = 0; n < std::size(indexOfCase); ++n)
+	{
+		SCOPED_TRACE(indexOfCase[n]);
+		EXPECT_EQ(chars[indexOfCase[n]].y, 1 + lineOfChar[n] * LINE_TALL);
+	}
+	EXPECT_EQ(chars[15].x, 3) << "the second break comes twelve b's after the first";
+	for (const DrawnChar_t &drawn : chars)
+		EXPECT_LE(drawn.x + CHAR_WIDE, WIDE);
+}
+
+TEST_F(CRichTextTest, UrlPiecesCutAtTheirLengthLimitKeepMultiByteCharactersWhole)
+{
+	qgui::RichText &view = MakeView(400, 100);
+	std::string text;
+	for (int i = 0; i < 300; ++i)
+		text += "\xc3\xa9";
+	view.InsertStringWithUrls(text.c_str(), LINK_BLUE, NORMAL_GREEN);
+	EXPECT_EQ(ViewText(), std::wstring(300, L'\u00e9'));
+}
+
+TEST_F(CRichTextTest, AMaximumLoweredFarBelowTheTextTrimsItInOnePass)
+{
+	qgui::RichText &view = MakeView(400, 100);
+	view.InsertString(std::wstring(1000, L'a').c_str());
+	view.SetMaxChars(10);
+	view.InsertChar(L'c');
+	EXPECT_EQ(ViewText(), L"aaaaaac") << "the text is left as a text one past the maximum would be";
+	view.InsertString(L"defg");
+	EXPECT_EQ(ViewText(), L"aaaaaacdefg");
+	view.InsertChar(L'h');
+	EXPECT_EQ(ViewText(), L"acdefgh") << "an ordinary trim still drops half the maximum";
+}
+
+struct ClickIndexCase_t
+{
+	int m_nIndex;
+	// Empty: nothing is reported.
+	const wchar_t *m_pwszClicked;
+};
+
+TEST_F(CRichTextTest, AClickPanelMessageIsAnsweredOnlyAtTheStartOfAClickableText)
+{
+	qgui::RichText &view = MakeView(400, 100);
+	view.InsertStringWithUrls("go http://x.org/a b", LINK_BLUE, NORMAL_GREEN);
+	RunFrame();
+	const ClickIndexCase_t cases[] = {
+		{3, L"http://x.org/a"},
+		{0, L""},
+		{5, L""},
+		{17, L""},
+	};
+	for (const ClickIndexCase_t &test : cases)
+	{
+		SCOPED_TRACE(test.m_nIndex);
+		m_Clicked.clear();
+		testsupport::CSpewCapture spew;
+		view.OnClickPanel(test.m_nIndex);
+		RunFrame();
+		const std::wstring expected = test.m_pwszClicked;
+		ASSERT_EQ(m_Clicked.size(), expected.empty() ? 0u : 1u);
+		if (!expected.empty())
+		{
+			EXPECT_EQ(m_Clicked[0], expected);
+		}
+	}
+}
+
+TEST_F(CRichTextTest, ALinkEndingAtALineFeedShowsNoEmptyClickPanelOnTheNextLine)
+{
+	qgui::RichText &view = MakeView(400, 100);
+	view.InsertStringWithUrls("see www.vantira.example/faq\nnext", LINK_BLUE, NORMAL_GREEN);
+	RunFrame();
+	DrawnChars();
+	const std::vector<qgui::ClickPanel *> shown = ShownClickPanels();
+	ASSERT_EQ(shown.size(), 1u);
+	int x = 0, y = 0, wide = 0, tall = 0;
+	shown[0]->GetBounds(x, y, wide, tall);
+	EXPECT_EQ(y, 1);
+	EXPECT_EQ(wide, CHAR_WIDE * 23);
 }
 } // namespace richtexttest

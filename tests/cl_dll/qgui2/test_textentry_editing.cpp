@@ -128,6 +128,24 @@ TEST_F(CTextEntryEditingTest, UndoRestoresTheTextBeforeTheLastEditAndASecondUndo
 	EXPECT_EQ(EntryText(), L"ab") << "the undo copy stays";
 }
 
+TEST_F(CTextEntryEditingTest, UndoKeepsAReadOnlyTextAndNeverGoesBehindASetText)
+{
+	MakeEntry();
+	Focus();
+	TypeText(L"ab");
+	TypeText(L"c");
+	Entry().SetEditable(false);
+	PressKeyWith(KEY_LEFT_CONTROL, KEY_Z);
+	Entry().Undo();
+	EXPECT_EQ(EntryText(), L"abc") << "a read-only entry keeps its text";
+
+	Entry().SetEditable(true);
+	Entry().SetText("set");
+	PressKeyWith(KEY_LEFT_CONTROL, KEY_Z);
+	EXPECT_EQ(EntryText(), L"set") << "the text typed before SetText does not come back";
+	EXPECT_EQ(Entry().GetCursorPos(), 0);
+}
+
 TEST_F(CTextEntryEditingTest, SetTextDropsCarriageReturnsPutsTheCursorFirstAndAnnouncesNothing)
 {
 	MakeEntry(200, 60, true);
@@ -273,6 +291,20 @@ TEST_F(CTextEntryEditingTest, ScrollbackDropsTheOldestLinesAndKeepsTheCursorAtTh
 	EXPECT_EQ(EntryText(), L"def\ngh") << "the text stays within one character of the limit";
 	EXPECT_EQ(Entry().GetCursorPos(), Entry().GetTextLength());
 	EXPECT_EQ(WarningSounds(), 0u);
+
+	// Many lines over the limit go in one pass.
+	std::wstring lines;
+	for (int i = 0; i < 2000; ++i)
+		lines += L"a\n";
+	Entry().SetText(lines.c_str());
+	Entry().SetMaxChars(8);
+	Focus();
+	PressKeyWith(KEY_LEFT_CONTROL, KEY_END);
+	m_Surface.m_nCharWidthQueries = 0;
+	Entry().InsertChar(L'x');
+	EXPECT_LT(m_Surface.m_nCharWidthQueries, 3L * static_cast<long>(lines.size())) << "not a pass per dropped line";
+	EXPECT_EQ(EntryText(), L"a\na\na\na\nx");
+	EXPECT_EQ(Entry().GetCursorPos(), 9);
 
 	// Without a line to drop, the character is refused.
 	Entry().SetText(L"");

@@ -81,6 +81,82 @@ TEST_F(CTextEntryKeysTest, PasteStopsAtTheLimitWithTheWarning)
 	EXPECT_EQ(EntryText(), L"abc") << "an empty clipboard changes nothing";
 }
 
+TEST_F(CTextEntryKeysTest, APasteWithinAHugeLimitTakesTheClipboardAsItIs)
+{
+	for (int nMax : {2147483647, 1000000000})
+	{
+		SCOPED_TRACE(nMax);
+		MakeEntry().SetMaxChars(nMax);
+		Focus();
+		SetClipboard(L"hello");
+		PressKeyWith(KEY_LEFT_CONTROL, KEY_V);
+		EXPECT_EQ(EntryText(), L"hello");
+		EXPECT_EQ(WarningSounds(), 0u);
+	}
+}
+
+TEST_F(CTextEntryKeysTest, APasteSoundsTheWarningOnceForAllItsRefusedCharacters)
+{
+	MakeEntry().SetNumericInputOnly(true);
+	Focus();
+	SetClipboard(L"1a2b3c");
+	PressKeyWith(KEY_LEFT_CONTROL, KEY_V);
+	EXPECT_EQ(EntryText(), L"123");
+	EXPECT_EQ(Entry().GetCursorPos(), 3);
+	EXPECT_EQ(WarningSounds(), 1u);
+}
+
+TEST_F(CTextEntryKeysTest, APasteOfManyLinesBreaksThemOnce)
+{
+	MakeEntry(200, 60, true).SetText("head tail");
+	Focus();
+	PressKey(KEY_HOME);
+	for (int i = 0; i < 5; ++i)
+		PressKey(KEY_RIGHT);
+	std::wstring pasted;
+	for (int i = 0; i < 2000; ++i)
+		pasted += L"a\n";
+	SetClipboard(pasted);
+	m_Surface.m_nCharWidthQueries = 0;
+	Entry().Paste();
+	EXPECT_LT(m_Surface.m_nCharWidthQueries, 3L * static_cast<long>(pasted.size()))
+		<< "not a pass over the text per line feed";
+	EXPECT_EQ(Entry().GetTextLength(), 9 + 4000);
+	EXPECT_EQ(Entry().GetCursorPos(), 5 + 4000);
+	RunFrame();
+	EXPECT_EQ(Entry().GetLineCount(), 2001) << "\"head a\", 1999 lines of \"a\", \"tail\"";
+	wchar_t wszText[16];
+	Entry().GetText(wszText, sizeof(wszText));
+	EXPECT_STREQ(wszText, L"head a\na\na\na\na\n");
+}
+
+TEST_F(CTextEntryKeysTest, EnterPutsNoLineFeedIntoAReadOnlyOrDisabledEntry)
+{
+	struct Case
+	{
+		bool m_bDisable;
+		KeyCode_t m_Modifier;
+	};
+	const Case cases[] = {
+		{false, KEY_LEFT_CONTROL}, {true, KEY_LEFT_CONTROL}, {false, KEY_NONE}, {true, KEY_NONE}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "disabled " << c.m_bDisable << " modifier " << c.m_Modifier);
+		MakeEntry(200, 60, true).SetText("fixed");
+		Entry().SetCatchEnterKey(true);
+		Focus();
+		if (c.m_bDisable)
+			Entry().SetEnabled(false);
+		else
+			Entry().SetEditable(false);
+		if (c.m_Modifier == KEY_NONE)
+			PressKey(KEY_ENTER);
+		else
+			PressKeyWith(c.m_Modifier, KEY_ENTER);
+		EXPECT_EQ(EntryText(), L"fixed");
+	}
+}
+
 TEST_F(CTextEntryKeysTest, CutTakesTheSelectionToTheClipboard)
 {
 	struct Case
@@ -292,6 +368,42 @@ TEST_F(CTextEntryKeysTest, AnAutoAdvancingPasteGoesOnIntoTheNextEntry)
 	EXPECT_STREQ(wszSecond, L"def");
 	EXPECT_EQ(GuiInput().GetFocus(), pSecond->GetPanelHandle());
 	EXPECT_EQ(ClipboardText(), L"abcdef") << "the clipboard gets its text back";
+	SetKeyFocus(0);
+	pSecond.reset();
+	pFirst.reset();
+	pForm.reset();
+}
+
+TEST_F(CTextEntryKeysTest, AnAutoAdvancingPasteStopsWhenItComesBackToAFullEntry)
+{
+	auto pForm = std::make_unique<qgui::EditablePanel>(nullptr, "form");
+	pForm->SetParentHandle(Root());
+	pForm->SetBounds(0, 0, 400, 200);
+	auto pFirst = std::make_unique<qgui::TextEntry>(pForm.get(), "first");
+	auto pSecond = std::make_unique<qgui::TextEntry>(pForm.get(), "second");
+	pFirst->SetBounds(10, 10, 100, 24);
+	pSecond->SetBounds(10, 40, 100, 24);
+	pFirst->SetTabPosition(1);
+	pSecond->SetTabPosition(2);
+	for (qgui::TextEntry *pEntry : {pFirst.get(), pSecond.get()})
+	{
+		pEntry->SetMaxChars(3);
+		pEntry->SetAutoAdvance(true);
+	}
+	RunFrame();
+	SetKeyFocus(pFirst->GetPanelHandle());
+	RunFrame();
+
+	const std::wstring clipboard(5000, L'z');
+	SetClipboard(clipboard);
+	PressKeyWith(KEY_LEFT_CONTROL, KEY_V);
+	wchar_t wszFirst[16], wszSecond[16];
+	pFirst->GetText(wszFirst, sizeof(wszFirst));
+	pSecond->GetText(wszSecond, sizeof(wszSecond));
+	EXPECT_STREQ(wszFirst, L"zzz");
+	EXPECT_STREQ(wszSecond, L"zzz");
+	EXPECT_EQ(WarningSounds(), 0u) << "no full entry is pasted into again";
+	EXPECT_EQ(GuiMachine().GetClipboardTextCount(), 5001) << "the clipboard gets its text back";
 	SetKeyFocus(0);
 	pSecond.reset();
 	pFirst.reset();

@@ -77,6 +77,8 @@ TEST_F(CTextEntryLayoutTest, WordsMoveWholeToTheNextLineAndOverlongWordsBreakWhe
 		{L"cccccccccccccccc", {L"ccccccccccc", L"ccccc"}},
 		{L"aaaa bbbbbbbbbbbbbbbb", {L"aaaa ", L"bbbbbbbbbbb", L"bbbbb"}},
 		{L"ab\ncd", {L"ab", L"cd"}},
+		// A long word right after a line feed starts its line: no blank line.
+		{L"ab\ncccccccccccccccc", {L"ab", L"ccccccccccc", L"ccccc"}},
 		// White space that overflows starts the next line.
 		{L"short words fit", {L"short words", L" fit"}},
 	};
@@ -103,6 +105,19 @@ TEST_F(CTextEntryLayoutTest, TypingIntoAWrappedEntryBreaksItsLinesAgain)
 	PressKey(KEY_BACKSPACE);
 	Paint();
 	EXPECT_EQ(RowsDrawn(), (std::vector<std::wstring>{L"aaaa bbbbbb"}));
+}
+
+TEST_F(CTextEntryLayoutTest, TwoCharactersTypedBeforeALayoutBreakTheLinesFromTheFirst)
+{
+	MakeEntry(100, 60, true).SetText("ab\ncd\nef");
+	Focus();
+	PressKey(KEY_DOWN);
+	PressKey(KEY_END);
+	ASSERT_EQ(Entry().GetCursorPos(), 5);
+	TypeText(L"xy");
+	Paint();
+	EXPECT_EQ(RowsDrawn(), (std::vector<std::wstring>{L"ab", L"cdxy", L"ef"}));
+	EXPECT_EQ(Entry().GetLineCount(), 3);
 }
 
 TEST_F(CTextEntryLayoutTest, ACutSingleLineShowsItsBeginningAndThreeDots)

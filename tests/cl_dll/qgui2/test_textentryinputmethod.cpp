@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -70,7 +71,6 @@ public:
 		pszBuffer[nCopied] = L'\0';
 	}
 	int GetCandidateListCount() override { return static_cast<int>(m_CandidateTexts.size()); }
-	void OnChangeInputLanguage() override {}
 	int GetInputLanguages(InputLanguageRecord_t *pRecords, int nMaxRecords) override
 	{
 		return Fill(m_Languages, pRecords, nMaxRecords);
@@ -315,6 +315,99 @@ TEST_F(CTextEntryImeTest, CompositionIsCutTo255AndDrawnAtTheCursorForThePaintOnl
 	PostToEntry(new KeyValues("DoCompositionString", "string", L""));
 	Paint();
 	EXPECT_EQ(m_Surface.TextDrawnBy(Entry()), L"AB");
+}
+
+TEST_F(CTextEntryImeTest, TheSelectionAndTheLineBreaksKeepTheirCharactersAroundTheComposition)
+{
+	qgui::TextEntry &entry = MakeEntry(0, 100, 200, 60);
+	entry.SetMultiline(true);
+	entry.SetText("ab\ncd");
+	RunFrame();
+	entry.SelectAll(true);
+	ASSERT_EQ(entry.GetCursorPos(), 0);
+	PostToEntry(new KeyValues("DoCompositionString", "string", L"xy"));
+	Paint();
+	// Each selected character gets a cell as tall as a line.
+	std::vector<int> cells;
+	for (const qguitest::SurfaceCall_t &call : m_Surface.CallsNamed("FillRect"))
+	{
+		if (call.m_hPanel == Entry() && call.m_n[3] - call.m_n[1] == qguitest::CControlsSurface::FONT_TALL + 1)
+			cells.push_back(call.m_n[0]);
+	}
+	const int charWide = qguitest::CControlsSurface::CHAR_WIDE;
+	EXPECT_EQ(cells, (std::vector<int>{3 + 2 * charWide, 3 + 3 * charWide, 3, 3 + charWide}))
+		<< "a, b after the composition, then c, d on the next line";
+	std::map<wchar_t, int> rowOf;
+	for (const qguitest::SurfaceCall_t &call : m_Surface.CallsNamed("Char"))
+	{
+		if (call.m_hPanel == Entry())
+			rowOf[call.m_Text[0]] = call.m_n[1];
+	}
+	EXPECT_EQ(rowOf[L'x'], rowOf[L'a']);
+	EXPECT_EQ(rowOf[L'b'], rowOf[L'a']) << "the break stays after b";
+	EXPECT_GT(rowOf[L'c'], rowOf[L'a']);
+	int x0 = 0, x1 = 0;
+	ASSERT_TRUE(entry.GetSelectedRange(x0, x1));
+	EXPECT_EQ(std::make_pair(x0, x1), std::make_pair(0, 5)) << "restored after the paint";
+}
+
+TEST_F(CTextEntryImeTest, ComposedCharactersFollowTheEntrysTextSettings)
+{
+	struct Case
+	{
+		bool m_bHidden;
+		bool m_bEnabled;
+		std::wstring m_Drawn;
+	};
+	const Case cases[] = {
+		{false, true, L"ABxy"},
+		{true, true, L"****"},
+		{false, false, L"ABxy"},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "hidden " << c.m_bHidden << " enabled " << c.m_bEnabled);
+		m_Surface.m_ZeroWidthChars = L"x";
+		qgui::TextEntry &entry = MakeEntry(0, 100, 200, 24);
+		entry.SetText("AB");
+		entry.CursorTextEnd();
+		entry.SetTextHidden(c.m_bHidden);
+		entry.SetEnabled(c.m_bEnabled);
+		PostToEntry(new KeyValues("DoCompositionString", "string", L"xy"));
+		Paint();
+		std::vector<qguitest::SurfaceCall_t> chars;
+		std::wstring drawn;
+		for (const qguitest::SurfaceCall_t &call : m_Surface.CallsNamed("Char"))
+		{
+			if (call.m_hPanel == Entry())
+			{
+				chars.push_back(call);
+				drawn += call.m_Text;
+			}
+		}
+		EXPECT_EQ(drawn, c.m_Drawn);
+		ASSERT_EQ(chars.size(), 4u);
+		EXPECT_EQ(chars[2].m_Color, chars[0].m_Color) << "the paint's text colour";
+		EXPECT_EQ(chars[3].m_Color, chars[0].m_Color);
+		// Hidden, "x" is measured as the "*" it shows.
+		EXPECT_EQ(chars[3].m_n[0] - chars[2].m_n[0], c.m_bHidden ? qguitest::CControlsSurface::CHAR_WIDE : 0);
+	}
+}
+
+TEST_F(CTextEntryImeTest, AClickFindsTheCharacterAfterALeftIndicatorOnEveryLine)
+{
+	m_Input.m_ShortName = L"DE";
+	qgui::TextEntry &entry = MakeEntry(0, 100, 200, 60);
+	entry.SetMultiline(true);
+	entry.SetLanguageIndicatorLeft(true);
+	entry.SetText("ab\ncd");
+	Focus();
+	Paint();
+	const int indicatorWide = 2 * qguitest::CControlsSurface::CHAR_WIDE + 4;
+	const int slotOneX = 3 + indicatorWide + qguitest::CControlsSurface::CHAR_WIDE + 1;
+	const int lineTall = qguitest::CControlsSurface::FONT_TALL + 1;
+	EXPECT_EQ(entry.PixelToCursorSpace(slotOneX, 5), 1);
+	EXPECT_EQ(entry.PixelToCursorSpace(slotOneX, 5 + lineTall), 4);
 }
 
 TEST_F(CTextEntryImeTest, HighlightedCompositionFillsEachCellAndDrawsInTheBackgroundColour)

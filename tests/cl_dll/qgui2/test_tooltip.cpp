@@ -9,6 +9,7 @@
 #include "engine/gui/uisystem.h"
 #include "interfaces/iqguiinput.h"
 #include "interfaces/iqguischeme.h"
+#include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/panel.h"
 #include "qgui2/controls/safepanelref.h"
 #include "qgui2/controls/textentry.h"
@@ -320,4 +321,59 @@ TEST_F(CTooltipTest, TheSharedWindowGoesWithTheLastTooltipAndTheNextMakesANewOne
 	EXPECT_TRUE(Window()->IsVisible());
 	EXPECT_EQ(TextOf(*Window()), "Next");
 }
+TEST_F(CTooltipTest, ManyShortLinesAreSizedOnceAndNoWiderThanTheScreen)
+{
+	// 40 lines of "ab" are 40 * 17 + 3 tall at any width: no box of them is twice
+	// as wide as tall within the screen.
+	std::string text;
+	for (int i = 0; i < 40; ++i)
+		text += i ? "\nab" : "ab";
+	qgui::Tooltip &tip = MakeTip(text.c_str(), 0);
+	// Each fitting of the window to its text asks the font's height once.
+	const long before = m_Surface.m_nFontTallQueries;
+	tip.ShowTooltip(m_pOwner.get());
+	ASSERT_TRUE(Shown());
+	const long sizing = m_Surface.m_nFontTallQueries - before;
+	EXPECT_LE(sizing, 2 * 10 + 6) << "a search over the screen width, not a step per pixel";
+	int wide = 0, tall = 0;
+	Window()->GetSize(wide, tall);
+	EXPECT_EQ(wide, m_Surface.m_nWide) << "the width stops at the screen's";
+	EXPECT_EQ(tall, 40 * 17 + 3);
+
+	// Showing again each frame with nothing changed does not size the window again.
+	const long shown = m_Surface.m_nFontTallQueries;
+	for (int i = 0; i < 10; ++i)
+		tip.PerformShowTooltip();
+	EXPECT_EQ(m_Surface.m_nFontTallQueries, shown);
+	tip.ShowTooltip(m_pOwner.get());
+	EXPECT_EQ(m_Surface.m_nFontTallQueries, shown) << "nor does showing the same text again";
+
+	// A new text is sized again.
+	tip.SetText("Loads the saved game you choose from the list, replacing the game you are playing now.");
+	tip.ShowTooltip(m_pOwner.get());
+	EXPECT_GT(m_Surface.m_nFontTallQueries, shown);
+	Window()->GetSize(wide, tall);
+	EXPECT_GE(wide, 2 * tall);
+	EXPECT_LT(wide, m_Surface.m_nWide);
+}
 } // namespace tooltiptest
+
+namespace tooltipunboundtest
+{
+TEST(CTooltipUnboundTest, ATooltipMadeWhileTheUiIsUnboundDoesWithoutAWindow)
+{
+	qgui::ReleaseInterfaces();
+	auto pOwner = std::make_unique<qgui::Panel>(nullptr, "owner");
+	qgui::Tooltip *pTip = pOwner->GetTooltip();
+	ASSERT_NE(pTip, nullptr);
+	pTip->SetText("Help");
+	EXPECT_STREQ(pTip->GetText(), "Help");
+	pTip->SetTooltipDelay(0);
+	pTip->ResetDelay();
+	pTip->ShowTooltip(pOwner.get());
+	pTip->PerformShowTooltip();
+	pTip->HideTooltip();
+	EXPECT_EQ(pOwner->FindChildByName("tooltip"), nullptr);
+	pOwner.reset();
+}
+} // namespace tooltipunboundtest

@@ -100,7 +100,6 @@ public:
 	// and the default one; no conversion or sentence modes, no candidates,
 	// nothing composed. Whatever would change them is ignored.
 	int GetCandidateListCount() override { return 0; }
-	void OnChangeInputLanguage() override {}
 	int GetInputLanguages(InputLanguageRecord_t *pRecords, int nMaxRecords) override;
 	int GetConversionModes(InputModeRecord_t *, int) override { return 0; }
 	int GetSentenceModes(InputModeRecord_t *, int) override { return 0; }

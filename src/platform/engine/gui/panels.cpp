@@ -47,9 +47,10 @@ void CPanelService::RemovePanel(HPanel panel)
 		return;
 	if (PanelRecord *pParent = Find(pRecord->m_hParent))
 		Unlink(*pParent, panel);
-	for (HPanel child : pRecord->m_Children)
+	const std::vector<HPanel> &slots = pRecord->m_Children.m_Slots;
+	for (size_t nSlot = pRecord->m_Children.m_nHead; nSlot < slots.size(); ++nSlot)
 	{
-		if (PanelRecord *pChild = Find(child))
+		if (PanelRecord *pChild = Find(slots[nSlot]))
 			pChild->m_hParent = 0;
 	}
 	m_Panels.erase(panel);
@@ -130,29 +131,122 @@ void CPanelService::GetMinimumSize(HPanel panel, int &wide, int &tall)
 	tall = pRecord ? pRecord->m_nMinTall : 0;
 }
 
+size_t CPanelService::LiveChildCount(const PanelChildren &children)
+{
+	return children.m_Slots.size() - children.m_nHead - children.m_nHoles;
+}
+
+void CPanelService::RenumberChildren(PanelChildren &children, size_t nFrom)
+{
+	for (size_t nSlot = nFrom; nSlot < children.m_Slots.size(); ++nSlot)
+	{
+		if (PanelRecord *pChild = Find(children.m_Slots[nSlot]))
+			pChild->m_nSlotInParent = nSlot;
+	}
+}
+
+void CPanelService::CloseChildHoles(PanelChildren &children)
+{
+	if (children.m_nHoles == 0)
+		return;
+	std::vector<HPanel> &slots = children.m_Slots;
+	const size_t nFrom = std::max(children.m_nFirstHole, children.m_nHead);
+	const auto end = std::remove(slots.begin() + static_cast<std::ptrdiff_t>(nFrom), slots.end(), HPanel{0});
+	slots.erase(end, slots.end());
+	children.m_nHoles = 0;
+	RenumberChildren(children, nFrom);
+}
+
+void CPanelService::DropRemovedHead(PanelChildren &children)
+{
+	CloseChildHoles(children);
+	if (children.m_nHead == 0)
+		return;
+	std::vector<HPanel> &slots = children.m_Slots;
+	slots.erase(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(children.m_nHead));
+	children.m_nHead = 0;
+	RenumberChildren(children, 0);
+}
+
 void CPanelService::PlaceAmongSiblings(PanelRecord &parent, HPanel child, int z, bool bFront)
 {
-	std::vector<HPanel> &children = parent.m_Children;
+	PanelChildren &children = parent.m_Children;
+	PanelRecord *pChild = Find(child);
+	if (!pChild)
+		return;
 	const auto zOf = [this](HPanel sibling) {
 		const PanelRecord *pSibling = Find(sibling);
 		return pSibling ? pSibling->m_nZ : 0;
 	};
+	// The usual places, at either end, take no closing up: the slots at the
+	// ends always hold live children.
+	std::vector<HPanel> &slots = children.m_Slots;
+	if (LiveChildCount(children) == 0 || (bFront && zOf(slots.back()) <= z))
+	{
+		slots.push_back(child);
+		pChild->m_nSlotInParent = slots.size() - 1;
+		return;
+	}
+	if (!bFront && children.m_nHead > 0 && zOf(slots[children.m_nHead]) >= z)
+	{
+		slots[--children.m_nHead] = child;
+		pChild->m_nSlotInParent = children.m_nHead;
+		return;
+	}
+	DropRemovedHead(children);
+	std::vector<HPanel>::iterator place;
 	if (bFront)
 	{
 		// Children stay in z order: in front of its equals means after the last
-		// sibling not above it, found from the end (where a new child usually goes).
-		const auto after =
-			std::find_if(children.rbegin(), children.rend(), [&](HPanel sibling) { return zOf(sibling) <= z; });
-		children.insert(after.base(), child);
-		return;
+		// sibling not above it, found from the end.
+		place = std::find_if(slots.rbegin(), slots.rend(), [&](HPanel sibling) { return zOf(sibling) <= z; }).base();
 	}
-	children.insert(std::find_if(children.begin(), children.end(), [&](HPanel sibling) { return zOf(sibling) >= z; }),
-					child);
+	else
+	{
+		place = std::find_if(slots.begin(), slots.end(), [&](HPanel sibling) { return zOf(sibling) >= z; });
+	}
+	const size_t nPlace = static_cast<size_t>(place - slots.begin());
+	slots.insert(place, child);
+	RenumberChildren(children, nPlace);
 }
 
 void CPanelService::Unlink(PanelRecord &parent, HPanel child)
 {
-	std::erase(parent.m_Children, child);
+	PanelChildren &children = parent.m_Children;
+	std::vector<HPanel> &slots = children.m_Slots;
+	const PanelRecord *pChild = Find(child);
+	if (!pChild || pChild->m_nSlotInParent < children.m_nHead || pChild->m_nSlotInParent >= slots.size() ||
+		slots[pChild->m_nSlotInParent] != child)
+		return;
+	const size_t nSlot = pChild->m_nSlotInParent;
+	slots[nSlot] = 0;
+	if (nSlot == children.m_nHead)
+	{
+		// Marks the new head passes over were holes.
+		for (++children.m_nHead; children.m_nHead < slots.size() && slots[children.m_nHead] == 0; ++children.m_nHead)
+			--children.m_nHoles;
+	}
+	else if (nSlot + 1 == slots.size())
+	{
+		for (slots.pop_back(); slots.back() == 0; slots.pop_back())
+			--children.m_nHoles;
+	}
+	else
+	{
+		children.m_nFirstHole = children.m_nHoles == 0 ? nSlot : std::min(children.m_nFirstHole, nSlot);
+		++children.m_nHoles;
+	}
+	if (LiveChildCount(children) == 0)
+	{
+		slots.clear();
+		children.m_nHead = 0;
+		children.m_nHoles = 0;
+	}
+	else if (children.m_nHead * 2 >= slots.size())
+	{
+		// The dropped head is paid for by the removals that made it.
+		DropRemovedHead(children);
+	}
 }
 
 void CPanelService::SetZPos(HPanel panel, int z)
@@ -370,15 +464,20 @@ HPanel CPanelService::GetParent(HPanel panel)
 int CPanelService::GetChildCount(HPanel panel)
 {
 	const PanelRecord *pRecord = Find(panel);
-	return pRecord ? static_cast<int>(pRecord->m_Children.size()) : 0;
+	return pRecord ? static_cast<int>(LiveChildCount(pRecord->m_Children)) : 0;
 }
 
 HPanel CPanelService::GetChild(HPanel panel, int index)
 {
-	const PanelRecord *pRecord = Find(panel);
-	if (!pRecord || index < 0 || index >= static_cast<int>(pRecord->m_Children.size()))
+	PanelRecord *pRecord = Find(panel);
+	if (!pRecord || index < 0 || static_cast<size_t>(index) >= LiveChildCount(pRecord->m_Children))
 		return 0;
-	return pRecord->m_Children[static_cast<size_t>(index)];
+	PanelChildren &children = pRecord->m_Children;
+	// Children before the first mark are read where they are.
+	const size_t nSlot = children.m_nHead + static_cast<size_t>(index);
+	if (children.m_nHoles > 0 && nSlot >= children.m_nFirstHole)
+		CloseChildHoles(children);
+	return children.m_Slots[nSlot];
 }
 
 void CPanelService::MoveToFront(HPanel panel)

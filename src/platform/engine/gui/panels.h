@@ -10,6 +10,7 @@
 
 #include "interfaces/iqguipanel.h"
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -76,11 +77,27 @@ public:
 	std::vector<HPanel> ParentlessPanels() const;
 
 private:
+	// A parent's children in drawing order. A child leaving is only marked (its
+	// slot becomes 0), so deleting a panel of many children stays linear: slots
+	// before m_nHead are gone, a removed child at either end is dropped at once,
+	// and the marks between (m_nHoles, the lowest at m_nFirstHole) are closed up
+	// once a read by index reaches them or a child is placed between the ends.
+	// Every child knows its slot in the parent's list (m_nSlotInParent), which is
+	// renumbered whenever slots move.
+	struct PanelChildren
+	{
+		std::vector<HPanel> m_Slots;
+		size_t m_nHead = 0;
+		size_t m_nHoles = 0;
+		size_t m_nFirstHole = 0;
+	};
+
 	struct PanelRecord
 	{
 		qgui::IClientPanel *m_pClient = nullptr;
 		HPanel m_hParent = 0;
-		std::vector<HPanel> m_Children;
+		PanelChildren m_Children;
+		size_t m_nSlotInParent = 0;
 		int m_nX = 0;
 		int m_nY = 0;
 		int m_nWide = 0;
@@ -104,6 +121,13 @@ private:
 	// position or lower (bFront), or before every sibling of its z or higher.
 	void PlaceAmongSiblings(PanelRecord &parent, HPanel child, int z, bool bFront);
 	void Unlink(PanelRecord &parent, HPanel child);
+	static size_t LiveChildCount(const PanelChildren &children);
+	// Gives the children from slot nFrom on their slots again after slots moved.
+	void RenumberChildren(PanelChildren &children, size_t nFrom);
+	// Closes the marks between the ends up, keeping the order.
+	void CloseChildHoles(PanelChildren &children);
+	// Drops the slots before the head as well: the live children start at slot 0.
+	void DropRemovedHead(PanelChildren &children);
 
 	std::unordered_map<HPanel, PanelRecord> m_Panels;
 };

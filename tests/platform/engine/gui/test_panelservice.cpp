@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <vector>
 
 namespace panelservicetest
@@ -128,6 +130,241 @@ TEST_F(CUiServicesTest, MoveToFrontAndBackStayWithinTheZOrder)
 	EXPECT_EQ(ChildrenOf(Root()), (std::vector<HPanel>{a, b, top}));
 	GuiPanels().SetZPos(a, 2);
 	EXPECT_EQ(ChildrenOf(Root()), (std::vector<HPanel>{b, top, a}));
+}
+
+// The drawing order the service should keep, worked out from the plain rule:
+// in front of its equals after the last sibling not above it, behind them
+// before the first sibling not below it.
+struct ChildOrderModel
+{
+	std::vector<HPanel> m_Children;
+	std::vector<int> m_Zs;
+
+	void Remove(HPanel child)
+	{
+		for (size_t i = 0; i < m_Children.size(); ++i)
+		{
+			if (m_Children[i] == child)
+			{
+				m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+				m_Zs.erase(m_Zs.begin() + static_cast<std::ptrdiff_t>(i));
+				return;
+			}
+		}
+	}
+	void PlaceInModel(HPanel child, int z, bool bFront)
+	{
+		size_t nPlace = bFront ? m_Children.size() : 0;
+		if (bFront)
+		{
+			while (nPlace > 0 && m_Zs[nPlace - 1] > z)
+				--nPlace;
+		}
+		else
+		{
+			while (nPlace < m_Children.size() && m_Zs[nPlace] < z)
+				++nPlace;
+		}
+		m_Children.insert(m_Children.begin() + static_cast<std::ptrdiff_t>(nPlace), child);
+		m_Zs.insert(m_Zs.begin() + static_cast<std::ptrdiff_t>(nPlace), z);
+	}
+};
+
+unsigned NextPseudoRandom(unsigned &nSeed)
+{
+	nSeed = nSeed * 1103515245u + 12345u;
+	return (nSeed >> 8) & 0xffffu;
+}
+
+TEST_F(CUiServicesTest, ChildrenKeepTheirOrderThroughManyRemovalsAndMoves)
+{
+	// Removals from both ends and the middle, detaching, deleting, coming back,
+	// moves and z changes, with reads in between only now and then so that
+	// removed children pile up unread.
+	for (unsigned nSeed : {1u, 7u, 12345u})
+	{
+		CRecordingPanel *pParent = new CRecordingPanel("parent", Root());
+		const HPanel parent = pParent->GetPanelHandle();
+		ChildOrderModel model;
+		std::vector<HPanel> detached;
+		for (int i = 0; i < 300; ++i)
+		{
+			CRecordingPanel *pChild = new CRecordingPanel("child", parent);
+			model.PlaceInModel(pChild->GetPanelHandle(), 0, true);
+		}
+		const unsigned nStartSeed = nSeed;
+		for (int nStep = 0; nStep < 2000; ++nStep)
+		{
+			const unsigned nOp = NextPseudoRandom(nSeed) % 10;
+			const size_t nCount = model.m_Children.size();
+			const size_t nAt = nCount ? NextPseudoRandom(nSeed) % nCount : 0;
+			// Ends more often than their share: a deleted panel's children leave from the front.
+			const size_t nPick = nOp % 3 == 0 ? 0 : (nOp % 3 == 1 && nCount ? nCount - 1 : nAt);
+			if (nCount > 0 && nOp < 3)
+			{
+				const HPanel child = model.m_Children[nPick];
+				model.Remove(child);
+				GuiPanels().SetParent(child, 0);
+				detached.push_back(child);
+			}
+			else if (nCount > 0 && nOp == 3)
+			{
+				const HPanel child = model.m_Children[nAt];
+				model.Remove(child);
+				for (CRecordingPanel *pLive : CRecordingPanel::Live())
+				{
+					if (pLive->GetPanelHandle() == child)
+					{
+						delete pLive;
+						break;
+					}
+				}
+			}
+			else if (nOp < 7)
+			{
+				if (detached.empty())
+					detached.push_back((new CRecordingPanel("child", 0))->GetPanelHandle());
+				const HPanel child = detached.back();
+				detached.pop_back();
+				model.PlaceInModel(child, GuiPanels().GetZPos(child), true);
+				GuiPanels().SetParent(child, parent);
+			}
+			else if (nCount > 0 && nOp == 7)
+			{
+				const HPanel child = model.m_Children[nAt];
+				const bool bFront = NextPseudoRandom(nSeed) % 2 == 0;
+				const int z = GuiPanels().GetZPos(child);
+				model.Remove(child);
+				model.PlaceInModel(child, z, bFront);
+				bFront ? GuiPanels().MoveToFront(child) : GuiPanels().MoveToBack(child);
+			}
+			else if (nCount > 0 && nOp == 8)
+			{
+				const HPanel child = model.m_Children[nAt];
+				const int z = static_cast<int>(NextPseudoRandom(nSeed) % 3);
+				if (z != GuiPanels().GetZPos(child))
+				{
+					model.Remove(child);
+					model.PlaceInModel(child, z, true);
+				}
+				GuiPanels().SetZPos(child, z);
+			}
+			else if (nCount > 0)
+			{
+				ASSERT_EQ(GuiPanels().GetChild(parent, static_cast<int>(nAt)), model.m_Children[nAt])
+					<< "seed " << nStartSeed << ", step " << nStep;
+			}
+			ASSERT_EQ(GuiPanels().GetChildCount(parent), static_cast<int>(model.m_Children.size()))
+				<< "seed " << nStartSeed << ", step " << nStep;
+			if (nStep % 97 == 0)
+			{
+				ASSERT_EQ(ChildrenOf(parent), model.m_Children) << "seed " << nStartSeed << ", step " << nStep;
+			}
+		}
+		EXPECT_EQ(ChildrenOf(parent), model.m_Children) << "seed " << nStartSeed;
+		EXPECT_GT(model.m_Children.size(), 50u) << "seed " << nStartSeed;
+		for (HPanel child : model.m_Children)
+			EXPECT_EQ(GuiPanels().GetParent(child), parent);
+		delete pParent;
+	}
+}
+
+TEST_F(CUiServicesTest, ChildrenRemovedDuringAWalkLeaveTheRestInOrder)
+{
+	struct Case
+	{
+		const char *m_pszWalk;
+		bool m_bBackwards;
+		int m_nKeepEvery; // a child at an original position that divides by it stays
+	};
+	const Case cases[] = {
+		{"forwards, removing all", false, 0},
+		{"forwards, removing two of three", false, 3},
+		{"forwards, removing every other", false, 2},
+		{"backwards, removing every other", true, 2},
+		{"backwards, removing two of three", true, 3},
+	};
+	for (const Case &c : cases)
+	{
+		CRecordingPanel *pParent = new CRecordingPanel("parent", Root());
+		const HPanel parent = pParent->GetPanelHandle();
+		std::vector<HPanel> made;
+		for (int i = 0; i < 50; ++i)
+			made.push_back((new CRecordingPanel("child", parent))->GetPanelHandle());
+		std::vector<HPanel> kept;
+		for (size_t i = 0; i < made.size(); ++i)
+		{
+			if (c.m_nKeepEvery != 0 && i % static_cast<size_t>(c.m_nKeepEvery) == 0)
+				kept.push_back(made[i]);
+		}
+		const auto isKept = [&](HPanel child) { return std::find(kept.begin(), kept.end(), child) != kept.end(); };
+		// Each read sees the children as they are after the removals so far.
+		std::vector<HPanel> expected = made;
+		if (c.m_bBackwards)
+		{
+			for (int i = GuiPanels().GetChildCount(parent) - 1; i >= 0; --i)
+			{
+				const HPanel child = GuiPanels().GetChild(parent, i);
+				ASSERT_EQ(child, expected[static_cast<size_t>(i)]) << c.m_pszWalk << ", index " << i;
+				if (!isKept(child))
+				{
+					GuiPanels().SetParent(child, 0);
+					expected.erase(expected.begin() + i);
+				}
+			}
+		}
+		else
+		{
+			for (int i = 0; i < GuiPanels().GetChildCount(parent);)
+			{
+				const HPanel child = GuiPanels().GetChild(parent, i);
+				ASSERT_EQ(child, expected[static_cast<size_t>(i)]) << c.m_pszWalk << ", index " << i;
+				if (isKept(child))
+				{
+					++i;
+					continue;
+				}
+				GuiPanels().SetParent(child, 0);
+				expected.erase(expected.begin() + i);
+			}
+		}
+		EXPECT_EQ(ChildrenOf(parent), kept) << c.m_pszWalk;
+		EXPECT_EQ(GuiPanels().GetChild(parent, static_cast<int>(kept.size())), 0u) << c.m_pszWalk;
+		delete pParent;
+	}
+}
+
+TEST_F(CUiServicesTest, RemovedChildrenComeBackInTheirZPlace)
+{
+	CRecordingPanel *pParent = new CRecordingPanel("parent", Root());
+	const HPanel parent = pParent->GetPanelHandle();
+	std::vector<HPanel> made;
+	for (int i = 0; i < 6; ++i)
+		made.push_back((new CRecordingPanel("child", parent))->GetPanelHandle());
+	GuiPanels().SetZPos(made[5], 1);
+	// The first, a middle and the last-but-top leave unread, then come back.
+	GuiPanels().SetParent(made[0], 0);
+	GuiPanels().SetParent(made[2], 0);
+	GuiPanels().SetParent(made[4], 0);
+	EXPECT_EQ(GuiPanels().GetChildCount(parent), 3);
+	GuiPanels().SetParent(made[2], parent);
+	GuiPanels().SetParent(made[0], parent);
+	EXPECT_EQ(ChildrenOf(parent), (std::vector<HPanel>{made[1], made[3], made[2], made[0], made[5]}));
+	GuiPanels().SetParent(made[1], 0);
+	GuiPanels().SetParent(made[4], parent);
+	GuiPanels().MoveToBack(made[4]);
+	GuiPanels().SetParent(made[1], parent);
+	GuiPanels().MoveToBack(made[5]);
+	EXPECT_EQ(ChildrenOf(parent), (std::vector<HPanel>{made[4], made[3], made[2], made[0], made[1], made[5]}));
+	// Once all have left, they come back in the order they return.
+	for (HPanel child : made)
+		GuiPanels().SetParent(child, 0);
+	EXPECT_EQ(GuiPanels().GetChildCount(parent), 0);
+	for (HPanel child : made)
+		GuiPanels().SetParent(child, parent);
+	EXPECT_EQ(ChildrenOf(parent), (std::vector<HPanel>{made[0], made[1], made[2], made[3], made[4], made[5]}));
+	GuiPanels().SetZPos(made[5], 0);
+	EXPECT_EQ(ChildrenOf(parent), made);
 }
 
 TEST_F(CUiServicesTest, SizeChangesAreToldAndKeptAboveTheMinimum)
