@@ -20,11 +20,10 @@
 // 500 labels and buttons, or the dialog's frame draws less text than one glyph
 // a control or cannot be drawn.
 #include "benchbareframe.h"
+#include "benchguibinding.h"
 #include "benchscratchgame.h"
-#include "engine/gui/guifiles.h"
 #include "engine/gui/guiservices.h"
 #include "engine/gui/schemes.h"
-#include "engine/gui/surfacefonts.h"
 #include "engine/gui/uisystem.h"
 #include "engine/host/gamemodule.h"
 #include "engine/render/drawlistrecorder.h"
@@ -36,7 +35,6 @@
 #include "interfaces/iqguischeme.h"
 #include "interfaces/iqguisurface.h"
 #include "ostrum0/platform.h"
-#include "ostrum1/interface/interface.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/editablepanel.h"
 
@@ -529,29 +527,6 @@ private:
 	std::string m_strProblem;
 };
 
-// What the library's factory answers: the recording surface, a scheme
-// manager drawing its borders on it and the game directory's file system,
-// everything else from the host's own services.
-CStepRecordingSurface *g_pBenchSurface = nullptr;
-CSchemeManager *g_pBenchSchemes = nullptr;
-IQFileSystem *g_pBenchFileSystem = nullptr;
-
-void *PanelsBenchFactory(const char *pszName, int *pReturnCode)
-{
-	void *pInterface = nullptr;
-	if (pszName && g_pBenchSurface && std::strcmp(pszName, QGUI_SURFACE_INTERFACE_VERSION) == 0)
-		pInterface = static_cast<IQGuiSurface *>(g_pBenchSurface);
-	else if (pszName && g_pBenchSchemes && std::strcmp(pszName, QGUI_SCHEME_INTERFACE_VERSION) == 0)
-		pInterface = static_cast<IQGuiSchemeManager *>(g_pBenchSchemes);
-	else if (pszName && g_pBenchFileSystem && std::strcmp(pszName, QFILESYSTEM_INTERFACE_VERSION) == 0)
-		pInterface = g_pBenchFileSystem;
-	else
-		return GetOwnFactory()(pszName, pReturnCode);
-	if (pReturnCode)
-		*pReturnCode = 0;
-	return pInterface;
-}
-
 // The library bound to the host's services through the recording surface
 // (fonts made and borders drawn on it by a scheme manager of its own), with
 // the dialog loaded from its resource file below the surface's root.
@@ -566,29 +541,10 @@ public:
 			return;
 		}
 		EngineClient().SetScreenSize(SCREEN_WIDE, SCREEN_TALL);
-		SetGuiFileSystem(m_Files.FileSystem());
-		g_pBenchSurface = &m_Surface;
-		g_pBenchSchemes = &m_Schemes;
-		g_pBenchFileSystem = m_Files.FileSystem();
-		const InterfaceFactory factory = &PanelsBenchFactory;
-		if (!qgui::BindInterfaces("CLIENT", &factory, 1))
-		{
-			m_strProblem = "the controls library did not bind the host's UI services";
+		HScheme scheme = 0;
+		m_strProblem = m_Binding.Bind(m_Surface, m_Schemes, *m_Files.FileSystem(), SCHEME_FILE, scheme);
+		if (!m_strProblem.empty())
 			return;
-		}
-		m_bBound = true;
-		GuiUiSystem().Start();
-		if (!std::filesystem::exists(std::string(CSurfaceFonts::FACE_DIRECTORY) + "DejaVuSans.ttf"))
-		{
-			m_strProblem = "no DejaVu Sans in " + std::string(CSurfaceFonts::FACE_DIRECTORY);
-			return;
-		}
-		const HScheme scheme = qgui::scheme()->LoadSchemeFromFile(SCHEME_FILE, "ClientScheme");
-		if (!scheme)
-		{
-			m_strProblem = "the scheme " + std::string(SCHEME_FILE) + " did not load";
-			return;
-		}
 		GuiPanels().SetSize(GuiRootPanel(), SCREEN_WIDE, SCREEN_TALL);
 		m_pDialog = std::make_unique<qgui::EditablePanel>(nullptr, DIALOG_NAME, scheme);
 		m_pDialog->SetParentHandle(qgui::surface()->GetRootPanel());
@@ -597,21 +553,6 @@ public:
 		m_strProblem = ControlsProblem();
 		if (m_strProblem.empty())
 			m_strProblem = FrameProblem();
-	}
-	~CPanelsBenchDialog()
-	{
-		m_pDialog.reset();
-		if (m_bBound)
-		{
-			GuiUiSystem().Shutdown();
-			qgui::ReleaseInterfaces();
-			const InterfaceFactory own = GetOwnFactory();
-			GuiUiSystem().Init(&own, 1);
-		}
-		g_pBenchSurface = nullptr;
-		g_pBenchSchemes = nullptr;
-		g_pBenchFileSystem = nullptr;
-		SetGuiFileSystem(nullptr);
 	}
 	CPanelsBenchDialog(const CPanelsBenchDialog &) = delete;
 	CPanelsBenchDialog &operator=(const CPanelsBenchDialog &) = delete;
@@ -697,7 +638,8 @@ private:
 	CPanelsBenchGameDir m_Files;
 	CStepRecordingSurface m_Surface;
 	CSchemeManager m_Schemes;
-	bool m_bBound = false;
+	// Released after the dialog is gone.
+	benchguibinding::CBenchGuiBinding m_Binding;
 	std::unique_ptr<qgui::EditablePanel> m_pDialog;
 	std::vector<qgui::Panel *> m_Controls;
 	std::vector<SurfaceStep_t> m_Steps;

@@ -17,20 +17,17 @@
 // a sample width of 0, or when one recorded run of the appends measured no
 // character, never trimmed the text, wrapped no chat line (no more display
 // lines than line feeds), or asked for more than twice the expected queries.
+#include "benchguibinding.h"
 #include "benchscratchgame.h"
-#include "engine/gui/guifiles.h"
 #include "engine/gui/guiservices.h"
 #include "engine/gui/schemes.h"
-#include "engine/gui/surfacefonts.h"
 #include "engine/gui/uisystem.h"
 #include "engine/host/gamemodule.h"
 #include "interfaces/iqfilesystem.h"
-#include "interfaces/iqgui.h"
 #include "interfaces/iqguipanel.h"
 #include "interfaces/iqguischeme.h"
 #include "interfaces/iqguisurface.h"
 #include "ostrum0/platform.h"
-#include "ostrum1/interface/interface.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/richtext.h"
 #include "support/nullguisurface.h"
@@ -39,8 +36,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -123,26 +118,6 @@ std::vector<wchar_t> ViewText(qgui::RichText &view)
 	return text;
 }
 
-CMeasuringSurface *g_pBenchSurface = nullptr;
-CSchemeManager *g_pBenchSchemes = nullptr;
-IQFileSystem *g_pBenchFileSystem = nullptr;
-
-void *RichTextBenchFactory(const char *pszName, int *pReturnCode)
-{
-	void *pInterface = nullptr;
-	if (pszName && g_pBenchSurface && std::strcmp(pszName, QGUI_SURFACE_INTERFACE_VERSION) == 0)
-		pInterface = static_cast<IQGuiSurface *>(g_pBenchSurface);
-	else if (pszName && g_pBenchSchemes && std::strcmp(pszName, QGUI_SCHEME_INTERFACE_VERSION) == 0)
-		pInterface = static_cast<IQGuiSchemeManager *>(g_pBenchSchemes);
-	else if (pszName && g_pBenchFileSystem && std::strcmp(pszName, QFILESYSTEM_INTERFACE_VERSION) == 0)
-		pInterface = g_pBenchFileSystem;
-	else
-		return GetOwnFactory()(pszName, pReturnCode);
-	if (pReturnCode)
-		*pReturnCode = 0;
-	return pInterface;
-}
-
 // The library bound to the host's services with the sample game's scheme, and
 // the width queries of one recorded run of the appends.
 class CRichTextBench
@@ -151,20 +126,6 @@ public:
 	CRichTextBench() : m_Surface(GuiSurface()), m_Schemes(&m_Surface, &GuiPanels())
 	{
 		m_strProblem = Load();
-	}
-	~CRichTextBench()
-	{
-		if (m_bBound)
-		{
-			GuiUiSystem().Shutdown();
-			qgui::ReleaseInterfaces();
-			const InterfaceFactory own = GetOwnFactory();
-			GuiUiSystem().Init(&own, 1);
-		}
-		g_pBenchSurface = nullptr;
-		g_pBenchSchemes = nullptr;
-		g_pBenchFileSystem = nullptr;
-		SetGuiFileSystem(nullptr);
 	}
 	CRichTextBench(const CRichTextBench &) = delete;
 	CRichTextBench &operator=(const CRichTextBench &) = delete;
@@ -233,20 +194,9 @@ private:
 		pFileSystem->RemoveAllSearchPaths();
 		if (!pFileSystem->SetGameDirectory(m_GameDir.Path().c_str()) || !pFileSystem->AddSearchPath("", "GAME"))
 			return "the file system took no search path " + m_GameDir.Path();
-		SetGuiFileSystem(pFileSystem);
-		g_pBenchSurface = &m_Surface;
-		g_pBenchSchemes = &m_Schemes;
-		g_pBenchFileSystem = pFileSystem;
-		const InterfaceFactory factory = &RichTextBenchFactory;
-		if (!qgui::BindInterfaces("CLIENT", &factory, 1))
-			return "the controls library did not bind the host's UI services";
-		m_bBound = true;
-		GuiUiSystem().Start();
-		if (!std::filesystem::exists(std::string(CSurfaceFonts::FACE_DIRECTORY) + "DejaVuSans.ttf"))
-			return "no DejaVu Sans in " + std::string(CSurfaceFonts::FACE_DIRECTORY);
-		m_hScheme = qgui::scheme()->LoadSchemeFromFile(SCHEME_FILE, "ClientScheme");
-		if (!m_hScheme)
-			return "the scheme " + std::string(SCHEME_FILE) + " did not load";
+		const std::string bindProblem = m_Binding.Bind(m_Surface, m_Schemes, *pFileSystem, SCHEME_FILE, m_hScheme);
+		if (!bindProblem.empty())
+			return bindProblem;
 
 		std::unique_ptr<qgui::RichText> pView = MakeFullView();
 		const HFont font = qgui::scheme()->GetIScheme(m_hScheme)->GetFont("Default", false);
@@ -281,7 +231,7 @@ private:
 	CGameModule m_Module{"filesystem_stdio.so"};
 	CMeasuringSurface m_Surface;
 	CSchemeManager m_Schemes;
-	bool m_bBound = false;
+	benchguibinding::CBenchGuiBinding m_Binding;
 	HScheme m_hScheme = 0;
 	std::vector<std::pair<HFont, int>> m_Expected;
 	std::size_t m_nAsked = 0;

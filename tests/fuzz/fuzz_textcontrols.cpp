@@ -6,15 +6,12 @@
 // through the host's input service and frames. Nothing may crash, hang, read
 // out of bounds or leak, and every text read back into a small buffer must
 // be terminated inside it.
-#include "fuzzgame.h"
+#include "fuzzguibinding.h"
 
-#include "engine/gui/guifiles.h"
 #include "engine/gui/guiservices.h"
 #include "engine/gui/hostpanel.h"
 #include "engine/gui/inputservice.h"
-#include "engine/gui/schemes.h"
 #include "engine/gui/uisystem.h"
-#include "interfaces/iqfilesystem.h"
 #include "interfaces/iqgui.h"
 #include "interfaces/iqguiinput.h"
 #include "interfaces/iqguiinputinternal.h"
@@ -24,19 +21,14 @@
 #include "interfaces/qguikeycodes.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
-#include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/richtext.h"
 #include "qgui2/controls/textentry.h"
-#include "support/nullguisurface.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -50,14 +42,9 @@ SpewRetval_t QuietTextSpew(SpewType_t, const char *)
 
 // A 640x480 surface whose fonts are 8 pixels a character and 16 tall, and
 // whose root is the fuzz target's own.
-class CFuzzTextSurface final : public testsupport::CNullGuiSurface
+class CFuzzTextSurface final : public fuzzguibinding::CFuzzFontSurface
 {
 public:
-	void GetScreenSize(int &wide, int &tall) override
-	{
-		wide = 640;
-		tall = 480;
-	}
 	void GetWorkspaceBounds(int &x, int &y, int &wide, int &tall) override
 	{
 		x = y = 0;
@@ -67,26 +54,9 @@ public:
 	HPanel GetRootPanel() override { return m_hRoot; }
 	HPanel GetEmbeddedPanel() override { return m_hRoot; }
 	bool ShouldPaintChild(HPanel) override { return true; }
-	HFont CreateFont() override { return ++m_hLastFont; }
-	bool SetFontGlyphSet(HFont, const char *, int, int, int, int, int) override { return true; }
-	int GetFontTall(HFont font) override { return font ? 16 : 0; }
 	int GetFontAscent(HFont font, wchar_t) override { return font ? 12 : 0; }
-	int GetCharacterWidth(HFont font, int) override { return font ? 8 : 0; }
-	void GetCharABCwide(HFont font, int, int &a, int &b, int &c) override
-	{
-		a = c = 0;
-		b = font ? 8 : 0;
-	}
-	void GetTextSize(HFont font, const wchar_t *pszText, int &wide, int &tall) override
-	{
-		wide = font && pszText ? 8 * static_cast<int>(std::wcslen(pszText)) : 0;
-		tall = font ? 16 : 0;
-	}
 
 	HPanel m_hRoot = 0;
-
-private:
-	HFont m_hLastFont = 0;
 };
 
 // The panel all the controls stand below: the one panel of the input context.
@@ -129,38 +99,6 @@ const char *const FUZZ_TEXT_SCHEME = R"("Scheme"
 }
 )";
 
-struct FuzzTextServices_t
-{
-	CFuzzTextSurface m_Surface;
-	CSchemeManager m_Schemes{&m_Surface, &GuiPanels()};
-	IQFileSystem *m_pFileSystem = nullptr;
-};
-FuzzTextServices_t *g_pFuzzTextServices = nullptr;
-
-void *FuzzTextFactory(const char *pszName, int *pReturnCode)
-{
-	if (pReturnCode)
-		*pReturnCode = 0;
-	FuzzTextServices_t &services = *g_pFuzzTextServices;
-	if (!std::strcmp(pszName, QGUI_INTERFACE_VERSION))
-		return static_cast<IQGui *>(&GuiUiSystem());
-	if (!std::strcmp(pszName, QGUI_PANEL_INTERFACE_VERSION))
-		return static_cast<IQGuiPanel *>(&GuiPanels());
-	if (!std::strcmp(pszName, QGUI_SURFACE_INTERFACE_VERSION))
-		return static_cast<IQGuiSurface *>(&services.m_Surface);
-	if (!std::strcmp(pszName, QGUI_SCHEME_INTERFACE_VERSION))
-		return static_cast<IQGuiSchemeManager *>(&services.m_Schemes);
-	if (!std::strcmp(pszName, QGUI_SYSTEM_INTERFACE_VERSION))
-		return static_cast<IQGuiSystem *>(&GuiMachine());
-	if (!std::strcmp(pszName, QGUI_INPUT_INTERFACE_VERSION))
-		return static_cast<IQGuiInput *>(&GuiInput());
-	if (!std::strcmp(pszName, QGUI_LOCALIZE_INTERFACE_VERSION))
-		return static_cast<IQGuiLocalize *>(&GuiLocalize());
-	if (!std::strcmp(pszName, QFILESYSTEM_INTERFACE_VERSION))
-		return services.m_pFileSystem;
-	return nullptr;
-}
-
 // The library bound once per process, over a game directory holding a scheme,
 // with the root panel made the one panel of an active input context.
 struct FuzzTextWorld_t
@@ -172,20 +110,14 @@ struct FuzzTextWorld_t
 const FuzzTextWorld_t &TextWorld()
 {
 	static const CFuzzGame s_Game("fuzz_textcontrols");
-	static FuzzTextServices_t s_Services;
+	static CFuzzTextSurface s_Surface;
+	static fuzzguibinding::FuzzGuiServices_t s_Services(s_Surface);
 	static FuzzTextWorld_t s_World;
 	static const bool s_bBound = [] {
-		std::filesystem::create_directories(s_Game.GameDir() / "resource");
-		std::ofstream(s_Game.GameDir() / "resource/ClientScheme.res", std::ios::binary) << FUZZ_TEXT_SCHEME;
-		SetGuiFileSystem(s_Game.FileSystem());
-		s_Services.m_pFileSystem = s_Game.FileSystem();
-		g_pFuzzTextServices = &s_Services;
-		const InterfaceFactory factory = FuzzTextFactory;
-		if (!qgui::BindInterfaces("CLIENT", &factory, 1))
-			abort();
+		fuzzguibinding::BindFuzzGui(s_Game, FUZZ_TEXT_SCHEME, s_Services);
 		s_World.m_pGame = &s_Game;
 		s_World.m_pRoot = new CFuzzTextRoot();
-		s_Services.m_Surface.m_hRoot = s_World.m_pRoot->GetPanelHandle();
+		s_Surface.m_hRoot = s_World.m_pRoot->GetPanelHandle();
 		const HInputContext context = GuiInput().CreateInputContext();
 		GuiInput().AssociatePanelWithInputContext(context, s_World.m_pRoot->GetPanelHandle());
 		GuiInput().ActivateInputContext(context);

@@ -25,6 +25,22 @@ constexpr int MENU_DEFAULT_ITEM_HEIGHT = 22;
 constexpr int MENU_WIDTH_MARGIN = 8;
 // How many characters of a row's text key navigation looks at.
 constexpr int MENU_ITEM_TEXT_CHARS = 256;
+
+// Gives an item new text, command and data; the message of a missing item is destroyed.
+template <typename TChar>
+void UpdateItem(MenuItem *pItem, const TChar *pszItemText, KeyValues *pMessage, const KeyValues *pUserData)
+{
+	if (!pItem)
+	{
+		if (pMessage)
+			pMessage->Destroy();
+		return;
+	}
+	pItem->SetText(pszItemText);
+	pItem->SetCommand(pMessage);
+	if (pUserData)
+		pItem->SetUserData(pUserData);
+}
 } // namespace menuimpl
 
 Menu::Menu(Panel *pParent, const char *pszName) : Panel(nullptr, pszName)
@@ -245,32 +261,12 @@ int Menu::AddCascadingMenuItem(const char *pszItemName, const char *pszItemText,
 
 void Menu::UpdateMenuItem(int itemID, const wchar_t *pszItemText, KeyValues *pMessage, const KeyValues *pUserData)
 {
-	MenuItem *pItem = GetMenuItem(itemID);
-	if (!pItem)
-	{
-		if (pMessage)
-			pMessage->Destroy();
-		return;
-	}
-	pItem->SetText(pszItemText);
-	pItem->SetCommand(pMessage);
-	if (pUserData)
-		pItem->SetUserData(pUserData);
+	menuimpl::UpdateItem(GetMenuItem(itemID), pszItemText, pMessage, pUserData);
 }
 
 void Menu::UpdateMenuItem(int itemID, const char *pszItemText, KeyValues *pMessage, const KeyValues *pUserData)
 {
-	MenuItem *pItem = GetMenuItem(itemID);
-	if (!pItem)
-	{
-		if (pMessage)
-			pMessage->Destroy();
-		return;
-	}
-	pItem->SetText(pszItemText);
-	pItem->SetCommand(pMessage);
-	if (pUserData)
-		pItem->SetUserData(pUserData);
+	menuimpl::UpdateItem(GetMenuItem(itemID), pszItemText, pMessage, pUserData);
 }
 
 bool Menu::IsValidMenuID(int itemID)

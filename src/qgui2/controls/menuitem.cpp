@@ -46,8 +46,6 @@ MenuItem::MenuItem(Menu *pParent, const char *pszName, const char *pszText, Menu
 	, m_CascadeMenu(pCascadeMenu)
 	, m_bCheckable(bCheckable)
 {
-	menuitemimpl::RegisterMenuItemMaps();
-	SetButtonActivationType(CLICK_ON_ANY_RELEASE);
 	Init();
 }
 
@@ -56,8 +54,6 @@ MenuItem::MenuItem(Menu *pParent, const char *pszName, const wchar_t *pszText, M
 	, m_CascadeMenu(pCascadeMenu)
 	, m_bCheckable(bCheckable)
 {
-	menuitemimpl::RegisterMenuItemMaps();
-	SetButtonActivationType(CLICK_ON_ANY_RELEASE);
 	Init();
 }
 
@@ -93,6 +89,8 @@ Menu *MenuItem::GetParentMenu()
 
 void MenuItem::Init()
 {
+	menuitemimpl::RegisterMenuItemMaps();
+	SetButtonActivationType(CLICK_ON_ANY_RELEASE);
 	m_pCascadeArrow = nullptr;
 	m_pCheck = nullptr;
 	if (Menu *pCascade = GetMenu())

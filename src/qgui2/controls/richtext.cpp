@@ -13,6 +13,7 @@
 #include "qgui2/controls/clickpanel.h"
 #include "qgui2/controls/menu.h"
 #include "qgui2/controls/scrollbar.h"
+#include "qgui2/controls/textediting.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,13 +38,6 @@ constexpr std::size_t RICHTEXT_OPEN_TEXT_BYTES = 512;
 constexpr int RICHTEXT_WHEEL_LINES = 3;
 constexpr const char *RICHTEXT_COPY_ITEM = "C&opy";
 
-bool IsWhite(wchar_t ch)
-{
-	if (ch < 128)
-		return ch == L' ' || (ch >= L'\t' && ch <= L'\r');
-	return std::iswspace(static_cast<wint_t>(ch)) != 0;
-}
-
 // Control characters draw nothing and take no room.
 bool IsControl(wchar_t ch)
 {
@@ -55,24 +49,6 @@ bool IsControl(wchar_t ch)
 bool IsLineEnd(wchar_t ch)
 {
 	return ch == L'\r' || ch == L'\n';
-}
-
-// Narrow text as wide characters: through the localisation service when bound, else byte by byte.
-std::vector<wchar_t> WidenText(const char *pszText, int nMaxChars)
-{
-	const std::size_t nLength = std::strlen(pszText);
-	const std::size_t nChars = std::min<std::size_t>(nLength, static_cast<std::size_t>(nMaxChars));
-	std::vector<wchar_t> wide(nChars + 1, L'\0');
-	if (IQGuiLocalize *pLocalize = localize())
-	{
-		pLocalize->ConvertANSIToUnicode(pszText, wide.data(), wide.size() * sizeof(wchar_t));
-	}
-	else
-	{
-		for (std::size_t i = 0; i < nChars; ++i)
-			wide[i] = static_cast<unsigned char>(pszText[i]);
-	}
-	return wide;
 }
 
 // Whether a link begins at the text: a scheme prefix, two backslashes, or "www." with a "." later on.
@@ -157,19 +133,9 @@ void RichText::SetText(const wchar_t *pwszText)
 
 void RichText::SetText(const char *pszText)
 {
-	if (!pszText)
-		pszText = "";
-	if (pszText[0] == '#' && localize())
-	{
-		if (const wchar_t *pwszLocalized = localize()->Find(pszText))
-		{
-			SetText(pwszLocalized);
-			return;
-		}
-	}
 	// The whole text is converted, as the text image does, so that a long "textfile" shows in full rather than
 	// its first 1024 characters only.
-	const std::vector<wchar_t> wide = richtextimpl::WidenText(pszText, INT_MAX - 1);
+	const std::vector<wchar_t> wide = textediting::WidenNarrowText(pszText, INT_MAX - 1);
 	SetText(wide.data());
 }
 
@@ -197,15 +163,7 @@ void RichText::InsertString(const char *pszText)
 {
 	if (!pszText)
 		return;
-	if (pszText[0] == '#' && localize())
-	{
-		if (const wchar_t *pwszLocalized = localize()->Find(pszText))
-		{
-			InsertString(pwszLocalized);
-			return;
-		}
-	}
-	const std::vector<wchar_t> wide = richtextimpl::WidenText(pszText, INT_MAX - 1);
+	const std::vector<wchar_t> wide = textediting::WidenNarrowText(pszText, INT_MAX - 1);
 	InsertString(wide.data());
 }
 
@@ -508,7 +466,7 @@ void RichText::RecalculateLineBreaks()
 		x += state.m_nPixelsIndent - nOldIndent;
 
 		const bool bLineEnd = richtextimpl::IsLineEnd(ch);
-		if (richtextimpl::IsWhite(ch))
+		if (textediting::IsTextWhiteSpace(ch))
 		{
 			bInWord = false;
 		}
@@ -777,17 +735,8 @@ bool RichText::GetSelectedRange(int &cx0, int &cx1)
 void RichText::CopySelected()
 {
 	int nStart = 0, nEnd = 0;
-	if (!GetSelectedRange(nStart, nEnd) || !system())
-		return;
-	std::wstring copied;
-	copied.reserve(static_cast<std::size_t>(nEnd - nStart) + 16);
-	for (int i = nStart; i < nEnd; ++i)
-	{
-		if (m_TextStream[i] == L'\n')
-			copied += L'\r';
-		copied += m_TextStream[i];
-	}
-	system()->SetClipboardText(copied.c_str(), static_cast<int>(copied.size()));
+	if (GetSelectedRange(nStart, nEnd))
+		textediting::CopyRangeToClipboard(m_TextStream, nStart, nEnd);
 }
 
 void RichText::CutSelected()
@@ -848,22 +797,12 @@ int RichText::PixelToCursorSpace(int cx, int cy)
 
 void RichText::CursorWordLeft()
 {
-	while (m_nCursorPos > 0 && richtextimpl::IsWhite(m_TextStream[m_nCursorPos - 1]))
-		--m_nCursorPos;
-	while (m_nCursorPos > 0 && !richtextimpl::IsWhite(m_TextStream[m_nCursorPos - 1]))
-		--m_nCursorPos;
+	m_nCursorPos = textediting::WordStartBefore(m_TextStream, m_nCursorPos);
 }
 
 void RichText::CursorWordRight()
 {
-	const int nCount = m_TextStream.Count();
-	++m_nCursorPos;
-	while (m_nCursorPos < nCount && !richtextimpl::IsWhite(m_TextStream[m_nCursorPos]))
-		++m_nCursorPos;
-	++m_nCursorPos;
-	while (m_nCursorPos < nCount && richtextimpl::IsWhite(m_TextStream[m_nCursorPos]))
-		++m_nCursorPos;
-	m_nCursorPos = std::min(m_nCursorPos, nCount);
+	m_nCursorPos = textediting::WordEndAfter(m_TextStream, m_nCursorPos);
 }
 
 void RichText::OnMousePressed(MouseCode_t code)
@@ -895,8 +834,7 @@ void RichText::OnMouseDoublePressed(MouseCode_t code)
 	CursorWordLeft();
 	const int nWordStart = m_nCursorPos;
 	CursorWordRight();
-	if (m_nCursorPos > nWordStart && richtextimpl::IsWhite(m_TextStream[m_nCursorPos - 1]))
-		--m_nCursorPos;
+	m_nCursorPos = textediting::TrimWordSelectionEnd(m_TextStream, nWordStart, m_nCursorPos);
 	m_nSelectionAnchor = nWordStart;
 	m_nSelectionEnd = m_nCursorPos;
 	m_bMouseSelection = true;
@@ -1009,17 +947,7 @@ void RichText::OpenEditMenu()
 	m_pEditMenu->InvalidateLayout(true);
 
 	int x = 0, y = 0;
-	if (input())
-		input()->GetCursorPos(x, y);
-	int nScreenWide = 0, nScreenTall = 0;
-	if (surface())
-		surface()->GetScreenSize(nScreenWide, nScreenTall);
-	int nMenuWide = 0, nMenuTall = 0;
-	m_pEditMenu->GetSize(nMenuWide, nMenuTall);
-	if (x + nMenuWide > nScreenWide)
-		x -= nMenuWide;
-	if (y + nMenuTall > nScreenTall)
-		y -= nMenuTall;
+	textediting::GetEditMenuScreenPos(m_pEditMenu, x, y);
 	if (!m_pEditMenu->IsPopup())
 		ScreenToLocal(x, y);
 	m_pEditMenu->SetPos(x, y);
@@ -1112,14 +1040,7 @@ bool RichText::RequestInfo(KeyValues *pOutputData)
 
 void RichText::GetText(int offset, wchar_t *pwszBuffer, int nBufferSizeBytes)
 {
-	const int nChars = nBufferSizeBytes / static_cast<int>(sizeof(wchar_t));
-	if (!pwszBuffer || nChars <= 0)
-		return;
-	const int nCount = m_TextStream.Count();
-	int nCopied = 0;
-	for (int i = std::max(offset, 0); nCopied < nChars - 1 && i < nCount; ++i)
-		pwszBuffer[nCopied++] = m_TextStream[i];
-	pwszBuffer[nCopied] = L'\0';
+	textediting::CopyTextOut(m_TextStream, offset, pwszBuffer, nBufferSizeBytes);
 }
 
 void RichText::SetFgColor(Color color)

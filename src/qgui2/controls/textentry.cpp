@@ -13,6 +13,7 @@
 #include "qgui2/controls/inertservices.h"
 #include "qgui2/controls/menu.h"
 #include "qgui2/controls/scrollbar.h"
+#include "qgui2/controls/textediting.h"
 #include "qstdlib/strtools.h"
 
 #include <algorithm>
@@ -43,38 +44,11 @@ constexpr int DRAG_SCROLL_LINES = 3;
 constexpr int WHEEL_SCROLL_LINES = 3;
 constexpr const char *WARNING_SOUND = "Resource\\warning.wav";
 
-bool IsWhiteSpace(wchar_t ch)
-{
-	return std::iswspace(static_cast<wint_t>(ch)) != 0;
-}
-
 bool IsControlCharacter(wchar_t ch)
 {
 	return std::iswcntrl(static_cast<wint_t>(ch)) != 0;
 }
 
-// The narrow text as wide characters: a known "#" token gives its string,
-// anything else is converted (NARROW_TEXT_MAX characters at most).
-std::vector<wchar_t> WidenNarrowText(const char *pszText)
-{
-	if (!pszText)
-		pszText = "";
-	if (pszText[0] == '#' && localize())
-	{
-		if (const wchar_t *pwszLocalized = localize()->Find(pszText))
-			return std::vector<wchar_t>(pwszLocalized, pwszLocalized + std::wcslen(pwszLocalized) + 1);
-	}
-	std::vector<wchar_t> wide(NARROW_TEXT_MAX + 1, L'\0');
-	if (localize())
-		localize()->ConvertANSIToUnicode(pszText, wide.data(), wide.size() * sizeof(wchar_t));
-	else
-	{
-		for (std::size_t i = 0; i < NARROW_TEXT_MAX && pszText[i]; ++i)
-			wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(pszText[i]));
-	}
-	wide.back() = L'\0';
-	return wide;
-}
 } // namespace textentryimpl
 
 TextEntry::TextEntry(Panel *pParent, const char *pszName) : Panel(pParent, pszName)
@@ -239,7 +213,7 @@ void TextEntry::RecalculateLineBreaks()
 	{
 		const wchar_t ch = m_TextStream[i];
 		const int charWide = MeasureCharacter(ch);
-		if (textentryimpl::IsWhiteSpace(ch))
+		if (textediting::IsTextWhiteSpace(ch))
 			wordStart = -1;
 		else if (wordStart < 0)
 		{
@@ -328,7 +302,7 @@ void TextEntry::LayoutScrollBar()
 
 void TextEntry::SetText(const char *pszText)
 {
-	const std::vector<wchar_t> wide = textentryimpl::WidenNarrowText(pszText);
+	const std::vector<wchar_t> wide = textediting::WidenNarrowText(pszText, textentryimpl::NARROW_TEXT_MAX);
 	SetText(wide.data());
 }
 
@@ -367,13 +341,7 @@ void TextEntry::SetCharAt(wchar_t ch, int index)
 
 void TextEntry::GetText(wchar_t *pwszBuffer, int nBufferSizeBytes)
 {
-	if (!pwszBuffer || nBufferSizeBytes < static_cast<int>(sizeof(wchar_t)))
-		return;
-	const int nMaxChars = nBufferSizeBytes / static_cast<int>(sizeof(wchar_t)) - 1;
-	const int nCopied = std::min(m_TextStream.Count(), nMaxChars);
-	for (int i = 0; i < nCopied; ++i)
-		pwszBuffer[i] = m_TextStream[i];
-	pwszBuffer[nCopied] = L'\0';
+	textediting::CopyTextOut(m_TextStream, 0, pwszBuffer, nBufferSizeBytes);
 }
 
 void TextEntry::GetText(char *pszBuffer, int nBufferSize)
@@ -551,7 +519,7 @@ void TextEntry::InsertString(const wchar_t *pwszText)
 
 void TextEntry::InsertString(const char *pszText)
 {
-	const std::vector<wchar_t> wide = textentryimpl::WidenNarrowText(pszText);
+	const std::vector<wchar_t> wide = textediting::WidenNarrowText(pszText, textentryimpl::NARROW_TEXT_MAX);
 	InsertString(wide.data());
 }
 
@@ -779,14 +747,7 @@ void TextEntry::CursorDown()
 void TextEntry::CursorWordRight()
 {
 	SelectCheck();
-	const int nLength = m_TextStream.Count();
-	int pos = m_nCursorPos + 1;
-	while (pos < nLength && !textentryimpl::IsWhiteSpace(m_TextStream[pos]))
-		++pos;
-	++pos;
-	while (pos < nLength && textentryimpl::IsWhiteSpace(m_TextStream[pos]))
-		++pos;
-	m_nCursorPos = std::min(pos, nLength);
+	m_nCursorPos = textediting::WordEndAfter(m_TextStream, m_nCursorPos);
 	ScrollRight();
 	LayoutScrollBar();
 	ResetCursorBlink();
@@ -798,12 +759,7 @@ void TextEntry::CursorWordLeft()
 	SelectCheck();
 	if (m_nCursorPos > 0)
 	{
-		int pos = std::min(m_nCursorPos, m_TextStream.Count()) - 1;
-		while (pos >= 0 && textentryimpl::IsWhiteSpace(m_TextStream[pos]))
-			--pos;
-		while (pos >= 0 && !textentryimpl::IsWhiteSpace(m_TextStream[pos]))
-			--pos;
-		m_nCursorPos = pos + 1;
+		m_nCursorPos = textediting::WordStartBefore(m_TextStream, m_nCursorPos);
 		ScrollLeft();
 		LayoutScrollBar();
 	}
@@ -1147,18 +1103,8 @@ void TextEntry::CopySelected()
 	if (m_bHideText)
 		return;
 	int x0 = 0, x1 = 0;
-	if (GetSelectedRange(x0, x1) && system())
-	{
-		std::vector<wchar_t> copied;
-		for (int i = x0; i < x1; ++i)
-		{
-			if (m_TextStream[i] == L'\n')
-				copied.push_back(L'\r');
-			copied.push_back(m_TextStream[i]);
-		}
-		copied.push_back(L'\0');
-		system()->SetClipboardText(copied.data(), static_cast<int>(copied.size()) - 1);
-	}
+	if (GetSelectedRange(x0, x1))
+		textediting::CopyRangeToClipboard(m_TextStream, x0, x1);
 	RequestFocus();
 	AnnounceChange();
 }
@@ -1254,16 +1200,8 @@ void TextEntry::OpenEditMenu()
 	m_pEditMenu->RequestFocus();
 	m_pEditMenu->InvalidateLayout(true);
 
-	int cursorX = 0, cursorY = 0;
-	if (input())
-		input()->GetCursorPos(cursorX, cursorY);
-	int screenWide = 0, screenTall = 0;
-	if (surface())
-		surface()->GetScreenSize(screenWide, screenTall);
-	int menuWide = 0, menuTall = 0;
-	m_pEditMenu->GetSize(menuWide, menuTall);
-	const int x = cursorX + menuWide <= screenWide ? cursorX : cursorX - menuWide;
-	const int y = cursorY + menuTall <= screenTall ? cursorY : cursorY - menuTall;
+	int x = 0, y = 0;
+	textediting::GetEditMenuScreenPos(m_pEditMenu, x, y);
 	m_pEditMenu->SetPos(x, y);
 }
 
@@ -1749,9 +1687,7 @@ void TextEntry::OnMouseDoublePressed(MouseCode_t code)
 	CursorWordLeft();
 	const int wordStart = m_nCursorPos;
 	CursorWordRight();
-	if (m_nCursorPos > wordStart && m_nCursorPos - 1 < m_TextStream.Count() &&
-		textentryimpl::IsWhiteSpace(m_TextStream[m_nCursorPos - 1]))
-		--m_nCursorPos;
+	m_nCursorPos = textediting::TrimWordSelectionEnd(m_TextStream, wordStart, m_nCursorPos);
 	m_nSelectionAnchor = wordStart;
 	m_nSelectionEnd = m_nCursorPos;
 	m_bMouseSelecting = true;

@@ -3,7 +3,7 @@
 // read-only field, presses on editable and read-only fields, the disabled look
 // of its arrow, where the list opens, long wide row texts and the "items"
 // resource key.
-#include "controlsfixture.h"
+#include "menufixtures.h"
 
 #include "engine/gui/inputservice.h"
 #include "interfaces/iqgui.h"
@@ -44,18 +44,12 @@ public:
 	int m_nMenuCloses = 0;
 };
 
-class CComboBoxTest : public qguitest::CControlsTest
+class CComboBoxTest : public qguitest::CSettledInputTest
 {
 protected:
 	void SetUp() override
 	{
-		qguitest::CControlsTest::SetUp();
-		// The root hands the key focus to whichever panel asks, as the engine's root panels do.
-		m_pRoot->m_fnOnMessage = [](KeyValues &message) {
-			if (Q_stricmp(message.GetName(), "OnRequestFocus") == 0)
-				SetKeyFocus(static_cast<HPanel>(message.GetInt("subFocus")));
-		};
-		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
+		qguitest::CSettledInputTest::SetUp();
 		m_pTarget->m_fnOnMessage = [this](KeyValues &message) {
 			if (Q_stricmp(message.GetName(), "TextChanged") == 0)
 				m_TextChanges.emplace_back(message.GetWideString("text", L"(none)"));
@@ -87,33 +81,10 @@ protected:
 		combo.GetItemText(itemID, wszText, sizeof(wszText));
 		return wszText;
 	}
-	// Frames enough for a posted message and the messages its handling posts to arrive.
-	void Settle()
-	{
-		for (int i = 0; i < 3; ++i)
-			RunFrame();
-	}
 	// Chooses the row as a click on it does: the row's own message reaches the combo box.
 	void Choose(qgui::ComboBox &combo, int itemID)
 	{
 		combo.ActivateItem(itemID);
-		Settle();
-	}
-	void MoveTo(int x, int y)
-	{
-		GuiInput().InternalCursorMoved(x, y);
-		Settle();
-	}
-	void Click()
-	{
-		GuiInput().InternalMousePressed(MOUSE_LEFT);
-		Settle();
-		GuiInput().InternalMouseReleased(MOUSE_LEFT);
-		Settle();
-	}
-	void TypeCode(KeyCode_t code)
-	{
-		GuiInput().InternalKeyCodeTyped(code);
 		Settle();
 	}
 	void TypeChar(wchar_t ch)
@@ -122,7 +93,6 @@ protected:
 		Settle();
 	}
 
-	guitest::CRecordingPanel *m_pTarget = nullptr;
 	std::vector<std::wstring> m_TextChanges;
 };
 

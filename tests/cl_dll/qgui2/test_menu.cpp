@@ -2,7 +2,7 @@
 // scroll bar's threshold, key navigation (wrapping, skipping empty rows,
 // type-ahead, swallowed keys), user data of disabled rows, where a cascade
 // menu opens, "MenuClose" and a selection travelling up a cascade chain.
-#include "controlsfixture.h"
+#include "menufixtures.h"
 
 #include "engine/gui/inputservice.h"
 #include "interfaces/iqguiinput.h"
@@ -33,26 +33,9 @@ public:
 	int m_nLayouts = 0;
 };
 
-class CMenuTest : public qguitest::CControlsTest
+class CMenuTest : public qguitest::CMenuHolderTest
 {
 protected:
-	void SetUp() override
-	{
-		qguitest::CControlsTest::SetUp();
-		// The root hands the key focus to whichever panel asks, as the engine's root panels do.
-		m_pRoot->m_fnOnMessage = [](KeyValues &message) {
-			if (std::string(message.GetName()) == "OnRequestFocus")
-				SetKeyFocus(static_cast<HPanel>(message.GetInt("subFocus")));
-		};
-		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
-		m_pHolder = new guitest::CRecordingPanel("holder", Root(), 0, 0, 640, 480);
-	}
-	void TearDown() override
-	{
-		m_pMenu.reset();
-		qguitest::CControlsTest::TearDown();
-	}
-
 	// A hidden menu in the holder at (100, 100), telling the target.
 	qgui::Menu &MakeMenu() { return Place(std::make_unique<qgui::Menu>(nullptr, "menu")); }
 	// The same, counting its layouts.
@@ -109,10 +92,6 @@ protected:
 	}
 	size_t MenuCloses() const { return m_pTarget->MessagesNamed("MenuClose").size(); }
 	size_t Highlights() const { return m_pTarget->MessagesNamed("MenuItemHighlight").size(); }
-
-	guitest::CRecordingPanel *m_pTarget = nullptr;
-	guitest::CRecordingPanel *m_pHolder = nullptr;
-	std::unique_ptr<qgui::Menu> m_pMenu;
 };
 
 TEST_F(CMenuTest, TheMenuAnswersItsOwnClassNameAndStartsHidden)

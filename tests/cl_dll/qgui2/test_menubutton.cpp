@@ -1,7 +1,7 @@
 // The menu button driven through the host's input: opening and closing its
 // menu with clicks and Enter, the "MenuClose" it passes on when the menu
 // closes by itself, where the menu opens and how the work area bounds it.
-#include "controlsfixture.h"
+#include "menufixtures.h"
 
 #include "engine/gui/inputservice.h"
 #include "interfaces/qguikeycodes.h"
@@ -9,7 +9,6 @@
 #include "qgui2/controls/menu.h"
 #include "qgui2/controls/menubutton.h"
 #include "qgui2/controls/menuitem.h"
-#include "qstdlib/strtools.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,18 +18,12 @@
 
 namespace menubuttontest
 {
-class CMenuButtonTest : public qguitest::CControlsTest
+class CMenuButtonTest : public qguitest::CSettledInputTest
 {
 protected:
 	void SetUp() override
 	{
-		qguitest::CControlsTest::SetUp();
-		// The root hands the key focus to whichever panel asks, as the engine's root panels do.
-		m_pRoot->m_fnOnMessage = [](KeyValues &message) {
-			if (Q_stricmp(message.GetName(), "OnRequestFocus") == 0)
-				SetKeyFocus(static_cast<HPanel>(message.GetInt("subFocus")));
-		};
-		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
+		qguitest::CSettledInputTest::SetUp();
 		m_pHolder = new guitest::CRecordingPanel("holder", Root(), 20, 30, 600, 440);
 	}
 
@@ -55,33 +48,9 @@ protected:
 		RunFrame();
 		return pButton;
 	}
-	// Frames enough for a posted message and the messages its handling posts to arrive.
-	void Settle()
-	{
-		for (int i = 0; i < 3; ++i)
-			RunFrame();
-	}
-	void MoveTo(int x, int y)
-	{
-		GuiInput().InternalCursorMoved(x, y);
-		Settle();
-	}
-	void Click()
-	{
-		GuiInput().InternalMousePressed(MOUSE_LEFT);
-		Settle();
-		GuiInput().InternalMouseReleased(MOUSE_LEFT);
-		Settle();
-	}
-	void TypeCode(KeyCode_t code)
-	{
-		GuiInput().InternalKeyCodeTyped(code);
-		Settle();
-	}
 	bool MenuShown(qgui::MenuButton &button) { return button.GetMenu() && button.GetMenu()->IsVisible(); }
 	size_t MenuCloses() const { return m_pTarget->MessagesNamed("MenuClose").size(); }
 
-	guitest::CRecordingPanel *m_pTarget = nullptr;
 	guitest::CRecordingPanel *m_pHolder = nullptr;
 };
 

@@ -2,7 +2,7 @@
 // toggled by clicks, the three kinds and what their clicks send, arming and
 // disarming, the check mark's painting and size, and the user data a
 // cascading row answers for.
-#include "controlsfixture.h"
+#include "menufixtures.h"
 
 #include "engine/gui/inputservice.h"
 #include "interfaces/iqguiinput.h"
@@ -25,26 +25,9 @@ enum RowKind_t
 	ROW_CASCADING,
 };
 
-class CMenuItemTest : public qguitest::CControlsTest
+class CMenuItemTest : public qguitest::CMenuHolderTest
 {
 protected:
-	void SetUp() override
-	{
-		qguitest::CControlsTest::SetUp();
-		// The root hands the key focus to whichever panel asks, as the engine's root panels do.
-		m_pRoot->m_fnOnMessage = [](KeyValues &message) {
-			if (std::string(message.GetName()) == "OnRequestFocus")
-				SetKeyFocus(static_cast<HPanel>(message.GetInt("subFocus")));
-		};
-		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
-		m_pHolder = new guitest::CRecordingPanel("holder", Root(), 0, 0, 640, 480);
-	}
-	void TearDown() override
-	{
-		m_pMenu.reset();
-		qguitest::CControlsTest::TearDown();
-	}
-
 	// A menu in the holder at (100, 100) with one row of that kind, "go" sent to the target; answers the row.
 	qgui::MenuItem &MakeRow(RowKind_t kind)
 	{
@@ -106,9 +89,6 @@ protected:
 		return marks;
 	}
 
-	guitest::CRecordingPanel *m_pTarget = nullptr;
-	guitest::CRecordingPanel *m_pHolder = nullptr;
-	std::unique_ptr<qgui::Menu> m_pMenu;
 	qgui::Menu *m_pSub = nullptr;
 };
 

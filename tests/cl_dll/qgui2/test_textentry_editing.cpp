@@ -5,7 +5,6 @@
 #include "textentryfixture.h"
 
 #include "ostrum1/keyvalues/keyvalues.h"
-#include "qgui2/controls/editablepanel.h"
 
 #include <cstring>
 #include <cwchar>
@@ -38,30 +37,17 @@ TEST_F(CTextEntryEditingTest, ALongerTextIsNotShortenedByALowerLimit)
 
 TEST_F(CTextEntryEditingTest, AutoAdvanceMovesTheFocusWhenTheLimitIsReached)
 {
-	auto pForm = std::make_unique<qgui::EditablePanel>(nullptr, "form");
-	pForm->SetParentHandle(Root());
-	pForm->SetBounds(0, 0, 400, 200);
-	auto pFirst = std::make_unique<qgui::TextEntry>(pForm.get(), "first");
-	auto pSecond = std::make_unique<qgui::TextEntry>(pForm.get(), "second");
-	pFirst->SetBounds(10, 10, 100, 24);
-	pSecond->SetBounds(10, 40, 100, 24);
-	pFirst->SetTabPosition(1);
-	pSecond->SetTabPosition(2);
+	const TwoEntryForm_t form(Root());
+	qgui::TextEntry *pFirst = form.m_pFirst.get(), *pSecond = form.m_pSecond.get();
 	pFirst->SetMaxChars(3);
 	pFirst->SetAutoAdvance(true);
-	RunFrame();
-	SetKeyFocus(pFirst->GetPanelHandle());
-	RunFrame();
+	LayOutAndFocus(*pFirst);
 
 	TypeText(L"ab");
 	EXPECT_EQ(GuiInput().GetFocus(), pFirst->GetPanelHandle());
 	TypeText(L"c");
 	EXPECT_EQ(GuiInput().GetFocus(), pSecond->GetPanelHandle()) << "the third character moves the focus on";
 	EXPECT_EQ(WarningSounds(), 0u);
-	SetKeyFocus(0);
-	pSecond.reset();
-	pFirst.reset();
-	pForm.reset();
 }
 
 TEST_F(CTextEntryEditingTest, NumericOnlyTakesDigitsAndPointsAndSoundsForOthers)

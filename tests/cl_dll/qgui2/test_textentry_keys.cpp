@@ -5,7 +5,6 @@
 // on into the next entry and the focus that comes in with Tab.
 #include "textentryfixture.h"
 
-#include "qgui2/controls/editablepanel.h"
 
 namespace textentrytest
 {
@@ -343,21 +342,12 @@ namespace textentrytest
 {
 TEST_F(CTextEntryKeysTest, AnAutoAdvancingPasteGoesOnIntoTheNextEntry)
 {
-	auto pForm = std::make_unique<qgui::EditablePanel>(nullptr, "form");
-	pForm->SetParentHandle(Root());
-	pForm->SetBounds(0, 0, 400, 200);
-	auto pFirst = std::make_unique<qgui::TextEntry>(pForm.get(), "first");
-	auto pSecond = std::make_unique<qgui::TextEntry>(pForm.get(), "second");
-	pFirst->SetBounds(10, 10, 100, 24);
-	pSecond->SetBounds(10, 40, 100, 24);
-	pFirst->SetTabPosition(1);
-	pSecond->SetTabPosition(2);
+	const TwoEntryForm_t form(Root());
+	qgui::TextEntry *pFirst = form.m_pFirst.get(), *pSecond = form.m_pSecond.get();
 	pFirst->SetMaxChars(3);
 	pSecond->SetMaxChars(3);
 	pFirst->SetAutoAdvance(true);
-	RunFrame();
-	SetKeyFocus(pFirst->GetPanelHandle());
-	RunFrame();
+	LayOutAndFocus(*pFirst);
 
 	SetClipboard(L"abcdef");
 	PressKeyWith(KEY_LEFT_CONTROL, KEY_V);
@@ -368,31 +358,18 @@ TEST_F(CTextEntryKeysTest, AnAutoAdvancingPasteGoesOnIntoTheNextEntry)
 	EXPECT_STREQ(wszSecond, L"def");
 	EXPECT_EQ(GuiInput().GetFocus(), pSecond->GetPanelHandle());
 	EXPECT_EQ(ClipboardText(), L"abcdef") << "the clipboard gets its text back";
-	SetKeyFocus(0);
-	pSecond.reset();
-	pFirst.reset();
-	pForm.reset();
 }
 
 TEST_F(CTextEntryKeysTest, AnAutoAdvancingPasteStopsWhenItComesBackToAFullEntry)
 {
-	auto pForm = std::make_unique<qgui::EditablePanel>(nullptr, "form");
-	pForm->SetParentHandle(Root());
-	pForm->SetBounds(0, 0, 400, 200);
-	auto pFirst = std::make_unique<qgui::TextEntry>(pForm.get(), "first");
-	auto pSecond = std::make_unique<qgui::TextEntry>(pForm.get(), "second");
-	pFirst->SetBounds(10, 10, 100, 24);
-	pSecond->SetBounds(10, 40, 100, 24);
-	pFirst->SetTabPosition(1);
-	pSecond->SetTabPosition(2);
-	for (qgui::TextEntry *pEntry : {pFirst.get(), pSecond.get()})
+	const TwoEntryForm_t form(Root());
+	qgui::TextEntry *pFirst = form.m_pFirst.get(), *pSecond = form.m_pSecond.get();
+	for (qgui::TextEntry *pEntry : {pFirst, pSecond})
 	{
 		pEntry->SetMaxChars(3);
 		pEntry->SetAutoAdvance(true);
 	}
-	RunFrame();
-	SetKeyFocus(pFirst->GetPanelHandle());
-	RunFrame();
+	LayOutAndFocus(*pFirst);
 
 	const std::wstring clipboard(5000, L'z');
 	SetClipboard(clipboard);
@@ -404,10 +381,6 @@ TEST_F(CTextEntryKeysTest, AnAutoAdvancingPasteStopsWhenItComesBackToAFullEntry)
 	EXPECT_STREQ(wszSecond, L"zzz");
 	EXPECT_EQ(WarningSounds(), 0u) << "no full entry is pasted into again";
 	EXPECT_EQ(GuiMachine().GetClipboardTextCount(), 5001) << "the clipboard gets its text back";
-	SetKeyFocus(0);
-	pSecond.reset();
-	pFirst.reset();
-	pForm.reset();
 }
 
 TEST_F(CTextEntryKeysTest, ComingInWithTabPutsTheCursorAtTheEndAndDropsTheSelection)

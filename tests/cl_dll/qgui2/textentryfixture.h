@@ -12,6 +12,7 @@
 #include "interfaces/iqguisystem.h"
 #include "interfaces/qguikeycodes.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+#include "qgui2/controls/editablepanel.h"
 #include "qgui2/controls/textentry.h"
 #include "qstdlib/strtools.h"
 
@@ -21,6 +22,28 @@
 
 namespace textentrytest
 {
+// Two entries in a 400 x 200 form below the parent, "first" above "second" and
+// in that tab order; the key focus is dropped before they go.
+struct TwoEntryForm_t
+{
+	explicit TwoEntryForm_t(HPanel hParent)
+	{
+		m_pForm->SetParentHandle(hParent);
+		m_pForm->SetBounds(0, 0, 400, 200);
+		m_pFirst->SetBounds(10, 10, 100, 24);
+		m_pSecond->SetBounds(10, 40, 100, 24);
+		m_pFirst->SetTabPosition(1);
+		m_pSecond->SetTabPosition(2);
+	}
+	~TwoEntryForm_t() { SetKeyFocus(0); }
+	TwoEntryForm_t(const TwoEntryForm_t &) = delete;
+	TwoEntryForm_t &operator=(const TwoEntryForm_t &) = delete;
+
+	std::unique_ptr<qgui::EditablePanel> m_pForm = std::make_unique<qgui::EditablePanel>(nullptr, "form");
+	std::unique_ptr<qgui::TextEntry> m_pFirst = std::make_unique<qgui::TextEntry>(m_pForm.get(), "first");
+	std::unique_ptr<qgui::TextEntry> m_pSecond = std::make_unique<qgui::TextEntry>(m_pForm.get(), "second");
+};
+
 class CTextEntryTest : public qguitest::CControlsTest
 {
 protected:
@@ -73,6 +96,13 @@ protected:
 	void Focus()
 	{
 		SetKeyFocus(m_pEntry->GetPanelHandle());
+		RunFrame();
+	}
+	// A frame to lay the panel out, then the key focus to it.
+	void LayOutAndFocus(qgui::Panel &panel)
+	{
+		RunFrame();
+		SetKeyFocus(panel.GetPanelHandle());
 		RunFrame();
 	}
 	// Each character as the keyboard types it.

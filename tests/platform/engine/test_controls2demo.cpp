@@ -10,6 +10,7 @@
 #include "engine/render/rendercontext.h"
 #include "hostprocessfixture.h"
 #include "support/renderprobe.h"
+#include "testdialogrun.h"
 
 #include <algorithm>
 #include <array>
@@ -17,14 +18,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace controls2demotest
 {
+using testdialogrun::IsLightPixel;
 using testsupport::ProbePicture_t;
 
 // The dialog is centred on the 1024 x 768 screen: c-240 c-180, 480 x 360.
@@ -44,29 +44,6 @@ constexpr int LINK_RED = 255, LINK_GREEN = 155, LINK_BLUE = 0;
 // last 40 frames; the run's one tick after the script adds one more, so the
 // pointer rests 0.615 s in all, past the tooltip's delay of 0.5 s.
 constexpr int REST_X = 600, REST_Y = 476;
-
-struct Controls2DemoRun_t
-{
-	testsupport::StreamsResult m_Result;
-	std::string m_strAll;
-	ProbePicture_t m_Picture;
-	std::string m_strPictureError;
-};
-
-// The dialog's lines, without "ui_testdialog: ", in order.
-std::vector<std::string> DialogLines(const std::string &output)
-{
-	const std::string prefix = "ui_testdialog: ";
-	std::vector<std::string> lines;
-	std::istringstream stream(output);
-	std::string line;
-	while (std::getline(stream, line))
-	{
-		if (line.compare(0, prefix.size(), prefix) == 0)
-			lines.push_back(line.substr(prefix.size()));
-	}
-	return lines;
-}
 
 // The texts the dialog printed for one child, in order.
 std::vector<std::string> TextsOf(const std::vector<std::string> &lines, const std::string &child)
@@ -111,11 +88,6 @@ bool IsWhite(const std::array<int, 4> &rgba)
 	return rgba[0] >= 247 && rgba[1] >= 247 && rgba[2] >= 247;
 }
 
-bool IsLight(const std::array<int, 4> &rgba)
-{
-	return rgba[0] >= 160 && rgba[1] >= 160 && rgba[2] >= 160;
-}
-
 bool IsLinkColour(const std::array<int, 4> &rgba)
 {
 	return std::abs(rgba[0] - LINK_RED) <= 8 && std::abs(rgba[1] - LINK_GREEN) <= 8 &&
@@ -144,46 +116,23 @@ int WhitePixelsInMark(const ProbePicture_t &picture, int nButtonY)
 	return nWhite;
 }
 
-class Controls2DemoTest : public HostProcessTest
+class Controls2DemoTest : public testdialogrun::CTestDialogSuite<testdialogrun::TestDialogRun_t>
 {
 protected:
 	static void SetUpTestSuite()
 	{
-		s_pProbe = std::make_unique<testsupport::CRenderProbe>(VANTIRA_GAME_DIR);
-		s_pRun = std::make_unique<Controls2DemoRun_t>();
-		Controls2DemoRun_t &run = *s_pRun;
-		run.m_Result = s_pProbe->Run({"+map", "ui_demo", "+sv_cheats", "1", "+ui_testdialog",
-									  "resource/ui/controls2_demo.res", "+ui_testdialog_append", "NotesText",
-									  "resource/ui/controls2_demo_links.txt", "+input_play", "controls2_demo",
-									  "-ticks", "1", "+ui_tree", "+ui_clipboard", "+screenshot", "controls2_demo"});
-		run.m_strAll = run.m_Result.m_Output + run.m_Result.m_Errors;
-		if (CRenderContext::Get().Available())
-			s_pProbe->Picture("controls2_demo", run.m_Picture, run.m_strPictureError);
+		StartRun({"+map", "ui_demo", "+sv_cheats", "1", "+ui_testdialog", "resource/ui/controls2_demo.res",
+				  "+ui_testdialog_append", "NotesText", "resource/ui/controls2_demo_links.txt", "+input_play",
+				  "controls2_demo", "-ticks", "1", "+ui_tree", "+ui_clipboard", "+screenshot", "controls2_demo"},
+				 "controls2_demo");
 	}
-	static void TearDownTestSuite()
-	{
-		s_pRun.reset();
-		s_pProbe.reset();
-	}
-
-	static const Controls2DemoRun_t &Run() { return *s_pRun; }
-	static std::vector<std::string> Lines() { return DialogLines(Run().m_Result.m_Output); }
-
-private:
-	static std::unique_ptr<testsupport::CRenderProbe> s_pProbe;
-	static std::unique_ptr<Controls2DemoRun_t> s_pRun;
 };
-
-std::unique_ptr<testsupport::CRenderProbe> Controls2DemoTest::s_pProbe;
-std::unique_ptr<Controls2DemoRun_t> Controls2DemoTest::s_pRun;
 
 TEST_F(Controls2DemoTest, RunsCleanAndMakesEveryControlOfTheFile)
 {
 	const std::string &all = Run().m_strAll;
 	const std::string &output = Run().m_Result.m_Output;
-	ASSERT_EQ(Run().m_Result.m_nExitCode, 0) << all;
-	EXPECT_EQ(all.find("ERROR: AddressSanitizer"), std::string::npos) << all;
-	EXPECT_EQ(all.find("runtime error"), std::string::npos) << all;
+	ASSERT_TRUE(testdialogrun::RanClean(Run().m_Result));
 	EXPECT_EQ(all.find("RichText: textfile parameter"), std::string::npos) << all;
 	EXPECT_TRUE(std::regex_search(output, std::regex("ui_testdialog: opened panel [0-9]+ \"controls2_demo\" from "
 													 "resource/ui/controls2_demo.res\\n")))
@@ -295,7 +244,7 @@ TEST_F(Controls2DemoTest, ThePictureShowsTheMarksOfTheChosenButtonsAndTheScrolle
 	EXPECT_EQ(WhitePixelsInMark(picture, MEDIUM_Y), 0);
 	// The wheel scrolled the notes down to the appended links, drawn below the
 	// file's last lines in the scheme's text colour.
-	EXPECT_GE(NotesPixels(picture, true, IsLight), 40);
+	EXPECT_GE(NotesPixels(picture, true, IsLightPixel), 40);
 	EXPECT_EQ(NotesPixels(picture, true, IsLinkColour), 0);
 	EXPECT_GE(NotesPixels(picture, false, IsLinkColour), 40);
 }
@@ -315,9 +264,7 @@ TEST(Controls2DemoCommandsTest, WrongAppendsPrintWhatIsWrongAndTheRunGoesOn)
 				   "resource/ui/controls2_demo_links.txt", "+ui_testdialog_append", "NotesText", "nosuch.txt",
 				   "+ui_testdialog_append", "NotesText", "../outside.txt", "-ticks", "3"});
 	const std::string all = result.m_Output + result.m_Errors;
-	ASSERT_EQ(result.m_nExitCode, 0) << all;
-	EXPECT_EQ(all.find("ERROR: AddressSanitizer"), std::string::npos) << all;
-	EXPECT_EQ(all.find("runtime error"), std::string::npos) << all;
+	ASSERT_TRUE(testdialogrun::RanClean(result));
 	// In the order of the command line; a text entry is not a rich text.
 	const std::vector<std::string> expected = {
 		"ui_testdialog_append: no test dialog is open",
@@ -327,13 +274,7 @@ TEST(Controls2DemoCommandsTest, WrongAppendsPrintWhatIsWrongAndTheRunGoesOn)
 		"ui_testdialog_append: the test dialog has no rich text \"NameEntry\"",
 		"ui_testdialog_append: cannot read nosuch.txt (at most 65536 bytes)",
 		"ui_testdialog_append: cannot read ../outside.txt (at most 65536 bytes)"};
-	size_t nAt = 0;
-	for (const std::string &line : expected)
-	{
-		const size_t nFound = result.m_Output.find(line + "\n", nAt);
-		ASSERT_NE(nFound, std::string::npos) << line << "\n" << all;
-		nAt = nFound + line.size();
-	}
+	ASSERT_TRUE(testdialogrun::PrintedInOrder(result, expected));
 	EXPECT_EQ(result.m_Output.find("ui_testdialog_append: appended"), std::string::npos) << all;
 }
 } // namespace controls2demotest

@@ -11,6 +11,7 @@
 #include "hostprocessfixture.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "support/renderprobe.h"
+#include "testdialogrun.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -26,6 +26,7 @@
 
 namespace controlsdemotest
 {
+using testdialogrun::IsLightPixel;
 using testsupport::ProbePicture_t;
 
 // The dialog is centred on the 1024 x 768 screen: c-200 c-120, 400 x 240.
@@ -42,30 +43,12 @@ constexpr int FOCUS_RED = 0, FOCUS_GREEN = 200, FOCUS_BLUE = 255;
 // A frame of the host is a tick, 0.015 s.
 constexpr double FRAME_SECONDS = 0.015;
 
-struct ControlsDemoRun_t
+// The run, with the layout file it read and the one it wrote.
+struct ControlsDemoRun_t : testdialogrun::TestDialogRun_t
 {
-	testsupport::StreamsResult m_Result;
-	std::string m_strAll;
-	ProbePicture_t m_Picture;
-	std::string m_strPictureError;
 	std::string m_strSaved;
 	std::string m_strSource;
 };
-
-// The dialog's lines, without "ui_testdialog: ", in order.
-std::vector<std::string> DialogLines(const std::string &output)
-{
-	const std::string prefix = "ui_testdialog: ";
-	std::vector<std::string> lines;
-	std::istringstream stream(output);
-	std::string line;
-	while (std::getline(stream, line))
-	{
-		if (line.compare(0, prefix.size(), prefix) == 0)
-			lines.push_back(line.substr(prefix.size()));
-	}
-	return lines;
-}
 
 // The words after "WORD " of the lines that start with it.
 std::vector<std::string> LinesAfter(const std::vector<std::string> &lines, const std::string &word)
@@ -132,11 +115,6 @@ bool IsFocusCyan(const std::array<int, 4> &rgba)
 		   std::abs(rgba[2] - FOCUS_BLUE) <= 8;
 }
 
-bool IsLight(const std::array<int, 4> &rgba)
-{
-	return rgba[0] >= 160 && rgba[1] >= 160 && rgba[2] >= 160;
-}
-
 // How many pixels of the button's top and left outer lines are the focus colour.
 int FocusPixelsOnEdge(const ProbePicture_t &picture, int nButtonX)
 {
@@ -149,49 +127,27 @@ int FocusPixelsOnEdge(const ProbePicture_t &picture, int nButtonX)
 	return nFocus;
 }
 
-class ControlsDemoTest : public HostProcessTest
+class ControlsDemoTest : public testdialogrun::CTestDialogSuite<ControlsDemoRun_t>
 {
 protected:
 	static void SetUpTestSuite()
 	{
-		s_pProbe = std::make_unique<testsupport::CRenderProbe>(VANTIRA_GAME_DIR);
-		s_pRun = std::make_unique<ControlsDemoRun_t>();
-		ControlsDemoRun_t &run = *s_pRun;
-		run.m_Result = s_pProbe->Run({"+map", "ui_demo", "+sv_cheats", "1", "+ui_testdialog",
-									  "resource/ui/controls_demo.res", "scripts/ui_demo_anims.txt", "FadeIn",
-									  "+input_play", "controls_demo", "-ticks", "90", "+ui_tree",
-									  "+ui_testdialog_save", "resource/ui/controls_out.res", "+screenshot",
-									  "controls_demo"});
-		run.m_strAll = run.m_Result.m_Output + run.m_Result.m_Errors;
-		run.m_strSource = ReadFile(s_pProbe->GameDir() / "resource/ui/controls_demo.res");
-		run.m_strSaved = ReadFile(s_pProbe->GameDir() / "resource/ui/controls_out.res");
-		if (CRenderContext::Get().Available())
-			s_pProbe->Picture("controls_demo", run.m_Picture, run.m_strPictureError);
+		ControlsDemoRun_t &run =
+			StartRun({"+map", "ui_demo", "+sv_cheats", "1", "+ui_testdialog", "resource/ui/controls_demo.res",
+					  "scripts/ui_demo_anims.txt", "FadeIn", "+input_play", "controls_demo", "-ticks", "90",
+					  "+ui_tree", "+ui_testdialog_save", "resource/ui/controls_out.res", "+screenshot",
+					  "controls_demo"},
+					 "controls_demo");
+		run.m_strSource = ReadFile(Probe().GameDir() / "resource/ui/controls_demo.res");
+		run.m_strSaved = ReadFile(Probe().GameDir() / "resource/ui/controls_out.res");
 	}
-	static void TearDownTestSuite()
-	{
-		s_pRun.reset();
-		s_pProbe.reset();
-	}
-
-	static const ControlsDemoRun_t &Run() { return *s_pRun; }
-	static std::vector<std::string> Lines() { return DialogLines(Run().m_Result.m_Output); }
-
-private:
-	static std::unique_ptr<testsupport::CRenderProbe> s_pProbe;
-	static std::unique_ptr<ControlsDemoRun_t> s_pRun;
 };
-
-std::unique_ptr<testsupport::CRenderProbe> ControlsDemoTest::s_pProbe;
-std::unique_ptr<ControlsDemoRun_t> ControlsDemoTest::s_pRun;
 
 TEST_F(ControlsDemoTest, RunsCleanAndHangsTheDialogWithItsControls)
 {
 	const std::string &all = Run().m_strAll;
 	const std::string &output = Run().m_Result.m_Output;
-	ASSERT_EQ(Run().m_Result.m_nExitCode, 0) << all;
-	EXPECT_EQ(all.find("ERROR: AddressSanitizer"), std::string::npos) << all;
-	EXPECT_EQ(all.find("runtime error"), std::string::npos) << all;
+	ASSERT_TRUE(testdialogrun::RanClean(Run().m_Result));
 	EXPECT_TRUE(std::regex_search(
 		output, std::regex("ui_testdialog: opened panel [0-9]+ \"controls_demo\" from resource/ui/controls_demo.res")))
 		<< all;
@@ -338,13 +294,13 @@ TEST_F(ControlsDemoTest, ThePictureShowsTheFocusedDefaultButtonsBorderAndTheTitl
 	int nLight = 0;
 	for (int y = DIALOG_Y + TITLE_Y; y < DIALOG_Y + TITLE_Y + TITLE_TALL; ++y)
 		for (int x = DIALOG_X + TITLE_END_X; x < DIALOG_X + TITLE_END_X + TITLE_WIDE; ++x)
-			nLight += IsLight(picture.Rgba(x, y)) ? 1 : 0;
+			nLight += IsLightPixel(picture.Rgba(x, y)) ? 1 : 0;
 	EXPECT_GE(nLight, 40);
 	// Where the title started, left of its end position, nothing of it is left.
 	int nLightLeft = 0;
 	for (int y = DIALOG_Y + TITLE_Y; y < DIALOG_Y + TITLE_Y + TITLE_TALL; ++y)
 		for (int x = DIALOG_X + TITLE_START_X; x < DIALOG_X + TITLE_END_X; ++x)
-			nLightLeft += IsLight(picture.Rgba(x, y)) ? 1 : 0;
+			nLightLeft += IsLightPixel(picture.Rgba(x, y)) ? 1 : 0;
 	EXPECT_EQ(nLightLeft, 0);
 }
 TEST(ControlsDemoCommandsTest, WrongUsesPrintWhatIsWrongAndTheRunGoesOn)
@@ -358,9 +314,7 @@ TEST(ControlsDemoCommandsTest, WrongUsesPrintWhatIsWrongAndTheRunGoesOn)
 		 "FadeIn", "+ui_testdialog", "resource/ui/controls_demo.res", "scripts/ui_demo_anims.txt", "NoSuchEvent",
 		 "+ui_testdialog_save", "../outside.res", "+ui_testdialog_close", "+ui_testdialog_close", "-ticks", "3"});
 	const std::string all = result.m_Output + result.m_Errors;
-	ASSERT_EQ(result.m_nExitCode, 0) << all;
-	EXPECT_EQ(all.find("ERROR: AddressSanitizer"), std::string::npos) << all;
-	EXPECT_EQ(all.find("runtime error"), std::string::npos) << all;
+	ASSERT_TRUE(testdialogrun::RanClean(result));
 	// In the order of the command line, and no line more often than here.
 	const std::vector<std::string> expected = {
 		"Can't use cheat \"ui_testdialog\" while sv_cheats is 0",
@@ -373,16 +327,11 @@ TEST(ControlsDemoCommandsTest, WrongUsesPrintWhatIsWrongAndTheRunGoesOn)
 		"ui_testdialog_save: cannot write ../outside.res",
 		"ui_testdialog_close: closed",
 		"ui_testdialog_close: no test dialog is open"};
-	size_t nAt = 0;
+	ASSERT_TRUE(testdialogrun::PrintedInOrder(result, expected));
 	for (const std::string &line : expected)
-	{
-		const size_t nFound = result.m_Output.find(line + "\n", nAt);
-		ASSERT_NE(nFound, std::string::npos) << line << "\n" << all;
 		EXPECT_EQ(CountOccurrences(result.m_Output, line + "\n"),
 				  static_cast<int>(std::count(expected.begin(), expected.end(), line)))
 			<< line;
-		nAt = nFound + line.size();
-	}
 	// The dialog opened twice (with the missing script and the unknown event),
 	// never from the missing file, and nothing was written.
 	EXPECT_EQ(CountOccurrences(result.m_Output, "ui_testdialog: opened panel"), 2) << all;
