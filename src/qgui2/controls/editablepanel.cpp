@@ -17,6 +17,7 @@
 #include "qgui2/controls/label.h"
 #include "qgui2/controls/menu.h"
 #include "qgui2/controls/menuitem.h"
+#include "qgui2/controls/progressbar.h"
 #include "qgui2/controls/radiobutton.h"
 #include "qgui2/controls/richtext.h"
 #include "qgui2/controls/scrollbar.h"
@@ -55,7 +56,7 @@ const ControlClass_t CONTROL_CLASSES[] = {
 	{"Menu", [] { return static_cast<Panel *>(new Menu(nullptr, "Menu")); }},
 	{"MenuItem", [] { return static_cast<Panel *>(new MenuItem(nullptr, nullptr, "MenuItem")); }},
 	{"MessageBox", nullptr},
-	{"ProgressBar", nullptr},
+	{"ProgressBar", [] { return static_cast<Panel *>(new ProgressBar(nullptr, nullptr)); }},
 	{"RadioButton", [] { return static_cast<Panel *>(new RadioButton(nullptr, nullptr, "RadioButton")); }},
 	{"ScrollBar", [] { return static_cast<Panel *>(new ScrollBar(nullptr, nullptr, false)); }},
 	{"TextEntry", [] { return static_cast<Panel *>(new TextEntry(nullptr, nullptr)); }},

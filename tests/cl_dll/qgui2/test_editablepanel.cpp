@@ -164,7 +164,7 @@ TEST_F(EditablePanelTest, TheControlFactoryKnowsClassNamesInAnyCase)
 		{"MENUITEM", "MenuItem"},
 		{"Frame", nullptr},
 		{"MessageBox", nullptr},
-		{"ProgressBar", nullptr},
+		{"progressbar", "ProgressBar"},
 		{"", nullptr},
 	};
 	for (const Case_t &c : cases)
