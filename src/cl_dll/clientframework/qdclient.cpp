@@ -337,11 +337,14 @@ void CQDClient::HudUpdate(bool bActive)
 	GameSystems_Update(flFrametime);
 	CBoneAccess::SetBoneAccessAllowed(false, false);
 
+	const float flUiTime = g_pEngineClient ? g_pEngineClient->Time() : 0.0f;
 	if (g_pClientMode)
 	{
 		if (qgui::AnimationController *pController = g_pClientMode->GetViewportAnimationController())
-			pController->UpdateAnimations(g_pEngineClient ? g_pEngineClient->Time() : 0.0f);
+			pController->UpdateAnimations(flUiTime);
 	}
+	// The UI's shared controller: the fades of frames, among other direct animations.
+	qgui::UpdateSharedAnimationController(flUiTime);
 	CheckDynamicTempEnts();
 }
 

@@ -3,6 +3,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/iqgui.h"
 #include "interfaces/iqguiinputinternal.h"
+#include "qgui2/controls/animationcontroller.h"
 #include "qgui2/controls/boundinterfaces.h"
 
 IQGuiInputInternal *g_pQGuiInputInternal = nullptr;
@@ -36,6 +37,9 @@ bool QGui_Startup(InterfaceFactory appSystemFactory)
 
 void QGui_Shutdown()
 {
+	// Its panel goes while the services it was made through are still bound.
+	if (qgui::ipanel())
+		qgui::DeleteSharedAnimationController();
 	if (IQGui *pUiSystem = qgui::iqgui())
 		pUiSystem->Shutdown();
 	qgui::ReleaseInterfaces();

@@ -888,10 +888,28 @@ float AnimationController::GetAnimationSequenceLength(const char *pszSequenceNam
 	return 0.0f;
 }
 
+namespace animcontrollershared
+{
+// Made on first use; its owner deletes it when the UI shuts down.
+AnimationController *g_pSharedAnimationController = nullptr;
+} // namespace animcontrollershared
+
 AnimationController *GetAnimationController()
 {
-	// Lives as long as the module, like the UI it belongs to.
-	static AnimationController *s_pShared = new AnimationController(nullptr);
-	return s_pShared;
+	if (!animcontrollershared::g_pSharedAnimationController)
+		animcontrollershared::g_pSharedAnimationController = new AnimationController(nullptr);
+	return animcontrollershared::g_pSharedAnimationController;
+}
+
+void UpdateSharedAnimationController(float flCurrentTime)
+{
+	if (animcontrollershared::g_pSharedAnimationController)
+		animcontrollershared::g_pSharedAnimationController->UpdateAnimations(flCurrentTime);
+}
+
+void DeleteSharedAnimationController()
+{
+	delete animcontrollershared::g_pSharedAnimationController;
+	animcontrollershared::g_pSharedAnimationController = nullptr;
 }
 } // namespace qgui

@@ -215,4 +215,8 @@ private:
 // The controller without a parent that takes direct animation commands, made
 // on the first call.
 AnimationController *GetAnimationController();
+// Its owner's calls: advance it to the time each frame, and delete it when the
+// UI goes; neither makes it when no one has asked for it.
+void UpdateSharedAnimationController(float flCurrentTime);
+void DeleteSharedAnimationController();
 } // namespace qgui

@@ -10,6 +10,7 @@
 #include "qgui2/controls/inertservices.h"
 #include "qgui2/controls/editablepanel.h"
 #include "qgui2/controls/label.h"
+#include "qgui2/controls/messagebox.h"
 #include "qgui2/controls/panel.h"
 #include "qstdlib/keyvaluessystem.h"
 #include "qstdlib/strtools.h"
@@ -249,9 +250,11 @@ bool BuildGroup::SaveControlSettings()
 	const bool bSaved = pResourceData->SaveToFile(filesystem(), m_pszResourceName, m_pszPathId);
 	if (!bSaved)
 	{
-		// The warning stands in for the message box the editor shows once that control exists.
 		Warning("BuildMode - Error saving file: Error: Could not save changes.  File is most likely read "
 				"only.\n");
+		MessageBox *pBox = new MessageBox("BuildMode - Error saving file",
+										  "Error: Could not save changes.  File is most likely read only.");
+		pBox->DoModal();
 	}
 	pResourceData->Destroy();
 	return bSaved;

@@ -9,6 +9,7 @@
 #include "qgui2/controls/animatingimagepanel.h"
 #include "qgui2/controls/bitmapimagepanel.h"
 #include "qgui2/controls/buildgroup.h"
+#include "qgui2/controls/buildmodedialog.h"
 #include "qgui2/controls/button.h"
 #include "qgui2/controls/checkbutton.h"
 #include "qgui2/controls/combobox.h"
@@ -17,6 +18,7 @@
 #include "qgui2/controls/label.h"
 #include "qgui2/controls/menu.h"
 #include "qgui2/controls/menuitem.h"
+#include "qgui2/controls/messagebox.h"
 #include "qgui2/controls/progressbar.h"
 #include "qgui2/controls/radiobutton.h"
 #include "qgui2/controls/richtext.h"
@@ -41,8 +43,6 @@ using ControlMaker_t = Panel *(*)();
 struct ControlClass_t
 {
 	const char *m_pszClassName;
-	// Null for a control class this library does not have yet: its name is
-	// known, but it creates nothing until the control exists.
 	ControlMaker_t m_pfnMake;
 };
 
@@ -55,7 +55,7 @@ const ControlClass_t CONTROL_CLASSES[] = {
 	{"ComboBox", [] { return static_cast<Panel *>(new ComboBox(nullptr, nullptr, 5, true)); }},
 	{"Menu", [] { return static_cast<Panel *>(new Menu(nullptr, "Menu")); }},
 	{"MenuItem", [] { return static_cast<Panel *>(new MenuItem(nullptr, nullptr, "MenuItem")); }},
-	{"MessageBox", nullptr},
+	{"MessageBox", [] { return static_cast<Panel *>(new MessageBox("MessageBox", "MessageBoxText")); }},
 	{"ProgressBar", [] { return static_cast<Panel *>(new ProgressBar(nullptr, nullptr)); }},
 	{"RadioButton", [] { return static_cast<Panel *>(new RadioButton(nullptr, nullptr, "RadioButton")); }},
 	{"ScrollBar", [] { return static_cast<Panel *>(new ScrollBar(nullptr, nullptr, false)); }},
@@ -185,9 +185,15 @@ void EditablePanel::OnSizeChanged(int newWide, int newTall)
 bool EditablePanel::RequestInfo(KeyValues *pOutputData)
 {
 	const char *pszRequest = pOutputData->GetName();
-	// The build-mode editor dialog does not exist yet: there is nothing to open.
 	if (Q_stricmp(pszRequest, "BuildDialog") == 0)
-		return false;
+	{
+		// Without a group there is nothing to edit: the request goes unanswered.
+		auto *pBuildGroup = static_cast<BuildGroup *>(pOutputData->GetPointer("BuildGroupPtr"));
+		if (!pBuildGroup)
+			return false;
+		pOutputData->SetPointer("PanelPtr", static_cast<Panel *>(new BuildModeDialog(pBuildGroup)));
+		return true;
+	}
 	if (Q_stricmp(pszRequest, "ControlFactory") == 0)
 	{
 		if (Panel *pControl = CreateControlByName(pOutputData->GetString("ControlName")))
@@ -368,7 +374,7 @@ Panel *EditablePanel::CreateControlByName(const char *pszControlName)
 	for (const editablepanelfactory::ControlClass_t &control : editablepanelfactory::CONTROL_CLASSES)
 	{
 		if (Q_stricmp(pszControlName, control.m_pszClassName) == 0)
-			return control.m_pfnMake ? control.m_pfnMake() : nullptr;
+			return control.m_pfnMake();
 	}
 	return nullptr;
 }

@@ -24,6 +24,8 @@
 #include "support/nullguisurface.h"
 #include "support/tempgamefilesystem.h"
 
+#include "controlshtmlwindow.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,13 +33,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace qguitest
 {
-// One drawing call: its name ("FillRect", "Texture", "Char", "Line",
-// "OutlinedRect", "PolyLine", "PrintText", "Sound", "Cursor", "Alpha"), the
+// One drawing or window call: its name ("FillRect", "Texture", "Char", "Line",
+// "OutlinedRect", "PolyLine", "PrintText", "Sound", "Cursor", "Alpha", "Title",
+// "Minimized", "Flash", "MovePopupToBack", "BringToFront", "MakePopup"), the
 // panel being painted, up to four numbers, the colour then set for it (the
 // text colour for text), the alpha multiplier in force and any text.
 struct SurfaceCall_t
@@ -199,11 +203,66 @@ public:
 		if (GuiPanels().GetParent(panel) == 0 && panel != m_hRoot && m_hRoot != 0)
 			GuiPanels().SetParent(panel, m_hRoot);
 	}
+	void MovePopupToBack(HPanel panel) override { Record("MovePopupToBack", static_cast<int>(panel), 0, 0, 0, Color()); }
+	void SetTitle(HPanel panel, const wchar_t *pszTitle) override
+	{
+		Record("Title", static_cast<int>(panel), 0, 0, 0, Color()).m_Text = pszTitle ? pszTitle : L"";
+	}
+	void SetMinimized(HPanel panel, bool bState) override
+	{
+		Record("Minimized", static_cast<int>(panel), bState ? 1 : 0, 0, 0, Color());
+		m_Minimized[panel] = bState;
+	}
+	bool IsMinimized(HPanel panel) override
+	{
+		const auto found = m_Minimized.find(panel);
+		return found != m_Minimized.end() && found->second;
+	}
+	void FlashWindow(HPanel panel, bool bState) override
+	{
+		Record("Flash", static_cast<int>(panel), bState ? 1 : 0, 0, 0, Color());
+	}
+	// Escape (feature 3) as the host's surface; minimise and maximise (5) when a test sets it.
+	bool SupportsFeature(SurfaceFeature_t feature) override
+	{
+		return feature == SURFACE_FEATURE_ESCAPE_KEY ||
+			   (feature == SURFACE_FEATURE_FRAME_MINIMIZE_MAXIMIZE && m_bMinimizeMaximize);
+	}
 	void SetCursor(CursorCode_t cursor) override { Record("Cursor", static_cast<int>(cursor), 0, 0, 0, Color()); }
 	void PlaySound(const char *pszFileName) override
 	{
 		const std::string name = pszFileName ? pszFileName : "";
 		Record("Sound", 0, 0, 0, 0, Color()).m_Text = std::wstring(name.begin(), name.end());
+	}
+
+	// Web page windows: none unless a test sets m_bMakeHtmlWindows; the surface
+	// keeps every window it made (deleted ones marked) until it goes.
+	void SetHtmlWindowCreationFlag(bool bFlag) override { m_bHtmlCreationFlag = bFlag; }
+	IQGuiHtmlWindow *CreateHtmlWindow(IQGuiHtmlEvents *pEvents, HPanel panel) override
+	{
+		if (!m_bMakeHtmlWindows)
+			return nullptr;
+		m_HtmlWindows.push_back(std::make_unique<CControlsHtmlWindow>(pEvents, panel, m_bHtmlCreationFlag));
+		return m_HtmlWindows.back().get();
+	}
+	void PaintHtmlWindow(IQGuiHtmlWindow *pWindow) override
+	{
+		if (CControlsHtmlWindow *pOwn = OwnHtmlWindow(pWindow))
+			++pOwn->m_nPaints;
+	}
+	void DeleteHtmlWindow(IQGuiHtmlWindow *pWindow) override
+	{
+		if (CControlsHtmlWindow *pOwn = OwnHtmlWindow(pWindow))
+			pOwn->m_bDeleted = true;
+	}
+	CControlsHtmlWindow *OwnHtmlWindow(IQGuiHtmlWindow *pWindow) const
+	{
+		for (const std::unique_ptr<CControlsHtmlWindow> &pOwn : m_HtmlWindows)
+		{
+			if (pOwn.get() == pWindow)
+				return pOwn.get();
+		}
+		return nullptr;
 	}
 
 	// The calls of that name, in order.
@@ -238,6 +297,11 @@ public:
 	int m_nWide = 640;
 	int m_nTall = 480;
 	int m_nWorkspaceBounds[4] = {0, 0, 0, 0};
+	bool m_bMinimizeMaximize = false;
+	bool m_bMakeHtmlWindows = false;
+	bool m_bHtmlCreationFlag = false;
+	std::vector<std::unique_ptr<CControlsHtmlWindow>> m_HtmlWindows;
+	std::map<HPanel, bool> m_Minimized;
 	HPanel m_hRoot = 0;
 	std::vector<SurfaceCall_t> m_Calls;
 	std::vector<HPanel> m_Painted;
@@ -339,6 +403,30 @@ inline const char *ControlsSchemeText()
 		"ComboBoxButton.DisabledBgColor"	"MidGrey"
 		"Tooltip.TextColor"		"Black"
 		"Tooltip.BgColor"		"Yellow"
+		"FrameTitleBar.TextColor"	"White"
+		"FrameTitleBar.BgColor"		"Blue"
+		"FrameTitleBar.DisabledTextColor"	"LightGrey"
+		"FrameTitleBar.DisabledBgColor"	"MidGrey"
+		"Frame.BgColor"			"DarkGrey"
+		"Frame.OutOfFocusBgColor"	"Black"
+		"FrameGrip.Color1"		"LightGrey"
+		"FrameGrip.Color2"		"MidGrey"
+		"FrameTitleButton.FgColor"	"White"
+		"FrameTitleButton.BgColor"	"Blue"
+		"FrameTitleButton.DisabledFgColor"	"LightGrey"
+		"FrameTitleButton.DisabledBgColor"	"MidGrey"
+		"FrameSystemButton.FgColor"	"White"
+		"FrameSystemButton.BgColor"	"MidGrey"
+		"SectionedListPanel.TextColor"	"OffWhite"
+		"SectionedListPanel.BrightTextColor"	"White"
+		"SectionedListPanel.SelectedTextColor"	"Black"
+		"SectionedListPanel.OutOfFocusSelectedTextColor"	"LightGrey"
+		"SectionedListPanel.SelectedBgColor"	"Orange"
+		"SectionedListPanel.OutOfFocusSelectedBgColor"	"MidGrey"
+		"SectionedListPanel.BgColor"	"Black"
+		"SectionedListPanel.HeaderTextColor"	"Yellow"
+		"SectionedListPanel.DividerColor"	"LightGrey"
+		"SectionedListPanelHeader.BgColor"	"DarkGrey"
 	}
 	"Fonts"
 	{
@@ -405,6 +493,46 @@ inline const char *ControlsSchemeText()
 			"Right"		{ "1" { "color" "Black" "offset" "0 0" } }
 			"Bottom"	{ "1" { "color" "Black" "offset" "0 0" } }
 		}
+		"FrameBorder"
+		{
+			"inset"	"1 1 1 1"
+			"Left"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Top"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Right"		{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+			"Bottom"	{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+		}
+		"TitleButtonBorder"
+		{
+			"inset"	"1 1 1 1"
+			"Left"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Top"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Right"		{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+			"Bottom"	{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+		}
+		"TitleButtonDepressedBorder"
+		{
+			"inset"	"1 1 1 1"
+			"Left"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Top"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Right"		{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+			"Bottom"	{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+		}
+		"TitleButtonDisabledBorder"
+		{
+			"inset"	"1 1 1 1"
+			"Left"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Top"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Right"		{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+			"Bottom"	{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+		}
+		"BrowserBorder"
+		{
+			"inset"	"1 1 1 1"
+			"Left"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Top"		{ "1" { "color" "Border.Bright" "offset" "0 0" } }
+			"Right"		{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+			"Bottom"	{ "1" { "color" "Border.Dark" "offset" "0 0" } }
+		}
 		"ButtonKeyFocusBorder"
 		{
 			"inset"	"1 1 1 1"
@@ -430,7 +558,7 @@ protected:
 		m_Factory.Provide(QGUI_PANEL_INTERFACE_VERSION, static_cast<IQGuiPanel *>(&GuiPanels()));
 		m_Factory.Provide(QGUI_SURFACE_INTERFACE_VERSION, static_cast<IQGuiSurface *>(&m_Surface));
 		m_Factory.Provide(QGUI_SCHEME_INTERFACE_VERSION, static_cast<IQGuiSchemeManager *>(&m_Schemes));
-		m_Factory.Provide(QGUI_SYSTEM_INTERFACE_VERSION, static_cast<IQGuiSystem *>(&GuiMachine()));
+		m_Factory.Provide(QGUI_SYSTEM_INTERFACE_VERSION, SystemService());
 		m_Factory.Provide(QGUI_INPUT_INTERFACE_VERSION, static_cast<IQGuiInput *>(&GuiInput()));
 		m_Factory.Provide(QGUI_LOCALIZE_INTERFACE_VERSION, static_cast<IQGuiLocalize *>(&GuiLocalize()));
 		m_Factory.Provide(QFILESYSTEM_INTERFACE_VERSION, static_cast<IQFileSystem *>(m_Files.Get()));
@@ -458,6 +586,8 @@ protected:
 	}
 
 	HPanel Root() const { return m_pRoot->GetPanelHandle(); }
+	// The system service the library binds: the host's, unless a test gives its own.
+	virtual IQGuiSystem *SystemService() { return &GuiMachine(); }
 	// Writes a file of the game directory (folders made as needed).
 	void WriteGameFile(const std::string &relativePath, const std::string &text)
 	{

@@ -7,6 +7,7 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qgui2/controls/animationcontroller.h"
 #include "qgui2/controls/panel.h"
+#include "qgui2/controls/safepanelref.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +424,30 @@ TEST_F(CAnimationControllerTest, RunAnimationCommandReplacesTheRunningAnimationO
 									   qgui::INTERPOLATOR_LINEAR);
 	m_pController->UpdateAnimations(13.0f);
 	EXPECT_EQ(m_pChild->GetBgColor(), Color(200, 100, 50, 255));
+}
+
+TEST_F(CAnimationControllerTest, TheSharedControllerFollowsItsOwnersUpdatesUntilItsOwnerDeletesIt)
+{
+	qgui::DeleteSharedAnimationController();
+	qgui::AnimationController *pShared = qgui::GetAnimationController();
+	EXPECT_EQ(qgui::GetAnimationController(), pShared);
+	const qgui::SafePanelRef shared(pShared);
+	qgui::UpdateSharedAnimationController(10.0f);
+	pShared->RunAnimationCommand(m_pChild.get(), "xpos", 100.0f, 0.0f, 1.0f, qgui::INTERPOLATOR_LINEAR);
+	qgui::UpdateSharedAnimationController(10.5f);
+	EXPECT_EQ(ChildX(), 50);
+	qgui::UpdateSharedAnimationController(11.0f);
+	EXPECT_EQ(ChildX(), 100);
+	// Deleted with an animation running: the panel goes, and so does the animation.
+	pShared->RunAnimationCommand(m_pChild.get(), "xpos", 0.0f, 0.0f, 1.0f, qgui::INTERPOLATOR_LINEAR);
+	qgui::DeleteSharedAnimationController();
+	EXPECT_FALSE(shared);
+	qgui::UpdateSharedAnimationController(12.0f);
+	EXPECT_EQ(ChildX(), 100);
+	// The next user gets a new controller, with nothing running.
+	qgui::GetAnimationController()->UpdateAnimations(12.0f);
+	EXPECT_EQ(ChildX(), 100);
+	qgui::DeleteSharedAnimationController();
 }
 
 TEST_F(CAnimationControllerTest, AnAnimationEndsWhenItsPanelIsDeletedAndCompletionFinishesTheRest)

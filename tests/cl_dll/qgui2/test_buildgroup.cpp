@@ -704,10 +704,23 @@ TEST_F(CBuildGroupTest, TheEditorDialogHearsOfEachEditWhenItExists)
 	EXPECT_FALSE(pGroup->IsEnabled());
 }
 
+// An editable panel that leaves the group's "BuildDialog" request unanswered.
+class CDialoglessPanel : public qgui::EditablePanel
+{
+public:
+	explicit CDialoglessPanel(HPanel parent) : qgui::EditablePanel(nullptr, "Dialog") { SetParentHandle(parent); }
+
+	bool RequestInfo(KeyValues *pOutputData) override
+	{
+		if (!std::strcmp(pOutputData->GetName(), "BuildDialog"))
+			return false;
+		return qgui::EditablePanel::RequestInfo(pOutputData);
+	}
+};
+
 TEST_F(CBuildGroupTest, WithoutAnEditorDialogEditsPostNothingAndDoNotFail)
 {
-	qgui::EditablePanel dialog(nullptr, "Dialog");
-	dialog.SetParentHandle(Root());
+	CDialoglessPanel dialog(Root());
 	dialog.SetBounds(0, 0, 300, 200);
 	qgui::Panel control(&dialog, "Control");
 	control.SetBounds(5, 5, 20, 20);

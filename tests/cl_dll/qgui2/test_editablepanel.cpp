@@ -141,6 +141,8 @@ TEST_F(EditablePanelTest, TheControlFactoryKnowsClassNamesInAnyCase)
 	{
 		const char *m_pszName;
 		const char *m_pszClass; // null: nothing made
+		// Made without a parent, the surface puts the popup (the message box) on its root.
+		bool m_bOnTheRoot = false;
 	};
 	const Case_t cases[] = {
 		{"label", "Label"},
@@ -163,7 +165,7 @@ TEST_F(EditablePanelTest, TheControlFactoryKnowsClassNamesInAnyCase)
 		{"Menu", "Menu"},
 		{"MENUITEM", "MenuItem"},
 		{"Frame", nullptr},
-		{"MessageBox", nullptr},
+		{"messagebox", "MessageBox", true},
 		{"progressbar", "ProgressBar"},
 		{"", nullptr},
 	};
@@ -178,7 +180,7 @@ TEST_F(EditablePanelTest, TheControlFactoryKnowsClassNamesInAnyCase)
 		}
 		ASSERT_NE(pControl, nullptr);
 		EXPECT_STREQ(pControl->GetClassName(), c.m_pszClass);
-		EXPECT_EQ(pControl->GetParentHandle(), 0u);
+		EXPECT_EQ(pControl->GetParentHandle(), c.m_bOnTheRoot ? Root() : 0u);
 	}
 	EXPECT_EQ(m_pDialog->CreateControlByName(nullptr), nullptr);
 }
