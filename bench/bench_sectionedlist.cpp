@@ -4,15 +4,17 @@
 // list's re-sort (RebuildSortedRows, which rebuilds the display order from
 // scratch as the next layout would) beside std::stable_sort of the same item
 // IDs, section by section, with the same sort function; the aim is at most
-// 1.5 times the plain sort. The layout that follows a re-sort (the rows
-// placed, the scroll bar set up) is timed on its own. Each prints its items;
-// the re-sort also its time over the plain sort's (x_stable_sort) when that
-// ran first. The list lives on the host's UI services with the sample game's
-// scheme.
+// 1.5 times the plain sort. The layout that follows a re-sort is timed on its
+// own: the list's layout step as its Think runs it (PerformLayoutStep: the
+// rows placed, the scroll bar the rows overflow set up, the rows placed again
+// beside it). Each prints its items; the re-sort also its time over the plain
+// sort's (x_stable_sort) when that ran first. The list lives on the host's UI
+// services with the sample game's scheme.
 //
 // All refuse to run when the file system module, the UI services, the scheme
 // or the DejaVu faces are missing, when the list does not hold the 1,000
-// items, or when its order after a re-sort differs from the plain sort's.
+// items, when its order after a re-sort differs from the plain sort's, or when
+// its layout does not show the scroll bar.
 #include "benchgamefilesystem.h"
 #include "benchguibinding.h"
 #include "engine/gui/guiservices.h"
@@ -153,6 +155,11 @@ private:
 		StableSortSections(expected);
 		if (ListOrder() != expected)
 			return "the list's order differs from std::stable_sort's";
+		m_pList->InvalidateLayout();
+		m_pList->PerformLayoutStep();
+		qgui::Panel *pScrollBar = m_pList->FindChildByName("SectionedScrollBar");
+		if (!pScrollBar || !pScrollBar->IsVisible())
+			return "the list's layout does not show its scroll bar";
 		return "";
 	}
 
@@ -238,10 +245,8 @@ void BM_SectionedListLayoutAfterResort(benchmark::State &state)
 		pBench->ChangeOnePlayer();
 		list.RebuildSortedRows();
 		const auto start = std::chrono::steady_clock::now();
-		int wide = 0, tall = 0;
 		list.InvalidateLayout();
-		list.GetContentSize(wide, tall);
-		benchmark::DoNotOptimize(tall);
+		list.PerformLayoutStep();
 		state.SetIterationTime(SecondsSince(start));
 	}
 	state.counters["items"] = LIST_ITEMS;

@@ -5,7 +5,8 @@
 // any target, new-window-only and context-menu settings, document sizes,
 // clicks, keys and frames. Nothing may crash, hang, read out of bounds or
 // leak; every "CustomURL" a handler receives must name a protocol registered
-// for it and carry the rest of a URL that was started.
+// for it and carry the rest of a URL that was started. Each run starts from
+// the same game files and a clock at a time the input picks.
 #include "fuzzguibinding.h"
 
 #include "engine/gui/guiservices.h"
@@ -23,6 +24,7 @@
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qgui2/controls/html.h"
 #include "qgui2/controls/iimage.h"
+#include "support/forwardingguisystem.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -48,6 +50,8 @@ SpewRetval_t QuietHtmlSpew(SpewType_t, const char *)
 
 constexpr const char *FUZZ_HTML_OFFLINE_KEY = "HKEY_CURRENT_USER\\Software\\Zelvo\\Kesmar\\Offline";
 constexpr const char *FUZZ_HTML_CACHED_PAGE = "Kesmar/cached/offline_english.html";
+// Where a run writes pages of its own, emptied before each run.
+constexpr const char *FUZZ_HTML_PAGE_DIR = "fuzzpages";
 
 // A page picture that draws nothing.
 class CFuzzHtmlBitmap final : public qgui::IImage
@@ -62,11 +66,14 @@ public:
 };
 
 // A window that, like a browser's, asks its panel before going to a URL (with
-// the target the input set) and tells it the page finished when it may.
+// the target the input set) and tells it the page finished when it may. The
+// URLs it starts go into the run's set.
 class CFuzzHtmlWindow final : public IQGuiHtmlWindow
 {
 public:
-	explicit CFuzzHtmlWindow(IQGuiHtmlEvents *pEvents) : m_pEvents(pEvents) {}
+	CFuzzHtmlWindow(IQGuiHtmlEvents *pEvents, std::set<std::string> &started) : m_pEvents(pEvents), m_Started(started)
+	{
+	}
 
 	void OpenURL(const char *pszURL) override
 	{
@@ -97,7 +104,7 @@ public:
 	qgui::IImage *GetBitmap() override { return m_bBitmap ? &m_Bitmap : nullptr; }
 
 	IQGuiHtmlEvents *m_pEvents;
-	std::set<std::string> m_Started;
+	std::set<std::string> &m_Started;
 	bool m_bTarget = false;
 	std::string m_strTarget;
 	int m_nDocumentWide = 0;
@@ -121,7 +128,7 @@ public:
 	{
 		if (!m_bMakeWindows || m_pWindow)
 			return nullptr;
-		m_pWindow = std::make_unique<CFuzzHtmlWindow>(pEvents);
+		m_pWindow = std::make_unique<CFuzzHtmlWindow>(pEvents, m_StartedURLs);
 		return m_pWindow.get();
 	}
 	void DeleteHtmlWindow(IQGuiHtmlWindow *pWindow) override
@@ -133,32 +140,16 @@ public:
 	HPanel m_hRoot = 0;
 	bool m_bMakeWindows = true;
 	std::unique_ptr<CFuzzHtmlWindow> m_pWindow;
+	// Every URL started in this run, by a window or by the input itself.
+	std::set<std::string> m_StartedURLs;
 };
 
-// The host's system service with the store client's offline value the input picks.
-class CFuzzHtmlSystem final : public IQGuiSystem
+// The host's system service with the store client's offline value and the
+// clock's start the input picks.
+class CFuzzHtmlSystem final : public testsupport::CForwardingGuiSystem
 {
 public:
-	long GetTimeMillis() override { return GuiMachine().GetTimeMillis(); }
-	double GetFrameTime() override { return GuiMachine().GetFrameTime(); }
-	int GetClipboardTextCount() override { return GuiMachine().GetClipboardTextCount(); }
-	void SetClipboardText(const wchar_t *pszText, int nTextLength) override
-	{
-		GuiMachine().SetClipboardText(pszText, nTextLength);
-	}
-	int GetClipboardText(int nOffset, wchar_t *pszBuffer, std::size_t nBufferSize) override
-	{
-		return GuiMachine().GetClipboardText(nOffset, pszBuffer, nBufferSize);
-	}
-	KeyValues *GetUserConfigData(const char *pszDialogName, int nDialogId) override
-	{
-		return GuiMachine().GetUserConfigData(pszDialogName, nDialogId);
-	}
-	void SetUserConfigFile(const char *pszFileName, const char *pszPathId) override
-	{
-		GuiMachine().SetUserConfigFile(pszFileName, pszPathId);
-	}
-	void SaveUserConfigFile() override { GuiMachine().SaveUserConfigFile(); }
+	long GetTimeMillis() override { return GuiMachine().GetTimeMillis() - m_nClockBase + m_nClockStart; }
 	bool GetRegistryInteger(const char *pszKey, int &value) override
 	{
 		if (!m_bOfflineKey || std::strcmp(pszKey, FUZZ_HTML_OFFLINE_KEY) != 0)
@@ -166,17 +157,12 @@ public:
 		value = m_nOffline;
 		return true;
 	}
-	bool GetRegistryString(const char *pszKey, char *pszValue, std::size_t nValueSize) override
-	{
-		return GuiMachine().GetRegistryString(pszKey, pszValue, nValueSize);
-	}
-	void ShellOpen(const char *pszCommand, const char *pszFile) override
-	{
-		GuiMachine().ShellOpen(pszCommand, pszFile);
-	}
 
 	bool m_bOfflineKey = false;
 	int m_nOffline = 0;
+	// The host's clock when the run began, and what this clock reads then.
+	long m_nClockBase = 0;
+	long m_nClockStart = 0;
 };
 
 // A handler's panel: every "CustomURL" must name one of its protocols (as
@@ -205,9 +191,7 @@ public:
 private:
 	bool WasStarted(const std::string &url) const
 	{
-		if (!m_Surface.m_pWindow)
-			return true;
-		for (const std::string &started : m_Surface.m_pWindow->m_Started)
+		for (const std::string &started : m_Surface.m_StartedURLs)
 		{
 			if (started.size() == url.size() && !strncasecmp(started.c_str(), url.c_str(), url.size()))
 				return true;
@@ -287,10 +271,7 @@ const FuzzHtmlWorld_t &HtmlWorld()
 			abort();
 		s_World.m_pRoot = new CFuzzHtmlRoot();
 		s_Surface.m_hRoot = s_World.m_pRoot->GetPanelHandle();
-		const HInputContext context = GuiInput().CreateInputContext();
-		GuiInput().AssociatePanelWithInputContext(context, s_World.m_pRoot->GetPanelHandle());
-		GuiInput().ActivateInputContext(context);
-		GuiUiSystem().Start();
+		fuzzguibinding::StartFuzzGuiOnRoot(s_Surface.m_hRoot);
 		return true;
 	}();
 	(void)s_bBound;
@@ -313,6 +294,18 @@ std::string ConsumeURLText(FuzzedDataProvider &provider, const std::vector<std::
 		url = protocol + std::string("://").substr(0, provider.ConsumeIntegralInRange<size_t>(0, 3));
 	}
 	return url + provider.ConsumeRandomLengthString(600);
+}
+
+// A short page name of the run's own folder, of letters, digits, '_' and '-'.
+std::string ConsumePageName(FuzzedDataProvider &provider)
+{
+	std::string name = provider.ConsumeRandomLengthString(12);
+	for (char &ch : name)
+	{
+		if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-')
+			ch = '_';
+	}
+	return std::string(FUZZ_HTML_PAGE_DIR) + "/" + name + ".html";
 }
 
 enum FuzzHtmlOp_t
@@ -339,8 +332,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 	CFuzzHtmlSurface &surface = *world.m_pSurface;
 	FuzzedDataProvider provider(pData, size);
 
+	// Nothing of the last run stays: its pages, its URLs, its clock.
+	const std::filesystem::path pageDir = world.m_pGame->GameDir() / FUZZ_HTML_PAGE_DIR;
+	std::filesystem::remove_all(pageDir);
+	std::filesystem::create_directories(pageDir);
+	std::filesystem::remove(world.m_pGame->GameDir() / FUZZ_HTML_CACHED_PAGE);
+	surface.m_StartedURLs.clear();
 	surface.m_bMakeWindows = provider.ConsumeIntegralInRange<int>(0, 7) != 0;
 	world.m_pSystem->m_bOfflineKey = false;
+	world.m_pSystem->m_nClockBase = GuiMachine().GetTimeMillis();
+	// From the start, from just short of the range of an int, or from anywhere in some 35 years.
+	const long nClockStarts[] = {0, 2147483647L - 100, provider.ConsumeIntegralInRange<long>(0, 1L << 40)};
+	world.m_pSystem->m_nClockStart = nClockStarts[provider.ConsumeIntegralInRange<int>(0, 2)];
 	unsetenv("HTML_OFFLINE_DIR");
 	qgui::HTML *pHtml = new qgui::HTML(nullptr, "FuzzHtml", provider.ConsumeBool());
 	pHtml->SetParentHandle(world.m_pRoot->GetPanelHandle());
@@ -363,8 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 			// As long as the text and no longer, so that a read past its end is caught.
 			std::unique_ptr<char[]> pURL(new char[url.size() + 1]);
 			std::memcpy(pURL.get(), url.c_str(), url.size() + 1);
-			if (surface.m_pWindow)
-				surface.m_pWindow->m_Started.insert(pURL.get());
+			surface.m_StartedURLs.insert(pURL.get());
 			const std::string target = provider.ConsumeRandomLengthString(16);
 			pHtml->OnStartURL(pURL.get(), provider.ConsumeBool() ? target.c_str() : nullptr, provider.ConsumeBool());
 			break;
@@ -408,6 +410,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 			world.m_pSystem->m_nOffline = provider.ConsumeIntegralInRange<int>(-1, 2);
 			const std::string page = provider.ConsumeRandomLengthString(300);
 			if (provider.ConsumeBool())
+			{
+				// A page that is there, under a name the input picks.
+				const std::string own = ConsumePageName(provider);
+				std::ofstream(world.m_pGame->GameDir() / own, std::ios::binary) << page;
+				setenv("HTML_OFFLINE_DIR", own.c_str(), 1);
+			}
+			else if (provider.ConsumeBool())
 				setenv("HTML_OFFLINE_DIR", page.c_str(), 1);
 			else
 				unsetenv("HTML_OFFLINE_DIR");

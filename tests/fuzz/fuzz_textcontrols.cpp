@@ -118,10 +118,7 @@ const FuzzTextWorld_t &TextWorld()
 		s_World.m_pGame = &s_Game;
 		s_World.m_pRoot = new CFuzzTextRoot();
 		s_Surface.m_hRoot = s_World.m_pRoot->GetPanelHandle();
-		const HInputContext context = GuiInput().CreateInputContext();
-		GuiInput().AssociatePanelWithInputContext(context, s_World.m_pRoot->GetPanelHandle());
-		GuiInput().ActivateInputContext(context);
-		GuiUiSystem().Start();
+		fuzzguibinding::StartFuzzGuiOnRoot(s_Surface.m_hRoot);
 		return true;
 	}();
 	(void)s_bBound;

@@ -105,4 +105,13 @@ inline void BindFuzzGui(const CFuzzGame &game, const char *pszScheme, FuzzGuiSer
 	if (!qgui::BindInterfaces("CLIENT", &factory, 1))
 		abort();
 }
+
+// Makes the root panel the one panel of an active input context and starts the bound library's UI.
+inline void StartFuzzGuiOnRoot(HPanel hRoot)
+{
+	const HInputContext context = GuiInput().CreateInputContext();
+	GuiInput().AssociatePanelWithInputContext(context, hRoot);
+	GuiInput().ActivateInputContext(context);
+	GuiUiSystem().Start();
+}
 } // namespace fuzzguibinding

@@ -158,6 +158,7 @@ public:
 
 	// The cursor shown from now on.
 	virtual void SetCursor(CursorCode_t cursor) = 0;
+	// Whether the mouse is the UI's (the cursor code may still hide its picture).
 	virtual bool IsCursorVisible() = 0;
 	// Whether the cursor is held for the game's view.
 	virtual bool IsCursorLocked() = 0;

@@ -892,17 +892,25 @@ namespace animcontrollershared
 {
 // Made on first use; its owner deletes it when the UI shuts down.
 AnimationController *g_pSharedAnimationController = nullptr;
+// The time of the owner's last update, kept while there is no controller: a controller made later starts
+// at it, so that its first animations run on the owner's clock.
+float g_flSharedAnimationTime = 0.0f;
 } // namespace animcontrollershared
 
 AnimationController *GetAnimationController()
 {
 	if (!animcontrollershared::g_pSharedAnimationController)
+	{
 		animcontrollershared::g_pSharedAnimationController = new AnimationController(nullptr);
+		animcontrollershared::g_pSharedAnimationController->UpdateAnimations(
+			animcontrollershared::g_flSharedAnimationTime);
+	}
 	return animcontrollershared::g_pSharedAnimationController;
 }
 
 void UpdateSharedAnimationController(float flCurrentTime)
 {
+	animcontrollershared::g_flSharedAnimationTime = flCurrentTime;
 	if (animcontrollershared::g_pSharedAnimationController)
 		animcontrollershared::g_pSharedAnimationController->UpdateAnimations(flCurrentTime);
 }

@@ -213,7 +213,7 @@ private:
 };
 
 // The controller without a parent that takes direct animation commands, made
-// on the first call.
+// on the first call at the time of its owner's last update.
 AnimationController *GetAnimationController();
 // Its owner's calls: advance it to the time each frame, and delete it when the
 // UI goes; neither makes it when no one has asked for it.

@@ -125,7 +125,9 @@ Panel *BuildGroup::GetActiveControl()
 
 void BuildGroup::ShowEditorDialog()
 {
-	if (!m_EditorDialog.Get())
+	// A dialog closed earlier in this frame goes at its end: a new one takes its place.
+	Panel *pOldDialog = m_EditorDialog.Get();
+	if (!pOldDialog || pOldDialog->IsMarkedForDeletion())
 		CreateEditorDialog();
 	Panel *pDialog = m_EditorDialog.Get();
 	if (!pDialog)
@@ -779,7 +781,9 @@ Panel *BuildGroup::NewControl(KeyValues *pControlData, int x, int y)
 		return nullptr;
 
 	pPanel->SetParent(m_pParentPanel);
-	pPanel->SetBuildGroup(this);
+	// An editable parent has registered it with this group already.
+	if (!pPanel->IsInBuildGroup(this))
+		pPanel->SetBuildGroup(this);
 	pPanel->SetPos(x, y);
 	pPanel->SetName(pControlData->GetName());
 	pPanel->ApplySettings(pControlData);
@@ -800,7 +804,9 @@ Panel *BuildGroup::NewControlOfClass(const char *pszClassName, int x, int y)
 		return nullptr;
 
 	pPanel->SetParent(m_pParentPanel);
-	pPanel->SetBuildGroup(this);
+	// Its editable parent has registered it with this group already.
+	if (!pPanel->IsInBuildGroup(this))
+		pPanel->SetBuildGroup(this);
 	pPanel->SetPos(x, y);
 	char szName[64];
 	MakeUniqueControlName(szName, sizeof(szName), pPanel);

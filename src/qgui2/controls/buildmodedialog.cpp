@@ -22,7 +22,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <iterator>
 #include <string>
 
@@ -34,9 +33,11 @@ constexpr const char *NOTHING_SELECTED_TEXT = "[nothing currently selected]";
 constexpr const char *NO_RESOURCE_FILE_TEXT = "[ no resource file associated with dialog ]";
 constexpr int LABEL_TEXT_STATE_NORMAL = 0;
 constexpr int LABEL_TEXT_STATE_DULL = 1;
-// Bytes of the wide text a row's value becomes.
-constexpr std::size_t ROW_VALUE_WIDE_BYTES = 1024;
 constexpr int ROW_TEXT_CHARS = 512;
+// Characters of the wide text a row's value becomes: as many as a row's text is read back with,
+// so that applying or saving keeps every character the row shows (1024 bytes would hold only
+// 256 of them where wide characters take four bytes).
+constexpr int ROW_VALUE_WIDE_CHARS = ROW_TEXT_CHARS;
 constexpr int STATUS_TEXT_CHARS = 512;
 constexpr int NOT_UNIQUE_TEXT_CHARS = 255;
 // "%name%" in 32 bytes: at most 31 characters.
@@ -163,7 +164,7 @@ void BuildModeDialog::CreateControls()
 	m_pEditFieldList = new PanelListPanel(this, "BuildModeControls");
 
 	m_pFileSelectionCombo = new ComboBox(this, "FileSelectionCombo", 10, false);
-	const int nFiles = m_pBuildGroup ? m_pBuildGroup->GetRegisteredFileCount() : 0;
+	const int nFiles = m_pBuildGroup->GetRegisteredFileCount();
 	for (int i = 0; i < nFiles; ++i)
 	{
 		if (const char *pszFile = m_pBuildGroup->GetRegisteredFileName(i))
@@ -212,7 +213,7 @@ void BuildModeDialog::CreateControls()
 
 void BuildModeDialog::CreateVariablesMenu()
 {
-	KeyValues *pVariables = m_pBuildGroup ? m_pBuildGroup->GetDialogVariables() : nullptr;
+	KeyValues *pVariables = m_pBuildGroup->GetDialogVariables();
 	if (!pVariables || !pVariables->GetFirstSubKey())
 	{
 		m_pVarsButton->SetEnabled(false);
@@ -322,9 +323,11 @@ void BuildModeDialog::SetClipboardText(const char *pszText)
 {
 	if (!pszText)
 		return;
-	wchar_t wszText[buildmodedialogimpl::VARIABLE_TEXT_BYTES * 8];
-	localize()->ConvertANSIToUnicode(pszText, wszText, sizeof(wszText));
-	system()->SetClipboardText(wszText, static_cast<int>(std::wcslen(wszText)));
+	// A text never widens into more characters than it has bytes.
+	std::wstring wstrText(std::strlen(pszText) + 1, L'\0');
+	const int nChars =
+		localize()->ConvertANSIToUnicode(pszText, wstrText.data(), wstrText.size() * sizeof(wchar_t));
+	system()->SetClipboardText(wstrText.c_str(), nChars);
 }
 
 void BuildModeDialog::RemoveAllEditFieldRows()
@@ -390,9 +393,26 @@ void BuildModeDialog::AddEditFieldRow(const char *pszType, const char *pszFieldN
 	m_pEditFieldList->AddItem(row.m_pLabel, row.m_pEditor);
 }
 
+Panel *BuildModeDialog::FindLiveControl(Panel *pPanel)
+{
+	// The group's parent panel registers itself among its controls.
+	if (!pPanel || pPanel == m_pBuildGroup->GetContextPanel())
+		return pPanel;
+	for (const SafePanelRef &control : *m_pBuildGroup->GetControls())
+	{
+		if (control == pPanel)
+			return pPanel;
+	}
+	return nullptr;
+}
+
 void BuildModeDialog::SetActiveControl(Panel *pPanel)
 {
 	using namespace buildmodedialogimpl;
+	// A panel that is no control of the group (one made since at the address of a control deleted
+	// after the message was posted): the group's active control is shown instead.
+	if (pPanel && !FindLiveControl(pPanel))
+		pPanel = m_pBuildGroup->GetActiveControl();
 	if (pPanel == m_CurrentPanel.Get())
 	{
 		if (pPanel)
@@ -430,6 +450,8 @@ void BuildModeDialog::SetActiveControl(Panel *pPanel)
 void BuildModeDialog::UpdateControlData(Panel *pPanel)
 {
 	using namespace buildmodedialogimpl;
+	// Nothing for a panel that is no control of the group (see SetActiveControl).
+	pPanel = FindLiveControl(pPanel);
 	if (!pPanel)
 		return;
 	const char *pszName = pPanel->GetName();
@@ -449,7 +471,7 @@ void BuildModeDialog::UpdateControlData(Panel *pPanel)
 			const int nItemID = pChoices ? pChoices->GetMenuID(nChoice) : -1;
 			if (nItemID >= 0)
 			{
-				wchar_t wszChoice[ROW_VALUE_WIDE_BYTES / sizeof(wchar_t)];
+				wchar_t wszChoice[ROW_VALUE_WIDE_CHARS];
 				row.m_pCombo->GetItemText(nItemID, wszChoice, static_cast<int>(sizeof(wszChoice)));
 				row.m_pCombo->SetText(wszChoice);
 			}
@@ -460,7 +482,7 @@ void BuildModeDialog::UpdateControlData(Panel *pPanel)
 		}
 		else
 		{
-			wchar_t wszValue[ROW_VALUE_WIDE_BYTES / sizeof(wchar_t)];
+			wchar_t wszValue[ROW_VALUE_WIDE_CHARS];
 			localize()->ConvertANSIToUnicode(pszValue, wszValue, sizeof(wszValue));
 			static_cast<TextEntry *>(row.m_pEditor)->SetText(wszValue);
 		}
@@ -500,6 +522,8 @@ KeyValues *BuildModeDialog::StoreSettings()
 void BuildModeDialog::ApplyDataToControls()
 {
 	using namespace buildmodedialogimpl;
+	// With no control or no rows there is no name to check and nothing to apply: Enter, Apply and
+	// Save then change nothing.
 	Panel *pPanel = m_CurrentPanel.Get();
 	if (!pPanel || m_EditFieldRows.Count() == 0)
 		return;
@@ -600,6 +624,8 @@ void BuildModeDialog::OnTextChanged(Panel *pPanel)
 		char szFile[buildmodedialogimpl::ROW_TEXT_CHARS];
 		m_pFileSelectionCombo->GetText(szFile, sizeof(szFile));
 		const char *pszResourceName = m_pBuildGroup->GetResourceName();
+		// An empty text and the prompt shown for a dialog without a file name no file: switching to
+		// them would load nothing and drop the dialog's controls made by its file.
 		if (szFile[0] && Q_stricmp(szFile, buildmodedialogimpl::NO_RESOURCE_FILE_TEXT) &&
 			std::strcmp(szFile, pszResourceName ? pszResourceName : ""))
 		{

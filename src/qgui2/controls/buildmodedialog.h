@@ -23,6 +23,7 @@ class PanelListPanel;
 class BuildModeDialog : public Frame
 {
 public:
+	// The group is never null: the dialog exists only to edit one.
 	explicit BuildModeDialog(BuildGroup *pBuildGroup);
 	~BuildModeDialog() override;
 
@@ -96,6 +97,10 @@ private:
 	void RemoveAllEditFieldRows();
 	// The text a row's editor shows.
 	void GetEditFieldText(const EditFieldRow_t &row, char *pszBuffer, int nBufferSize);
+	// The panel when it is one of the group's live controls or its context panel, else null. A
+	// message reaches its handler with null for a panel gone since the post, but a panel made since
+	// at the same address passes as that control.
+	Panel *FindLiveControl(Panel *pPanel);
 	// A new control of that class selected and made active in the group; null when none was made.
 	Panel *CreateNewControl(const char *pszClassName, int x, int y);
 	void ShowHelp();

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <limits>
 
 namespace qgui
 {
@@ -65,14 +66,36 @@ bool IsModifierDown(IQGuiInput *pInput, KeyCode_t left, KeyCode_t right)
 	return pInput->IsKeyDown(left) || pInput->IsKeyDown(right);
 }
 
-// A scheme resource string as a number; false when the scheme does not have it.
-bool ReadFrameSchemeNumber(IQGuiScheme *pScheme, const char *pszKey, float &flValue)
+// The longest fade the scheme may ask of a frame, in seconds, and the widest inset, in pixels.
+constexpr double FRAME_TRANSITION_TIME_LIMIT = 10.0;
+constexpr double FRAME_INSET_LIMIT = 1024.0;
+
+// A scheme resource string as a number held to [flLowest, flHighest]; false when the scheme does not have
+// it or its number is not finite (an infinite or undefined time would leave a fade running for ever), and
+// then flValue is left as it was. Out-of-range numbers are held to the range rather than taken as they are.
+bool ReadFrameSchemeNumber(IQGuiScheme *pScheme, const char *pszKey, double flLowest, double flHighest,
+						   float &flValue)
 {
 	const char *pszValue = pScheme->GetResourceString(pszKey);
 	if (!pszValue || !pszValue[0])
 		return false;
-	flValue = static_cast<float>(std::atof(pszValue));
+	const double flNumber = std::atof(pszValue);
+	if (!std::isfinite(flNumber))
+		return false;
+	flValue = static_cast<float>(std::clamp(flNumber, flLowest, flHighest));
 	return true;
+}
+
+// One axis of a saved placement inside the work area: a span of nLength at nPos reaching past nExtent is
+// pulled back to end at nOrigin + nExtent, then nothing starts before nOrigin. Sums are taken in 64 bits:
+// the numbers come from the user's file.
+int PlaceFrameSpanInWorkArea(int nPos, int nLength, int nOrigin, int nExtent)
+{
+	long long nPlaced = nPos;
+	if (nPlaced + nLength > nExtent)
+		nPlaced = static_cast<long long>(nOrigin) + nExtent - nLength;
+	nPlaced = std::max<long long>(nPlaced, nOrigin);
+	return static_cast<int>(std::min<long long>(nPlaced, std::numeric_limits<int>::max()));
 }
 } // namespace frameimpl
 
@@ -201,7 +224,10 @@ void Frame::SetTitle(const char *pszTitle, bool bSurfaceTitle)
 	else
 		m_pTitle->SetText(pszTitle);
 
-	wchar_t wszTitle[frameimpl::FRAME_TITLE_CONVERT_BYTES / sizeof(wchar_t)] = {};
+	// Room for a token's string of the longest kept length, and for a converted text.
+	wchar_t wszTitle[std::max(frameimpl::FRAME_TITLE_TOKEN_CHARS + 1,
+							  frameimpl::FRAME_TITLE_CONVERT_BYTES / sizeof(wchar_t))] = {};
+	static_assert(sizeof(wszTitle) >= frameimpl::FRAME_TITLE_CONVERT_BYTES);
 	if (pszTitle[0] == '#')
 	{
 		// An unknown token leaves the window's title empty.
@@ -299,7 +325,8 @@ void Frame::SaveUserConfigOnClose()
 	if (pInput->GetAppModalSurface() == GetPanelHandle())
 		pInput->ReleaseAppModalSurface();
 	EditablePanel::SaveUserConfigOnClose();
-	if (m_flTransitionEffectTime <= 0.0f)
+	// A hidden frame has nothing to fade out: its close finishes at once as well.
+	if (m_flTransitionEffectTime <= 0.0f || !IsVisible())
 	{
 		FinishClose();
 		return;
@@ -346,15 +373,20 @@ bool Frame::IsMinimized()
 void Frame::FlashWindow()
 {
 	m_bFlashing = true;
-	FlashWindowStep();
+	// While a step is on its way, that step goes on flashing: the window flashes once per interval however
+	// often flashing is asked for (the first flash then comes with that step, not at once).
+	if (!m_bFlashStepPending)
+		FlashWindowStep();
 }
 
 void Frame::FlashWindowStep()
 {
+	m_bFlashStepPending = false;
 	if (!m_bFlashing)
 		return;
 	surface()->FlashWindow(GetPanelHandle(), true);
 	PostMessage(this, new KeyValues("FlashWindow"), frameimpl::FRAME_FLASH_INTERVAL);
+	m_bFlashStepPending = true;
 }
 
 void Frame::FlashWindowStop()
@@ -446,6 +478,7 @@ Menu *Frame::GetSysMenu()
 	pMenu->SetItemEnabled(maximizeID, m_pMaximizeButton->IsVisible());
 	pMenu->SetItemEnabled(closeID, m_pCloseButton->IsVisible());
 	m_SysMenu = pMenu;
+	m_pMenuButton->SetMenu(pMenu);
 	return pMenu;
 }
 
@@ -496,18 +529,20 @@ void Frame::GetClientArea(int &x, int &y, int &wide, int &tall)
 void Frame::OnThink()
 {
 	EditablePanel::OnThink();
-	if (IsVisible() && m_flTransitionEffectTime > 0.0f)
+	// A close under way finishes whatever the transition time has become since (a scheme read again may
+	// have set it to 0 while the fade-out runs on), and at once when the frame was hidden meanwhile.
+	if (m_bFadingOut)
 	{
-		if (m_bFadingOut)
+		if (!IsVisible() || GetAlpha() < 1)
 		{
-			if (GetAlpha() < 1)
-			{
-				FinishClose();
-				if (IsMarkedForDeletion())
-					return;
-			}
+			FinishClose();
+			if (IsMarkedForDeletion())
+				return;
 		}
-		else if (!m_bFadingIn)
+	}
+	else if (IsVisible() && m_flTransitionEffectTime > 0.0f)
+	{
+		if (!m_bFadingIn)
 		{
 			m_bFadingIn = true;
 			SetAlpha(0);
@@ -740,17 +775,22 @@ void Frame::ApplySchemeSettings(IQGuiScheme *pScheme)
 	for (FrameButton *pButton : {m_pMinimizeButton, m_pMaximizeButton, m_pMinimizeToSysTrayButton, m_pCloseButton})
 		pButton->SetFont(marlett);
 
-	frameimpl::ReadFrameSchemeNumber(pScheme, "Frame.TransitionEffectTime", m_flTransitionEffectTime);
-	frameimpl::ReadFrameSchemeNumber(pScheme, "Frame.FocusTransitionEffectTime", m_flFocusTransitionEffectTime);
+	using frameimpl::FRAME_INSET_LIMIT;
+	using frameimpl::FRAME_TRANSITION_TIME_LIMIT;
+	frameimpl::ReadFrameSchemeNumber(pScheme, "Frame.TransitionEffectTime", 0.0, FRAME_TRANSITION_TIME_LIMIT,
+									 m_flTransitionEffectTime);
+	frameimpl::ReadFrameSchemeNumber(pScheme, "Frame.FocusTransitionEffectTime", 0.0, FRAME_TRANSITION_TIME_LIMIT,
+									 m_flFocusTransitionEffectTime);
 	m_InFocusBgColor = GetSchemeColorDefault("Frame.BgColor", GetBgColor(), pScheme);
 	m_OutOfFocusBgColor = GetSchemeColorDefault("Frame.OutOfFocusBgColor", m_InFocusBgColor, pScheme);
 
 	float flInset = 0.0f;
-	if (frameimpl::ReadFrameSchemeNumber(pScheme, "Frame.ClientInsetX", flInset))
+	const double flLeast = -FRAME_INSET_LIMIT;
+	if (frameimpl::ReadFrameSchemeNumber(pScheme, "Frame.ClientInsetX", flLeast, FRAME_INSET_LIMIT, flInset))
 		m_nClientInsetX = static_cast<int>(flInset);
-	if (frameimpl::ReadFrameSchemeNumber(pScheme, "Frame.ClientInsetY", flInset))
+	if (frameimpl::ReadFrameSchemeNumber(pScheme, "Frame.ClientInsetY", flLeast, FRAME_INSET_LIMIT, flInset))
 		m_nClientInsetY = static_cast<int>(flInset);
-	if (frameimpl::ReadFrameSchemeNumber(pScheme, "Frame.TitleTextInsetX", flInset))
+	if (frameimpl::ReadFrameSchemeNumber(pScheme, "Frame.TitleTextInsetX", flLeast, FRAME_INSET_LIMIT, flInset))
 		m_nTitleTextInsetX = static_cast<int>(flInset);
 
 	SetBgColor(m_InFocusBgColor);
@@ -813,19 +853,17 @@ void Frame::ApplyUserConfigSettings(KeyValues *pUserConfig)
 		wide = pUserConfig->GetInt("wide", wide);
 		tall = pUserConfig->GetInt("tall", tall);
 	}
-	int minWide = 0, minTall = 0;
-	GetMinimumSize(minWide, minTall);
-	wide = std::max(wide, minWide);
-	tall = std::max(tall, minTall);
-
 	int wx = 0, wy = 0, ww = 0, wh = 0;
 	surface()->GetWorkspaceBounds(wx, wy, ww, wh);
-	if (x + wide > ww)
-		x = wx + ww - wide;
-	if (y + tall > wh)
-		y = wy + wh - tall;
-	x = std::max(x, wx);
-	y = std::max(y, wy);
+	// A saved size larger than the work area is cut to it (the minimum size still wins), so that the
+	// placement below keeps the whole frame inside the work area.
+	int minWide = 0, minTall = 0;
+	GetMinimumSize(minWide, minTall);
+	wide = std::max(std::min(wide, ww), minWide);
+	tall = std::max(std::min(tall, wh), minTall);
+
+	x = frameimpl::PlaceFrameSpanInWorkArea(x, wide, wx, ww);
+	y = frameimpl::PlaceFrameSpanInWorkArea(y, tall, wy, wh);
 	SetBounds(x, y, wide, tall);
 	EditablePanel::ApplyUserConfigSettings(pUserConfig);
 	if (bCentre)

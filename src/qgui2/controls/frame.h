@@ -74,7 +74,7 @@ public:
 	virtual bool IsMinimized();
 	virtual void FlashWindow();
 	virtual void FlashWindowStop();
-	// Made on first use.
+	// Made on first use (and again after SetSysMenu(nullptr)) and given to the system-menu button.
 	virtual Menu *GetSysMenu();
 	virtual void SetSysMenu(Menu *pMenu);
 	virtual void SetTitleBarVisible(bool bState);
@@ -137,6 +137,8 @@ private:
 	// clears it, so that the look follows the scheme's colours.
 	bool m_bFocusLookShown = false;
 	bool m_bFlashing = false;
+	// A "FlashWindow" to itself is on its way: flashing keeps to that one chain of steps.
+	bool m_bFlashStepPending = false;
 	bool m_bTitleBarVisible = true;
 	bool m_bFadingIn = false;
 	bool m_bFadingOut = false;

@@ -8,7 +8,10 @@
 #include "qgui2/controls/frame.h"
 #include "qgui2/controls/inertservices.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 namespace qgui
 {
@@ -18,19 +21,30 @@ namespace framegripimpl
 constexpr wchar_t GRIP_SHADE_GLYPH = L'o';
 constexpr wchar_t GRIP_RIDGE_GLYPH = L'p';
 
-bool IsWithinSnapRange(int value, int edge, int range)
+// The widest snap range a scheme may set, in pixels.
+constexpr long GRIP_SNAP_RANGE_LIMIT = 1000;
+
+// The snapping works in 64 bits: positions and sizes of popups come from resource files and their sums
+// may leave the int range.
+bool IsWithinSnapRange(long long value, long long edge, long long range)
 {
-	return std::abs(value - edge) <= range;
+	return std::llabs(value - edge) <= range;
 }
 
 // Whether [nStart, nStart + nLength) meets the span [nOtherStart, nOtherStart + nOtherLength) as a frame
 // snapping beside it sees it: one of its ends lies strictly inside the other span, or it covers that span.
-bool SpansOverlapForSnap(int nStart, int nLength, int nOtherStart, int nOtherLength)
+bool SpansOverlapForSnap(long long nStart, long long nLength, long long nOtherStart, long long nOtherLength)
 {
-	const int nEnd = nStart + nLength;
-	const int nOtherEnd = nOtherStart + nOtherLength;
+	const long long nEnd = nStart + nLength;
+	const long long nOtherEnd = nOtherStart + nOtherLength;
 	return (nOtherStart < nStart && nStart < nOtherEnd) || (nOtherStart < nEnd && nEnd < nOtherEnd) ||
 		   (nStart < nOtherStart && nOtherEnd < nEnd);
+}
+
+int ClampSnappedToInt(long long nValue)
+{
+	return static_cast<int>(std::clamp<long long>(nValue, std::numeric_limits<int>::min(),
+												  std::numeric_limits<int>::max()));
 }
 } // namespace framegripimpl
 
@@ -60,7 +74,12 @@ void GripPanel::ApplySchemeSettings(IQGuiScheme *pScheme)
 	SetBgColor(GetSchemeColor("FrameGrip.Color2", pScheme));
 	const char *pszSnapRange = pScheme->GetResourceString("Frame.AutoSnapRange");
 	if (pszSnapRange && pszSnapRange[0])
-		m_nSnapRange = std::atoi(pszSnapRange);
+	{
+		// Its number is held to [0, GRIP_SNAP_RANGE_LIMIT]: a negative one snaps nowhere, as 0 does, and
+		// a larger one would pull the frame across the screen.
+		const long nRange = std::strtol(pszSnapRange, nullptr, 10);
+		m_nSnapRange = static_cast<int>(std::clamp(nRange, 0L, framegripimpl::GRIP_SNAP_RANGE_LIMIT));
+	}
 }
 
 void GripPanel::OnMousePressed(MouseCode_t code)
@@ -162,46 +181,58 @@ void CaptionGripPanel::MoveDrag(int dx, int dy)
 		return;
 	int startX = 0, startY = 0, startWide = 0, startTall = 0;
 	GetDragStartBounds(startX, startY, startWide, startTall);
-	int x = startX + dx;
-	int y = startY + dy;
+	long long x = static_cast<long long>(startX) + dx;
+	long long y = static_cast<long long>(startY) + dy;
 
-	const int snapRange = GetSnapRange();
+	const long long snapRange = GetSnapRange();
 	if (snapRange > 0)
 	{
 		int frameWide = 0, frameTall = 0;
 		pFrame->GetSize(frameWide, frameTall);
 		int wx = 0, wy = 0, ww = 0, wh = 0;
 		surface()->GetWorkspaceBounds(wx, wy, ww, wh);
-		if (std::abs(x - wx) < snapRange)
+		if (std::llabs(x - wx) < snapRange)
 			x = wx;
-		else if (std::abs(x + frameWide - wx - ww) < snapRange)
-			x = wx + ww - frameWide;
-		if (std::abs(y - wy) < snapRange)
+		else if (std::llabs(x + frameWide - wx - ww) < snapRange)
+			x = static_cast<long long>(wx) + ww - frameWide;
+		if (std::llabs(y - wy) < snapRange)
 			y = wy;
-		else if (std::abs(y + frameTall - wy - wh) < snapRange)
-			y = wy + wh - frameTall;
+		else if (std::llabs(y + frameTall - wy - wh) < snapRange)
+			y = static_cast<long long>(wy) + wh - frameTall;
 
 		SnapToPopupsBelow(surface()->GetRootPanel(), x, y, frameWide, frameTall);
 	}
-	pFrame->SetPos(x, y);
+	pFrame->SetPos(framegripimpl::ClampSnappedToInt(x), framegripimpl::ClampSnappedToInt(y));
 }
 
-void CaptionGripPanel::SnapToPopupsBelow(HPanel parent, int &x, int &y, int frameWide, int frameTall)
+void CaptionGripPanel::SnapToPopupsBelow(HPanel root, long long &x, long long &y, int frameWide, int frameTall)
 {
 	IQGuiPanel &tree = PanelTree();
 	const HPanel frame = GetFrame()->GetPanelHandle();
-	const int snapRange = GetSnapRange();
-	for (int i = 0; i < tree.GetChildCount(parent); ++i)
+	const long long snapRange = GetSnapRange();
+	// Depth first in child order, as a recursion would go, on a stack of its own however deep the tree is:
+	// a panel's children are pushed last to first, so the first comes off next.
+	std::vector<HPanel> pending;
+	const auto pushChildren = [&](HPanel parent) {
+		for (int i = tree.GetChildCount(parent) - 1; i >= 0; --i)
+		{
+			const HPanel child = tree.GetChild(parent, i);
+			if (child != frame)
+				pending.push_back(child);
+		}
+	};
+	pushChildren(root);
+	while (!pending.empty())
 	{
-		const HPanel child = tree.GetChild(parent, i);
-		if (child == frame)
-			continue;
+		const HPanel child = pending.back();
+		pending.pop_back();
 		bool bSnapped = false;
 		if (tree.IsVisible(child) && tree.IsPopup(child))
 		{
-			int px = 0, py = 0, pw = 0, ph = 0;
-			tree.GetPos(child, px, py);
-			tree.GetSize(child, pw, ph);
+			int nPopupX = 0, nPopupY = 0, nPopupWide = 0, nPopupTall = 0;
+			tree.GetPos(child, nPopupX, nPopupY);
+			tree.GetSize(child, nPopupWide, nPopupTall);
+			const long long px = nPopupX, py = nPopupY, pw = nPopupWide, ph = nPopupTall;
 			const bool bVertical = framegripimpl::SpansOverlapForSnap(y, frameTall, py, ph);
 			const bool bHorizontal = framegripimpl::SpansOverlapForSnap(x, frameWide, px, pw);
 			if (bVertical)
@@ -232,7 +263,7 @@ void CaptionGripPanel::SnapToPopupsBelow(HPanel parent, int &x, int &y, int fram
 			}
 		}
 		if (!bSnapped)
-			SnapToPopupsBelow(child, x, y, frameWide, frameTall);
+			pushChildren(child);
 	}
 }
 } // namespace qgui

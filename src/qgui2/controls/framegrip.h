@@ -69,6 +69,6 @@ public:
 private:
 	// Snaps against the visible popups among the children of that panel, and
 	// searches further down below each child that did not make it snap.
-	void SnapToPopupsBelow(HPanel parent, int &x, int &y, int frameWide, int frameTall);
+	void SnapToPopupsBelow(HPanel root, long long &x, long long &y, int frameWide, int frameTall);
 };
 } // namespace qgui

@@ -15,6 +15,7 @@
 #include "qgui2/controls/scrollbar.h"
 #include "qstdlib/strtools.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -134,19 +135,24 @@ void HTML::OpenURL(const char *pszURL, bool bForceLive)
 	// The page kept for the offline store client: the one the variable names,
 	// or the cached English page when there is no such file. Both are names of
 	// the game directory; the file system refuses names that would leave it.
+	// A name too long for the buffer is not cut down to some other file's name:
+	// the cached page is shown instead.
 	char szPage[htmlimpl::HTML_CACHED_PAGE_SIZE];
 	IQFileSystem *pFiles = filesystem();
-	if (pFiles && pFiles->FileExists(pszOfflinePage))
+	if (pFiles && std::strlen(pszOfflinePage) < sizeof(szPage) && pFiles->FileExists(pszOfflinePage))
 		Q_strncpy(szPage, pszOfflinePage, sizeof(szPage));
 	else
 		Q_snprintf(szPage, sizeof(szPage), htmlimpl::HTML_CACHED_PAGE_FORMAT, htmlimpl::HTML_CACHED_PAGE_PREFIX);
 
+	// Our file system has no operation that readies a file before its path is
+	// asked for: the page goes straight to its full local path.
 	char szLocalPath[htmlimpl::HTML_LOCAL_PATH_SIZE];
 	if (!pFiles || !pFiles->RelativePathToFullPath(szPage, nullptr, szLocalPath, sizeof(szLocalPath)))
 	{
-		// No local copy: the window is told the page's own name and shows what it can.
+		// No local copy: nothing opens. A bare name would make the window look
+		// for the page beside the running program, outside the game directory.
 		DevWarning("HTML: the offline page \"%s\" is not in the game directory\n", szPage);
-		Q_strncpy(szLocalPath, szPage, sizeof(szLocalPath));
+		return;
 	}
 	char szFileURL[htmlimpl::HTML_LOCAL_PATH_SIZE];
 	Q_snprintf(szFileURL, sizeof(szFileURL), "file://%s", szLocalPath);
@@ -251,8 +257,8 @@ void HTML::OnTick()
 {
 	if (!IsVisible())
 		return;
-	const int nNow = static_cast<int>(system()->GetTimeMillis());
-	if (m_nRefreshInterval != 0 && nNow >= m_nNextRefreshTime)
+	const std::int64_t nNow = system()->GetTimeMillis();
+	if (m_nRefreshInterval != 0 && nNow - m_nNextRefreshTime >= 0)
 	{
 		m_bRepaintWindow = true;
 		m_nNextRefreshTime = nNow + m_nRefreshInterval;
@@ -423,7 +429,7 @@ void HTML::CalcScrollBars(int wide, int tall)
 void HTML::SetRefreshInterval(int nMilliseconds)
 {
 	m_nRefreshInterval = nMilliseconds;
-	m_nNextRefreshTime = static_cast<int>(system()->GetTimeMillis()) + nMilliseconds;
+	m_nNextRefreshTime = static_cast<std::int64_t>(system()->GetTimeMillis()) + nMilliseconds;
 	// The refresh runs from the UI system's ticks.
 	UiSystem().AddTickSignal(GetPanelHandle(), 0);
 }

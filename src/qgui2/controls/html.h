@@ -11,6 +11,7 @@
 #include "qgui2/controls/panel.h"
 #include "qgui2/controls/safepanelref.h"
 
+#include <cstdint>
 #include <vector>
 
 class IQGuiHtmlWindow;
@@ -97,7 +98,9 @@ private:
 	ScrollBar *m_pVertScrollBar = nullptr;
 	int m_nCursorX = 0;
 	int m_nCursorY = 0;
-	int m_nNextRefreshTime = 0;
+	// Milliseconds of the system clock, kept in 64 bits: the clock passes the
+	// range of an int after some 25 days.
+	std::int64_t m_nNextRefreshTime = 0;
 	int m_nRefreshInterval = 0;
 	int m_nHorizontalScroll = 0;
 	int m_nVerticalScroll = 0;

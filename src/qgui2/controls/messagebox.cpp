@@ -138,9 +138,18 @@ void MessageBox::PerformLayout()
 
 void MessageBox::SaveUserConfigOnClose()
 {
+	// The frame's close deletes the box at once when the UI system is not
+	// running, so the copy is taken first and the box asked after for its life.
+	// A box already gone has no targets left to tell: the copy is dropped.
+	KeyValues *pCommand = m_pOkCommand ? m_pOkCommand->DeepCopy() : nullptr;
+	const SafePanelRef self(this);
 	Frame::SaveUserConfigOnClose();
-	if (m_pOkCommand)
-		PostActionSignal(m_pOkCommand->DeepCopy());
+	if (!pCommand)
+		return;
+	if (self.Get())
+		PostActionSignal(pCommand);
+	else
+		pCommand->Destroy();
 }
 
 void MessageBox::DoModal(Panel *pFrameOver)

@@ -2,6 +2,9 @@
 // It sizes itself around the text, centres itself on the screen or over a
 // given panel, can hold the input as the application's modal panel, deletes
 // itself when closed and then tells its listeners the command it was given.
+// The box is a popup placed in screen coordinates, so the panel it centres over
+// is measured on the screen too (for a child panel that is its parents' offsets
+// added to its own position, not the position within its parent).
 #pragma once
 
 #include "qgui2/controls/frame.h"
@@ -23,7 +26,10 @@ public:
 	PanelAnimationMap *GetAnimMap() override;
 	void ApplySchemeSettings(IQGuiScheme *pScheme) override;
 	void PerformLayout() override;
-	// The frame's close, then a copy of the OK command to the listeners.
+	// The frame's close, then a copy of the OK command to the listeners. Its
+	// "panel" is the box, already deleted when the message arrives (marked
+	// panels go before posted messages): listeners must not use it. When the
+	// close deletes the box at once (the UI system not running), nothing is sent.
 	void SaveUserConfigOnClose() override;
 
 	// Added after the frame's operations, in this order.

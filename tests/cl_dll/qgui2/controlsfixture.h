@@ -248,12 +248,18 @@ public:
 	void PaintHtmlWindow(IQGuiHtmlWindow *pWindow) override
 	{
 		if (CControlsHtmlWindow *pOwn = OwnHtmlWindow(pWindow))
+		{
+			pOwn->ExpectNotDeleted("PaintHtmlWindow");
 			++pOwn->m_nPaints;
+		}
 	}
 	void DeleteHtmlWindow(IQGuiHtmlWindow *pWindow) override
 	{
 		if (CControlsHtmlWindow *pOwn = OwnHtmlWindow(pWindow))
+		{
+			pOwn->ExpectNotDeleted("DeleteHtmlWindow");
 			pOwn->m_bDeleted = true;
+		}
 	}
 	CControlsHtmlWindow *OwnHtmlWindow(IQGuiHtmlWindow *pWindow) const
 	{

@@ -2,13 +2,16 @@
 // nothing and keeps what its panel asked of it (URLs, views, mouse and key
 // events, renders, pass-through calls), with a document size and a bitmap a
 // test chooses. Opening a URL asks the panel, as a real window does, whether
-// it may go there (with the target a test sets).
+// it may go there (with the target a test sets). Any call after the surface
+// deleted the window fails the test.
 #pragma once
 
 #include "interfaces/iqguihtmlwindow.h"
 #include "interfaces/qguihandles.h"
 #include "ostrum1/mathlib/color.h"
 #include "qgui2/controls/iimage.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <string>
@@ -57,6 +60,7 @@ public:
 
 	void OpenURL(const char *pszURL) override
 	{
+		ExpectNotDeleted("OpenURL");
 		const std::string url = pszURL ? pszURL : "";
 		m_Opened.push_back(url);
 		if (m_pEvents && m_pEvents->OnStartURL(url.c_str(), m_bTarget ? m_strTarget.c_str() : nullptr, true))
@@ -66,18 +70,32 @@ public:
 	bool PassThroughB() override { return PassThrough('B'); }
 	void SetView(int nHorizontalOffset, int nVerticalOffset, int wide, int tall) override
 	{
+		ExpectNotDeleted("SetView");
 		m_Views.push_back({nHorizontalOffset, nVerticalOffset, wide, tall});
 	}
 	void GetDocumentSize(int &wide, int &tall) override
 	{
+		ExpectNotDeleted("GetDocumentSize");
 		wide = m_nDocumentWide;
 		tall = m_nDocumentTall;
 	}
-	void OnMouse(int nCode, int nKind, int x, int y) override { m_Mouse.push_back({nCode, nKind, x, y}); }
-	void OnKeyCode(int nCode) override { m_Keys.push_back(nCode); }
+	void OnMouse(int nCode, int nKind, int x, int y) override
+	{
+		ExpectNotDeleted("OnMouse");
+		m_Mouse.push_back({nCode, nKind, x, y});
+	}
+	void OnKeyCode(int nCode) override
+	{
+		ExpectNotDeleted("OnKeyCode");
+		m_Keys.push_back(nCode);
+	}
 	bool PassThroughC() override { return PassThrough('C'); }
 	bool PassThroughD() override { return PassThrough('D'); }
-	qgui::IImage *GetBitmap() override { return m_pBitmap; }
+	qgui::IImage *GetBitmap() override
+	{
+		ExpectNotDeleted("GetBitmap");
+		return m_pBitmap;
+	}
 
 	IQGuiHtmlEvents *m_pEvents;
 	HPanel m_hPanel;
@@ -102,9 +120,17 @@ public:
 	int m_nPaints = 0;
 	bool m_bDeleted = false;
 
+	// A panel must not use its window once the surface deleted it.
+	void ExpectNotDeleted(const char *pszOp) const
+	{
+		if (m_bDeleted)
+			ADD_FAILURE() << "panel " << m_hPanel << ": " << pszOp << " on a deleted web page window";
+	}
+
 private:
 	bool PassThrough(char which)
 	{
+		ExpectNotDeleted("a pass-through call");
 		m_PassThroughCalls += which;
 		return m_bPassThroughAnswer;
 	}

@@ -450,6 +450,19 @@ TEST_F(CAnimationControllerTest, TheSharedControllerFollowsItsOwnersUpdatesUntil
 	qgui::DeleteSharedAnimationController();
 }
 
+TEST_F(CAnimationControllerTest, ASharedControllerMadeLateStartsAtItsOwnersLastTime)
+{
+	qgui::DeleteSharedAnimationController();
+	qgui::UpdateSharedAnimationController(100.0f);
+	qgui::GetAnimationController()->RunAnimationCommand(m_pChild.get(), "xpos", 100.0f, 0.0f, 1.0f,
+														qgui::INTERPOLATOR_LINEAR);
+	qgui::UpdateSharedAnimationController(100.5f);
+	EXPECT_EQ(ChildX(), 50) << "halfway, not finished at once";
+	qgui::UpdateSharedAnimationController(101.0f);
+	EXPECT_EQ(ChildX(), 100);
+	qgui::DeleteSharedAnimationController();
+}
+
 TEST_F(CAnimationControllerTest, AnAnimationEndsWhenItsPanelIsDeletedAndCompletionFinishesTheRest)
 {
 	m_pController->RunAnimationCommand(m_pChild.get(), "wide", 300.0f, 5.0f, 5.0f, qgui::INTERPOLATOR_LINEAR);

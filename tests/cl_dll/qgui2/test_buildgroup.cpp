@@ -909,4 +909,49 @@ TEST_F(CBuildGroupTest, AControlNameHoldingASlashIsSavedAsItsOwnSection)
 	EXPECT_EQ(pSlashed->GetInt("ypos"), 80);
 	pSaved->Destroy();
 }
+
+TEST_F(CBuildGroupTest, EveryNewControlIsRegisteredOnce)
+{
+	WriteGameFile("resource/twocontrols.res", TWO_CONTROLS_RES);
+	qgui::EditablePanel dialog(nullptr, "Dialog");
+	dialog.SetParentHandle(Root());
+	qgui::BuildGroup *pGroup = dialog.GetBuildGroup();
+	// The file makes both of its labels.
+	dialog.LoadControlSettings("resource/twocontrols.res");
+	qgui::Panel *pOfClass = pGroup->NewControlOfClass("Label", 0, 0);
+	ASSERT_NE(pOfClass, nullptr);
+
+	for (const char *pszName : {"Dialog", "Existing", "Created", pOfClass->GetName()})
+	{
+		SCOPED_TRACE(pszName);
+		qgui::Panel *pControl = pGroup->FindControlByName(pszName);
+		ASSERT_NE(pControl, nullptr);
+		const CUtlVector<qgui::SafePanelRef> &controls = *pGroup->GetControls();
+		EXPECT_EQ(std::count(controls.begin(), controls.end(), pControl), 1);
+	}
+	EXPECT_EQ(pGroup->GetControls()->Count(), 4);
+}
+
+TEST_F(CBuildGroupTest, AnEditorDialogClosedInThisFrameIsReplacedWhenBuildModeReturns)
+{
+	CDialogAnsweringPanel dialog(Root());
+	qgui::BuildGroup *pGroup = dialog.GetBuildGroup();
+	pGroup->SetEnabled(true);
+	const qgui::SafePanelRef firstEditor(dialog.m_pDialog);
+	ASSERT_TRUE(firstEditor);
+	pGroup->SetEnabled(false);
+	// As the editor does when it is closed.
+	firstEditor->MarkForDeletion();
+
+	pGroup->SetEnabled(true);
+	ASSERT_NE(dialog.m_pDialog, firstEditor.Get()) << "a new editor was asked for";
+	const qgui::SafePanelRef secondEditor(dialog.m_pDialog);
+	RunFrame();
+
+	EXPECT_FALSE(firstEditor);
+	ASSERT_TRUE(secondEditor);
+	EXPECT_TRUE(secondEditor->IsVisible());
+	EXPECT_EQ(dialog.m_pDialog->CountOf("SetActiveControl"), 1);
+	pGroup->SetEnabled(false);
+}
 } // namespace buildgrouptest

@@ -81,6 +81,26 @@ public:
 	}
 };
 
+// A control with a text field its settings keep whole.
+class CNotedPanel : public qgui::Panel
+{
+public:
+	CNotedPanel(qgui::Panel *pParent, const char *pszName) : qgui::Panel(pParent, pszName) {}
+	const char *GetDescription() override { return "string fieldName, string note"; }
+	void GetSettings(KeyValues *pOutResourceData) override
+	{
+		qgui::Panel::GetSettings(pOutResourceData);
+		pOutResourceData->SetString("note", m_strNote.c_str());
+	}
+	void ApplySettings(KeyValues *pInResourceData) override
+	{
+		qgui::Panel::ApplySettings(pInResourceData);
+		m_strNote = pInResourceData->GetString("note", "");
+	}
+
+	std::string m_strNote;
+};
+
 enum EditorKind_t
 {
 	EDITOR_ENTRY,
@@ -727,5 +747,236 @@ TEST_F(CBuildModeDialogTest, HelpShowsTheEditorsKeysInAModalBoxOverTheDialog)
 	EXPECT_EQ(text.substr(text.size() - last.size()), last);
 	pHelp->OnCommand("Close");
 	Settle();
+}
+
+TEST_F(CBuildModeDialogTest, AControlDeletedBeforeItsPostedMessagesArriveIsNotTouched)
+{
+	struct PostedCase_t
+	{
+		const char *m_pszHow;
+		const char *m_pszControl;
+		// A gone control's pointer arrives as null: Right then shows nothing.
+		const char *m_pszStatus;
+		// Posts, in one frame, a deletion and then a message naming the control.
+		std::function<void(qgui::BuildGroup &, qgui::Panel &)> m_fnPost;
+	};
+	const PostedCase_t cases[] = {
+		{"Delete then Right", "Second", "[nothing currently selected]",
+		 [](qgui::BuildGroup &group, qgui::Panel &control) {
+			 group.KeyCodeTyped(KEY_DELETE, &control);
+			 group.KeyCodeTyped(KEY_RIGHT, &control);
+		 }},
+		{"Delete during a drag", "First", "EditablePanel: 'Dialog'",
+		 [](qgui::BuildGroup &group, qgui::Panel &control) {
+			 group.MousePressed(MOUSE_LEFT, &control);
+			 group.KeyCodeTyped(KEY_DELETE, &control);
+			 group.CursorMoved(0, 0, &control);
+			 group.MouseReleased(MOUSE_LEFT, &control);
+		 }},
+	};
+	qgui::BuildModeDialog *pDialog = StartBuildMode();
+	ASSERT_NE(pDialog, nullptr);
+	auto &status = dynamic_cast<qgui::Label &>(Child(*pDialog, "StatusLabel"));
+	for (const PostedCase_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszHow);
+		qgui::Panel *pControl = Group().FindControlByName(c.m_pszControl);
+		ASSERT_NE(pControl, nullptr);
+		Select(pControl);
+		const qgui::SafePanelRef control(pControl);
+
+		c.m_fnPost(Group(), *pControl);
+		Settle();
+
+		EXPECT_EQ(control.Get(), nullptr);
+		EXPECT_EQ(Group().GetActiveControl(), m_pContext.get());
+		EXPECT_EQ(NarrowText(status), c.m_pszStatus);
+		pDialog->SetActiveControl(Group().GetActiveControl());
+	}
+}
+
+TEST_F(CBuildModeDialogTest, MessagesNamingAPanelOutsideTheGroupAreNotActedOn)
+{
+	// As a panel made at the address of a control deleted after the post would be.
+	qgui::Label stranger(nullptr, "Stranger", "x");
+	qgui::BuildModeDialog *pDialog = StartBuildMode();
+	ASSERT_NE(pDialog, nullptr);
+	auto &status = dynamic_cast<qgui::Label &>(Child(*pDialog, "StatusLabel"));
+	Select(&LabelNamed("First"));
+	struct StrangerCase_t
+	{
+		const char *m_pszMessage;
+		const char *m_pszKey;
+		const char *m_pszStatus;
+	};
+	const StrangerCase_t cases[] = {
+		{"UpdateControlData", "panel", "Label: 'First'"},
+		{"SetActiveControl", "PanelPtr", "Label: 'First'"},
+	};
+	for (const StrangerCase_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszMessage);
+		KeyValues *pMessage = new KeyValues(c.m_pszMessage);
+		pMessage->SetPointer(c.m_pszKey, static_cast<qgui::Panel *>(&stranger));
+		qgui::UiSystem().PostMessage(pDialog->GetPanelHandle(), pMessage, 0);
+		Settle();
+		EXPECT_EQ(NarrowText(status), c.m_pszStatus) << "the group's active control stays shown";
+		EXPECT_NE(RowEditor(*pDialog, "labelText"), nullptr);
+	}
+}
+
+TEST_F(CBuildModeDialogTest, ALongTextSurvivesTheRowsApplySaveAndTheClipboard)
+{
+	std::string strLong;
+	for (int i = 0; i < 300; ++i)
+		strLong += static_cast<char>('a' + i % 26);
+	auto *pNoted = new CNotedPanel(m_pContext.get(), "Noted");
+	pNoted->m_strNote = strLong;
+	qgui::BuildModeDialog *pDialog = StartBuildMode();
+	ASSERT_NE(pDialog, nullptr);
+	Select(pNoted);
+	qgui::TextEntry *pRow = RowEditor(*pDialog, "note");
+	ASSERT_NE(pRow, nullptr);
+	EXPECT_EQ(NarrowText(*pRow), strLong);
+
+	pDialog->OnCommand("Save");
+
+	EXPECT_EQ(pNoted->m_strNote, strLong);
+	KeyValues *pWritten = new KeyValues("written");
+	ASSERT_TRUE(pWritten->LoadFromFile(m_Files.Get(), "resource/edited.res"));
+	EXPECT_EQ(std::string(pWritten->FindKey("Noted", true)->GetString("note")), strLong);
+	pWritten->Destroy();
+
+	pDialog->SetClipboardText(strLong.c_str());
+	wchar_t wszClipboard[1024] = {};
+	GuiMachine().GetClipboardText(0, wszClipboard, sizeof(wszClipboard));
+	EXPECT_EQ(std::wstring(wszClipboard), std::wstring(strLong.begin(), strLong.end()));
+}
+
+TEST_F(CBuildModeDialogTest, LeavingAndEnteringBuildModeInOneFrameLeavesAWorkingDialog)
+{
+	qgui::BuildModeDialog *pDialog = StartBuildMode();
+	ASSERT_NE(pDialog, nullptr);
+	const qgui::SafePanelRef first(pDialog);
+
+	Group().SetEnabled(false);
+	Group().SetEnabled(true);
+	Settle();
+
+	EXPECT_EQ(first.Get(), nullptr);
+	EXPECT_TRUE(Group().IsEnabled());
+	const std::vector<qgui::BuildModeDialog *> dialogs = PopupsOfType<qgui::BuildModeDialog>();
+	ASSERT_EQ(dialogs.size(), 1u);
+	EXPECT_TRUE(dialogs.front()->IsVisible());
+	EXPECT_EQ(NarrowText(dynamic_cast<qgui::Label &>(Child(*dialogs.front(), "StatusLabel"))),
+			  "EditablePanel: 'Dialog'");
+}
+
+TEST_F(CBuildModeDialogTest, TheFileListSwitchesOnlyToAnotherNamedFile)
+{
+	WriteGameFile("resource/other.res", R"("resource/other.res"
+{
+	"Third"	{ "ControlName" "Label" "fieldName" "Third" "labelText" "three" }
+})");
+	m_pContext->RegisterControlSettingsFile("resource/other.res");
+	struct SwitchCase_t
+	{
+		const char *m_pszText;
+		bool m_bSwitches;
+	};
+	// The last case switches: it comes last as the file's controls then are gone.
+	const SwitchCase_t cases[] = {
+		{"", false},
+		{"[ no resource file associated with dialog ]", false},
+		{"resource/edited.res", false},
+		{"resource/other.res", true},
+	};
+	qgui::BuildModeDialog *pDialog = StartBuildMode();
+	ASSERT_NE(pDialog, nullptr);
+	auto &files = dynamic_cast<qgui::ComboBox &>(Child(*pDialog, "FileSelectionCombo"));
+	for (const SwitchCase_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszText);
+		Select(&LabelNamed("First"));
+		const qgui::SafePanelRef first(&LabelNamed("First"));
+		const bool bSwitches = c.m_bSwitches;
+
+		files.SetText(c.m_pszText);
+		KeyValues *pMessage = new KeyValues("TextChanged");
+		pMessage->SetPointer("panel", static_cast<qgui::Panel *>(&files));
+		qgui::UiSystem().PostMessage(pDialog->GetPanelHandle(), pMessage, files.GetPanelHandle());
+		Settle();
+
+		EXPECT_STREQ(Group().GetResourceName(), bSwitches ? "resource/other.res" : "resource/edited.res");
+		EXPECT_EQ(first.Get() == nullptr, bSwitches) << "the file's controls go only with a switch";
+		EXPECT_EQ(Group().FindControlByName("Third") != nullptr, bSwitches);
+		const char *pszStatus = bSwitches ? "EditablePanel: 'Dialog'" : "Label: 'First'";
+		EXPECT_EQ(NarrowText(dynamic_cast<qgui::Label &>(Child(*pDialog, "StatusLabel"))), pszStatus);
+	}
+}
+
+TEST_F(CBuildModeDialogTest, LayoutPlacesTheRowsAboveTheTwoButtonRows)
+{
+	struct PlacedCase_t
+	{
+		const char *m_pszChild;
+		int m_nX, m_nY, m_nWide, m_nTall;
+	};
+	qgui::BuildModeDialog *pDialog = StartBuildMode();
+	ASSERT_NE(pDialog, nullptr);
+	for (const auto &[nWide, nTall] : {std::pair{300, 400}, std::pair{360, 500}})
+	{
+		SCOPED_TRACE(nWide);
+		pDialog->SetSize(nWide, nTall);
+		// Twice: the first pass also gives the divider its height of 2.
+		pDialog->PerformLayout();
+		pDialog->PerformLayout();
+		const int h = Child(*pDialog, "StatusLabel").GetTall();
+		const int nBottomY = nTall - 16 - 24;
+		const int nRowY = nBottomY - 8 - 2 - 8 - 24;
+		const PlacedCase_t cases[] = {
+			{"FileSelectionCombo", 16, 40, nWide - 32, h},
+			{"StatusLabel", 16, h + 44, nWide - 32, h},
+			{"BuildModeControls", 16, 2 * h + 48, nWide - 32, nTall - (2 * h + 48) - 96},
+			{"ApplyButton", 72 + 64 + 116 + 28 - 64, nBottomY, 64, 24},
+			{"ExitButton", 216 - 6 - 64, nBottomY, 64, 24},
+			{"SaveButton", 146 - 6 - 64, nBottomY, 64, 24},
+			{"Divider", 16, nBottomY - 8 - 2, nWide - 32, 2},
+			{"VarsButton", 16, nRowY, 72, 24},
+			{"DeletePanelButton", 72 + 22, nRowY, 64, 24},
+			{nullptr, 72 + 64 + 28, nRowY, 116, 24},
+		};
+		for (const PlacedCase_t &c : cases)
+		{
+			SCOPED_TRACE(c.m_pszChild ? c.m_pszChild : "new-control list");
+			qgui::Panel *pChild = c.m_pszChild ? &Child(*pDialog, c.m_pszChild) : AddControlCombo(*pDialog);
+			ASSERT_NE(pChild, nullptr);
+			int x, y, w, t;
+			pChild->GetBounds(x, y, w, t);
+			EXPECT_EQ(x, c.m_nX);
+			EXPECT_EQ(y, c.m_nY);
+			EXPECT_EQ(w, c.m_nWide);
+			EXPECT_EQ(t, c.m_nTall);
+		}
+	}
+}
+
+TEST_F(CBuildModeDialogTest, UndoWithoutAStoredStateDoesNothing)
+{
+	qgui::BuildModeDialog *pDialog = StartBuildMode();
+	ASSERT_NE(pDialog, nullptr);
+	Child(*pDialog, "SaveButton").SetEnabled(false);
+	int x, y;
+	m_pContext->GetPos(x, y);
+
+	pDialog->DoUndo();
+	Settle();
+
+	EXPECT_FALSE(Child(*pDialog, "SaveButton").IsEnabled());
+	int xAfter, yAfter;
+	m_pContext->GetPos(xAfter, yAfter);
+	EXPECT_EQ(xAfter, x);
+	EXPECT_EQ(yAfter, y);
+	EXPECT_EQ(NarrowText(dynamic_cast<qgui::Label &>(Child(*pDialog, "StatusLabel"))), "EditablePanel: 'Dialog'");
 }
 } // namespace buildmodedialogtest

@@ -223,6 +223,15 @@ TEST_F(CFrameLayoutTest, TheTitleGoesToTheSurfaceAsTextOrAsTheTokensString)
 	EXPECT_EQ(m_Surface.TextDrawnBy(pFrame->GetPanelHandle()), L"Sent");
 }
 
+TEST_F(CFrameLayoutTest, ATokensStringGivesTheSurfaceAtMost128Characters)
+{
+	qgui::localize()->AddString("FrameTest_Long", std::wstring(200, L'x').c_str(), nullptr);
+	std::unique_ptr<CRecordingFrame> pFrame = MakeFrame();
+	m_Surface.Forget();
+	pFrame->SetTitle("#FrameTest_Long", true);
+	EXPECT_EQ(SurfaceTitles(*pFrame), std::vector<std::wstring>({std::wstring(128, L'x')}));
+}
+
 TEST_F(CFrameLayoutTest, ATokenTitleIsBuiltAgainFromTheDialogVariables)
 {
 	qgui::localize()->AddString("FrameTest_Greeting", L"Hello %name%", nullptr);

@@ -170,6 +170,17 @@ TEST_F(CFrameButtonTest, ANewSystemMenuReplacesTheOldOne)
 	EXPECT_EQ(SystemButton(*pFrame)->GetMenu(), pNew);
 }
 
+TEST_F(CFrameButtonTest, AfterTheSystemMenuWasTakenAwayANewOneGoesToTheSystemButton)
+{
+	std::unique_ptr<CRecordingFrame> pFrame = MakeFrame();
+	pFrame->SetSysMenu(nullptr);
+	Settle();
+	EXPECT_EQ(SystemButton(*pFrame)->GetMenu(), nullptr);
+	qgui::Menu *pMade = pFrame->GetSysMenu();
+	ASSERT_NE(pMade, nullptr);
+	EXPECT_EQ(SystemButton(*pFrame)->GetMenu(), pMade);
+}
+
 TEST_F(CFrameButtonTest, TheSystemButtonShowsItsColourByItsEnabledState)
 {
 	auto pButton = std::make_unique<qgui::FrameSystemButton>(nullptr, "system");

@@ -261,6 +261,28 @@ TEST_F(CFrameGripTest, TheTitleBarSnapsTheFrameBesideAVisibleNeighbouringPopup)
 	}
 }
 
+TEST_F(CFrameGripTest, SnappingCopesWithNumbersAtTheEdgeOfTheIntRange)
+{
+	// A snap range beyond the long range is held to 1000: a frame 150 from the left edge snaps to it.
+	UseSchemeSettings("\"Frame.AutoSnapRange\"\t\"99999999999999999999\"");
+	std::unique_ptr<CRecordingFrame> pFrame = MakeFrame(100, 100, 200, 100);
+	Drag(150, 110, 200, 170);
+	EXPECT_EQ(Bounds(*pFrame), std::vector<int>({0, 0, 200, 100}));
+	pFrame.reset();
+
+	// A popup reaching past the int range still overlaps the frame's height.
+	UseSchemeSettings("");
+	auto *pNeighbour = new guitest::CRecordingPanel("neighbour", Root(), 350, 50, 100, 2147483647);
+	GuiPanels().SetPopup(pNeighbour->GetPanelHandle(), true);
+	pFrame = MakeFrame(100, 100, 200, 100);
+	Drag(150, 110, 505, 110);
+	int x = 0, y = 0;
+	pFrame->GetPos(x, y);
+	EXPECT_EQ(x, 450);
+	EXPECT_EQ(y, 100);
+	GuiPanels().DeletePanel(pNeighbour->GetPanelHandle());
+}
+
 TEST_F(CFrameGripTest, AFrameThatIsNotMoveableStaysWhereItIs)
 {
 	std::unique_ptr<CRecordingFrame> pFrame = MakeFrame(100, 100, 200, 100);

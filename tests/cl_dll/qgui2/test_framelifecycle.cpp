@@ -117,6 +117,87 @@ TEST_F(CFrameLifecycleTest, WithoutATransitionTimeACloseHidesAtOnceAndActivateCa
 	EXPECT_EQ(pFading->GetAlpha(), 255) << "and the frame faded in again";
 }
 
+TEST_F(CFrameLifecycleTest, AHiddenFrameClosesAtOnceAndAFadeOutEndsAfterTheTimeBecameZero)
+{
+	UseSchemeSettings("\"Frame.TransitionEffectTime\"\t\"0.5\"");
+	struct HiddenCase_t
+	{
+		const char *m_pszWhat;
+		bool m_bShownFirst;
+	};
+	for (const HiddenCase_t &c : {HiddenCase_t{"never shown", false}, HiddenCase_t{"hidden while fading out", true}})
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		CRecordingFrame *pFrame = new CRecordingFrame(nullptr, "hidden");
+		qgui::SafePanelRef watch(pFrame);
+		pFrame->SetDeleteSelfOnClose(true);
+		Place(*pFrame, 100, 100, 300, 200, c.m_bShownFirst);
+		if (c.m_bShownFirst)
+		{
+			Advance(0.6);
+			pFrame->OnClose();
+			Advance(0.2);
+			pFrame->SetVisible(false);
+		}
+		pFrame->OnClose();
+		Settle();
+		EXPECT_EQ(watch.Get(), nullptr) << "the close finished and deleted the frame";
+		delete watch.Get();
+	}
+
+	// The scheme read again during a fade-out sets the time to 0: the fade still ends the close.
+	std::unique_ptr<CRecordingFrame> pFading = MakeFrame();
+	Advance(0.6);
+	pFading->OnClose();
+	Advance(0.2);
+	UseSchemeSettings("\"Frame.TransitionEffectTime\"\t\"0\"");
+	pFading->InvalidateLayout(false, true);
+	Settle();
+	Advance(0.5);
+	EXPECT_FALSE(pFading->IsVisible());
+}
+
+TEST_F(CFrameLifecycleTest, SchemeTimesAndInsetsOutsideTheirRangeAreHeldOrIgnored)
+{
+	struct SchemeCase_t
+	{
+		const char *m_pszSettings;
+	};
+	// Infinite and undefined numbers are ignored (no fade); a huge time is held to 10 seconds.
+	const SchemeCase_t cases[] = {
+		{"\"Frame.TransitionEffectTime\"\t\"inf\""},
+		{"\"Frame.TransitionEffectTime\"\t\"nan\""},
+		{"\"Frame.TransitionEffectTime\"\t\"1e30\""},
+		{"\"Frame.TransitionEffectTime\"\t\"1e400\""},
+		{"\"Frame.TransitionEffectTime\"\t\"-1e30\""},
+		{"\"Frame.TransitionEffectTime\"\t\"inf\"\n\"Frame.FocusTransitionEffectTime\"\t\"nan\""},
+		{"\"Frame.TransitionEffectTime\"\t\"1e30\"\n\"Frame.FocusTransitionEffectTime\"\t\"inf\""},
+	};
+	for (const SchemeCase_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszSettings);
+		UseSchemeSettings(c.m_pszSettings);
+		std::unique_ptr<CRecordingFrame> pFrame = MakeFrame();
+		SetKeyFocus(pFrame->GetPanelHandle());
+		Advance(10.5, 0.5);
+		EXPECT_EQ(pFrame->GetAlpha(), 255) << "the fade-in ended";
+		SetKeyFocus(0);
+		Advance(10.5, 0.5);
+		EXPECT_EQ(pFrame->GetBgColor(), g_UnfocusedBackground) << "the focus look arrived";
+		pFrame->OnClose();
+		Advance(10.5, 0.5);
+		EXPECT_FALSE(pFrame->IsVisible()) << "the close finished";
+	}
+
+	UseSchemeSettings("\"Frame.ClientInsetX\"\t\"1e20\"\n\"Frame.ClientInsetY\"\t\"nan\"\n"
+					  "\"Frame.TitleTextInsetX\"\t\"-inf\"");
+	std::unique_ptr<CRecordingFrame> pFrame = MakeFrame(100, 100, 300, 200);
+	int area[4] = {};
+	pFrame->GetClientArea(area[0], area[1], area[2], area[3]);
+	EXPECT_EQ(area[0], 1024) << "held to the widest inset";
+	EXPECT_EQ(area[1], 16 + 5 + 8) << "the undefined inset left at its default";
+}
+
 TEST_F(CFrameLifecycleTest, ACloseReleasesTheModalHoldOfTheFrame)
 {
 	std::unique_ptr<CRecordingFrame> pFrame = MakeFrame();
@@ -193,6 +274,37 @@ TEST_F(CFrameLifecycleTest, AFlashingWindowFlashesEveryOnePointEightSecondsUntil
 	EXPECT_EQ(Flashes(*pFrame, 0), 1);
 	Advance(4.0, 0.1);
 	EXPECT_EQ(Flashes(*pFrame, 1), 3) << "stopped";
+}
+
+TEST_F(CFrameLifecycleTest, AskingAgainForFlashingKeepsOneFlashPerInterval)
+{
+	std::unique_ptr<CRecordingFrame> pFrame = MakeFrame(100, 100, 300, 200, false);
+	pFrame->FlashWindow();
+	pFrame->FlashWindow();
+	pFrame->FlashWindow();
+	EXPECT_EQ(Flashes(*pFrame, 1), 1);
+	Advance(0.9, 0.1);
+	EXPECT_EQ(Flashes(*pFrame, 1), 1);
+	Advance(1.8, 0.1);
+	EXPECT_EQ(Flashes(*pFrame, 1), 2);
+	Advance(1.8, 0.1);
+	EXPECT_EQ(Flashes(*pFrame, 1), 3);
+
+	// Stopped and asked again before the next step came: that step goes on.
+	pFrame->FlashWindowStop();
+	Advance(0.5, 0.1);
+	pFrame->FlashWindow();
+	EXPECT_EQ(Flashes(*pFrame, 1), 3);
+	Advance(0.9, 0.1);
+	EXPECT_EQ(Flashes(*pFrame, 1), 4);
+	Advance(1.8, 0.1);
+	EXPECT_EQ(Flashes(*pFrame, 1), 5);
+
+	// Activating minimised again and again does not add flashes either.
+	pFrame->ActivateMinimized();
+	pFrame->ActivateMinimized();
+	Advance(1.8, 0.1);
+	EXPECT_EQ(Flashes(*pFrame, 1), 6);
 }
 
 TEST_F(CFrameLifecycleTest, ActivatingMinimisedMinimisesAndFlashes)
@@ -277,6 +389,14 @@ TEST_F(CFrameLifecycleTest, TheUserConfigurationIsHeldInsideTheWorkAreaAndAtTheM
 		 {50, 60, 128, 66}},
 		{"before the work area's origin", {{"xpos", -20}, {"ypos", 5}, {"wide", 200}, {"tall", 100}},
 		 {10, 20, 600, 400}, false, {10, 20, 200, 100}},
+		{"a position near the int limit", {{"xpos", 2147483600}, {"ypos", 2147483600}, {"wide", 640}, {"tall", 100}},
+		 {0, 0, 0, 0}, false, {0, 380, 640, 100}},
+		{"a size beyond the work area", {{"xpos", 50}, {"ypos", 60}, {"wide", 2147483647}, {"tall", 2147483647}},
+		 {0, 0, 0, 0}, false, {0, 0, 640, 480}},
+		{"the lowest numbers", {{"xpos", -2147483647 - 1}, {"ypos", -2147483647 - 1}, {"wide", -5},
+		 {"tall", -2147483647 - 1}}, {0, 0, 0, 0}, false, {0, 0, 128, 66}},
+		{"the highest numbers in an offset work area", {{"xpos", 2147483647}, {"ypos", -2147483647 - 1},
+		 {"wide", 2147483647}, {"tall", 100}}, {10, 20, 600, 400}, false, {10, 20, 600, 100}},
 	};
 	for (const ConfigCase_t &c : cases)
 	{

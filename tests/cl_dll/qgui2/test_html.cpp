@@ -14,6 +14,7 @@
 #include "interfaces/qguikeycodes.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qgui2/controls/scrollbar.h"
+#include "support/forwardingguisystem.h"
 
 #include <gtest/gtest.h>
 
@@ -33,29 +34,10 @@ constexpr const char *OFFLINE_VARIABLE = "HTML_OFFLINE_DIR";
 constexpr const char *LIVE_URL = "http://vantira.example/motd.html";
 
 // The host's system service with a registry a test fills.
-class CHtmlRegistrySystem final : public IQGuiSystem
+class CHtmlRegistrySystem final : public testsupport::CForwardingGuiSystem
 {
 public:
-	long GetTimeMillis() override { return GuiMachine().GetTimeMillis(); }
-	double GetFrameTime() override { return GuiMachine().GetFrameTime(); }
-	int GetClipboardTextCount() override { return GuiMachine().GetClipboardTextCount(); }
-	void SetClipboardText(const wchar_t *pszText, int nTextLength) override
-	{
-		GuiMachine().SetClipboardText(pszText, nTextLength);
-	}
-	int GetClipboardText(int nOffset, wchar_t *pszBuffer, std::size_t nBufferSize) override
-	{
-		return GuiMachine().GetClipboardText(nOffset, pszBuffer, nBufferSize);
-	}
-	KeyValues *GetUserConfigData(const char *pszDialogName, int nDialogId) override
-	{
-		return GuiMachine().GetUserConfigData(pszDialogName, nDialogId);
-	}
-	void SetUserConfigFile(const char *pszFileName, const char *pszPathId) override
-	{
-		GuiMachine().SetUserConfigFile(pszFileName, pszPathId);
-	}
-	void SaveUserConfigFile() override { GuiMachine().SaveUserConfigFile(); }
+	long GetTimeMillis() override { return GuiMachine().GetTimeMillis() + m_nClockOffset; }
 	bool GetRegistryInteger(const char *pszKey, int &value) override
 	{
 		m_Asked.push_back(pszKey ? pszKey : "");
@@ -64,18 +46,12 @@ public:
 		value = *m_nOffline;
 		return true;
 	}
-	bool GetRegistryString(const char *pszKey, char *pszValue, std::size_t nValueSize) override
-	{
-		return GuiMachine().GetRegistryString(pszKey, pszValue, nValueSize);
-	}
-	void ShellOpen(const char *pszCommand, const char *pszFile) override
-	{
-		GuiMachine().ShellOpen(pszCommand, pszFile);
-	}
 
 	// The offline value; none: the key is absent.
 	std::optional<int> m_nOffline;
 	std::vector<std::string> m_Asked;
+	// Milliseconds added to the host's clock, as if the program had run that long.
+	long m_nClockOffset = 0;
 };
 
 // A panel keeping the "CustomURL" messages it receives as "url|protocol".
@@ -191,6 +167,11 @@ TEST_F(CHTMLTest, OfflineStoreClientOpensThePageKeptOnDisk)
 {
 	WriteGameFile("Kesmar/cached/offline_english.html", "<html>cached</html>");
 	WriteGameFile("pages/offline.html", "<html>own</html>");
+	// Names of 127 characters, the longest kept, and of 128.
+	const std::string longest = "pages/" + std::string(116, 'p') + ".html";
+	const std::string tooLong = "pages/" + std::string(117, 'p') + ".html";
+	WriteGameFile(longest, "<html>longest</html>");
+	WriteGameFile(tooLong, "<html>too long</html>");
 	const std::string cached = "file://" + FullPath("Kesmar/cached/offline_english.html");
 	const std::string own = "file://" + FullPath("pages/offline.html");
 	struct OfflineCase_t
@@ -210,6 +191,8 @@ TEST_F(CHTMLTest, OfflineStoreClientOpensThePageKeptOnDisk)
 		{1, "pages/offline.html", false, own},
 		{1, "pages/offline.html", true, LIVE_URL},
 		{1, "../outside.html", false, cached},
+		{1, longest.c_str(), false, "file://" + FullPath(longest)},
+		{1, tooLong.c_str(), false, cached},
 	};
 	auto pHtml = MakeHtml();
 	for (const OfflineCase_t &c : cases)
@@ -229,6 +212,17 @@ TEST_F(CHTMLTest, OfflineStoreClientOpensThePageKeptOnDisk)
 		EXPECT_EQ(Window(*pHtml).m_Opened[0], c.m_strExpected) << label;
 		EXPECT_EQ(m_System.m_Asked, std::vector<std::string>{OFFLINE_REGISTRY_KEY}) << label;
 	}
+}
+
+TEST_F(CHTMLTest, OfflineWithoutTheCachedPageOpensNothing)
+{
+	m_System.m_nOffline = 1;
+	setenv(OFFLINE_VARIABLE, "pages/missing.html", 1);
+	auto pHtml = MakeHtml();
+	pHtml->OpenURL(LIVE_URL, false);
+	EXPECT_TRUE(Window(*pHtml).m_Opened.empty()) << "no page of the game directory to show";
+	pHtml->OpenURL(LIVE_URL, true);
+	EXPECT_EQ(Window(*pHtml).m_Opened, std::vector<std::string>{LIVE_URL});
 }
 
 TEST_F(CHTMLTest, CustomProtocolLinksGoToTheirHandlerAndNotToTheWindow)
@@ -382,6 +376,34 @@ TEST_F(CHTMLTest, MouseEventsReachTheWindowExceptRightClicksWithoutContextMenu)
 	EXPECT_EQ(window.m_Mouse.back(), (std::array<int, 4>{0, 2, 45, 35}));
 }
 
+TEST_F(CHTMLTest, DoubleClicksReachTheWindowAsPresses)
+{
+	struct DoubleClickCase_t
+	{
+		bool m_bContextMenu;
+		MouseCode_t m_Code;
+	};
+	// A right double click reaches the window even without the context menu.
+	const DoubleClickCase_t cases[] = {{true, MOUSE_LEFT}, {false, MOUSE_RIGHT}};
+	for (const DoubleClickCase_t &c : cases)
+	{
+		auto pHtml = MakeHtml();
+		qguitest::CControlsHtmlWindow &window = Window(*pHtml);
+		pHtml->SetContextMenuEnabled(c.m_bContextMenu);
+		GuiInput().InternalCursorMoved(80, 60);
+		RunFrame();
+		window.m_Mouse.clear();
+		window.m_nPaints = 0;
+		GuiInput().InternalMouseDoublePressed(c.m_Code);
+		RunFrame();
+		const std::string label = std::to_string(c.m_Code) + (c.m_bContextMenu ? " with menu" : " without menu");
+		EXPECT_EQ(window.m_Mouse, (std::vector<std::array<int, 4>>{{static_cast<int>(c.m_Code), 1, 30, 20}})) << label;
+		EXPECT_EQ(window.m_nPaints, 1) << label << ": the page is rendered again";
+		GuiInput().InternalMouseReleased(c.m_Code);
+		RunFrame();
+	}
+}
+
 TEST_F(CHTMLTest, ScrollBarsFollowTheDocumentSize)
 {
 	struct DocumentCase_t
@@ -448,6 +470,31 @@ TEST_F(CHTMLTest, ScrollBarsFollowTheDocumentSize)
 															 tall - (c.m_bHorizontal ? nBar + 2 : 0)}))
 			<< label;
 	}
+}
+
+TEST_F(CHTMLTest, TheWindowHearsOfAVerticalBarShortlyAfterItAppears)
+{
+	qguitest::CControlsHtmlBitmap bitmap;
+	auto pHtml = MakeHtml(400, 500);
+	qguitest::CControlsHtmlWindow &window = Window(*pHtml);
+	window.m_pBitmap = &bitmap;
+	window.m_nDocumentTall = 2000;
+	pHtml->OnFinishURL(LIVE_URL);
+	RunFrame();
+	qgui::ScrollBar *pBar = pHtml->GetVerticalScrollBar();
+	ASSERT_TRUE(pBar->IsVisible());
+	const int nBar = pBar->GetWide();
+	window.m_Views.clear();
+	RunGuiFrame(0.0);
+	EXPECT_TRUE(window.m_Views.empty()) << "the bar settles first";
+	RunGuiFrame(0.03);
+	EXPECT_EQ(window.m_Views, (std::vector<std::array<int, 4>>{{0, 0, 400 - nBar - 1, 500}}));
+	// A bar already shown sends nothing more.
+	window.m_Views.clear();
+	pHtml->OnMouseReleased(MOUSE_LEFT);
+	RunFrame();
+	RunGuiFrame(0.03);
+	EXPECT_TRUE(window.m_Views.empty());
 }
 
 TEST_F(CHTMLTest, ScrollBarsStayHiddenWhenDisabledOrWithoutABitmap)
@@ -573,20 +620,26 @@ TEST_F(CHTMLTest, PaintsTheBitmapAndRendersOnlyWhenAsked)
 
 TEST_F(CHTMLTest, RefreshRendersAgainOnTheClock)
 {
-	auto pHtml = MakeHtml();
-	qguitest::CControlsHtmlWindow &window = Window(*pHtml);
-	pHtml->SetRefreshInterval(100);
-	RunFrame();
-	window.m_nPaints = 0;
-	RunGuiFrame(0.05);
-	EXPECT_EQ(window.m_nPaints, 0);
-	RunGuiFrame(0.06);
-	RunGuiFrame(0.0);
-	EXPECT_EQ(window.m_nPaints, 1);
-	pHtml->StopRefresh();
-	RunGuiFrame(0.2);
-	RunGuiFrame(0.0);
-	EXPECT_EQ(window.m_nPaints, 1);
+	// The host's clock as it stands, one just short of the range of an int
+	// (the next refresh lies past it) and one far beyond it.
+	for (const long nClock : {-1L, 2147483647L - 50, 1L << 33})
+	{
+		m_System.m_nClockOffset = nClock < 0 ? 0 : nClock - GuiMachine().GetTimeMillis();
+		auto pHtml = MakeHtml();
+		qguitest::CControlsHtmlWindow &window = Window(*pHtml);
+		pHtml->SetRefreshInterval(100);
+		RunFrame();
+		window.m_nPaints = 0;
+		RunGuiFrame(0.05);
+		EXPECT_EQ(window.m_nPaints, 0) << nClock;
+		RunGuiFrame(0.06);
+		RunGuiFrame(0.0);
+		EXPECT_EQ(window.m_nPaints, 1) << nClock;
+		pHtml->StopRefresh();
+		RunGuiFrame(0.2);
+		RunGuiFrame(0.0);
+		EXPECT_EQ(window.m_nPaints, 1) << nClock;
+	}
 }
 
 TEST_F(CHTMLTest, PassThroughCallsReachTheWindow)

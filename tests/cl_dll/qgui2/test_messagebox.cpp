@@ -13,6 +13,7 @@
 #include "qgui2/controls/button.h"
 #include "qgui2/controls/editablepanel.h"
 #include "qgui2/controls/frame.h"
+#include "qgui2/controls/framebutton.h"
 #include "qgui2/controls/label.h"
 #include "qgui2/controls/safepanelref.h"
 #include "qstdlib/strtools.h"
@@ -48,6 +49,48 @@ std::wstring LabelText(qgui::Label &label)
 	return wszText;
 }
 
+// The frame's close button (the title-bar button showing "r"), or null.
+qgui::FrameButton *CloseButton(qgui::Frame &frame)
+{
+	for (int i = 0; i < frame.GetChildCount(); ++i)
+	{
+		auto *pButton = dynamic_cast<qgui::FrameButton *>(frame.GetChild(i));
+		char szText[8] = {};
+		if (pButton)
+			pButton->GetText(szText, sizeof(szText));
+		if (pButton && std::string(szText) == "r")
+			return pButton;
+	}
+	return nullptr;
+}
+
+// What a box was like when it sent an action signal.
+struct SignalMoment_t
+{
+	std::string m_strName;
+	bool m_bVisible;
+	bool m_bMarked;
+};
+
+// A message box noting, outside itself, each action signal it sends.
+class CSignalWatchingBox final : public qgui::MessageBox
+{
+public:
+	CSignalWatchingBox(const char *pszText, std::vector<SignalMoment_t> *pMoments)
+		: qgui::MessageBox("Notice", pszText), m_pMoments(pMoments)
+	{
+	}
+	void PostActionSignal(KeyValues *pMessage) override
+	{
+		if (pMessage)
+			m_pMoments->push_back({pMessage->GetName(), IsVisible(), IsMarkedForDeletion()});
+		qgui::MessageBox::PostActionSignal(pMessage);
+	}
+
+private:
+	std::vector<SignalMoment_t> *m_pMoments;
+};
+
 class CMessageBoxTest : public qguitest::CSettledInputTest
 {
 protected:
@@ -76,7 +119,11 @@ protected:
 	// fixture's scheme has no transition time, so a close finishes at once.
 	qgui::MessageBox *ShowBox(const char *pszText, bool bModal = false, qgui::Panel *pFrameOver = nullptr)
 	{
-		auto *pBox = new qgui::MessageBox("Notice", pszText);
+		return ShowMadeBox(new qgui::MessageBox("Notice", pszText), bModal, pFrameOver);
+	}
+	// The same for a box made by the caller.
+	qgui::MessageBox *ShowMadeBox(qgui::MessageBox *pBox, bool bModal = false, qgui::Panel *pFrameOver = nullptr)
+	{
 		pBox->AddActionSignalTargetHandle(m_pTarget->GetPanelHandle());
 		if (bModal)
 			pBox->DoModal(pFrameOver);
@@ -173,17 +220,16 @@ TEST_F(CMessageBoxTest, OkClosesAndDeletesTheBoxAndThenSendsItsCommand)
 	for (const CommandCase_t &c : cases)
 	{
 		SCOPED_TRACE(c.m_pszHow);
-		qgui::SafePanelRef box(ShowBox("Done?"));
+		std::vector<SignalMoment_t> moments;
+		qgui::SafePanelRef box(ShowMadeBox(new CSignalWatchingBox("Done?", &moments)));
 		auto *pBox = static_cast<qgui::MessageBox *>(box.Get());
 		c.m_fnSet(*pBox);
 		std::vector<std::string> received;
-		bool bArrivedWhileShown = false;
 		m_pTarget->m_fnOnMessage = [&](KeyValues &message) {
 			if (message.GetPointer("panel") != static_cast<qgui::Panel *>(pBox))
 				return;
 			received.push_back(std::string(message.GetName()) + " " + message.GetString("command") + " " +
 							   std::to_string(message.GetInt("value")));
-			bArrivedWhileShown = bArrivedWhileShown || (box.Get() && box->IsVisible());
 		};
 		ClickOk(*pBox);
 		Settle();
@@ -191,8 +237,53 @@ TEST_F(CMessageBoxTest, OkClosesAndDeletesTheBoxAndThenSendsItsCommand)
 
 		EXPECT_EQ(box.Get(), nullptr) << "the box deleted itself";
 		EXPECT_EQ(received, c.m_Expected);
-		EXPECT_FALSE(bArrivedWhileShown) << "the command arrived before the box closed";
+		// The command goes out after the close: the box hidden and marked for deletion.
+		ASSERT_EQ(moments.size(), c.m_Expected.size());
+		for (const SignalMoment_t &moment : moments)
+		{
+			SCOPED_TRACE(moment.m_strName);
+			EXPECT_FALSE(moment.m_bVisible);
+			EXPECT_TRUE(moment.m_bMarked);
+		}
 	}
+}
+
+TEST_F(CMessageBoxTest, ACommandNeverSentGoesWithTheBox)
+{
+	// Both messages are freed (the leak checker finds any left), and none is sent.
+	int nReceived = 0;
+	qgui::MessageBox *pBox = ShowBox("Never mind");
+	m_pTarget->m_fnOnMessage = [&](KeyValues &message) {
+		if (message.GetPointer("panel") == static_cast<qgui::Panel *>(pBox))
+			++nReceived;
+	};
+	pBox->SetCommand("FirstChoice");
+	pBox->SetCommand(new KeyValues("SecondChoice", "value", 2));
+	delete pBox;
+	Settle();
+	m_pTarget->m_fnOnMessage = nullptr;
+	EXPECT_EQ(nReceived, 0);
+}
+
+TEST_F(CMessageBoxTest, WhenTheCloseDeletesTheBoxAtOnceNothingIsSent)
+{
+	// With the UI system stopped a panel marked for deletion goes on the spot,
+	// inside the frame's close.
+	qgui::SafePanelRef box(ShowBox("Now"));
+	auto *pBox = static_cast<qgui::MessageBox *>(box.Get());
+	pBox->SetCommand("Proceed");
+	int nReceived = 0;
+	m_pTarget->m_fnOnMessage = [&](KeyValues &message) {
+		if (message.GetPointer("panel") == static_cast<qgui::Panel *>(pBox))
+			++nReceived;
+	};
+	GuiUiSystem().Shutdown();
+	pBox->OnClose();
+	EXPECT_EQ(box.Get(), nullptr) << "deleted inside the close";
+	GuiUiSystem().Start();
+	Settle();
+	m_pTarget->m_fnOnMessage = nullptr;
+	EXPECT_EQ(nReceived, 0);
 }
 
 TEST_F(CMessageBoxTest, DoModalHoldsTheInputUntilTheBoxCloses)
@@ -236,7 +327,11 @@ TEST_F(CMessageBoxTest, AfterSetCloseButtonStateOkNoLongerCloses)
 		SCOPED_TRACE(bCloseButton ? "close button shown" : "close button hidden");
 		qgui::SafePanelRef box(ShowBox("Stay", true));
 		auto *pBox = static_cast<qgui::MessageBox *>(box.Get());
+		ASSERT_NE(CloseButton(*pBox), nullptr);
+		EXPECT_FALSE(CloseButton(*pBox)->IsVisible()) << "hidden until asked for";
 		pBox->SetCloseButtonState(bCloseButton);
+		Settle();
+		EXPECT_EQ(CloseButton(*pBox)->IsVisible(), bCloseButton);
 		ClickOk(*pBox);
 		Settle();
 		ASSERT_EQ(box.Get(), pBox) << "the box is still there";
@@ -293,6 +388,27 @@ TEST_F(CMessageBoxTest, TheBoxCentresOverItsFrameOrElseOnTheScreen)
 		delete pBox;
 		delete pOver;
 	}
+}
+
+TEST_F(CMessageBoxTest, OverAChildPanelTheBoxCentresOnItsScreenPosition)
+{
+	auto *pHolder = new qgui::EditablePanel(nullptr, "holder");
+	pHolder->SetParentHandle(Root());
+	pHolder->SetBounds(40, 60, 400, 300);
+	auto *pOver = new qgui::Panel(pHolder, "over");
+	pOver->SetBounds(20, 30, 300, 200);
+	ASSERT_FALSE(pOver->IsPopup());
+	auto *pBox = new qgui::MessageBox("Notice", "Centred");
+	pBox->ShowWindow(pOver);
+	Settle();
+	int x, y;
+	pBox->GetPos(x, y);
+	const int schemeWide = MessageLabel(*pBox).GetWide() + 100;
+	const int schemeTall = MessageLabel(*pBox).GetTall() + 100;
+	EXPECT_EQ(x, 40 + 20 + (300 - schemeWide) / 2) << "the child's place on the screen, not within its holder";
+	EXPECT_EQ(y, 60 + 30 + (200 - schemeTall) / 2);
+	delete pBox;
+	delete pHolder;
 }
 
 TEST_F(CMessageBoxTest, AShutdownRequestClosesTheBox)

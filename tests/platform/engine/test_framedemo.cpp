@@ -58,14 +58,7 @@ struct FrameRun_t : testdialogrun::TestDialogRun_t
 // The frame's lines, without "ui_testframe: ", in order.
 std::vector<std::string> FrameLines(const std::string &output)
 {
-	const std::string prefix = "ui_testframe: ";
-	std::vector<std::string> lines;
-	std::istringstream stream(output);
-	std::string line;
-	while (std::getline(stream, line))
-		if (line.compare(0, prefix.size(), prefix) == 0)
-			lines.push_back(line.substr(prefix.size()));
-	return lines;
+	return testdialogrun::PrefixedLines(output, "ui_testframe: ");
 }
 
 // The bounds of the lines that begin with that prefix ("bounds ", "MessageBox bounds "), in order.

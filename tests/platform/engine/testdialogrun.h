@@ -25,10 +25,9 @@ struct TestDialogRun_t
 	std::string m_strPictureError;
 };
 
-// The dialog's lines, without "ui_testdialog: ", in order.
-inline std::vector<std::string> TestDialogLines(const std::string &output)
+// The lines that begin with that prefix ("ui_testdialog: ", "ui_testframe: "), without it, in order.
+inline std::vector<std::string> PrefixedLines(const std::string &output, const std::string &prefix)
 {
-	const std::string prefix = "ui_testdialog: ";
 	std::vector<std::string> lines;
 	std::istringstream stream(output);
 	std::string line;
@@ -102,7 +101,7 @@ protected:
 
 	static const testsupport::CRenderProbe &Probe() { return *s_pProbe; }
 	static const TRun &Run() { return *s_pRun; }
-	static std::vector<std::string> Lines() { return TestDialogLines(Run().m_Result.m_Output); }
+	static std::vector<std::string> Lines() { return PrefixedLines(Run().m_Result.m_Output, "ui_testdialog: "); }
 
 private:
 	inline static std::unique_ptr<testsupport::CRenderProbe> s_pProbe;

@@ -24,7 +24,7 @@ public:
 	IQGuiPanel &Panels() override { return GuiPanels(); }
 	HPanel RootPanel() override { return GuiSurface().GetRootPanel(); }
 	void GetScreenSize(int &wide, int &tall) override { EngineClient().GetScreenSize(wide, tall); }
-	bool IsCursorVisible() override { return GuiSurface().IsCursorVisible(); }
+	bool IsCursorLocked() override { return GuiSurface().IsCursorLocked(); }
 	bool IsLayerPanel(HPanel panel) override
 	{
 		for (EngineQGuiPanel_t layer : {PANEL_ROOT, PANEL_GAMEUIDLL, PANEL_CLIENTDLL, PANEL_TOOLS})
@@ -281,7 +281,7 @@ HPanel CInputService::FindMouseOver(const InputContextState_t &context)
 	HPanel found = 0;
 	if (context.m_Panels.empty())
 	{
-		if (!m_Links.IsCursorVisible())
+		if (m_Links.IsCursorLocked())
 			return 0;
 		const HPanel root = m_Links.RootPanel();
 		found = root != 0 ? panels.FindPanelAt(root, x, y, true) : 0;

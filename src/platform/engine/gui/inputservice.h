@@ -18,8 +18,9 @@
 // The panel under the cursor is found by the panel service's FindPanelAt from
 // the surface's root with popups first (from the context's panels in another
 // context); the engine's layer panels hold panels but never take input
-// themselves, and while the surface hides the cursor (the game's view has the
-// mouse) no panel of the default context is under it. While an app-modal panel is set only its tree takes input. A
+// themselves, and while the surface locks the cursor (the game's view has the
+// mouse) no panel of the default context is under it; a cursor merely drawn as
+// none still points at panels. While an app-modal panel is set only its tree takes input. A
 // panel takes the key focus only by asking for it (a panel's "OnRequestFocus"
 // climbs to the engine's root panels, which give it through SetKeyFocus); a
 // press no panel takes gives the keyboard back to the game (the key focus is
@@ -42,7 +43,8 @@ public:
 	// The panel the default context's panels hang below.
 	virtual HPanel RootPanel() = 0;
 	virtual void GetScreenSize(int &wide, int &tall) = 0;
-	virtual bool IsCursorVisible() = 0;
+	// The cursor is held for the game's view: the UI does not have the mouse.
+	virtual bool IsCursorLocked() = 0;
 	// The engine's root panels: they hold the others and take no input.
 	virtual bool IsLayerPanel(HPanel panel) = 0;
 

@@ -245,11 +245,6 @@ void CGuiSurface::MovePopupToBack(HPanel panel)
 	GuiPanels().MoveToBack(panel);
 }
 
-bool CGuiSurface::IsCursorVisible()
-{
-	return (m_bCursorShown || m_bPopupWantsMouse) && m_eCursor != CURSOR_NONE;
-}
-
 void CGuiSurface::UpdateMouseVisibility()
 {
 	m_Popups.ForgetGone();

@@ -10,9 +10,12 @@
 // stand-in are kept by their own parts (surfacefonts.h, surfacetextures.h,
 // surfacepopups.h, surfacehtml.h). Sounds go into the sound log.
 //
-// The cursor shows while the client's input code shows it (SetCursorVisible)
-// or a visible popup takes mouse input (as of the last UpdateMouseVisibility),
-// unless the cursor code is CURSOR_NONE; hidden, it is locked for the view.
+// The mouse is the UI's while the client's input code shows the cursor
+// (SetCursorVisible) or a visible popup takes mouse input (as of the last
+// UpdateMouseVisibility); otherwise the cursor is locked for the game's view.
+// While the mouse is the UI's the cursor counts as shown (the client's input
+// code then leaves the pointer alone); the cursor code CURSOR_NONE hides its
+// picture alone: it still points at panels and moves freely.
 #pragma once
 
 #include "engine/gui/surfacefonts.h"
@@ -121,8 +124,8 @@ public:
 
 	void SetCursor(CursorCode_t cursor) override { m_eCursor = cursor; }
 	CursorCode_t Cursor() const { return m_eCursor; }
-	bool IsCursorVisible() override;
-	bool IsCursorLocked() override { return !IsCursorVisible(); }
+	bool IsCursorVisible() override { return !IsCursorLocked(); }
+	bool IsCursorLocked() override { return !m_bCursorShown && !m_bPopupWantsMouse; }
 	void UpdateMouseVisibility() override;
 	void SetCursorVisible(bool bVisible) override { m_bCursorShown = bVisible; }
 

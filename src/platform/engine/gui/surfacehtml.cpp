@@ -21,8 +21,11 @@ void CSurfaceHtmlWindow::OpenURL(const char *pszURL)
 {
 	const std::string url = std::string(pszURL ? pszURL : "").substr(0, HTML_MOST_URL);
 	StandInCalls().Record(HTML_SERVICE, "HtmlOpenURL", "panel " + std::to_string(m_hPanel) + " " + url);
-	// The page is the window's before its panel hears of it: a panel may close
-	// the window from either event, so the window is not touched after them.
+	// The panel is asked first and may refuse the page; a page it lets the
+	// window go to is the window's before the panel hears that it finished. A
+	// panel may close the window when a page finishes, so the window is not
+	// touched after that event. It must not close the window while it answers
+	// the start, as the window keeps the page once the panel has said yes.
 	IQGuiHtmlEvents *pEvents = m_pEvents;
 	if (!pEvents)
 	{

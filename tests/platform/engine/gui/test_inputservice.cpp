@@ -5,6 +5,8 @@
 #include "engine/gui/guiservices.h"
 #include "engine/gui/hostpanel.h"
 #include "engine/gui/inputservice.h"
+#include "engine/gui/surface.h"
+#include "engine/gui/uisystem.h"
 #include "interfaces/iqguipanel.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/keyvalues/keyvalues.h"
@@ -38,7 +40,7 @@ public:
 		wide = SCREEN_WIDE;
 		tall = SCREEN_TALL;
 	}
-	bool IsCursorVisible() override { return m_bCursorShown; }
+	bool IsCursorLocked() override { return !m_bCursorShown; }
 	bool IsLayerPanel(HPanel panel) override { return panel == m_hRoot; }
 
 	HPanel m_hRoot = 0;
@@ -486,5 +488,50 @@ TEST(InputServicePublishedTest, BothNamesAnswerTheHostsOneInputService)
 	IQGuiInputInternal *pService = &GuiInput();
 	EXPECT_EQ(GetOwnFactory()(QGUI_INPUTINTERNAL_INTERFACE_VERSION, nullptr), pService);
 	EXPECT_EQ(GetOwnFactory()(QGUI_INPUT_INTERFACE_VERSION, nullptr), static_cast<IQGuiInput *>(pService));
+}
+// Whether the host's input service finds a panel under the cursor, for the
+// client's wish to show the cursor, the panel being a popup taking the mouse
+// and the surface's cursor code.
+struct HostMouseOverCase_t
+{
+	const char *m_pszWhat;
+	bool m_bClientShows;
+	bool m_bPopupTakesMouse;
+	CursorCode_t m_eCursor;
+	bool m_bFound;
+};
+
+TEST(InputServicePublishedTest, ThePanelUnderTheCursorIsFoundWhileTheSurfaceLeavesTheMouseToTheUi)
+{
+	const HostMouseOverCase_t cases[] = {
+		{"the game's view has the mouse", false, false, CURSOR_ARROW, false},
+		{"the game's view has the mouse, drawn as none", false, false, CURSOR_NONE, false},
+		{"the client shows the cursor, drawn as none", true, false, CURSOR_NONE, true},
+		{"a popup takes the mouse", false, true, CURSOR_ARROW, true},
+		{"a popup takes the mouse, drawn as none", false, true, CURSOR_NONE, true},
+	};
+	CGuiSurface &surface = GuiSurfaceObject();
+	const CursorCode_t before = surface.Cursor();
+	for (const HostMouseOverCase_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		surface.UpdateMouseVisibility();
+		ASSERT_TRUE(surface.IsCursorLocked()) << "no popup of another test is left taking the mouse";
+		guitest::CRecordingPanel panel("panel", GuiRootPanel(), 40, 40, 100, 80);
+		if (c.m_bPopupTakesMouse)
+			surface.MakePopup(panel.GetPanelHandle(), false, false, false, true, true);
+		surface.UpdateMouseVisibility();
+		surface.SetCursorVisible(c.m_bClientShows);
+		surface.SetCursor(c.m_eCursor);
+		EXPECT_EQ(!surface.IsCursorLocked(), c.m_bFound);
+		EXPECT_EQ(GuiInput().InternalCursorMoved(60, 60), c.m_bFound);
+		EXPECT_EQ(GuiInput().GetMouseOver(), c.m_bFound ? panel.GetPanelHandle() : 0u);
+
+		GuiInput().SetMouseFocus(0);
+		surface.SetCursorVisible(false);
+		surface.SetCursor(before);
+		GuiPanels().SetVisible(panel.GetPanelHandle(), false);
+	}
+	surface.UpdateMouseVisibility();
 }
 } // namespace inputservicetest

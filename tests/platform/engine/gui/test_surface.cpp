@@ -517,7 +517,8 @@ TEST_F(SurfaceTest, TheCursorShowsForTheClientOrAPopupTakingTheMouse)
 	EXPECT_TRUE(m_Surface.IsCursorVisible());
 	EXPECT_FALSE(m_Surface.IsCursorLocked());
 	m_Surface.SetCursor(CURSOR_NONE);
-	EXPECT_FALSE(m_Surface.IsCursorVisible()) << "the cursor code none hides it";
+	EXPECT_TRUE(m_Surface.IsCursorVisible()) << "the cursor code none hides its picture alone";
+	EXPECT_FALSE(m_Surface.IsCursorLocked());
 	m_Surface.SetCursor(CURSOR_HAND);
 	EXPECT_EQ(m_Surface.Cursor(), CURSOR_HAND);
 	m_Surface.SetCursorVisible(false);
@@ -530,6 +531,43 @@ TEST_F(SurfaceTest, TheCursorShowsForTheClientOrAPopupTakingTheMouse)
 	GuiPanels().SetVisible(menu.GetPanelHandle(), false);
 	m_Surface.UpdateMouseVisibility();
 	EXPECT_FALSE(m_Surface.IsCursorVisible());
+}
+
+// Who has the mouse, and whether the cursor is drawn, for the client's wish, a
+// popup taking the mouse and the cursor code.
+struct SurfaceMouseCase_t
+{
+	const char *m_pszWhat;
+	bool m_bClientShows;
+	bool m_bPopupTakesMouse;
+	CursorCode_t m_eCursor;
+	bool m_bVisible;
+	bool m_bLocked;
+};
+
+TEST_F(SurfaceTest, TheMouseStaysWithTheUiWhileTheCursorIsDrawnAsNone)
+{
+	const SurfaceMouseCase_t cases[] = {
+		{"nothing wants the mouse", false, false, CURSOR_ARROW, false, true},
+		{"nothing wants the mouse, drawn as none", false, false, CURSOR_NONE, false, true},
+		{"the client shows it", true, false, CURSOR_ARROW, true, false},
+		{"the client shows it, drawn as none", true, false, CURSOR_NONE, true, false},
+		{"a popup takes the mouse", false, true, CURSOR_ARROW, true, false},
+		{"a popup takes the mouse, drawn as none", false, true, CURSOR_NONE, true, false},
+	};
+	for (const SurfaceMouseCase_t &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		CGuiSurface surface;
+		COwnedPanel popup("popup", 0, 0, 0, 10, 10);
+		if (c.m_bPopupTakesMouse)
+			surface.MakePopup(popup.GetPanelHandle(), false, false, false, true, true);
+		surface.UpdateMouseVisibility();
+		surface.SetCursorVisible(c.m_bClientShows);
+		surface.SetCursor(c.m_eCursor);
+		EXPECT_EQ(surface.IsCursorVisible(), c.m_bVisible);
+		EXPECT_EQ(surface.IsCursorLocked(), c.m_bLocked);
+	}
 }
 
 TEST_F(SurfaceTest, SoundsGoIntoTheSoundLog)
