@@ -109,6 +109,17 @@ protected:
 		RunFrame();
 		return pHtml;
 	}
+	// A panel 400 x 500 that finished a page 2000 pixels tall drawn into that bitmap.
+	std::unique_ptr<qgui::HTML> MakeTallPage(qguitest::CControlsHtmlBitmap &bitmap)
+	{
+		auto pHtml = MakeHtml(400, 500);
+		qguitest::CControlsHtmlWindow &window = Window(*pHtml);
+		window.m_pBitmap = &bitmap;
+		window.m_nDocumentTall = 2000;
+		pHtml->OnFinishURL(LIVE_URL);
+		RunFrame();
+		return pHtml;
+	}
 	qguitest::CControlsHtmlWindow &Window(qgui::HTML &html)
 	{
 		qguitest::CControlsHtmlWindow *pWindow = m_Surface.OwnHtmlWindow(html.GetHtmlWindow());
@@ -475,12 +486,8 @@ TEST_F(CHTMLTest, ScrollBarsFollowTheDocumentSize)
 TEST_F(CHTMLTest, TheWindowHearsOfAVerticalBarShortlyAfterItAppears)
 {
 	qguitest::CControlsHtmlBitmap bitmap;
-	auto pHtml = MakeHtml(400, 500);
+	auto pHtml = MakeTallPage(bitmap);
 	qguitest::CControlsHtmlWindow &window = Window(*pHtml);
-	window.m_pBitmap = &bitmap;
-	window.m_nDocumentTall = 2000;
-	pHtml->OnFinishURL(LIVE_URL);
-	RunFrame();
 	qgui::ScrollBar *pBar = pHtml->GetVerticalScrollBar();
 	ASSERT_TRUE(pBar->IsVisible());
 	const int nBar = pBar->GetWide();
@@ -518,12 +525,8 @@ TEST_F(CHTMLTest, ScrollBarsStayHiddenWhenDisabledOrWithoutABitmap)
 TEST_F(CHTMLTest, WheelAndPageKeysMoveTheVerticalBar)
 {
 	qguitest::CControlsHtmlBitmap bitmap;
-	auto pHtml = MakeHtml(400, 500);
+	auto pHtml = MakeTallPage(bitmap);
 	qguitest::CControlsHtmlWindow &window = Window(*pHtml);
-	window.m_pBitmap = &bitmap;
-	window.m_nDocumentTall = 2000;
-	pHtml->OnFinishURL(LIVE_URL);
-	RunFrame();
 	qgui::ScrollBar *pBar = pHtml->GetVerticalScrollBar();
 	ASSERT_TRUE(pBar->IsVisible());
 	GuiInput().InternalCursorMoved(100, 100);
