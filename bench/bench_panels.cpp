@@ -20,6 +20,7 @@
 // 500 labels and buttons, or the dialog's frame draws less text than one glyph
 // a control or cannot be drawn.
 #include "benchbareframe.h"
+#include "benchforwardingsurface.h"
 #include "benchguibinding.h"
 #include "benchscratchgame.h"
 #include "engine/gui/guiservices.h"
@@ -157,23 +158,12 @@ struct SurfaceStep_t
 // The surface the library and the UI system are bound to: every call goes on
 // to the host's surface; while a list is given, each drawing call is also
 // appended to it.
-class CStepRecordingSurface final : public IQGuiSurface
+class CStepRecordingSurface final : public benchforwardingsurface::CBenchForwardingSurface
 {
 public:
-	explicit CStepRecordingSurface(IQGuiSurface &target) : m_Target(target) {}
+	explicit CStepRecordingSurface(IQGuiSurface &target) : CBenchForwardingSurface(target) {}
 
 	void RecordInto(std::vector<SurfaceStep_t> *pSteps) { m_pSteps = pSteps; }
-
-	void GetScreenSize(int &wide, int &tall) override { m_Target.GetScreenSize(wide, tall); }
-	HPanel GetRootPanel() override { return m_Target.GetRootPanel(); }
-	HPanel GetEmbeddedPanel() override { return m_Target.GetEmbeddedPanel(); }
-	void SetEmbeddedPanel(HPanel panel) override { m_Target.SetEmbeddedPanel(panel); }
-	void GetWorkspaceBounds(int &x, int &y, int &wide, int &tall) override
-	{
-		m_Target.GetWorkspaceBounds(x, y, wide, tall);
-	}
-	void GetProportionalBase(int &wide, int &tall) override { m_Target.GetProportionalBase(wide, tall); }
-	bool SupportsFeature(SurfaceFeature_t feature) override { return m_Target.SupportsFeature(feature); }
 
 	void BeginPanelPaint(HPanel panel, bool bUseInsets) override
 	{
@@ -182,59 +172,52 @@ public:
 			pStep->m_hPanel = panel;
 			pStep->m_n[0] = bUseInsets ? 1 : 0;
 		}
-		m_Target.BeginPanelPaint(panel, bUseInsets);
+		CBenchForwardingSurface::BeginPanelPaint(panel, bUseInsets);
 	}
 	void EndPanelPaint(HPanel panel) override
 	{
 		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_END_PANEL_PAINT))
 			pStep->m_hPanel = panel;
-		m_Target.EndPanelPaint(panel);
+		CBenchForwardingSurface::EndPanelPaint(panel);
 	}
 	void FinishPanelPaint(HPanel panel) override
 	{
 		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_FINISH_PANEL_PAINT))
 			pStep->m_hPanel = panel;
-		m_Target.FinishPanelPaint(panel);
+		CBenchForwardingSurface::FinishPanelPaint(panel);
 	}
-	float GetAlphaMultiplier() override { return m_Target.GetAlphaMultiplier(); }
 	void SetAlphaMultiplier(float flAlpha) override
 	{
 		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_SET_ALPHA_MULTIPLIER))
 			pStep->m_fl[0] = flAlpha;
-		m_Target.SetAlphaMultiplier(flAlpha);
-	}
-	bool ShouldPaintChild(HPanel child) override { return m_Target.ShouldPaintChild(child); }
-	void Invalidate(HPanel panel) override { m_Target.Invalidate(panel); }
-	void PrepareTree(HPanel panel, bool bForceApplySchemeSettings) override
-	{
-		m_Target.PrepareTree(panel, bForceApplySchemeSettings);
+		CBenchForwardingSurface::SetAlphaMultiplier(flAlpha);
 	}
 
 	void DrawSetColor(int r, int g, int b, int a) override
 	{
 		StepOfFour(SURFACE_STEP_SET_COLOR_RGBA, r, g, b, a);
-		m_Target.DrawSetColor(r, g, b, a);
+		CBenchForwardingSurface::DrawSetColor(r, g, b, a);
 	}
 	void DrawSetColor(Color color) override
 	{
 		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_SET_COLOR))
 			pStep->m_Color = color;
-		m_Target.DrawSetColor(color);
+		CBenchForwardingSurface::DrawSetColor(color);
 	}
 	void DrawFilledRect(int x0, int y0, int x1, int y1) override
 	{
 		StepOfFour(SURFACE_STEP_FILLED_RECT, x0, y0, x1, y1);
-		m_Target.DrawFilledRect(x0, y0, x1, y1);
+		CBenchForwardingSurface::DrawFilledRect(x0, y0, x1, y1);
 	}
 	void DrawOutlinedRect(int x0, int y0, int x1, int y1) override
 	{
 		StepOfFour(SURFACE_STEP_OUTLINED_RECT, x0, y0, x1, y1);
-		m_Target.DrawOutlinedRect(x0, y0, x1, y1);
+		CBenchForwardingSurface::DrawOutlinedRect(x0, y0, x1, y1);
 	}
 	void DrawLine(int x0, int y0, int x1, int y1) override
 	{
 		StepOfFour(SURFACE_STEP_LINE, x0, y0, x1, y1);
-		m_Target.DrawLine(x0, y0, x1, y1);
+		CBenchForwardingSurface::DrawLine(x0, y0, x1, y1);
 	}
 	void DrawPolyLine(const int *px, const int *py, int nPoints) override
 	{
@@ -243,18 +226,18 @@ public:
 			pStep->m_PointsX.assign(px, px + nPoints);
 			pStep->m_PointsY.assign(py, py + nPoints);
 		}
-		m_Target.DrawPolyLine(px, py, nPoints);
+		CBenchForwardingSurface::DrawPolyLine(px, py, nPoints);
 	}
 
 	void DrawSetTexture(HTextureId id) override
 	{
 		StepOfFour(SURFACE_STEP_SET_TEXTURE, id, 0, 0, 0);
-		m_Target.DrawSetTexture(id);
+		CBenchForwardingSurface::DrawSetTexture(id);
 	}
 	void DrawTexturedRect(int x0, int y0, int x1, int y1) override
 	{
 		StepOfFour(SURFACE_STEP_TEXTURED_RECT, x0, y0, x1, y1);
-		m_Target.DrawTexturedRect(x0, y0, x1, y1);
+		CBenchForwardingSurface::DrawTexturedRect(x0, y0, x1, y1);
 	}
 	void DrawTexturedSubRect(int x0, int y0, int x1, int y1, float s0, float t0, float s1, float t1) override
 	{
@@ -265,72 +248,37 @@ public:
 			pStep->m_fl[2] = s1;
 			pStep->m_fl[3] = t1;
 		}
-		m_Target.DrawTexturedSubRect(x0, y0, x1, y1, s0, t0, s1, t1);
+		CBenchForwardingSurface::DrawTexturedSubRect(x0, y0, x1, y1, s0, t0, s1, t1);
 	}
 	void DrawTexturedPolygon(int nVertices, const QGuiVertex_t *pVertices) override
 	{
 		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_TEXTURED_POLYGON); pStep && pVertices && nVertices > 0)
 			pStep->m_Vertices.assign(pVertices, pVertices + nVertices);
-		m_Target.DrawTexturedPolygon(nVertices, pVertices);
-	}
-	HTextureId NewTextureId(bool bProcedural) override { return m_Target.NewTextureId(bProcedural); }
-	void SetTextureFile(HTextureId id, const char *pszFileName, bool bHardwareFilter, bool bForceReload) override
-	{
-		m_Target.SetTextureFile(id, pszFileName, bHardwareFilter, bForceReload);
-	}
-	void SetTextureRGBA(HTextureId id, const unsigned char *pRGBA, int wide, int tall) override
-	{
-		m_Target.SetTextureRGBA(id, pRGBA, wide, tall);
-	}
-	HTextureId GetTextureIdByFile(const char *pszFileName) override { return m_Target.GetTextureIdByFile(pszFileName); }
-	bool GetTextureFile(HTextureId id, char *pszBuffer, std::size_t nBufferSize) override
-	{
-		return m_Target.GetTextureFile(id, pszBuffer, nBufferSize);
-	}
-	void GetTextureSize(HTextureId id, int &wide, int &tall) override { m_Target.GetTextureSize(id, wide, tall); }
-
-	HFont CreateFont() override { return m_Target.CreateFont(); }
-	bool SetFontGlyphSet(HFont font, const char *pszFaceName, int nTall, int nWeight, int nBlur, int nScanLines,
-						 int nFlags) override
-	{
-		return m_Target.SetFontGlyphSet(font, pszFaceName, nTall, nWeight, nBlur, nScanLines, nFlags);
-	}
-	int GetFontTall(HFont font) override { return m_Target.GetFontTall(font); }
-	int GetFontAscent(HFont font, wchar_t ch) override { return m_Target.GetFontAscent(font, ch); }
-	bool IsFontAdditive(HFont font) override { return m_Target.IsFontAdditive(font); }
-	void GetCharABCwide(HFont font, int ch, int &a, int &b, int &c) override
-	{
-		m_Target.GetCharABCwide(font, ch, a, b, c);
-	}
-	int GetCharacterWidth(HFont font, int ch) override { return m_Target.GetCharacterWidth(font, ch); }
-	void GetTextSize(HFont font, const wchar_t *pszText, int &wide, int &tall) override
-	{
-		m_Target.GetTextSize(font, pszText, wide, tall);
+		CBenchForwardingSurface::DrawTexturedPolygon(nVertices, pVertices);
 	}
 
 	void DrawSetTextFont(HFont font) override
 	{
 		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_SET_TEXT_FONT))
 			pStep->m_hFont = font;
-		m_Target.DrawSetTextFont(font);
+		CBenchForwardingSurface::DrawSetTextFont(font);
 	}
 	void DrawSetTextColor(int r, int g, int b, int a) override
 	{
 		StepOfFour(SURFACE_STEP_SET_TEXT_COLOR_RGBA, r, g, b, a);
-		m_Target.DrawSetTextColor(r, g, b, a);
+		CBenchForwardingSurface::DrawSetTextColor(r, g, b, a);
 	}
 	void DrawSetTextColor(Color color) override
 	{
 		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_SET_TEXT_COLOR))
 			pStep->m_Color = color;
-		m_Target.DrawSetTextColor(color);
+		CBenchForwardingSurface::DrawSetTextColor(color);
 	}
 	void DrawSetTextPos(int x, int y) override
 	{
 		StepOfFour(SURFACE_STEP_SET_TEXT_POS, x, y, 0, 0);
-		m_Target.DrawSetTextPos(x, y);
+		CBenchForwardingSurface::DrawSetTextPos(x, y);
 	}
-	void DrawGetTextPos(int &x, int &y) override { m_Target.DrawGetTextPos(x, y); }
 	void DrawPrintText(const wchar_t *pszText, int nLength, FontDrawType_t drawType) override
 	{
 		if (SurfaceStep_t *pStep = Step(SURFACE_STEP_PRINT_TEXT))
@@ -339,7 +287,7 @@ public:
 				pStep->m_Text.assign(pszText, static_cast<std::size_t>(nLength));
 			pStep->m_eDrawType = drawType;
 		}
-		m_Target.DrawPrintText(pszText, nLength, drawType);
+		CBenchForwardingSurface::DrawPrintText(pszText, nLength, drawType);
 	}
 	void DrawUnicodeChar(wchar_t ch, FontDrawType_t drawType) override
 	{
@@ -348,35 +296,8 @@ public:
 			pStep->m_Text.assign(1, ch);
 			pStep->m_eDrawType = drawType;
 		}
-		m_Target.DrawUnicodeChar(ch, drawType);
+		CBenchForwardingSurface::DrawUnicodeChar(ch, drawType);
 	}
-
-	void MakePopup(HPanel panel, bool bMinimised, bool bShowTaskbarIcon, bool bDisabled, bool bMouseInput,
-				   bool bKeyboardInput) override
-	{
-		m_Target.MakePopup(panel, bMinimised, bShowTaskbarIcon, bDisabled, bMouseInput, bKeyboardInput);
-	}
-	void BringToFront(HPanel panel) override { m_Target.BringToFront(panel); }
-	void MovePopupToBack(HPanel panel) override { m_Target.MovePopupToBack(panel); }
-	void SetTitle(HPanel panel, const wchar_t *pszTitle) override { m_Target.SetTitle(panel, pszTitle); }
-	void SetMinimized(HPanel panel, bool bState) override { m_Target.SetMinimized(panel, bState); }
-	bool IsMinimized(HPanel panel) override { return m_Target.IsMinimized(panel); }
-	void FlashWindow(HPanel panel, bool bState) override { m_Target.FlashWindow(panel, bState); }
-
-	void SetCursor(CursorCode_t cursor) override { m_Target.SetCursor(cursor); }
-	bool IsCursorVisible() override { return m_Target.IsCursorVisible(); }
-	bool IsCursorLocked() override { return m_Target.IsCursorLocked(); }
-	void UpdateMouseVisibility() override { m_Target.UpdateMouseVisibility(); }
-
-	void PlaySound(const char *pszFileName) override { m_Target.PlaySound(pszFileName); }
-
-	void SetHtmlWindowCreationFlag(bool bFlag) override { m_Target.SetHtmlWindowCreationFlag(bFlag); }
-	IQGuiHtmlWindow *CreateHtmlWindow(IQGuiHtmlEvents *pEvents, HPanel panel) override
-	{
-		return m_Target.CreateHtmlWindow(pEvents, panel);
-	}
-	void PaintHtmlWindow(IQGuiHtmlWindow *pWindow) override { m_Target.PaintHtmlWindow(pWindow); }
-	void DeleteHtmlWindow(IQGuiHtmlWindow *pWindow) override { m_Target.DeleteHtmlWindow(pWindow); }
 
 private:
 	// A new step of the list; null while nothing records.
@@ -400,7 +321,6 @@ private:
 		return pStep;
 	}
 
-	IQGuiSurface &m_Target;
 	std::vector<SurfaceStep_t> *m_pSteps = nullptr;
 };
 

@@ -17,6 +17,7 @@
 // a sample width of 0, or when one recorded run of the appends measured no
 // character, never trimmed the text, wrapped no chat line (no more display
 // lines than line feeds), or asked for more than twice the expected queries.
+#include "benchforwardingsurface.h"
 #include "benchguibinding.h"
 #include "benchscratchgame.h"
 #include "engine/gui/guiservices.h"
@@ -30,7 +31,6 @@
 #include "ostrum0/platform.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/richtext.h"
-#include "support/nullguisurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,43 +50,23 @@ constexpr const char *SCHEME_FILE = "resource/ClientScheme.res";
 // How far the view's own width queries may exceed the expected ones (carried words are measured twice).
 constexpr std::size_t QUERY_MARGIN = 2;
 
-// The font service of the host's surface, and nothing else of it: the view
-// only measures. While a list is given, every width asked is appended to it.
-class CMeasuringSurface final : public testsupport::CNullGuiSurface
+// The host's surface, every call handed on to it; while a list is given,
+// every width asked is appended to it.
+class CMeasuringSurface final : public benchforwardingsurface::CBenchForwardingSurface
 {
 public:
-	explicit CMeasuringSurface(IQGuiSurface &target) : m_Target(target) {}
+	explicit CMeasuringSurface(IQGuiSurface &target) : CBenchForwardingSurface(target) {}
 
 	void RecordInto(std::vector<std::pair<HFont, int>> *pQueries) { m_pQueries = pQueries; }
 
-	void GetScreenSize(int &wide, int &tall) override { m_Target.GetScreenSize(wide, tall); }
-	void GetProportionalBase(int &wide, int &tall) override { m_Target.GetProportionalBase(wide, tall); }
-	HFont CreateFont() override { return m_Target.CreateFont(); }
-	bool SetFontGlyphSet(HFont font, const char *pszName, int tall, int weight, int blur, int scanlines,
-						 int flags) override
-	{
-		return m_Target.SetFontGlyphSet(font, pszName, tall, weight, blur, scanlines, flags);
-	}
-	int GetFontTall(HFont font) override { return m_Target.GetFontTall(font); }
-	int GetFontAscent(HFont font, wchar_t ch) override { return m_Target.GetFontAscent(font, ch); }
-	bool IsFontAdditive(HFont font) override { return m_Target.IsFontAdditive(font); }
-	void GetCharABCwide(HFont font, int ch, int &a, int &b, int &c) override
-	{
-		m_Target.GetCharABCwide(font, ch, a, b, c);
-	}
 	int GetCharacterWidth(HFont font, int ch) override
 	{
 		if (m_pQueries)
 			m_pQueries->emplace_back(font, ch);
-		return m_Target.GetCharacterWidth(font, ch);
-	}
-	void GetTextSize(HFont font, const wchar_t *pszText, int &wide, int &tall) override
-	{
-		m_Target.GetTextSize(font, pszText, wide, tall);
+		return CBenchForwardingSurface::GetCharacterWidth(font, ch);
 	}
 
 private:
-	IQGuiSurface &m_Target;
 	std::vector<std::pair<HFont, int>> *m_pQueries = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cwctype>
 #include <iterator>
+#include <vector>
 
 namespace qgui
 {
@@ -29,8 +30,12 @@ constexpr const char *LABEL_ALIGNMENT_NAMES[] = {
 };
 constexpr int LABEL_ALIGNMENT_COUNT = static_cast<int>(std::size(LABEL_ALIGNMENT_NAMES));
 
-// Characters of the text "GetText" answers, and of the unlocalized text kept in resource files.
+// Characters of the text "GetText" answers.
 constexpr int LABEL_REQUEST_TEXT_CHARS = 255;
+// First buffer for the unlocalized text written to resource files; it doubles until the text fits.
+constexpr std::size_t LABEL_SETTINGS_TEXT_FIRST_BYTES = 256;
+// Most bytes one character takes in the narrow (UTF-8) form of a text.
+constexpr std::size_t LABEL_NARROW_CHAR_MAX_BYTES = 4;
 // Wide characters of a text built from a token and dialog variables.
 constexpr int LABEL_VARIABLES_TEXT_CHARS = 1024;
 constexpr std::size_t LABEL_DESCRIPTION_SIZE = 1024;
@@ -598,10 +603,20 @@ void Label::GetSettings(KeyValues *pOutResourceData)
 {
 	Panel::GetSettings(pOutResourceData);
 
-	char szText[labelimpl::LABEL_REQUEST_TEXT_CHARS + 1];
-	m_pTextImage->GetUnlocalizedText(szText, static_cast<int>(sizeof(szText)));
-	szText[sizeof(szText) - 1] = '\0';
-	pOutResourceData->SetString("labelText", szText);
+	// The whole unlocalized text is written, however long: a resource file saved by the build-mode editor
+	// must load back the same label, and a text cut to 255 characters would lose its end on every save.
+	// A copy cut to fit the buffer stops less than one character before its end, so a text that leaves
+	// less room than that may have been cut and is read again into a buffer twice as large.
+	std::vector<char> text(labelimpl::LABEL_SETTINGS_TEXT_FIRST_BYTES);
+	for (;;)
+	{
+		m_pTextImage->GetUnlocalizedText(text.data(), static_cast<int>(text.size()));
+		text.back() = '\0';
+		if (std::strlen(text.data()) + labelimpl::LABEL_NARROW_CHAR_MAX_BYTES < text.size())
+			break;
+		text.resize(text.size() * 2);
+	}
+	pOutResourceData->SetString("labelText", text.data());
 
 	const bool bKnownAlignment = m_nContentAlignment >= 0 && m_nContentAlignment < labelimpl::LABEL_ALIGNMENT_COUNT;
 	pOutResourceData->SetString("textAlignment",

@@ -49,6 +49,7 @@ public:
 	Panel *HasHotkey(wchar_t key) override;
 	void ApplySchemeSettings(IQGuiScheme *pScheme) override;
 	void ApplySettings(KeyValues *pInResourceData) override;
+	// "labelText" is the whole unlocalized text ("#" and the token name for a token), never cut.
 	void GetSettings(KeyValues *pOutResourceData) override;
 	const char *GetDescription() override;
 	void OnMousePressed(MouseCode_t code) override;

@@ -41,6 +41,14 @@ void UpdateItem(MenuItem *pItem, const TChar *pszItemText, KeyValues *pMessage, 
 	if (pUserData)
 		pItem->SetUserData(pUserData);
 }
+
+// The menu holding the focus itself counts as the focus lying in it, besides the panels below it (all the
+// panel service counts): a row's "MenuClose", sent when its cascade menu closes and hands the focus back to
+// the row's menu, must not close that menu too.
+bool FocusLiesInMenu(HPanel focus, HPanel menu)
+{
+	return focus && (focus == menu || PanelTree().HasParent(focus, menu));
+}
 } // namespace menuimpl
 
 Menu::Menu(Panel *pParent, const char *pszName) : Panel(nullptr, pszName)
@@ -406,6 +414,15 @@ void Menu::SetVisible(bool bState)
 		CloseOtherMenus(nullptr);
 		HighlightItem(-1);
 		Panel::SetVisible(false);
+		// A cascade menu closing with the keyboard in it hands the keyboard back to the menu of its row:
+		// the input service would otherwise drop the focus of the hidden menu, leaving that menu open but
+		// deaf to the keys. It is done once hidden, so the loss of focus finds this menu closed already.
+		IQGuiInput *pInput = input();
+		const HPanel focus = pInput ? pInput->GetFocus() : 0;
+		MenuItem *pParentItem = GetParentMenuItem();
+		Panel *pParentMenu = pParentItem ? pParentItem->GetParent() : nullptr;
+		if (pParentMenu && menuimpl::FocusLiesInMenu(focus, GetPanelHandle()))
+			pParentMenu->RequestFocus();
 	}
 	else
 	{
@@ -971,7 +988,7 @@ void Menu::OnKillFocus()
 		return;
 	IQGuiInput *pInput = input();
 	const HPanel focus = pInput ? pInput->GetFocus() : 0;
-	if (focus && PanelTree().HasParent(focus, GetPanelHandle()))
+	if (menuimpl::FocusLiesInMenu(focus, GetPanelHandle()))
 		return;
 	if (!IsKeyBoardInputEnabled() && !focus)
 		return;

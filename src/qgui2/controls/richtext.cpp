@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cwctype>
 #include <strings.h>
 #include <string>
 #include <vector>
@@ -37,14 +36,6 @@ constexpr int RICHTEXT_PIECE_CHARS = 511;
 constexpr std::size_t RICHTEXT_OPEN_TEXT_BYTES = 512;
 constexpr int RICHTEXT_WHEEL_LINES = 3;
 constexpr const char *RICHTEXT_COPY_ITEM = "C&opy";
-
-// Control characters draw nothing and take no room.
-bool IsControl(wchar_t ch)
-{
-	if (ch < 128)
-		return ch < 32 || ch == 127;
-	return std::iswcntrl(static_cast<wint_t>(ch)) != 0;
-}
 
 bool IsLineEnd(wchar_t ch)
 {
@@ -330,7 +321,7 @@ void RichText::InvalidateLineBreakStream()
 
 int RichText::CharWidth(wchar_t ch)
 {
-	if (richtextimpl::IsControl(ch))
+	if (textediting::IsTextControl(ch))
 		return 0;
 	IQGuiSurface *pSurface = surface();
 	return pSurface ? pSurface->GetCharacterWidth(m_hFont, ch) : 0;
@@ -478,7 +469,7 @@ void RichText::RecalculateLineBreaks()
 			bWordAtLineStart = bLineEmpty;
 		}
 
-		const int nCharWide = richtextimpl::IsControl(ch) ? 0 : pSurface->GetCharacterWidth(m_hFont, ch);
+		const int nCharWide = textediting::IsTextControl(ch) ? 0 : pSurface->GetCharacterWidth(m_hFont, ch);
 		if (i != nLastBreak && (bLineEnd || x + nCharWide + state.m_nPixelsIndent >= nWidth))
 		{
 			// A word carried down whole restarts at its first character; anything else breaks here. The carried word
@@ -656,7 +647,7 @@ void RichText::PaintBackground()
 
 		const wchar_t ch = m_TextStream[i];
 		const int nCharWide = CharWidth(ch);
-		if (richtextimpl::IsControl(ch))
+		if (textediting::IsTextControl(ch))
 			continue;
 		if (bSelection && i >= nSelStart && i < nSelEnd)
 		{

@@ -21,6 +21,14 @@ bool IsTextWhiteSpace(wchar_t ch)
 	return std::iswspace(static_cast<wint_t>(ch)) != 0;
 }
 
+bool IsTextControl(wchar_t ch)
+{
+	// ASCII is answered without the classification tables: the layout loops ask once a character.
+	if (ch >= 0 && ch < 128)
+		return ch < 32 || ch == 127;
+	return std::iswcntrl(static_cast<wint_t>(ch)) != 0;
+}
+
 int WordStartBefore(const CUtlVector<wchar_t> &text, int nPos)
 {
 	nPos = std::min(nPos, text.Count());

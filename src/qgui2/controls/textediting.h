@@ -1,5 +1,6 @@
-// qgui::textediting: the editing steps the text controls share: word movement over a character stream, copying a
-// range to the clipboard, copying the text out, widening narrow text and placing the edit menu at the mouse.
+// qgui::textediting: the editing steps the text controls share: telling control characters, word movement over a
+// character stream, copying a range to the clipboard, copying the text out, widening narrow text and placing the
+// edit menu at the mouse.
 #pragma once
 
 #include "ostrum1/containers/utlvector.h"
@@ -14,6 +15,8 @@ class Menu;
 namespace textediting
 {
 bool IsTextWhiteSpace(wchar_t ch);
+// Control characters draw nothing and take no room.
+bool IsTextControl(wchar_t ch);
 
 // Where Ctrl+Left from the position lands: the start of the word before it, over any white space.
 int WordStartBefore(const CUtlVector<wchar_t> &text, int nPos);

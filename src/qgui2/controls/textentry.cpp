@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
-#include <cwctype>
 #include <vector>
 
 namespace qgui
@@ -43,11 +42,6 @@ constexpr int DRAG_SCROLL_LINES = 3;
 // Lines the wheel moves per notch.
 constexpr int WHEEL_SCROLL_LINES = 3;
 constexpr const char *WARNING_SOUND = "Resource\\warning.wav";
-
-bool IsControlCharacter(wchar_t ch)
-{
-	return std::iswcntrl(static_cast<wint_t>(ch)) != 0;
-}
 
 } // namespace textentryimpl
 
@@ -112,7 +106,7 @@ PanelAnimationMap *TextEntry::GetAnimMap()
 
 int TextEntry::MeasureCharacter(wchar_t ch)
 {
-	if (textentryimpl::IsControlCharacter(ch) || !surface())
+	if (textediting::IsTextControl(ch) || !surface())
 		return 0;
 	int a = 0, b = 0, c = 0;
 	surface()->GetCharABCwide(m_hFont, m_bHideText ? L'*' : ch, a, b, c);
@@ -422,17 +416,7 @@ void TextEntry::InsertChar(wchar_t ch)
 		ResetLineBreaks();
 		RecalculateLineBreaks();
 	}
-	if (m_bAutoAdvance && m_nMaxChars >= 0 && m_TextStream.Count() == m_nMaxChars)
-		RequestFocusNext();
-
-	ScrollRight();
-	m_bDataChanged = true;
-	MarkRecalculateLineBefore(editIndex);
-	if (m_bMultiline)
-		InvalidateLayout();
-	LayoutScrollBar();
-	ResetCursorBlink();
-	Repaint();
+	FinishInsertion(editIndex, false);
 }
 
 int TextEntry::InsertCharacterRun(const wchar_t *pwszRun, int nRun, bool bStopAtLimit)
@@ -490,13 +474,18 @@ int TextEntry::InsertCharacterRun(const wchar_t *pwszRun, int nRun, bool bStopAt
 		m_TextStream[i + nAdded] = m_TextStream[i];
 	std::copy(taken.begin(), taken.end(), m_TextStream.begin() + editIndex);
 	m_nCursorPos = editIndex + nAdded;
+	FinishInsertion(editIndex, bFeed);
+	return nUsed;
+}
 
-	if (m_bAutoAdvance && bLimited && m_TextStream.Count() == m_nMaxChars)
+void TextEntry::FinishInsertion(int editIndex, bool bBreakLinesAgain)
+{
+	if (m_bAutoAdvance && m_nMaxChars >= 0 && m_TextStream.Count() == m_nMaxChars)
 		RequestFocusNext();
 	ScrollRight();
 	m_bDataChanged = true;
 	MarkRecalculateLineBefore(editIndex);
-	if (bFeed)
+	if (bBreakLinesAgain)
 	{
 		RecalculateLineBreaks();
 		MarkRecalculateLineBefore(editIndex);
@@ -506,7 +495,6 @@ int TextEntry::InsertCharacterRun(const wchar_t *pwszRun, int nRun, bool bStopAt
 	LayoutScrollBar();
 	ResetCursorBlink();
 	Repaint();
-	return nUsed;
 }
 
 void TextEntry::InsertString(const wchar_t *pwszText)
@@ -1636,7 +1624,7 @@ void TextEntry::OnKeyTyped(wchar_t unichar)
 {
 	m_bCursorAtEndOfLinePrevious = m_bCursorAtEndOfLine;
 	m_bCursorAtEndOfLine = false;
-	if (textentryimpl::IsControlCharacter(unichar) || unichar == L'\t')
+	if (textediting::IsTextControl(unichar) || unichar == L'\t')
 		return;
 	if (!IsEditable())
 	{
@@ -1866,7 +1854,7 @@ bool TextEntry::ContainsKeyFocus()
 
 int TextEntry::DrawChar(wchar_t ch, HFont font, int index, int x, int y)
 {
-	if (textentryimpl::IsControlCharacter(ch))
+	if (textediting::IsTextControl(ch))
 		return 0;
 	const wchar_t shown = m_bHideText ? L'*' : ch;
 	int a = 0, b = 0, c = 0;

@@ -233,6 +233,11 @@ private:
 	// bStopAtLimit it stops after the character that brings the text to the
 	// maximum length. Answers how many characters of the run were used.
 	int InsertCharacterRun(const wchar_t *pwszRun, int nRun, bool bStopAtLimit);
+	// The steps that end an insertion at editIndex: auto-advance when the
+	// entry is full, the scroll, the line breaks marked for recomputation
+	// from the line before the edit (with bBreakLinesAgain also recomputed
+	// at once), then the layout, the scroll bar, the cursor blink, the paint.
+	void FinishInsertion(int editIndex, bool bBreakLinesAgain);
 	void PlayWarningSound();
 	bool IsShiftKeyDown();
 	bool IsControlKeyDown();

@@ -1,12 +1,14 @@
 // The label: hotkeys from "&" markers, the alignment of its row of images,
 // the text image's place in the row, the embossed disabled look, scheme
-// re-application, dialog variables, the "GetText" request and where the
-// label's own focus requests go.
+// re-application, dialog variables, the "GetText" request, long texts kept
+// whole in saved settings and where the label's own focus requests go.
 #include "controlsfixture.h"
 
 #include "interfaces/iqguischeme.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+#include "qgui2/controls/buildgroup.h"
 #include "qgui2/controls/button.h"
+#include "qgui2/controls/editablepanel.h"
 #include "qgui2/controls/image.h"
 #include "qgui2/controls/label.h"
 #include "qgui2/controls/textimage.h"
@@ -271,6 +273,88 @@ TEST_F(CLabelTest, GetTextRequestAnswersAtMost255Characters)
 	EXPECT_TRUE(label.RequestInfo(pRequest));
 	EXPECT_EQ(std::wstring(pRequest->GetWideString("text")), std::wstring(255, L'w'));
 	pRequest->Destroy();
+}
+
+// Texts whose unlocalized form is longer than the 255 characters "GetText" answers.
+struct LongLabelCase_t
+{
+	const char *m_pszWhat;
+	std::wstring m_Text;
+};
+
+std::vector<LongLabelCase_t> LongLabelCases()
+{
+	std::wstring mixed;
+	for (int i = 0; i < 300; ++i)
+		mixed += i % 2 ? L'\u00e9' : L'\u20ac';
+	return {
+		{"plain", std::wstring(299, L'w') + L'!'},
+		{"two- and three-byte characters", mixed},
+		{"a token with a name of the longest size", L"#LabelTest_" + std::wstring(244, L'n') + L'!'},
+	};
+}
+
+TEST_F(CLabelTest, ALongTextRoundTripsWholeThroughTheLabelsSettings)
+{
+	const std::wstring tokenText = std::wstring(299, L't') + L'!';
+	// 255 bytes, the longest name a token has; with its "#" the saved text is 256 characters.
+	const std::string tokenName = "LabelTest_" + std::string(244, 'n') + '!';
+	GuiLocalize().AddString(tokenName.c_str(), tokenText.c_str(), "labeltest");
+	for (const LongLabelCase_t &c : LongLabelCases())
+	{
+		SCOPED_TRACE(c.m_pszWhat);
+		const bool bToken = c.m_Text[0] == L'#';
+		qgui::Label original(nullptr, "original", L"");
+		if (bToken)
+			original.SetText(std::string(c.m_Text.begin(), c.m_Text.end()).c_str());
+		else
+			original.SetText(c.m_Text.c_str());
+		KeyValues *pSaved = new KeyValues("original");
+		original.GetSettings(pSaved);
+		if (bToken)
+		{
+			EXPECT_EQ(std::string(pSaved->GetString("labelText")), "#" + tokenName);
+		}
+
+		qgui::Label reloaded(nullptr, "reloaded", "");
+		reloaded.SetParentHandle(Root());
+		reloaded.ApplySettings(pSaved);
+		pSaved->Destroy();
+		wchar_t wszText[1024] = {};
+		reloaded.GetText(wszText, static_cast<int>(sizeof(wszText)));
+		EXPECT_EQ(std::wstring(wszText), bToken ? tokenText : c.m_Text);
+		EXPECT_EQ(reloaded.GetTextImage()->GetUnlocalizedTextSymbol() != INVALID_LOCALIZED_STRING, bToken);
+	}
+}
+
+TEST_F(CLabelTest, ASavedResourceFileKeepsTheWholeLongLabelText)
+{
+	WriteGameFile("resource/longlabel.res", R"("resource/longlabel.res"
+{
+	"Long"
+	{
+		"ControlName"	"Label"
+		"fieldName"	"Long"
+		"labelText"	"short"
+	}
+}
+)");
+	qgui::EditablePanel dialog(nullptr, "Dialog");
+	dialog.SetParentHandle(Root());
+	qgui::Label label(&dialog, "Long", "");
+	dialog.LoadControlSettings("resource/longlabel.res");
+	ASSERT_EQ(dialog.GetBuildGroup()->FindControlByName("Long"), &label);
+	std::string strLong;
+	for (int i = 0; i < 300; ++i)
+		strLong += static_cast<char>('a' + i % 26);
+	label.SetText(strLong.c_str());
+
+	ASSERT_TRUE(dialog.GetBuildGroup()->SaveControlSettings());
+
+	KeyValues *pWritten = new KeyValues("written");
+	ASSERT_TRUE(pWritten->LoadFromFile(m_Files.Get(), "resource/longlabel.res"));
+	EXPECT_EQ(std::string(pWritten->FindKey("Long", true)->GetString("labelText")), strLong);
+	pWritten->Destroy();
 }
 
 TEST_F(CLabelTest, WideGetTextIsAlwaysTerminated)

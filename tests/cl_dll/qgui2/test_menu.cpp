@@ -441,6 +441,41 @@ TEST_F(CMenuTest, RightOpensTheHighlightedCascadeAndLeftClosesIt)
 	EXPECT_TRUE(menu.IsVisible()) << "Left closes only the cascade menu";
 }
 
+TEST_F(CMenuTest, ClosingAKeyboardCascadeLeavesItsMenuOpenWithTheRowArmed)
+{
+	for (KeyCode_t closeKey : {KEY_LEFT, KEY_ESCAPE})
+	{
+		SCOPED_TRACE(static_cast<int>(closeKey));
+		qgui::Menu &menu = MakeMenuOf({"One"});
+		qgui::Menu *pSub = new qgui::Menu(nullptr, "sub");
+		AddRow(*pSub, "Inner");
+		const int cascade = menu.AddCascadingMenuItem("More", nullptr, pSub);
+		Show(menu);
+		ASSERT_EQ(GuiInput().GetFocus(), menu.GetPanelHandle());
+		for (KeyCode_t code : {KEY_DOWN, KEY_DOWN, KEY_RIGHT})
+		{
+			GuiInput().InternalKeyCodePressed(code);
+			GuiInput().InternalKeyCodeTyped(code);
+			GuiInput().InternalKeyCodeReleased(code);
+			RunFrame();
+		}
+		ASSERT_EQ(menu.GetCurrentlyHighlightedItem(), cascade);
+		ASSERT_TRUE(pSub->IsVisible());
+		ASSERT_EQ(GuiInput().GetFocus(), pSub->GetPanelHandle());
+
+		TypeCode(closeKey);
+		// Frames enough for the sub-menu's "MenuClose" and what its row makes of it.
+		for (int i = 0; i < 3; ++i)
+			RunFrame();
+		EXPECT_FALSE(pSub->IsVisible());
+		EXPECT_TRUE(menu.IsVisible());
+		EXPECT_EQ(GuiInput().GetFocus(), menu.GetPanelHandle());
+		EXPECT_EQ(menu.GetCurrentlyHighlightedItem(), cascade);
+		EXPECT_TRUE(menu.GetMenuItem(cascade)->IsArmed());
+		EXPECT_EQ(MenuCloses(), 0u) << "the menu itself did not close";
+	}
+}
+
 TEST_F(CMenuTest, TheWheelAndTheHighlightScrollARowIntoView)
 {
 	qgui::Menu &menu = MakeMenuOfCount(120);

@@ -120,6 +120,31 @@ TEST_F(CTextEntryLayoutTest, TwoCharactersTypedBeforeALayoutBreakTheLinesFromThe
 	EXPECT_EQ(Entry().GetLineCount(), 3);
 }
 
+// Typed one by one or inserted as one run, a line feed gives its lines at once, not at the next layout.
+TEST_F(CTextEntryLayoutTest, ALineFeedPutInBreaksTheLinesAtOnceBeforeAnyLayout)
+{
+	for (const bool bRun : {false, true})
+	{
+		SCOPED_TRACE(bRun ? "inserted as a run" : "typed");
+		MakeEntry(100, 60, true).SetCatchEnterKey(true);
+		Focus();
+		Paint();
+		ASSERT_EQ(Entry().GetLineCount(), 1);
+		if (bRun)
+			Entry().InsertString(L"ab\ncd");
+		else
+		{
+			TypeText(L"ab");
+			PressKey(KEY_ENTER);
+			TypeText(L"cd");
+		}
+		EXPECT_EQ(EntryText(), L"ab\ncd");
+		EXPECT_EQ(Entry().GetLineCount(), 2);
+		Paint();
+		EXPECT_EQ(RowsDrawn(), (std::vector<std::wstring>{L"ab", L"cd"}));
+	}
+}
+
 TEST_F(CTextEntryLayoutTest, ACutSingleLineShowsItsBeginningAndThreeDots)
 {
 	struct Case
