@@ -11,6 +11,7 @@
 // The open dialog is deleted when the client shuts down.
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/uitest/testdialog.h"
+#include "cl_dll/clientframework/uitest/uitestcommandline.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqfilesystem.h"
@@ -63,25 +64,9 @@ CUiTestDialogKeeper &Keeper()
 	return s_Keeper;
 }
 
-int CommandWords()
-{
-	return g_pEngineClient ? g_pEngineClient->Cmd_Argc() : 0;
-}
-
-// The file's base name: no directories, no extension.
-std::string BaseName(const std::string &file)
-{
-	const size_t nSlash = file.find_last_of("/\\");
-	std::string name = nSlash == std::string::npos ? file : file.substr(nSlash + 1);
-	const size_t nDot = name.find_last_of('.');
-	if (nDot != std::string::npos && nDot > 0)
-		name.erase(nDot);
-	return name.empty() ? "testdialog" : name;
-}
-
 void OpenUiTestDialog()
 {
-	const int nWords = CommandWords();
+	const int nWords = uitest::UiTestCommandWords();
 	if (nWords != 2 && nWords != 4)
 	{
 		Msg("ui_testdialog FILE [SCRIPT EVENT]: a resource file, optionally an animation script and one of its "
@@ -102,7 +87,7 @@ void OpenUiTestDialog()
 	}
 	// The old dialog goes first, so that the new one is alone under its name.
 	Keeper().Close();
-	CUiTestDialog *pDialog = new CUiTestDialog(BaseName(file).c_str());
+	CUiTestDialog *pDialog = new CUiTestDialog(uitest::UiTestResourceName(file, "testdialog").c_str());
 	Keeper().Keep(pDialog);
 	pDialog->SetParentHandle(root);
 	pDialog->MakePopup();
@@ -118,7 +103,7 @@ void OpenUiTestDialog()
 
 void SaveUiTestDialog()
 {
-	if (CommandWords() != 2)
+	if (uitest::UiTestCommandWords() != 2)
 	{
 		Msg("ui_testdialog_save FILE: the resource file to write, in the game directory\n");
 		return;
@@ -159,7 +144,7 @@ bool ReadGameText(const char *pszFile, std::string &text)
 
 void AppendToUiTestDialog()
 {
-	if (CommandWords() != 3)
+	if (uitest::UiTestCommandWords() != 3)
 	{
 		Msg("ui_testdialog_append CONTROL FILE: appends a text file of the game directory to the test dialog's "
 			"rich text, links recognised\n");

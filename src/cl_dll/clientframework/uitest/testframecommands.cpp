@@ -7,6 +7,7 @@
 // A frame still open is deleted when the client shuts down.
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/uitest/testframe.h"
+#include "cl_dll/clientframework/uitest/uitestcommandline.h"
 #include "game_shared/gamesystem.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqfilesystem.h"
@@ -49,25 +50,9 @@ CUiTestFrameKeeper &FrameKeeper()
 	return s_Keeper;
 }
 
-int FrameCommandWords()
-{
-	return g_pEngineClient ? g_pEngineClient->Cmd_Argc() : 0;
-}
-
-// The file's base name: no directories, no extension.
-std::string ResourceBaseName(const std::string &file)
-{
-	const size_t nSlash = file.find_last_of("/\\");
-	std::string name = nSlash == std::string::npos ? file : file.substr(nSlash + 1);
-	const size_t nDot = name.find_last_of('.');
-	if (nDot != std::string::npos && nDot > 0)
-		name.erase(nDot);
-	return name.empty() ? "testframe" : name;
-}
-
 void OpenUiTestFrame()
 {
-	if (FrameCommandWords() != 2)
+	if (uitest::UiTestCommandWords() != 2)
 	{
 		Msg("ui_testframe FILE: a resource file to lay out a frame with\n");
 		return;
@@ -86,7 +71,7 @@ void OpenUiTestFrame()
 	}
 	// The old frame goes first, so that the new one is alone under its name.
 	FrameKeeper().Close();
-	CUiTestFrame *pFrame = new CUiTestFrame(ResourceBaseName(file).c_str());
+	CUiTestFrame *pFrame = new CUiTestFrame(uitest::UiTestResourceName(file, "testframe").c_str());
 	FrameKeeper().Keep(pFrame);
 	pFrame->SetParentHandle(root);
 	pFrame->LoadControlSettings(file.c_str());
@@ -96,7 +81,7 @@ void OpenUiTestFrame()
 
 void SetUiTestFrameVariable()
 {
-	if (FrameCommandWords() != 3)
+	if (uitest::UiTestCommandWords() != 3)
 	{
 		Msg("ui_testframe_variable NAME VALUE: sets a dialog variable of the test frame\n");
 		return;
