@@ -11,6 +11,7 @@
 #include "qgui2/controls/editablepanel.h"
 #include "qgui2/controls/label.h"
 #include "qgui2/controls/messagebox.h"
+#include "qgui2/controls/modifierkeys.h"
 #include "qgui2/controls/panel.h"
 #include "qstdlib/keyvaluessystem.h"
 #include "qstdlib/strtools.h"
@@ -57,16 +58,6 @@ std::string FoldedControlName(const char *pszName)
 	for (char &c : strFolded)
 		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 	return strFolded;
-}
-
-bool IsShiftDown()
-{
-	return input()->IsKeyDown(KEY_LEFT_SHIFT) || input()->IsKeyDown(KEY_RIGHT_SHIFT);
-}
-
-bool IsControlDown()
-{
-	return input()->IsKeyDown(KEY_LEFT_CONTROL) || input()->IsKeyDown(KEY_RIGHT_CONTROL);
 }
 } // namespace buildgroupfiles
 
@@ -418,7 +409,7 @@ void BuildGroup::MousePressed(MouseCode_t code, Panel *pPanel)
 	const char *pszName = pPanel->GetName();
 	if (!pszName || !pszName[0])
 		return;
-	if (!buildgroupfiles::IsShiftDown())
+	if (!IsModifierDown(input(), KEY_LEFT_SHIFT, KEY_RIGHT_SHIFT))
 	{
 		m_Selection.RemoveAll();
 		m_SelectionStartX.RemoveAll();
@@ -622,8 +613,8 @@ void BuildGroup::KeyCodeTyped(KeyCode_t code, Panel *pPanel)
 {
 	if (!pPanel)
 		return;
-	const bool bShift = buildgroupfiles::IsShiftDown();
-	const bool bControl = buildgroupfiles::IsControlDown();
+	const bool bShift = IsModifierDown(input(), KEY_LEFT_SHIFT, KEY_RIGHT_SHIFT);
+	const bool bControl = IsModifierDown(input(), KEY_LEFT_CONTROL, KEY_RIGHT_CONTROL);
 	int dx = 0;
 	int dy = 0;
 	switch (code)

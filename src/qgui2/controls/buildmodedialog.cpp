@@ -410,13 +410,14 @@ void BuildModeDialog::SetActiveControl(Panel *pPanel)
 {
 	using namespace buildmodedialogimpl;
 	// A panel that is no control of the group (one made since at the address of a control deleted
-	// after the message was posted): the group's active control is shown instead.
+	// after the message was posted): the group's active control is shown instead. That one is always
+	// one of the group's controls or its context panel, or null once deleted.
 	if (pPanel && !FindLiveControl(pPanel))
 		pPanel = m_pBuildGroup->GetActiveControl();
 	if (pPanel == m_CurrentPanel.Get())
 	{
 		if (pPanel)
-			UpdateControlData(pPanel);
+			ShowControlData(pPanel);
 		return;
 	}
 	m_CurrentPanel = pPanel;
@@ -439,7 +440,7 @@ void BuildModeDialog::SetActiveControl(Panel *pPanel)
 		AddEditFieldRow(szType, szFieldName, nTabPosition);
 
 	m_pDeleteButton->SetEnabled(pPanel->IsBuildModeDeletable());
-	UpdateControlData(pPanel);
+	ShowControlData(pPanel);
 	const char *pszResourceName = m_pBuildGroup->GetResourceName();
 	m_pFileSelectionCombo->SetText(pszResourceName ? pszResourceName : NO_RESOURCE_FILE_TEXT);
 	m_pApplyButton->SetEnabled(false);
@@ -449,11 +450,14 @@ void BuildModeDialog::SetActiveControl(Panel *pPanel)
 
 void BuildModeDialog::UpdateControlData(Panel *pPanel)
 {
-	using namespace buildmodedialogimpl;
 	// Nothing for a panel that is no control of the group (see SetActiveControl).
-	pPanel = FindLiveControl(pPanel);
-	if (!pPanel)
-		return;
+	if (Panel *pLive = FindLiveControl(pPanel))
+		ShowControlData(pLive);
+}
+
+void BuildModeDialog::ShowControlData(Panel *pPanel)
+{
+	using namespace buildmodedialogimpl;
 	const char *pszName = pPanel->GetName();
 	KeyValues *pSettings = m_pControlSettings->FindKey(pszName ? pszName : "", true);
 	pPanel->GetSettings(pSettings);

@@ -101,6 +101,9 @@ private:
 	// message reaches its handler with null for a panel gone since the post, but a panel made since
 	// at the same address passes as that control.
 	Panel *FindLiveControl(Panel *pPanel);
+	// The control's settings into the rows and its class and name into the status line; the panel is one
+	// of the group's live controls or its context panel.
+	void ShowControlData(Panel *pPanel);
 	// A new control of that class selected and made active in the group; null when none was made.
 	Panel *CreateNewControl(const char *pszClassName, int x, int y);
 	void ShowHelp();

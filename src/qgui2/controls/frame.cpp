@@ -16,6 +16,7 @@
 #include "qgui2/controls/framesystembutton.h"
 #include "qgui2/controls/inertservices.h"
 #include "qgui2/controls/menu.h"
+#include "qgui2/controls/modifierkeys.h"
 #include "qgui2/controls/textimage.h"
 #include "qstdlib/strtools.h"
 
@@ -60,11 +61,6 @@ constexpr std::size_t FRAME_TITLE_CONVERT_BYTES = 256;
 constexpr std::size_t FRAME_TITLE_VARIABLES_BYTES = 2048;
 constexpr std::size_t FRAME_TITLE_SETTING_CHARS = 256;
 constexpr std::size_t FRAME_DESCRIPTION_SIZE = 512;
-
-bool IsModifierDown(IQGuiInput *pInput, KeyCode_t left, KeyCode_t right)
-{
-	return pInput->IsKeyDown(left) || pInput->IsKeyDown(right);
-}
 
 // The longest fade the scheme may ask of a frame, in seconds, and the widest inset, in pixels.
 constexpr double FRAME_TRANSITION_TIME_LIMIT = 10.0;
@@ -186,11 +182,6 @@ PanelAnimationMap *Frame::GetAnimMap()
 {
 	static PanelAnimationMap *s_pMap = FindOrAddPanelAnimationMap("Frame");
 	return s_pMap;
-}
-
-void Frame::OnChildAdded(HPanel child)
-{
-	EditablePanel::OnChildAdded(child);
 }
 
 void Frame::SetupGripCursors()
@@ -551,9 +542,7 @@ void Frame::OnThink()
 		}
 	}
 
-	const HPanel self = GetPanelHandle();
-	const HPanel focus = input()->GetFocus();
-	const bool bHasFocus = focus != 0 && (focus == self || PanelTree().HasParent(focus, self));
+	const bool bHasFocus = HasFocusWithin();
 	if (bHasFocus != m_bHasFocus || !m_bFocusLookShown)
 	{
 		m_bHasFocus = bHasFocus;
@@ -605,9 +594,7 @@ void Frame::OnMousePressed(MouseCode_t code)
 {
 	if (!IsBuildModeActive())
 	{
-		const HPanel self = GetPanelHandle();
-		const HPanel focus = input()->GetFocus();
-		if (focus != self && !PanelTree().HasParent(focus, self))
+		if (!HasFocusWithin())
 			RequestFocus();
 	}
 	EditablePanel::OnMousePressed(code);
@@ -622,9 +609,9 @@ void Frame::OnKeyCodePressed(KeyCode_t code)
 void Frame::OnKeyCodeTyped(KeyCode_t code)
 {
 	IQGuiInput *pInput = input();
-	const bool bShift = frameimpl::IsModifierDown(pInput, KEY_LEFT_SHIFT, KEY_RIGHT_SHIFT);
-	const bool bControl = frameimpl::IsModifierDown(pInput, KEY_LEFT_CONTROL, KEY_RIGHT_CONTROL);
-	const bool bAlt = frameimpl::IsModifierDown(pInput, KEY_LEFT_ALT, KEY_RIGHT_ALT);
+	const bool bShift = IsModifierDown(pInput, KEY_LEFT_SHIFT, KEY_RIGHT_SHIFT);
+	const bool bControl = IsModifierDown(pInput, KEY_LEFT_CONTROL, KEY_RIGHT_CONTROL);
+	const bool bAlt = IsModifierDown(pInput, KEY_LEFT_ALT, KEY_RIGHT_ALT);
 	if (bShift && bControl && bAlt)
 	{
 		if (code == KEY_B)
@@ -705,6 +692,12 @@ void Frame::PerformLayout()
 		pPanel->MoveToFront();
 
 	m_pMenuButton->SetBounds(FRAME_MENU_BUTTON_X, FRAME_MENU_BUTTON_Y, FRAME_MENU_BUTTON_SIZE, FRAME_MENU_BUTTON_SIZE);
+	if (m_pTitle)
+	{
+		// After ApplySchemeSettings, which sizes the title to its text in the scheme's font.
+		m_pTitle->SetPos(m_nTitleTextInsetX, FRAME_TITLE_TEXT_Y);
+		m_pTitle->SetSize(wide - FRAME_TITLE_TEXT_RESERVE, surface()->GetFontTall(m_pTitle->GetFont()));
+	}
 
 	float flScale = 1.0f;
 	if (IsProportional())
@@ -746,11 +739,7 @@ void Frame::PaintBackground()
 							 wide - frameimpl::FRAME_TITLE_BAR_INSET,
 							 scheme()->ScaleProportional(frameimpl::FRAME_TITLE_BAR_TALL));
 	if (m_pTitle)
-	{
-		m_pTitle->SetPos(m_nTitleTextInsetX, frameimpl::FRAME_TITLE_TEXT_Y);
-		m_pTitle->SetSize(wide - frameimpl::FRAME_TITLE_TEXT_RESERVE, pSurface->GetFontTall(m_pTitle->GetFont()));
 		m_pTitle->Paint();
-	}
 }
 
 void Frame::ApplySchemeSettings(IQGuiScheme *pScheme)

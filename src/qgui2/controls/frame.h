@@ -28,7 +28,6 @@ public:
 
 	PanelMessageMap *GetMessageMap() override;
 	PanelAnimationMap *GetAnimMap() override;
-	void OnChildAdded(HPanel child) override;
 	void ApplySchemeSettings(IQGuiScheme *pScheme) override;
 	void ApplySettings(KeyValues *pInResourceData) override;
 	void GetSettings(KeyValues *pOutResourceData) override;

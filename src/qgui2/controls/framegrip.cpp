@@ -93,9 +93,7 @@ void GripPanel::OnMousePressed(MouseCode_t code)
 	m_pFrame->GetSize(m_nStartWide, m_nStartTall);
 	pInput->SetMouseCapture(GetPanelHandle());
 
-	const HPanel frame = m_pFrame->GetPanelHandle();
-	const HPanel focus = pInput->GetFocus();
-	if (!focus || (focus != frame && !PanelTree().HasParent(focus, frame)))
+	if (!m_pFrame->HasFocusWithin())
 		m_pFrame->RequestFocus();
 	m_pFrame->Repaint();
 }
@@ -149,7 +147,6 @@ void GripPanel::MoveDrag(int dx, int dy)
 	m_pFrame->SetPos(x, y);
 	m_pFrame->SetSize(newWide, newTall);
 	m_pFrame->InvalidateLayout();
-	m_pFrame->Repaint();
 }
 
 void GripPanel::PaintBackground()

@@ -151,9 +151,8 @@ bool CItemButton::IsFocusInsideList()
 	return focus != 0 && PanelTree().HasParent(focus, m_pList->GetPanelHandle());
 }
 
-Color CItemButton::ComputeCellTextColor(int columnFlags)
+Color CItemButton::ComputeCellTextColor(int columnFlags, bool bFocusInside)
 {
-	const bool bFocusInside = IsFocusInsideList();
 	if (m_bOverrideColors)
 		return m_bSelected && bFocusInside ? m_SelectedTextColor : GetFgColor();
 	if (m_bSelected && !m_pList->IsInEditMode())
@@ -172,7 +171,8 @@ void CItemButton::PaintBackground()
 
 void CItemButton::PerformLayout()
 {
-	const int columns = m_pList->GetColumnCountBySection(m_nSectionID);
+	const CUtlVector<SectionedListPanel::SectionedListColumn_t> *pColumns = m_pList->FindSectionColumns(m_nSectionID);
+	const int columns = pColumns ? pColumns->Count() : 0;
 	if (!m_pData || columns == 0)
 	{
 		// The cells of earlier data would go on drawing over the text: the row
@@ -198,7 +198,7 @@ void CItemButton::PerformLayout()
 		DeleteCellTextImages();
 		for (int i = 0; i < columns; ++i)
 		{
-			if (m_pList->GetColumnFlagsBySection(m_nSectionID, i) & SectionedListPanel::COLUMN_IMAGE)
+			if ((*pColumns)[i].m_nFlags & SectionedListPanel::COLUMN_IMAGE)
 				continue;
 			TextImage *pImage = new TextImage("");
 			pImage->SetFont(GetFont());
@@ -210,12 +210,14 @@ void CItemButton::PerformLayout()
 	}
 
 	ImageList *pImageList = m_pList->GetImageList();
+	const bool bFocusInside = IsFocusInsideList();
 	int x = 0;
 	for (int i = 0; i < columns; ++i)
 	{
-		const char *pszName = m_pList->GetColumnNameBySection(m_nSectionID, i);
-		const int flags = m_pList->GetColumnFlagsBySection(m_nSectionID, i);
-		const int columnWide = m_pList->GetColumnWidthBySection(m_nSectionID, i);
+		const SectionedListPanel::SectionedListColumn_t &column = (*pColumns)[i];
+		const char *pszName = column.m_szName;
+		const int flags = column.m_nFlags;
+		const int columnWide = column.m_nWidth;
 		const bool bImageColumn = (flags & SectionedListPanel::COLUMN_IMAGE) != 0;
 		if (bImageColumn)
 		{
@@ -231,7 +233,7 @@ void CItemButton::PerformLayout()
 		{
 			pText->SetText(m_pData->GetString(pszName, ""));
 			pText->ResizeImageToContent();
-			pText->SetColor(ComputeCellTextColor(flags));
+			pText->SetColor(ComputeCellTextColor(flags, bFocusInside));
 		}
 
 		int contentWide = 0;

@@ -50,7 +50,7 @@ public:
 
 private:
 	bool IsFocusInsideList();
-	Color ComputeCellTextColor(int columnFlags);
+	Color ComputeCellTextColor(int columnFlags, bool bFocusInside);
 
 	SectionedListPanel *m_pList;
 	int m_nItemID;

@@ -695,13 +695,7 @@ void Label::Paint()
 		else if (IsEnabled())
 		{
 			Panel *pAssociate = m_AssociatedControl.Get();
-			bool bAssociateFocused = false;
-			if (pAssociate && input())
-			{
-				const HPanel focus = input()->GetFocus();
-				const HPanel associate = pAssociate->GetPanelHandle();
-				bAssociateFocused = focus != 0 && (focus == associate || PanelTree().HasParent(focus, associate));
-			}
+			const bool bAssociateFocused = pAssociate && pAssociate->HasFocusWithin();
 			pImage->SetColor(bAssociateFocused ? m_SelectedTextColor : GetFgColor());
 			pImage->Paint();
 		}

@@ -41,14 +41,6 @@ void UpdateItem(MenuItem *pItem, const TChar *pszItemText, KeyValues *pMessage, 
 	if (pUserData)
 		pItem->SetUserData(pUserData);
 }
-
-// The menu holding the focus itself counts as the focus lying in it, besides the panels below it (all the
-// panel service counts): a row's "MenuClose", sent when its cascade menu closes and hands the focus back to
-// the row's menu, must not close that menu too.
-bool FocusLiesInMenu(HPanel focus, HPanel menu)
-{
-	return focus && (focus == menu || PanelTree().HasParent(focus, menu));
-}
 } // namespace menuimpl
 
 Menu::Menu(Panel *pParent, const char *pszName) : Panel(nullptr, pszName)
@@ -417,11 +409,9 @@ void Menu::SetVisible(bool bState)
 		// A cascade menu closing with the keyboard in it hands the keyboard back to the menu of its row:
 		// the input service would otherwise drop the focus of the hidden menu, leaving that menu open but
 		// deaf to the keys. It is done once hidden, so the loss of focus finds this menu closed already.
-		IQGuiInput *pInput = input();
-		const HPanel focus = pInput ? pInput->GetFocus() : 0;
 		MenuItem *pParentItem = GetParentMenuItem();
 		Panel *pParentMenu = pParentItem ? pParentItem->GetParent() : nullptr;
-		if (pParentMenu && menuimpl::FocusLiesInMenu(focus, GetPanelHandle()))
+		if (pParentMenu && HasFocusWithin())
 			pParentMenu->RequestFocus();
 	}
 	else
@@ -986,10 +976,13 @@ void Menu::OnKillFocus()
 	// A menu already closed has announced it; losing the focus on the way adds nothing.
 	if (!IsVisible())
 		return;
+	// The menu holding the focus itself counts as the focus lying in it, besides the panels below it: a row's
+	// "MenuClose", sent when its cascade menu closes and hands the focus back to the row's menu, must not close
+	// that menu too.
+	if (HasFocusWithin())
+		return;
 	IQGuiInput *pInput = input();
 	const HPanel focus = pInput ? pInput->GetFocus() : 0;
-	if (menuimpl::FocusLiesInMenu(focus, GetPanelHandle()))
-		return;
 	if (!IsKeyBoardInputEnabled() && !focus)
 		return;
 	if (MenuItem *pParentItem = GetParentMenuItem())

@@ -846,6 +846,13 @@ bool Panel::HasFocus()
 	return pInput && pInput->GetFocus() == m_hPanel;
 }
 
+bool Panel::HasFocusWithin()
+{
+	IQGuiInput *pInput = input();
+	const HPanel focus = pInput ? pInput->GetFocus() : 0;
+	return focus && (focus == m_hPanel || PanelTree().HasParent(focus, m_hPanel));
+}
+
 void Panel::InvalidateLayout(bool bLayoutNow, bool bReloadScheme)
 {
 	m_bLayoutDirty = true;

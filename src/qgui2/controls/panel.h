@@ -130,6 +130,8 @@ public:
 	virtual void SetCursor(int cursor);
 	virtual int GetCursor();
 	virtual bool HasFocus();
+	// True when the input focus is this panel itself or any panel below it.
+	bool HasFocusWithin();
 	virtual void InvalidateLayout(bool bLayoutNow = false, bool bReloadScheme = false);
 	virtual void SetTabPosition(int position);
 	virtual void SetBorder(IQGuiBorder *pBorder);

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -68,6 +67,13 @@ void MergeSortItemRows(SectionedListPanel *pList, SectionSortFunc_t pfnSort, CIt
 	}
 	while (left < half)
 		ppRows[out++] = ppScratch[left++];
+}
+
+// A column title keeps what fits of the text, always terminated; null counts as empty.
+template <std::size_t N> void CopyColumnTitle(wchar_t (&wszTitle)[N], const wchar_t *pwszText)
+{
+	std::wcsncpy(wszTitle, pwszText ? pwszText : L"", N - 1);
+	wszTitle[N - 1] = L'\0';
 }
 } // namespace sectionedlistimpl
 
@@ -171,9 +177,7 @@ bool SectionedListPanel::AddColumnToSection(int sectionID, const char *pszColumn
 		return false;
 	SectionedListColumn_t column;
 	Q_strncpy(column.m_szName, pszColumnName ? pszColumnName : "", sizeof(column.m_szName));
-	const wchar_t *pwszText = pwszColumnText ? pwszColumnText : L"";
-	std::wcsncpy(column.m_wszText, pwszText, std::size(column.m_wszText) - 1);
-	column.m_wszText[std::size(column.m_wszText) - 1] = L'\0';
+	sectionedlistimpl::CopyColumnTitle(column.m_wszText, pwszColumnText);
 	column.m_nFlags = columnFlags;
 	column.m_nWidth = width;
 	pSection->m_Columns.AddToTail(column);
@@ -204,8 +208,7 @@ bool SectionedListPanel::ModifyColumn(int sectionID, const char *pszColumnName, 
 	{
 		if (Q_stricmp(column.m_szName, pszColumnName) != 0)
 			continue;
-		std::wcsncpy(column.m_wszText, pwszColumnText ? pwszColumnText : L"", std::size(column.m_wszText) - 1);
-		column.m_wszText[std::size(column.m_wszText) - 1] = L'\0';
+		sectionedlistimpl::CopyColumnTitle(column.m_wszText, pwszColumnText);
 		pSection->m_pHeader->InvalidateLayout();
 		return true;
 	}
@@ -334,6 +337,12 @@ SectionedListPanel::SectionedListColumn_t *SectionedListPanel::FindColumn(int se
 	if (!pSection || !pSection->m_Columns.IsValidIndex(columnIndex))
 		return nullptr;
 	return &pSection->m_Columns[columnIndex];
+}
+
+const CUtlVector<SectionedListPanel::SectionedListColumn_t> *SectionedListPanel::FindSectionColumns(int sectionID)
+{
+	SectionedListSection_t *pSection = FindSectionByID(sectionID);
+	return pSection ? &pSection->m_Columns : nullptr;
 }
 
 int SectionedListPanel::GetColumnCountBySection(int sectionID)

@@ -103,11 +103,6 @@ public:
 	virtual void ScrollToItem(int itemID);
 	virtual void OnSliderMoved();
 
-	ImageList *GetImageList() const { return m_pImageList; }
-	// Rebuilds the display order now, as the next layout would after a change.
-	void RebuildSortedRows();
-
-private:
 	struct SectionedListColumn_t
 	{
 		char m_szName[32];
@@ -115,6 +110,14 @@ private:
 		int m_nFlags;
 		int m_nWidth;
 	};
+
+	ImageList *GetImageList() const { return m_pImageList; }
+	// The columns of the first section with the ID, null when there is none.
+	const CUtlVector<SectionedListColumn_t> *FindSectionColumns(int sectionID);
+	// Rebuilds the display order now, as the next layout would after a change.
+	void RebuildSortedRows();
+
+private:
 	struct SectionedListSection_t
 	{
 		int m_nID = 0;

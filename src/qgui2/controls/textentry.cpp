@@ -265,8 +265,7 @@ void TextEntry::LayoutScrollBar()
 	const int barWide = m_pScrollBar->GetWide();
 	m_pScrollBar->SetBounds(GetWide() - right - barWide, top, barWide, GetTall() - top - bottom);
 
-	const int fontTall = surface() ? surface()->GetFontTall(m_hFont) : 0;
-	const int visible = GetTall() / (fontTall + 1);
+	const int visible = VisibleLineCount();
 	const int count = GetLineCount();
 	m_pScrollBar->SetRange(0, count);
 	if (visible < count)
@@ -903,8 +902,7 @@ int TextEntry::GetStartDrawIndex(int &lineBreakIndexIndex)
 	lineBreakIndexIndex = 0;
 	if (!m_bHorizontalScrolling)
 		return 0;
-	const int fontTall = surface() ? surface()->GetFontTall(m_hFont) : 0;
-	const int visible = GetTall() / (fontTall + 1);
+	const int visible = VisibleLineCount();
 	const int count = GetLineCount();
 	const bool bBar = m_pScrollBar && m_pScrollBar->IsVisible();
 	int top = m_nTopLine;
@@ -1433,8 +1431,7 @@ void TextEntry::MovePageLines(bool bUp)
 	const int before = m_pScrollBar ? m_pScrollBar->GetValue() : 0;
 	if (m_bMultiline)
 	{
-		const int fontTall = surface() ? surface()->GetFontTall(m_hFont) : 0;
-		const int lines = GetTall() / (fontTall + 1);
+		const int lines = VisibleLineCount();
 		for (int i = 0; i < lines; ++i)
 		{
 			if (bUp)
@@ -1744,8 +1741,7 @@ void TextEntry::OnMouseFocusTicked()
 	// at most a few lines a tick, toward the cursor's line.
 	if (!m_bHorizontalScrolling || !m_pScrollBar || !m_pScrollBar->IsVisible())
 		return;
-	const int fontTall = surface() ? surface()->GetFontTall(m_hFont) : 0;
-	const int visible = GetTall() / (fontTall + 1);
+	const int visible = VisibleLineCount();
 	if (GetLineCount() <= visible)
 		return;
 	const int cursorLine = GetCursorLine();
@@ -1846,10 +1842,15 @@ void TextEntry::PerformLayout()
 
 // ---- painting ----
 
+int TextEntry::VisibleLineCount()
+{
+	const int fontTall = surface() ? surface()->GetFontTall(m_hFont) : 0;
+	return GetTall() / (fontTall + 1);
+}
+
 bool TextEntry::ContainsKeyFocus()
 {
-	const HPanel focus = input() ? input()->GetFocus() : 0;
-	return focus && (focus == GetPanelHandle() || PanelTree().HasParent(focus, GetPanelHandle()));
+	return HasFocusWithin();
 }
 
 int TextEntry::DrawChar(wchar_t ch, HFont font, int index, int x, int y)

@@ -252,6 +252,8 @@ private:
 	void FollowMouseSelection();
 	// Page Up / Page Down: the cursor by a page of lines, then the bar.
 	void MovePageLines(bool bUp);
+	// How many whole lines of the font fit in the entry's height.
+	int VisibleLineCount();
 	// This entry or one of its children holds the key focus.
 	bool ContainsKeyFocus();
 	void ScrollLeft();

@@ -163,27 +163,27 @@ void Tooltip::PerformShowTooltip()
 	TextEntry *pWindow = TooltipWindow(s_SharedWindow);
 	if (!m_bPending || !pWindow || TooltipClockMillis() < m_nShowTime)
 		return;
-	pWindow->SetVisible(true);
-	// A window shown for the first time takes its own scheme now, so that the
-	// tooltip's colours and font below are not overwritten by it later.
-	pWindow->ApplySchemeSettingsIfNeeded();
-	IQGuiSchemeManager *pSchemes = scheme();
-	if (IQGuiScheme *pScheme = pSchemes ? pSchemes->GetIScheme(pWindow->GetScheme()) : nullptr)
-	{
-		pWindow->SetBgColor(pWindow->GetSchemeColorDefault("Tooltip.BgColor", pWindow->GetBgColor(), pScheme));
-		pWindow->SetFgColor(pWindow->GetSchemeColorDefault("Tooltip.TextColor", pWindow->GetFgColor(), pScheme));
-		pWindow->SetBorder(pScheme->GetBorder("ToolTipBorder"));
-		ApplySchemeSettings(pScheme);
-	}
-
-	int cx = 0, cy = 0;
-	if (IQGuiInput *pInput = input())
-		pInput->GetCursorPos(cx, cy);
 	int screenWide = 0, screenTall = 0;
 	if (IQGuiSurface *pSurface = surface())
 		pSurface->GetScreenSize(screenWide, screenTall);
-	// This runs every frame while the tooltip shows: the window keeps its size
-	// until what it was sized for changes, as sizing lays the whole text out.
+	// This runs every frame while the tooltip shows: the window keeps its look
+	// and size until what it was sized for changes, as setting the font and
+	// sizing lay the whole text out again.
+	if (!pWindow->IsVisible() || s_pSizedFor != this || s_nSizedScreenWide != screenWide)
+	{
+		pWindow->SetVisible(true);
+		// A window shown for the first time takes its own scheme now, so that the
+		// tooltip's colours and font below are not overwritten by it later.
+		pWindow->ApplySchemeSettingsIfNeeded();
+		IQGuiSchemeManager *pSchemes = scheme();
+		if (IQGuiScheme *pScheme = pSchemes ? pSchemes->GetIScheme(pWindow->GetScheme()) : nullptr)
+		{
+			pWindow->SetBgColor(pWindow->GetSchemeColorDefault("Tooltip.BgColor", pWindow->GetBgColor(), pScheme));
+			pWindow->SetFgColor(pWindow->GetSchemeColorDefault("Tooltip.TextColor", pWindow->GetFgColor(), pScheme));
+			pWindow->SetBorder(pScheme->GetBorder("ToolTipBorder"));
+			ApplySchemeSettings(pScheme);
+		}
+	}
 	if (s_pSizedFor != this || s_hSizedFont != s_hWindowFont || s_nSizedScreenWide != screenWide)
 	{
 		SizeTextWindow(pWindow, screenWide);
@@ -192,6 +192,9 @@ void Tooltip::PerformShowTooltip()
 		s_nSizedScreenWide = screenWide;
 	}
 
+	int cx = 0, cy = 0;
+	if (IQGuiInput *pInput = input())
+		pInput->GetCursorPos(cx, cy);
 	int wide = 0, tall = 0;
 	pWindow->GetSize(wide, tall);
 	if (cx < screenWide - wide)

@@ -1,7 +1,6 @@
 #include "cl_dll/clientframework/uitest/testdialog.h"
 
-#include "cl_dll/clientframework/clientengineservices.h"
-#include "interfaces/iqengineclient.h"
+#include "cl_dll/clientframework/uitest/uitestcommandline.h"
 #include "interfaces/iqguiinput.h"
 #include "interfaces/iqguipanel.h"
 #include "interfaces/iqguischeme.h"
@@ -20,11 +19,6 @@ namespace uitestdialog
 constexpr int CHANGED_TEXT_BYTES = 1024;
 // Links appended by AppendToRichText are drawn in this colour of the scheme.
 constexpr const char *APPENDED_LINK_COLOR = "Orange";
-
-float EngineTime()
-{
-	return g_pEngineClient ? g_pEngineClient->Time() : 0.0f;
-}
 } // namespace uitestdialog
 
 CUiTestDialog::CUiTestDialog(const char *pszName) : qgui::EditablePanel(nullptr, pszName)
@@ -68,7 +62,7 @@ void CUiTestDialog::OnThink()
 	PrintFocusChange();
 	if (m_pController)
 	{
-		const float flTime = uitestdialog::EngineTime();
+		const float flTime = uitest::UiTestEngineTime();
 		m_pController->UpdateAnimations(flTime);
 		PrintAnimatedChildren(flTime);
 	}
@@ -90,7 +84,7 @@ bool CUiTestDialog::StartAnimation(const char *pszScript, const char *pszEvent)
 		return false;
 	}
 	// The event starts at the engine's time, which every later update is given.
-	m_flEventStart = uitestdialog::EngineTime();
+	m_flEventStart = uitest::UiTestEngineTime();
 	m_pController->UpdateAnimations(m_flEventStart);
 	if (!m_pController->StartAnimationSequence(pszEvent))
 	{

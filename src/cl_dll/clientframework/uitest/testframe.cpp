@@ -1,7 +1,6 @@
 #include "cl_dll/clientframework/uitest/testframe.h"
 
-#include "cl_dll/clientframework/clientengineservices.h"
-#include "interfaces/iqengineclient.h"
+#include "cl_dll/clientframework/uitest/uitestcommandline.h"
 #include "ostrum0/dbg.h"
 #include "qgui2/controls/messagebox.h"
 #include "qstdlib/strtools.h"
@@ -14,11 +13,6 @@ constexpr const char *SHOW_MESSAGE_COMMAND = "ShowMessage";
 constexpr const char *MESSAGE_CLOSED_COMMAND = "MessageClosed";
 constexpr const char *MESSAGE_TITLE = "#FrameDemo_MessageTitle";
 constexpr const char *MESSAGE_TEXT = "#FrameDemo_MessageText";
-
-float FrameEngineTime()
-{
-	return g_pEngineClient ? g_pEngineClient->Time() : 0.0f;
-}
 
 std::array<int, 4> BoundsOf(qgui::Panel *pPanel)
 {
@@ -35,7 +29,7 @@ CUiTestFrame::CUiTestFrame(const char *pszName) : qgui::Frame(nullptr, pszName)
 
 CUiTestFrame::~CUiTestFrame()
 {
-	Msg("ui_testframe: deleted t=%.3f\n", uitestframe::FrameEngineTime());
+	Msg("ui_testframe: deleted t=%.3f\n", uitest::UiTestEngineTime());
 }
 
 void CUiTestFrame::OnCommand(const char *pszCommand)
@@ -58,7 +52,7 @@ void CUiTestFrame::OnThink()
 
 void CUiTestFrame::SaveUserConfigOnClose()
 {
-	Msg("ui_testframe: closing t=%.3f\n", uitestframe::FrameEngineTime());
+	Msg("ui_testframe: closing t=%.3f\n", uitest::UiTestEngineTime());
 	qgui::Frame::SaveUserConfigOnClose();
 }
 

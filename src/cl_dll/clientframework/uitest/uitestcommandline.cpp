@@ -19,4 +19,9 @@ std::string UiTestResourceName(const std::string &file, const char *pszFallback)
 		name.erase(nDot);
 	return name.empty() ? pszFallback : name;
 }
+
+float UiTestEngineTime()
+{
+	return g_pEngineClient ? g_pEngineClient->Time() : 0.0f;
+}
 } // namespace uitest
