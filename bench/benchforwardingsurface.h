@@ -101,6 +101,8 @@ public:
 		m_Target.DrawPrintText(pszText, nLength, drawType);
 	}
 	void DrawUnicodeChar(wchar_t ch, FontDrawType_t drawType) override { m_Target.DrawUnicodeChar(ch, drawType); }
+	bool GetCharacterQuad(wchar_t ch, CharacterQuad_t &quad) override { return m_Target.GetCharacterQuad(ch, quad); }
+	void DrawCharacterQuad(const CharacterQuad_t &quad) override { m_Target.DrawCharacterQuad(quad); }
 
 	void MakePopup(HPanel panel, bool bMinimised, bool bShowTaskbarIcon, bool bDisabled, bool bMouseInput,
 				   bool bKeyboardInput) override

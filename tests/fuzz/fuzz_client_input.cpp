@@ -58,8 +58,14 @@ public:
 				__builtin_trap();
 		}
 	}
+	void Reset() override {}
+	void Update() override {}
+	bool NeedsUpdate() override { return false; }
+	bool HasInputElements() override { return false; }
 	void ShowPanel(bool bShow) override { m_bVisible = bShow; }
+	HPanel GetPanelHandle() override { return 0; }
 	bool IsVisible() override { return m_bVisible; }
+	void SetParent(HPanel) override {}
 
 private:
 	bool m_bVisible = false;

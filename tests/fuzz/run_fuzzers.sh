@@ -47,6 +47,7 @@ target_options() {
     fuzz_usercmds) echo "-max_len=2048 -len_control=0" ;;
     fuzz_textcontrols) echo "-max_len=4096 -len_control=0" ;;
     fuzz_html_url) echo "-max_len=4096 -len_control=0" ;;
+    fuzz_hudscripts) echo "-max_len=4096 -len_control=0" ;;
     *) echo "" ;;
   esac
 }

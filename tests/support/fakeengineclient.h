@@ -1,13 +1,14 @@
 // An engine client service for client code run without an engine: it records
 // the console lines the client runs, the lines it sends straight to the server
 // and the positioned console lines it prints, keeps the view angles set last,
-// and answers the clock, local player, screen, key-capture and relay-TV
-// questions as the test sets them; it keeps the occlusion parameters given
+// and answers the clock, local player, screen, key-capture, relay-TV and
+// loading-image questions as the test sets them; it keeps the occlusion parameters given
 // last and counts them, numbers the decal materials precached and knows the
-// sentences the test names. It answers for the level as one lit leaf that
+// sentences and text-message records the test names. It answers for the level as one lit leaf that
 // is all in view, and records the collision models it is asked to draw.
 #pragma once
 
+#include "interfaces/enginetextmessage.h"
 #include "interfaces/iqengineclient.h"
 #include "support/levellessengineclient.h"
 #include "ostrum1/mathlib/color.h"
@@ -34,6 +35,8 @@ public:
 	// Positioned console lines: {position, text}.
 	std::vector<std::pair<int, std::string>> m_Lines;
 	bool m_bKeyCaptured = false;
+	// What the in-game query answers.
+	bool m_bInGame = true;
 	bool m_bWatchingRelayTV = false;
 	int m_nMaxClients = 1;
 	int m_nLocalPlayer = 1;
@@ -61,6 +64,14 @@ public:
 	// The level's leaves when set; the one-leaf level otherwise.
 	IQLevelLeafQuery *m_pLeafQuery = nullptr;
 	bool m_bPlayingDemo = false;
+	// The connection's figures the client is given; none when null.
+	IQChannelInfo *m_pChannelInfo = nullptr;
+	std::string m_strLevelName;
+	// The engine's text-message table by record name; the texts stay the test's.
+	std::map<std::string, EngineTextMessage_t> m_TextMessages;
+	bool m_bDrawingLoadingImage = false;
+	bool m_bPaused = false;
+	bool m_bPauseIndicatorHidden = false;
 	// Run at each drawing after the client's scene.
 	std::function<void()> m_AfterScene;
 	// What every box answers: in the visible set, cut by the view's frustum.
@@ -102,7 +113,7 @@ public:
 	}
 	void GetViewAngles(QAngle &angles) override { angles = m_angView; }
 	void SetViewAngles(const QAngle &angles) override { m_angView = angles; }
-	bool IsInGame() override { return true; }
+	bool IsInGame() override { return m_bInGame; }
 	bool IsWatchingRelayTV() override { return m_bWatchingRelayTV; }
 	int GetMaxClients() override { return m_nMaxClients; }
 	int Cmd_Argc() override { return static_cast<int>(m_Args.size()); }
@@ -160,6 +171,16 @@ public:
 	IQLevelLeafQuery *GetBSPTreeQuery() override { return m_pLeafQuery; }
 	int GetLeafCount() override { return m_pLeafQuery ? m_pLeafQuery->LeafCount() : 1; }
 	bool IsPlayingDemo() override { return m_bPlayingDemo; }
+	IQChannelInfo *GetNetChannelInfo() override { return m_pChannelInfo; }
+	const char *GetLevelName() override { return m_strLevelName.c_str(); }
+	const EngineTextMessage_t *TextMessageGet(const char *pszName) override
+	{
+		const auto found = pszName ? m_TextMessages.find(pszName) : m_TextMessages.end();
+		return found == m_TextMessages.end() ? nullptr : &found->second;
+	}
+	bool IsDrawingLoadingImage() override { return m_bDrawingLoadingImage; }
+	bool IsPaused() override { return m_bPaused; }
+	bool IsPauseIndicatorHidden() override { return m_bPauseIndicatorHidden; }
 	bool IsBoxInVisibleSet(const Vector &mins, const Vector &maxs) override
 	{
 		return m_BoxInVisibleSet ? m_BoxInVisibleSet(mins, maxs) : m_bBoxesInVisibleSet;

@@ -1,8 +1,8 @@
 // CLevellessEngineClient: the part of a fake engine client that answers for a
 // level of one leaf in area 0, every box visible and uncut, full light (every
 // light style at 1) and no game lumps, with no demo playing and nothing drawn
-// after the scene nor of collision models, for fakes whose tests do not look
-// at the level.
+// after the scene nor of collision models, no connection, no level name and
+// no text-message records, for fakes whose tests do not look at the level.
 #pragma once
 
 #include "interfaces/iqengineclient.h"
@@ -32,7 +32,13 @@ public:
 	bool CopyGameLump(int, void *, int) override { return false; }
 	float LightStyleValue(int) override { return 1.0f; }
 	bool IsPlayingDemo() override { return false; }
+	bool IsDrawingLoadingImage() override { return false; }
 	void DrawAfterScene() override {}
 	void DrawCollisionModel(const CPhysCollide *, IQMaterial *, const Matrix3x4 &, const Color &) override {}
+	IQChannelInfo *GetNetChannelInfo() override { return nullptr; }
+	const char *GetLevelName() override { return ""; }
+	const EngineTextMessage_t *TextMessageGet(const char *) override { return nullptr; }
+	bool IsPaused() override { return false; }
+	bool IsPauseIndicatorHidden() override { return false; }
 };
 } // namespace testsupport

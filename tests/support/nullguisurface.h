@@ -59,6 +59,8 @@ public:
 	void DrawGetTextPos(int &x, int &y) override { x = y = 0; }
 	void DrawPrintText(const wchar_t *, int, FontDrawType_t) override {}
 	void DrawUnicodeChar(wchar_t, FontDrawType_t) override {}
+	bool GetCharacterQuad(wchar_t, CharacterQuad_t &) override { return false; }
+	void DrawCharacterQuad(const CharacterQuad_t &) override {}
 	void MakePopup(HPanel, bool, bool, bool, bool, bool) override {}
 	void BringToFront(HPanel) override {}
 	void MovePopupToBack(HPanel) override {}

@@ -170,6 +170,8 @@ public:
 	virtual bool IsActiveByLocalPlayer();
 	// Whether the HUD hears of the weapon's pick-up: not for a restored weapon.
 	virtual bool ShouldNotifyPickup() { return !m_bRestoredAsOwned; }
+	// Each frame the HUD takes input, for the local player's weapon in hand.
+	virtual void HudFrameHook() {}
 
 	// Starts a reload of the clips to the sizes with the activity; false when there is nothing to load.
 	bool DefaultReload(int clipSize1, int clipSize2, int activity);

@@ -50,9 +50,10 @@
 #include "cl_dll/hud/hudcvars.h"
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
-#include "cl_dll/hud/hudtextpanels.h"
 #include "cl_dll/hud/panelmetaclassmgr.h"
-#include "cl_dll/hud/viewportclientsystem.h"
+#include "cl_dll/hud/panels/icenterprint.h"
+#include "cl_dll/hud/panels/imessagechars.h"
+#include "cl_dll/viewport/viewportclientsystem.h"
 #include "cl_dll/hud/voicestatus.h"
 #include "cl_dll/imagelib/tgareader.h"
 #include "cl_dll/imagelib/tgawriter.h"
@@ -149,7 +150,8 @@ void AddClientGameSystems()
 // destroyed, so what it needs is loaded before the panel is wanted.
 void PrecacheScreenPanel(void *, IQStringTable *, int, const char *pszPanelName, const void *)
 {
-	PanelMetaClassMgr().DestroyPanelMetaClass(PanelMetaClassMgr().CreatePanelMetaClass(pszPanelName, 100));
+	IPanelMetaClassMgr *pMetaClasses = GetPanelMetaClassMgr();
+	pMetaClasses->DestroyPanelMetaClass(pMetaClasses->CreatePanelMetaClass(pszPanelName, 100, nullptr, 0));
 }
 } // namespace
 
@@ -189,11 +191,16 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	gHUD.Init();
 	g_pClientMode->Init();
 
+	// A failed start-up lets go of the HUD's elements, so none waits for static destruction.
 	if (!GameSystems_InitAll())
+	{
+		gHUD.Shutdown();
 		return false;
+	}
 
 	g_pClientMode->Enable();
 	ViewRender().Init();
+	QGui_CreateGlobalPanels();
 	ViewEffects().HookMessages();
 	g_pTempEnts->Init();
 	PrecacheTempEnts();
@@ -213,7 +220,10 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	GetClientVoiceStatus()->Init(&g_VoiceHelper, ClientRootPanel());
 
 	if (!BindClientPhysicsInterfaces(physicsFactory))
+	{
+		gHUD.Shutdown();
 		return false;
+	}
 
 	// Client save and restore: the blocks of the client's save data.
 	AddClientSaveBlockHandlers();
@@ -228,11 +238,9 @@ void CQDClient::Shutdown()
 	RemoveClientSaveBlockHandlers();
 	DeleteVoiceStatus();
 	CInitializer::FreeAllObjects();
+	// The mode's Shutdown follows with the UI's (QGui_Shutdown).
 	if (g_pClientMode)
-	{
 		g_pClientMode->Disable();
-		g_pClientMode->Shutdown();
-	}
 	g_pInput->Shutdown();
 	g_pTempEnts->Shutdown();
 	ClearDynamicTempEnts();
@@ -244,8 +252,7 @@ void CQDClient::Shutdown()
 	if (g_pClientMode)
 		g_pClientMode->ShutdownViewport();
 	ClearScreenResFiles();
-	PanelMetaClassMgr().UnloadMetaClassDefinitionFiles();
-	// Every panel of the client has gone.
+	// The HUD and the viewport have gone: the global panels and the UI follow.
 	QGui_Shutdown();
 	g_pMatSystemSurface = nullptr;
 	InstallModelInfoStudioService(nullptr);
@@ -280,7 +287,7 @@ void CQDClient::LevelInitPostEntity()
 {
 	GameSystems_LevelInitPostEntity();
 	C_PhysPropClientside::ReloadLevelProps();
-	CenterPrint().Clear();
+	g_pCenterPrint->Clear();
 }
 
 void CQDClient::LevelShutdown()
@@ -300,8 +307,8 @@ void CQDClient::LevelShutdown()
 	ViewRenderBeams().ClearAll();
 	g_ParticleMgr.RemoveAllEffects();
 	gHUD.LevelShutdown();
-	CenterPrint().Clear();
-	MessageChars().Clear();
+	g_pCenterPrint->Clear();
+	g_pMessageChars->Clear();
 	m_Materials.ReleaseAll();
 }
 

@@ -17,7 +17,6 @@
 #include "ostrum1/mathlib/color.h"
 
 #include <cstddef>
-#include <cstdio>
 
 namespace
 {
@@ -42,15 +41,6 @@ constexpr float SCANNER_ICON_BASE_Y = 467.0f;
 constexpr float WEAPON_SCANNER_ICON_X = 385.0f;
 constexpr float VEHICLE_SCANNER_ICON_X = 410.0f;
 constexpr int SCANNER_PULSE_STEPS = 20;
-
-// A HUD colour as the scheme gives it ("r g b a"); opaque white when unset.
-Color HudColorOf(const char *pszName)
-{
-	int r = 255, g = 255, b = 255, a = 255;
-	if (std::sscanf(gHUD.GetColor(pszName).c_str(), "%d %d %d %d", &r, &g, &b, &a) < 3)
-		return Color(255, 255, 255, 255);
-	return Color(r, g, b, a);
-}
 
 // The blue of a scanner icon this frame, stepping its pulse: full at first,
 // then down to 55 and back up in steps of 10, twenty frames each way.
@@ -77,7 +67,7 @@ void DrawScannerIcon(const CHudTexture &icon, float flBaseX, int &nStep, bool &b
 	const int y = static_cast<int>(flTall / 480.0f * (SCANNER_ICON_BASE_Y - static_cast<float>(icon.Height() / 2)));
 	const int x = static_cast<int>(flWide / 640.0f * flBaseX);
 	const int nBlue = PulseBlue(nStep, bFalling, bStarted);
-	icon.DrawSelfNaturalSize(x, y, Color(0, 0, nBlue, 255));
+	icon.DrawSelf(x, y, Color(0, 0, nBlue, 255));
 }
 } // namespace
 
@@ -209,7 +199,7 @@ void C_PropVehicleDriveable::DrawHud()
 {
 	if (m_bHasGun)
 	{
-		if (const CHudTexture *pIcon = gHUD.LookupIcon("gunhair"))
+		if (const CHudTexture *pIcon = gHUD.GetIcon("gunhair"))
 		{
 			const int nWide = ScreenWidth();
 			const int nTall = ScreenHeight();
@@ -219,19 +209,19 @@ void C_PropVehicleDriveable::DrawHud()
 										   0.5f * (screen.x * static_cast<float>(nWide) + 1.0f));
 			const int y = static_cast<int>(static_cast<float>(nTall / 2) -
 										   0.5f * (screen.y * static_cast<float>(nTall) + 1.0f));
-			pIcon->DrawSelfNaturalSize(x - pIcon->Width() / 2, y - pIcon->Height() / 2,
-									   HudColorOf(m_bUnableToFire ? "Caution" : "Normal"));
+			pIcon->DrawSelf(x - pIcon->Width() / 2, y - pIcon->Height() / 2,
+							m_bUnableToFire ? gHUD.m_clrCaution : gHUD.m_clrNormal);
 		}
 	}
 	if (m_nScannerDisabledWeapons != 0)
 	{
-		if (const CHudTexture *pIcon = gHUD.LookupIcon("dmg_bio"))
+		if (const CHudTexture *pIcon = gHUD.GetIcon("dmg_bio"))
 			DrawScannerIcon(*pIcon, WEAPON_SCANNER_ICON_X, m_nWeaponIconStep, m_bWeaponIconFalling,
 							m_bWeaponIconStarted);
 	}
 	if (m_nScannerDisabledVehicle != 0)
 	{
-		if (const CHudTexture *pIcon = gHUD.LookupIcon("dmg_bio"))
+		if (const CHudTexture *pIcon = gHUD.GetIcon("dmg_bio"))
 			DrawScannerIcon(*pIcon, VEHICLE_SCANNER_ICON_X, m_nVehicleIconStep, m_bVehicleIconFalling,
 							m_bVehicleIconStarted);
 	}

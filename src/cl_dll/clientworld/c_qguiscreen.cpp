@@ -151,7 +151,7 @@ void C_QGuiScreen::CreateScreenPanel(const char *pszPanelName)
 {
 	m_ScreenPanel.Deactivate();
 	QGuiScreenInitData_t initData{this};
-	m_ScreenPanel.Activate(pszPanelName, nullptr, 0, &initData);
+	m_ScreenPanel.Activate(pszPanelName, 0, 0, &initData);
 	m_nPixelsWide = 0;
 	m_nPixelsHigh = 0;
 	if (qgui::Panel *pPanel = m_ScreenPanel.GetPanel())

@@ -3,19 +3,28 @@
 #include "cl_dll/clientworld/c_qguiscreen.h"
 #include "cl_dll/clientworld/screenresfiles.h"
 #include "cl_dll/hud/panelmetaclassmgr.h"
+#include "cl_dll/hud/widgets/bitmapbutton.h"
+#include "cl_dll/hud/widgets/bitmappanel.h"
 #include "ostrum1/keyvalues/keyvalues.h"
+
+#include <cstring>
 
 namespace qguiscreenpanel
 {
 constexpr int DEFAULT_PIXELS_WIDE = 240;
 constexpr int DEFAULT_PIXELS_HIGH = 160;
+// Control names are told apart by their first characters only.
+constexpr int CONTROL_NAME_COMPARED = 20;
 
 CPanelFactory<CQGuiScreenPanel, QGuiScreenInitData_t> g_ScreenPanelFactory;
 
 // Installs the type when the library loads.
 struct ScreenPanelTypeInstaller_t
 {
-	ScreenPanelTypeInstaller_t() { PanelMetaClassMgr().InstallPanelType("qgui_screen_panel", &g_ScreenPanelFactory); }
+	ScreenPanelTypeInstaller_t()
+	{
+		GetPanelMetaClassMgr()->InstallPanelType("qgui_screen_panel", &g_ScreenPanelFactory);
+	}
 } g_ScreenPanelTypeInstaller;
 } // namespace qguiscreenpanel
 
@@ -39,6 +48,15 @@ qgui::PanelAnimationMap *CQGuiScreenPanel::GetAnimMap()
 {
 	static qgui::PanelAnimationMap *s_pMap = qgui::FindOrAddPanelAnimationMap("CQGuiScreenPanel");
 	return s_pMap;
+}
+
+qgui::Panel *CQGuiScreenPanel::CreateControlByName(const char *pszControlName)
+{
+	if (pszControlName && std::strncmp(pszControlName, "MaterialImage", qguiscreenpanel::CONTROL_NAME_COMPARED) == 0)
+		return new CBitmapPanel(nullptr, "BitmapPanel");
+	if (pszControlName && std::strncmp(pszControlName, "MaterialButton", qguiscreenpanel::CONTROL_NAME_COMPARED) == 0)
+		return new CBitmapButton(nullptr, "BitmapButton", "");
+	return qgui::EditablePanel::CreateControlByName(pszControlName);
 }
 
 bool CQGuiScreenPanel::InitFromScript(KeyValues *pKeyValues, QGuiScreenInitData_t *pInitData)

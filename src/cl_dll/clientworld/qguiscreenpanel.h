@@ -2,7 +2,8 @@
 // made by the panel meta-class manager from a definition of
 // "scripts/qgui_screens.txt": its size ("pixelswide", "pixelshigh"), its
 // controls' resource file ("resfile") and whether its screen takes the
-// player's input ("acceptsinput").
+// player's input ("acceptsinput"). Its resource file may hold material images
+// and buttons.
 #pragma once
 
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
@@ -23,6 +24,10 @@ public:
 
 	qgui::PanelMessageMap *GetMessageMap() override;
 	qgui::PanelAnimationMap *GetAnimMap() override;
+
+	// "MaterialImage" and "MaterialButton" are the bitmap panel and the bitmap
+	// button; other names are the editable panel's controls.
+	qgui::Panel *CreateControlByName(const char *pszControlName) override;
 
 	// False (the panel is not wanted) for a width or height below 1.
 	virtual bool InitFromScript(KeyValues *pKeyValues, QGuiScreenInitData_t *pInitData);

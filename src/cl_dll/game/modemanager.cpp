@@ -6,7 +6,7 @@
 void CQDModeManager::Init()
 {
 	g_pClientMode = GetClientModeNormal();
-	PanelMetaClassMgr().LoadMetaClassDefinitionFile("scripts/qgui_screens.txt");
+	GetPanelMetaClassMgr()->LoadMetaClassDefinitionFile("scripts/qgui_screens.txt");
 }
 
 void CQDModeManager::LevelInit(const char *pszNewMap)

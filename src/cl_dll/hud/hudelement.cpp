@@ -1,5 +1,22 @@
 #include "cl_dll/hud/hudelement.h"
 
-CHudElement::CHudElement(const char *pszElementName) : m_Name(pszElementName ? pszElementName : "")
+#include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/hud/hudmanager.h"
+#include "interfaces/igameevents.h"
+
+CHudElement::CHudElement(const char *pszElementName) : m_pszElementName(pszElementName)
 {
+}
+
+CHudElement::~CHudElement()
+{
+	if (m_bRegistered)
+		gHUD.RemoveHudElement(this);
+	if (g_pGameEventManager)
+		g_pGameEventManager->RemoveListener(this);
+}
+
+bool CHudElement::ShouldDraw()
+{
+	return !gHUD.IsHidden(m_iHiddenBits);
 }

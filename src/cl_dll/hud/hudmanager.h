@@ -1,11 +1,15 @@
-// CHudManager: the client's HUD, the owner of its elements. This first form
-// holds the elements added to it (at Init, the recording stand-ins of
-// hudstandins.h), forwards the lifecycle hooks to them and counts the calls it gets.
+// CHudManager: the client's HUD, the owner of its elements. It creates them
+// through their factories, broadcasts the client's level, video and reset
+// events to them in creation order, decides each frame which are shown by the
+// HUD hide bits, keeps the HUD's three scheme colours and the mouse-sensitivity
+// override, and owns the HUD texture dictionary.
 #pragma once
 
+#include "cl_dll/hud/hudtexturedictionary.h"
 #include "interfaces/iqguischeme.h"
+#include "interfaces/surfacefont.h"
+#include "ostrum1/mathlib/color.h"
 
-#include <string>
 #include <vector>
 
 class CHudElement;
@@ -21,56 +25,64 @@ public:
 	float m_flMouseSensitivity = 0.0f;
 	// A factor of "sensitivity" the HUD asks for whatever the zoom; 0 for none.
 	float m_flMouseSensitivityFactor = 0.0f;
+	Color m_clrNormal{255, 208, 64, 255};
+	Color m_clrCaution{255, 48, 0, 255};
+	Color m_clrYellowish{255, 160, 0, 255};
 
+	CHudManager();
+	~CHudManager();
+	CHudManager(const CHudManager &) = delete;
+	CHudManager &operator=(const CHudManager &) = delete;
+
+	// Creates the elements, starts them, checks the layout and loads the textures.
 	void Init();
+	// Deletes every element, last first.
+	void Shutdown();
 	// Every element's video initialisation, then a reset.
 	void VidInit();
 	void LevelInit();
 	void LevelShutdown();
+	void ResetHud();
 	void UpdateHud(bool bActive);
 	void ProcessInput(bool bActive);
-	void Shutdown();
-	// Resets every element.
-	void ResetHud();
-	// The HUD's colours "Normal", "Caution" and "Yellowish" from the scheme.
-	void InitColors(IQGuiScheme *pScheme);
-	const std::string &GetColor(const char *pszName) const;
 
+	// The first element of that name in creation order, without regard to case; null (with a warning) when none.
+	CHudElement *FindElement(const char *pszName) const;
+	// An element already listed is not listed twice.
 	void AddHudElement(CHudElement *pElement);
 	void RemoveHudElement(CHudElement *pElement);
-	// The element of that name added last (an element takes the place of a
-	// stand-in of its name); null when none.
-	CHudElement *FindElement(const char *pszName) const;
-	// The HUD's icons by name: an icon added later takes the place of one of
-	// its name. The HUD does not own them; null when none has the name.
-	void AddIcon(const CHudTexture *pIcon);
-	void RemoveIcon(const CHudTexture *pIcon);
-	const CHudTexture *LookupIcon(const char *pszName) const;
+	const std::vector<CHudElement *> &Elements() const { return m_Elements; }
 
-	struct Calls_t
-	{
-		int m_nInit = 0;
-		int m_nVidInit = 0;
-		int m_nLevelInit = 0;
-		int m_nLevelShutdown = 0;
-		int m_nUpdate = 0;
-		int m_nProcessInput = 0;
-		int m_nShutdown = 0;
-		int m_nReset = 0;
-	};
-	const Calls_t &Calls() const { return m_Calls; }
+	// Whether elements with that hide mask are hidden now.
+	bool IsHidden(int iHudFlags) const;
+	// The colours "Normal", "Caution" and "Yellowish" of the scheme, with their defaults.
+	void InitColors(IQGuiScheme *pScheme);
+	float GetSensitivity() const { return m_flMouseSensitivity; }
+
+	// The HUD texture dictionary: records live as long as the manager.
+	CHudTexture *GetIcon(const char *pszName) { return m_Textures.Find(pszName); }
+	CHudTexture *AddHudTexture(const CHudTexture &texture);
+	// Under a name made of the file and rectangle (or font and character), so equal records share one.
+	CHudTexture *AddHudTextureCopy(const CHudTexture &texture);
+	// Reads both texture scripts again into the records already known.
+	void RefreshHudTextures();
+	void DrawProgressBar(int x, int y, int nWide, int nTall, float flFraction, const Color &clr, int nType);
+	void DrawIconProgressBar(int x, int y, const CHudTexture *pFull, const CHudTexture *pEmpty, float flFraction,
+							 const Color &clr, int nType);
 
 private:
+	// Fills the dictionary from "scripts/hud_textures" and "scripts/mod_textures".
+	void LoadTextures();
+
 	std::vector<CHudElement *> m_Elements;
-	std::vector<const CHudTexture *> m_Icons;
-	Calls_t m_Calls;
-	std::string m_clrNormal;
-	std::string m_clrCaution;
-	std::string m_clrYellowish;
+	bool m_bTexturesLoaded = false;
+	CHudTextureDictionary m_Textures;
 };
 
 // The client's one HUD.
 extern CHudManager gHUD;
+// "CenterPrintText" of "ClientScheme", set by Init: the HUD message and text message fonts.
+extern HFont g_hHudMessageFont;
 
 // The element of that name as its class; null when absent or of another class.
 template <class Element> Element *FindHudElement(const char *pszName)

@@ -6,33 +6,52 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 
+#include <cstring>
+
 namespace
 {
-CHudHistoryResource &HudStandInHistory()
+// Whether the element goes by the name; an element may have none.
+bool IsHudStandInNamed(const CHudElement *pElement, const char *pszName)
 {
-	static CHudHistoryResource s_History;
-	return s_History;
+	const char *pszElementName = pElement->GetName();
+	return pszElementName && std::strcmp(pszElementName, pszName) == 0;
 }
 
-CHudCrosshair &HudStandInCrosshair()
+// The stand-in of that class in the HUD's list; null before the HUD's start-up.
+template <class StandIn> StandIn *HudStandIn(const char *pszName)
 {
-	static CHudCrosshair s_Crosshair;
-	return s_Crosshair;
+	for (CHudElement *pElement : gHUD.Elements())
+	{
+		if (IsHudStandInNamed(pElement, pszName))
+			return dynamic_cast<StandIn *>(pElement);
+	}
+	return nullptr;
 }
 
-void AddHudStandIn(CHudManager &hud, CHudElement &element)
+// The HUD owns what it is given: its shutdown deletes the stand-in.
+template <class StandIn> void AddHudStandIn(CHudManager &hud, const char *pszName)
 {
-	if (!hud.FindElement(element.GetName()))
-		hud.AddHudElement(&element);
+	for (CHudElement *pElement : hud.Elements())
+	{
+		if (IsHudStandInNamed(pElement, pszName))
+			return;
+	}
+	hud.AddHudElement(new StandIn);
 }
 
 // One line per recorded pick-up, then the crosshair angle and the zoom sensitivity.
 void PrintHudStandIns()
 {
-	for (const CHudHistoryResource::Pickup_t &pickup : HudStandInHistory().Pickups())
-		Msg("hud history: kind %d, id %d, count %d\n", pickup.m_nKind, pickup.m_nId, pickup.m_nCount);
-	const QAngle &angle = HudStandInCrosshair().GetCrosshairAngle();
-	Msg("hud crosshair: angle (%g %g %g)\n", angle.x, angle.y, angle.z);
+	if (const CHudHistoryResource *pHistory = HudStandIn<CHudHistoryResource>("CHudHistoryResource"))
+	{
+		for (const CHudHistoryResource::Pickup_t &pickup : pHistory->Pickups())
+			Msg("hud history: kind %d, id %d, count %d\n", pickup.m_nKind, pickup.m_nId, pickup.m_nCount);
+	}
+	if (const CHudCrosshair *pCrosshair = HudStandIn<CHudCrosshair>("CHudCrosshair"))
+	{
+		const QAngle &angle = pCrosshair->GetCrosshairAngle();
+		Msg("hud crosshair: angle (%g %g %g)\n", angle.x, angle.y, angle.z);
+	}
 	Msg("hud sensitivity: %g\n", gHUD.m_flMouseSensitivity);
 }
 
@@ -42,6 +61,6 @@ ConCommand hud_standins("hud_standins", &PrintHudStandIns,
 
 void AddHudStandIns(CHudManager &hud)
 {
-	AddHudStandIn(hud, HudStandInHistory());
-	AddHudStandIn(hud, HudStandInCrosshair());
+	AddHudStandIn<CHudHistoryResource>(hud, "CHudHistoryResource");
+	AddHudStandIn<CHudCrosshair>(hud, "CHudCrosshair");
 }

@@ -4,6 +4,8 @@
 #include "cl_dll/clientworld/c_propvehicledriveable.h"
 #include "cl_dll/hud/hudmanager.h"
 
+#include <cstring>
+
 C_PropVehicleDriveable *CHudVehicle::GetShownVehicle() const
 {
 	C_BasePlayer *pPlayer = C_BasePlayer::GetLocalPlayer();
@@ -23,7 +25,12 @@ void CHudVehicle::Paint()
 
 void AddHudVehicle(CHudManager &hud)
 {
-	static CHudVehicle s_HudVehicle;
-	if (!hud.FindElement(s_HudVehicle.GetName()))
-		hud.AddHudElement(&s_HudVehicle);
+	for (CHudElement *pElement : hud.Elements())
+	{
+		const char *pszElementName = pElement->GetName();
+		if (pszElementName && std::strcmp(pszElementName, "CHudVehicle") == 0)
+			return;
+	}
+	// The HUD owns it: its shutdown deletes the element.
+	hud.AddHudElement(new CHudVehicle);
 }

@@ -15,7 +15,7 @@ public:
 
 	// The local player's driveable vehicle while the element is shown; null otherwise.
 	C_PropVehicleDriveable *GetShownVehicle() const;
-	bool ShouldDraw() const { return GetShownVehicle() != nullptr; }
+	bool ShouldDraw() override { return GetShownVehicle() != nullptr; }
 	void Paint();
 };
 

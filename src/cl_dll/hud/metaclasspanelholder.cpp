@@ -2,17 +2,16 @@
 
 #include "cl_dll/hud/panelmetaclassmgr.h"
 
-void CMetaClassPanelHolder::Activate(const char *pszMetaClassName, qgui::Panel *pParent, int nSortOrder,
-									 void *pInitData)
+void CMetaClassPanelHolder::Activate(const char *pszMetaClassName, HPanel parent, int nSortOrder, void *pInitData)
 {
 	Deactivate();
-	m_pPanel = PanelMetaClassMgr().CreatePanelMetaClass(pszMetaClassName, nSortOrder, pInitData, pParent);
+	m_pPanel = GetPanelMetaClassMgr()->CreatePanelMetaClass(pszMetaClassName, nSortOrder, pInitData, parent);
 }
 
 void CMetaClassPanelHolder::Deactivate()
 {
 	if (!m_pPanel)
 		return;
-	PanelMetaClassMgr().DestroyPanelMetaClass(m_pPanel);
+	GetPanelMetaClassMgr()->DestroyPanelMetaClass(m_pPanel);
 	m_pPanel = nullptr;
 }

@@ -2,6 +2,8 @@
 // manager; a new activation or the holder's end destroys the panel held.
 #pragma once
 
+#include "interfaces/qguihandles.h"
+
 namespace qgui
 {
 class Panel;
@@ -17,7 +19,7 @@ public:
 
 	// Destroys the held panel, then holds a new one of that meta class (none
 	// when the manager makes none).
-	void Activate(const char *pszMetaClassName, qgui::Panel *pParent, int nSortOrder, void *pInitData);
+	void Activate(const char *pszMetaClassName, HPanel parent, int nSortOrder, void *pInitData);
 	void Deactivate();
 	qgui::Panel *GetPanel() const { return m_pPanel; }
 

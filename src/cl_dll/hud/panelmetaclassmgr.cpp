@@ -1,7 +1,6 @@
 #include "cl_dll/hud/panelmetaclassmgr.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
-#include "game_shared/keptrecords.h"
 #include "interfaces/iqfilesystem.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
@@ -20,102 +19,122 @@ std::string LowerCaseName(const char *pszName)
 				   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
 	return name;
 }
+
+// Every block of the definition holding a key of that name (the block itself
+// and, at any depth, each sub-block with keys of its own) falls back on that
+// key's block.
+void ChainBlocks(KeyValues *pBlock, const char *pszChainKeyName)
+{
+	if (KeyValues *pChain = pBlock->FindKey(pszChainKeyName))
+		pBlock->SetChain(pChain);
+	for (KeyValues *pSub = pBlock->GetFirstSubKey(); pSub; pSub = pSub->GetNextKey())
+	{
+		if (pSub->GetFirstSubKey())
+			ChainBlocks(pSub, pszChainKeyName);
+	}
+}
 } // namespace panelmetaclasses
 
-void CPanelMetaClassMgr::UnloadMetaClassDefinitionFiles()
+CPanelMetaClassMgrImp::CPanelMetaClassMgrImp() = default;
+
+CPanelMetaClassMgrImp::~CPanelMetaClassMgrImp()
 {
 	m_MetaClasses.clear();
 	for (auto &[file, pTree] : m_Files)
 		pTree->Destroy();
-	m_Files.clear();
 }
 
-void CPanelMetaClassMgr::ForgetFile(const std::string &strFile)
+void CPanelMetaClassMgrImp::ForgetFile(const std::string &strFile)
 {
-	for (auto it = m_MetaClasses.begin(); it != m_MetaClasses.end();)
-		it = it->second.m_strFile == strFile ? m_MetaClasses.erase(it) : std::next(it);
 	auto found = m_Files.find(strFile);
 	if (found == m_Files.end())
 		return;
+	for (auto it = m_MetaClasses.begin(); it != m_MetaClasses.end();)
+		it = strcasecmp(it->second.m_strFile.c_str(), strFile.c_str()) == 0 ? m_MetaClasses.erase(it) : std::next(it);
 	found->second->Destroy();
 	m_Files.erase(found);
 }
 
-void CPanelMetaClassMgr::LoadMetaClassDefinitionFile(const char *pszFileName)
+bool CPanelMetaClassMgrImp::ParseMetaClass(const std::string &strFile, const char *pszName, KeyValues *pBlock)
+{
+	if (m_MetaClasses.contains(pszName))
+	{
+		Warning("Meta class %s duplicately defined (file %s)\n", pszName, strFile.c_str());
+		return false;
+	}
+	const char *pszType = pBlock->GetString("type", nullptr);
+	if (!pszType || !*pszType)
+	{
+		Warning("Unable to find type of meta class %s in file %s\n", pszName, strFile.c_str());
+		return false;
+	}
+	if (!m_PanelTypes.contains(pszType))
+	{
+		Warning("Type %s of meta class %s undefined!\n", pszType, pszName);
+		return false;
+	}
+	m_MetaClasses[pszName] = MetaClassRecord_t{panelmetaclasses::LowerCaseName(pszType), strFile, pBlock};
+	return true;
+}
+
+void CPanelMetaClassMgrImp::LoadMetaClassDefinitionFile(const char *pszFileName)
 {
 	const std::string file = pszFileName ? pszFileName : "";
 	ForgetFile(file);
 	auto *pTree = new KeyValues(file.c_str());
+	m_Files[file] = pTree;
 	if (!g_pFileSystem || !pTree->LoadFromFile(g_pFileSystem, file.c_str()))
 	{
 		Warning("Couldn't find metaclass definition file %s\n", file.c_str());
+		m_Files.erase(file);
 		pTree->Destroy();
 		return;
 	}
-	m_Files[file] = pTree;
 	bool bErrors = false;
-	for (KeyValues *pBlock = pTree->GetFirstBlock(); pBlock; pBlock = pBlock->GetNextBlock())
+	for (KeyValues *pKey = pTree->GetFirstSubKey(); pKey; pKey = pKey->GetNextKey())
 	{
-		const char *pszName = pBlock->GetName();
-		if (m_MetaClasses.contains(pszName))
-		{
-			Warning("Meta class %s duplicately defined (file %s)\n", pszName, file.c_str());
-			bErrors = true;
+		if (ParseMetaClass(file, pKey->GetName(), pKey))
 			continue;
-		}
-		const char *pszType = pBlock->GetString("type", nullptr);
-		if (!pszType || !*pszType)
-		{
-			Warning("Unable to find type of meta class %s in file %s\n", pszName, file.c_str());
-			bErrors = true;
-			continue;
-		}
-		const std::string type = panelmetaclasses::LowerCaseName(pszType);
-		if (!m_PanelTypes.contains(type))
-		{
-			Warning("Type %s of meta class %s undefined!\n", pszType, pszName);
-			bErrors = true;
-			continue;
-		}
-		m_MetaClasses[pszName] = MetaClassRecord_t{type, file, pBlock};
+		Warning("MetaClass missing for %s\n", pKey->GetName());
+		bErrors = true;
 	}
 	if (bErrors)
 		Warning("Detected one or more errors parsing %s\n", file.c_str());
 }
 
-void CPanelMetaClassMgr::InstallPanelType(const char *pszTypeName, IPanelFactory *pFactory)
+void CPanelMetaClassMgrImp::InstallPanelType(const char *pszTypeName, IPanelFactory *pFactory)
 {
-	if (pFactory)
-		m_PanelTypes[panelmetaclasses::LowerCaseName(pszTypeName)] = pFactory;
+	m_PanelTypes[panelmetaclasses::LowerCaseName(pszTypeName)] = pFactory;
 }
 
-qgui::Panel *CPanelMetaClassMgr::CreatePanelMetaClass(const char *pszMetaClassName, int nSortOrder, void *pInitData,
-													   qgui::Panel *pParent)
+qgui::Panel *CPanelMetaClassMgrImp::CreatePanelMetaClass(const char *pszMetaClassName, int nSortOrder,
+														  void *pInitData, HPanel parent,
+														  const char *pszChainKeyName)
 {
 	const std::string name = pszMetaClassName ? pszMetaClassName : "";
-	KeepRecord(m_Requested, name);
 	auto found = m_MetaClasses.find(name);
 	if (found == m_MetaClasses.end())
-	{
-		Warning("MetaClass missing for %s\n", name.c_str());
 		return nullptr;
-	}
 	auto type = m_PanelTypes.find(found->second.m_strType);
-	if (type == m_PanelTypes.end())
+	if (type == m_PanelTypes.end() || !type->second)
 		return nullptr;
-	qgui::Panel *pPanel = type->second->Create(name.c_str(), found->second.m_pKeyValues, pInitData, pParent);
+	KeyValues *pBlock = found->second.m_pKeyValues;
+	// An empty key name would find the block itself and chain it to itself.
+	if (pszChainKeyName && *pszChainKeyName)
+		panelmetaclasses::ChainBlocks(pBlock, pszChainKeyName);
+	qgui::Panel *pPanel = type->second->Create(name.c_str(), pBlock, pInitData, parent);
 	if (pPanel)
 		pPanel->SetZPos(nSortOrder);
 	return pPanel;
 }
 
-void CPanelMetaClassMgr::DestroyPanelMetaClass(qgui::Panel *pPanel)
+void CPanelMetaClassMgrImp::DestroyPanelMetaClass(qgui::Panel *pPanel)
 {
 	delete pPanel;
 }
 
-CPanelMetaClassMgr &PanelMetaClassMgr()
+IPanelMetaClassMgr *GetPanelMetaClassMgr()
 {
-	static CPanelMetaClassMgr s_Manager;
-	return s_Manager;
+	static CPanelMetaClassMgrImp s_Manager;
+	return &s_Manager;
 }

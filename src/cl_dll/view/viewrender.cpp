@@ -7,6 +7,7 @@
 #include "cl_dll/clienteffects/smokefogoverlay.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/clientmode/iclientmode.h"
+#include "cl_dll/clientframework/qguistartup.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/game/c_scriptintro.h"
 #include "cl_dll/view/ivieweffects.h"
@@ -202,6 +203,8 @@ void CViewRender::Render(const vrect_t &rect)
 		if (g_pClientMode)
 			g_pClientMode->PreRender(&m_View);
 	}
+	// The 3-D views are done: the UI gets ready for its 2-D paint.
+	QGui_PreRender();
 
 	if (g_pRenderView)
 	{

@@ -13,11 +13,11 @@ using IGameEvent = KeyValues;
 
 class IGameEventListener
 {
+protected:
+	virtual ~IGameEventListener() = default;
+
 public:
 	virtual void FireGameEvent(IGameEvent *pEvent) = 0;
-
-protected:
-	~IGameEventListener() = default;
 };
 
 class IGameEventManager

@@ -6,6 +6,23 @@
 
 #define QDEBUGOVERLAY_INTERFACE_VERSION "QDebugOverlay003"
 
+// A text overlay as the service keeps it: placed at a world point (an
+// entity's origin for an entity text) or at a screen position, on a line
+// below it, in its colour, until its time runs out.
+struct DebugOverlayText_t
+{
+	const char *m_pszText;
+	// Placed at the world point, else at the screen position (0..1 each).
+	bool m_bAtWorldPoint;
+	Vector m_vecWorldPoint;
+	float m_flScreenX;
+	float m_flScreenY;
+	// The entity whose origin places an entity text; 0 for other texts.
+	int m_nEntityIndex;
+	int m_nLineOffset;
+	int m_Color[4];
+};
+
 class IQDebugOverlay
 {
 public:
@@ -26,6 +43,16 @@ public:
 									  const char *pszText) = 0;
 	virtual void AddGridOverlay(const Vector &origin) = 0;
 	virtual void ClearAllOverlays() = 0;
+
+	// The text overlays, in the order they were added; an index outside 0 ..
+	// count - 1 answers null.
+	virtual int TextOverlayCount() = 0;
+	virtual const DebugOverlayText_t *TextOverlay(int nIndex) = 0;
+	// The text's pixel position on the screen; false when it has none there
+	// (behind the view, off the screen, or its entity gone).
+	virtual bool TextOverlayScreenPosition(const DebugOverlayText_t &text, int &x, int &y) = 0;
+	// Drops the texts whose time has run out.
+	virtual void RemoveExpiredTextOverlays() = 0;
 
 protected:
 	~IQDebugOverlay() = default;

@@ -7,8 +7,9 @@
 // knows of each player, copies of files inside the game directory, and what
 // the renderer knows of the level: its leaves and areas, the light at a
 // point, boxes culled by the view being drawn, the level's game lumps and
-// the brightness of its light styles; and the debug drawing of collision
-// models.
+// the brightness of its light styles; the debug drawing of collision
+// models; the figures of the client's connection; and the records of the
+// engine's text-message table.
 #pragma once
 
 #include "ostrum1/mathlib/vector.h"
@@ -19,6 +20,8 @@
 
 class Color;
 class CPhysCollide;
+struct EngineTextMessage_t;
+class IQChannelInfo;
 class IQMaterial;
 class Matrix3x4;
 class SentenceTrack;
@@ -160,6 +163,8 @@ public:
 
 	// True while a recorded demo plays back.
 	virtual bool IsPlayingDemo() = 0;
+	// True while the engine shows its loading image over the screen.
+	virtual bool IsDrawingLoadingImage() = 0;
 	// The engine's drawing after the client's scene, in the view drawn last:
 	// the view models of the client's leaf system.
 	virtual void DrawAfterScene() = 0;
@@ -168,6 +173,17 @@ public:
 	// model draws nothing.
 	virtual void DrawCollisionModel(const CPhysCollide *pCollide, IQMaterial *pMaterial, const Matrix3x4 &transform,
 									const Color &colour) = 0;
+	// The figures of the local client's connection to the server; null while
+	// it has none.
+	virtual IQChannelInfo *GetNetChannelInfo() = 0;
+	// The running level's file name ("maps/NAME.map"); "" between levels.
+	virtual const char *GetLevelName() = 0;
+	// The record of that name in the engine's text-message table; null when there is none.
+	virtual const EngineTextMessage_t *TextMessageGet(const char *pszName) = 0;
+	// True while the game stands paused.
+	virtual bool IsPaused() = 0;
+	// True while the engine wants no pause indicator over its frames, paused or not.
+	virtual bool IsPauseIndicatorHidden() = 0;
 
 protected:
 	~IQEngineClient() = default;

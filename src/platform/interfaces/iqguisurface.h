@@ -58,6 +58,16 @@ struct QGuiVertex_t
 	float m_flTexCoord[2] = {0.0f, 0.0f};
 };
 
+// One character of a font as the surface draws it at the text position: its top-left and bottom-right corners,
+// each with its place on the screen and in the font's picture. Drawn again, perhaps with moved corners, by
+// DrawCharacterQuad.
+struct CharacterQuad_t
+{
+	wchar_t m_wch = 0;
+	HFont m_hFont = 0;
+	QGuiVertex_t m_Corners[2];
+};
+
 class IQGuiSurface
 {
 public:
@@ -144,6 +154,11 @@ public:
 	virtual void DrawPrintText(const wchar_t *pszText, int nLength,
 							   FontDrawType_t drawType = FONT_DRAW_DEFAULT) = 0;
 	virtual void DrawUnicodeChar(wchar_t ch, FontDrawType_t drawType = FONT_DRAW_DEFAULT) = 0;
+	// The quad of the character at the text position in the text font; the text position moves past it. False,
+	// with nothing moved, when the font has no picture of the character.
+	virtual bool GetCharacterQuad(wchar_t ch, CharacterQuad_t &quad) = 0;
+	// Draws a character from its quad in the text colour.
+	virtual void DrawCharacterQuad(const CharacterQuad_t &quad) = 0;
 
 	// Popups: windows of their own over the root panel.
 	virtual void MakePopup(HPanel panel, bool bMinimised, bool bShowTaskbarIcon, bool bDisabled, bool bMouseInput,

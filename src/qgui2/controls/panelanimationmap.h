@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 class KeyValues;
@@ -61,6 +62,34 @@ PanelAnimationMap *RegisterPanelAnimationMap(const char *pszClassName, const cha
 void AddPanelAnimationVariable(PanelAnimationMap *pMap, const char *pszScriptName, const char *pszVariable,
 							   const char *pszType, const char *pszDefault, void *(*pfnAccess)(Panel *),
 							   std::size_t nBufferSize = 0);
+
+// The class a member pointer belongs to.
+template <typename TMemberPointer>
+struct PanelAnimationMemberOwner;
+template <typename TClass, typename TValue>
+struct PanelAnimationMemberOwner<TValue TClass::*>
+{
+	using Type = TClass;
+};
+
+// The address of the member inside a panel of the member's class.
+template <auto pMember>
+void *PanelAnimationMemberAddress(Panel *pPanel)
+{
+	using Owner = typename PanelAnimationMemberOwner<decltype(pMember)>::Type;
+	static_assert(std::is_base_of_v<Panel, Owner>, "published variables belong to panel classes");
+	return &(static_cast<Owner *>(pPanel)->*pMember);
+}
+
+// Appends the member as a variable to a class's map:
+// AddPanelAnimationMember<&CMyPanel::m_flBlur>(pMap, "Blur", "m_flBlur", "float", "0").
+template <auto pMember>
+void AddPanelAnimationMember(PanelAnimationMap *pMap, const char *pszScriptName, const char *pszVariable,
+							 const char *pszType, const char *pszDefault)
+{
+	AddPanelAnimationVariable(pMap, pszScriptName, pszVariable, pszType, pszDefault,
+							  &PanelAnimationMemberAddress<pMember>);
+}
 
 // A type already present keeps its first converter; the refusal is printed
 // ("Already have converter for type %s, ignoring...").

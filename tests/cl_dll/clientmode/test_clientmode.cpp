@@ -79,7 +79,11 @@ public:
 		const auto found = m_Strings.find(pszKeyPath);
 		return found == m_Strings.end() ? "" : found->second.c_str();
 	}
-	Color GetColor(const char *, Color defaultColor) override { return defaultColor; }
+	Color GetColor(const char *pszName, Color defaultColor) override
+	{
+		const auto found = m_Colors.find(pszName ? pszName : "");
+		return found == m_Colors.end() ? defaultColor : found->second;
+	}
 	HFont GetFont(const char *, bool) override { return 0; }
 	const char *GetFontName(HFont) override { return ""; }
 	IQGuiBorder *GetBorder(const char *) override { return nullptr; }
@@ -88,6 +92,7 @@ public:
 
 	int m_nReloads = 0;
 	std::map<std::string, std::string> m_Strings;
+	std::map<std::string, Color> m_Colors;
 };
 
 // The client mode against a recording engine client, with the services it
@@ -316,8 +321,14 @@ public:
 		for (KeyValues *pKey = pData->GetFirstSubKey(); pKey; pKey = pKey->GetNextKey())
 			m_Data[pKey->GetName()] = pKey->GetString();
 	}
+	void Reset() override {}
+	void Update() override {}
+	bool NeedsUpdate() override { return false; }
+	bool HasInputElements() override { return false; }
 	void ShowPanel(bool bShow) override { m_Shown.push_back(bShow); }
+	HPanel GetPanelHandle() override { return 0; }
 	bool IsVisible() override { return !m_Shown.empty() && m_Shown.back(); }
+	void SetParent(HPanel) override {}
 
 	int m_nSetData = 0;
 	std::map<std::string, std::string> m_Data;
@@ -351,7 +362,9 @@ protected:
 TEST_F(QGUIMenuTest, ACountOfZeroShowsOrHidesWithoutData)
 {
 	Dispatch("team", true, 0, {});
-	Dispatch("TEAM", false, 0, {});
+	Dispatch("team", false, 0, {});
+	// Panel names are exact: another case names another panel.
+	Dispatch("TEAM", true, 0, {});
 	EXPECT_EQ(m_Panel.m_Shown, (std::vector<bool>{true, false}));
 	EXPECT_EQ(m_Panel.m_nSetData, 0);
 }
@@ -392,17 +405,18 @@ TEST_F(ClientModeTest, ReloadingTheSchemeReadsTheSchemeFilesAgain)
 TEST(HudViewportTest, TheHudTakesItsColoursFromTheViewportsScheme)
 {
 	CCountingSchemes schemes;
-	schemes.m_Strings = {{"Colors/Normal", "1 2 3 4"}, {"Colors/Caution", "5 6 7 8"}};
+	schemes.m_Colors = {{"Normal", Color(1, 2, 3, 4)}, {"Caution", Color(5, 6, 7, 8)}};
 	IQGuiSchemeManager *pSchemes = &schemes;
 	testsupport::CBoundGuiServices bound({{QGUI_SCHEME_INTERFACE_VERSION, pSchemes}});
 	gHUD.InitColors(nullptr);
 	CHudViewport viewport;
 	viewport.Start(nullptr, nullptr);
-	EXPECT_EQ(gHUD.GetColor("Normal"), "1 2 3 4") << "a started viewport gives the HUD its scheme's colours";
-	EXPECT_EQ(gHUD.GetColor("Caution"), "5 6 7 8");
-	EXPECT_EQ(gHUD.GetColor("Yellowish"), "");
+	viewport.ApplySchemeSettingsIfNeeded();
+	EXPECT_EQ(gHUD.m_clrNormal, Color(1, 2, 3, 4)) << "the viewport's scheme gives the HUD its colours";
+	EXPECT_EQ(gHUD.m_clrCaution, Color(5, 6, 7, 8));
+	EXPECT_EQ(gHUD.m_clrYellowish, Color(255, 160, 0, 255)) << "a colour the scheme lacks keeps its default";
 	gHUD.InitColors(nullptr);
-	EXPECT_EQ(gHUD.GetColor("Normal"), "");
+	EXPECT_EQ(gHUD.m_clrNormal, Color(255, 208, 64, 255));
 }
 
 TEST(ClientModeQDNormalTest, TheGameHasOneModeWhoseCrosshairGivesWayToTheCredits)
@@ -423,7 +437,7 @@ TEST(HudViewportTest, HasNoDefaultPanelsAndRegistersItsClassOnce)
 {
 	CHudViewport first;
 	first.Start(nullptr, nullptr);
-	EXPECT_TRUE(first.DefaultPanelNames().empty());
+	EXPECT_EQ(first.GetPanelCount(), 0);
 	EXPECT_EQ(first.FindPanelByName("specmenu"), nullptr);
 
 	CHudViewport second;
@@ -434,9 +448,9 @@ TEST(HudViewportTest, HasNoDefaultPanelsAndRegistersItsClassOnce)
 	EXPECT_EQ(qgui::FindOrAddPanelAnimationMap("CHudViewport")->m_pBaseMap,
 			  qgui::FindOrAddPanelAnimationMap("CBaseViewport"));
 
-	// The standard viewport would have made its five.
+	// The standard viewport asks for its five kinds, of which this library has no class.
 	CBaseViewport standard;
 	standard.Start(nullptr, nullptr);
-	EXPECT_EQ(standard.DefaultPanelNames().size(), 5u);
+	EXPECT_EQ(standard.GetPanelCount(), 0);
 }
 } // namespace

@@ -106,7 +106,7 @@ protected:
 		g_pFileSystem = m_Files.Get();
 		std::filesystem::create_directories(m_Files.GameDir() / "scripts");
 		std::ofstream(m_Files.GameDir() / DEFINITIONS_FILE, std::ios::binary) << DEFINITIONS;
-		PanelMetaClassMgr().LoadMetaClassDefinitionFile(DEFINITIONS_FILE);
+		GetPanelMetaClassMgr()->LoadMetaClassDefinitionFile(DEFINITIONS_FILE);
 		m_pNames = m_Tables.CreateStringTable("QguiScreen", 256);
 		m_pClientTables = std::make_unique<CPanelNamesOnly>(m_pNames);
 		m_pSavedTables = g_pNetworkStringTables;
@@ -121,7 +121,6 @@ protected:
 		g_pQGuiInputInternal = nullptr;
 		g_pClientMode = m_pSavedMode;
 		g_pNetworkStringTables = m_pSavedTables;
-		PanelMetaClassMgr().UnloadMetaClassDefinitionFiles();
 		ClearScreenResFiles();
 		g_pFileSystem = m_pSavedFiles;
 		ClientSimTest::TearDown();

@@ -525,6 +525,8 @@ TEST_F(ClientPlayerTest, ThePlayersViewOffsetIsInterpolatedAheadOfTheCharactersM
 
 TEST_F(ClientPlayerTest, AmmunitionThatRoseBecomesOnePickUpEntryPerType)
 {
+	// The HUD finds the first element of a name: this test's history is the only one.
+	gHUD.Shutdown();
 	CHudHistoryResource history;
 	gHUD.AddHudElement(&history);
 	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);

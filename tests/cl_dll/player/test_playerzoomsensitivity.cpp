@@ -27,6 +27,8 @@ protected:
 	}
 	void TearDown() override
 	{
+		// The elements a test's start-up made go even when the test stopped early.
+		gHUD.Shutdown();
 		gHUD.m_flMouseSensitivityFactor = m_flSavedFactor;
 		gHUD.m_flMouseSensitivity = m_flSavedSensitivity;
 		default_fov.SetValue("75");
@@ -97,7 +99,8 @@ TEST_F(PlayerZoomSensitivityTest, TheHudHoldsItsStandInsByNameAfterItsStart)
 	EXPECT_EQ(FindHudElement<CHudHistoryResource>("CHudHistoryResource"), pHistory) << "one of each, however often";
 	CHudHistoryResource own;
 	gHUD.AddHudElement(&own);
-	EXPECT_EQ(FindHudElement<CHudHistoryResource>("CHudHistoryResource"), &own) << "an element added later wins";
+	EXPECT_EQ(FindHudElement<CHudHistoryResource>("CHudHistoryResource"), pHistory)
+		<< "the first of its name in creation order is found";
 	gHUD.RemoveHudElement(&own);
 }
 } // namespace

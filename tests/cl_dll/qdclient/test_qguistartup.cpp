@@ -3,7 +3,9 @@
 // a client root panel from the engine; shutdown ends the UI system once and
 // leaves nothing bound.
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/qguistartup.h"
+#include "cl_dll/hud/hudtexturehandleproperty.h"
 #include "interfaces/iqengineqgui.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iqgui.h"
@@ -14,8 +16,10 @@
 #include "interfaces/iqguisurface.h"
 #include "interfaces/iqguisystem.h"
 #include "qgui2/controls/boundinterfaces.h"
+#include "qgui2/controls/panelanimationmap.h"
 #include "support/nullguiinput.h"
 #include "support/nulluisystem.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +96,8 @@ protected:
 		g_pStartupEngine = &m_Engine;
 		m_pSavedEngineQGui = g_pEngineQGui;
 		g_pEngineQGui = &m_RootPanels;
+		// The shutdown below would shut the client mode down.
+		g_pClientMode = nullptr;
 		// Binding sets the locale's categories from the environment: later tests get theirs back.
 		m_SavedLocale = std::setlocale(LC_ALL, nullptr);
 	}
@@ -100,12 +106,14 @@ protected:
 		QGui_Shutdown();
 		std::setlocale(LC_ALL, m_SavedLocale.c_str());
 		g_pEngineQGui = m_pSavedEngineQGui;
+		g_pClientMode = m_pSavedMode;
 		g_pStartupEngine = nullptr;
 	}
 
 	StartupEngine_t m_Engine;
 	CEngineRootPanels m_RootPanels;
 	IQEngineQGui *m_pSavedEngineQGui = nullptr;
+	IClientMode *m_pSavedMode = g_pClientMode;
 	std::string m_SavedLocale;
 };
 
@@ -152,6 +160,20 @@ TEST_F(QGuiStartupTest, StartUpFailsWithoutAServiceTheFeedOrAClientRootPanel)
 	EXPECT_FALSE(QGui_Startup(&AnswerStartupEngine));
 	EXPECT_EQ(m_Engine.m_Requests.size(), 8u);
 	EXPECT_FALSE(QGui_Startup(nullptr));
+}
+
+TEST_F(QGuiStartupTest, StartUpRegistersTheHudTextureHandleConverterOnce)
+{
+	ASSERT_TRUE(QGui_Startup(&AnswerStartupEngine));
+	qgui::IPanelAnimationPropertyConverter *pConverter = qgui::FindPanelAnimationPropertyConverter("CHudTextureHandle");
+	ASSERT_NE(pConverter, nullptr);
+	EXPECT_NE(dynamic_cast<CHudTextureHandleProperty *>(pConverter), nullptr);
+	QGui_Shutdown();
+	// A second start finds the type taken by the same converter and says nothing of it.
+	testsupport::CSpewCapture spew;
+	ASSERT_TRUE(QGui_Startup(&AnswerStartupEngine));
+	EXPECT_EQ(qgui::FindPanelAnimationPropertyConverter("CHudTextureHandle"), pConverter);
+	EXPECT_EQ(testsupport::CountOf(spew.Text(), "Already have converter"), 0);
 }
 
 TEST_F(QGuiStartupTest, ShutdownEndsTheUiSystemOnceAndLeavesNothingBound)

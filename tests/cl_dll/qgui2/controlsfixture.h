@@ -39,7 +39,7 @@
 
 namespace qguitest
 {
-// One drawing or window call: its name ("FillRect", "Texture", "Char", "Line",
+// One drawing or window call: its name ("FillRect", "Texture", "SubRect", "Polygon", "Char", "Line",
 // "OutlinedRect", "PolyLine", "PrintText", "Sound", "Cursor", "Alpha", "Title",
 // "Minimized", "Flash", "MovePopupToBack", "BringToFront", "MakePopup"), the
 // panel being painted, up to four numbers, the colour then set for it (the
@@ -52,6 +52,10 @@ struct SurfaceCall_t
 	Color m_Color;
 	float m_flAlpha = 1.0f;
 	std::wstring m_Text;
+	// "SubRect": the texture coordinates s0, t0, s1, t1.
+	float m_fl[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+	// "Polygon": the corners.
+	std::vector<QGuiVertex_t> m_Vertices;
 };
 
 class CControlsSurface final : public testsupport::CNullGuiSurface
@@ -107,6 +111,20 @@ public:
 	void DrawTexturedRect(int x0, int y0, int x1, int y1) override
 	{
 		Record("Texture", x0, y0, x1, y1, m_DrawColor).m_Text = std::to_wstring(m_hTexture);
+	}
+	void DrawTexturedSubRect(int x0, int y0, int x1, int y1, float s0, float t0, float s1, float t1) override
+	{
+		SurfaceCall_t &call = Record("SubRect", x0, y0, x1, y1, m_DrawColor);
+		call.m_Text = std::to_wstring(m_hTexture);
+		const float coords[4] = {s0, t0, s1, t1};
+		std::copy(coords, coords + 4, call.m_fl);
+	}
+	void DrawTexturedPolygon(int nVertices, const QGuiVertex_t *pVertices) override
+	{
+		SurfaceCall_t &call = Record("Polygon", nVertices, 0, 0, 0, m_DrawColor);
+		call.m_Text = std::to_wstring(m_hTexture);
+		if (pVertices && nVertices > 0)
+			call.m_Vertices.assign(pVertices, pVertices + nVertices);
 	}
 	HTextureId NewTextureId(bool) override
 	{

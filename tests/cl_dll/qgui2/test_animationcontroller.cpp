@@ -3,7 +3,7 @@
 // events started, restarted and stopped, and the direct animation commands.
 #include "controlsfixture.h"
 
-#include "cl_dll/hud/baseviewport.h"
+#include "cl_dll/viewport/baseviewport.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qgui2/controls/animationcontroller.h"
 #include "qgui2/controls/panel.h"
@@ -606,7 +606,7 @@ TEST_F(CViewportAnimationsTest, ReloadingTheSchemeReadsTheScriptsColourNamesAgai
 	scheme.replace(nAt, orange.size(), "\"Orange\"\t\"9 8 7 6\"");
 	WriteGameFile("resource/ClientScheme.res", scheme);
 	m_Schemes.ReloadSchemes();
-	viewport.ReloadScheme(nullptr, nullptr);
+	viewport.ReloadScheme(nullptr);
 	ASSERT_TRUE(pController->StartAnimationSequence("Tint"));
 	pController->UpdateAnimations(1.0f);
 	EXPECT_EQ(child.GetBgColor(), Color(9, 8, 7, 6));

@@ -8,6 +8,7 @@
 #include "interfaces/qguikeycodes.h"
 #include "qgui2/controls/iimage.h"
 #include "qgui2/controls/imagelist.h"
+#include "qgui2/controls/label.h"
 
 #include <string>
 #include <vector>

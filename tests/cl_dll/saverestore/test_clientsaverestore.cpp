@@ -7,6 +7,7 @@
 #include "cl_dll/clientframework/classmap/classmap.h"
 #include "cl_dll/clientframework/leafsystem/clientleafsystem.h"
 #include "cl_dll/clientframework/saverestore/entitysaverestoreblockhandler.h"
+#include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "support/testsupport.h"
 
@@ -34,6 +35,15 @@ C_BaseEntity *ClientOnly(C_BaseEntity *pEntity)
 	return pEntity;
 }
 
+// An element of the HUD that counts its resets.
+class CResetCountingHudElement final : public CHudElement
+{
+public:
+	CResetCountingHudElement() : CHudElement("CResetCountingHudElement") {}
+	void Reset() override { ++m_nResets; }
+	int m_nResets = 0;
+};
+
 int AbandonMessages(const testsupport::CSpewCapture &spew)
 {
 	return testsupport::CountOf(spew.Text(), "Client restore abandoned");
@@ -58,9 +68,11 @@ TEST_F(ClientSaveTest, ClientOnlyEntitiesComeBackAndNetworkedOnesOnlyHoldRows)
 	EXPECT_GT(m_SavedRows[1].size, 0);
 
 	ClientEntityList().Release();
-	const int resets = gHUD.Calls().m_nReset;
+	CResetCountingHudElement element;
+	gHUD.AddHudElement(&element);
 	RestoreClient(saved);
-	EXPECT_EQ(gHUD.Calls().m_nReset, resets + 1) << "the HUD starts afresh after the game systems' restore";
+	gHUD.RemoveHudElement(&element);
+	EXPECT_EQ(element.m_nResets, 1) << "the HUD starts afresh after the game systems' restore";
 	const std::vector<C_SaveMarker *> markers = Markers();
 	ASSERT_EQ(markers.size(), 1u);
 	EXPECT_STREQ(STRING(markers[0]->m_Label), "alpha");

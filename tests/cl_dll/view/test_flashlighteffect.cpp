@@ -57,6 +57,10 @@ public:
 	void AddScreenTextOverlay(float, float, float, int, int, int, int, const char *) override {}
 	void AddGridOverlay(const Vector &) override {}
 	void ClearAllOverlays() override { m_Shapes.clear(); }
+	int TextOverlayCount() override { return 0; }
+	const DebugOverlayText_t *TextOverlay(int) override { return nullptr; }
+	bool TextOverlayScreenPosition(const DebugOverlayText_t &, int &, int &) override { return false; }
+	void RemoveExpiredTextOverlays() override {}
 
 	static std::string Text(const Vector &v)
 	{

@@ -15,12 +15,14 @@
 #include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
+#include "cl_dll/hud/panels/iloadingdisc.h"
 #include "cl_dll/view/vieweffects.h"
 #include "cl_dll/clienteffects/smokefogoverlay.h"
 #include "cl_dll/view/viewrender.h"
 #include "cl_dll/view/viewstate.h"
 #include "engine/level/hostlevel.h"
 #include "engine/render/drawlistrecorder.h"
+#include "engine/services/engineclient.h"
 #include "engine/services/materialsystem.h"
 #include "engine/services/matrender/matrendercontext.h"
 #include "interfaces/iqenginecvar.h"
@@ -398,5 +400,59 @@ TEST_F(ViewRenderFrameTest, TheScreenFadeIsDrawnOverTheSceneWithItsColour)
 	ASSERT_GE(nSceneView, 0);
 	ASSERT_GE(nFadeView, 0) << "the fade is drawn";
 	EXPECT_GT(nFadeView, nSceneView) << "after the scene";
+}
+// A loading disc that notes what each frame asks of it, and what the frame had drawn by then: the 3-D
+// scene, the 2-D paint (the console's notify lines).
+class CFrameLoadingDisc final : public ILoadingDisc
+{
+public:
+	void Create(HPanel) override {}
+	void Destroy() override {}
+	void SetLoadingVisible(bool bVisible) override
+	{
+		bool bScene = false;
+		bool bPainted = false;
+		for (const DrawView_t &view : CDrawListRecorder::Get().FrameSoFar().m_Views)
+		{
+			bScene = bScene || !view.m_b2D;
+			for (const DrawItem_t &item : view.m_Items)
+				bPainted = bPainted || item.m_eKind == DRAW_ITEM_TEXT_2D;
+		}
+		m_Calls.push_back(std::string("loading ") + (bVisible ? "on" : "off") + (bScene ? " after the scene" : "") +
+						  (bPainted ? " after the 2-D paint" : ""));
+	}
+	void SetPausedVisible(bool bVisible) override { m_Calls.push_back(bVisible ? "paused on" : "paused off"); }
+
+	std::vector<std::string> m_Calls;
+};
+
+TEST_F(ViewRenderFrameTest, EachFrameSetsTheLoadingAndPausedDiscsAfterTheSceneAndBeforeThe2DPaint)
+{
+	Player();
+	CFrameLoadingDisc disc;
+	ILoadingDisc *pSaved = g_pLoadingDisc;
+	g_pLoadingDisc = &disc;
+	const auto paintsNotifyLine = [this] {
+		EngineClient().Con_NPrintf(0, "notify");
+		for (const DrawView_t &view : Frame())
+		{
+			for (const DrawItem_t &item : view.m_Items)
+			{
+				if (item.m_eKind == DRAW_ITEM_TEXT_2D && item.m_strText == "notify")
+					return true;
+			}
+		}
+		return false;
+	};
+	EngineClient().TakeNotifyLines();
+	m_EngineClient.m_bDrawingLoadingImage = true;
+	m_EngineClient.m_bPaused = true;
+	EXPECT_TRUE(paintsNotifyLine()) << "the frame has a 2-D paint";
+	m_EngineClient.m_bDrawingLoadingImage = false;
+	m_EngineClient.m_bPaused = false;
+	EXPECT_TRUE(paintsNotifyLine());
+	g_pLoadingDisc = pSaved;
+	EXPECT_EQ(disc.m_Calls, (std::vector<std::string>{"loading on after the scene", "paused on",
+													  "loading off after the scene", "paused off"}));
 }
 } // namespace

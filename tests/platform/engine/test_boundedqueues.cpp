@@ -66,7 +66,7 @@ std::pair<int, size_t> FillSoundLog(int count)
 
 std::pair<int, size_t> FillDebugOverlays(int count)
 {
-	CDebugOverlay overlays;
+	CHostDebugOverlay overlays;
 	for (int i = 0; i < count; ++i)
 		overlays.AddEntityTextOverlay(i, 0, 0.0f, 255, 255, 255, 255, "never drawn");
 	return {overlays.Overlays().front().m_nEntityIndex, overlays.Overlays().size()};
@@ -132,7 +132,7 @@ TEST(BoundedQueueTest, EveryUndrainedServiceRecordKeepsTheNewest)
 {
 	const BoundedRecords_t cases[] = {
 		{"Sound log", CEngineSoundServer::MAX_LOGGED_SOUNDS, FillSoundLog},
-		{"Debug overlays", CDebugOverlay::MAX_OVERLAYS, FillDebugOverlays},
+		{"Debug overlays", CHostDebugOverlay::MAX_OVERLAYS, FillDebugOverlays},
 		{"Server messages", CServerMessages::MAX_QUEUED_MESSAGES, FillServerMessages},
 		{"Game events for the clients", CGameEventManager::MAX_CLIENT_QUEUE, FillClientEvents, "Game event log"},
 		{"Game event log", CGameEventManager::MAX_FIRED_LOG, FillFiredEvents},

@@ -92,7 +92,7 @@ TEST(StaticPropMgrTest, ALevelWithoutStaticPropsHasNone)
 
 TEST(DebugOverlayTest, OverlaysLiveForTheirDuration)
 {
-	CDebugOverlay debug;
+	CHostDebugOverlay debug;
 	IQDebugOverlay &overlay = debug;
 	overlay.AddLineOverlay(Vector(0, 0, 0), Vector(1, 0, 0), 255, 0, 0, true, 0.0f);
 	overlay.AddBoxOverlay(Vector(1, 2, 3), Vector(-1, -1, -1), Vector(1, 1, 1), QAngle(0, 90, 0), 0, 255, 0, 40, 0.05f);

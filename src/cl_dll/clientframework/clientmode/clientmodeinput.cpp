@@ -5,7 +5,7 @@
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
 #include "cl_dll/hud/hudmanager.h"
-#include "cl_dll/hud/iviewport.h"
+#include "cl_dll/viewport/iviewport.h"
 
 int CClientModeInputSide::KeyInput(int down, int keynum, const char *pszCurrentBinding)
 {
@@ -37,8 +37,8 @@ float CClientModeInputSide::HudSensitivity()
 
 void CClientModeInputSide::ShowScores(bool bShow)
 {
-	if (gViewPortInterface)
-		gViewPortInterface->ShowPanel("scores", bShow);
+	if (g_pViewport)
+		g_pViewport->ShowPanel("scores", bShow);
 }
 
 void CClientModeInputSide::SetLocalViewAngles(const float angles[3])

@@ -7,7 +7,7 @@
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/util/clienttraces.h"
 #include "cl_dll/clientworld/screenresfiles.h"
-#include "cl_dll/hud/baseviewport.h"
+#include "cl_dll/viewport/baseviewport.h"
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "cl_dll/hud/qdtvcamera.h"
@@ -141,9 +141,6 @@ qgui::AnimationController *ClientModeShared::GetViewportAnimationController()
 
 void ClientModeShared::ProcessInput(bool bActive)
 {
-	if (!bActive)
-		return;
-	gHUD.m_iKeyBits = g_pInput->GetButtonBits(false);
 	gHUD.ProcessInput(bActive);
 }
 
@@ -239,8 +236,8 @@ int ClientModeShared::KeyInput(int down, int keynum, const char *pszCurrentBindi
 	{
 		if (std::strcmp(pszCurrentBinding, "+duck") == 0)
 		{
-			if (gViewPortInterface)
-				gViewPortInterface->ShowPanel("specmenu", true);
+			if (g_pViewport)
+				g_pViewport->ShowPanel("specmenu", true);
 			return 0;
 		}
 		static const struct
@@ -343,7 +340,10 @@ void ClientModeShared::ReloadScheme()
 	if (IQGuiSchemeManager *pSchemes = qgui::scheme())
 		pSchemes->ReloadSchemes();
 	if (m_pViewport)
-		m_pViewport->ReloadScheme("resource/ClientScheme.res", "scripts/HudLayout.res");
+	{
+		m_pViewport->ReloadScheme("resource/ClientScheme.res");
+		m_pViewport->LoadControlSettings("scripts/HudLayout.res");
+	}
 	ClearScreenResFiles();
 }
 
@@ -352,7 +352,7 @@ void ClientModeShared::MsgFunc_QGUIMenu(CBitReader &msg)
 	char szPanelName[QGUIMENU_NAME_LENGTH];
 	msg.ReadString(szPanelName, sizeof(szPanelName));
 	const bool bShow = msg.ReadUInt8() != 0;
-	IViewPortPanel *pPanel = gViewPortInterface ? gViewPortInterface->FindPanelByName(szPanelName) : nullptr;
+	IViewPortPanel *pPanel = g_pViewport ? g_pViewport->FindPanelByName(szPanelName) : nullptr;
 	if (!pPanel)
 		return;
 
@@ -382,5 +382,5 @@ void ClientModeShared::MsgFunc_QGUIMenu(CBitReader &msg)
 		pPanel->SetData(pData);
 		pData->Destroy();
 	}
-	gViewPortInterface->ShowPanel(pPanel, bShow);
+	g_pViewport->ShowPanel(pPanel, bShow);
 }

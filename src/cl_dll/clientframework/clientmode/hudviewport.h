@@ -3,7 +3,7 @@
 // colours from its scheme.
 #pragma once
 
-#include "cl_dll/hud/baseviewport.h"
+#include "cl_dll/viewport/baseviewport.h"
 
 class CHudViewport final : public CBaseViewport
 {
@@ -12,11 +12,10 @@ public:
 	// animation-map dictionaries (once per process).
 	CHudViewport();
 
-	const char *GetPanelClassName() const override { return "CHudViewport"; }
-	const char *GetPanelBaseClassName() const override { return "CBaseViewport"; }
 	qgui::PanelMessageMap *GetMessageMap() override;
 	qgui::PanelAnimationMap *GetAnimMap() override;
+	// The plain panel's scheme handling, the HUD's colours from the scheme, then a painted background.
 	void ApplySchemeSettings(IQGuiScheme *pScheme) override;
-	// None of the standard panels.
+	// The game has none of the standard viewport panels.
 	void CreateDefaultPanels() override {}
 };

@@ -218,6 +218,47 @@ void CGuiSurface::DrawPrintText(const wchar_t *pszText, int nLength, FontDrawTyp
 	m_Paint.Submit(std::move(item));
 }
 
+bool CGuiSurface::GetCharacterQuad(wchar_t ch, CharacterQuad_t &quad)
+{
+	// Symbol fonts draw shapes, not pictures: they have no quad.
+	const SurfaceFont_t *pFont = m_Fonts.Find(m_hTextFont);
+	CGlyphAtlas *pAtlas = pFont && !pFont->m_bSymbol ? pFont->m_pAtlas : nullptr;
+	const CGlyphAtlas::Glyph_t *pGlyph = pAtlas ? pAtlas->Glyph(static_cast<unsigned int>(ch)) : nullptr;
+	if (!pGlyph)
+		return false;
+	const float flScale = 1.0f / static_cast<float>(CGlyphAtlas::ATLAS_SIZE);
+	const float flLeft = static_cast<float>(m_nTextX + pGlyph->m_nLeft);
+	const float flTop = static_cast<float>(m_nTextY + m_Fonts.Ascent(m_hTextFont) - pGlyph->m_nTop);
+	quad.m_wch = ch;
+	quad.m_hFont = m_hTextFont;
+	quad.m_Corners[0].m_flPosition[0] = flLeft;
+	quad.m_Corners[0].m_flPosition[1] = flTop;
+	quad.m_Corners[0].m_flTexCoord[0] = static_cast<float>(pGlyph->m_nX) * flScale;
+	quad.m_Corners[0].m_flTexCoord[1] = static_cast<float>(pGlyph->m_nY) * flScale;
+	quad.m_Corners[1].m_flPosition[0] = flLeft + static_cast<float>(pGlyph->m_nWidth);
+	quad.m_Corners[1].m_flPosition[1] = flTop + static_cast<float>(pGlyph->m_nHeight);
+	quad.m_Corners[1].m_flTexCoord[0] = static_cast<float>(pGlyph->m_nX + pGlyph->m_nWidth) * flScale;
+	quad.m_Corners[1].m_flTexCoord[1] = static_cast<float>(pGlyph->m_nY + pGlyph->m_nHeight) * flScale;
+	m_nTextX += pGlyph->m_nAdvance;
+	return true;
+}
+
+void CGuiSurface::DrawCharacterQuad(const CharacterQuad_t &quad)
+{
+	const SurfaceFont_t *pFont = m_Fonts.Find(quad.m_hFont);
+	CGlyphAtlas *pAtlas = pFont && !pFont->m_bSymbol ? pFont->m_pAtlas : nullptr;
+	if (!pAtlas)
+		return;
+	DrawItem_t item = m_Paint.GlyphRun(m_Fonts.IsAdditive(quad.m_hFont), SurfaceTextUtf8(&quad.m_wch, 1));
+	const QGuiVertex_t &topLeft = quad.m_Corners[0];
+	const QGuiVertex_t &bottomRight = quad.m_Corners[1];
+	m_Paint.AddGlyph(item, {topLeft.m_flPosition[0], topLeft.m_flPosition[1], bottomRight.m_flPosition[0],
+							bottomRight.m_flPosition[1], topLeft.m_flTexCoord[0], topLeft.m_flTexCoord[1],
+							bottomRight.m_flTexCoord[0], bottomRight.m_flTexCoord[1]});
+	item.m_Shading.m_Textures[0].m_pImage = pAtlas->Image();
+	m_Paint.Submit(std::move(item));
+}
+
 void CGuiSurface::MakePopup(HPanel panel, bool bMinimised, bool bShowTaskbarIcon, bool bDisabled, bool bMouseInput,
 							bool bKeyboardInput)
 {

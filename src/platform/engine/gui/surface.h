@@ -112,6 +112,8 @@ public:
 	{
 		DrawPrintText(&ch, 1, drawType);
 	}
+	bool GetCharacterQuad(wchar_t ch, CharacterQuad_t &quad) override;
+	void DrawCharacterQuad(const CharacterQuad_t &quad) override;
 
 	void MakePopup(HPanel panel, bool bMinimised, bool bShowTaskbarIcon, bool bDisabled, bool bMouseInput,
 				   bool bKeyboardInput) override;

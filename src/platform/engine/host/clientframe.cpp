@@ -1,5 +1,6 @@
 #include "engine/host/clientframe.h"
 
+#include "cl_dll/hud/panels/icenterprint.h"
 #include "engine/console/hostconsole.h"
 #include "engine/gui/guiservices.h"
 #include "engine/gui/testpanel.h"
@@ -10,8 +11,10 @@
 #include "engine/host/screensize.h"
 #include "engine/net/hostsnapshot.h"
 #include "engine/net/snapshotchannel.h"
+#include "engine/network/hostclientchannel.h"
 #include "engine/render/drawlistrecorder.h"
 #include "engine/services/clientstringtables.h"
+#include "engine/services/debugoverlay.h"
 #include "engine/services/enginecache.h"
 #include "engine/services/engineclient.h"
 #include "engine/services/engineserver.h"
@@ -155,6 +158,7 @@ void CClientFrame::PrepareServices(CHostConsole &console)
 									ModelInfo().MaxScreenFadeSize());
 							});
 	m_Pictures.RegisterCommands(console);
+	m_CenterPrint.RegisterCommands(console);
 	m_Pictures.ReadCommandLine();
 	RegisterGuiCommands(console);
 	int nScreenWidth = 0, nScreenHeight = 0;
@@ -170,12 +174,21 @@ void CClientFrame::SetClient(IBaseClientDLL *pClient, const CGameModule &client)
 	m_pClient = pClient;
 	m_pEntityList = static_cast<IClientEntityList *>(client.GetInterface(VCLIENTENTITYLIST_INTERFACE_VERSION));
 	m_pPrediction = static_cast<IPrediction *>(client.GetInterface(VCLIENT_PREDICTION_INTERFACE_VERSION));
+	m_CenterPrint.SetCenterPrint(static_cast<ICenterPrint *>(client.GetInterface(QCENTERPRINT_INTERFACE_VERSION)));
 	SetViewModelLeafSystem(static_cast<IClientLeafSystem *>(
 		static_cast<IClientLeafSystemEngine *>(client.GetInterface(CLIENTLEAFSYSTEM_INTERFACE_VERSION))));
 	if (m_pPrediction)
 		m_pPrediction->Init();
 	g_pTracedEntityList = m_pEntityList;
 	SoundSpatializer().SetClientEntities(m_pEntityList, LOCAL_CLIENT_INDEX);
+	// An entity's overlay texts stand where the client draws the entity.
+	DebugOverlay().SetEntityOriginSource([pEntityList = m_pEntityList](int nEntityIndex, Vector &origin) {
+		IClientEntity *pEntity = pEntityList ? pEntityList->GetClientEntity(nEntityIndex) : nullptr;
+		if (!pEntity)
+			return false;
+		origin = pEntity->GetAbsOrigin();
+		return true;
+	});
 	m_NetWatch.SetClient(m_pEntityList, m_pPrediction);
 	EngineTraceClient().SetEntitySide(CLIENT_TRACE_SIDE);
 	m_UserCmds.SetClient(pClient);
@@ -207,9 +220,11 @@ void CClientFrame::ShutdownClient()
 	GuiUiSystem().Shutdown();
 	m_NetWatch.PrintSummary();
 	m_NetWatch.SetClient(nullptr, nullptr);
+	DebugOverlay().SetEntityOriginSource(nullptr);
 	m_pClient = nullptr;
 	m_pEntityList = nullptr;
 	m_pPrediction = nullptr;
+	m_CenterPrint.SetCenterPrint(nullptr);
 	SetViewModelLeafSystem(nullptr);
 	g_pTracedEntityList = nullptr;
 	SoundSpatializer().SetClientEntities(nullptr, 0);
@@ -229,6 +244,8 @@ void CClientFrame::EnterLevel(const std::string &mapName, const CServerFrameStat
 	m_flPendingFrameTime = 0.0;
 	// Until its first packet the client's clock is as late as the network's delay.
 	m_nClockLagTicks = HostSnapshotChannel().Settings().m_nDelayTicks;
+	ConnectChannelFigures(serverGlobals.m_flIntervalPerTick);
+	EngineClient().SetLevelName("maps/" + mapName + ".map");
 	m_flLastPacketTime = 0.0f;
 	SetClientClock(serverGlobals.m_flIntervalPerTick);
 	EngineClient().SetInGame(true, LOCAL_CLIENT_INDEX);
@@ -274,6 +291,18 @@ void CClientFrame::LeaveLevel()
 	ClientStringTables().Clear();
 	CDrawListRecorder::Get().Clear();
 	EngineClient().SetInGame(false, LOCAL_CLIENT_INDEX);
+	EngineClient().SetLevelName("");
+}
+
+void CClientFrame::ConnectChannelFigures(double flTick)
+{
+	HostClientChannel().Reset(flTick);
+	HostSnapshotChannel().SetPacketListeners(
+		[](int nTick, bool bLost) { HostClientChannel().SnapshotSent(nTick, bLost); },
+		[](int nTick, int nBytes) { HostClientChannel().SnapshotApplied(nTick, nBytes); });
+	m_UserCmds.SetPacketListener([this](int nFirst, int nLast, int nBytes, bool bSent) {
+		HostClientChannel().CommandsWritten(nFirst, nLast, nBytes, bSent, m_flClientTime);
+	});
 }
 
 void CClientFrame::SendServerSnapshot(const CServerFrameState &serverGlobals)
@@ -424,6 +453,7 @@ void CClientFrame::RunNetworkUpdate(int nNewlyAcknowledged, double flTick)
 	if (nApplied > 0)
 	{
 		m_nClockLagTicks = std::max(0, m_nServerTick - channel.LastAppliedTick());
+		HostClientChannel().SetLatency(static_cast<float>(m_nClockLagTicks * flTick));
 		SetClientClock(flTick);
 	}
 	Stage(2);

@@ -13,6 +13,7 @@
 #include "engine/host/clientnetwatch.h"
 #include "engine/host/clienttraffic.h"
 #include "engine/host/clientusercmds.h"
+#include "engine/host/hostcenterprint.h"
 #include "engine/host/picturecommands.h"
 #include "engine/net/snapshotformat.h"
 #include "interfaces/globalvars.h"
@@ -76,6 +77,9 @@ private:
 	void PrintTrace(const std::string &title);
 	// Warns once when a frame ends with the model cache still locked.
 	void WarnOfCacheLocks();
+	// The local connection's figures start afresh and follow the snapshots and
+	// the command packets from here on.
+	void ConnectChannelFigures(double flTick);
 
 	CSharedFrameState &m_Globals;
 	IBaseClientDLL *m_pClient = nullptr;
@@ -94,6 +98,7 @@ private:
 	CClientInput m_Input;
 	CClientNetWatch m_NetWatch;
 	CPictureCommands m_Pictures;
+	CHostCenterPrint m_CenterPrint;
 	float m_flFrameTime;
 	// Client time not yet covered by frames, and by client ticks.
 	double m_flPendingFrameTime = 0.0;

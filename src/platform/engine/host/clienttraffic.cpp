@@ -2,6 +2,7 @@
 
 #include "engine/net/hostsnapshot.h"
 #include "engine/net/snapshotchannel.h"
+#include "engine/network/hostclientchannel.h"
 #include "engine/services/clientstringtables.h"
 #include "engine/services/engineserver.h"
 #include "engine/services/gameeventmanager.h"
@@ -32,9 +33,13 @@ int CClientTraffic::Deliver(int nClientIndex, const Trace &trace)
 	{
 		if (!m_pClient)
 			continue;
+		const int nBytes = static_cast<int>(message.m_Data.size());
 		if (message.m_bEntityMessage)
 		{
-			nDelivered += DeliverEntityMessage(message, trace) ? 1 : 0;
+			if (!DeliverEntityMessage(message, trace))
+				continue;
+			HostClientChannel().AddContent(CHANNEL_CONTENT_ENTITY_MESSAGES, nBytes);
+			++nDelivered;
 			continue;
 		}
 		if (std::find(message.m_Recipients.begin(), message.m_Recipients.end(), nClientIndex) ==
@@ -44,6 +49,7 @@ int CClientTraffic::Deliver(int nClientIndex, const Trace &trace)
 						  message.m_nBits);
 		trace("DispatchUserMessage(" + std::to_string(message.m_nTarget) + ")");
 		m_pClient->DispatchUserMessage(message.m_nTarget, reader);
+		HostClientChannel().AddContent(CHANNEL_CONTENT_USER_MESSAGES, nBytes);
 		++nDelivered;
 	}
 	const int nTempEntities = HostSnapshotChannel().PlayTempEntities(EngineServer().CurrentTime());

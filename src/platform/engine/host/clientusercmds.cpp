@@ -38,10 +38,14 @@ int CClientUserCmds::SendPackets(int nClientIndex)
 			bWritten = m_pClient->WriteUsercmdDeltaToBuffer(&writer, from, to, true);
 			from = to;
 		}
+		const int nFirst = m_nLastSent + 1;
 		m_nLastSent += nCount;
 		if (!bWritten || writer.IsOverflowed())
 			break;
-		if (!pEdict || m_bHeldBack || !m_bDeliver)
+		const bool bSend = pEdict && !m_bHeldBack && m_bDeliver;
+		if (m_PacketListener)
+			m_PacketListener(nFirst, m_nLastSent, writer.GetNumBytesWritten(), bSend);
+		if (!bSend)
 			continue;
 		CBitReader reader("client commands", buffer, writer.GetNumBytesWritten(), writer.GetNumBitsWritten());
 		m_pServerClients->ProcessUsercmds(pEdict, &reader, nCount, nCount, 0, false, false);

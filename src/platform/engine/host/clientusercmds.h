@@ -11,6 +11,8 @@
 #include "qstdlib/commandline.h"
 
 #include <cstddef>
+#include <functional>
+#include <utility>
 
 class IBaseClientDLL;
 class IServerGameClients;
@@ -40,6 +42,10 @@ public:
 	int LastCommandNumber() const { return m_nLastCommand; }
 	int LastSentCommandNumber() const { return m_nLastSent; }
 	int PacketsSent() const { return m_nPackets; }
+	// Told of each packet written: its first and last command, its size in
+	// bytes and whether it went to the server (not held back).
+	using PacketListener = std::function<void(int nFirst, int nLast, int nBytes, bool bSent)>;
+	void SetPacketListener(PacketListener listener) { m_PacketListener = std::move(listener); }
 
 private:
 	IBaseClientDLL *m_pClient = nullptr;
@@ -48,6 +54,7 @@ private:
 	int m_nLastSent = 0;
 	int m_nPackets = 0;
 	bool m_bHeldBack = false;
+	PacketListener m_PacketListener;
 	// "-noclientcommands" keeps the library's commands from the server.
 	bool m_bDeliver = CommandLine()->CheckParm("-noclientcommands") == nullptr;
 };

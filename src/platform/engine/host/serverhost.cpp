@@ -8,6 +8,7 @@
 #include "engine/level/level.h"
 #include "engine/net/hostsnapshot.h"
 #include "engine/network/fakelag.h"
+#include "engine/network/hostclientchannel.h"
 #include "engine/network/networkcommands.h"
 #include "engine/network/playerstate.h"
 #include "engine/services/debugoverlay.h"
@@ -253,6 +254,7 @@ void CServerHost::PrepareServices(CHostConsole &console)
 	RegisterPlayerStateCommand(console);
 	EngineServer().SetAdjacentEntitiesLoader([this] { LoadAdjacentEntities(); });
 	RegisterFakeLagCommand(console);
+	RegisterClientChannelCommand(console);
 	CRelayServer::HostHooks relayHooks;
 	relayHooks.m_IsLevelRunning = [this] { return m_bLevelRunning; };
 	relayHooks.m_ConnectFakeClient = [this](const std::string &name) { return m_FakeClients.Connect(name); };

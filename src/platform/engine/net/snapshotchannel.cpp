@@ -83,8 +83,11 @@ void CSnapshotChannel::SendTick(int tick, const std::vector<SnapshotSource> &sou
 	++m_Stats.m_nPackets;
 	m_Stats.m_nBytes += static_cast<int64_t>(pPacket->m_Data.size());
 	m_Stats.m_nFullUpdates += bFullUpdate ? 1 : 0;
-	if (m_Settings.m_nLossPercent > 0 &&
-		static_cast<int>(m_Random() % 100) < m_Settings.m_nLossPercent)
+	const bool bLost =
+		m_Settings.m_nLossPercent > 0 && static_cast<int>(m_Random() % 100) < m_Settings.m_nLossPercent;
+	if (m_PacketSent)
+		m_PacketSent(tick, bLost);
+	if (bLost)
 	{
 		++m_Stats.m_nLost;
 		return;
@@ -154,6 +157,8 @@ int CSnapshotChannel::Deliver(int tick, const PacketTickListener &beforeApply)
 			m_nLastAppliedTick = pPacket->m_nTick;
 			m_nLastAppliedAck = pPacket->m_nAcknowledgedCommand;
 			m_pWriter->Acknowledge(pPacket->m_nTick);
+			if (m_PacketApplied)
+				m_PacketApplied(pPacket->m_nTick, nBytes);
 			if (m_pVerifier)
 				m_nVerifiedMismatches +=
 					m_pVerifier->Check(pPacket->m_Data.data(), nBytes, pPacket->m_nBits, pPacket->m_pExpected.get());

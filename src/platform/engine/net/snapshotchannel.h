@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 class CNetClassTable;
@@ -78,6 +79,16 @@ public:
 	int LastAppliedTick() const { return m_nLastAppliedTick; }
 	int LastAppliedAcknowledgement() const { return m_nLastAppliedAck; }
 
+	// Told of each packet as it is sent (its tick, whether it was lost on the
+	// way) and as the client applies it (its tick and size in bytes).
+	using PacketSentListener = std::function<void(int tick, bool bLost)>;
+	using PacketAppliedListener = std::function<void(int tick, int nBytes)>;
+	void SetPacketListeners(PacketSentListener sent, PacketAppliedListener applied)
+	{
+		m_PacketSent = std::move(sent);
+		m_PacketApplied = std::move(applied);
+	}
+
 	void SetVerify(bool bVerify);
 	bool IsVerifying() const { return m_bVerify; }
 	// Values found differing from the server's by verification so far.
@@ -115,4 +126,6 @@ private:
 	int m_nLastAppliedTick = 0;
 	int m_nLastAppliedAck = 0;
 	CTempEntityPlayer m_TempEntities;
+	PacketSentListener m_PacketSent;
+	PacketAppliedListener m_PacketApplied;
 };

@@ -31,6 +31,20 @@ private:
 	public:
 		float GetAvgLatency(int) const override { return static_cast<float>(m_nLagMs) / 1000.0f; }
 		float GetAvgLoss(int) const override { return 0.0f; }
+		// The slot's pretended connection measures no traffic: only its lateness is made up.
+		float AverageChoke(int) const override { return 0.0f; }
+		float BytesPerSecond(int) const override { return 0.0f; }
+		float PacketsPerSecond(int) const override { return 0.0f; }
+		int NewestSequence(int) const override { return 0; }
+		int RecentPacketCount() const override { return 0; }
+		int PacketContentBytes(int, int) const override { return 0; }
+		int CommandPacketBytes(int) const override { return 0; }
+		bool WasCommandSent(int) const override { return false; }
+		bool TransferProgress(int, int &nReceived, int &nTotal) const override
+		{
+			nReceived = nTotal = 0;
+			return false;
+		}
 		int m_nLagMs = 0;
 	};
 

@@ -4,6 +4,7 @@
 #include "engine/level/hostlevel.h"
 #include "engine/level/leafgrid.h"
 #include "engine/level/levelgamelumps.h"
+#include "engine/network/hostclientchannel.h"
 #include "engine/services/cvarservice.h"
 #include "engine/services/engineeffects.h"
 #include "engine/services/engineserver.h"
@@ -112,6 +113,12 @@ bool CEngineClient::WorldToScreen(const Vector &point, Vector &screen)
 void CEngineClient::DrawAfterScene()
 {
 	DrawClientViewModels();
+}
+
+IQChannelInfo *CEngineClient::GetNetChannelInfo()
+{
+	// The local client is connected while it is in a level.
+	return m_bInGame ? &HostClientChannel() : nullptr;
 }
 
 int CEngineClient::GetLeafCount()

@@ -81,7 +81,16 @@ public:
 	float LightStyleValue(int nStyle) override;
 	// The host plays no demos.
 	bool IsPlayingDemo() override { return false; }
+	// The host loads a level within one call: no loading image is ever up.
+	bool IsDrawingLoadingImage() override { return false; }
 	void DrawAfterScene() override;
+	IQChannelInfo *GetNetChannelInfo() override;
+	const char *GetLevelName() override { return m_strLevelName.c_str(); }
+	// The host keeps no text-message table: no name has a record.
+	const EngineTextMessage_t *TextMessageGet(const char *) override { return nullptr; }
+	// The host's game never pauses, and so never hides a pause indicator.
+	bool IsPaused() override { return false; }
+	bool IsPauseIndicatorHidden() override { return false; }
 	void DrawCollisionModel(const CPhysCollide *pCollide, IQMaterial *pMaterial, const Matrix3x4 &transform,
 							const Color &colour) override;
 
@@ -102,6 +111,7 @@ public:
 		m_nLocalPlayer = nLocalPlayer;
 	}
 	void SetMaxClients(int nMaxClients) { m_nMaxClients = nMaxClients; }
+	void SetLevelName(std::string name) { m_strLevelName = std::move(name); }
 	void SetClocks(float flClientTime, float flLastTimeStamp)
 	{
 		m_flClientTime = flClientTime;
@@ -135,6 +145,7 @@ private:
 	int m_nEventSteps = 0;
 	OcclusionParams_t m_OcclusionParams;
 	std::map<int, std::string> m_NotifyLines;
+	std::string m_strLevelName;
 };
 
 CEngineClient &EngineClient();

@@ -22,6 +22,7 @@
 #include "ostrum1/interface/interface.h"
 #include "platform/engine/services/modelsfx/recordedview.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -464,6 +465,62 @@ TEST_F(SurfaceTest, TheSymbolFontDrawsShapesInTheTextColour)
 	ExpectBox(VertexBounds(items[0], 0, 3), 104, 47, 116, 54, "the arrow in the first cell");
 	EXPECT_EQ(items[0].m_Vertices[0].m_flColour[1], 1.0f);
 	EXPECT_EQ(items[0].m_Vertices[0].m_flColour[0], 0.0f);
+}
+
+TEST_F(SurfaceTest, ACharactersQuadIsWhereTextDrawsItAndDrawsAgainWithMovedCorners)
+{
+	if (!HasFaces())
+		GTEST_SKIP() << "no DejaVu faces";
+	const HFont font = Font("DejaVu Sans", 16);
+	CharacterQuad_t quad;
+	int nPenX = 0, nPenY = 0;
+	const std::vector<DrawItem_t> printed = Recorded(
+		[&] {
+			m_Surface.DrawSetTextFont(font);
+			m_Surface.DrawSetTextPos(10, 20);
+			m_Surface.DrawPrintText(L"W", 1);
+			m_Surface.DrawSetTextPos(10, 20);
+			EXPECT_TRUE(m_Surface.GetCharacterQuad(L'W', quad));
+			m_Surface.DrawGetTextPos(nPenX, nPenY);
+		},
+		true);
+	ASSERT_EQ(printed.size(), 1u) << "asking for the quad draws nothing";
+	EXPECT_EQ(nPenX, 10 + m_Surface.GetCharacterWidth(font, 'W')) << "the pen moves past the character";
+	EXPECT_EQ(quad.m_wch, L'W');
+	EXPECT_EQ(quad.m_hFont, font);
+	const modelsfxtest::Bounds_t glyph = VertexBounds(printed[0], 0, printed[0].m_Vertices.size());
+	// The printed glyph's box.
+	EXPECT_NEAR(quad.m_Corners[0].m_flPosition[0], glyph.m_flMins[0], 1e-3f);
+	EXPECT_NEAR(quad.m_Corners[0].m_flPosition[1], glyph.m_flMins[1], 1e-3f);
+	EXPECT_NEAR(quad.m_Corners[1].m_flPosition[0], glyph.m_flMaxs[0], 1e-3f);
+	EXPECT_NEAR(quad.m_Corners[1].m_flPosition[1], glyph.m_flMaxs[1], 1e-3f);
+
+	// The top half cut away: the top corner moves down, on the screen and in the font's picture alike.
+	CharacterQuad_t cut = quad;
+	const float flHalf = 0.5f * (quad.m_Corners[1].m_flPosition[1] - quad.m_Corners[0].m_flPosition[1]);
+	cut.m_Corners[0].m_flPosition[1] += flHalf;
+	cut.m_Corners[0].m_flTexCoord[1] += 0.5f * (quad.m_Corners[1].m_flTexCoord[1] - quad.m_Corners[0].m_flTexCoord[1]);
+	const std::vector<DrawItem_t> drawn = Recorded([&] { m_Surface.DrawCharacterQuad(cut); }, true);
+	ASSERT_EQ(drawn.size(), 1u);
+	EXPECT_EQ(drawn[0].m_eKind, DRAW_ITEM_TEXT_2D);
+	EXPECT_EQ(drawn[0].m_strText, "W");
+	EXPECT_EQ(drawn[0].m_Shading.m_Textures[0].m_pImage, printed[0].m_Shading.m_Textures[0].m_pImage)
+		<< "the font's picture";
+	const modelsfxtest::Bounds_t half = VertexBounds(drawn[0], 0, drawn[0].m_Vertices.size());
+	ExpectBox(half, glyph.m_flMins[0], glyph.m_flMins[1] + flHalf, glyph.m_flMaxs[0], glyph.m_flMaxs[1],
+			  "the bottom half");
+	float flLowestT = 1.0f;
+	for (const DrawVertex_t &vertex : drawn[0].m_Vertices)
+		flLowestT = std::min(flLowestT, vertex.m_flTexCoord[1]);
+	EXPECT_FLOAT_EQ(flLowestT, cut.m_Corners[0].m_flTexCoord[1]);
+
+	// A symbol font has shapes, not pictures: no quad, and the pen stays.
+	const HFont symbols = Font("Marlett", 20);
+	m_Surface.DrawSetTextFont(symbols);
+	m_Surface.DrawSetTextPos(3, 4);
+	EXPECT_FALSE(m_Surface.GetCharacterQuad(L'u', quad));
+	m_Surface.DrawGetTextPos(nPenX, nPenY);
+	EXPECT_EQ(nPenX, 3);
 }
 
 TEST_F(SurfaceTest, PreparingATreeAppliesSchemesAndLayoutOfEveryPanelInIt)
