@@ -18,9 +18,8 @@
 // the DejaVu faces or the HUD textures of the sample game are missing, or an
 // element of the HUD's frame draws, inside its bounds, fewer glyphs than it
 // writes letters and digits, or the net graph draws no line.
-#include "benchbareframe.h"
 #include "benchguibinding.h"
-#include "benchscratchgame.h"
+#include "benchreplayframes.h"
 #include "benchsurfacesteps.h"
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/clientmode/clientmodeqdnormal.h"
@@ -36,7 +35,6 @@
 #include "engine/gui/guiservices.h"
 #include "engine/gui/schemes.h"
 #include "engine/gui/uisystem.h"
-#include "engine/host/gamemodule.h"
 #include "engine/network/hostclientchannel.h"
 #include "engine/render/drawlistrecorder.h"
 #include "engine/services/engineclient.h"
@@ -47,7 +45,6 @@
 #include "interfaces/iqguisurface.h"
 #include "interfaces/iqmaterialsystem.h"
 #include "interfaces/iqmatrendercontext.h"
-#include "ostrum0/platform.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/color.h"
 #include "qgui2/controls/boundinterfaces.h"
@@ -55,10 +52,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <memory>
@@ -67,6 +62,7 @@
 
 namespace benchhud
 {
+using benchreplayframes::RunRecordedFrames;
 using benchsurfacesteps::CStepRecordingSurface;
 using benchsurfacesteps::ReplaySurfaceSteps;
 using benchsurfacesteps::SurfaceStep_t;
@@ -193,51 +189,6 @@ private:
 	const BenchHudIcons_t &m_Icons;
 };
 
-// The file-system module rooted at a copy of the sample game directory
-// (removed with the object).
-class CHudBenchGameDir
-{
-public:
-	CHudBenchGameDir()
-	{
-		if (m_GameDir.Path().empty())
-		{
-			m_strProblem = "the sample game directory could not be copied";
-			return;
-		}
-		if (!m_Module.Load(Plat_GetExecutableDir()))
-		{
-			m_strProblem = "the file system module did not load: " + m_Module.LoadError();
-			return;
-		}
-		auto *pFileSystem = static_cast<IQFileSystem *>(m_Module.GetInterface(QFILESYSTEM_INTERFACE_VERSION));
-		if (!pFileSystem)
-		{
-			m_strProblem = "the file system module has no " + std::string(QFILESYSTEM_INTERFACE_VERSION);
-			return;
-		}
-		pFileSystem->RemoveAllSearchPaths();
-		if (!pFileSystem->SetGameDirectory(m_GameDir.Path().c_str()) || !pFileSystem->AddSearchPath("", "GAME"))
-		{
-			m_strProblem = "the file system took no search path " + m_GameDir.Path();
-			return;
-		}
-		m_pFileSystem = pFileSystem;
-	}
-	CHudBenchGameDir(const CHudBenchGameDir &) = delete;
-	CHudBenchGameDir &operator=(const CHudBenchGameDir &) = delete;
-
-	// Null, with the reason in Problem(), when it could not be made.
-	IQFileSystem *FileSystem() const { return m_pFileSystem; }
-	const std::string &Problem() const { return m_strProblem; }
-
-private:
-	CScratchGameDir m_GameDir{"bench_hud"};
-	CGameModule m_Module{"filesystem_stdio.so"};
-	IQFileSystem *m_pFileSystem = nullptr;
-	std::string m_strProblem;
-};
-
 // The console variable of that name the client library defines; null when none.
 ConVar *LibraryConVar(const char *pszName)
 {
@@ -356,18 +307,7 @@ private:
 	template <class Draw>
 	static const DrawFrame_t &RecordFrame(Draw draw)
 	{
-		CDrawListRecorder &recorder = CDrawListRecorder::Get();
-		recorder.BeginFrame(0, SCREEN_WIDE, SCREEN_TALL);
-		DrawView_t view;
-		view.m_b2D = true;
-		view.m_nWidth = SCREEN_WIDE;
-		view.m_nHeight = SCREEN_TALL;
-		view.m_nClearFlags = DRAW_CLEAR_COLOUR;
-		recorder.BeginView(view);
-		draw();
-		recorder.EndView();
-		recorder.EndFrame();
-		return *recorder.Newest();
+		return benchreplayframes::RecordScreenFrame(SCREEN_WIDE, SCREEN_TALL, draw);
 	}
 
 	void AdvanceClock()
@@ -539,7 +479,7 @@ private:
 		return "";
 	}
 
-	CHudBenchGameDir m_Files;
+	benchreplayframes::CBenchReplayGameDir m_Files{"bench_hud"};
 	CStepRecordingSurface m_Surface;
 	CSchemeManager m_Schemes;
 	// Released after the panels are gone.
@@ -572,51 +512,12 @@ CHudBench &BenchHud()
 // The HUD, or null with the benchmark refused for its problem.
 CHudBench *ReadyHud(benchmark::State &state)
 {
-	CHudBench &hud = BenchHud();
-	if (!hud.Problem().empty())
-	{
-		state.SkipWithError(hud.Problem().c_str());
-		return nullptr;
-	}
-	return &hud;
+	return benchreplayframes::ReadyOrSkipped(state, BenchHud());
 }
 
 // Seconds a frame of the replay took in this run, recorded only [0] and
 // drawn too [1]; 0 until it ran.
 double g_flHudReplaySecondsPerFrame[2] = {0.0, 0.0};
-
-// The frames frameOf() hands, timed: recorded only, or with bPainted also
-// drawn and read back by the painter. Gives a frame's seconds.
-template <class FrameOf>
-double RunHudFrames(benchmark::State &state, FrameOf frameOf, bool bPainted)
-{
-	CDrawListPainter &painter = CDrawListPainter::Get();
-	CRenderPicture picture;
-	std::string error;
-	const auto start = std::chrono::steady_clock::now();
-	for (auto _ : state)
-	{
-		const DrawFrame_t &frame = frameOf();
-		if (bPainted)
-			painter.Paint(frame, "", picture, error);
-		benchmark::DoNotOptimize(frame.m_Views.size());
-	}
-	const double flSecondsPerFrame = benchbareframe::SecondsPerFrame(state, start);
-	benchbareframe::SetFramesPerSecond(state);
-	return flSecondsPerFrame;
-}
-
-// The mean difference per channel of two pictures of the same size; 255 when their sizes differ.
-double HudPictureDifference(const CRenderPicture &a, const CRenderPicture &b)
-{
-	if (a.m_nWidth != b.m_nWidth || a.m_nHeight != b.m_nHeight || a.m_Pixels.size() != b.m_Pixels.size() ||
-		a.m_Pixels.empty())
-		return 255.0;
-	double flSum = 0.0;
-	for (std::size_t i = 0; i < a.m_Pixels.size(); ++i)
-		flSum += std::abs(static_cast<int>(a.m_Pixels[i]) - static_cast<int>(b.m_Pixels[i]));
-	return flSum / static_cast<double>(a.m_Pixels.size());
-}
 
 // The reference: the recorded surface calls and the net graph's lines made
 // again, recorded only (painted 0) or drawn and read back too (painted 1);
@@ -628,26 +529,18 @@ void BM_HudReplay(benchmark::State &state)
 	if (!pHud)
 		return;
 	const bool bPainted = state.range(0) != 0;
-	CDrawListPainter &painter = CDrawListPainter::Get();
-	CRenderPicture hudPicture;
-	CRenderPicture replayPicture;
-	std::string error;
-	if (!painter.Paint(pHud->RecordHudFrame(), "", hudPicture, error) ||
-		!painter.Paint(pHud->RecordReplayFrame(), "", replayPicture, error))
+	double flDifference = 0.0;
+	const std::string problem = benchreplayframes::ReplayPictureProblem(
+		[pHud]() -> const DrawFrame_t & { return pHud->RecordHudFrame(); },
+		[pHud]() -> const DrawFrame_t & { return pHud->RecordReplayFrame(); }, "the HUD's", MOST_MEAN_DIFFERENCE,
+		flDifference);
+	if (!problem.empty())
 	{
-		state.SkipWithError(("the painter drew no picture: " + error).c_str());
-		return;
-	}
-	const double flDifference = HudPictureDifference(hudPicture, replayPicture);
-	if (flDifference > MOST_MEAN_DIFFERENCE)
-	{
-		state.SkipWithError(("the replay's picture is not the HUD's: they differ by " + std::to_string(flDifference) +
-							 " a channel on average")
-								.c_str());
+		state.SkipWithError(problem.c_str());
 		return;
 	}
 	g_flHudReplaySecondsPerFrame[bPainted ? 1 : 0] =
-		RunHudFrames(state, [pHud]() -> const DrawFrame_t & { return pHud->RecordReplayFrame(); }, bPainted);
+		RunRecordedFrames(state, [pHud]() -> const DrawFrame_t & { return pHud->RecordReplayFrame(); }, bPainted);
 	state.counters["differs_by"] = flDifference;
 	state.counters["calls"] = static_cast<double>(pHud->Steps().size());
 }
@@ -661,7 +554,7 @@ void BM_HudPaint(benchmark::State &state)
 		return;
 	const bool bPainted = state.range(0) != 0;
 	const double flSeconds =
-		RunHudFrames(state, [pHud]() -> const DrawFrame_t & { return pHud->RecordHudFrame(); }, bPainted);
+		RunRecordedFrames(state, [pHud]() -> const DrawFrame_t & { return pHud->RecordHudFrame(); }, bPainted);
 	if (flSeconds > 0.0 && g_flHudReplaySecondsPerFrame[bPainted ? 1 : 0] > 0.0)
 		state.counters["x_replay"] = flSeconds / g_flHudReplaySecondsPerFrame[bPainted ? 1 : 0];
 }
@@ -674,7 +567,7 @@ void BM_HudClientFrame(benchmark::State &state)
 	if (!pHud)
 		return;
 	pHud->SetDrawHud(state.range(0) != 0);
-	RunHudFrames(state, [pHud]() -> const DrawFrame_t & { return pHud->RecordClientFrame(); }, false);
+	RunRecordedFrames(state, [pHud]() -> const DrawFrame_t & { return pHud->RecordClientFrame(); }, false);
 	pHud->SetDrawHud(true);
 	pHud->RecordClientFrame();
 }

@@ -19,14 +19,12 @@
 // the DejaVu faces are missing, the resource file does not give the dialog its
 // 500 labels and buttons, or the dialog's frame draws less text than one glyph
 // a control or cannot be drawn.
-#include "benchbareframe.h"
 #include "benchguibinding.h"
-#include "benchscratchgame.h"
+#include "benchreplayframes.h"
 #include "benchsurfacesteps.h"
 #include "engine/gui/guiservices.h"
 #include "engine/gui/schemes.h"
 #include "engine/gui/uisystem.h"
-#include "engine/host/gamemodule.h"
 #include "engine/render/drawlistrecorder.h"
 #include "engine/render/pngwriter.h"
 #include "engine/services/engineclient.h"
@@ -35,21 +33,15 @@
 #include "interfaces/iqguipanel.h"
 #include "interfaces/iqguischeme.h"
 #include "interfaces/iqguisurface.h"
-#include "ostrum0/platform.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/editablepanel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace benchpanels
@@ -115,58 +107,10 @@ std::string DialogResourceText()
 	return text + "}\n";
 }
 
+using benchreplayframes::RunRecordedFrames;
 using benchsurfacesteps::CStepRecordingSurface;
 using benchsurfacesteps::ReplaySurfaceSteps;
 using benchsurfacesteps::SurfaceStep_t;
-
-// The file-system module rooted at a copy of the sample game directory
-// (removed with the object), with the dialog's resource file written into it.
-class CPanelsBenchGameDir
-{
-public:
-	CPanelsBenchGameDir()
-	{
-		if (m_GameDir.Path().empty())
-		{
-			m_strProblem = "the sample game directory could not be copied";
-			return;
-		}
-		const std::filesystem::path root = m_GameDir.Path();
-		std::error_code error;
-		std::filesystem::create_directories((root / DIALOG_RESOURCE).parent_path(), error);
-		std::ofstream(root / DIALOG_RESOURCE, std::ios::binary) << DialogResourceText();
-		if (!m_Module.Load(Plat_GetExecutableDir()))
-		{
-			m_strProblem = "the file system module did not load: " + m_Module.LoadError();
-			return;
-		}
-		auto *pFileSystem = static_cast<IQFileSystem *>(m_Module.GetInterface(QFILESYSTEM_INTERFACE_VERSION));
-		if (!pFileSystem)
-		{
-			m_strProblem = "the file system module has no " + std::string(QFILESYSTEM_INTERFACE_VERSION);
-			return;
-		}
-		pFileSystem->RemoveAllSearchPaths();
-		if (!pFileSystem->SetGameDirectory(m_GameDir.Path().c_str()) || !pFileSystem->AddSearchPath("", "GAME"))
-		{
-			m_strProblem = "the file system took no search path " + m_GameDir.Path();
-			return;
-		}
-		m_pFileSystem = pFileSystem;
-	}
-	CPanelsBenchGameDir(const CPanelsBenchGameDir &) = delete;
-	CPanelsBenchGameDir &operator=(const CPanelsBenchGameDir &) = delete;
-
-	// Null, with the reason in Problem(), when it could not be made.
-	IQFileSystem *FileSystem() const { return m_pFileSystem; }
-	const std::string &Problem() const { return m_strProblem; }
-
-private:
-	CScratchGameDir m_GameDir{"bench_panels"};
-	CGameModule m_Module{"filesystem_stdio.so"};
-	IQFileSystem *m_pFileSystem = nullptr;
-	std::string m_strProblem;
-};
 
 // The library bound to the host's services through the recording surface
 // (fonts made and borders drawn on it by a scheme manager of its own), with
@@ -225,18 +169,7 @@ private:
 	template <class Draw>
 	static const DrawFrame_t &RecordFrame(Draw draw)
 	{
-		CDrawListRecorder &recorder = CDrawListRecorder::Get();
-		recorder.BeginFrame(0, SCREEN_WIDE, SCREEN_TALL);
-		DrawView_t view;
-		view.m_b2D = true;
-		view.m_nWidth = SCREEN_WIDE;
-		view.m_nHeight = SCREEN_TALL;
-		view.m_nClearFlags = DRAW_CLEAR_COLOUR;
-		recorder.BeginView(view);
-		draw();
-		recorder.EndView();
-		recorder.EndFrame();
-		return *recorder.Newest();
+		return benchreplayframes::RecordScreenFrame(SCREEN_WIDE, SCREEN_TALL, draw);
 	}
 
 	// The first control the resource file did not give the dialog as it names it; "" for none.
@@ -276,7 +209,7 @@ private:
 		return "";
 	}
 
-	CPanelsBenchGameDir m_Files;
+	benchreplayframes::CBenchReplayGameDir m_Files{"bench_panels", DIALOG_RESOURCE, DialogResourceText()};
 	CStepRecordingSurface m_Surface;
 	CSchemeManager m_Schemes;
 	// Released after the dialog is gone.
@@ -297,51 +230,12 @@ CPanelsBenchDialog &BenchDialog()
 // The dialog, or null with the benchmark refused for its problem.
 CPanelsBenchDialog *ReadyDialog(benchmark::State &state)
 {
-	CPanelsBenchDialog &dialog = BenchDialog();
-	if (!dialog.Problem().empty())
-	{
-		state.SkipWithError(dialog.Problem().c_str());
-		return nullptr;
-	}
-	return &dialog;
+	return benchreplayframes::ReadyOrSkipped(state, BenchDialog());
 }
 
 // Seconds a frame of the replay took in this run, recorded only [0] and
 // drawn too [1]; 0 until it ran.
 double g_flReplaySecondsPerFrame[2] = {0.0, 0.0};
-
-// The frames frameOf() hands, timed: recorded only, or with bPainted also
-// drawn and read back by the painter. Gives a frame's seconds.
-template <class FrameOf>
-double RunFrames(benchmark::State &state, FrameOf frameOf, bool bPainted)
-{
-	CDrawListPainter &painter = CDrawListPainter::Get();
-	CRenderPicture picture;
-	std::string error;
-	const auto start = std::chrono::steady_clock::now();
-	for (auto _ : state)
-	{
-		const DrawFrame_t &frame = frameOf();
-		if (bPainted)
-			painter.Paint(frame, "", picture, error);
-		benchmark::DoNotOptimize(frame.m_Views.size());
-	}
-	const double flSecondsPerFrame = benchbareframe::SecondsPerFrame(state, start);
-	benchbareframe::SetFramesPerSecond(state);
-	return flSecondsPerFrame;
-}
-
-// The mean difference per channel of two pictures of the same size; 255 when their sizes differ.
-double PictureDifference(const CRenderPicture &a, const CRenderPicture &b)
-{
-	if (a.m_nWidth != b.m_nWidth || a.m_nHeight != b.m_nHeight || a.m_Pixels.size() != b.m_Pixels.size() ||
-		a.m_Pixels.empty())
-		return 255.0;
-	double flSum = 0.0;
-	for (std::size_t i = 0; i < a.m_Pixels.size(); ++i)
-		flSum += std::abs(static_cast<int>(a.m_Pixels[i]) - static_cast<int>(b.m_Pixels[i]));
-	return flSum / static_cast<double>(a.m_Pixels.size());
-}
 
 // The reference: the recorded surface calls made again, recorded only
 // (painted 0) or drawn and read back too (painted 1); refuses to run when the
@@ -352,25 +246,17 @@ void BM_PanelsDialogReplay(benchmark::State &state)
 	if (!pDialog)
 		return;
 	const bool bPainted = state.range(0) != 0;
-	CDrawListPainter &painter = CDrawListPainter::Get();
-	CRenderPicture dialogPicture;
-	CRenderPicture replayPicture;
-	std::string error;
-	if (!painter.Paint(pDialog->RecordDialogFrame(false), "", dialogPicture, error) ||
-		!painter.Paint(pDialog->RecordReplayFrame(), "", replayPicture, error))
+	double flDifference = 0.0;
+	const std::string problem = benchreplayframes::ReplayPictureProblem(
+		[pDialog]() -> const DrawFrame_t & { return pDialog->RecordDialogFrame(false); },
+		[pDialog]() -> const DrawFrame_t & { return pDialog->RecordReplayFrame(); }, "the dialog's",
+		MOST_MEAN_DIFFERENCE, flDifference);
+	if (!problem.empty())
 	{
-		state.SkipWithError(("the painter drew no picture: " + error).c_str());
+		state.SkipWithError(problem.c_str());
 		return;
 	}
-	const double flDifference = PictureDifference(dialogPicture, replayPicture);
-	if (flDifference > MOST_MEAN_DIFFERENCE)
-	{
-		state.SkipWithError(("the replay's picture is not the dialog's: they differ by " +
-							 std::to_string(flDifference) + " a channel on average")
-								.c_str());
-		return;
-	}
-	g_flReplaySecondsPerFrame[bPainted ? 1 : 0] = RunFrames(
+	g_flReplaySecondsPerFrame[bPainted ? 1 : 0] = RunRecordedFrames(
 		state, [pDialog]() -> const DrawFrame_t & { return pDialog->RecordReplayFrame(); }, bPainted);
 	state.counters["differs_by"] = flDifference;
 	state.counters["calls"] = static_cast<double>(pDialog->Steps().size());
@@ -386,7 +272,7 @@ void BM_PanelsDialogFrame(benchmark::State &state)
 		return;
 	const bool bRelayout = state.range(0) != 0;
 	const bool bPainted = state.range(1) != 0;
-	const double flSeconds = RunFrames(
+	const double flSeconds = RunRecordedFrames(
 		state, [pDialog, bRelayout]() -> const DrawFrame_t & { return pDialog->RecordDialogFrame(bRelayout); },
 		bPainted);
 	if (flSeconds > 0.0 && g_flReplaySecondsPerFrame[bPainted ? 1 : 0] > 0.0)

@@ -2,6 +2,7 @@
 // spectator keys, the journal, the weapon), the "QGUIMenu" message, the
 // third-person camera's distance and its trace, the game's crosshair rule and its viewport.
 #include "support/boundguiservices.h"
+#include "support/colourtablescheme.h"
 #include "support/fakeengineclient.h"
 #include "support/testsupport.h"
 
@@ -62,7 +63,7 @@ public:
 
 // A scheme manager with one scheme ("Colors/..." paths answer from a table)
 // that counts its reloads.
-class CCountingSchemes final : public IQGuiSchemeManager, public IQGuiScheme
+class CCountingSchemes final : public IQGuiSchemeManager, public testsupport::CColourTableScheme
 {
 public:
 	HScheme LoadSchemeFromFile(const char *, const char *) override { return 1; }
@@ -79,20 +80,9 @@ public:
 		const auto found = m_Strings.find(pszKeyPath);
 		return found == m_Strings.end() ? "" : found->second.c_str();
 	}
-	Color GetColor(const char *pszName, Color defaultColor) override
-	{
-		const auto found = m_Colors.find(pszName ? pszName : "");
-		return found == m_Colors.end() ? defaultColor : found->second;
-	}
-	HFont GetFont(const char *, bool) override { return 0; }
-	const char *GetFontName(HFont) override { return ""; }
-	IQGuiBorder *GetBorder(const char *) override { return nullptr; }
-	const char *GetSchemeName() override { return "ClientScheme"; }
-	const char *GetFileName() override { return "resource/ClientScheme.res"; }
 
 	int m_nReloads = 0;
 	std::map<std::string, std::string> m_Strings;
-	std::map<std::string, Color> m_Colors;
 };
 
 // The client mode against a recording engine client, with the services it

@@ -162,18 +162,8 @@ protected:
 		HudManagerTest::TearDown();
 	}
 
-	int ChildX()
-	{
-		int x = 0, y = 0;
-		m_pChild->GetPos(x, y);
-		return x;
-	}
-	int ChildY()
-	{
-		int x = 0, y = 0;
-		m_pChild->GetPos(x, y);
-		return y;
-	}
+	int ChildX() { return qguitest::PanelXPos(*m_pChild); }
+	int ChildY() { return qguitest::PanelYPos(*m_pChild); }
 
 	CHudTestClientMode m_Mode;
 	IClientMode *m_pSavedMode = g_pClientMode;

@@ -10,11 +10,11 @@
 #include "interfaces/igameevents.h"
 #include "interfaces/iqguischeme.h"
 #include "interfaces/usercmdcoding.h"
+#include "support/colourtablescheme.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,25 +84,6 @@ public:
 
 private:
 	CHudElement *m_pVictim;
-};
-
-// A scheme with the colours a test gives; every other question has its default answer.
-class CColourScheme final : public IQGuiScheme
-{
-public:
-	const char *GetResourceString(const char *) override { return ""; }
-	Color GetColor(const char *pszName, Color defaultColor) override
-	{
-		const auto found = m_Colors.find(pszName ? pszName : "");
-		return found == m_Colors.end() ? defaultColor : found->second;
-	}
-	HFont GetFont(const char *, bool) override { return 0; }
-	const char *GetFontName(HFont) override { return ""; }
-	IQGuiBorder *GetBorder(const char *) override { return nullptr; }
-	const char *GetSchemeName() override { return "ClientScheme"; }
-	const char *GetFileName() override { return "resource/ClientScheme.res"; }
-
-	std::map<std::string, Color> m_Colors;
 };
 
 } // namespace
@@ -381,7 +362,7 @@ TEST_F(HudAnimationTest, UpdateHudEndsTheHudButtonsAndRunsTheClientModesUpdate)
 
 TEST_F(HudManagerTest, InitColorsTakesTheSchemesColoursWithDefaultsForWhatItLacks)
 {
-	CColourScheme scheme;
+	testsupport::CColourTableScheme scheme;
 	scheme.m_Colors = {{"Caution", Color(1, 2, 3, 4)}};
 	gHUD.InitColors(&scheme);
 	EXPECT_EQ(gHUD.m_clrNormal, Color(255, 208, 64, 255));

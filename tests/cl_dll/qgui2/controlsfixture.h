@@ -20,6 +20,7 @@
 #include "ostrum1/interface/interface.h"
 #include "platform/engine/gui/recordingpanel.h"
 #include "qgui2/controls/boundinterfaces.h"
+#include "qgui2/controls/panel.h"
 #include "support/fakefactory.h"
 #include "support/nullguisurface.h"
 #include "support/tempgamefilesystem.h"
@@ -568,6 +569,20 @@ inline const char *ControlsSchemeText()
 	}
 }
 )";
+}
+
+// A panel's position inside its parent.
+inline int PanelXPos(qgui::Panel &panel)
+{
+	int x = 0, y = 0;
+	panel.GetPos(x, y);
+	return x;
+}
+inline int PanelYPos(qgui::Panel &panel)
+{
+	int x = 0, y = 0;
+	panel.GetPos(x, y);
+	return y;
 }
 
 class CControlsTest : public ::testing::Test

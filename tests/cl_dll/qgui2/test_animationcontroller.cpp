@@ -98,18 +98,8 @@ protected:
 		WriteGameFile("scripts/anim_test.txt", text);
 		return m_pController->LoadScriptFile("scripts/anim_test.txt");
 	}
-	int ChildX()
-	{
-		int x = 0, y = 0;
-		m_pChild->GetPos(x, y);
-		return x;
-	}
-	int ChildY()
-	{
-		int x = 0, y = 0;
-		m_pChild->GetPos(x, y);
-		return y;
-	}
+	int ChildX() { return qguitest::PanelXPos(*m_pChild); }
+	int ChildY() { return qguitest::PanelYPos(*m_pChild); }
 
 	std::unique_ptr<qgui::Panel> m_pParent;
 	std::unique_ptr<qgui::Panel> m_pChild;

@@ -14,6 +14,7 @@
 #include "engine/services/staticpropmgrclient.h"
 #include "interfaces/iqdebugoverlay.h"
 #include "interfaces/iqmaterialsystem.h"
+#include "support/nulldebugoverlay.h"
 #include "support/tempgamefilesystem.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ constexpr const char *kShadowMaterialNames[] = {"decals/simpleshadow", "decals/r
 												"decals/rendermodelshadow"};
 
 // A debug overlay keeping the lines it is asked to draw.
-class CLineOverlay final : public IQDebugOverlay
+class CLineOverlay final : public testsupport::CNullDebugOverlay
 {
 public:
 	struct Line_t
@@ -53,29 +54,12 @@ public:
 		int m_nColour[3];
 		bool m_bNoDepthTest;
 	};
-	void AddEntityTextOverlay(int, int, float, int, int, int, int, const char *) override {}
-	void AddBoxOverlay(const Vector &, const Vector &, const Vector &, const QAngle &, int, int, int, int,
-					   float) override
-	{
-	}
-	void AddSweptBoxOverlay(const Vector &, const Vector &, const Vector &, const Vector &, const QAngle &, int, int,
-							int, int, float) override
-	{
-	}
-	void AddTriangleOverlay(const Vector &, const Vector &, const Vector &, int, int, int, int, bool, float) override {}
 	void AddLineOverlay(const Vector &start, const Vector &end, int r, int g, int b, bool bNoDepthTest,
 						float) override
 	{
 		m_Lines.push_back({start, end, {r, g, b}, bNoDepthTest});
 	}
-	void AddTextOverlay(const Vector &, float, const char *) override {}
-	void AddScreenTextOverlay(float, float, float, int, int, int, int, const char *) override {}
-	void AddGridOverlay(const Vector &) override {}
 	void ClearAllOverlays() override { m_Lines.clear(); }
-	int TextOverlayCount() override { return 0; }
-	const DebugOverlayText_t *TextOverlay(int) override { return nullptr; }
-	bool TextOverlayScreenPosition(const DebugOverlayText_t &, int &, int &) override { return false; }
-	void RemoveExpiredTextOverlays() override {}
 
 	std::vector<Line_t> m_Lines;
 };

@@ -29,6 +29,7 @@ protected:
 
 	// The timer's own variables under the script names of its base's: scripts
 	// set these, the label keeps the base's font and place.
+	template <class TPanel> friend void AddHudNumericLayoutVariables(qgui::PanelAnimationMap *pMap);
 	float m_flBlur = 0.0f;
 	float m_flAlphaOverride = 255.0f;
 	Color m_TextColor;

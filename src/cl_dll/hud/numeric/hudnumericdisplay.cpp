@@ -2,6 +2,7 @@
 
 #include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/hud/numeric/hudnumericglow.h"
+#include "cl_dll/hud/numeric/hudnumericlayoutvariables.h"
 #include "interfaces/iqguisurface.h"
 #include "ostrum1/text/numberconvert.h"
 #include "qgui2/controls/boundinterfaces.h"
@@ -19,21 +20,7 @@ CHudNumericDisplay::CHudNumericDisplay(qgui::Panel *pParent, const char *pszName
 		qgui::AddPanelAnimationMember<&Self::m_flBlur>(pMap, "Blur", "m_flBlur", "float", "0");
 		qgui::AddPanelAnimationMember<&Self::m_TextColor>(pMap, "TextColor", "m_TextColor", "Color", "FgColor");
 		qgui::AddPanelAnimationMember<&Self::m_Ammo2Color>(pMap, "Ammo2Color", "m_Ammo2Color", "Color", "FgColor");
-		qgui::AddPanelAnimationMember<&Self::m_hNumberFont>(pMap, "NumberFont", "m_hNumberFont", "qgui::HFont",
-															"HudNumbers");
-		qgui::AddPanelAnimationMember<&Self::m_hNumberGlowFont>(pMap, "NumberGlowFont", "m_hNumberGlowFont",
-																"qgui::HFont", "HudNumbersGlow");
-		qgui::AddPanelAnimationMember<&Self::m_hSmallNumberFont>(pMap, "SmallNumberFont", "m_hSmallNumberFont",
-																 "qgui::HFont", "HudNumbersSmall");
-		qgui::AddPanelAnimationMember<&Self::m_hTextFont>(pMap, "TextFont", "m_hTextFont", "qgui::HFont", "Default");
-		qgui::AddPanelAnimationMember<&Self::text_xpos>(pMap, "text_xpos", "text_xpos", "proportional_float", "8");
-		qgui::AddPanelAnimationMember<&Self::text_ypos>(pMap, "text_ypos", "text_ypos", "proportional_float", "20");
-		qgui::AddPanelAnimationMember<&Self::digit_xpos>(pMap, "digit_xpos", "digit_xpos", "proportional_float", "50");
-		qgui::AddPanelAnimationMember<&Self::digit_ypos>(pMap, "digit_ypos", "digit_ypos", "proportional_float", "2");
-		qgui::AddPanelAnimationMember<&Self::digit2_xpos>(pMap, "digit2_xpos", "digit2_xpos", "proportional_float",
-														  "98");
-		qgui::AddPanelAnimationMember<&Self::digit2_ypos>(pMap, "digit2_ypos", "digit2_ypos", "proportional_float",
-														  "16");
+		AddHudNumericLayoutVariables<Self>(pMap);
 		return true;
 	}();
 	(void)s_bRegistered;

@@ -56,6 +56,7 @@ protected:
 	bool m_bIndent = false;
 
 	// Scriptable through the layout and animation scripts.
+	template <class TPanel> friend void AddHudNumericLayoutVariables(qgui::PanelAnimationMap *pMap);
 	float m_flBlur = 0.0f;
 	Color m_TextColor;
 	Color m_Ammo2Color;

@@ -9,6 +9,7 @@
 #include "cl_dll/hud/panels/debugdrawline.h"
 #include "cl_dll/hud/panels/debugoverlaypanel.h"
 #include "interfaces/iqdebugoverlay.h"
+#include "support/nulldebugoverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace
 {
 // A debug overlay service holding texts with the screen places a test gives
 // them (none for a text without one), and the lines it is handed.
-class CTextOverlayService final : public IQDebugOverlay
+class CTextOverlayService final : public testsupport::CNullDebugOverlay
 {
 public:
 	struct HeldText_t
@@ -41,24 +42,11 @@ public:
 		float m_flDuration;
 	};
 
-	void AddEntityTextOverlay(int, int, float, int, int, int, int, const char *) override {}
-	void AddBoxOverlay(const Vector &, const Vector &, const Vector &, const QAngle &, int, int, int, int,
-					   float) override
-	{
-	}
-	void AddSweptBoxOverlay(const Vector &, const Vector &, const Vector &, const Vector &, const QAngle &, int, int,
-							int, int, float) override
-	{
-	}
-	void AddTriangleOverlay(const Vector &, const Vector &, const Vector &, int, int, int, int, bool, float) override {}
 	void AddLineOverlay(const Vector &start, const Vector &end, int r, int g, int b, bool bNoDepthTest,
 						float flDuration) override
 	{
 		m_Lines.push_back({start, end, {r, g, b}, bNoDepthTest, flDuration});
 	}
-	void AddTextOverlay(const Vector &, float, const char *) override {}
-	void AddScreenTextOverlay(float, float, float, int, int, int, int, const char *) override {}
-	void AddGridOverlay(const Vector &) override {}
 	void ClearAllOverlays() override { m_Texts.clear(); }
 	int TextOverlayCount() override { return static_cast<int>(m_Texts.size()); }
 	const DebugOverlayText_t *TextOverlay(int nIndex) override
