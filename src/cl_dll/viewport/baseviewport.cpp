@@ -54,16 +54,13 @@ CBaseViewport::CBaseViewport() : qgui::EditablePanel(nullptr, "CBaseViewport")
 
 CBaseViewport::~CBaseViewport()
 {
-	m_bInitialized = false;
 	// A destroyed viewport must not hear the events of a manager that outlives it.
 	if (m_bListening && m_pGameEventManager)
 		m_pGameEventManager->RemoveListener(this);
-	m_bListening = false;
 	// The backdrop goes with the viewport now rather than at the end of a frame that may not come.
 	delete m_pBackGround;
 	m_pBackGround = nullptr;
 	RemoveAllPanels();
-	m_Panels.shrink_to_fit();
 	delete m_pAnimController;
 	m_pAnimController = nullptr;
 	if (g_pViewport == this)
