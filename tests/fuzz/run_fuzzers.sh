@@ -48,6 +48,9 @@ target_options() {
     fuzz_textcontrols) echo "-max_len=4096 -len_control=0" ;;
     fuzz_html_url) echo "-max_len=4096 -len_control=0" ;;
     fuzz_hudscripts) echo "-max_len=4096 -len_control=0" ;;
+    fuzz_hudmessages) echo "-max_len=2048 -len_control=0" ;;
+    fuzz_textmessages) echo "-max_len=4096 -len_control=0" ;;
+    fuzz_captions) echo "-max_len=4096 -len_control=0" ;;
     *) echo "" ;;
   esac
 }

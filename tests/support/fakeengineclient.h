@@ -54,6 +54,8 @@ public:
 	std::map<int, std::pair<const SentenceTrack *, float>> m_VoiceSentences;
 	// Per player entity index, what the engine knows of it; other indices have no player.
 	std::map<int, EnginePlayerInfo_t> m_PlayerInfo;
+	// Per user id, the player's entity index; other user ids have no player.
+	std::map<int, int> m_UserIdPlayers;
 	// The file copies asked for: {source, destination}; they succeed unless refused.
 	std::vector<std::pair<std::string, std::string>> m_FileCopies;
 	bool m_bRefuseFileCopies = false;
@@ -141,6 +143,11 @@ public:
 			return false;
 		info = it->second;
 		return true;
+	}
+	int GetPlayerForUserID(int nUserId) override
+	{
+		const auto it = m_UserIdPlayers.find(nUserId);
+		return it == m_UserIdPlayers.end() ? 0 : it->second;
 	}
 	bool CopyGameFile(const char *pszSource, const char *pszDestination) override
 	{

@@ -40,5 +40,6 @@ public:
 	const EngineTextMessage_t *TextMessageGet(const char *) override { return nullptr; }
 	bool IsPaused() override { return false; }
 	bool IsPauseIndicatorHidden() override { return false; }
+	int GetPlayerForUserID(int) override { return 0; }
 };
 } // namespace testsupport

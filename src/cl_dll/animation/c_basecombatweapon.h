@@ -166,6 +166,13 @@ public:
 	virtual CHudTexture const *GetSpriteZoomedAutoaim() const;
 
 	// Presentation (c_basecombatweaponpresentation.cpp).
+	// The weapon's HUD parts each frame: its crosshair, when the client mode allows one.
+	virtual void Redraw();
+	// After the view model drew the weapon.
+	virtual void ViewModelDrawn(C_BaseViewModel *) {}
+	// The local player's crosshair element takes the weapon's crosshair for the view: the in-world panel's arrow,
+	// the normal or auto-aim one, or the zoomed ones below a field of view of 90.
+	virtual void DrawCrosshair();
 	virtual bool IsCarriedByLocalPlayer();
 	virtual bool IsActiveByLocalPlayer();
 	// Whether the HUD hears of the weapon's pick-up: not for a restored weapon.

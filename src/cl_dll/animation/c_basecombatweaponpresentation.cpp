@@ -1,13 +1,19 @@
 // How the client shows a weapon: its world model only where no view model
-// shows it, its shadow, its state when it leaves the transmitted set, and the
-// bookkeeping of its state word across network updates.
+// shows it, its shadow, its state when it leaves the transmitted set, the
+// bookkeeping of its state word across network updates with the HUD's
+// pick-up notice, and its crosshair in the HUD.
 #include "cl_dll/animation/c_basecombatweapon.h"
 
 #include "cl_dll/clientframework/classmap/classmap.h"
+#include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/gamerules/c_gamerules.h"
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
 #include "cl_dll/clientframework/util/effectutil.h"
+#include "cl_dll/hud/hudcrosshair.h"
+#include "cl_dll/hud/hudmanager.h"
+#include "cl_dll/hud/hudweaponselection.h"
+#include "ostrum1/mathlib/color.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 namespace
@@ -20,6 +26,8 @@ class CGameWeaponManager final : public C_BaseEntity
 
 // The observer mode that watches through the target's eyes.
 constexpr int WEAPON_OBSERVER_IN_EYE = 3;
+// Below this field of view the player looks through a zoom and the zoomed crosshairs apply.
+constexpr float WEAPON_UNZOOMED_FOV = 90.0f;
 
 bool LocalPlayerWatchesThroughEyesOf(C_BaseEntity *pOwner)
 {
@@ -29,6 +37,48 @@ bool LocalPlayerWatchesThroughEyesOf(C_BaseEntity *pOwner)
 } // namespace
 
 ENTITY_FACTORY(game_weapon_manager, CGameWeaponManager);
+
+void C_BaseCombatWeapon::Redraw()
+{
+	if (!g_pClientMode || g_pClientMode->ShouldDrawCrosshair())
+		DrawCrosshair();
+}
+
+void C_BaseCombatWeapon::DrawCrosshair()
+{
+	C_BasePlayer *pPlayer = C_BasePlayer::GetLocalPlayer();
+	if (!pPlayer)
+		return;
+	CHudCrosshair *pCrosshair = FindHudElement<CHudCrosshair>("CHudCrosshair");
+	if (!pCrosshair)
+		return;
+	// Using an in-world panel, the player points at it with the arrow.
+	if (pPlayer->m_hActiveScreen.Get())
+	{
+		pCrosshair->SetCrosshair(gHUD.GetIcon("arrow"), gHUD.m_clrNormal);
+		return;
+	}
+	const bool bOnTarget = m_iState == WEAPON_IS_ONTARGET;
+	const CHudTexture *pTexture = nullptr;
+	Color clr;
+	if (pPlayer->GetFOV() >= WEAPON_UNZOOMED_FOV)
+	{
+		pTexture = bOnTarget && GetSpriteAutoaim() ? GetSpriteAutoaim() : GetSpriteCrosshair();
+		clr = gHUD.m_clrNormal;
+		clr[3] = 255;
+	}
+	else
+	{
+		pTexture = bOnTarget && GetSpriteZoomedAutoaim() ? GetSpriteZoomedAutoaim() : GetSpriteZoomedCrosshair();
+		clr = Color(255, 255, 255, 255);
+	}
+	if (!pTexture)
+	{
+		pCrosshair->ResetCrosshair();
+		return;
+	}
+	pCrosshair->SetCrosshair(pTexture, clr);
+}
 
 bool C_BaseCombatWeapon::IsCarriedByLocalPlayer()
 {
@@ -93,6 +143,14 @@ void C_BaseCombatWeapon::NotifyShouldTransmit(ShouldTransmitState_t state)
 void C_BaseCombatWeapon::OnDataChanged(DataUpdateType_t updateType)
 {
 	BaseClass::OnDataChanged(updateType);
+	// The local player's weapon that just became carried is a pick-up for the HUD, unless it came with a
+	// restored game.
+	if (IsCarriedByLocalPlayer() && m_iState != WEAPON_NOT_CARRIED && m_iPrevState == WEAPON_NOT_CARRIED &&
+		ShouldNotifyPickup())
+	{
+		if (CBaseHudWeaponSelection *pSelection = GetHudWeaponSelection())
+			pSelection->OnWeaponPickup(this);
+	}
 	// Whoever carries it, the weapon itself shows its world model: the local
 	// player's is drawn only in third person (the view model shows it in first
 	// person), and the view model's sequences and their first-person muzzle

@@ -164,6 +164,10 @@ int C_BaseViewModel::DrawModel(int flags)
 {
 	const int drawn = BaseClass::DrawModel(flags);
 	if (flags & VIEWMODEL_DRAW_NORMAL)
+	{
 		m_nDrawnParity = m_nAnimationParity;
+		if (C_BaseCombatWeapon *pWeapon = GetLocalPlayerActiveWeapon())
+			pWeapon->ViewModelDrawn(this);
+	}
 	return drawn;
 }

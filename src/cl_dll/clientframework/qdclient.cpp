@@ -47,6 +47,8 @@
 #include "game_shared/sound/soundemittersystem.h"
 #include "cl_dll/clientworld/soundscapesystem.h"
 #include "cl_dll/game/modemanager.h"
+#include "cl_dll/hud/closecaption/hudclosecaption.h"
+#include "cl_dll/hud/hudcrosshair.h"
 #include "cl_dll/hud/hudcvars.h"
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
@@ -680,7 +682,7 @@ void CQDClient::EmitSentenceCloseCaption(const char *pszTokenStream)
 	if (!closecaption.GetBool())
 		return;
 	if (CHudCloseCaption *pCaption = FindHudElement<CHudCloseCaption>("CHudCloseCaption"))
-		pCaption->ProcessSentenceCaptionStream(pszTokenStream);
+		pCaption->ProcessSentenceCaption(pszTokenStream);
 }
 
 void CQDClient::EmitCloseCaption(const char *pszCaptionName, float duration)
@@ -688,7 +690,7 @@ void CQDClient::EmitCloseCaption(const char *pszCaptionName, float duration)
 	if (!closecaption.GetBool())
 		return;
 	if (CHudCloseCaption *pCaption = FindHudElement<CHudCloseCaption>("CHudCloseCaption"))
-		pCaption->ProcessCaption(pszCaptionName, duration, false);
+		pCaption->EmitCaption(pszCaptionName, duration, false);
 }
 
 PUBLISH_INTERFACE(CQDClient, IBaseClientDLL, CLIENT_DLL_INTERFACE_VERSION);

@@ -3,8 +3,8 @@
 #include "game_shared/sound/soundemittersystem.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/hud/closecaption/hudclosecaption.h"
 #include "cl_dll/hud/hudcvars.h"
-#include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "game_shared/sound/captiontoken.h"
 #include "interfaces/irecipientfilter.h"

@@ -8,8 +8,6 @@
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudelementfactory.h"
 #include "cl_dll/hud/hudmanagerconsole.h"
-#include "cl_dll/hud/hudstandins.h"
-#include "cl_dll/hud/hudvehicle.h"
 #include "game_shared/player/playerflags.h"
 #include "game_shared/usermessages.h"
 #include "interfaces/iqengineclient.h"
@@ -90,8 +88,6 @@ void CHudManager::Init()
 			g_hHudMessageFont = pScheme->GetFont("CenterPrintText", true);
 	}
 	CreateAllHudElements();
-	AddHudStandIns(*this);
-	AddHudVehicle(*this);
 	for (size_t i = 0; i < m_Elements.size(); ++i)
 		m_Elements[i]->Init();
 	m_bTexturesLoaded = false;
@@ -173,7 +169,7 @@ void CHudManager::ProcessInput(bool bActive)
 		pWeapon->HudFrameHook();
 }
 
-CHudElement *CHudManager::FindElement(const char *pszName) const
+CHudElement *CHudManager::FindElement(const char *pszName, bool bWarnIfMissing) const
 {
 	const char *pszWanted = pszName ? pszName : "";
 	for (CHudElement *pElement : m_Elements)
@@ -182,7 +178,8 @@ CHudElement *CHudManager::FindElement(const char *pszName) const
 		if (pszElementName && Q_stricmp(pszElementName, pszWanted) == 0)
 			return pElement;
 	}
-	DevWarning("Could not find Hud Element: %s\n", pszWanted);
+	if (bWarnIfMissing)
+		DevWarning("Could not find Hud Element: %s\n", pszWanted);
 	return nullptr;
 }
 

@@ -46,8 +46,9 @@ public:
 	void UpdateHud(bool bActive);
 	void ProcessInput(bool bActive);
 
-	// The first element of that name in creation order, without regard to case; null (with a warning) when none.
-	CHudElement *FindElement(const char *pszName) const;
+	// The first element of that name in creation order, without regard to case; null (with a warning, unless
+	// bWarnIfMissing is false) when none.
+	CHudElement *FindElement(const char *pszName, bool bWarnIfMissing = true) const;
 	// An element already listed is not listed twice.
 	void AddHudElement(CHudElement *pElement);
 	void RemoveHudElement(CHudElement *pElement);
@@ -88,4 +89,10 @@ extern HFont g_hHudMessageFont;
 template <class Element> Element *FindHudElement(const char *pszName)
 {
 	return dynamic_cast<Element *>(gHUD.FindElement(pszName));
+}
+
+// The same without the warning, for the standard elements that nothing creates in play.
+template <class Element> Element *FindOptionalHudElement(const char *pszName)
+{
+	return dynamic_cast<Element *>(gHUD.FindElement(pszName, false));
 }

@@ -1,25 +1,25 @@
-// CHudVehicle: the HUD element "CHudVehicle", the vehicle's part of the HUD.
-// It is shown while the local player sits in a driveable vehicle that plays
-// neither its enter nor its exit animation, and its paint has that vehicle
-// draw its HUD (the gun's crosshair, the scanner icons).
+// CHudVehicle: the HUD element "CHudVehicle" (panel "HudVehicle"), the
+// vehicle's part of the HUD. It is shown while the local player sits in a
+// vehicle that, when it is a driveable one, plays neither its enter nor its
+// exit animation; its paint has the vehicle draw its HUD (the gun's crosshair,
+// the scanner icons).
 #pragma once
 
 #include "cl_dll/hud/hudelement.h"
+#include "qgui2/controls/panel.h"
 
-class C_PropVehicleDriveable;
+class IClientVehicle;
 
-class CHudVehicle : public CHudElement
+class CHudVehicle : public CHudElement, public qgui::Panel
 {
 public:
-	CHudVehicle() : CHudElement("CHudVehicle") {}
+	explicit CHudVehicle(const char *pszElementName);
 
-	// The local player's driveable vehicle while the element is shown; null otherwise.
-	C_PropVehicleDriveable *GetShownVehicle() const;
-	bool ShouldDraw() override { return GetShownVehicle() != nullptr; }
-	void Paint();
+	bool ShouldDraw() override;
+	void ApplySchemeSettings(IQGuiScheme *pScheme) override;
+	void Paint() override;
+
+private:
+	// The client side of the local player's vehicle; null without a local player or a vehicle.
+	static IClientVehicle *LocalPlayerVehicle();
 };
-
-class CHudManager;
-
-// Adds the one vehicle element to the HUD unless it holds one of its name.
-void AddHudVehicle(CHudManager &hud);

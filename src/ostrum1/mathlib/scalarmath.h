@@ -33,3 +33,14 @@ inline float EaseSpline(float x)
 {
 	return x * x * (3.0f - 2.0f * x);
 }
+
+// The value's place between a and b carried to the same place between c and d,
+// the place held to 0..1; an empty range [a, a] gives d from a on, else c.
+inline float RemapValueClamped(float value, float a, float b, float c, float d)
+{
+	if (a == b)
+		return value >= b ? d : c;
+	float fraction = (value - a) / (b - a);
+	fraction = fraction < 0.0f ? 0.0f : fraction > 1.0f ? 1.0f : fraction;
+	return c + (d - c) * fraction;
+}

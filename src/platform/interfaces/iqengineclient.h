@@ -122,6 +122,8 @@ public:
 	virtual const SentenceTrack *GetVoiceSentence(int nSource, float &flLength) = 0;
 	// The record of the player of the entity index; false for no player there.
 	virtual bool GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info) = 0;
+	// The entity index of the connected player with that user id; 0 for none.
+	virtual int GetPlayerForUserID(int nUserId) = 0;
 	// Copies a file of the game directory to another name in it; false when
 	// either name leaves the directory or the copy fails.
 	virtual bool CopyGameFile(const char *pszSource, const char *pszDestination) = 0;

@@ -120,6 +120,18 @@ TEST_F(HudManagerTest, AnUnknownOrEmptyNameWarnsAndFindsNothing)
 	}
 }
 
+TEST_F(HudManagerTest, AnElementLookedUpAsOptionalIsFoundOrMissedWithoutAWarning)
+{
+	SetDeveloperLevel(1);
+	auto *pJournal = new CLoggingHudElement("CHudJournalX", nullptr);
+	gHUD.AddHudElement(pJournal);
+	testsupport::CSpewCapture spew;
+	EXPECT_EQ(gHUD.FindElement("chudjournalx", false), pJournal);
+	EXPECT_EQ(FindOptionalHudElement<CHudElement>("CHudCloseCaption"), nullptr);
+	EXPECT_EQ(gHUD.FindElement("CHudJournal", false), nullptr);
+	EXPECT_EQ(spew.Text(), "");
+}
+
 TEST_F(HudManagerTest, TheHideWordAndTheMaskDecideWhoHides)
 {
 	C_BasePlayer *pPlayer = MakeLocalPlayer();

@@ -1,8 +1,10 @@
 // The HUD manager's start-up: the elements made through the factories and
 // started in list order, the check of "scripts/HudLayout.res" and its three
-// reports, the "ResetHUD" hook, and the stand-ins it adds.
+// reports, the "ResetHUD" hook, none of the standard elements (nothing makes
+// them), and "hud_standins" printing those a test made.
 #include "hudmanagerfixture.h"
 
+#include "cl_dll/hud/hudcrosshair.h"
 #include "cl_dll/hud/hudelementfactory.h"
 #include "cl_dll/hud/hudhistoryresource.h"
 #include "game_shared/usermessages.h"
@@ -111,7 +113,6 @@ TEST_F(HudStartupTest, TheStartUpMakesTheElementsStartsThemInOrderAndHooksResetH
 	g_StartupMakers[2] = [pLog] { return new CLoggingHudElement("CHudMadeSecond", pLog); };
 	gHUD.Init();
 	EXPECT_EQ(m_Log, (std::vector<std::string>{"init CHudMadeFirst", "init CHudMadeSecond"}));
-	EXPECT_NE(FindHudElement<CHudCrosshair>("CHudCrosshair"), nullptr) << "the stand-ins come with the start-up";
 
 	m_Log.clear();
 	CBitReader reader(nullptr, 0);
@@ -128,23 +129,25 @@ TEST_F(HudStartupTest, TheStartUpMakesTheElementsStartsThemInOrderAndHooksResetH
 	EXPECT_EQ(m_Log, (std::vector<std::string>{"reset CHudMadeFirst"}));
 }
 
-TEST_F(HudStartupTest, AnElementWithoutANameDoesNotStopTheStandIns)
+TEST_F(HudStartupTest, TheStartUpMakesNoneOfTheStandardElements)
 {
 	g_StartupMakers[0] = [] { return new CLoggingHudElement(nullptr, nullptr); };
 	gHUD.Init();
-	EXPECT_NE(FindHudElement<CHudHistoryResource>("CHudHistoryResource"), nullptr);
-	EXPECT_NE(FindHudElement<CHudCrosshair>("CHudCrosshair"), nullptr);
-	EXPECT_NE(gHUD.FindElement("CHudVehicle"), nullptr);
+	EXPECT_EQ(gHUD.Elements().size(), 1u) << "only what the factories made";
+	for (const char *pszName : {"CHudHistoryResource", "CHudCrosshair", "CHudVehicle", "CHudWeapon"})
+		EXPECT_EQ(gHUD.FindElement(pszName), nullptr) << pszName;
 }
 
-TEST_F(HudStartupTest, TheStandInsComeWithTheStartUpAndGoWithTheShutdown)
+TEST_F(HudStartupTest, TheStandInsCommandPrintsTheElementsATestMadeUntilTheShutdown)
 {
 	gHUD.Init();
-	CHudHistoryResource *pHistory = FindHudElement<CHudHistoryResource>("CHudHistoryResource");
-	CHudCrosshair *pCrosshair = FindHudElement<CHudCrosshair>("CHudCrosshair");
-	ASSERT_NE(pHistory, nullptr);
-	ASSERT_NE(pCrosshair, nullptr);
-	pHistory->AddPickup(HISTORY_PICKUP_AMMO, 2, 3);
+	auto *pHistory = new CHudHistoryResource("CHudHistoryResource");
+	auto *pCrosshair = new CHudCrosshair("CHudCrosshair");
+	gHUD.AddHudElement(pHistory);
+	gHUD.AddHudElement(pCrosshair);
+	// A made element takes pick-ups from its first frame on.
+	pHistory->Paint();
+	pHistory->AddAmmoToHistory(HISTORY_PICKUP_AMMO, 2, 3);
 	pCrosshair->SetCrosshairAngle(QAngle(1.0f, 2.0f, 3.0f));
 	gHUD.m_flMouseSensitivity = 0.5f;
 	{

@@ -129,12 +129,13 @@ TEST_F(HudVehicleTest, AScannerIconTheHudLacksIsNotDrawnAndDoesNotPulse)
 TEST_F(HudVehicleTest, TheElementShowsOnlyWhileTheLocalPlayerSitsInAVehiclePlayingNoAnimation)
 {
 	GiveTheHudTheScannerIcon();
-	CHudVehicle element;
+	CHudVehicle element("CHudVehicle");
 	EXPECT_FALSE(element.ShouldDraw()) << "no local player";
 	m_Engine.m_nLocalPlayer = 3;
 	auto *pPlayer = Networked<C_BasePlayer>(3);
 	pPlayer->PostDataUpdate(DATA_UPDATE_CREATED);
 	ASSERT_EQ(C_BasePlayer::GetLocalPlayer(), pPlayer);
+	pPlayer->m_iHealth = 100;
 	EXPECT_FALSE(element.ShouldDraw()) << "on foot";
 	auto *pVehicle = Networked<C_PropVehicleDriveable>(5);
 	pVehicle->m_nScannerDisabledWeapons = 1;
@@ -148,10 +149,15 @@ TEST_F(HudVehicleTest, TheElementShowsOnlyWhileTheLocalPlayerSitsInAVehiclePlayi
 		pVehicle->m_bEnterAnimOn = row.enter;
 		pVehicle->m_bExitAnimOn = row.exit;
 		EXPECT_EQ(element.ShouldDraw(), row.shown) << row.enter << row.exit;
+		// Hidden, the element is not painted; painted, it asks only for the vehicle.
 		m_Surface.m_Draws.clear();
 		element.Paint();
-		EXPECT_EQ(m_Surface.m_Draws.size(), row.shown ? 1u : 0u) << row.enter << row.exit;
+		EXPECT_EQ(m_Surface.m_Draws.size(), 1u) << row.enter << row.exit;
 	}
+	pPlayer->m_iHealth = 0;
+	pVehicle->m_bEnterAnimOn = false;
+	pVehicle->m_bExitAnimOn = false;
+	EXPECT_FALSE(element.ShouldDraw()) << "hidden while the player is dead";
 	pPlayer->Release();
 }
 } // namespace vehicletest

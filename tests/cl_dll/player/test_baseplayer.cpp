@@ -527,8 +527,10 @@ TEST_F(ClientPlayerTest, AmmunitionThatRoseBecomesOnePickUpEntryPerType)
 {
 	// The HUD finds the first element of a name: this test's history is the only one.
 	gHUD.Shutdown();
-	CHudHistoryResource history;
+	CHudHistoryResource history("CHudHistoryResource");
 	gHUD.AddHudElement(&history);
+	// Past the frame after its reset, the history takes pick-ups.
+	history.Paint();
 	C_BasePlayer *pLocal = Player(m_EngineClient.m_nLocalPlayer);
 	pLocal->PostDataUpdate(DATA_UPDATE_CREATED);
 	pLocal->m_iAmmo[1] = 5;
@@ -538,9 +540,9 @@ TEST_F(ClientPlayerTest, AmmunitionThatRoseBecomesOnePickUpEntryPerType)
 	pLocal->m_iAmmo[2] = 3;
 	pLocal->OnDataChanged(DATA_UPDATE_DATATABLE_CHANGED);
 	gHUD.RemoveHudElement(&history);
-	ASSERT_EQ(history.Pickups().size(), 1u);
-	EXPECT_EQ(history.Pickups()[0].m_nKind, HISTORY_PICKUP_AMMO);
-	EXPECT_EQ(history.Pickups()[0].m_nId, 1);
-	EXPECT_EQ(history.Pickups()[0].m_nCount, 12);
+	ASSERT_EQ(history.GetHistory().Count(), 1);
+	EXPECT_EQ(history.GetHistory()[0].m_iKind, HISTORY_PICKUP_AMMO);
+	EXPECT_EQ(history.GetHistory()[0].m_iId, 1);
+	EXPECT_EQ(history.GetHistory()[0].m_iCount, 12);
 }
 } // namespace

@@ -1,6 +1,6 @@
 // The mouse sensitivity the HUD imposes after each update of the local player:
 // the HUD's own factor, none at the default field of view, else scaled by the
-// zoom; and the HUD's stand-ins the player's code finds by name.
+// zoom; and the HUD's elements the player's code finds by name.
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clientframework/player/c_baseplayer.h"
@@ -89,18 +89,20 @@ TEST_F(PlayerZoomSensitivityTest, TheWidestFieldOfViewTheWireCarriesStaysWhole)
 	EXPECT_NEAR(gHUD.m_flMouseSensitivity, expected, expected * 1e-5f);
 }
 
-TEST_F(PlayerZoomSensitivityTest, TheHudHoldsItsStandInsByNameAfterItsStart)
+TEST_F(PlayerZoomSensitivityTest, TheHudFindsTheFirstElementOfANameItHolds)
 {
 	gHUD.Init();
-	CHudHistoryResource *pHistory = FindHudElement<CHudHistoryResource>("CHudHistoryResource");
-	ASSERT_NE(pHistory, nullptr);
-	EXPECT_NE(FindHudElement<CHudCrosshair>("CHudCrosshair"), nullptr);
-	gHUD.Init();
-	EXPECT_EQ(FindHudElement<CHudHistoryResource>("CHudHistoryResource"), pHistory) << "one of each, however often";
-	CHudHistoryResource own;
-	gHUD.AddHudElement(&own);
-	EXPECT_EQ(FindHudElement<CHudHistoryResource>("CHudHistoryResource"), pHistory)
-		<< "the first of its name in creation order is found";
-	gHUD.RemoveHudElement(&own);
+	EXPECT_EQ(FindHudElement<CHudHistoryResource>("CHudHistoryResource"), nullptr) << "the start-up makes none";
+	CHudHistoryResource first("CHudHistoryResource");
+	CHudHistoryResource second("CHudHistoryResource");
+	gHUD.AddHudElement(&first);
+	gHUD.AddHudElement(&second);
+	gHUD.AddHudElement(&first);
+	EXPECT_EQ(gHUD.Elements().size(), 2u) << "an element is listed once";
+	EXPECT_EQ(FindHudElement<CHudHistoryResource>("chudhistoryresource"), &first)
+		<< "the first of its name in creation order is found, whatever the case";
+	gHUD.RemoveHudElement(&first);
+	EXPECT_EQ(FindHudElement<CHudHistoryResource>("CHudHistoryResource"), &second);
+	gHUD.RemoveHudElement(&second);
 }
 } // namespace

@@ -6,8 +6,8 @@
 #include "cl_dll/simulation/clientsimfixture.h"
 
 #include "cl_dll/clientframework/filters/c_recipientfilter.h"
+#include "cl_dll/hud/closecaption/hudclosecaption.h"
 #include "cl_dll/hud/hudcvars.h"
-#include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "game_shared/emitsoundparams.h"
 #include "game_shared/sound/soundenvelopecontroller.h"
@@ -61,11 +61,11 @@ struct Caption
 	bool m_bFromPlayer;
 };
 
+// The HUD's caption element, keeping the captions that reach it from the sound emitter.
 class CRecordingCaptions final : public CHudCloseCaption
 {
 public:
-	void ProcessSentenceCaptionStream(const char *) override {}
-	void ProcessCaption(const char *, float, bool) override {}
+	CRecordingCaptions() : CHudCloseCaption("CHudCloseCaption") {}
 	void EmitCaption(const char *pszToken, float flDuration, bool bFromPlayer) override
 	{
 		m_Captions.push_back({pszToken, flDuration, bFromPlayer});

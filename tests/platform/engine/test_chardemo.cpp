@@ -152,6 +152,8 @@ TEST_F(CharDemoTest, PlayerOnesClientShowsTheCharactersAsTheyMoved)
 	// (the 12 rounds reach the client with its first update), and the HUD reset
 	// the server sends after the spawn, at the player's first command, clears
 	// the history again. Pick-ups after the spawn stay (the history's own tests).
+	EXPECT_NE(result.m_Output.find("hud_testelement: made 'CHudHistoryResource'"), std::string::npos)
+		<< result.m_Output;
 	EXPECT_TRUE(CharDemoAmmoPickups(result.m_Output).empty()) << result.m_Output;
 
 	const std::vector<std::vector<int>> frames = CharDemoFrames(result.m_Output);

@@ -85,6 +85,26 @@ TEST_F(EnginePlayerInfoTest, ConnectedSlotsAnswerWithTheServersNameAndFlags)
 	EXPECT_EQ(info.m_nInfoFlag2, 0);
 }
 
+TEST_F(EnginePlayerInfoTest, AUserIdNamesTheSlotOfItsConnectedPlayer)
+{
+	CServerClients &clients = EngineServer().Clients();
+	const int nFirst = clients.Connect("First", false);
+	const int nSecond = clients.Connect("Second", true);
+	ASSERT_GT(nFirst, 0);
+	ASSERT_GT(nSecond, 0);
+	const int nFirstId = clients.UserId(nFirst);
+	const int nSecondId = clients.UserId(nSecond);
+	ASSERT_NE(nFirstId, nSecondId);
+	EXPECT_EQ(EngineClient().GetPlayerForUserID(nFirstId), nFirst);
+	EXPECT_EQ(EngineClient().GetPlayerForUserID(nSecondId), nSecond);
+	EXPECT_EQ(EngineClient().GetPlayerForUserID(nSecondId + 1000), 0) << "no such user";
+	EXPECT_EQ(EngineClient().GetPlayerForUserID(-1), 0) << "a free slot's id is no user";
+
+	clients.Disconnect(nSecond);
+	EXPECT_EQ(EngineClient().GetPlayerForUserID(nSecondId), 0) << "the user left";
+	clients.Disconnect(nFirst);
+}
+
 class HostPlayerInfoTest : public HostProcessTest
 {
 protected:

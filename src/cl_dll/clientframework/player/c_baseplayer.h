@@ -97,6 +97,8 @@ public:
 	virtual void CalcView(Vector &eyeOrigin, QAngle &eyeAngles, float &zNear, float &zFar, float &fov);
 	// The field of view in degrees: m_iFOV, or "default_fov" while it is 0.
 	virtual float GetFOV();
+	// Whether the player looks through a zoom; the base player never does.
+	virtual bool IsZoomedIn() { return false; }
 	// Footsteps: the step timer, the surface and loudness by pace and water,
 	// and the sound of the foot whose turn it is.
 	virtual void UpdateStepSound(const surfaceprops_t *pSurface, const Vector &origin, const Vector &velocity);

@@ -5,3 +5,5 @@
 
 // Whether players' custom sounds are played.
 extern ConVar cl_customsounds;
+// Seconds a pick-up stays in the HUD's history.
+extern ConVar hud_drawhistory_time;

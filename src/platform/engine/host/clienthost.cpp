@@ -28,6 +28,12 @@ void *ClientFactory(const char *pszName, int *pReturnCode)
 		return pInterface;
 	return g_FileSystemFactory ? g_FileSystemFactory(pszName, pReturnCode) : nullptr;
 }
+
+IQFileSystem *ClientHostFileSystem()
+{
+	return g_FileSystemFactory ? static_cast<IQFileSystem *>(g_FileSystemFactory(QFILESYSTEM_INTERFACE_VERSION, nullptr))
+							   : nullptr;
+}
 } // namespace
 
 CClientHost::CClientHost() : m_pFrame(std::make_unique<CClientFrame>(m_Globals))
@@ -52,14 +58,13 @@ CClientHost::~CClientHost()
 void CClientHost::PrepareServices(CHostConsole &console, InterfaceFactory fileSystemFactory, int nMaxClients)
 {
 	g_FileSystemFactory = fileSystemFactory;
-	IQFileSystem *pFileSystem =
-		fileSystemFactory ? static_cast<IQFileSystem *>(fileSystemFactory(QFILESYSTEM_INTERFACE_VERSION, nullptr))
-						  : nullptr;
+	IQFileSystem *pFileSystem = ClientHostFileSystem();
 	MaterialSystem().SetFileSystem(pFileSystem);
 	// The material system's shaders come from the plug-in beside the host.
 	CShaderPlugin::Get().Load();
 	SetGuiFileSystem(pFileSystem);
 	VoicePlayback().SetFileSystem(pFileSystem);
+	EngineClient().TextMessages().Load(pFileSystem);
 	m_Globals.m_nMaxClients = nMaxClients;
 	EngineClient().SetMaxClients(nMaxClients);
 	m_pFrame->PrepareServices(console);
@@ -114,6 +119,8 @@ void CClientHost::EnterLevel(const std::string &mapName, const CServerFrameState
 	if (!m_pClient)
 		return;
 	LeaveLevel();
+	// A new level reads the text messages again: the file may have changed between levels.
+	EngineClient().TextMessages().Load(ClientHostFileSystem());
 	m_bInLevel = true;
 	m_pFrame->EnterLevel(mapName, serverGlobals);
 }

@@ -30,8 +30,8 @@ public:
 	CClientHost(const CClientHost &) = delete;
 	CClientHost &operator=(const CClientHost &) = delete;
 
-	// Connects the client services to the console and the file system and adds
-	// the host's client commands.
+	// Connects the client services to the console and the file system, reads
+	// the text-message table and adds the host's client commands.
 	void PrepareServices(CHostConsole &console, InterfaceFactory fileSystemFactory, int nMaxClients);
 	// Calls the client library's start-up; prints "Client started" or why not.
 	bool StartClient(const CGameModule &client, InterfaceFactory physicsFactory);
@@ -43,8 +43,9 @@ public:
 	void SetServer(IServerGameClients *pServerClients, IServerGameEnts *pServerEnts,
 				   const ClassTableRegistration *pServerClasses);
 
-	// The server has started a level and the local client is in it: the client
-	// learns the server's string tables and runs its level start.
+	// The server has started a level and the local client is in it: the text
+	// messages are read again, the client learns the server's string tables
+	// and runs its level start.
 	void EnterLevel(const std::string &mapName, const CServerFrameState &serverGlobals);
 	// The level ends: the client's level shutdown.
 	void LeaveLevel();

@@ -302,6 +302,17 @@ bool CEngineClient::GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info)
 	return true;
 }
 
+int CEngineClient::GetPlayerForUserID(int nUserId)
+{
+	const CServerClients &clients = EngineServer().Clients();
+	for (int nIndex = 1; nIndex <= m_nMaxClients; ++nIndex)
+	{
+		if (clients.IsConnected(nIndex) && clients.UserId(nIndex) == nUserId)
+			return nIndex;
+	}
+	return 0;
+}
+
 bool CEngineClient::CopyGameFile(const char *pszSource, const char *pszDestination)
 {
 	if (!StaysInGameDirectory(pszSource) || !StaysInGameDirectory(pszDestination))

@@ -3,7 +3,8 @@
 // clocks and the view; console lines the client runs go to the host's console,
 // and the commands the console does not know go to the server as the local
 // client's commands. It keeps the occlusion parameters the client gives, which
-// the host has no renderer to apply. Decal materials share the server's decal
+// the host has no renderer to apply. Text-message records come from its
+// text-message table. Decal materials share the server's decal
 // table and sentences the server's sentence table, so both sides give a
 // material or a sentence the same index. The level's leaves are its leaf
 // grid (all in area 0 and all visible); world-to-screen and box culling go
@@ -14,6 +15,7 @@
 // the physics library's collision service.
 #pragma once
 
+#include "engine/services/textmessagetable.h"
 #include "interfaces/iqengineclient.h"
 
 #include <functional>
@@ -58,6 +60,7 @@ public:
 	// (its name, whether it is a bot, whether it is the relay-TV client), without
 	// a custom file; any other index answers false with an empty record.
 	bool GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info) override;
+	int GetPlayerForUserID(int nUserId) override;
 	bool CopyGameFile(const char *pszSource, const char *pszDestination) override;
 	// The host's server is in the same process: every command reaches it.
 	void ServerCmd(const char *pszCommand, bool bReliable) override;
@@ -86,8 +89,8 @@ public:
 	void DrawAfterScene() override;
 	IQChannelInfo *GetNetChannelInfo() override;
 	const char *GetLevelName() override { return m_strLevelName.c_str(); }
-	// The host keeps no text-message table: no name has a record.
-	const EngineTextMessage_t *TextMessageGet(const char *) override { return nullptr; }
+	// The record of the host's text-message table (textmessagetable.h).
+	const EngineTextMessage_t *TextMessageGet(const char *pszName) override { return m_TextMessages.Find(pszName); }
 	// The host's game never pauses, and so never hides a pause indicator.
 	bool IsPaused() override { return false; }
 	bool IsPauseIndicatorHidden() override { return false; }
@@ -128,8 +131,11 @@ public:
 	int EventSteps() const { return m_nEventSteps; }
 	// The occlusion parameters the client gave last (zero before it gives any).
 	const OcclusionParams_t &OcclusionParameters() const { return m_OcclusionParams; }
+	// Read at start-up and at every level start.
+	CTextMessageTable &TextMessages() { return m_TextMessages; }
 
 private:
+	CTextMessageTable m_TextMessages;
 	CCvarService *m_pConsole = nullptr;
 	IQPhysicsCollision *m_pPhysicsCollision = nullptr;
 	CommandForwarder m_Forwarder;
