@@ -8,6 +8,8 @@
 // byte of payload length and that many payload bytes (fewer at the end). The
 // elements are made afresh for every input by their "hud_testelement"
 // makers, so that one input's outcome does not depend on the ones before.
+// The engine client holds the six network records "HudMsg" fills and a few
+// named records "HudText" may show, so that messages are drawn as well.
 #include "fuzzguibinding.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
@@ -28,10 +30,14 @@
 #include "qgui2/controls/panel.h"
 #include "support/fakeengineclient.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 
 namespace hudmessagesfuzz
 {
@@ -83,6 +89,58 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 const char *const FUZZ_MESSAGE_ELEMENTS[] = {"CHudMenu", "CHudMessage", "CHudMessage", "CHudCloseCaption",
 											 "CHudHistoryResource", "CHudGeiger", "CHudTrain", "CHudChat"};
 
+// The text buffer of each of the engine's six network records, terminator included.
+constexpr size_t FUZZ_NETWORK_TEXT_BYTES = 512;
+
+// The engine's text-message records: the six network records "HudMsg" fills,
+// and named ones "HudText" may name (in the seed corpus): one per effect, one
+// with a scheme font and one with a localisation token.
+void FuzzTextMessages(std::map<std::string, EngineTextMessage_t> &records)
+{
+	static char s_szNetworkTexts[6][FUZZ_NETWORK_TEXT_BYTES];
+	static const char *const s_NetworkNames[6] = {"__NETMESSAGE__1", "__NETMESSAGE__2", "__NETMESSAGE__3",
+												  "__NETMESSAGE__4", "__NETMESSAGE__5", "__NETMESSAGE__6"};
+	for (int i = 0; i < 6; ++i)
+	{
+		EngineTextMessage_t &record = records[s_NetworkNames[i]];
+		record.m_pszName = s_NetworkNames[i];
+		record.m_pszMessage = s_szNetworkTexts[i];
+	}
+	struct Named_t
+	{
+		const char *m_pszName;
+		int m_nEffect;
+		float m_flX;
+		const char *m_pszFont;
+		const char *m_pszText;
+	};
+	static const Named_t s_Named[] = {
+		{"FuzzFade", 0, -1.0f, nullptr, "Fading text\nover two lines"},
+		{"FuzzFlicker", 1, 0.1f, nullptr, "Flickering text"},
+		{"FuzzScan", 2, -0.2f, nullptr, "Scanned out\nline by line, letter by letter"},
+		{"FuzzFont", 0, 0.5f, "Trebuchet18", "In a font of the scheme"},
+		{"FuzzToken", 2, -1.0f, nullptr, "#Fuzz.Plain"},
+	};
+	for (const Named_t &named : s_Named)
+	{
+		EngineTextMessage_t &record = records[named.m_pszName];
+		record.m_nEffect = named.m_nEffect;
+		record.m_flX = named.m_flX;
+		record.m_flY = 0.4f;
+		const unsigned char color1[4] = {255, 128, 64, 255};
+		const unsigned char color2[4] = {0, 255, 0, 200};
+		std::copy(std::begin(color1), std::end(color1), record.m_Color1);
+		std::copy(std::begin(color2), std::end(color2), record.m_Color2);
+		record.m_flFadeIn = 0.05f;
+		record.m_flFadeOut = 0.1f;
+		record.m_flHoldTime = 0.2f;
+		record.m_flEffectTime = 0.02f;
+		record.m_pszFontName = named.m_pszFont;
+		record.m_pszName = named.m_pszName;
+		record.m_pszMessage = named.m_pszText;
+	}
+}
+
 CSharedFrameState &FuzzFrame()
 {
 	static CSharedFrameState s_Frame;
@@ -102,6 +160,7 @@ const CFuzzGame &BoundGame()
 		std::ofstream(s_Game.GameDir() / "resource/closecaption_english.txt", std::ios::binary)
 			<< FUZZ_MESSAGES_CAPTIONS;
 		GuiUiSystem().Start();
+		FuzzTextMessages(s_Engine.m_TextMessages);
 		g_pEngineClient = &s_Engine;
 		g_pFileSystem = s_Game.FileSystem();
 		g_pFrameState = &FuzzFrame();
@@ -181,7 +240,9 @@ void RunFrame()
 			continue;
 		pPanel->OnTick();
 		pPanel->OnThink();
-		if (pElement->ShouldDraw())
+		// The fuzzer has no local player, so the HUD hides every element: the
+		// message element paints all the same, to draw what the messages gave it.
+		if (pElement->ShouldDraw() || dynamic_cast<CHudMessage *>(pElement))
 		{
 			pPanel->PaintBackground();
 			pPanel->Paint();

@@ -218,6 +218,7 @@ void CHudMessage::MsgFunc_HudText(CBitReader &msg)
 {
 	char szName[MAX_NAME_BYTES];
 	msg.ReadString(szName, sizeof(szName));
+	// A name cut short is refused rather than looked up: a truncated name could match some other record.
 	if (msg.IsOverflowed())
 	{
 		DevWarning("HudText message refused: cut short\n");
@@ -246,6 +247,7 @@ void CHudMessage::MsgFunc_HudMsg(CBitReader &msg)
 	fields.m_flEffectTime = msg.ReadFloat();
 	char szText[NETWORK_TEXT_BYTES];
 	msg.ReadString(szText, sizeof(szText));
+	// A message cut short is refused whole: fields read past its end are zeros, not what the server sent.
 	if (msg.IsOverflowed())
 	{
 		DevWarning("HudMsg message refused: cut short\n");
@@ -387,7 +389,8 @@ void CHudMessage::SelectMessageFont()
 		if (const HFont hFont = pScheme ? pScheme->GetFont(m_Parms.m_pszFontName, true) : 0)
 			m_Parms.m_hFont = hFont;
 	}
-	// Measured and drawn in the same font, named or not.
+	// The text is measured in its own font, named or not, rather than in the one the previous text left selected,
+	// so that its centring matches what is drawn.
 	g_pTextMessage->SetFont(m_Parms.m_hFont);
 }
 

@@ -13,6 +13,8 @@
 #include "interfaces/usercmdcoding.h"
 #include "qstdlib/strtools.h"
 
+#include <climits>
+
 namespace hudweaponselection
 {
 // The HUD hide bits the selection hides for.
@@ -175,7 +177,8 @@ void CBaseHudWeaponSelection::SwitchToLastWeapon()
 
 C_BaseCombatWeapon *CBaseHudWeaponSelection::GetFirstPos(int iSlot)
 {
-	return hudweaponselection::LowestInBucket(iSlot, 0, [](C_BaseCombatWeapon *pWeapon) {
+	// Any position counts, negative ones too: the first is the lowest not above 20.
+	return hudweaponselection::LowestInBucket(iSlot, INT_MIN, [](C_BaseCombatWeapon *pWeapon) {
 		return pWeapon->VisibleInWeaponSelection();
 	});
 }

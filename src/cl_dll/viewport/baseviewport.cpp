@@ -5,6 +5,7 @@
 #include "cl_dll/hud/hudmanager.h"
 #include "cl_dll/viewport/backgroundpanel.h"
 #include "cl_dll/viewport/viewportcommands.h"
+#include "cl_dll/viewport/viewportpanelfactory.h"
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iqguipanel.h"
@@ -111,11 +112,9 @@ void CBaseViewport::Start(IQGameUIServices *pGameUIFuncs, IGameEventManager *pGa
 	m_bInitialized = true;
 }
 
-IViewPortPanel *CBaseViewport::CreatePanelByName(const char *)
+IViewPortPanel *CBaseViewport::CreatePanelByName(const char *pszName)
 {
-	// None of the standard viewport panel kinds has a class in this library;
-	// a viewport that has them makes them here.
-	return nullptr;
+	return CViewPortPanelFactory::Create(pszName, this);
 }
 
 void CBaseViewport::CreateDefaultPanels()

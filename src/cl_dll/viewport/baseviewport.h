@@ -46,8 +46,8 @@ public:
 	void FireGameEvent(IGameEvent *pEvent) override;
 
 	// A new panel of the kind named ("scores", "info", "overview", "team",
-	// "specmenu", "specgui", "nav_progress"), given this viewport; null for a
-	// kind this library has no class of.
+	// "specmenu", "specgui", "nav_progress"), given this viewport, from the
+	// kinds defined by name; null for any other name.
 	virtual IViewPortPanel *CreatePanelByName(const char *pszName);
 	// Deletes every registered panel and the background.
 	virtual void RemoveAllPanels();
@@ -60,6 +60,8 @@ public:
 	// The scheme of that file (when given) as "HudScheme", the HUD's animations
 	// and layout again, then the HUD's textures and a HUD reset.
 	virtual void ReloadScheme(const char *pszSchemeFile);
+	// A level starts, before its "game_newmap" event; nothing here.
+	virtual void LevelInit() {}
 	virtual bool IsNoPanelActive() { return m_pActivePanel == nullptr; }
 	virtual HScheme GetBackGroundScheme();
 	virtual HPanel GetBackGroundParent();

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -115,6 +116,8 @@ protected:
 	void TearDown() override
 	{
 		m_pNotice.reset();
+		// The notices point at this test's kill icons, which go with the HUD's textures.
+		std::fill(std::begin(g_DeathNotices), std::end(g_DeathNotices), DeathNoticeRecord_t{});
 		SetGameResources(nullptr);
 		hud_deathnotice_time.SetValue("6");
 		g_iDeathNoticeDisplayTime = 6;

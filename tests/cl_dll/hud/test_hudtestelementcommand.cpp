@@ -5,7 +5,10 @@
 #include "hudmanagerfixture.h"
 
 #include "cl_dll/hud/hudtestelements.h"
+#include "cl_dll/hud/hudtrain.h"
+#include "game_shared/usermessages.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/network/bitbuf.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +175,35 @@ TEST_F(HudTestElementCommandTest, RefusalsMakeNothingAndSayWhy)
 			EXPECT_NE(spew.Text().find("CHudTestPlainProbe"), std::string::npos) << spew.Text();
 		}
 	}
+}
+
+// A "Train" message of one byte, as the server sends it; whether some hook took it.
+bool DispatchTrain(unsigned char nSetting)
+{
+	const unsigned char payload[1] = {nSetting};
+	CBitReader msg(payload, sizeof(payload));
+	return UserMessages().DispatchUserMessage(UserMessages().LookupUserMessage("Train"), msg);
+}
+
+TEST_F(HudTestElementCommandTest, AMadeElementReceivesItsMessages)
+{
+	RunCommand({"hud_testelement", "CHudTrain"});
+	auto *pTrain = FindOptionalHudElement<CHudTrain>("CHudTrain");
+	ASSERT_NE(pTrain, nullptr);
+	EXPECT_TRUE(DispatchTrain(3));
+	EXPECT_EQ(pTrain->GetTrainPosition(), 3);
+}
+
+TEST_F(HudTestElementCommandTest, MakingAgainKeepsOneHookThatReachesTheNewElement)
+{
+	RunCommand({"hud_testelement", "CHudTrain"});
+	gHUD.Shutdown();
+	RunCommand({"hud_testelement", "CHudTrain"});
+	auto *pTrain = FindOptionalHudElement<CHudTrain>("CHudTrain");
+	ASSERT_NE(pTrain, nullptr);
+	// The hook finds the element by name when the message comes, so it reaches the one made last.
+	EXPECT_TRUE(DispatchTrain(5));
+	EXPECT_EQ(pTrain->GetTrainPosition(), 5);
 }
 
 TEST_F(HudTestElementCommandTest, TheCommandIsACheat)

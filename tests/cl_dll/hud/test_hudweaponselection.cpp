@@ -328,6 +328,13 @@ TEST_F(HudWeaponSelectionTest, FirstPositionOfABucketTakesTheLowestAndALaterSlot
 	EXPECT_EQ(m_pSelection->GetFirstPos(4), nullptr);
 }
 
+TEST_F(HudWeaponSelectionTest, FirstPositionOfABucketTakesANegativePosition)
+{
+	Hold(2, 1, 0);
+	CBucketWeapon *pNegative = Hold(4, 1, -1);
+	EXPECT_EQ(m_pSelection->GetFirstPos(1), pNegative);
+}
+
 TEST_F(HudWeaponSelectionTest, NextActivePositionKeepsToSelectableWeaponsWithinTheBounds)
 {
 	CBucketWeapon *pAt2 = Hold(0, 3, 2);

@@ -8,7 +8,8 @@
 // caption is laid out in wrapped lines ("cc_showlines"), and the picture
 // shows the caption's text over its box at the bottom and the quick info's
 // brackets beside the crosshair at the screen centre. The title's "HudMsg"
-// reaches no reader (no element hooks it), so no title shows.
+// reaches the made HUD message element ("hud_testelement" hooks its readers),
+// so the title shows centred in the upper part of the screen.
 #include "engine/render/rendercontext.h"
 #include "hostprocessfixture.h"
 #include "support/renderprobe.h"
@@ -45,7 +46,7 @@ constexpr const char *DEMO_CAPTION_TEXT = "Guide: Welcome to the lower hall. Kee
 										  "longer than any of us.";
 // The caption font's height ("CloseCaption_Normal" of the sample scheme).
 constexpr int CAPTION_LINE_TALL = 16;
-// Where the title's game_text would stand: centred, its top at 0.2 of the screen's height.
+// Where the title's game_text stands ("x" "-1", "y" "0.2"): centred, its top at 0.2 of the screen's height.
 constexpr int TITLE_Y = SCREEN_TALL / 5;
 // The quick info's brackets (16 x 32 pictures): one picture width left and
 // right of the screen centre, vertically centred on it.
@@ -259,14 +260,23 @@ TEST_F(HudElementsDemoTest, TheCaptionsTextStandsOverItsBoxAtTheBottomOfItsPanel
 	EXPECT_EQ(CountHudPixels(*pPicture, 0, nBoxTop, CAPTION_X - 2, CAPTION_BOTTOM, IsWhiteText), 0);
 }
 
-TEST_F(HudElementsDemoTest, TheTitlesMessageReachesNoReaderAndNothingShowsWhereItWouldStand)
+TEST_F(HudElementsDemoTest, TheTitleShowsCentredWhereItsGameTextPlacesIt)
 {
 	const ProbePicture_t *pPicture = PictureOrSkip();
 	if (!pPicture)
 		GTEST_SKIP() << "no picture: " << CRenderContext::Get().Failure() << Run().m_strPictureError;
-	// The HUD message element hooks no message: its "HudMsg" is dropped and
-	// the band where "HUD elements" would stand holds only the dark wall.
-	EXPECT_EQ(CountHudPixels(*pPicture, 0, TITLE_Y - 10, SCREEN_WIDE, TITLE_Y + 50, IsWhiteText), 0);
+	// "HUD elements" in white, faded in long before the picture, in a line
+	// from its top at TITLE_Y, about the screen's middle.
+	const int nTextBottom = TITLE_Y + 30;
+	EXPECT_GE(CountHudPixels(*pPicture, CENTRE_X - 120, TITLE_Y, CENTRE_X + 120, nTextBottom, IsWhiteText), 100);
+	// Centred: as much of it left of the middle as right.
+	const int nLeft = CountHudPixels(*pPicture, CENTRE_X - 120, TITLE_Y, CENTRE_X, nTextBottom, IsWhiteText);
+	const int nRight = CountHudPixels(*pPicture, CENTRE_X, TITLE_Y, CENTRE_X + 120, nTextBottom, IsWhiteText);
+	EXPECT_LE(std::abs(nLeft - nRight), (nLeft + nRight) / 3 + 10);
+	// Nothing of it above its line or out towards the screen's sides.
+	EXPECT_EQ(CountHudPixels(*pPicture, 0, TITLE_Y - 40, SCREEN_WIDE, TITLE_Y - 2, IsWhiteText), 0);
+	EXPECT_EQ(CountHudPixels(*pPicture, 0, TITLE_Y, CENTRE_X - 200, nTextBottom, IsWhiteText), 0);
+	EXPECT_EQ(CountHudPixels(*pPicture, CENTRE_X + 200, TITLE_Y, SCREEN_WIDE, nTextBottom, IsWhiteText), 0);
 }
 
 TEST_F(HudElementsDemoTest, TheQuickInfoBracketsStandBesideTheCrosshairAtTheCentre)

@@ -284,6 +284,8 @@ void ClientModeShared::LevelInit(const char *pszNewMap)
 {
 	if (qgui::AnimationController *pController = GetViewportAnimationController())
 		pController->StartAnimationSequence("LevelInit");
+	if (m_pViewport)
+		m_pViewport->LevelInit();
 
 	if (g_pGameEventManager)
 	{

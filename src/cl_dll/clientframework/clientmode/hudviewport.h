@@ -1,6 +1,7 @@
 // CHudViewport: the game's HUD viewport: a viewport without any of the
 // standard viewport panels, which paints its background and gives the HUD its
-// colours from its scheme.
+// colours from its scheme. With the developer variable "hud_testviewport" on,
+// a level start makes the standard panels, so that they can be looked at.
 #pragma once
 
 #include "cl_dll/viewport/baseviewport.h"
@@ -18,4 +19,7 @@ public:
 	void ApplySchemeSettings(IQGuiScheme *pScheme) override;
 	// The game has none of the standard viewport panels.
 	void CreateDefaultPanels() override {}
+	// With "hud_testviewport" on and no panel yet: the base viewport's default
+	// panels, then "overview" and "team".
+	void LevelInit() override;
 };

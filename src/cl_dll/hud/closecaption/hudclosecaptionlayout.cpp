@@ -165,8 +165,10 @@ void CHudCloseCaption::LayoutItem(CCaptionItem *pItem)
 				AddWorkUnit(pItem, state);
 			}
 		}
-		if (state.m_nRunLength < CCaptionItem::TEXT_SIZE - 1)
-			state.m_szRun[state.m_nRunLength++] = ch;
+		// A run full to its buffer drops further characters, their widths with them.
+		if (state.m_nRunLength >= CCaptionItem::TEXT_SIZE - 1)
+			continue;
+		state.m_szRun[state.m_nRunLength++] = ch;
 		state.m_nRunWide += nCharWide;
 		if (std::iswspace(ch))
 		{

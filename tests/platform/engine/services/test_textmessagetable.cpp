@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace textmessagetabletest
@@ -229,14 +230,17 @@ TEST_F(TextMessageTableTest, LoadReadsTheGameFileAndAMissingOneLeavesTheNetworkR
 
 TEST_F(TextMessageTableTest, TheEngineClientAnswersFromItsTable)
 {
-	EngineClient().TextMessages().Parse(TITLE_FILE, "test.txt");
-	IQEngineClient &engine = EngineClient();
+	// An engine client of the test's own, so that the host's one keeps the
+	// records its last start read for the host tests that follow.
+	const auto pEngineClient = std::make_unique<CEngineClient>();
+	pEngineClient->TextMessages().Parse(TITLE_FILE, "test.txt");
+	IQEngineClient &engine = *pEngineClient;
 	const EngineTextMessage_t *pTitle = engine.TextMessageGet("GAMETITLE");
 	ASSERT_NE(pTitle, nullptr);
 	EXPECT_STREQ(pTitle->m_pszMessage, "First line\nSecond");
 	EXPECT_NE(engine.TextMessageGet("__NETMESSAGE__6"), nullptr);
 	EXPECT_EQ(engine.TextMessageGet("nothing"), nullptr);
-	EngineClient().TextMessages().Parse("", "test.txt");
+	pEngineClient->TextMessages().Parse("", "test.txt");
 	EXPECT_EQ(engine.TextMessageGet("GAMETITLE"), nullptr);
 }
 } // namespace textmessagetabletest
