@@ -23,7 +23,9 @@ public:
 	// The local directories searched for a path id, in order; a null path id
 	// stands for every path.
 	std::vector<std::string> Directories(const char *pszPathID) const;
-	// The local path of the first existing entry for the relative name, or "".
+	// The local path of the first existing entry for the relative name, or "";
+	// when no directory has it as written, the first that has it ignoring
+	// letter case.
 	std::string FindExisting(const std::string &relative, const char *pszPathID) const;
 	// Where a file written under the path id goes: its first directory (the write
 	// path's for a null path id, the first path of all when there is none); "" when

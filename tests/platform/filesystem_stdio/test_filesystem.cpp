@@ -160,6 +160,40 @@ TEST_F(FileSystemTest, PathIdsSearchTheirDirectoriesInOrder)
 	EXPECT_EQ(m_pFileSystem->RelativePathToFullPath("scripts/missing.txt", "GAME", full, sizeof(full)), nullptr);
 }
 
+TEST_F(FileSystemTest, ANameMissingAsWrittenIsFoundIgnoringLetterCase)
+{
+	Put(m_Game / "resource" / "ui" / "ScoreBoard.res", "layout");
+	Put(m_Game / "base" / "Scripts" / "Exact.txt", "base");
+	Put(m_Game / "scripts" / "exact.txt", "top");
+
+	FileHandle_t in = m_pFileSystem->Open("Resource/UI/scoreboard.RES", "rb", "GAME");
+	ASSERT_NE(in, FILESYSTEM_INVALID_HANDLE);
+	char text[8] = {};
+	m_pFileSystem->Read(text, 7, in);
+	m_pFileSystem->Close(in);
+	EXPECT_STREQ(text, "layout");
+	// A name as written in a later directory beats one that matches only ignoring case in an earlier one.
+	in = m_pFileSystem->Open("Scripts/Exact.txt", "rb", "GAME");
+	ASSERT_NE(in, FILESYSTEM_INVALID_HANDLE);
+	char other[8] = {};
+	m_pFileSystem->Read(other, 7, in);
+	m_pFileSystem->Close(in);
+	EXPECT_STREQ(other, "base");
+	EXPECT_TRUE(m_pFileSystem->FileExists("SCRIPTS/EXACT.TXT", "GAME"));
+	EXPECT_FALSE(m_pFileSystem->FileExists("resource/ui/ScoreBoard.res/x", "GAME"));
+	EXPECT_FALSE(m_pFileSystem->FileExists("Resource/UI/Missing.res", "GAME"));
+}
+
+TEST_F(FileSystemTest, ALinkLeavingTheGameDirectoryIsRefusedInAnyLetterCase)
+{
+	const fs::path outside = m_Dir.Path() / "outside";
+	Put(outside / "secret.txt", "secret");
+	fs::create_directory_symlink(outside, m_Game / "dir_link");
+	CSpewCapture capture;
+	EXPECT_EQ(m_pFileSystem->Open("DIR_LINK/Secret.txt", "rb", "GAME"), FILESYSTEM_INVALID_HANDLE);
+	EXPECT_NE(capture.TextOf(SPEW_WARNING).find("refused"), std::string::npos) << capture.Text();
+}
+
 TEST_F(FileSystemTest, WritingWithoutPathIdGoesToTheWritePath)
 {
 	m_pFileSystem->RemoveAllSearchPaths();
