@@ -92,16 +92,9 @@ protected:
 	void SetUp() override
 	{
 		qguitest::CControlsTest::SetUp();
-		std::string scheme = qguitest::ControlsSchemeText();
-		const std::string colors = "\t\"Colors\"\n\t{\n";
-		scheme.insert(scheme.find(colors) + colors.size(),
-					  "\t\t\"DebugLabel\" \"1 1 1 255\"\n\t\t\"DebugText\" \"2 2 2 255\"\n");
-		const std::string fonts = "\t\"Fonts\"\n\t{\n";
-		scheme.insert(scheme.find(fonts) + fonts.size(),
-					  "\t\t\"DebugFixed\" { \"1\" { \"name\" \"DejaVu Sans Mono\" \"tall\" \"16\" } }\n"
-					  "\t\t\"DebugFixedSmall\" { \"1\" { \"name\" \"DejaVu Sans Mono\" \"tall\" \"12\" } }\n");
-		WriteGameFile("resource/ClientScheme.res", scheme);
-		m_Schemes.ReloadSchemes();
+		LoadSchemeWith("\t\t\"DebugFixed\" { \"1\" { \"name\" \"DejaVu Sans Mono\" \"tall\" \"16\" } }\n"
+					   "\t\t\"DebugFixedSmall\" { \"1\" { \"name\" \"DejaVu Sans Mono\" \"tall\" \"12\" } }\n",
+					   "\t\t\"DebugLabel\" \"1 1 1 255\"\n\t\t\"DebugText\" \"2 2 2 255\"\n");
 
 		g_pEngineClient = &m_Engine;
 		g_pEngineQGui = &m_EngineQGui;

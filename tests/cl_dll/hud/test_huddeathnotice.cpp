@@ -80,12 +80,7 @@ protected:
 	void SetUp() override
 	{
 		HudManagerTest::SetUp();
-		std::string scheme = qguitest::ControlsSchemeText();
-		const std::string fonts = "\t\"Fonts\"\n\t{\n";
-		scheme.insert(scheme.find(fonts) + fonts.size(),
-					  "\t\t\"HudNumbersSmall\" { \"1\" { \"name\" \"DejaVu Sans\" \"tall\" \"16\" } }\n");
-		WriteGameFile("resource/ClientScheme.res", scheme);
-		m_Schemes.ReloadSchemes();
+		LoadSchemeWith("\t\t\"HudNumbersSmall\" { \"1\" { \"name\" \"DejaVu Sans\" \"tall\" \"16\" } }\n");
 
 		const char *names[] = {"Ann", "Ben", "Cid", "Dan", "Eve", "Fay"};
 		for (int i = 0; i < 6; ++i)

@@ -60,12 +60,7 @@ protected:
 	void SetUp() override
 	{
 		HudManagerTest::SetUp();
-		std::string scheme = qguitest::ControlsSchemeText();
-		const std::string fonts = "\t\"Fonts\"\n\t{\n";
-		scheme.insert(scheme.find(fonts) + fonts.size(),
-					  "\t\t\"HudNumbersSmall\" { \"1\" { \"name\" \"DejaVu Sans Mono\" \"tall\" \"16\" } }\n");
-		WriteGameFile("resource/ClientScheme.res", scheme);
-		m_Schemes.ReloadSchemes();
+		LoadSchemeWith("\t\t\"HudNumbersSmall\" { \"1\" { \"name\" \"DejaVu Sans Mono\" \"tall\" \"16\" } }\n");
 		GuiLocalize().AddString("qd2_AmmoFull", L"FULL OF AMMUNITION!", "hudhistorytest");
 
 		m_pPlayer = MakeLocalPlayer();

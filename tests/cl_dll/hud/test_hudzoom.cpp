@@ -29,11 +29,7 @@ protected:
 	void SetUp() override
 	{
 		HudOverlayTest::SetUp();
-		std::string scheme = qguitest::ControlsSchemeText();
-		const std::string colors = "\t\"Colors\"\n\t{\n";
-		scheme.insert(scheme.find(colors) + colors.size(), "\t\t\"ZoomReticleColor\" \"10 20 30 255\"\n");
-		WriteGameFile("resource/ClientScheme.res", scheme);
-		m_Schemes.ReloadSchemes();
+		LoadSchemeWith(nullptr, "\t\t\"ZoomReticleColor\" \"10 20 30 255\"\n");
 
 		m_pZoom = MakeElement<CHudZoom>("CHudZoom");
 		m_pZoom->SetParentHandle(Root());

@@ -634,6 +634,23 @@ protected:
 		std::filesystem::create_directories(path.parent_path());
 		std::ofstream(path, std::ios::binary) << text;
 	}
+	// The controls' scheme with more entries at the start of its "Fonts" and
+	// "Colors" blocks (each when given), written and loaded again.
+	void LoadSchemeWith(const char *pszFonts, const char *pszColors = nullptr)
+	{
+		std::string scheme = ControlsSchemeText();
+		const auto insertAfter = [&scheme](const std::string &block, const char *pszEntries) {
+			const std::size_t nAt = scheme.find(block);
+			ASSERT_NE(nAt, std::string::npos) << block;
+			scheme.insert(nAt + block.size(), pszEntries);
+		};
+		if (pszColors)
+			insertAfter("\t\"Colors\"\n\t{\n", pszColors);
+		if (pszFonts)
+			insertAfter("\t\"Fonts\"\n\t{\n", pszFonts);
+		WriteGameFile("resource/ClientScheme.res", scheme);
+		m_Schemes.ReloadSchemes();
+	}
 	// One frame of the UI system: posted messages, input, think, paint.
 	void RunFrame() { GuiUiSystem().RunFrame(); }
 

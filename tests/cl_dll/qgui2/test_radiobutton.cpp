@@ -24,13 +24,7 @@ protected:
 	void SetUp() override
 	{
 		qguitest::CControlsTest::SetUp();
-		std::string scheme = qguitest::ControlsSchemeText();
-		const std::string fonts = "\t\"Fonts\"\n\t{\n";
-		const std::size_t nAt = scheme.find(fonts);
-		ASSERT_NE(nAt, std::string::npos);
-		scheme.insert(nAt + fonts.size(), "\t\t\"Marlett\" { \"1\" { \"name\" \"Marlett\" \"tall\" \"14\" } }\n");
-		WriteGameFile("resource/ClientScheme.res", scheme);
-		m_Schemes.ReloadSchemes();
+		LoadSchemeWith("\t\t\"Marlett\" { \"1\" { \"name\" \"Marlett\" \"tall\" \"14\" } }\n");
 
 		m_pTarget = new guitest::CRecordingPanel("target", Root(), 0, 0, 0, 0);
 		m_pGroup = std::make_unique<qgui::Panel>(nullptr, "group");

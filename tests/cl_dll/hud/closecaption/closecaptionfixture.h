@@ -56,15 +56,10 @@ protected:
 	void SetUp() override
 	{
 		HudManagerTest::SetUp();
-		std::string scheme = qguitest::ControlsSchemeText();
-		const std::string fonts = "\t\"Fonts\"\n\t{\n";
-		scheme.insert(scheme.find(fonts) + fonts.size(),
-					  "\t\t\"CloseCaption_Normal\" { \"1\" { \"name\" \"DejaVu Sans\" \"tall\" \"16\" } }\n"
-					  "\t\t\"CloseCaption_Italic\" { \"1\" { \"name\" \"DejaVu Sans\" \"tall\" \"16\" } }\n"
-					  "\t\t\"CloseCaption_Bold\" { \"1\" { \"name\" \"DejaVu Sans\" \"tall\" \"16\" } }\n"
-					  "\t\t\"CloseCaption_BoldItalic\" { \"1\" { \"name\" \"DejaVu Sans\" \"tall\" \"16\" } }\n");
-		WriteGameFile("resource/ClientScheme.res", scheme);
-		m_Schemes.ReloadSchemes();
+		LoadSchemeWith("\t\t\"CloseCaption_Normal\" { \"1\" { \"name\" \"DejaVu Sans\" \"tall\" \"16\" } }\n"
+					   "\t\t\"CloseCaption_Italic\" { \"1\" { \"name\" \"DejaVu Sans\" \"tall\" \"16\" } }\n"
+					   "\t\t\"CloseCaption_Bold\" { \"1\" { \"name\" \"DejaVu Sans\" \"tall\" \"16\" } }\n"
+					   "\t\t\"CloseCaption_BoldItalic\" { \"1\" { \"name\" \"DejaVu Sans\" \"tall\" \"16\" } }\n");
 		ResetCaptionVariables();
 		m_Globals.m_flCurTime = 100.0f;
 		m_Globals.m_flFrameTime = 0.0f;

@@ -17,14 +17,7 @@ protected:
 	void SetUp() override
 	{
 		qguitest::CControlsTest::SetUp();
-		std::string scheme = qguitest::ControlsSchemeText();
-		const std::string colors = "\t\"Colors\"\n\t{\n";
-		const std::size_t nAt = scheme.find(colors);
-		ASSERT_NE(nAt, std::string::npos);
-		scheme.insert(nAt + colors.size(),
-					  "\t\t\"HudStatusBgColor\" \"1 2 3 4\"\n\t\t\"HudStatusSelectedBgColor\" \"5 6 7 8\"\n");
-		WriteGameFile("resource/ClientScheme.res", scheme);
-		m_Schemes.ReloadSchemes();
+		LoadSchemeWith(nullptr, "\t\t\"HudStatusBgColor\" \"1 2 3 4\"\n\t\t\"HudStatusSelectedBgColor\" \"5 6 7 8\"\n");
 	}
 };
 
