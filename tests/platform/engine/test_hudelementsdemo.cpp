@@ -14,6 +14,7 @@
 #include "hostprocessfixture.h"
 #include "support/renderprobe.h"
 #include "testdialogrun.h"
+#include "uitreelisting.h"
 
 #include <array>
 #include <cstdlib>
@@ -55,49 +56,9 @@ constexpr int BRACKET_TALL = 32;
 constexpr int CENTRE_X = SCREEN_WIDE / 2;
 constexpr int CENTRE_Y = SCREEN_TALL / 2;
 
-// One line of "ui_tree": the panel's depth below the engine's root and what it prints of it.
-struct ListedHudPanel_t
-{
-	int m_nDepth = 0;
-	std::string m_strName;
-	std::string m_strClass;
-	int m_nX = 0, m_nY = 0, m_nWide = 0, m_nTall = 0;
-	bool m_bVisible = false;
-};
-
-std::vector<ListedHudPanel_t> ListedHudPanels(const std::string &output)
-{
-	static const std::regex line("^(( )*)panel [0-9]+ \"([^\"]*)\" class ([A-Za-z0-9_:]+) bounds (-?[0-9]+) (-?[0-9]+) "
-								 "([0-9]+) ([0-9]+) visible ([01]) popup [01] z (-?[0-9]+) alpha ([0-9]+)$");
-	std::vector<ListedHudPanel_t> panels;
-	std::istringstream lines(output);
-	std::string text;
-	while (std::getline(lines, text))
-	{
-		std::smatch match;
-		if (!std::regex_match(text, match, line))
-			continue;
-		ListedHudPanel_t panel;
-		panel.m_nDepth = static_cast<int>(match.str(1).size()) / 2;
-		panel.m_strName = match.str(3);
-		panel.m_strClass = match.str(4);
-		panel.m_nX = std::stoi(match.str(5));
-		panel.m_nY = std::stoi(match.str(6));
-		panel.m_nWide = std::stoi(match.str(7));
-		panel.m_nTall = std::stoi(match.str(8));
-		panel.m_bVisible = match.str(9) == "1";
-		panels.push_back(panel);
-	}
-	return panels;
-}
-
-int IndexOfHudPanel(const std::vector<ListedHudPanel_t> &panels, const std::string &name)
-{
-	for (size_t i = 0; i < panels.size(); ++i)
-		if (panels[i].m_strName == name)
-			return static_cast<int>(i);
-	return -1;
-}
+using uitreelisting::IndexOfPanel;
+using uitreelisting::ListedPanel_t;
+using uitreelisting::ListedPanels;
 
 // The lines "cc_showlines" printed for item 0, in order.
 std::vector<std::string> CaptionLines(const std::string &output)
@@ -169,7 +130,7 @@ protected:
 				 "hud_elements");
 	}
 
-	static std::vector<ListedHudPanel_t> Panels() { return ListedHudPanels(Run().m_Result.m_Output); }
+	static std::vector<ListedPanel_t> Panels() { return ListedPanels(Run().m_Result.m_Output); }
 
 	static const ProbePicture_t *PictureOrSkip()
 	{
@@ -194,8 +155,8 @@ TEST_F(HudElementsDemoTest, RunsCleanAndMakesEachElementOnce)
 
 TEST_F(HudElementsDemoTest, TheFourPanelsHangBelowTheViewportAtTheirLayoutBounds)
 {
-	const std::vector<ListedHudPanel_t> panels = Panels();
-	const int nViewport = IndexOfHudPanel(panels, "CBaseViewport");
+	const std::vector<ListedPanel_t> panels = Panels();
+	const int nViewport = IndexOfPanel(panels, "CBaseViewport");
 	ASSERT_GE(nViewport, 0) << Run().m_Result.m_Output;
 	struct Expected_t
 	{
@@ -207,9 +168,9 @@ TEST_F(HudElementsDemoTest, TheFourPanelsHangBelowTheViewportAtTheirLayoutBounds
 									   Expected_t{"HUDQuickInfo", 0, 0, SCREEN_WIDE, SCREEN_TALL},
 									   Expected_t{"HudCrosshair", 0, 0, SCREEN_WIDE, SCREEN_TALL}})
 	{
-		const int nPanel = IndexOfHudPanel(panels, expected.m_pszName);
+		const int nPanel = IndexOfPanel(panels, expected.m_pszName);
 		ASSERT_GT(nPanel, nViewport) << expected.m_pszName << "\n" << Run().m_Result.m_Output;
-		const ListedHudPanel_t &panel = panels[nPanel];
+		const ListedPanel_t &panel = panels[nPanel];
 		EXPECT_EQ(panel.m_nDepth, panels[nViewport].m_nDepth + 1) << expected.m_pszName;
 		EXPECT_EQ(panel.m_nX, expected.m_nX) << expected.m_pszName;
 		EXPECT_EQ(panel.m_nY, expected.m_nY) << expected.m_pszName;
