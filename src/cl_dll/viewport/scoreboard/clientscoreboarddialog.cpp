@@ -19,6 +19,7 @@
 #include "qstdlib/keyvaluessystem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace scoreboard
@@ -99,14 +100,14 @@ CClientScoreBoardDialog::CClientScoreBoardDialog(IViewPort *pViewPort) : qgui::F
 	m_iDesiredHeight = GetTall();
 	m_pPlayerList->SetVisible(false);
 	m_nRelayTVSpectators = 0;
-	if (g_pGameEventManager)
-		m_bListening = g_pGameEventManager->AddListener(this, false);
+	if (g_pGameEventManager && g_pGameEventManager->AddListener(this, false))
+		m_pEventManager = g_pGameEventManager;
 }
 
 CClientScoreBoardDialog::~CClientScoreBoardDialog()
 {
-	if (m_bListening && g_pGameEventManager)
-		g_pGameEventManager->RemoveListener(this);
+	if (m_pEventManager)
+		m_pEventManager->RemoveListener(this);
 }
 
 qgui::PanelMessageMap *CClientScoreBoardDialog::GetMessageMap()
@@ -161,9 +162,13 @@ void CClientScoreBoardDialog::FireGameEvent(IGameEvent *pEvent)
 {
 	if (!pEvent)
 		return;
-	const char *pszName = pEvent->GetName();
+	const char *pszName = pEvent->GetName() ? pEvent->GetName() : "";
 	if (std::strcmp(pszName, "qdtv_status") == 0)
-		m_nRelayTVSpectators = pEvent->GetInt("clients") - pEvent->GetInt("proxies");
+	{
+		// The counts come from the server: their difference is held to what an int holds.
+		const long long nSpectators = static_cast<long long>(pEvent->GetInt("clients")) - pEvent->GetInt("proxies");
+		m_nRelayTVSpectators = static_cast<int>(std::clamp<long long>(nSpectators, INT_MIN, INT_MAX));
+	}
 	else if (std::strcmp(pszName, "server_spawn") == 0)
 	{
 		if (auto *pLabel = dynamic_cast<qgui::Label *>(FindChildByName("ServerName")))

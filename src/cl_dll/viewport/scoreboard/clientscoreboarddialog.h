@@ -85,6 +85,6 @@ private:
 	int m_iDesiredHeight = 0;
 	IViewPort *m_pViewPort;
 	float m_flNextUpdateTime = 0.0f;
-	// Whether the constructor joined the game-event manager's listeners.
-	bool m_bListening = false;
+	// The game-event manager the constructor joined as a listener; null when none.
+	IGameEventManager *m_pEventManager = nullptr;
 };

@@ -81,6 +81,8 @@ CTextWindow::CTextWindow(IViewPort *pViewPort) : qgui::Frame(nullptr, "info"), m
 	m_pOK = new qgui::Button(this, "ok", "#PropertyDialog_OK");
 	m_pOK->SetCommand("okay");
 	m_pTextMessage->SetMultiline(true);
+	// A file's text may run past the view: it scrolls.
+	m_pTextMessage->SetVerticalScrollbar(true);
 
 	LoadControlSettings(textwindow::RESOURCE_FILE);
 	Reset();

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -282,6 +283,11 @@ TEST_F(ScoreBoardTest, AnEventUpdatesTheShownBoardAndQdtvStatusCountsTheSpectato
 	pStatus->SetInt("proxies", 2);
 	FireEvent(pStatus);
 	EXPECT_EQ(m_pBoard->GetRelayTVSpectators(), 5);
+	pStatus = new KeyValues("qdtv_status");
+	pStatus->SetInt("clients", INT_MIN);
+	pStatus->SetInt("proxies", 1);
+	FireEvent(pStatus);
+	EXPECT_EQ(m_pBoard->GetRelayTVSpectators(), INT_MIN) << "a difference out of range is held";
 	EXPECT_EQ(Rows().size(), 2u) << "the event updated the shown board before its second was up";
 
 	m_pBoard->ShowPanel(false);
