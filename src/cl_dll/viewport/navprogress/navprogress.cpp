@@ -45,7 +45,8 @@ CNavProgress::CNavProgress(IViewPort *pViewPort) : qgui::Frame(nullptr, "nav_pro
 	SetProportional(true);
 	SetTitleBarVisible(false);
 
-	m_pTitleLabel = new qgui::Label(this, "TitleLabel", "");
+	// The title is the resource file's.
+	new qgui::Label(this, "TitleLabel", "");
 	m_pTextLabel = new qgui::Label(this, "TextLabel", "");
 	m_pBarBorder = new qgui::Panel(this, "ProgressBarBorder");
 	m_pBar = new qgui::Panel(this, "ProgressBar");

@@ -36,6 +36,8 @@ public:
 	void ShowPanel(bool bShow) override;
 	HPanel GetPanelHandle() override { return qgui::Frame::GetPanelHandle(); }
 	bool IsVisible() override { return qgui::Frame::IsVisible(); }
+	// The panel's own SetParent (a panel) stays in reach beside the viewport's (a handle).
+	using qgui::Frame::SetParent;
 	void SetParent(HPanel parent) override { SetParentHandle(parent); }
 
 	// The text line shows the text; the total is kept at 1 or more and the
@@ -48,7 +50,6 @@ private:
 	IViewPort *m_pViewPort;
 	int m_nProgressTotal = 1;
 	int m_nProgressCurrent = 0;
-	qgui::Label *m_pTitleLabel;
 	qgui::Label *m_pTextLabel;
 	qgui::Panel *m_pBarBorder;
 	qgui::Panel *m_pBar;

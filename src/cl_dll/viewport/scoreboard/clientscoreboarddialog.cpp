@@ -76,7 +76,7 @@ void LocalisedOrPlain(const char *pszText, wchar_t *pwszOut, std::size_t nOutByt
 
 CViewPortPanelFactory g_ScoreBoardFactory("scores", &scoreboard::CreateScoreBoard);
 
-CClientScoreBoardDialog::CClientScoreBoardDialog(IViewPort *pViewPort) : qgui::Frame(nullptr, "scores")
+CClientScoreBoardDialog::CClientScoreBoardDialog(IViewPort *) : qgui::Frame(nullptr, "scores")
 {
 	static const bool s_bRegistered = [] {
 		qgui::RegisterPanelMessageMap("CClientScoreBoardDialog", "Frame");
@@ -85,7 +85,6 @@ CClientScoreBoardDialog::CClientScoreBoardDialog(IViewPort *pViewPort) : qgui::F
 	}();
 	(void)s_bRegistered;
 	m_iPlayerIndexSymbol = KeyValuesSystem()->GetSymbolForString("playerIndex");
-	m_pViewPort = pViewPort;
 	SetProportional(true);
 	SetKeyBoardInputEnabled(false);
 	SetMouseInputEnabled(false);

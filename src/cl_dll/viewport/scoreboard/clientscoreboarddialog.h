@@ -26,7 +26,7 @@ public:
 		SECTION_SPECTATORS = 2,
 	};
 
-	// Listens to every game event from here on.
+	// Listens to every game event from here on. The board asks nothing of the viewport.
 	explicit CClientScoreBoardDialog(IViewPort *pViewPort);
 	~CClientScoreBoardDialog() override;
 
@@ -45,6 +45,8 @@ public:
 	void ShowPanel(bool bShow) override;
 	HPanel GetPanelHandle() override { return qgui::Frame::GetPanelHandle(); }
 	bool IsVisible() override { return qgui::Frame::IsVisible(); }
+	// The panel's own SetParent (a panel) stays in reach beside the viewport's (a handle).
+	using qgui::Frame::SetParent;
 	void SetParent(HPanel parent) override { SetParentHandle(parent); }
 
 	// "qdtv_status" counts the relay-TV spectators; "server_spawn" names the
@@ -83,7 +85,6 @@ private:
 	int m_nRelayTVSpectators = 0;
 	int m_iPlayerIndexSymbol;
 	int m_iDesiredHeight = 0;
-	IViewPort *m_pViewPort;
 	float m_flNextUpdateTime = 0.0f;
 	// The game-event manager the constructor joined as a listener; null when none.
 	IGameEventManager *m_pEventManager = nullptr;

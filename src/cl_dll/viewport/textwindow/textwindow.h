@@ -63,6 +63,8 @@ public:
 	void ShowPanel(bool bShow) override;
 	HPanel GetPanelHandle() override { return qgui::Frame::GetPanelHandle(); }
 	bool IsVisible() override { return qgui::Frame::IsVisible(); }
+	// The panel's own SetParent (a panel) stays in reach beside the viewport's (a handle).
+	using qgui::Frame::SetParent;
 	void SetParent(HPanel parent) override { SetParentHandle(parent); }
 
 	// Added after the frame's operations, in this order.
