@@ -438,7 +438,7 @@ TEST(HudViewportTest, HasNoDefaultPanelsAndRegistersItsClassOnce)
 	EXPECT_EQ(qgui::FindOrAddPanelAnimationMap("CHudViewport")->m_pBaseMap,
 			  qgui::FindOrAddPanelAnimationMap("CBaseViewport"));
 
-	// The standard viewport asks for its five kinds, of which this library has no class.
+	// The standard viewport asks for its five kinds; without the UI's surface no frame of them can be made.
 	CBaseViewport standard;
 	standard.Start(nullptr, nullptr);
 	EXPECT_EQ(standard.GetPanelCount(), 0);

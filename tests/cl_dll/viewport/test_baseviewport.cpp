@@ -470,9 +470,16 @@ TEST_F(ViewportTest, ShowinfoGivesTheInfoPanelItsDataAndShowsIt)
 	EXPECT_TRUE(pInfo->m_Data.empty()) << "fewer than three arguments do nothing";
 }
 
+// A viewport that makes none of the standard panels.
+class CEmptyViewport final : public CBaseViewport
+{
+public:
+	void CreateDefaultPanels() override {}
+};
+
 TEST_F(ViewportTest, WithoutAnInfoPanelOrAViewportShowinfoSaysSoOrNothing)
 {
-	CBaseViewport viewport;
+	CEmptyViewport viewport;
 	viewport.Start(nullptr, nullptr);
 	{
 		testsupport::CSpewCapture spew;
