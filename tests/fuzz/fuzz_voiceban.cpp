@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t size)
 		abort();
 	if (size < 4 ? !loaded.empty() : loaded.size() > (size - 4) / VoiceBanList::PLAYER_ID_SIZE)
 		abort();
+	if (loaded.size() > static_cast<size_t>(VoiceBanList::MAX_PLAYER_IDS))
+		abort();
 	for (const VoiceBanList::PlayerId_t &id : loaded)
 		if (!list.GetPlayerBan(id))
 			abort();

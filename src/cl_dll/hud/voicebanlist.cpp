@@ -61,7 +61,13 @@ void VoiceBanList::Load(IQFileSystem *pFileSystem)
 		ReadLittleEndianInt32(version) == FILE_VERSION)
 	{
 		const int64_t nSize = pFileSystem->Size(file);
-		const int64_t nIds = nSize > VERSION_SIZE ? (nSize - VERSION_SIZE) / PLAYER_ID_SIZE : 0;
+		int64_t nIds = nSize > VERSION_SIZE ? (nSize - VERSION_SIZE) / PLAYER_ID_SIZE : 0;
+		if (nIds > MAX_PLAYER_IDS)
+		{
+			Warning("VoiceBanList: %s holds %lld ids; the first %d are kept\n", FILE_NAME,
+					static_cast<long long>(nIds), MAX_PLAYER_IDS);
+			nIds = MAX_PLAYER_IDS;
+		}
 		pFileSystem->Seek(file, VERSION_SIZE, FILESYSTEM_SEEK_HEAD);
 		// Seen ids by value, so that a file of many ids in one bucket loads in
 		// n log n and not in the square of n.

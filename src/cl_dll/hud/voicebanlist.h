@@ -17,12 +17,16 @@ public:
 	static constexpr int BUCKET_COUNT = 256;
 	static constexpr int FILE_VERSION = 1;
 	static constexpr const char *FILE_NAME = "voice_ban.dt";
+	// A file of more ids (a damaged one: 2 MB of them) loads only its first ones,
+	// so that it cannot fill the memory.
+	static constexpr int MAX_PLAYER_IDS = 65536;
 
 	using PlayerId_t = std::array<unsigned char, PLAYER_ID_SIZE>;
 
 	// Empties the set and loads the file through the file system's search
 	// path: nothing for a missing file or another version, every whole id of a
-	// version-1 file once (a repeated id is skipped, a short tail ignored).
+	// version-1 file once (a repeated id is skipped, a short tail ignored), up
+	// to MAX_PLAYER_IDS of them.
 	void Init(IQFileSystem *pFileSystem);
 	// Writes the set to the file: a new file that replaces the old one only once
 	// it is complete, so a failed save leaves the last one as it was. False,

@@ -1,8 +1,9 @@
 // The voice ban list and its file "voice_ban.dt": a version of 1 then whole
 // 32-byte ids; another version or a missing file loads nothing, a short tail
-// is ignored, a repeated id is taken once (so one unban clears it), and a save
-// writes the ids bucket by bucket in the order they were added, replacing the
-// old file only when the new one is complete.
+// is ignored, a repeated id is taken once (so one unban clears it), at most
+// 65536 ids are taken, and a save writes the ids bucket by bucket in the
+// order they were added, replacing the old file only when the new one is
+// complete.
 #include "cl_dll/hud/voicebanlist.h"
 
 #include "support/tempgamefilesystem.h"
@@ -171,6 +172,20 @@ TEST_F(VoiceBanListTest, AFailedSaveKeepsTheLastFile)
 	EXPECT_NE(capture.Text().find("voice_ban.dt"), std::string::npos);
 	EXPECT_EQ(ReadFile(), saved);
 	EXPECT_FALSE(m_List.SaveState(nullptr));
+}
+
+TEST_F(VoiceBanListTest, AFileOfTooManyIdsLoadsItsFirstOnes)
+{
+	std::string file = Version(1);
+	for (int i = 0; i <= VoiceBanList::MAX_PLAYER_IDS; ++i)
+		file += Bytes(Id("BOT_" + std::to_string(i)));
+	WriteFile(file);
+	testsupport::CSpewCapture capture;
+	m_List.Init(m_Files.Get());
+	EXPECT_EQ(m_List.Count(), VoiceBanList::MAX_PLAYER_IDS);
+	EXPECT_TRUE(m_List.GetPlayerBan(Id("BOT_" + std::to_string(VoiceBanList::MAX_PLAYER_IDS - 1))));
+	EXPECT_FALSE(m_List.GetPlayerBan(Id("BOT_" + std::to_string(VoiceBanList::MAX_PLAYER_IDS))));
+	EXPECT_NE(capture.Text().find("voice_ban.dt holds 65537 ids; the first 65536 are kept"), std::string::npos);
 }
 
 TEST_F(VoiceBanListTest, WithoutAFileSystemTheSetStaysEmpty)
