@@ -222,8 +222,11 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 	ImageLib::BindTGAReaderFileSystem(appSystemFactory);
 	GetVoiceStatus()->Init(&g_VoiceHelper, ClientRootPanel());
 
+	// A failed start-up lets go of the voice status too, which saves its ban
+	// list while the file system is there.
 	if (!BindClientPhysicsInterfaces(physicsFactory))
 	{
+		DeleteVoiceStatus();
 		gHUD.Shutdown();
 		return false;
 	}
