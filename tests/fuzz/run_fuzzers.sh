@@ -51,6 +51,7 @@ target_options() {
     fuzz_hudmessages) echo "-max_len=2048 -len_control=0" ;;
     fuzz_textmessages) echo "-max_len=4096 -len_control=0" ;;
     fuzz_captions) echo "-max_len=4096 -len_control=0" ;;
+    fuzz_voiceban) echo "-max_len=2048 -len_control=0" ;;
     *) echo "" ;;
   esac
 }

@@ -1,30 +1,27 @@
 #include "cl_dll/clientframework/gameclientexports.h"
 
+#include "cl_dll/hud/voicestatus.h"
 #include "ostrum1/interface/interface.h"
 
 bool CGameClientExports::IsPlayerGameVoiceMuted(int playerIndex)
 {
-	const CVoiceStatus *pVoiceStatus = GetClientVoiceStatus();
-	return pVoiceStatus && pVoiceStatus->IsPlayerBlocked(playerIndex);
+	return GetVoiceStatus()->IsPlayerBlocked(playerIndex);
 }
 
+// The voice status flips a player's block; muting a muted player (or unmuting
+// one who is not) leaves it as it is.
 void CGameClientExports::MutePlayerGameVoice(int playerIndex)
 {
-	if (CVoiceStatus *pVoiceStatus = GetClientVoiceStatus())
-		pVoiceStatus->SetPlayerBlockedState(playerIndex, true);
+	CVoiceStatus *pVoiceStatus = GetVoiceStatus();
+	if (!pVoiceStatus->IsPlayerBlocked(playerIndex))
+		pVoiceStatus->SetPlayerBlockedState(playerIndex);
 }
 
 void CGameClientExports::UnmutePlayerGameVoice(int playerIndex)
 {
-	if (CVoiceStatus *pVoiceStatus = GetClientVoiceStatus())
-		pVoiceStatus->SetPlayerBlockedState(playerIndex, false);
-}
-
-void CQDVoiceStatusHelper::GetPlayerTextColor(int, int color[3])
-{
-	color[0] = 128;
-	color[1] = 128;
-	color[2] = 128;
+	CVoiceStatus *pVoiceStatus = GetVoiceStatus();
+	if (pVoiceStatus->IsPlayerBlocked(playerIndex))
+		pVoiceStatus->SetPlayerBlockedState(playerIndex);
 }
 
 PUBLISH_INTERFACE(CGameClientExports, IGameClientExports, GAMECLIENTEXPORTS_INTERFACE_VERSION);

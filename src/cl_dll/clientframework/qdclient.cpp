@@ -12,6 +12,7 @@
 #include "cl_dll/clientframework/baseentity/c_baseentity.h"
 #include "cl_dll/clientframework/bones/boneaccess.h"
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientframework/clientlevelstate.h"
 #include "cl_dll/clientframework/clientmode/clientmodeinput.h"
 #include "cl_dll/clientframework/clientmode/iclientmode.h"
 #include "cl_dll/clientframework/datachangedevents.h"
@@ -56,6 +57,7 @@
 #include "cl_dll/hud/panels/icenterprint.h"
 #include "cl_dll/hud/panels/imessagechars.h"
 #include "cl_dll/viewport/viewportclientsystem.h"
+#include "cl_dll/hud/qdvoicestatushelper.h"
 #include "cl_dll/hud/voicestatus.h"
 #include "cl_dll/imagelib/tgareader.h"
 #include "cl_dll/imagelib/tgawriter.h"
@@ -214,15 +216,17 @@ bool CQDClient::Init(InterfaceFactory appSystemFactory, InterfaceFactory physics
 
 	CUserMessageRegister::RegisterAll();
 
-	CreateVoiceStatus();
 	g_pBaseFileSystem = static_cast<IBaseFileSystem *>(appSystemFactory("QBaseFileSystem007", nullptr));
 	// Pictures (the save-game picture among them) are read and written through it.
 	ImageLib::BindTGAWriterFileSystem(appSystemFactory);
 	ImageLib::BindTGAReaderFileSystem(appSystemFactory);
-	GetClientVoiceStatus()->Init(&g_VoiceHelper, ClientRootPanel());
+	GetVoiceStatus()->Init(&g_VoiceHelper, ClientRootPanel());
 
+	// A failed start-up lets go of the voice status too, which saves its ban
+	// list while the file system is there.
 	if (!BindClientPhysicsInterfaces(physicsFactory))
 	{
+		DeleteVoiceStatus();
 		gHUD.Shutdown();
 		return false;
 	}
@@ -265,6 +269,7 @@ void CQDClient::LevelInitPreEntity(const char *pszMapName)
 	if (m_bLevelInitialized)
 		return;
 	m_bLevelInitialized = true;
+	SetClientLevelInitialized(true);
 
 	ViewEffects().ClearAllEffects();
 	ModeManager().LevelInit(pszMapName);
@@ -297,6 +302,7 @@ void CQDClient::LevelShutdown()
 	if (!m_bLevelInitialized)
 		return;
 	m_bLevelInitialized = false;
+	SetClientLevelInitialized(false);
 
 	C_BaseEntity::SetAbsQueriesValid(false);
 	GameSystems_LevelShutdownPreEntity();
@@ -322,8 +328,7 @@ ClientClassRegistration *CQDClient::GetAllClasses()
 int CQDClient::HudVidInit()
 {
 	gHUD.VidInit();
-	if (CVoiceStatus *pVoiceStatus = GetClientVoiceStatus())
-		pVoiceStatus->VidInit();
+	GetVoiceStatus()->VidInit();
 	return 1;
 }
 
@@ -338,8 +343,7 @@ void CQDClient::HudUpdate(bool bActive)
 {
 	const float flFrametime = g_pFrameState ? g_pFrameState->m_flFrameTime : 0.0f;
 	UpdateScreenSize();
-	if (CVoiceStatus *pVoiceStatus = GetClientVoiceStatus())
-		pVoiceStatus->Frame(flFrametime);
+	GetVoiceStatus()->Frame(flFrametime);
 	gHUD.UpdateHud(bActive);
 
 	CBoneAccess::SetBoneAccessAllowed(true, false);
@@ -478,8 +482,7 @@ int CQDClient::GetSpriteSize() const
 
 void CQDClient::VoiceStatus(int entityIndex, int bTalking)
 {
-	if (CVoiceStatus *pVoiceStatus = GetClientVoiceStatus())
-		pVoiceStatus->UpdateSpeakerStatus(entityIndex, bTalking != 0);
+	GetVoiceStatus()->UpdateSpeakerStatus(entityIndex, bTalking != 0);
 }
 
 void CQDClient::InstallStringTableCallback(const char *pszTableName)

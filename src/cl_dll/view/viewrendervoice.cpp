@@ -1,5 +1,9 @@
-// The speaker icons over talking players. The voice status holds no speaker
-// material yet, so there is nothing to draw them with.
+// The speaker icons over talking players, drawn by the voice status with its icon.
 #include "cl_dll/view/viewrender.h"
 
-void CViewRender::DrawVoiceSpeakerIcons() {}
+#include "cl_dll/hud/voicestatus.h"
+
+void CViewRender::DrawVoiceSpeakerIcons()
+{
+	GetVoiceStatus()->DrawSpeakerIcons();
+}

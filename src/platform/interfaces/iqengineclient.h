@@ -38,13 +38,16 @@ struct OcclusionParams_t
 };
 
 // What the engine knows of a connected player: its name (not always
-// terminated within the 32 bytes), two flag bytes the player resource passes on
-// (1: the player is a bot, a client without a network connection; 2: the player
-// is the relay-TV client), and the custom file it sent (a sound), named by the
-// file's CRC.
+// terminated within the 32 bytes), its unique id (a text that names the same
+// player in every session, zero-padded to 32 bytes and compared as the 32
+// bytes; the voice ban list keeps it), two flag bytes the player resource
+// passes on (1: the player is a bot, a client without a network connection; 2:
+// the player is the relay-TV client), and the custom file it sent (a sound),
+// named by the file's CRC.
 struct EnginePlayerInfo_t
 {
 	char m_szName[32] = {};
+	char m_szUniqueId[32] = {};
 	unsigned char m_nInfoFlag1 = 0;
 	unsigned char m_nInfoFlag2 = 0;
 	bool m_bHasCustomFile = false;

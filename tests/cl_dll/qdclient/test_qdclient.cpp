@@ -7,12 +7,16 @@
 
 #include "qphysics/qphysicsfactory.h"
 #include "engine/services/cvarservice.h"
+#include "engine/services/engineclient.h"
+#include "engine/services/engineserver.h"
 #include "engine/services/spatialpartition.h"
 #include "interfaces/clientclass.h"
 #include "interfaces/ibaseclientdll.h"
 #include "interfaces/iclientnetworkable.h"
 #include "interfaces/igameclientexports.h"
 #include "interfaces/recvtable.h"
+#include "game_shared/usermessages.h"
+#include "ostrum1/network/bitbuf.h"
 #include "ostrum1/convar/convar.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +175,8 @@ TEST_F(QDClientTest, StartUpMakesTheWorldEveryLevelGetsAndShutdownDeletesIt)
 	m_pClient->Shutdown();
 }
 
+// Muting goes by the players' ids into the voice status' ban list, for
+// players the server lets the local player hear; muting twice keeps the mute.
 TEST_F(QDClientTest, TheGamesExportsMuteThroughTheVoiceStatus)
 {
 	auto *pExports = m_Library.Get<IGameClientExports>(GAMECLIENTEXPORTS_INTERFACE_VERSION);
@@ -179,14 +185,38 @@ TEST_F(QDClientTest, TheGamesExportsMuteThroughTheVoiceStatus)
 	pExports->MutePlayerGameVoice(3);
 	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(3));
 
+	CServerClients &clients = EngineServer().Clients();
+	const int nServerSlots = clients.MaxClients();
+	const int nClientSlots = EngineClient().GetMaxClients();
+	EngineServer().SetMaxClients(4);
+	EngineClient().SetMaxClients(4);
+	for (const char *pszName : {"Player", "Ann", "Bob", "Cid"})
+		ASSERT_GT(clients.Connect(pszName, pszName[0] != 'P'), 0);
+
 	testsupport::CSpewCapture capture;
 	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), QPhysicsFactory(), nullptr));
+	// The server lets the local player hear players 1 to 3.
+	unsigned char buffer[16];
+	CBitWriter writer(buffer, sizeof(buffer));
+	writer.WriteInt32(0x7);
+	writer.WriteInt32(0);
+	writer.WriteUInt8(1);
+	CBitReader reader(buffer, writer.GetNumBytesWritten());
+	EXPECT_TRUE(m_pClient->DispatchUserMessage(UserMessages().LookupUserMessage("VoiceMask"), reader));
+
+	pExports->MutePlayerGameVoice(3);
 	pExports->MutePlayerGameVoice(3);
 	EXPECT_TRUE(pExports->IsPlayerGameVoiceMuted(3));
-	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(4));
+	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(2));
+	pExports->MutePlayerGameVoice(4);
+	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(4)) << "the server does not let the player be heard";
+	pExports->UnmutePlayerGameVoice(3);
 	pExports->UnmutePlayerGameVoice(3);
 	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(3));
 	m_pClient->Shutdown();
+
+	EngineServer().SetMaxClients(nServerSlots);
+	EngineClient().SetMaxClients(nClientSlots);
 }
 
 TEST_F(QDClientTest, HandsOutTheFiveStandardProxies)

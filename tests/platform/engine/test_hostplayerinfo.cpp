@@ -9,7 +9,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
+#include <set>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -85,6 +87,45 @@ TEST_F(EnginePlayerInfoTest, ConnectedSlotsAnswerWithTheServersNameAndFlags)
 	EXPECT_EQ(info.m_nInfoFlag2, 0);
 }
 
+// The unique id stands for the player in every session: the same kind of
+// client under the same name gets the same id, in any slot, and names that
+// share their first 32 characters still differ.
+TEST_F(EnginePlayerInfoTest, EachPlayerHasAUniqueIdThatLastsAcrossConnections)
+{
+	CServerClients &clients = EngineServer().Clients();
+	const std::string longName(40, 'n');
+	const std::string otherLongName = longName + "m";
+	ASSERT_EQ(clients.Connect("Player", false), 1);
+	ASSERT_EQ(clients.Connect("Bob", true), 2);
+	ASSERT_EQ(clients.Connect(longName.c_str(), true), 3);
+	ASSERT_EQ(clients.Connect(otherLongName.c_str(), true), 4);
+	std::set<std::string> ids;
+	for (int nIndex = 1; nIndex <= 4; ++nIndex)
+	{
+		EnginePlayerInfo_t info;
+		ASSERT_TRUE(EngineClient().GetPlayerInfo(nIndex, info));
+		const std::string id(info.m_szUniqueId, strnlen(info.m_szUniqueId, sizeof(info.m_szUniqueId)));
+		EXPECT_LT(id.size(), sizeof(info.m_szUniqueId)) << "terminated: " << nIndex;
+		EXPECT_EQ(id.rfind(nIndex == 1 ? "LOCAL_" : "BOT_", 0), 0u) << id;
+		ids.insert(id);
+	}
+	EXPECT_EQ(ids.size(), 4u);
+
+	EnginePlayerInfo_t before;
+	ASSERT_TRUE(EngineClient().GetPlayerInfo(2, before));
+	clients.Disconnect(2);
+	clients.Disconnect(1);
+	ASSERT_EQ(clients.Connect("Bob", true), 1);
+	EnginePlayerInfo_t after;
+	ASSERT_TRUE(EngineClient().GetPlayerInfo(1, after));
+	EXPECT_EQ(std::memcmp(before.m_szUniqueId, after.m_szUniqueId, sizeof(after.m_szUniqueId)), 0);
+	ASSERT_EQ(clients.Connect("Bob", false), 2);
+	EnginePlayerInfo_t local;
+	ASSERT_TRUE(EngineClient().GetPlayerInfo(2, local));
+	EXPECT_NE(std::memcmp(local.m_szUniqueId, after.m_szUniqueId, sizeof(after.m_szUniqueId)), 0)
+		<< "a bot and a network client of one name are two players";
+}
+
 TEST_F(EnginePlayerInfoTest, AUserIdNamesTheSlotOfItsConnectedPlayer)
 {
 	CServerClients &clients = EngineServer().Clients();
@@ -124,6 +165,34 @@ protected:
 																		  "10\n";
 	}
 };
+
+// The client's voice status blocks the fake client its ban file names: it
+// tells the server "vban 2", and the server's next "VoiceMask" carries the
+// ban back; the file is written again when the client shuts down.
+TEST_F(HostPlayerInfoTest, TheVoiceBanFileReachesTheServerAndComesBackInItsMask)
+{
+	CServerClients clients;
+	clients.SetMaxClients(1);
+	ASSERT_EQ(clients.Connect("Bob", true), 1);
+	std::string id(clients.UniqueId(1));
+	id.resize(32, '\0');
+	const std::string banFile = std::string("\x01\x00\x00\x00", 4) + id;
+	std::ofstream(m_Dir.Path() / "game" / "voice_ban.dt", std::ios::binary) << banFile;
+	std::ofstream(m_Dir.Path() / "game" / "input" / "wait.txt") << "150\n";
+
+	const testsupport::ProcessResult result =
+		Host({"-game", "game", "-maxplayers", "4", "+voice_serverdebug", "1", "+voice_clientdebug", "1", "+map", "t",
+			  "+fakeclient", "Bob", "+input_play", "wait"});
+	const std::string &out = result.m_Output;
+	ASSERT_EQ(result.m_nExitCode, 0) << out;
+	const size_t sent = out.find("CVoiceStatus::UpdateServerState: Sending 'vban 2'\n");
+	ASSERT_NE(sent, std::string::npos) << out;
+	const size_t taken = out.find("CVoiceGameMgr::ClientCommand: vban (0x2) from 0\n", sent);
+	ASSERT_NE(taken, std::string::npos) << out.substr(sent);
+	EXPECT_NE(out.find("    - m_ServerBannedPlayers[0] = 2\n", taken), std::string::npos) << out.substr(taken);
+	std::ifstream saved(m_Dir.Path() / "game" / "voice_ban.dt", std::ios::binary);
+	EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()), banFile);
+}
 
 TEST_F(HostPlayerInfoTest, TheClientNamesEachConnectedPlayerAsTheServerKnowsIt)
 {

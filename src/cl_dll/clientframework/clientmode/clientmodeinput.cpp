@@ -5,6 +5,7 @@
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/prediction/prediction.h"
 #include "cl_dll/hud/hudmanager.h"
+#include "cl_dll/hud/voicestatus.h"
 #include "cl_dll/viewport/iviewport.h"
 
 int CClientModeInputSide::KeyInput(int down, int keynum, const char *pszCurrentBinding)
@@ -39,6 +40,9 @@ void CClientModeInputSide::ShowScores(bool bShow)
 {
 	if (g_pViewport)
 		g_pViewport->ShowPanel("scores", bShow);
+	// Hiding the scores also ends the selection of players to block.
+	if (!bShow)
+		GetVoiceStatus()->StopSquelchMode();
 }
 
 void CClientModeInputSide::SetLocalViewAngles(const float angles[3])

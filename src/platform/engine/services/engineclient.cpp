@@ -297,6 +297,7 @@ bool CEngineClient::GetPlayerInfo(int nEntityIndex, EnginePlayerInfo_t &info)
 		return false;
 	// A name of 32 characters or more fills the field without a terminator.
 	std::strncpy(info.m_szName, clients.Name(nEntityIndex), sizeof(info.m_szName));
+	std::strncpy(info.m_szUniqueId, clients.UniqueId(nEntityIndex), sizeof(info.m_szUniqueId));
 	info.m_nInfoFlag1 = clients.IsFake(nEntityIndex) ? 1 : 0;
 	info.m_nInfoFlag2 = clients.IsRelay(nEntityIndex) ? 1 : 0;
 	return true;

@@ -2,10 +2,30 @@
 
 #include "engine/network/fakelag.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace
 {
 constexpr const char *NETWORK_ID_BOT = "BOT";
 constexpr const char *NETWORK_ID_LOCAL = "LOCAL";
+
+// The host has no accounts: a player is its kind of connection (its network
+// id) and its name, which stay the same from one session to the next. The id
+// is the network id and a 64-bit FNV-1a hash of the whole name in hex, so
+// long names that share their start still differ, in 22 characters at most.
+std::string UniqueIdOf(const std::string &networkId, const std::string &name)
+{
+	uint64_t hash = 14695981039346656037ull;
+	for (unsigned char c : name)
+	{
+		hash ^= c;
+		hash *= 1099511628211ull;
+	}
+	char text[32];
+	std::snprintf(text, sizeof(text), "%s_%016llx", networkId.c_str(), static_cast<unsigned long long>(hash));
+	return text;
+}
 } // namespace
 
 void CServerClients::SetMaxClients(int nMaxClients)
@@ -38,6 +58,7 @@ int CServerClients::Connect(const char *pszName, bool bFake)
 		client.m_nUserId = m_nNextUserId++;
 		client.m_Name = pszName ? pszName : "";
 		client.m_NetworkId = bFake ? NETWORK_ID_BOT : NETWORK_ID_LOCAL;
+		client.m_UniqueId = UniqueIdOf(client.m_NetworkId, client.m_Name);
 		client.m_nViewEntity = slot + 1;
 		return slot + 1;
 	}
@@ -78,6 +99,12 @@ const char *CServerClients::NetworkId(int nEntityIndex) const
 {
 	const Client *pClient = Slot(nEntityIndex);
 	return pClient ? pClient->m_NetworkId.c_str() : nullptr;
+}
+
+const char *CServerClients::UniqueId(int nEntityIndex) const
+{
+	const Client *pClient = Slot(nEntityIndex);
+	return pClient ? pClient->m_UniqueId.c_str() : nullptr;
 }
 
 const char *CServerClients::Name(int nEntityIndex) const

@@ -35,6 +35,9 @@ public:
 	int UserId(int nEntityIndex) const;
 	// Null without a connected client.
 	const char *NetworkId(int nEntityIndex) const;
+	// The text naming the client's player in every session (its connection
+	// kind and name), shorter than 32 characters; null without a connected client.
+	const char *UniqueId(int nEntityIndex) const;
 	const char *Name(int nEntityIndex) const;
 
 	void SetConVarValue(int nEntityIndex, const char *pszName, const char *pszValue);
@@ -71,6 +74,7 @@ private:
 		int m_nUserId = -1;
 		std::string m_Name;
 		std::string m_NetworkId;
+		std::string m_UniqueId;
 		std::map<std::string, std::string> m_ConVars;
 		int m_nViewEntity = -1;
 		float m_flCrosshairPitch = 0.0f;
