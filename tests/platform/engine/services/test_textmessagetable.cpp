@@ -192,8 +192,8 @@ TEST_F(TextMessageTableTest, TooLongNamesAndSecondRecordsOfANameAreSkippedAndLon
 TEST_F(TextMessageTableTest, OnlyTheTextMessagesBlockHoldsRecords)
 {
 	const std::string reported =
-		ParseReported("\"Other\" { \"A\" { \"text\" \"a\" } } \"TextMessages\" { \"B\" { \"text\" \"b\" } }");
-	EXPECT_NE(reported.find("\"Other\" is not a \"TextMessages\" block"), std::string::npos) << reported;
+		ParseReported("\"UnrelatedBlock\" { \"A\" { \"text\" \"a\" } } \"TextMessages\" { \"B\" { \"text\" \"b\" } }");
+	EXPECT_NE(reported.find("\"UnrelatedBlock\" is not a \"TextMessages\" block"), std::string::npos) << reported;
 	EXPECT_EQ(m_Table.Find("A"), nullptr);
 	EXPECT_NE(m_Table.Find("B"), nullptr);
 }
