@@ -266,6 +266,7 @@ TEST_F(QDTVCameraTest, InertiaSetsTheShareOfTheTurnMadeEachFrame)
 	} const cases[] = {
 		{"100", 90.0f, 90.0f},
 		{"10", 9.0f, 17.1f},
+		{"250", 90.0f, 90.0f}, // held at the whole turn, never past it
 	};
 	for (const Case_t &test : cases)
 	{
