@@ -1,7 +1,8 @@
 // The main view of a frame: where the local player's eyes (or the demo
-// camera) are, with the far clip plane of the level or its fog, the fields of
-// view of the world and of the view models, the level overview and the
-// covert-transition test over the last eight frames' origins.
+// camera, or the relay-TV camera) are, with the far clip plane of the level
+// or its fog, the fields of view of the world and of the view models, the
+// level overview and the covert-transition test over the last eight frames'
+// origins.
 #include "cl_dll/view/viewrender.h"
 
 #include "cl_dll/clientframework/bones/boneaccess.h"
@@ -10,6 +11,7 @@
 #include "cl_dll/clientframework/input/iinput.h"
 #include "cl_dll/clientframework/input/keybutton.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/hud/qdtvcamera.h"
 #include "cl_dll/view/playerviewconvars.h"
 #include "cl_dll/view/viewrenderconvars.h"
 #include "cl_dll/view/viewstate.h"
@@ -99,7 +101,13 @@ void CViewRender::SetUpView()
 
 void CViewRender::ComputeMainViewPlacement(C_BasePlayer *pPlayer)
 {
-	if (pPlayer)
+	if (g_pEngineClient && g_pEngineClient->IsWatchingRelayTV())
+	{
+		// The relay-TV camera follows the broadcast's director, not the local player.
+		GetQDTVCamera().CalcView(m_View.origin, m_View.angles, m_View.fov);
+		m_bHaveView = true;
+	}
+	else if (pPlayer)
 	{
 		pPlayer->CalcView(m_View.origin, m_View.angles, m_View.zNear, m_View.zFar, m_View.fov);
 		pPlayer->CalcViewModelView(m_View.origin, m_View.angles);

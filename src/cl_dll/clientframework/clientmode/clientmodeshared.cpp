@@ -79,7 +79,7 @@ void ClientModeShared::Init()
 		m_pViewport->LoadControlSettings("scripts/HudLayout.res");
 	if (g_pGameEventManager && !m_bListening)
 		m_bListening = g_pGameEventManager->AddListener(this, false);
-	QDTVCamera().Init();
+	GetQDTVCamera().Init();
 	m_nCursorCode = 1;
 	UserMessages().HookMessage("QGUIMenu", &ClientModeShared::MsgFunc_QGUIMenu);
 }
@@ -92,7 +92,7 @@ void ClientModeShared::ShutdownViewport()
 
 void ClientModeShared::Shutdown()
 {
-	QDTVCamera().RemoveListener();
+	GetQDTVCamera().RemoveListener();
 	if (m_bListening && g_pGameEventManager)
 		g_pGameEventManager->RemoveListener(this);
 	m_bListening = false;
