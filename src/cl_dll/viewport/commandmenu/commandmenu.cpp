@@ -235,7 +235,7 @@ void CommandMenu::OnMessage(KeyValues *pParams, HPanel from)
 		bActed = true;
 		const char *pszName = pParams->GetString("toggle");
 		if (ConVar *pVariable = commandmenu::FindConsoleVariable(pszName))
-			pVariable->SetValue(pVariable->GetFloat() != 0.0f ? 0 : 1);
+			pVariable->SetValue(pVariable->GetFloat() != 0.0f ? "0" : "1");
 		else
 			Msg("CommandComboBox::OnMessage: cvar %s not found.\n", pszName);
 	}

@@ -6,6 +6,7 @@
 #include "cl_dll/viewport/spectator/spectatorplayertext.h"
 #include "cl_dll/viewport/spectator/spectatortarget.h"
 #include "cl_dll/viewport/viewportpanelfactory.h"
+#include "game_shared/player/observermodes.h"
 #include "interfaces/iqguilocalize.h"
 #include "interfaces/iqguipanel.h"
 #include "interfaces/iqguisurface.h"
@@ -22,9 +23,6 @@ ConVar spec_scoreboard("spec_scoreboard", "0", FCVAR_SAVED | FCVAR_CLIENT_LIBRAR
 namespace spectatorgui
 {
 constexpr const char *LAYOUT_FILE = "Resource/UI/Spectator.res";
-// The observer modes in which the watched player's name shows.
-constexpr int FIRST_MODE_NAMING_TARGET = 3;
-constexpr int LAST_MODE_NAMING_TARGET = 4;
 const Color BAR_COLOR(0, 0, 0, 196);
 // The level's base name as the top bar shows it.
 constexpr int MAP_NAME_SIZE = 32;
@@ -179,8 +177,8 @@ void CSpectatorGUI::UpdateTopBar()
 void CSpectatorGUI::UpdatePlayerLabel()
 {
 	const int nMode = LocalObserverMode();
-	m_pPlayerLabel->SetVisible(nMode >= spectatorgui::FIRST_MODE_NAMING_TARGET &&
-							   nMode <= spectatorgui::LAST_MODE_NAMING_TARGET);
+	// The name shows while the view follows the target: through its eyes or behind it.
+	m_pPlayerLabel->SetVisible(nMode == SPECTATE_FIRST_PERSON || nMode == SPECTATE_FOLLOW);
 	const int nTarget = SpectatedPlayerIndex();
 	IGameResources *pResources = GetGameResources();
 	if (nTarget <= 0 || !pResources)
