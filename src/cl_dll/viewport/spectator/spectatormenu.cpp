@@ -160,6 +160,7 @@ void CSpectatorMenu::ShowPanel(bool bShow)
 void CSpectatorMenu::Reset()
 {
 	m_pPlayerList->DeleteAllItems();
+	m_nListedTarget = 0;
 }
 
 void CSpectatorMenu::Update()
@@ -209,10 +210,20 @@ const char *CSpectatorMenu::ActivePlayerName()
 void CSpectatorMenu::OnThink()
 {
 	qgui::Frame::OnThink();
-	IGameResources *pResources = GetGameResources();
-	const char *pszWatched = pResources ? spectatormenu::SpectatedPlayerName(pResources) : nullptr;
-	if (!pszWatched || Q_stricmp(pszWatched, ActivePlayerName()) == 0)
+	// The list follows the view when the player watched changes, not every frame: a player chosen in the list
+	// stays chosen until its "TextChanged" has asked for that player.
+	const int nTarget = SpectatedPlayerIndex();
+	if (nTarget == m_nListedTarget)
 		return;
+	IGameResources *pResources = GetGameResources();
+	const char *pszWatched = pResources && nTarget > 0 ? pResources->GetPlayerDisplayName(nTarget) : nullptr;
+	if (!pszWatched)
+		return;
+	if (Q_stricmp(pszWatched, ActivePlayerName()) == 0)
+	{
+		m_nListedTarget = nTarget;
+		return;
+	}
 	qgui::Menu *pMenu = m_pPlayerList->GetMenu();
 	const int nRows = pMenu ? pMenu->GetItemCount() : 0;
 	for (int nRow = 0; nRow < nRows; ++nRow)
@@ -221,6 +232,7 @@ void CSpectatorMenu::OnThink()
 		KeyValues *pData = m_pPlayerList->GetItemUserData(nItemID);
 		if (pData && Q_stricmp(pData->GetString("player", ""), pszWatched) == 0)
 		{
+			m_nListedTarget = nTarget;
 			m_pPlayerList->ActivateItem(nItemID);
 			m_pPlayerList->SetText(pszWatched);
 			return;

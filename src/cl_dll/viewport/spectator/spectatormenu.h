@@ -26,7 +26,7 @@ public:
 	void ApplySchemeSettings(IQGuiScheme *pScheme) override;
 	// As wide as the screen, keeping its height.
 	void PerformLayout() override;
-	// The player list shows the player being watched.
+	// The player list shows the player being watched once that player changes or the list is filled again.
 	void OnThink() override;
 	// "specnext" and "specprev" step to the next and the previous player.
 	void OnCommand(const char *pszCommand) override;
@@ -65,4 +65,6 @@ private:
 	CSpecButton *m_pRightButton = nullptr;
 	IViewPort *m_pViewPort = nullptr;
 	int m_nDuckKey = 0;
+	// The entity index of the watched player the list was last brought to; 0 when none.
+	int m_nListedTarget = 0;
 };
