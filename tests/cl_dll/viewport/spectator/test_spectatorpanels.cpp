@@ -7,6 +7,7 @@
 #include "cl_dll/clientworld/gameresources.h"
 #include "cl_dll/viewport/spectator/spectatorgui.h"
 #include "cl_dll/viewport/spectator/spectatormenu.h"
+#include "cl_dll/viewport/viewportpanelfactory.h"
 #include "game_shared/player/observermodes.h"
 #include "interfaces/qguikeycodes.h"
 #include "ostrum1/keyvalues/keyvalues.h"
@@ -232,6 +233,24 @@ TEST_F(SpectatorPanelsTest, TheLabelNamesTheWatchedPlayerWithHealthWhileAliveAnd
 	m_Players.m_Players[4] = Player_t{"Ann", true, true, 2, 0};
 	gui.Update();
 	EXPECT_EQ(LabelText(*pLabel), "Ann");
+}
+
+TEST_F(SpectatorPanelsTest, TheSpectatorAndTeamPanelsAreMadeByTheirNames)
+{
+	const struct
+	{
+		const char *m_pszName;
+		bool m_bInput;
+	} kinds[] = {{"specgui", false}, {"specmenu", true}, {"team", true}};
+	for (const auto &kind : kinds)
+	{
+		IViewPortPanel *pPanel = CViewPortPanelFactory::Create(kind.m_pszName, &m_ViewPort);
+		ASSERT_NE(pPanel, nullptr) << kind.m_pszName;
+		EXPECT_STREQ(pPanel->GetName(), kind.m_pszName);
+		EXPECT_EQ(pPanel->HasInputElements(), kind.m_bInput) << kind.m_pszName;
+		EXPECT_FALSE(pPanel->IsVisible()) << kind.m_pszName;
+		delete pPanel;
+	}
 }
 
 class SpectatorMenuTest : public SpectatorPanelsTest
