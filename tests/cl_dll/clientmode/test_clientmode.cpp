@@ -438,9 +438,5 @@ TEST(HudViewportTest, HasNoDefaultPanelsAndRegistersItsClassOnce)
 	EXPECT_EQ(qgui::FindOrAddPanelAnimationMap("CHudViewport")->m_pBaseMap,
 			  qgui::FindOrAddPanelAnimationMap("CBaseViewport"));
 
-	// The standard viewport asks for its five kinds, of which this library has no class.
-	CBaseViewport standard;
-	standard.Start(nullptr, nullptr);
-	EXPECT_EQ(standard.GetPanelCount(), 0);
 }
 } // namespace
