@@ -13,6 +13,7 @@
 #include "cl_dll/viewport/iviewport.h"
 #include "interfaces/iqgameuiservices.h"
 #include "qgui2/controls/panel.h"
+#include "qstdlib/keyvaluessystem.h"
 
 #include <map>
 #include <memory>
@@ -103,6 +104,10 @@ protected:
 	void SetUp() override
 	{
 		HudManagerTest::SetUp();
+		// Key names are interned without regard to case, keeping the first spelling. The controls name their
+		// messages "Command"; the menus' entries have "command" keys: the controls' spelling goes first, so that
+		// tests which read message names back see it whatever order the tests run in.
+		KeyValuesSystem()->GetSymbolForString("Command");
 		g_pGameUIFuncs = &m_Keys;
 		g_pViewport = &m_ViewPort;
 	}
