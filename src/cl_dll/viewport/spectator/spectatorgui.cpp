@@ -12,7 +12,6 @@
 #include "interfaces/iqguisurface.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/label.h"
-#include "qstdlib/strtools.h"
 
 #include <algorithm>
 #include <cwchar>
