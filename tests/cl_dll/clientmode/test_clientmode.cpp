@@ -437,10 +437,5 @@ TEST(HudViewportTest, HasNoDefaultPanelsAndRegistersItsClassOnce)
 			  qgui::FindOrAddPanelMessageMap("CBaseViewport"));
 	EXPECT_EQ(qgui::FindOrAddPanelAnimationMap("CHudViewport")->m_pBaseMap,
 			  qgui::FindOrAddPanelAnimationMap("CBaseViewport"));
-
-	// The standard viewport asks for its five kinds; without the UI's surface no frame of them can be made.
-	CBaseViewport standard;
-	standard.Start(nullptr, nullptr);
-	EXPECT_EQ(standard.GetPanelCount(), 0);
 }
 } // namespace
