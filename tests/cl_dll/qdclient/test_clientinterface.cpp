@@ -136,7 +136,8 @@ TEST_F(ClientInterfaceTest, AUserMessageReachesTheHookItsRegistrarHooked)
 	CBitReader again(data, 1);
 	EXPECT_FALSE(m_Client.DispatchUserMessage(-1, again));
 	EXPECT_FALSE(m_Client.DispatchUserMessage(UserMessages().GetUserMessageCount(), again));
-	EXPECT_FALSE(m_Client.DispatchUserMessage(UserMessages().LookupUserMessage("Geiger"), again));
+	// No part of the client hooks "SquadMemberDied".
+	EXPECT_FALSE(m_Client.DispatchUserMessage(UserMessages().LookupUserMessage("SquadMemberDied"), again));
 	EXPECT_EQ(g_nTitleMessages, nBefore + 1);
 }
 
