@@ -11,8 +11,10 @@
 #include "qgui2/controls/safepanelref.h"
 #include "qgui2/controls/sectionedlistpanel.h"
 #include "qgui2/controls/textimage.h"
+#include "qstdlib/strtools.h"
 
 #include <cstring>
+#include <string>
 
 namespace qgui
 {
@@ -252,5 +254,24 @@ void CItemButton::PerformLayout()
 		x += wide;
 	}
 	Label::PerformLayout();
+}
+bool CItemButton::RequestInfo(KeyValues *pOutputData)
+{
+	const CUtlVector<SectionedListPanel::SectionedListColumn_t> *pColumns = m_pList->FindSectionColumns(m_nSectionID);
+	if (!pOutputData || !m_pData || !pColumns || pColumns->Count() == 0 ||
+		Q_stricmp(pOutputData->GetName(), "GetText") != 0)
+		return Label::RequestInfo(pOutputData);
+	std::string text;
+	for (int i = 0; i < pColumns->Count(); ++i)
+	{
+		const SectionedListPanel::SectionedListColumn_t &column = (*pColumns)[i];
+		if (column.m_nFlags & SectionedListPanel::COLUMN_IMAGE)
+			continue;
+		if (!text.empty())
+			text += " | ";
+		text += m_pData->GetString(column.m_szName, "");
+	}
+	pOutputData->SetString("text", text.c_str());
+	return true;
 }
 } // namespace qgui

@@ -29,6 +29,8 @@ public:
 	void OnMouseDoublePressed(MouseCode_t code) override;
 	void PaintBackground() override;
 	void PerformLayout() override;
+	// "GetText" of a row with data answers its text cells, " | " between them.
+	bool RequestInfo(KeyValues *pOutputData) override;
 
 	// Added after the Label's operations: with it on, the row's own fg colour
 	// replaces the unselected text colours.

@@ -37,54 +37,12 @@ bool ReadPixels(const char *pszText, long nMost, int &nValue)
 	return true;
 }
 
-int AlphaOf(HPanel panel)
+// The text on one line between quotes: a backslash, a quote, a carriage
+// return and a line feed as \\, \", \r and \n, other control characters as '?'.
+std::string QuotedLine(const std::string &text)
 {
-	KeyValues *pInfo = new KeyValues("alpha");
-	const float flAlpha = GuiPanels().RequestInfo(panel, pInfo) ? pInfo->GetFloat("alpha", 255.0f) : 255.0f;
-	pInfo->Destroy();
-	return std::isfinite(flAlpha) ? static_cast<int>(std::lround(flAlpha)) : 255;
-}
-
-void PrintPanelTree(HPanel panel, int nDepth)
-{
-	IQGuiPanel &panels = GuiPanels();
-	int x = 0, y = 0, nWide = 0, nTall = 0;
-	panels.GetPos(panel, x, y);
-	panels.GetSize(panel, nWide, nTall);
-	Msg("%*spanel %u \"%s\" class %s bounds %d %d %d %d visible %d popup %d z %d alpha %d\n", nDepth * 2, "", panel,
-		panels.GetName(panel), panels.GetClassName(panel), x, y, nWide, nTall, panels.IsVisible(panel) ? 1 : 0,
-		panels.IsPopup(panel) ? 1 : 0, panels.GetZPos(panel), AlphaOf(panel));
-	std::vector<HPanel> children;
-	for (int i = 0; i < panels.GetChildCount(panel); ++i)
-		children.push_back(panels.GetChild(panel, i));
-	for (HPanel child : children)
-		PrintPanelTree(child, nDepth + 1);
-}
-
-void PrintPanelTrees()
-{
-	const HPanel root = GuiRootPanel();
-	PrintPanelTree(root, 0);
-	for (HPanel panel : GuiPanelTree().ParentlessPanels())
-	{
-		if (panel != root)
-			PrintPanelTree(panel, 0);
-	}
-}
-
-// The clipboard's text on one line: a backslash, a quote, a carriage return
-// and a line feed as \\, \", \r and \n, other control characters as '?'.
-std::string QuotedClipboardText()
-{
-	IQGuiSystem &machine = GuiMachine();
-	const int nCount = machine.GetClipboardTextCount();
-	if (nCount <= 0)
-		return {};
-	std::wstring text(static_cast<size_t>(nCount), L'\0');
-	const int nRead = machine.GetClipboardText(0, text.data(), text.size() * sizeof(wchar_t));
-	text.resize(static_cast<size_t>(std::max(nRead, 0)));
 	std::string quoted = "\"";
-	for (const char ch : SurfaceTextUtf8(text.c_str(), static_cast<int>(text.size())))
+	for (const char ch : text)
 	{
 		switch (ch)
 		{
@@ -105,6 +63,69 @@ std::string QuotedClipboardText()
 		}
 	}
 	return quoted + "\"";
+}
+
+int AlphaOf(HPanel panel)
+{
+	KeyValues *pInfo = new KeyValues("alpha");
+	const float flAlpha = GuiPanels().RequestInfo(panel, pInfo) ? pInfo->GetFloat("alpha", 255.0f) : 255.0f;
+	pInfo->Destroy();
+	return std::isfinite(flAlpha) ? static_cast<int>(std::lround(flAlpha)) : 255;
+}
+
+// What the panel answers to "GetText" (a label's text, a list row's cells); "" for none.
+std::string TextOf(HPanel panel)
+{
+	KeyValues *pInfo = new KeyValues("GetText");
+	std::string text = GuiPanels().RequestInfo(panel, pInfo) ? pInfo->GetString("text", "") : "";
+	pInfo->Destroy();
+	return text;
+}
+
+void PrintPanelTree(HPanel panel, int nDepth)
+{
+	IQGuiPanel &panels = GuiPanels();
+	int x = 0, y = 0, nWide = 0, nTall = 0;
+	panels.GetPos(panel, x, y);
+	panels.GetSize(panel, nWide, nTall);
+	Msg("%*spanel %u \"%s\" class %s bounds %d %d %d %d visible %d popup %d z %d alpha %d\n", nDepth * 2, "", panel,
+		panels.GetName(panel), panels.GetClassName(panel), x, y, nWide, nTall, panels.IsVisible(panel) ? 1 : 0,
+		panels.IsPopup(panel) ? 1 : 0, panels.GetZPos(panel), AlphaOf(panel));
+	// A panel asks its parent what it cannot answer itself: a text is the
+	// panel's own when its parent's differs.
+	const std::string text = TextOf(panel);
+	const HPanel parent = panels.GetParent(panel);
+	if (!text.empty() && (!parent || TextOf(parent) != text))
+		Msg("%*s  text %s\n", nDepth * 2, "", QuotedLine(text).c_str());
+	std::vector<HPanel> children;
+	for (int i = 0; i < panels.GetChildCount(panel); ++i)
+		children.push_back(panels.GetChild(panel, i));
+	for (HPanel child : children)
+		PrintPanelTree(child, nDepth + 1);
+}
+
+void PrintPanelTrees()
+{
+	const HPanel root = GuiRootPanel();
+	PrintPanelTree(root, 0);
+	for (HPanel panel : GuiPanelTree().ParentlessPanels())
+	{
+		if (panel != root)
+			PrintPanelTree(panel, 0);
+	}
+}
+
+// The clipboard's text as a quoted line; "" when it is empty.
+std::string QuotedClipboardText()
+{
+	IQGuiSystem &machine = GuiMachine();
+	const int nCount = machine.GetClipboardTextCount();
+	if (nCount <= 0)
+		return {};
+	std::wstring text(static_cast<size_t>(nCount), L'\0');
+	const int nRead = machine.GetClipboardText(0, text.data(), text.size() * sizeof(wchar_t));
+	text.resize(static_cast<size_t>(std::max(nRead, 0)));
+	return QuotedLine(SurfaceTextUtf8(text.c_str(), static_cast<int>(text.size())));
 }
 
 void PrintClipboard()
@@ -145,7 +166,7 @@ void RegisterGuiCommands(CHostConsole &console)
 {
 	console.RegisterCommand("ui_tree",
 							"Prints the UI's panel trees: handle, name, class, bounds, visible, popup, z and alpha of "
-							"each panel, indented by depth.",
+							"each panel, indented by depth, and below a panel with a text that text.",
 							[](const CCommandArgs &) { uicommands::PrintPanelTrees(); });
 	console.RegisterCommand("ui_clipboard",
 							"Prints the UI's clipboard on one line, between quotes (\\r, \\n, \\\" and \\\\ for "
