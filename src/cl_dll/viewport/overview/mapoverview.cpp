@@ -4,6 +4,7 @@
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/entitylist/cliententitylist.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
+#include "cl_dll/clientworld/gameresources.h"
 #include "cl_dll/viewport/iviewport.h"
 #include "cl_dll/viewport/viewportpanelfactory.h"
 #include "interfaces/globalvars.h"
@@ -225,6 +226,9 @@ void CMapOverview::ApplySchemeSettings(IQGuiScheme *pScheme)
 	SetBgColor(Color(0, 0, 0, 100));
 	SetPaintBackgroundEnabled(true);
 	m_hFont = pScheme->GetFont("DefaultSmall");
+	// Names are measured again in the new font.
+	for (MapPlayer_t &player : m_Players)
+		player.m_nNameWide = -1;
 }
 
 void CMapOverview::SetData(KeyValues *pData)
@@ -258,6 +262,10 @@ void CMapOverview::Update()
 			m_Players[nIndex - 1].m_nHealth = -1;
 			continue;
 		}
+		// A player no event has hurt yet would keep the 0 its connection gave it and never show: the health
+		// comes from the player resource, which has every player's, or else from the entity.
+		IGameResources *pResources = GetGameResources();
+		m_Players[nIndex - 1].m_nHealth = pResources ? pResources->GetPlayerHealth(nIndex) : pEntity->GetHealth();
 		const Vector position = pEntity->EyePosition();
 		// A player still at the world's origin has not arrived yet.
 		if (position.x != 0.0f || position.y != 0.0f)
@@ -287,6 +295,7 @@ CMapOverview::MapPlayer_t *CMapOverview::PlayerOfEventSlot(IGameEvent *pEvent)
 	player.m_nIndex = nIndex;
 	player.m_nUserId = pEvent->GetInt("userid");
 	Q_strncpy(player.m_szName, pEvent->GetString("name", "unknown"), MAX_PLAYER_NAME);
+	player.m_nNameWide = -1;
 	return &player;
 }
 
@@ -604,26 +613,31 @@ void CMapOverview::DrawPlayer(MapPlayer_t &player, const Vector2D &panelPoint)
 		y += mapoverview::HEALTH_BAR_STEP;
 	}
 
-	IQGuiLocalize *pLocalize = qgui::localize();
-	if (m_bShowNames && pLocalize)
+	if (!m_bShowNames)
+		return;
+	// Measuring text is most of a name's cost: a name is converted and measured once, not every frame.
+	if (player.m_nNameWide < 0)
 	{
-		wchar_t wszName[MAX_PLAYER_NAME * 2];
-		wszName[0] = L'\0';
-		pLocalize->ConvertANSIToUnicode(player.m_szName, wszName, sizeof(wszName));
-		const int nLength = static_cast<int>(std::wcslen(wszName));
-		int nWide = 0;
+		IQGuiLocalize *pLocalize = qgui::localize();
+		if (!pLocalize)
+			return;
+		player.m_wszName[0] = L'\0';
+		pLocalize->ConvertANSIToUnicode(player.m_szName, player.m_wszName, sizeof(player.m_wszName));
 		int nTall = 0;
-		pSurface->GetTextSize(m_hFont, wszName, nWide, nTall);
-		pSurface->DrawSetTextFont(m_hFont);
-		pSurface->DrawSetTextColor(0, 0, 0, 255);
-		pSurface->DrawSetTextPos(x - nWide / 2 + 1, y);
-		pSurface->DrawPrintText(wszName, nLength);
-		Color color = player.m_Color;
-		color[3] = 255;
-		pSurface->DrawSetTextColor(color);
-		pSurface->DrawSetTextPos(x - nWide / 2, y);
-		pSurface->DrawPrintText(wszName, nLength);
+		pSurface->GetTextSize(m_hFont, player.m_wszName, player.m_nNameWide, nTall);
+		player.m_nNameWide = std::max(player.m_nNameWide, 0);
 	}
+	const int nLength = static_cast<int>(std::wcslen(player.m_wszName));
+	const int nLeft = x - player.m_nNameWide / 2;
+	pSurface->DrawSetTextFont(m_hFont);
+	pSurface->DrawSetTextColor(0, 0, 0, 255);
+	pSurface->DrawSetTextPos(nLeft + 1, y);
+	pSurface->DrawPrintText(player.m_wszName, nLength);
+	Color color = player.m_Color;
+	color[3] = 255;
+	pSurface->DrawSetTextColor(color);
+	pSurface->DrawSetTextPos(nLeft, y);
+	pSurface->DrawPrintText(player.m_wszName, nLength);
 }
 
 void CMapOverview::DrawPlayers()

@@ -39,6 +39,9 @@ public:
 		HTextureId m_hIcon = 0;
 		Color m_Color;
 		char m_szName[MAX_PLAYER_NAME] = {};
+		// The name as it is drawn and its width in the overview's font; -1 until it is measured.
+		wchar_t m_wszName[MAX_PLAYER_NAME] = {};
+		int m_nNameWide = -1;
 		// Players with a team below 2 are not drawn.
 		int m_nTeam = 0;
 		// 0 or less: not drawn; -1 when the client has no entity of the player.
@@ -65,7 +68,7 @@ public:
 	// "zoom" (float) and "entity" (index to follow), each keeping the current value when absent.
 	void SetData(KeyValues *pData) override;
 	void Reset() override { m_flNextUpdateTime = 0.0f; }
-	// The console variables and the players' entities, at most every 0.2 s.
+	// The console variables and the players' entities (place, facing, health), at most every 0.2 s.
 	void Update() override;
 	bool NeedsUpdate() override;
 	bool HasInputElements() override { return false; }

@@ -1,7 +1,8 @@
 // MapOverviewTest: a map overview over the HUD fixture (UI controls with a
 // recording surface, client entities, a fake engine client and a temporary
 // game directory) with a game-event manager that keeps its listeners, a
-// viewport that notes what it is told to show, and helpers that write an
+// viewport that notes what it is told to show, a player resource that knows
+// the players' health, and helpers that write an
 // overview file, send the overview's game events and read what a frame drew.
 #pragma once
 
@@ -9,12 +10,14 @@
 #include "cl_dll/viewport/viewportfixture.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
+#include "cl_dll/clientworld/gameresources.h"
 #include "cl_dll/viewport/iviewport.h"
 #include "cl_dll/viewport/overview/mapoverview.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +42,39 @@ public:
 	IViewPortPanel *GetActivePanel() override { return nullptr; }
 
 	std::vector<std::string> m_Log;
+};
+
+// The player resource's answers of a test: only the health of each slot is known; it is current while it lives.
+class CPlayerHealths final : public IGameResources
+{
+public:
+	CPlayerHealths() { SetGameResources(this); }
+	~CPlayerHealths() override { SetGameResources(nullptr); }
+	CPlayerHealths(const CPlayerHealths &) = delete;
+	CPlayerHealths &operator=(const CPlayerHealths &) = delete;
+	const char *GetTeamName(int) override { return "Unknown"; }
+	int GetTeamScore(int) override { return 0; }
+	const Color &GetTeamColor(int) override { return m_NoColor; }
+	bool IsPlayerConnected(int index) override { return GetPlayerHealth(index) > 0; }
+	bool IsPlayerAlive(int index) override { return GetPlayerHealth(index) > 0; }
+	bool GetPlayerInfoFlag1(int) override { return false; }
+	bool IsLocalPlayerIndex(int) override { return false; }
+	const char *GetPlayerDisplayName(int) override { return "ERRORNAME"; }
+	int GetPlayerScore(int) override { return 0; }
+	int GetPlayerPing(int) override { return 0; }
+	int GetPlayerDeaths(int) override { return 0; }
+	int GetPlayerFrags(int) override { return 0; }
+	int GetPlayerTeam(int) override { return 0; }
+	int GetPlayerHealth(int index) override
+	{
+		const auto found = m_Health.find(index);
+		return found != m_Health.end() ? found->second : 0;
+	}
+
+	std::map<int, int> m_Health;
+
+private:
+	Color m_NoColor;
 };
 
 // One key of an event: its name and its value as text.

@@ -191,6 +191,12 @@ TEST_F(MapOverviewTest, AHealthBarUnderTheIconIsAsLongAsTheHealthAndTheNameUnder
 	ASSERT_EQ(m_Surface.CallsNamed("PrintText").size(), 2u);
 	EXPECT_EQ(m_Surface.CallsNamed("PrintText")[1].m_n[1], 142);
 	EXPECT_EQ(m_Surface.CallsNamed("FillRect").size(), 1u);
+	// A new name is drawn and centred at its own width.
+	Fire("player_info", {{"index", "0"}, {"userid", "7"}, {"name", "Annabel"}});
+	PaintAt(20.6f);
+	ASSERT_EQ(m_Surface.CallsNamed("PrintText").size(), 2u);
+	EXPECT_EQ(m_Surface.CallsNamed("PrintText")[1].m_Text, L"Annabel");
+	EXPECT_EQ(m_Surface.CallsNamed("PrintText")[1].m_n[0], 128 - 28);
 	m_pOverview->SetShowNames(false);
 	PaintAt(20.7f);
 	EXPECT_TRUE(m_Surface.CallsNamed("PrintText").empty());
@@ -388,7 +394,7 @@ TEST_F(MapOverviewTest, TheFollowedEntityCentresTheMapAndAFollowedPlayerMovesIts
 	pData->Destroy();
 }
 
-TEST_F(MapOverviewTest, UpdateReadsTheVariablesAndThePlayersEntitiesFiveTimesASecond)
+TEST_F(MapOverviewTest, UpdateReadsTheVariablesAndThePlayersPlacesAndHealthFiveTimesASecond)
 {
 	AddPlayer(0, 7, "Ann", 2, 100);
 	AddPlayer(1, 8, "Bo", 2, 100);
@@ -414,10 +420,24 @@ TEST_F(MapOverviewTest, UpdateReadsTheVariablesAndThePlayersEntitiesFiveTimesASe
 	m_Globals.m_flCurTime = 30.25f;
 	EXPECT_TRUE(m_pOverview->NeedsUpdate());
 
+	// Without an entity a player is not drawn; with one its health is the entity's.
 	EXPECT_EQ(m_pOverview->GetPlayer(0).m_nHealth, -1);
-	EXPECT_EQ(m_pOverview->GetPlayer(1).m_nHealth, 100);
+	EXPECT_EQ(m_pOverview->GetPlayer(1).m_nHealth, 0);
 	EXPECT_EQ(m_pOverview->GetPlayer(1).m_vecPosition, Vector(100.0f, 200.0f, 64.0f));
 	EXPECT_EQ(m_pOverview->GetPlayer(2).m_vecPosition, Vector(5.0f, 6.0f, 7.0f));
+	pBo->m_iHealth = 55;
+	m_pOverview->Update();
+	EXPECT_EQ(m_pOverview->GetPlayer(1).m_nHealth, 55);
+	// The player resource knows every player's health, also of those whose entity the client gets no health of.
+	{
+		CPlayerHealths healths;
+		healths.m_Health[2] = 80;
+		m_pOverview->Update();
+		EXPECT_EQ(m_pOverview->GetPlayer(1).m_nHealth, 80);
+		EXPECT_EQ(m_pOverview->GetPlayer(2).m_nHealth, 0);
+	}
+	pBo->m_iHealth = 100;
+	m_pOverview->Update();
 
 	// No names, and the map turns with the view (yaw 90 - 90: unturned).
 	Frame(256, 256, 4.0f);
