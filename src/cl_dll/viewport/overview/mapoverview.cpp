@@ -112,8 +112,7 @@ void ZoomRelative()
 		pOverview->SetZoom(pOverview->GetZoom() * FloatArgument());
 }
 
-// "overview_mode 0|1|2": hidden, a small square in the upper left, or the whole width between the HUD's bars.
-// A player who is not observing has no overview.
+// "overview_mode 0|1|2"; a player who is not observing has no overview.
 void SetMode()
 {
 	CMapOverview *pOverview = CommandOverview();
@@ -122,37 +121,7 @@ void SetMode()
 	int nMode = std::atoi(g_pEngineClient->Cmd_Argv(1));
 	if (C_BasePlayer *pLocal = C_BasePlayer::GetLocalPlayer(); pLocal && pLocal->GetObserverMode() == 0)
 		nMode = 0;
-
-	int nScreenWide = 0;
-	int nScreenTall = 0;
-	if (IQGuiSurface *pSurface = qgui::surface())
-		pSurface->GetScreenSize(nScreenWide, nScreenTall);
-	switch (nMode)
-	{
-	case 0:
-		if (g_pViewport)
-			g_pViewport->ShowPanel(pOverview, false);
-		return;
-	case 1:
-	{
-		const int nSide = Pixel(static_cast<float>(nScreenWide) * SMALL_MODE_SIDE);
-		pOverview->SetBounds(0, 0, nSide, nSide);
-		pOverview->SetZoom(SMALL_MODE_ZOOM);
-		break;
-	}
-	case 2:
-	{
-		const float flTall = static_cast<float>(nScreenTall);
-		pOverview->SetBounds(0, Pixel(flTall * LARGE_MODE_TOP / LAYOUT_TALL), nScreenWide,
-							 Pixel(flTall - flTall * LARGE_MODE_MARGINS / LAYOUT_TALL + 1.0f));
-		pOverview->SetZoom(CMapOverview::FULL_ZOOM);
-		break;
-	}
-	default:
-		return;
-	}
-	if (g_pViewport)
-		g_pViewport->ShowPanel(pOverview, true);
+	pOverview->SetMode(nMode);
 }
 
 ConCommand overview_zoomabs("overview_zoomabs", &ZoomAbsolute, "Sets overview map zoom: <zoom>");
@@ -416,6 +385,40 @@ void CMapOverview::OnNewLevel(const char *pszMapName)
 	m_bRotateMap = m_pMapKeys->GetInt("rotate") != 0;
 	m_flFullZoom = m_pMapKeys->GetFloat("zoom", 1.0f);
 	m_flNextTrackTime = m_flWorldTime;
+}
+
+void CMapOverview::SetMode(int nMode)
+{
+	int nScreenWide = 0;
+	int nScreenTall = 0;
+	if (IQGuiSurface *pSurface = qgui::surface())
+		pSurface->GetScreenSize(nScreenWide, nScreenTall);
+	switch (nMode)
+	{
+	case 0:
+		if (m_pViewPort)
+			m_pViewPort->ShowPanel(this, false);
+		return;
+	case 1:
+	{
+		const int nSide = mapoverview::Pixel(static_cast<float>(nScreenWide) * mapoverview::SMALL_MODE_SIDE);
+		SetBounds(0, 0, nSide, nSide);
+		SetZoom(mapoverview::SMALL_MODE_ZOOM);
+		break;
+	}
+	case 2:
+	{
+		const float flTall = static_cast<float>(nScreenTall);
+		SetBounds(0, mapoverview::Pixel(flTall * mapoverview::LARGE_MODE_TOP / mapoverview::LAYOUT_TALL), nScreenWide,
+				  mapoverview::Pixel(flTall - flTall * mapoverview::LARGE_MODE_MARGINS / mapoverview::LAYOUT_TALL + 1.0f));
+		SetZoom(FULL_ZOOM);
+		break;
+	}
+	default:
+		return;
+	}
+	if (m_pViewPort)
+		m_pViewPort->ShowPanel(this, true);
 }
 
 bool CMapOverview::SetTeamColor(int nTeam, Color color)

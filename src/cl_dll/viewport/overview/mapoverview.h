@@ -93,6 +93,9 @@ public:
 	// Kept in 0.5..5; FULL_ZOOM is the overview file's full zoom.
 	virtual void SetZoom(float flZoom);
 	virtual void SetFollowAngle(bool bState) { m_bFollowAngle = bState; }
+	// 0: the viewport hides the panel; 1: a small square at the top left at zoom 3; 2: the screen's width
+	// between the HUD's bars at full zoom; 1 and 2 then show it. Other modes do nothing.
+	void SetMode(int nMode);
 	virtual void SetFollowEntity(int nEntityIndex) { m_nFollowEntity = nEntityIndex; }
 	// Follows the map point; the point shown at the panel's centre keeps the map's edges inside.
 	virtual void SetCenter(const Vector2D &mapPoint);

@@ -1,9 +1,9 @@
 // MapOverviewTest: a map overview over the HUD fixture (UI controls with a
 // recording surface, client entities, a fake engine client and a temporary
-// game directory) with a game-event manager that keeps its listeners, a
-// viewport that notes what it is told to show, a player resource that knows
-// the players' health, and helpers that write an
-// overview file, send the overview's game events and read what a frame drew.
+// game directory) with a game-event manager that keeps its listeners, the
+// overview's viewport noting what it is told to show, a player resource that
+// knows the players' health, and helpers that write an overview file, send
+// the overview's game events and read what a frame drew.
 #pragma once
 
 #include "cl_dll/hud/hudmanagerfixture.h"
@@ -91,7 +91,6 @@ protected:
 	{
 		hudmanagertest::HudManagerTest::SetUp();
 		g_pGameEventManager = &m_Events;
-		g_pViewport = &m_Viewport;
 		m_pOverview = std::make_unique<CMapOverview>(&m_Viewport);
 		m_pOverview->SetParentHandle(Root());
 		m_pOverview->InvalidateLayout(true, true);
@@ -99,7 +98,6 @@ protected:
 	void TearDown() override
 	{
 		m_pOverview.reset();
-		g_pViewport = m_pSavedViewport;
 		g_pGameEventManager = m_pSavedEvents;
 		hudmanagertest::HudManagerTest::TearDown();
 	}
@@ -172,6 +170,5 @@ protected:
 
 private:
 	IGameEventManager *m_pSavedEvents = g_pGameEventManager;
-	IViewPort *m_pSavedViewport = g_pViewport;
 };
 } // namespace mapoverviewtest
