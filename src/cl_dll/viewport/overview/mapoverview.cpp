@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <limits>
 
 CMapOverview *g_pMapOverview = nullptr;
 
@@ -52,7 +52,7 @@ constexpr float TRACK_FADE_PER_POINT = 8.5f;
 constexpr float ICON_HALF_SIZE = 64.0f;
 // The red marker at the followed point is this many pixels a side.
 constexpr int VIEW_MARKER_SIZE = 4;
-// Pixels between the icon and the health bar, and from the bar to the name.
+// Pixels from the icon's edge to the health bar (or the name), and from the bar to the name.
 constexpr int TEXT_GAP = 4;
 constexpr int HEALTH_BAR_STEP = 3;
 // The small-mode panel's side is this share of the screen width (1 / sqrt(5)).
@@ -69,7 +69,7 @@ constexpr const char *TEAM_RED_ICON = "sprites/player_red";
 constexpr const char *TEAM_BLUE_ICON = "sprites/player_blue";
 
 // Whole pixels toward zero, held within the integers; no number at all gives 0, so that a player far off the
-// map or a map of no scale stays a harmless point off the panel.
+// map or a view of wild values stays a harmless point off the panel.
 int Pixel(float flValue)
 {
 	if (std::isnan(flValue))
