@@ -64,6 +64,7 @@ public:
 	void OnMousePressed(MouseCode_t) override {}
 
 	// IViewPortPanel
+	using qgui::Panel::SetParent;
 	const char *GetName() override { return "overview"; }
 	// "zoom" (float) and "entity" (index to follow), each keeping the current value when absent.
 	void SetData(KeyValues *pData) override;
