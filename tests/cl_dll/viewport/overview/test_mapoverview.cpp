@@ -428,7 +428,7 @@ TEST_F(MapOverviewTest, UpdateReadsTheVariablesAndThePlayersPlacesAndHealthFiveT
 	pBo->m_iHealth = 55;
 	m_pOverview->Update();
 	EXPECT_EQ(m_pOverview->GetPlayer(1).m_nHealth, 55);
-	// The player resource knows every player's health, also of those whose entity the client gets no health of.
+	// With a player resource the health is the resource's.
 	{
 		CPlayerHealths healths;
 		healths.m_Health[2] = 80;
