@@ -14,6 +14,7 @@
 #include "dlls/gameinterface/clientcommands.h"
 #include "dlls/gameinterface/commandclient.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
+#include "dlls/gameinterface/gamerules/rulesevents.h"
 #include "dlls/player/baseplayer.h"
 #include "dlls/world/areaportalbase.h"
 #include "game_shared/usercmd/usercmdcoding.h"
@@ -22,6 +23,7 @@
 #include "ostrum0/vprof.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/interface/interface.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/network/bitbuf.h"
 #include "game_shared/playerlimit.h"
 
@@ -48,6 +50,22 @@ CBasePlayer *PlayerOfClientEdict(entityslot_t *pEdict)
 	return pEdict ? PlayerOfEdict(pEdict) : nullptr;
 }
 
+// "player_connect" for a client the rules let in: its name, player slot (edict index - 1), user id, network id
+// and address, for the event log and the client's panels that keep a record per player.
+void FirePlayerConnect(entityslot_t *pEntity, const char *pszName, const char *pszAddress)
+{
+	IGameEvent *pEvent = CreateGameRulesEvent("player_connect");
+	if (!pEvent)
+		return;
+	const char *pszNetworkId = g_pEngineServer ? g_pEngineServer->GetPlayerNetworkIDString(pEntity) : nullptr;
+	pEvent->SetString("name", pszName ? pszName : "");
+	pEvent->SetInt("index", g_pEngineServer ? g_pEngineServer->IndexOfEdict(pEntity) - 1 : -1);
+	pEvent->SetInt("userid", g_pEngineServer ? g_pEngineServer->GetPlayerUserId(pEntity) : -1);
+	pEvent->SetString("networkid", pszNetworkId ? pszNetworkId : "");
+	pEvent->SetString("address", pszAddress ? pszAddress : "");
+	FireGameRulesEvent(pEvent);
+}
+
 const char *ClientConVar(CBasePlayer *pPlayer, const char *pszName)
 {
 	const char *pszValue = g_pEngineServer->GetClientConVarValue(pPlayer->entindex(), pszName);
@@ -71,7 +89,10 @@ bool CServerGameClients::ClientConnect(entityslot_t *pEntity, const char *pszNam
 			snprintf(pszReject, static_cast<size_t>(maxRejectLen), "The server has no game running");
 		return false;
 	}
-	return g_pGameRules->ClientConnected(pEntity, pszName, pszAddress, pszReject, maxRejectLen);
+	if (!g_pGameRules->ClientConnected(pEntity, pszName, pszAddress, pszReject, maxRejectLen))
+		return false;
+	FirePlayerConnect(pEntity, pszName, pszAddress);
+	return true;
 }
 
 void CServerGameClients::ClientActive(entityslot_t *pEntity, bool bLoadGame)

@@ -71,3 +71,21 @@ TEST(FakeClientsTest, RefusalsPrintOneLineAndTheConsoleGoesOn)
 	EXPECT_NE(out.find("fakeclient <name>: connect a fake client"), std::string::npos) << out;
 	EXPECT_NE(out.find("still here\n"), std::string::npos) << out;
 }
+
+// Each client the rules let in is announced once by "player_connect" with its player slot (edict index - 1),
+// which the client's panels keep their per-player records by; a refused one is not.
+TEST(FakeClientsTest, EachConnectionIsAnnouncedWithItsPlayerSlot)
+{
+	const testsupport::ProcessResult result = RunSampleGameHost(
+		{"-maxplayers", "2", "+map", "io_demo", "+fakeclient", "bot1", "+fakeclient", "bot2", "+event_log"});
+	ASSERT_EQ(result.m_nExitCode, 0) << result.m_Output;
+	const std::string &out = result.m_Output;
+	EXPECT_NE(out.find("player_connect name=Player index=0 userid=1 networkid=LOCAL address=loopback\n"),
+			  std::string::npos)
+		<< out;
+	EXPECT_NE(out.find("player_connect name=bot1 index=1 userid=2 networkid=BOT address=loopback\n"),
+			  std::string::npos)
+		<< out;
+	EXPECT_EQ(out.find("player_connect name=bot2"), std::string::npos) << out;
+	EXPECT_NE(out.find("\"bot1<2><BOT><>\" connected, address \"loopback\"\n"), std::string::npos) << out;
+}
