@@ -1,5 +1,5 @@
 // The game's HUD viewport: no panels of its own, so requests by name find
-// nothing; its scheme gives the HUD its colours and turns background painting
+// nothing, unless "hud_testviewport" makes the standard ones at a level start; its scheme gives the HUD its colours and turns background painting
 // on; and a scheme reload brings the HUD's animations, layout and textures
 // back before the HUD is reset.
 #include "cl_dll/hud/hudmanagerfixture.h"
@@ -8,12 +8,15 @@
 #include "cl_dll/clientframework/clientmode/clientmodeshared.h"
 #include "cl_dll/clientframework/clientmode/hudviewport.h"
 #include "cl_dll/hud/hudtexture.h"
+#include "ostrum1/convar/convar.h"
 #include "qgui2/controls/animationcontroller.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace hudviewporttest
 {
@@ -86,6 +89,27 @@ TEST_F(GameHudViewportTest, RequestsByNameFindNoPanel)
 	testsupport::CSpewCapture spew;
 	viewporttest::RunViewportCommand(m_Engine, {"showinfo", "a", "b", "c"});
 	EXPECT_EQ(spew.Text(), "Couldn't find info panel.\n");
+}
+
+TEST_F(GameHudViewportTest, ALevelStartMakesTheStandardPanelsOnlyWithTheTestVariable)
+{
+	auto *pTestViewport = static_cast<ConVar *>(ConCommandBase::FindCommand("hud_testviewport"));
+	ASSERT_NE(pTestViewport, nullptr);
+	EXPECT_TRUE(pTestViewport->IsFlagSet(FCVAR_CHEAT));
+	m_pViewport->Start(nullptr, nullptr);
+	m_pViewport->LevelInit();
+	EXPECT_EQ(m_pViewport->GetPanelCount(), 0);
+
+	pTestViewport->SetValue("1");
+	m_pViewport->LevelInit();
+	// The next level start keeps the panels made.
+	m_pViewport->LevelInit();
+	pTestViewport->SetValue("0");
+	std::vector<std::string> names;
+	for (int i = 0; i < m_pViewport->GetPanelCount(); ++i)
+		names.emplace_back(m_pViewport->GetRegisteredPanel(i)->GetName());
+	EXPECT_EQ(names, (std::vector<std::string>{"scores", "info", "specgui", "specmenu", "nav_progress", "overview",
+												"team"}));
 }
 
 TEST_F(GameHudViewportTest, ItsSchemeSettingsGiveTheHudItsColoursAndPaintTheBackground)
