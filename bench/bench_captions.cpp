@@ -198,9 +198,9 @@ void BM_CaptionReplay(benchmark::State &state)
 	CCaptionBench *pBench = benchreplayframes::ReadyOrSkipped(state, TheBench());
 	if (!pBench)
 		return;
-	g_flReplaySecondsPerFrame = benchreplayframes::RunRecordedFrames(
-		state, [pBench]() -> const DrawFrame_t & { return pBench->RecordReplayFrame(); }, false);
-	state.counters["calls"] = static_cast<double>(pBench->Steps().size());
+	benchreplayframes::RunReplayFrames(
+		state, [pBench]() -> const DrawFrame_t & { return pBench->RecordReplayFrame(); }, false,
+		pBench->Steps().size(), g_flReplaySecondsPerFrame);
 }
 
 void BM_CaptionFrame(benchmark::State &state)
@@ -208,10 +208,8 @@ void BM_CaptionFrame(benchmark::State &state)
 	CCaptionBench *pBench = benchreplayframes::ReadyOrSkipped(state, TheBench());
 	if (!pBench)
 		return;
-	const double flSeconds = benchreplayframes::RunRecordedFrames(
-		state, [pBench]() -> const DrawFrame_t & { return pBench->RecordCaptionFrame(); }, false);
-	if (g_flReplaySecondsPerFrame > 0.0)
-		state.counters["x_replay"] = flSeconds / g_flReplaySecondsPerFrame;
+	benchreplayframes::RunFramesBesideReplay(
+		state, [pBench]() -> const DrawFrame_t & { return pBench->RecordCaptionFrame(); }, false, g_flReplaySecondsPerFrame);
 }
 } // namespace benchcaptions
 

@@ -539,10 +539,10 @@ void BM_HudReplay(benchmark::State &state)
 		state.SkipWithError(problem.c_str());
 		return;
 	}
-	g_flHudReplaySecondsPerFrame[bPainted ? 1 : 0] =
-		RunRecordedFrames(state, [pHud]() -> const DrawFrame_t & { return pHud->RecordReplayFrame(); }, bPainted);
+	benchreplayframes::RunReplayFrames(
+		state, [pHud]() -> const DrawFrame_t & { return pHud->RecordReplayFrame(); }, bPainted, pHud->Steps().size(),
+		g_flHudReplaySecondsPerFrame[bPainted ? 1 : 0]);
 	state.counters["differs_by"] = flDifference;
-	state.counters["calls"] = static_cast<double>(pHud->Steps().size());
 }
 
 // The HUD's own frames, recorded only (painted 0) or drawn and read back too
@@ -553,10 +553,9 @@ void BM_HudPaint(benchmark::State &state)
 	if (!pHud)
 		return;
 	const bool bPainted = state.range(0) != 0;
-	const double flSeconds =
-		RunRecordedFrames(state, [pHud]() -> const DrawFrame_t & { return pHud->RecordHudFrame(); }, bPainted);
-	if (flSeconds > 0.0 && g_flHudReplaySecondsPerFrame[bPainted ? 1 : 0] > 0.0)
-		state.counters["x_replay"] = flSeconds / g_flHudReplaySecondsPerFrame[bPainted ? 1 : 0];
+	benchreplayframes::RunFramesBesideReplay(
+		state, [pHud]() -> const DrawFrame_t & { return pHud->RecordHudFrame(); }, bPainted,
+		g_flHudReplaySecondsPerFrame[bPainted ? 1 : 0]);
 }
 
 // The whole client frame with "cl_drawhud" 1 (drawhud 1) and 0 (drawhud 0),

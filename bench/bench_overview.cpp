@@ -213,9 +213,9 @@ void BM_OverviewReplay(benchmark::State &state)
 	COverviewBench *pBench = benchreplayframes::ReadyOrSkipped(state, TheBench());
 	if (!pBench)
 		return;
-	g_flReplaySecondsPerFrame = benchreplayframes::RunRecordedFrames(
-		state, [pBench]() -> const DrawFrame_t & { return pBench->RecordReplayFrame(); }, false);
-	state.counters["calls"] = static_cast<double>(pBench->Steps().size());
+	benchreplayframes::RunReplayFrames(
+		state, [pBench]() -> const DrawFrame_t & { return pBench->RecordReplayFrame(); }, false,
+		pBench->Steps().size(), g_flReplaySecondsPerFrame);
 }
 
 void BM_OverviewFrame(benchmark::State &state)
@@ -223,10 +223,8 @@ void BM_OverviewFrame(benchmark::State &state)
 	COverviewBench *pBench = benchreplayframes::ReadyOrSkipped(state, TheBench());
 	if (!pBench)
 		return;
-	const double flSeconds = benchreplayframes::RunRecordedFrames(
-		state, [pBench]() -> const DrawFrame_t & { return pBench->RecordOverviewFrame(); }, false);
-	if (g_flReplaySecondsPerFrame > 0.0)
-		state.counters["x_replay"] = flSeconds / g_flReplaySecondsPerFrame;
+	benchreplayframes::RunFramesBesideReplay(
+		state, [pBench]() -> const DrawFrame_t & { return pBench->RecordOverviewFrame(); }, false, g_flReplaySecondsPerFrame);
 }
 } // namespace benchoverview
 

@@ -107,7 +107,6 @@ std::string DialogResourceText()
 	return text + "}\n";
 }
 
-using benchreplayframes::RunRecordedFrames;
 using benchsurfacesteps::CStepRecordingSurface;
 using benchsurfacesteps::ReplaySurfaceSteps;
 using benchsurfacesteps::SurfaceStep_t;
@@ -256,10 +255,10 @@ void BM_PanelsDialogReplay(benchmark::State &state)
 		state.SkipWithError(problem.c_str());
 		return;
 	}
-	g_flReplaySecondsPerFrame[bPainted ? 1 : 0] = RunRecordedFrames(
-		state, [pDialog]() -> const DrawFrame_t & { return pDialog->RecordReplayFrame(); }, bPainted);
+	benchreplayframes::RunReplayFrames(
+		state, [pDialog]() -> const DrawFrame_t & { return pDialog->RecordReplayFrame(); }, bPainted,
+		pDialog->Steps().size(), g_flReplaySecondsPerFrame[bPainted ? 1 : 0]);
 	state.counters["differs_by"] = flDifference;
-	state.counters["calls"] = static_cast<double>(pDialog->Steps().size());
 }
 
 // The dialog's own frames, as it stands (relayout 0) or laid out again each
@@ -272,11 +271,9 @@ void BM_PanelsDialogFrame(benchmark::State &state)
 		return;
 	const bool bRelayout = state.range(0) != 0;
 	const bool bPainted = state.range(1) != 0;
-	const double flSeconds = RunRecordedFrames(
+	benchreplayframes::RunFramesBesideReplay(
 		state, [pDialog, bRelayout]() -> const DrawFrame_t & { return pDialog->RecordDialogFrame(bRelayout); },
-		bPainted);
-	if (flSeconds > 0.0 && g_flReplaySecondsPerFrame[bPainted ? 1 : 0] > 0.0)
-		state.counters["x_replay"] = flSeconds / g_flReplaySecondsPerFrame[bPainted ? 1 : 0];
+		bPainted, g_flReplaySecondsPerFrame[bPainted ? 1 : 0]);
 }
 } // namespace benchpanels
 

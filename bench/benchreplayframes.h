@@ -126,6 +126,27 @@ double RunRecordedFrames(benchmark::State &state, FrameOf frameOf, bool bPainted
 	return flSecondsPerFrame;
 }
 
+// The replay's frames frameOf() hands, timed as RunRecordedFrames: a frame's
+// seconds go to flReplaySeconds for the frames timed beside it, and the
+// replay's nCalls surface calls to the "calls" counter.
+template <class FrameOf>
+void RunReplayFrames(benchmark::State &state, FrameOf frameOf, bool bPainted, std::size_t nCalls,
+					 double &flReplaySeconds)
+{
+	flReplaySeconds = RunRecordedFrames(state, frameOf, bPainted);
+	state.counters["calls"] = static_cast<double>(nCalls);
+}
+
+// The frames frameOf() hands, timed as RunRecordedFrames, with "x_replay" their
+// time over the replay's when the replay ran first (flReplaySeconds above 0).
+template <class FrameOf>
+void RunFramesBesideReplay(benchmark::State &state, FrameOf frameOf, bool bPainted, double flReplaySeconds)
+{
+	const double flSeconds = RunRecordedFrames(state, frameOf, bPainted);
+	if (flSeconds > 0.0 && flReplaySeconds > 0.0)
+		state.counters["x_replay"] = flSeconds / flReplaySeconds;
+}
+
 // The mean difference per channel of two pictures of the same size; 255 when their sizes differ.
 inline double MeanPictureDifference(const CRenderPicture &a, const CRenderPicture &b)
 {
