@@ -1,5 +1,7 @@
 #include "cl_dll/viewport/viewportpanelfactory.h"
 
+#include "qgui2/controls/boundinterfaces.h"
+
 #include <cstring>
 
 namespace viewportpanelfactory
@@ -20,7 +22,9 @@ CViewPortPanelFactory::CViewPortPanelFactory(const char *pszName, Create_t pfnCr
 
 IViewPortPanel *CViewPortPanelFactory::Create(const char *pszName, IViewPort *pViewPort)
 {
-	if (!pszName)
+	// Every panel is a frame: a popup of the surface with a localised title.
+	// Without either the UI library has no panels to make.
+	if (!pszName || !qgui::surface() || !qgui::localize())
 		return nullptr;
 	for (const CViewPortPanelFactory *pFactory = viewportpanelfactory::Head(); pFactory; pFactory = pFactory->m_pNext)
 	{

@@ -17,7 +17,8 @@ public:
 	CViewPortPanelFactory(const CViewPortPanelFactory &) = delete;
 	CViewPortPanelFactory &operator=(const CViewPortPanelFactory &) = delete;
 
-	// A new panel of the kind of exactly that name (case counts); null for a name no unit defines.
+	// A new panel of the kind of exactly that name (case counts); null for a name no unit defines,
+	// and null for every name while the UI library lacks its surface or its localisation.
 	static IViewPortPanel *Create(const char *pszName, IViewPort *pViewPort);
 
 private:

@@ -95,8 +95,10 @@ bool CommandMenu::LoadFromKeyValues(KeyValues *pKeys)
 
 	if (pKeys != m_pMenuKeys)
 	{
+		// The given tree may be a block of the kept one: copy it before letting that go.
+		KeyValues *pCopy = pKeys->DeepCopy();
 		ReleaseMenuKeys();
-		m_pMenuKeys = pKeys->DeepCopy();
+		m_pMenuKeys = pCopy;
 	}
 	if (!m_pCurrentMenu)
 		m_pCurrentMenu = this;
@@ -142,12 +144,9 @@ bool CommandMenu::LoadFromKeyValueInternal(KeyValues *pEntry, int nDepth)
 	m_MenuItems.push_back({m_pCurrentMenu, nItemID});
 	m_MenuStack.push_back(m_pCurrentMenu);
 	m_pCurrentMenu = pSubMenu;
-	// Past the depth limit every further entry of the branch fails alike: one message for the branch.
+	// A child past the depth limit is left out with its message; its siblings still load.
 	for (KeyValues *pChild = pEntry->GetFirstBlock(); pChild; pChild = pChild->GetNextBlock())
-	{
-		if (!LoadFromKeyValueInternal(pChild, nDepth + 1))
-			break;
-	}
+		LoadFromKeyValueInternal(pChild, nDepth + 1);
 	m_pCurrentMenu = m_MenuStack.back();
 	m_MenuStack.pop_back();
 	return true;

@@ -22,9 +22,6 @@ constexpr int BACKGROUND_TYPE = 2;
 
 IViewPortPanel *CreateNavProgress(IViewPort *pViewPort)
 {
-	// A frame is a popup of the surface with a localised title: without either the UI has no such panel.
-	if (!qgui::surface() || !qgui::localize())
-		return nullptr;
 	return new CNavProgress(pViewPort);
 }
 } // namespace navprogress

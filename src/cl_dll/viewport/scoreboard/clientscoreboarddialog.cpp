@@ -32,6 +32,8 @@ constexpr int DEATH_WIDTH = 60;
 constexpr int PING_WIDTH = 80;
 // A name with every '&' doubled, and its terminator.
 constexpr int SAFE_NAME_SIZE = 2 * 32 + 1;
+// The server's host name made safe the same way: the longest one kept, every '&' doubled, and its terminator.
+constexpr int SAFE_HOST_NAME_SIZE = 2 * 64 + 1;
 // The longest section title, in characters.
 constexpr int SECTION_TITLE_CHARS = 64;
 // Seconds between two updates of the shown list.
@@ -39,9 +41,6 @@ constexpr float UPDATE_INTERVAL = 1.0f;
 
 IViewPortPanel *CreateScoreBoard(IViewPort *pViewPort)
 {
-	// A frame is a popup of the surface with a localised title: without either the UI has no such panel.
-	if (!qgui::surface() || !qgui::localize())
-		return nullptr;
 	return new CClientScoreBoardDialog(pViewPort);
 }
 
@@ -172,7 +171,10 @@ void CClientScoreBoardDialog::FireGameEvent(IGameEvent *pEvent)
 	{
 		if (auto *pLabel = dynamic_cast<qgui::Label *>(FindChildByName("ServerName")))
 		{
-			pLabel->SetText(pEvent->GetString("hostname", ""));
+			// The server names itself: read as a player's name is, never as a token or a hot key.
+			char szHostName[scoreboard::SAFE_HOST_NAME_SIZE];
+			UTIL_MakeSafeName(pEvent->GetString("hostname", ""), szHostName, sizeof(szHostName));
+			pLabel->SetText(szHostName);
 			pLabel->SizeToContents();
 		}
 	}
@@ -334,7 +336,7 @@ void CClientScoreBoardDialog::AddSection(int nSectionType, int nTeamNumber)
 		if (pwszFormat)
 			pLocalize->ConstructString(wszTitle, sizeof(wszTitle), pwszFormat, 1, wszTeam);
 		else
-			std::wmemcpy(wszTitle, wszTeam, SECTION_TITLE_CHARS);
+			std::wmemcpy(wszTitle, wszTeam, std::wcslen(wszTeam) + 1);
 		m_pPlayerList->AddSection(nTeamNumber, "", &CClientScoreBoardDialog::StaticPlayerSortFunc);
 		m_pPlayerList->AddColumnToSection(nTeamNumber, "name", wszTitle, 0, ScaledWidth(NAME_WIDTH));
 		m_pPlayerList->AddColumnToSection(nTeamNumber, "frags", "", 0, ScaledWidth(SCORE_WIDTH));

@@ -32,9 +32,6 @@ constexpr int FILE_URL_SIZE = 267;
 
 IViewPortPanel *CreateTextWindow(IViewPort *pViewPort)
 {
-	// A frame is a popup of the surface with a localised title: without either the UI has no such panel.
-	if (!qgui::surface() || !qgui::localize())
-		return nullptr;
 	return new CTextWindow(pViewPort);
 }
 

@@ -209,7 +209,7 @@ TEST_F(CommandMenuTest, ALabelWithBlocksCascadesAndAnEntryWithoutActionsIsAnEmpt
 	EXPECT_EQ(m_Engine.m_Commands, (Texts_t{"spec_mode 4"}));
 }
 
-TEST_F(CommandMenuTest, NestingPastAHundredLevelsStopsThatBranchWithOneMessage)
+TEST_F(CommandMenuTest, NestingPastAHundredLevelsLeavesOutEachTooDeepEntryWithItsMessage)
 {
 	KeyValues *pKeys = new KeyValues("deep");
 	KeyValues *pEntry = pKeys;
@@ -218,7 +218,7 @@ TEST_F(CommandMenuTest, NestingPastAHundredLevelsStopsThatBranchWithOneMessage)
 		pEntry = pEntry->AppendChild("entry");
 		pEntry->SetString("label", ("L" + std::to_string(nDepth)).c_str());
 	}
-	// Two entries at the depth that fails, each with more below: still one message.
+	// Two entries at the depth that fails, each with more below: one message for each.
 	for (const char *pszLabel : {"L101a", "L101b"})
 	{
 		KeyValues *pTooDeep = pEntry->AppendChild("entry");
@@ -231,7 +231,8 @@ TEST_F(CommandMenuTest, NestingPastAHundredLevelsStopsThatBranchWithOneMessage)
 	testsupport::CSpewCapture spew;
 	EXPECT_TRUE(m_pMenu->LoadFromKeyValues(pKeys));
 	pKeys->Destroy();
-	EXPECT_EQ(spew.Text(), "CommandMenu::LoadFromKeyValueInternal: depth > 100.\n");
+	EXPECT_EQ(spew.Text(), "CommandMenu::LoadFromKeyValueInternal: depth > 100.\n"
+						   "CommandMenu::LoadFromKeyValueInternal: depth > 100.\n");
 
 	int nLevels = 0;
 	qgui::Menu *pMenu = m_pMenu;
@@ -269,6 +270,37 @@ TEST_F(CommandMenuTest, RebuildingReadsTheKeptEntriesAgainUnderTheRulesOfNow)
 	ASSERT_TRUE(m_pMenu->RebuildMenu());
 	EXPECT_EQ(Rows(*m_pMenu), (Texts_t{"Blues"}));
 	EXPECT_EQ(m_pMenu->GetMenuRecords().size(), 1u);
+}
+
+TEST_F(CommandMenuTest, LoadingABlockOfTheKeptTreeReplacesTheTreeWithThatBlock)
+{
+	ASSERT_TRUE(Load(*m_pMenu, "\"1\" { \"label\" \"Views\"\n"
+							   "  \"a\" { \"label\" \"Near\" \"command\" \"spec_mode 3\" } }\n"
+							   "\"2\" { \"label\" \"Top\" \"command\" \"say top\" }\n"));
+	m_pMenu->DeleteAllItems();
+	ASSERT_TRUE(m_pMenu->LoadFromKeyValues(m_pMenu->GetMenuKeys()->FindKey("1")));
+	EXPECT_EQ(Rows(*m_pMenu), (Texts_t{"Near"}));
+	ASSERT_NE(m_pMenu->GetMenuKeys(), nullptr);
+	EXPECT_STREQ(m_pMenu->GetMenuKeys()->GetName(), "1");
+	ASSERT_TRUE(m_pMenu->RebuildMenu());
+	EXPECT_EQ(Rows(*m_pMenu), (Texts_t{"Near"})) << "the kept tree is the block's copy";
+}
+
+TEST_F(CommandMenuTest, ClearingHidesTheMenuForgetsItsRowsAndTreeAndDeletesItAtTheNextFrame)
+{
+	ASSERT_TRUE(Load(*m_pMenu, "\"1\" { \"label\" \"Hello\" \"command\" \"say hello\" }"));
+	m_pMenu->SetVisible(true);
+	m_pMenu->ClearMenu();
+	EXPECT_FALSE(m_pMenu->IsVisible());
+	EXPECT_TRUE(m_pMenu->GetMenuRecords().empty());
+	EXPECT_EQ(m_pMenu->GetMenuKeys(), nullptr);
+	EXPECT_FALSE(m_pMenu->RebuildMenu()) << "no tree is left to rebuild from";
+	EXPECT_TRUE(m_pMenu->IsMarkedForDeletion());
+	EXPECT_EQ(m_pParent->FindChildByName("testmenu"), m_pMenu);
+	RunFrame();
+	RunFrame();
+	EXPECT_EQ(m_pParent->FindChildByName("testmenu"), nullptr) << "deleted with the frame";
+	m_pMenu = nullptr;
 }
 
 TEST_F(CommandMenuTest, LoadFromFileReadsTheGamesFileAndAMissingOneLoadsNothing)

@@ -271,6 +271,13 @@ TEST_F(ScoreBoardTest, ServerSpawnNamesTheServerAtOnceEvenWhileHidden)
 	FireEvent(new KeyValues("server_spawn"));
 	pServerName->GetText(szText, sizeof(szText));
 	EXPECT_STREQ(szText, "") << "no host name: an empty label";
+
+	// The server's name is shown as a player's is: never a localisation token, a hot key or a format.
+	pEvent = new KeyValues("server_spawn");
+	pEvent->SetString("hostname", "#Spectators & 100%");
+	FireEvent(pEvent);
+	pServerName->GetText(szText, sizeof(szText));
+	EXPECT_STREQ(szText, "*Spectators && 100*");
 }
 
 TEST_F(ScoreBoardTest, AnEventUpdatesTheShownBoardAndQdtvStatusCountsTheSpectators)

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace spectatorpanelstest
@@ -90,9 +91,17 @@ protected:
 	void SetUp() override
 	{
 		ViewportPanelTest::SetUp();
-		GuiLocalize().AddString("Spec_PlayerItem_Team", L"%s1 (%s2)", "resource/spectatortest.txt");
-		GuiLocalize().AddString("Spec_PlayerItem", L"%s1", "resource/spectatortest.txt");
-		GuiLocalize().AddString("Spec_Map", L"map: %s1", "resource/spectatortest.txt");
+		// The game's own texts for its tokens (resource/qgui_english.txt); whatever was there before comes back.
+		for (const auto &[pszToken, pwszText] : {std::pair{"Spec_PlayerItem_Team", L"%s1 (%s2)"},
+												 std::pair{"Spec_PlayerItem", L"%s1"}, std::pair{"Spec_Map", L"Map: %s1"},
+												 std::pair{"Spec_Options", L"Options"}})
+		{
+			const HLocalizedString index = GuiLocalize().FindIndex(pszToken);
+			const wchar_t *pwszSaved = index != INVALID_LOCALIZED_STRING ? GuiLocalize().GetValueByIndex(index) : nullptr;
+			if (pwszSaved)
+				m_SavedTexts.push_back({pszToken, pwszSaved, GuiLocalize().GetFileNameByIndex(index)});
+			GuiLocalize().AddString(pszToken, pwszText, "resource/spectatortest.txt");
+		}
 		GuiLocalize().AddString("SpecTest_Reds", L"The Reds", "resource/spectatortest.txt");
 		m_Players.m_Players[1] = Player_t{"Me", true, true, 0, 100};
 		m_Players.m_TeamNames[2] = "SpecTest_Reds";
@@ -107,6 +116,8 @@ protected:
 	{
 		spec_scoreboard.SetValue("0");
 		SetGameResources(nullptr);
+		for (const SavedText_t &saved : m_SavedTexts)
+			GuiLocalize().AddString(saved.m_strToken.c_str(), saved.m_wstrText.c_str(), saved.m_strFile.c_str());
 		ViewportPanelTest::TearDown();
 	}
 
@@ -119,6 +130,13 @@ protected:
 		m_pLocal->m_hObserverTarget = m_Watched[nIndex];
 	}
 
+	struct SavedText_t
+	{
+		std::string m_strToken;
+		std::wstring m_wstrText;
+		std::string m_strFile;
+	};
+	std::vector<SavedText_t> m_SavedTexts;
 	CPlayers m_Players;
 	C_BasePlayer *m_pLocal = nullptr;
 	std::map<int, C_BasePlayer *> m_Watched;
@@ -201,6 +219,17 @@ TEST_F(SpectatorPanelsTest, TheTopBarStartsRightOfAnOverviewInTheTopLeftCorner)
 	}
 }
 
+TEST_F(SpectatorPanelsTest, TheBarHeightsAreTheTopAndBottomBarsOwn)
+{
+	CSpectatorGUI gui(&m_ViewPort);
+	gui.GetTopBar()->SetTall(48);
+	qgui::Panel *pBottomBar = gui.FindChildByName("bottombarblank");
+	ASSERT_NE(pBottomBar, nullptr);
+	pBottomBar->SetTall(37);
+	EXPECT_EQ(gui.GetTopBarHeight(), 48);
+	EXPECT_EQ(gui.GetBottomBarHeight(), 37);
+}
+
 TEST_F(SpectatorPanelsTest, TheLabelNamesTheWatchedPlayerWithHealthWhileAliveAndTheMapByItsBaseName)
 {
 	m_Players.m_Players[4] = Player_t{"Ann", true, true, 2, 75};
@@ -225,7 +254,7 @@ TEST_F(SpectatorPanelsTest, TheLabelNamesTheWatchedPlayerWithHealthWhileAliveAnd
 	gui.Update();
 	EXPECT_EQ(LabelText(*pLabel), "Ann (75)");
 	EXPECT_EQ(pLabel->GetFgColor(), Color(255, 0, 0, 255));
-	EXPECT_EQ(LabelText(*pMapLabel), "map: arena");
+	EXPECT_EQ(LabelText(*pMapLabel), "Map: arena");
 
 	m_Players.m_Players[4].m_bAlive = false;
 	gui.Update();
@@ -318,6 +347,21 @@ TEST_F(SpectatorMenuTest, ThePlayerListSkipsTheLocalPlayerTheDeadAndEmptySlotsAn
 	EXPECT_EQ(ListTexts(), (Texts_t{"Bob (The Reds)", "Cid (Blues)", "Eve (Blues)", "Fay"})) << "filled afresh";
 	m_pMenu->Reset();
 	EXPECT_TRUE(ListTexts().empty());
+}
+
+TEST_F(SpectatorMenuTest, AChoiceInTheOptionsBoxPutsItsTitleBack)
+{
+	qgui::ComboBox *pOptions = m_pMenu->GetConfigSettings();
+	char szText[64] = {};
+	pOptions->GetText(szText, sizeof(szText));
+	EXPECT_STREQ(szText, "Options");
+	const int nItemID = pOptions->AddItem("Chase camera", nullptr);
+	pOptions->ActivateItem(nItemID);
+	for (int nFrame = 0; nFrame < 3; ++nFrame)
+		RunFrame();
+	pOptions->GetText(szText, sizeof(szText));
+	EXPECT_STREQ(szText, "Options");
+	EXPECT_TRUE(m_Engine.m_Commands.empty()) << "the options box asks for no player";
 }
 
 TEST_F(SpectatorMenuTest, ChoosingThePlayerAlreadyWatchedSendsNothingAndAnotherAsksForThatPlayer)

@@ -13,6 +13,7 @@
 #include "qgui2/controls/html.h"
 #include "qgui2/controls/label.h"
 #include "qgui2/controls/textentry.h"
+#include "support/tempdir.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace viewporttest
 {
@@ -281,20 +283,26 @@ TEST_F(TextWindowTest, FilesOfTheGameDirectoryShowAsPagesByNameOrAsText)
 
 TEST_F(TextWindowTest, AFileNameLeavingTheGameDirectoryShowsNothing)
 {
-	const std::filesystem::path outside = m_Files.GameDir().parent_path();
-	std::ofstream(outside / "textwindow_outside.txt") << "secret";
-	std::ofstream(outside / "textwindow_outside.html") << "<p>secret</p>";
-	const std::string absolute = (outside / "textwindow_outside.txt").string();
-	for (const std::string &name :
-		 {std::string("../textwindow_outside.txt"), std::string("../textwindow_outside.html"), absolute,
-		  std::string("docs/../../textwindow_outside.txt")})
+	// The files lie in a directory of this test's own beside the game directory, reached through "..".
+	const testsupport::CTempDir outsideDir;
+	const std::string outside = "../" + outsideDir.Path().filename().string();
+	for (const auto &[name, text] : {std::pair{"textwindow_outside.txt", "secret"},
+									 std::pair{"textwindow_outside.html", "<p>secret</p>"}})
+	{
+		std::ofstream file(outsideDir.Path() / name);
+		file << text;
+		file.close();
+		ASSERT_TRUE(file) << "cannot write " << (outsideDir.Path() / name);
+	}
+	ASSERT_TRUE(std::filesystem::exists(m_Files.GameDir() / outside / "textwindow_outside.txt"));
+	const std::string absolute = (outsideDir.Path() / "textwindow_outside.txt").string();
+	for (const std::string &name : {outside + "/textwindow_outside.txt", outside + "/textwindow_outside.html", absolute,
+									"docs/../." + outside + "/textwindow_outside.txt"})
 	{
 		m_pWindow->SetData(CTextWindow::TYPE_FILE, "t", name.c_str(), nullptr);
 		EXPECT_EQ(ShownView(), "none") << name;
 	}
 	EXPECT_TRUE(Opened().empty());
-	std::filesystem::remove(outside / "textwindow_outside.txt");
-	std::filesystem::remove(outside / "textwindow_outside.html");
 }
 
 TEST_F(TextWindowTest, APlainTextFileShowsItsFirst2047Bytes)
