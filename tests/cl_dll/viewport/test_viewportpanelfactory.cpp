@@ -15,7 +15,7 @@ namespace viewportpanelfactorytest
 {
 constexpr const char *PANEL_KINDS[] = {"scores", "info", "specgui", "specmenu", "nav_progress", "overview", "team"};
 
-class ViewportPanelFactoryTest : public viewportpaneltest::ViewportPanelTest
+class ViewportPanelFactoryTest : public viewporttest::ViewportPanelTest
 {
 protected:
 	void TearDown() override

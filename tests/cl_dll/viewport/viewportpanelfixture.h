@@ -1,12 +1,14 @@
 // ViewportPanelTest: the HUD manager fixture (UI services, a recording surface
 // of 640x480, a fake engine client, the game directory as the client's file
-// system, the client's entities) for the viewport panels, with a viewport that
-// keeps panels by name and writes what it is asked into a log, and the
-// engine's key bindings as the test binds them. A small stand-in panel plays
-// the panels the viewport's other kinds would be.
+// system, the client's entities and clock) for one viewport panel at a time,
+// with a viewport that keeps panels by name and writes what it is asked into a
+// log, a game-event manager that records its listeners, and the engine's key
+// bindings as the test binds them. A small stand-in panel plays the panels the
+// viewport's other kinds would be.
 #pragma once
 
 #include "cl_dll/hud/hudmanagerfixture.h"
+#include "cl_dll/viewport/viewportfixture.h"
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "cl_dll/clientframework/player/c_baseplayer.h"
@@ -15,12 +17,13 @@
 #include "qgui2/controls/panel.h"
 #include "qstdlib/keyvaluessystem.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace viewportpaneltest
+namespace viewporttest
 {
 // A viewport panel that is a plain panel of the UI and shows and hides as told.
 class CStandInPanel final : public qgui::Panel, public IViewPortPanel
@@ -48,16 +51,18 @@ private:
 	bool m_bInput;
 };
 
-// Finds the panels it is given by name and notes each request: "show NAME", "hide NAME", "background on" and
-// "background off". The active panel is whatever the test sets.
+// Finds the panels it is given by name and notes each request: "show NAME", "hide NAME", "background show",
+// "background hide" and "update all". A panel it keeps is shown or hidden as asked; the active panel is
+// whatever the test sets.
 class CRecordingViewPort final : public IViewPort
 {
 public:
 	void UpdateAllPanels() override { m_Log.emplace_back("update all"); }
 	void ShowPanel(IViewPortPanel *pPanel, bool bState) override
 	{
-		m_Log.push_back(std::string(bState ? "show " : "hide ") + pPanel->GetName());
-		pPanel->ShowPanel(bState);
+		m_Log.push_back(std::string(bState ? "show " : "hide ") + (pPanel ? pPanel->GetName() : "null"));
+		if (pPanel && IsKept(pPanel))
+			pPanel->ShowPanel(bState);
 	}
 	void ShowPanel(const char *pszName, bool bState) override
 	{
@@ -66,7 +71,7 @@ public:
 		else
 			m_Log.push_back(std::string(bState ? "show " : "hide ") + pszName);
 	}
-	void ShowBackGround(bool bShow) override { m_Log.emplace_back(bShow ? "background on" : "background off"); }
+	void ShowBackGround(bool bShow) override { m_Log.emplace_back(bShow ? "background show" : "background hide"); }
 	IViewPortPanel *FindPanelByName(const char *pszName) override
 	{
 		const auto it = m_Panels.find(pszName);
@@ -77,6 +82,12 @@ public:
 	std::map<std::string, IViewPortPanel *> m_Panels;
 	IViewPortPanel *m_pActive = nullptr;
 	std::vector<std::string> m_Log;
+
+private:
+	bool IsKept(const IViewPortPanel *pPanel) const
+	{
+		return std::any_of(m_Panels.begin(), m_Panels.end(), [pPanel](const auto &entry) { return entry.second == pPanel; });
+	}
 };
 
 // The engine's bindings by key code; other keys are unbound.
@@ -110,9 +121,12 @@ protected:
 		KeyValuesSystem()->GetSymbolForString("Command");
 		g_pGameUIFuncs = &m_Keys;
 		g_pViewport = &m_ViewPort;
+		g_pGameEventManager = &m_Events;
+		m_Globals.m_flCurTime = 10.0f;
 	}
 	void TearDown() override
 	{
+		g_pGameEventManager = m_pSavedEvents;
 		g_pViewport = m_pSavedViewport;
 		g_pGameUIFuncs = m_pSavedKeys;
 		HudManagerTest::TearDown();
@@ -128,7 +142,9 @@ protected:
 
 	CRecordingViewPort m_ViewPort;
 	CBoundKeys m_Keys;
+	CRecordingGameEvents m_Events;
 	IQGameUIServices *m_pSavedKeys = g_pGameUIFuncs;
 	IViewPort *m_pSavedViewport = g_pViewport;
+	IGameEventManager *m_pSavedEvents = g_pGameEventManager;
 };
-} // namespace viewportpaneltest
+} // namespace viewporttest

@@ -52,7 +52,7 @@ public:
 	Texts_t m_Log;
 };
 
-class CommandMenuTest : public viewportpaneltest::ViewportPanelTest
+class CommandMenuTest : public viewporttest::ViewportPanelTest
 {
 protected:
 	void SetUp() override

@@ -1,7 +1,7 @@
 // The navigation progress panel: made by name, its bar follows "current" of
 // "total" (held in range), its text line shows "msg", and the viewport's
 // background comes and goes with it.
-#include "cl_dll/viewport/panelfixture.h"
+#include "cl_dll/viewport/viewportpanelfixture.h"
 
 #include "cl_dll/viewport/navprogress/navprogress.h"
 #include "cl_dll/viewport/viewportpanelfactory.h"
@@ -36,7 +36,7 @@ protected:
 	{
 		ViewportPanelTest::SetUp();
 		WriteGameFile("Resource/UI/NavProgress.res", NAV_PROGRESS_LAYOUT);
-		m_pPanel.reset(new CNavProgress(&m_Viewport));
+		m_pPanel.reset(new CNavProgress(&m_ViewPort));
 	}
 	void TearDown() override
 	{
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(NavProgressTest, TheFactoryMakesItByName)
 {
-	IViewPortPanel *pMade = CViewPortPanelFactory::Create("nav_progress", &m_Viewport);
+	IViewPortPanel *pMade = CViewPortPanelFactory::Create("nav_progress", &m_ViewPort);
 	ASSERT_NE(dynamic_cast<CNavProgress *>(pMade), nullptr);
 	EXPECT_STREQ(pMade->GetName(), "nav_progress");
 	EXPECT_TRUE(pMade->HasInputElements());
@@ -121,6 +121,6 @@ TEST_F(NavProgressTest, TheBackgroundComesAndGoesWithThePanelOnlyWhenItsVisibili
 	m_pPanel->ShowPanel(false);
 	EXPECT_FALSE(m_pPanel->IsVisible());
 	EXPECT_FALSE(m_pPanel->IsMouseInputEnabled());
-	EXPECT_EQ(m_Viewport.m_Log, (std::vector<std::string>{"background show", "background hide"}));
+	EXPECT_EQ(m_ViewPort.m_Log, (std::vector<std::string>{"background show", "background hide"}));
 }
 } // namespace viewporttest

@@ -3,7 +3,7 @@
 // selected, team colours), rows sorted by frags, deaths and age, leavers gone
 // and joiners in their team's section at the next update a second later, the
 // relay-TV count and the server's name from game events, and the panel's size.
-#include "cl_dll/viewport/panelfixture.h"
+#include "cl_dll/viewport/viewportpanelfixture.h"
 
 #include "cl_dll/clientworld/gameresources.h"
 #include "cl_dll/viewport/scoreboard/clientscoreboarddialog.h"
@@ -110,7 +110,7 @@ protected:
 		WriteGameFile("Resource/UI/ScoreBoard.res", SCOREBOARD_LAYOUT);
 		SetGameResources(&m_Resources);
 		m_Engine.m_nMaxClients = 8;
-		m_pBoard.reset(new CClientScoreBoardDialog(&m_Viewport));
+		m_pBoard.reset(new CClientScoreBoardDialog(&m_ViewPort));
 	}
 	void TearDown() override
 	{
@@ -155,7 +155,7 @@ protected:
 TEST_F(ScoreBoardTest, MadeByNameItListensToGameEventsWhileItLives)
 {
 	m_Events.m_Log.clear();
-	IViewPortPanel *pMade = CViewPortPanelFactory::Create("scores", &m_Viewport);
+	IViewPortPanel *pMade = CViewPortPanelFactory::Create("scores", &m_ViewPort);
 	ASSERT_NE(dynamic_cast<CClientScoreBoardDialog *>(pMade), nullptr);
 	EXPECT_STREQ(pMade->GetName(), "scores");
 	EXPECT_TRUE(pMade->HasInputElements());

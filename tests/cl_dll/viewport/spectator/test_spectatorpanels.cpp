@@ -85,7 +85,7 @@ std::string LabelText(qgui::Label &label)
 	return Narrow(wszText);
 }
 
-class SpectatorPanelsTest : public viewportpaneltest::ViewportPanelTest
+class SpectatorPanelsTest : public viewporttest::ViewportPanelTest
 {
 protected:
 	void SetUp() override
@@ -144,8 +144,8 @@ protected:
 
 TEST_F(SpectatorPanelsTest, TheScoreboardTurnedOnUnderAnotherActivePanelWaitsUntilThatPanelIsGone)
 {
-	viewportpaneltest::CStandInPanel scores("scores", true);
-	viewportpaneltest::CStandInPanel other("info", true);
+	viewporttest::CStandInPanel scores("scores", true);
+	viewporttest::CStandInPanel other("info", true);
 	m_ViewPort.m_Panels["scores"] = &scores;
 	CSpectatorGUI gui(&m_ViewPort);
 	gui.ShowPanel(true);
@@ -182,7 +182,7 @@ TEST_F(SpectatorPanelsTest, TheScoreboardTurnedOnUnderAnotherActivePanelWaitsUnt
 
 TEST_F(SpectatorPanelsTest, TheTopBarStartsRightOfAnOverviewInTheTopLeftCorner)
 {
-	viewportpaneltest::CStandInPanel overview("overview", false);
+	viewporttest::CStandInPanel overview("overview", false);
 	CSpectatorGUI gui(&m_ViewPort);
 	gui.GetTopBar()->SetTall(48);
 	const struct

@@ -31,7 +31,7 @@ std::string Utf16File(const std::u16string &text)
 	return bytes;
 }
 
-class TeamMenuTest : public viewportpaneltest::ViewportPanelTest
+class TeamMenuTest : public viewporttest::ViewportPanelTest
 {
 protected:
 	void SetUp() override
@@ -157,7 +157,7 @@ TEST_F(TeamMenuTest, TheKeysAreLearntWhenFirstShownAndJumpComesBeforeTheScoreboa
 	m_pMenu->OnKeyCodePressed(KEY_SPACE);
 	EXPECT_EQ(m_Engine.m_Commands, (Texts_t{"jointeam 0"}));
 	m_pMenu->OnKeyCodePressed(KEY_TAB);
-	EXPECT_EQ(m_ViewPort.m_Log, (Texts_t{"background on", "show scores"}));
+	EXPECT_EQ(m_ViewPort.m_Log, (Texts_t{"background show", "show scores"}));
 
 }
 
@@ -191,7 +191,7 @@ TEST_F(TeamMenuTest, OneKeyForJumpAndTheScoreboardAsksForATeamOnly)
 	ASSERT_EQ(m_pMenu->GetScoreBoardKey(), KEY_SPACE);
 	m_pMenu->OnKeyCodePressed(KEY_SPACE);
 	EXPECT_EQ(m_Engine.m_Commands, (Texts_t{"jointeam 0"}));
-	EXPECT_EQ(m_ViewPort.m_Log, (Texts_t{"background on"}));
+	EXPECT_EQ(m_ViewPort.m_Log, (Texts_t{"background show"}));
 	g_pGameUIFuncs = &m_Keys;
 }
 
@@ -201,11 +201,11 @@ TEST_F(TeamMenuTest, ShowingTheShownMenuDoesNothingAndHidingTakesTheBackgroundAw
 	EXPECT_TRUE(m_pMenu->IsVisible());
 	EXPECT_TRUE(m_pMenu->IsMouseInputEnabled());
 	m_pMenu->ShowPanel(true);
-	EXPECT_EQ(m_ViewPort.m_Log, (Texts_t{"background on"}));
+	EXPECT_EQ(m_ViewPort.m_Log, (Texts_t{"background show"}));
 	m_pMenu->ShowPanel(false);
 	m_pMenu->ShowPanel(false);
 	EXPECT_FALSE(m_pMenu->IsVisible());
 	EXPECT_FALSE(m_pMenu->IsMouseInputEnabled());
-	EXPECT_EQ(m_ViewPort.m_Log, (Texts_t{"background on", "background off"}));
+	EXPECT_EQ(m_ViewPort.m_Log, (Texts_t{"background show", "background hide"}));
 }
 } // namespace teammenutest

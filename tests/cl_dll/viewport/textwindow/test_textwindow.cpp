@@ -2,7 +2,7 @@
 // "InfoPanel" entries that are addresses, pages or text, addresses, files of
 // the game directory and only of it), the cuts of long texts, OK with and
 // without an exit command, the background, and the temporary page it removes.
-#include "cl_dll/viewport/panelfixture.h"
+#include "cl_dll/viewport/viewportpanelfixture.h"
 
 #include "cl_dll/viewport/textwindow/textwindow.h"
 #include "cl_dll/viewport/viewportpanelfactory.h"
@@ -49,7 +49,7 @@ protected:
 		m_Surface.m_bMakeHtmlWindows = true;
 		m_pInfoPanel = m_ServerTables.CreateStringTable("InfoPanel", 32);
 		g_pNetworkStringTables = &m_ClientTables;
-		m_pWindow.reset(new CTextWindow(&m_Viewport));
+		m_pWindow.reset(new CTextWindow(&m_ViewPort));
 	}
 	void TearDown() override
 	{
@@ -107,7 +107,7 @@ protected:
 
 TEST_F(TextWindowTest, MadeByNameItShowsItsSampleTitleAndText)
 {
-	IViewPortPanel *pMade = CViewPortPanelFactory::Create("info", &m_Viewport);
+	IViewPortPanel *pMade = CViewPortPanelFactory::Create("info", &m_ViewPort);
 	ASSERT_NE(dynamic_cast<CTextWindow *>(pMade), nullptr);
 	EXPECT_STREQ(pMade->GetName(), "info");
 	EXPECT_TRUE(pMade->HasInputElements());
@@ -322,13 +322,13 @@ TEST_F(TextWindowTest, OkaySendsTheExitCommandWhenThereIsOneThenClosesTheWindow)
 	m_pWindow->SetData(CTextWindow::TYPE_TEXT, "t", "m", "joingame");
 	m_pWindow->OnCommand("okay");
 	EXPECT_EQ(m_Engine.m_Commands, (std::vector<std::string>{"joingame"}));
-	EXPECT_EQ(m_Viewport.m_Log, (std::vector<std::string>{"hide info"}));
+	EXPECT_EQ(m_ViewPort.m_Log, (std::vector<std::string>{"hide info"}));
 
 	m_pWindow->SetData(CTextWindow::TYPE_TEXT, "t", "m", nullptr);
 	m_pWindow->OnCommand("okay");
 	m_pWindow->OnCommand("Okay");
 	EXPECT_EQ(m_Engine.m_Commands.size(), 1u) << "no command, and \"Okay\" is no \"okay\"";
-	EXPECT_EQ(m_Viewport.m_Log, (std::vector<std::string>{"hide info", "hide info"}));
+	EXPECT_EQ(m_ViewPort.m_Log, (std::vector<std::string>{"hide info", "hide info"}));
 }
 
 TEST_F(TextWindowTest, TheOkButtonSendsOkayToTheWindow)
@@ -340,7 +340,7 @@ TEST_F(TextWindowTest, TheOkButtonSendsOkayToTheWindow)
 	pOK->DoClick();
 	RunFrame();
 	EXPECT_EQ(m_Engine.m_Commands, (std::vector<std::string>{"spectate"}));
-	EXPECT_EQ(m_Viewport.m_Log, (std::vector<std::string>{"background show", "hide info"}));
+	EXPECT_EQ(m_ViewPort.m_Log, (std::vector<std::string>{"background show", "hide info"}));
 }
 
 TEST_F(TextWindowTest, ShowingOrHidingTwiceChangesNothingTheSecondTime)
@@ -353,6 +353,6 @@ TEST_F(TextWindowTest, ShowingOrHidingTwiceChangesNothingTheSecondTime)
 	m_pWindow->ShowPanel(false);
 	EXPECT_FALSE(m_pWindow->IsVisible());
 	EXPECT_FALSE(m_pWindow->IsMouseInputEnabled());
-	EXPECT_EQ(m_Viewport.m_Log, (std::vector<std::string>{"background show", "background hide"}));
+	EXPECT_EQ(m_ViewPort.m_Log, (std::vector<std::string>{"background show", "background hide"}));
 }
 } // namespace viewporttest
