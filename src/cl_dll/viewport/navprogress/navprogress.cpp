@@ -5,7 +5,6 @@
 #include "interfaces/iqguischeme.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/keyvalues/keyvalues.h"
-#include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/label.h"
 
 #include <algorithm>
