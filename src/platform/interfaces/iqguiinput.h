@@ -14,8 +14,8 @@
 
 #define QGUI_INPUT_INTERFACE_VERSION "QGUI_Input005"
 
-// Mouse buttons as the UI numbers them.
-enum MouseCode_t
+// Mouse buttons as the UI numbers them; stored as an int like the key codes.
+enum MouseCode_t : int
 {
 	MOUSE_LEFT = 0,
 	MOUSE_RIGHT,

@@ -2,7 +2,9 @@
 // and the engine's key bindings name. Mouse buttons have their own numbers.
 #pragma once
 
-enum KeyCode_t
+// Stored as an int: a code read from a message or a file may be any number,
+// which the users of codes test against the range before they use it.
+enum KeyCode_t : int
 {
 	KEY_NONE = 0,
 	KEY_0, // 1 .. KEY_9 = 10
