@@ -21,6 +21,8 @@ public:
 	void Init();
 	void RemoveListener();
 	bool IsListening() const { return m_pListeningTo != nullptr; }
+	// The game-event manager it listens to; null when it listens to none.
+	IGameEventManager *GetListenedManager() const { return m_pListeningTo; }
 	// The fixed mode without targets or cameraman, the chase settings from
 	// the "qdtv_cam_*" variables.
 	void Reset();

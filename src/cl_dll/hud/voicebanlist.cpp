@@ -6,12 +6,24 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
-// The finished file takes the place of the old one under this name.
-constexpr const char *TEMP_FILE_NAME = "voice_ban.dt.new";
 constexpr int VERSION_SIZE = 4;
+// The path ids a save is tried under, the game's write path first. The half-written file is opened, renamed
+// and removed under the one that took it: read and write resolve a name the same way under a path id, but
+// not without one (a removal would look through every search path).
+constexpr const char *SAVE_PATH_IDS[] = {FILESYSTEM_WRITE_PATH_ID, "MOD", "GAME"};
+
+// The finished file takes the place of the old one under this name; it holds the process id, so that two
+// games over one directory do not take or remove each other's half-written files.
+std::string TempFileName()
+{
+	return std::string(VoiceBanList::FILE_NAME) + "." + std::to_string(getpid()) + ".new";
+}
 
 int ReadLittleEndianInt32(const unsigned char bytes[VERSION_SIZE])
 {
@@ -88,7 +100,16 @@ bool VoiceBanList::SaveState(IQFileSystem *pFileSystem) const
 {
 	if (!pFileSystem)
 		return false;
-	FileHandle_t file = pFileSystem->Open(TEMP_FILE_NAME, "wb");
+	const std::string tempName = TempFileName();
+	const char *pszPathID = nullptr;
+	FileHandle_t file = FILESYSTEM_INVALID_HANDLE;
+	for (const char *pszTried : SAVE_PATH_IDS)
+	{
+		file = pFileSystem->Open(tempName.c_str(), "wb", pszTried);
+		pszPathID = pszTried;
+		if (file != FILESYSTEM_INVALID_HANDLE)
+			break;
+	}
 	if (file == FILESYSTEM_INVALID_HANDLE)
 	{
 		Warning("VoiceBanList: cannot write %s\n", FILE_NAME);
@@ -103,9 +124,9 @@ bool VoiceBanList::SaveState(IQFileSystem *pFileSystem) const
 	pFileSystem->Flush(file);
 	bWritten = bWritten && pFileSystem->IsOk(file);
 	pFileSystem->Close(file);
-	if (!bWritten || !pFileSystem->RenameFile(TEMP_FILE_NAME, FILE_NAME))
+	if (!bWritten || !pFileSystem->RenameFile(tempName.c_str(), FILE_NAME, pszPathID))
 	{
-		pFileSystem->RemoveFile(TEMP_FILE_NAME);
+		pFileSystem->RemoveFile(tempName.c_str(), pszPathID);
 		Warning("VoiceBanList: cannot write %s; the last saved list is kept\n", FILE_NAME);
 		return false;
 	}

@@ -81,8 +81,9 @@ CVoiceStatus::~CVoiceStatus()
 	m_SpeakerIcon.Shutdown();
 	if (g_pMessageVoiceStatus == this)
 		g_pMessageVoiceStatus = nullptr;
-	if (m_pBanListFileSystem)
-		m_BanList.SaveState(m_pBanListFileSystem);
+	// The file system Init loaded from may be gone by now (this object can outlive it).
+	if (m_bBanListLoaded && g_pFileSystem)
+		m_BanList.SaveState(g_pFileSystem);
 	m_BanList.Term();
 }
 
@@ -91,7 +92,7 @@ void CVoiceStatus::Init(IVoiceStatusHelper *pHelper, unsigned int nParentPanel)
 	if (g_pFileSystem)
 	{
 		m_BanList.Init(g_pFileSystem);
-		m_pBanListFileSystem = g_pFileSystem;
+		m_bBanListLoaded = true;
 	}
 	g_pMessageVoiceStatus = this;
 	m_SpeakerIcon.Shutdown();

@@ -14,7 +14,6 @@
 #include <cstdint>
 
 class CBitReader;
-class IQFileSystem;
 class IVoiceStatusHelper;
 
 class CVoiceStatus
@@ -89,8 +88,8 @@ private:
 	bool m_bLoopbackTalking = false;
 	VoiceBanList m_BanList;
 	CMaterialReference m_SpeakerIcon;
-	// Where Init loaded the ban list from; null when it did not.
-	IQFileSystem *m_pBanListFileSystem = nullptr;
+	// Whether Init loaded the ban list: only then is it saved, through the file system current at that time.
+	bool m_bBanListLoaded = false;
 };
 
 // The client's voice status, made on first use; DeleteVoiceStatus destroys it

@@ -77,13 +77,15 @@ protected:
 		m_Globals.m_nMaxClients = 4;
 		m_EngineClient.m_bWatchingRelayTV = true;
 		m_pSavedEvents = g_pGameEventManager;
+		m_pSavedCameraEvents = GetQDTVCamera().GetListenedManager();
 		g_pGameEventManager = &m_Events;
 		GetQDTVCamera().Init();
 	}
+	// The camera starts afresh listening to the manager it listened to before the test, or to none.
 	void TearDown() override
 	{
 		GetQDTVCamera().RemoveListener();
-		g_pGameEventManager = nullptr;
+		g_pGameEventManager = m_pSavedCameraEvents;
 		GetQDTVCamera().Init();
 		g_pGameEventManager = m_pSavedEvents;
 		ClientSimTest::TearDown();
@@ -117,6 +119,7 @@ protected:
 
 	CListenerGameEvents m_Events;
 	IGameEventManager *m_pSavedEvents = nullptr;
+	IGameEventManager *m_pSavedCameraEvents = nullptr;
 };
 
 TEST_F(QDTVCameraTest, InitListensClientSideAndResetTakesTheChaseSettingsFromTheVariables)

@@ -3,7 +3,7 @@
 // is ignored, a repeated id is taken once (so one unban clears it), at most
 // 65536 ids are taken, and a save writes the ids bucket by bucket in the
 // order they were added, replacing the old file only when the new one is
-// complete.
+// complete (written under a name of this process' own).
 #include "cl_dll/hud/voicebanlist.h"
 
 #include "support/tempgamefilesystem.h"
@@ -16,6 +16,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace voicebanlisttest
 {
@@ -40,6 +42,12 @@ std::string Version(int nVersion)
 	const unsigned int bits = static_cast<unsigned int>(nVersion);
 	return {static_cast<char>(bits & 0xff), static_cast<char>((bits >> 8) & 0xff),
 			static_cast<char>((bits >> 16) & 0xff), static_cast<char>(bits >> 24)};
+}
+
+// The name a save of this process writes before it takes the file's place.
+std::string OwnTempName()
+{
+	return "voice_ban.dt." + std::to_string(getpid()) + ".new";
 }
 
 class VoiceBanListTest : public ::testing::Test
@@ -72,7 +80,7 @@ TEST_F(VoiceBanListTest, AnEmptySetIsSavedAsTheVersionAlone)
 	EXPECT_EQ(m_List.Count(), 0) << "no file";
 	ASSERT_TRUE(m_List.SaveState(m_Files.Get()));
 	EXPECT_EQ(ReadFile(), Version(1));
-	EXPECT_FALSE(std::filesystem::exists(m_Files.GameDir() / "voice_ban.dt.new"));
+	EXPECT_FALSE(std::filesystem::exists(m_Files.GameDir() / OwnTempName()));
 }
 
 TEST_F(VoiceBanListTest, LoadsTheWholeIdsOfAVersionOneFile)
@@ -165,13 +173,28 @@ TEST_F(VoiceBanListTest, AFailedSaveKeepsTheLastFile)
 {
 	const std::string saved = Version(1) + Bytes(Id("kept"));
 	WriteFile(saved);
-	std::filesystem::create_directory(m_Files.GameDir() / "voice_ban.dt.new");
+	std::filesystem::create_directory(m_Files.GameDir() / OwnTempName());
 	m_List.SetPlayerBan(Id("new"), true);
 	testsupport::CSpewCapture capture;
 	EXPECT_FALSE(m_List.SaveState(m_Files.Get()));
 	EXPECT_NE(capture.Text().find("voice_ban.dt"), std::string::npos);
 	EXPECT_EQ(ReadFile(), saved);
 	EXPECT_FALSE(m_List.SaveState(nullptr));
+}
+
+// Another game saving over the same directory has its own half-written file, which a save leaves alone.
+TEST_F(VoiceBanListTest, ASaveLeavesAnotherProcesssHalfWrittenFileAlone)
+{
+	const std::filesystem::path other = m_Files.GameDir() / ("voice_ban.dt." + std::to_string(getpid() + 1) + ".new");
+	std::ofstream(other, std::ios::binary) << "half";
+	const std::filesystem::path fixed = m_Files.GameDir() / "voice_ban.dt.new";
+	std::ofstream(fixed, std::ios::binary) << "half";
+	m_List.SetPlayerBan(Id("new"), true);
+	ASSERT_TRUE(m_List.SaveState(m_Files.Get()));
+	EXPECT_EQ(ReadFile(), Version(1) + Bytes(Id("new")));
+	EXPECT_TRUE(std::filesystem::exists(other));
+	EXPECT_TRUE(std::filesystem::exists(fixed));
+	EXPECT_FALSE(std::filesystem::exists(m_Files.GameDir() / OwnTempName()));
 }
 
 TEST_F(VoiceBanListTest, AFileOfTooManyIdsLoadsItsFirstOnes)

@@ -3,7 +3,8 @@
 // (once per change of "voice_modenable") and "vban %x" (when the mask of
 // blocked players differs from the server's), blocking by the players' ids,
 // the speakers it is told of (players 1 to 32, the local user, its
-// loopback), the selection mode, the ban file kept across sessions, and the
+// loopback), the selection mode, the ban file kept across sessions (saved
+// only through a file system that still exists), and the
 // speaker icon over each other talking player.
 #include "hudoverlayfixture.h"
 
@@ -347,6 +348,20 @@ TEST_F(VoiceStatusTest, TheBanListIsKeptAcrossSessions)
 	{
 		CVoiceStatus unstarted;
 	}
+	EXPECT_FALSE(std::filesystem::exists(m_Files.GameDir() / "voice_ban.dt"));
+}
+
+TEST_F(VoiceStatusTest, TheBanListIsSavedThroughTheFileSystemOfTheTimeItIsDestroyed)
+{
+	SetClientLevelInitialized(true);
+	AddPlayer(3, "BOT_cid");
+	ASSERT_TRUE(SendVoiceMask(0xe, 0, 1));
+	m_pStatus->SetPlayerBlockedState(3);
+	// The file system Init loaded through has gone: nothing is saved, and nothing is reached through it.
+	IQFileSystem *const pFileSystem = g_pFileSystem;
+	g_pFileSystem = nullptr;
+	m_pStatus.reset();
+	g_pFileSystem = pFileSystem;
 	EXPECT_FALSE(std::filesystem::exists(m_Files.GameDir() / "voice_ban.dt"));
 }
 

@@ -85,6 +85,32 @@ class QDClientTest : public ::testing::Test
 {
 protected:
 	void SetUp() override { ASSERT_NE(m_pClient, nullptr); }
+	// The client is shut down here, after a test that started it, even one an assertion ended early, and
+	// only then are the slot counts a test changed put back.
+	void TearDown() override
+	{
+		if (m_bStarted)
+			m_pClient->Shutdown();
+		if (m_nSavedServerSlots >= 0)
+			EngineServer().SetMaxClients(m_nSavedServerSlots);
+		if (m_nSavedClientSlots >= 0)
+			EngineClient().SetMaxClients(m_nSavedClientSlots);
+	}
+
+	// The client's start-up on the test's host services; TearDown shuts it down.
+	bool StartClient(InterfaceFactory physicsFactory)
+	{
+		m_bStarted = true;
+		return m_pClient->Init(m_Engine.Factory(), physicsFactory, nullptr);
+	}
+	// The server's and the client's slot counts set to nSlots, the previous ones put back in TearDown.
+	void SetMaxClients(int nSlots)
+	{
+		m_nSavedServerSlots = EngineServer().Clients().MaxClients();
+		m_nSavedClientSlots = EngineClient().GetMaxClients();
+		EngineServer().SetMaxClients(nSlots);
+		EngineClient().SetMaxClients(nSlots);
+	}
 
 	bool Registered(const char *pszName) const { return m_Console.FindVar(pszName) != nullptr; }
 
@@ -95,12 +121,17 @@ protected:
 	CHostServices m_Engine{&m_Console, &m_Partition, m_FileSystem.Get()};
 	testsupport::CLoadedLibrary m_Library{"client.so"};
 	IBaseClientDLL *m_pClient = m_Library.Get<IBaseClientDLL>(CLIENT_DLL_INTERFACE_VERSION);
+
+private:
+	bool m_bStarted = false;
+	int m_nSavedServerSlots = -1;
+	int m_nSavedClientSlots = -1;
 };
 
 TEST_F(QDClientTest, InitAsksForTheEnginesServicesInOrder)
 {
 	testsupport::CSpewCapture capture;
-	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), QPhysicsFactory(), nullptr));
+	ASSERT_TRUE(StartClient(QPhysicsFactory()));
 	const std::vector<std::string> &requests = m_Engine.Requests();
 	ASSERT_GT(requests.size(), CLIENT_SERVICES.size());
 	EXPECT_TRUE(std::equal(CLIENT_SERVICES.begin(), CLIENT_SERVICES.end(), requests.begin()));
@@ -118,7 +149,6 @@ TEST_F(QDClientTest, InitAsksForTheEnginesServicesInOrder)
 			  requests.end());
 	EXPECT_NE(std::find(requests.begin(), requests.end(), "MatSystemSurface003"), requests.end());
 	EXPECT_EQ(requests.back(), "QBaseFileSystem007");
-	m_pClient->Shutdown();
 }
 
 TEST_F(QDClientTest, AMissingServiceFailsInitBeforeAnyConsoleEntryIsRegistered)
@@ -140,20 +170,18 @@ TEST_F(QDClientTest, TheStubAndTheBaseFileSystemAreOptional)
 	m_Engine.Withdraw("QMaterialSystemStub001");
 	m_Engine.Withdraw("QBaseFileSystem007");
 	testsupport::CSpewCapture capture;
-	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), QPhysicsFactory(), nullptr));
+	ASSERT_TRUE(StartClient(QPhysicsFactory()));
 	const ConVar *pDrawHud = m_Console.FindVar("cl_drawhud");
 	ASSERT_NE(pDrawHud, nullptr);
 	EXPECT_TRUE(pDrawHud->IsFlagSet(FCVAR_CLIENT_LIBRARY));
 	EXPECT_TRUE(Registered("viewmodel_fov"));
 	EXPECT_TRUE(Registered("closecaption"));
-	m_pClient->Shutdown();
 }
 
 TEST_F(QDClientTest, StartUpNeedsThePhysicsServices)
 {
 	testsupport::CSpewCapture capture;
-	EXPECT_FALSE(m_pClient->Init(m_Engine.Factory(), nullptr, nullptr));
-	m_pClient->Shutdown();
+	EXPECT_FALSE(StartClient(nullptr));
 }
 
 // The world object start-up makes is the one the network hands out for every
@@ -161,7 +189,7 @@ TEST_F(QDClientTest, StartUpNeedsThePhysicsServices)
 TEST_F(QDClientTest, StartUpMakesTheWorldEveryLevelGetsAndShutdownDeletesIt)
 {
 	testsupport::CSpewCapture capture;
-	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), QPhysicsFactory(), nullptr));
+	ASSERT_TRUE(StartClient(QPhysicsFactory()));
 	const ClientClassRegistration *pWorldClass = m_pClient->GetAllClasses();
 	while (pWorldClass && std::string(pWorldClass->m_pNetworkName) != "CWorld")
 		pWorldClass = pWorldClass->m_pNext;
@@ -172,7 +200,6 @@ TEST_F(QDClientTest, StartUpMakesTheWorldEveryLevelGetsAndShutdownDeletesIt)
 	IClientNetworkable *pSecond = pWorldClass->m_pCreateFn(0, 2);
 	EXPECT_EQ(pSecond, pFirst);
 	EXPECT_EQ(pSecond->entindex(), 0);
-	m_pClient->Shutdown();
 }
 
 // Muting goes by the players' ids into the voice status' ban list, for
@@ -186,15 +213,12 @@ TEST_F(QDClientTest, TheGamesExportsMuteThroughTheVoiceStatus)
 	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(3));
 
 	CServerClients &clients = EngineServer().Clients();
-	const int nServerSlots = clients.MaxClients();
-	const int nClientSlots = EngineClient().GetMaxClients();
-	EngineServer().SetMaxClients(4);
-	EngineClient().SetMaxClients(4);
+	SetMaxClients(4);
 	for (const char *pszName : {"Player", "Ann", "Bob", "Cid"})
 		ASSERT_GT(clients.Connect(pszName, pszName[0] != 'P'), 0);
 
 	testsupport::CSpewCapture capture;
-	ASSERT_TRUE(m_pClient->Init(m_Engine.Factory(), QPhysicsFactory(), nullptr));
+	ASSERT_TRUE(StartClient(QPhysicsFactory()));
 	// The server lets the local player hear players 1 to 3.
 	unsigned char buffer[16];
 	CBitWriter writer(buffer, sizeof(buffer));
@@ -213,10 +237,6 @@ TEST_F(QDClientTest, TheGamesExportsMuteThroughTheVoiceStatus)
 	pExports->UnmutePlayerGameVoice(3);
 	pExports->UnmutePlayerGameVoice(3);
 	EXPECT_FALSE(pExports->IsPlayerGameVoiceMuted(3));
-	m_pClient->Shutdown();
-
-	EngineServer().SetMaxClients(nServerSlots);
-	EngineClient().SetMaxClients(nClientSlots);
 }
 
 TEST_F(QDClientTest, HandsOutTheFiveStandardProxies)

@@ -244,6 +244,9 @@ void CMapOverview::Update()
 
 CMapOverview::MapPlayer_t *CMapOverview::FindPlayerByUserId(int nUserId)
 {
+	// Cleared records hold user id 0: an event without one must not reach them.
+	if (nUserId <= 0)
+		return nullptr;
 	for (MapPlayer_t &player : m_Players)
 	{
 		if (player.m_nUserId == nUserId)
@@ -254,7 +257,8 @@ CMapOverview::MapPlayer_t *CMapOverview::FindPlayerByUserId(int nUserId)
 
 CMapOverview::MapPlayer_t *CMapOverview::PlayerOfEventSlot(IGameEvent *pEvent)
 {
-	const int nIndex = pEvent->GetInt("index");
+	// An event without a slot is ignored rather than taken for slot 0.
+	const int nIndex = pEvent->GetInt("index", -1);
 	if (nIndex < 0 || nIndex >= MAX_PLAYERS)
 	{
 		DevMsg(1, "CMapOverview: %s for player slot %d ignored.\n", pEvent->GetName(), nIndex);
@@ -354,24 +358,26 @@ void CMapOverview::OnNewLevel(const char *pszMapName)
 		return;
 
 	ReleaseMapKeys();
+	ResetMapValues();
 	m_pMapKeys = new KeyValues(pszMapName);
 	char szPath[mapoverview::MAX_OVERVIEW_PATH];
 	Q_snprintf(szPath, sizeof(szPath), mapoverview::OVERVIEW_FILE_FORMAT, pszMapName);
 	if (!g_pFileSystem || !m_pMapKeys->LoadFromFile(g_pFileSystem, szPath, "GAME"))
 	{
 		DevMsg(1, "CMapOverview::OnNewLevel: couldn't load file %s.\n", szPath);
-		m_hMapTexture = NO_TEXTURE_ID;
 		return;
 	}
 
-	// An overview without a picture still places the players.
+	// An overview without a picture still places the players. The surface cannot destroy a texture, so one
+	// is made for all levels and only given each level's file.
 	const char *pszMaterial = m_pMapKeys->GetString("material");
 	IQGuiSurface *pSurface = qgui::surface();
-	m_hMapTexture = NO_TEXTURE_ID;
 	if (pSurface && pszMaterial[0])
 	{
-		m_hMapTexture = pSurface->NewTextureId();
-		pSurface->SetTextureFile(m_hMapTexture, pszMaterial, true, false);
+		if (m_hLevelTexture == NO_TEXTURE_ID)
+			m_hLevelTexture = pSurface->NewTextureId();
+		pSurface->SetTextureFile(m_hLevelTexture, pszMaterial, true, false);
+		m_hMapTexture = m_hLevelTexture;
 	}
 	m_MapOrigin = Vector2D(static_cast<float>(m_pMapKeys->GetInt("pos_x")),
 						   static_cast<float>(m_pMapKeys->GetInt("pos_y")));
@@ -384,7 +390,22 @@ void CMapOverview::OnNewLevel(const char *pszMapName)
 	}
 	m_bRotateMap = m_pMapKeys->GetInt("rotate") != 0;
 	m_flFullZoom = m_pMapKeys->GetFloat("zoom", 1.0f);
+	// The full zoom is what SetZoom(FULL_ZOOM) sets: no number or none above 0 would leave no map to see.
+	if (!std::isfinite(m_flFullZoom) || m_flFullZoom <= 0.0f)
+	{
+		Warning("%s: \"zoom\" must be a number above 0; 1 is used.\n", szPath);
+		m_flFullZoom = 1.0f;
+	}
 	m_flNextTrackTime = m_flWorldTime;
+}
+
+void CMapOverview::ResetMapValues()
+{
+	m_hMapTexture = NO_TEXTURE_ID;
+	m_MapOrigin = Vector2D(0.0f, 0.0f);
+	m_flMapScale = 1.0f;
+	m_bRotateMap = false;
+	m_flFullZoom = 1.0f;
 }
 
 void CMapOverview::SetMode(int nMode)
@@ -431,11 +452,11 @@ bool CMapOverview::SetTeamColor(int nTeam, Color color)
 
 void CMapOverview::SetZoom(float flZoom)
 {
-	// No number at all leaves the zoom as it was.
-	if (std::isnan(flZoom))
+	const float flWanted = flZoom == FULL_ZOOM ? m_flFullZoom : flZoom;
+	// No number at all leaves the zoom as it was (std::clamp would pass it through).
+	if (std::isnan(flWanted))
 		return;
-	m_flZoom = flZoom == FULL_ZOOM ? m_flFullZoom : flZoom;
-	m_flZoom = std::clamp(m_flZoom, MIN_ZOOM, MAX_ZOOM);
+	m_flZoom = std::clamp(flWanted, MIN_ZOOM, MAX_ZOOM);
 }
 
 void CMapOverview::SetCenter(const Vector2D &mapPoint)

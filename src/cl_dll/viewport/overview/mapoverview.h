@@ -116,13 +116,15 @@ public:
 	int GetFollowEntity() const { return m_nFollowEntity; }
 
 private:
-	// The record of that user id; null when none has it.
+	// The record of that user id; null when none has it or the id is 0 or less (that of no player).
 	MapPlayer_t *FindPlayerByUserId(int nUserId);
 	// "player_connect" and "player_info": the record of the event's slot, or null for a slot outside 0..31.
 	MapPlayer_t *PlayerOfEventSlot(IGameEvent *pEvent);
 	void ResetTrack(MapPlayer_t &player);
 	// Releases the loaded overview file.
 	void ReleaseMapKeys();
+	// The overview file's values as a level without a file has them.
+	void ResetMapValues();
 	// The followed entity's place and facing, and the map centre after it.
 	void UpdateFollowEntity();
 	// Every living player in a team steps its track on once a second.
@@ -138,8 +140,10 @@ private:
 	HTextureId m_TeamIcons[MAX_TEAMS] = {};
 	bool m_bShowNames = true;
 	bool m_bShowHealth = true;
-	// NO_TEXTURE_ID while no overview is loaded.
+	// NO_TEXTURE_ID while no overview picture is loaded.
 	HTextureId m_hMapTexture;
+	// The surface texture made once for the levels' pictures: each level only gives it its file.
+	HTextureId m_hLevelTexture = NO_TEXTURE_ID;
 	KeyValues *m_pMapKeys = nullptr;
 	// World x, y of the image's upper-left corner and world units per map unit.
 	Vector2D m_MapOrigin{0.0f, 0.0f};

@@ -2,7 +2,7 @@
 // recording surface, client entities, a fake engine client and a temporary
 // game directory) with a game-event manager that keeps its listeners, the
 // overview's viewport noting what it is told to show, a player resource that
-// knows the players' health, and helpers that write an overview file, send
+// knows the players' health (the game resources it replaces are put back when it goes), and helpers that write an overview file, send
 // the overview's game events and read what a frame drew.
 #pragma once
 
@@ -48,8 +48,8 @@ public:
 class CPlayerHealths final : public IGameResources
 {
 public:
-	CPlayerHealths() { SetGameResources(this); }
-	~CPlayerHealths() override { SetGameResources(nullptr); }
+	CPlayerHealths() : m_pSavedResources(GetGameResources()) { SetGameResources(this); }
+	~CPlayerHealths() override { SetGameResources(m_pSavedResources); }
 	CPlayerHealths(const CPlayerHealths &) = delete;
 	CPlayerHealths &operator=(const CPlayerHealths &) = delete;
 	const char *GetTeamName(int) override { return "Unknown"; }
@@ -74,6 +74,7 @@ public:
 	std::map<int, int> m_Health;
 
 private:
+	IGameResources *m_pSavedResources;
 	Color m_NoColor;
 };
 

@@ -106,6 +106,57 @@ TEST_F(MapOverviewTest, AtOrBelowTheFullZoomTheMapIsCentredWhateverIsFollowed)
 	EXPECT_EQ(m_pOverview->GetMapCenter(), Vector2D(204.0f, 820.0f));
 }
 
+TEST_F(MapOverviewTest, AFullZoomOfNoNumberOrNoneAboveNothingIsOne)
+{
+	for (const char *pszZoom : {"nan", "0", "-2", "inf"})
+	{
+		testsupport::CSpewCapture spew;
+		const std::string strMap = std::string("badzoom") + std::to_string(pszZoom[0]);
+		LoadOverview(strMap, {{"zoom", pszZoom}});
+		EXPECT_NE(spew.Text().find("\"zoom\" must be a number above 0; 1 is used."), std::string::npos)
+			<< pszZoom << ": " << spew.Text();
+		m_pOverview->SetZoom(3.0f);
+		m_pOverview->SetZoom(CMapOverview::FULL_ZOOM);
+		EXPECT_FLOAT_EQ(m_pOverview->GetZoom(), 1.0f) << pszZoom;
+		// A zoom of a number goes on working afterwards.
+		m_pOverview->SetZoom(2.0f);
+		EXPECT_FLOAT_EQ(m_pOverview->GetZoom(), 2.0f) << pszZoom;
+	}
+}
+
+TEST_F(MapOverviewTest, ALevelWithoutAnOverviewFileHasTheFileDefaultsNotThePreviousMaps)
+{
+	LoadOverview("first", {{"material", "overviews/first"}, {"pos_x", "-4096"}, {"pos_y", "4096"},
+						   {"scale", "8"}, {"rotate", "1"}, {"zoom", "2"}});
+	ASSERT_NE(m_pOverview->GetMapTexture(), NO_TEXTURE_ID);
+	Fire("game_newmap", {{"mapname", "nofile"}});
+	EXPECT_EQ(m_pOverview->GetMapTexture(), NO_TEXTURE_ID);
+	const Vector2D map = m_pOverview->WorldToMap(Vector(512.0f, -512.0f, 0.0f));
+	EXPECT_FLOAT_EQ(map.x, 512.0f);
+	EXPECT_FLOAT_EQ(map.y, 512.0f);
+	m_pOverview->SetZoom(CMapOverview::FULL_ZOOM);
+	EXPECT_FLOAT_EQ(m_pOverview->GetZoom(), 1.0f);
+	// Unrotated: 100 map units right of the centre stay right of it.
+	Frame(256, 256, 4.0f);
+	const Vector2D point = m_pOverview->MapToPanel(Vector2D(612.0f, 512.0f));
+	EXPECT_NEAR(point.x, 228.0f, 1e-3f);
+	EXPECT_NEAR(point.y, 128.0f, 1e-3f);
+}
+
+TEST_F(MapOverviewTest, EveryLevelsPictureGoesIntoTheOneTextureTheOverviewMade)
+{
+	LoadOverview("first", {{"material", "overviews/first"}});
+	const HTextureId hTexture = m_pOverview->GetMapTexture();
+	ASSERT_NE(hTexture, NO_TEXTURE_ID);
+	const size_t nTextures = m_Surface.m_TextureFiles.size();
+	LoadOverview("plain", {{"scale", "2"}});
+	EXPECT_EQ(m_pOverview->GetMapTexture(), NO_TEXTURE_ID);
+	LoadOverview("second", {{"material", "overviews/second"}});
+	EXPECT_EQ(m_pOverview->GetMapTexture(), hTexture);
+	EXPECT_EQ(TextureOf("overviews/second"), hTexture);
+	EXPECT_EQ(m_Surface.m_TextureFiles.size(), nTextures);
+}
+
 TEST_F(MapOverviewTest, ARotatedMapOrOneFollowingTheViewTurnsAboutTheCentre)
 {
 	LoadOverview("turned", {{"material", "overviews/turned"}, {"rotate", "1"}});
@@ -350,6 +401,32 @@ TEST_F(MapOverviewTest, EventsForSlotsOrTeamsOutsideTheRecordsAreIgnored)
 	EXPECT_FALSE(m_pOverview->SetTeamColor(32, Color(1, 2, 3, 4)));
 	EXPECT_FALSE(m_pOverview->SetTeamColor(-1, Color(1, 2, 3, 4)));
 	EXPECT_TRUE(m_pOverview->SetTeamColor(31, Color(1, 2, 3, 4)));
+}
+
+TEST_F(MapOverviewTest, EventsWithoutAUserIdOrSlotLeaveTheUnusedRecordsAlone)
+{
+	AddPlayer(4, 7, "Ann", 2, 100);
+	Fire("player_team", {{"team", "3"}});
+	Fire("player_hurt", {{"health", "55"}});
+	Fire("player_team", {{"userid", "0"}, {"team", "3"}});
+	Fire("player_hurt", {{"userid", "-3"}, {"health", "55"}});
+	Fire("player_connect", {{"userid", "8"}, {"name", "Nowhere"}});
+	Fire("player_info", {{"userid", "8"}, {"name", "Nowhere"}});
+	for (int i = 0; i < CMapOverview::MAX_PLAYERS; ++i)
+	{
+		if (i == 4)
+			continue;
+		const CMapOverview::MapPlayer_t &player = m_pOverview->GetPlayer(i);
+		EXPECT_EQ(player.m_nTeam, 0) << i;
+		EXPECT_EQ(player.m_nHealth, 0) << i;
+		EXPECT_EQ(player.m_nUserId, 0) << i;
+		EXPECT_STREQ(player.m_szName, "") << i;
+	}
+	EXPECT_EQ(m_pOverview->GetPlayer(4).m_nTeam, 2);
+	EXPECT_EQ(m_pOverview->GetPlayer(4).m_nHealth, 100);
+	// Nor does a disconnect without a user id clear anything.
+	Fire("player_disconnect", {});
+	EXPECT_EQ(m_pOverview->GetPlayer(4).m_nUserId, 7);
 }
 
 TEST_F(MapOverviewTest, TheFollowedEntityCentresTheMapAndAFollowedPlayerMovesItsRecord)
