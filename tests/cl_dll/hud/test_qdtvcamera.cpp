@@ -372,5 +372,7 @@ TEST_F(QDTVCameraTest, TheViewRendererTakesItsViewFromTheCameraDuringRelayTVPlay
 	EXPECT_EQ(ViewRender().GetViewSetup().origin, Vector(0.0f, 0.0f, 64.0f)) << "otherwise the local player's eyes";
 	SetMainView(savedPrevOrigin, savedPrevAngles);
 	SetMainView(savedOrigin, savedAngles);
+	// The renderer forgets the view, as at a level start, for the tests that follow.
+	ViewRender().LevelInit();
 }
 } // namespace
