@@ -139,11 +139,21 @@ void CHudCredits::ApplySchemeSettings(IQGuiScheme *pScheme)
 
 void CHudCredits::MsgFunc_CreditsMsg(CBitReader &msg)
 {
-	StartCredits(static_cast<int>(msg.ReadUInt8()));
+	const int iKind = static_cast<int>(msg.ReadUInt8());
+	if (msg.IsOverflowed())
+	{
+		DevWarning("CreditsMsg message refused: cut short\n");
+		return;
+	}
+	StartCredits(iKind);
 }
 
 void CHudCredits::StartCredits(int iKind)
 {
+	// An unknown kind changes nothing: stored, it would leave running credits
+	// without a kind to draw or end them by.
+	if (iKind < CREDITS_LOGO || iKind > CREDITS_OUTRO)
+		return;
 	m_iCreditsKind = iKind;
 	switch (iKind)
 	{
@@ -334,10 +344,11 @@ void CHudCredits::DrawIntroCredits()
 void CHudCredits::DrawOutroCredits()
 {
 	const int nCount = m_CreditLines.Count();
-	// Without a scroll time the outro cannot move: rather than dividing by it,
-	// the outro ends at once, as after its last fade: no line moves or draws,
+	// Without a scroll time above 0 (none, a negative one or no number) the
+	// outro cannot move: rather than dividing by it, the outro ends at once,
+	// as after its last fade: no line moves or draws,
 	// the alpha is 0 and "creditsdone" goes out once, on the first paint.
-	if (m_flScrollTime <= 0.0f)
+	if (!(m_flScrollTime > 0.0f))
 	{
 		if (nCount > 0 && !m_bLastOneInPlace)
 		{

@@ -266,9 +266,9 @@ TEST_F(HudCreditsTest, TheOutroStopsItsLastLineAtTheCentreFadesItAndSendsCredits
 	EXPECT_EQ(m_Engine.m_Commands.size(), 1u);
 }
 
-TEST_F(HudCreditsTest, AScrollTimeOfZeroOrLessEndsTheOutroAtOnce)
+TEST_F(HudCreditsTest, AScrollTimeOfZeroOrLessOrNoNumberEndsTheOutroAtOnce)
 {
-	for (const char *pszScrollTime : {"0", "-5"})
+	for (const char *pszScrollTime : {"0", "-5", "nan"})
 	{
 		SCOPED_TRACE(pszScrollTime);
 		m_Engine.m_Commands.clear();
@@ -344,5 +344,22 @@ TEST_F(HudCreditsTest, TheCreditsMessageChoosesTheKind)
 	m_pCredits->MsgFunc_CreditsMsg(emptyReader);
 	EXPECT_FALSE(m_pCredits->ShouldDraw());
 	EXPECT_TRUE(PaintAt(16.0f).empty());
+}
+
+TEST_F(HudCreditsTest, AnUnknownKindLeavesARunningOutroToFinish)
+{
+	WriteCredits("\"OutroCreditsNames\" { \"Only\" \"CreditsFont\" }\n\"CreditsParams\" { \"scrolltime\" \"10\" }");
+	SetTime(15.0f);
+	m_pCredits->StartCredits(CHudCredits::CREDITS_OUTRO);
+	ASSERT_TRUE(m_pCredits->ShouldDraw());
+	const unsigned char unknown[1] = {9};
+	CBitReader reader(unknown, sizeof(unknown));
+	m_pCredits->MsgFunc_CreditsMsg(reader);
+	EXPECT_EQ(m_pCredits->GetCreditsKind(), CHudCredits::CREDITS_OUTRO);
+	// The outro scrolls on to its end (its one line at the centre after some 5 s,
+	// faded out some 13 s later) and says so once.
+	for (int i = 1; i <= 400; ++i)
+		PaintAt(15.0f + 0.1f * static_cast<float>(i), 0.1f);
+	EXPECT_EQ(CommandCount("creditsdone"), 1);
 }
 } // namespace hudcreditstest

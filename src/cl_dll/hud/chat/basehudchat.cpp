@@ -14,6 +14,7 @@
 #include "interfaces/iqguischeme.h"
 #include "interfaces/iqguisurface.h"
 #include "ostrum1/network/bitbuf.h"
+#include "ostrum1/text/unicodeconvert.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/panelanimationmap.h"
 #include "qgui2/controls/panelmessagemap.h"
@@ -264,8 +265,9 @@ void CBaseHudChat::AddChatLine(const char *pszText, int nLength)
 		CBaseHudChatLine *pOldest = nullptr;
 		for (CBaseHudChatLine *pCandidate : m_ChatLines)
 		{
+			// Lines filled in one frame start together: the first filled goes first.
 			if (pCandidate && pCandidate->IsVisible() &&
-				(!pOldest || pCandidate->GetStartTime() < pOldest->GetStartTime()))
+				(!pOldest || basehudchat::ChatLineBefore(pCandidate, pOldest)))
 				pOldest = pCandidate;
 		}
 		if (!pOldest)
@@ -282,8 +284,12 @@ void CBaseHudChat::AddChatLine(const char *pszText, int nLength)
 	pLine->SetStartTime(flNow);
 	pLine->SetExpireTime(flNow + hud_saytext_time.GetFloat());
 	pLine->SetCount(basehudchat::s_nChatLineCounter++);
+	// Inserted as wide text: narrow text beginning with "#" would be looked up
+	// as a localisation token, and a player could show the game's own texts.
 	const std::string text(pszText, static_cast<size_t>(nLength));
-	pLine->InsertString(text.c_str());
+	std::vector<wchar_t> wide(text.size() + 1, L'\0');
+	Utf8ToWide(text.c_str(), wide.data(), static_cast<int>(wide.size()));
+	pLine->InsertString(wide.data());
 	pLine->SetVisible(true);
 
 	CLocalPlayerFilter filter;

@@ -122,6 +122,28 @@ TEST_F(HudChatTest, ASeventhLineReplacesTheOldestVisibleOne)
 	EXPECT_EQ(m_EngineSound.m_Sounds.back().m_Sample, "HudChat.Message.wav");
 }
 
+TEST_F(HudChatTest, LinesFilledInOneFrameGiveWayInTheOrderTheyCame)
+{
+	// Eight texts at one time, printed one by one or as the pieces of one text:
+	// the six newest stay, the newest not overwritten by the next.
+	for (const char *pszText : {"1", "2", "3", "4", "5", "6", "7", "8"})
+		m_pChat->Printf("%s", pszText);
+	const std::vector<std::string> newest = {"3", "4", "5", "6", "7", "8"};
+	EXPECT_EQ(VisibleTexts(), newest);
+	HudFrame(13.0f);
+	ASSERT_TRUE(VisibleTexts().empty());
+	m_pChat->Printf("%s", "1\n2\n3\n4\n5\n6\n7\n8");
+	EXPECT_EQ(VisibleTexts(), newest);
+}
+
+TEST_F(HudChatTest, AReceivedTextBeginningWithAHashShowsAsItCame)
+{
+	// Not looked up as a localisation token: a player cannot show the game's own texts.
+	GuiLocalize().AddString("HudChatTest_Spoof", L"SERVER: you are banned", "hudchattest");
+	SendSayText("#HudChatTest_Spoof");
+	EXPECT_EQ(VisibleTexts(), (std::vector<std::string>{"#HudChatTest_Spoof"}));
+}
+
 TEST_F(HudChatTest, TextsBreakAtNewlinesAndAtTheLinesWidth)
 {
 	// Lines are 400 wide and characters 8: a text breaks once its widths reach 390, at the 49th character.
