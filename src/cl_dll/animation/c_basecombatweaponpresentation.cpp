@@ -46,8 +46,9 @@ void C_BaseCombatWeapon::Redraw()
 
 void C_BaseCombatWeapon::DrawCrosshair()
 {
+	// Only the local player's own weapon sets the crosshair.
 	C_BasePlayer *pPlayer = C_BasePlayer::GetLocalPlayer();
-	if (!pPlayer)
+	if (!pPlayer || !IsCarriedByLocalPlayer())
 		return;
 	CHudCrosshair *pCrosshair = FindHudElement<CHudCrosshair>("CHudCrosshair");
 	if (!pCrosshair)

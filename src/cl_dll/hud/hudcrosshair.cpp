@@ -100,7 +100,9 @@ void CHudCrosshair::Paint()
 		Vector vecScreen;
 		CViewRender::WorldToNormalizedScreen(m_vecCurrentOrigin + vecForward, vecScreen);
 		x += 0.5f * (nScreenWide * vecScreen.x + 1.0f);
-		y += 0.5f * (nScreenTall * vecScreen.y + 1.0f);
+		// The normalised screen's y grows upwards, the panel's downwards: the
+		// offset is turned, the half pixel kept.
+		y += 0.5f * (1.0f - nScreenTall * vecScreen.y);
 	}
 
 	// A direction behind the eye projects far off the screen: held within the integers.

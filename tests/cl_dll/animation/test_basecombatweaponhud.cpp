@@ -144,6 +144,15 @@ TEST_F(WeaponHudTest, TheCrosshairFollowsTheViewAndTheTarget)
 	}
 }
 
+TEST_F(WeaponHudTest, AWeaponTheLocalPlayerDoesNotCarryLeavesTheCrosshairAlone)
+{
+	m_pWeapon->m_hOwner = nullptr;
+	m_pCrosshair->SetCrosshair(m_pArrow, Color(1, 2, 3, 4));
+	m_pWeapon->DrawCrosshair();
+	EXPECT_EQ(m_pCrosshair->GetCrosshairTexture(), m_pArrow);
+	EXPECT_EQ(m_pCrosshair->GetCrosshairColor(), Color(1, 2, 3, 4));
+}
+
 TEST_F(WeaponHudTest, WithoutAnAutoaimPictureOnTargetTheWeaponKeepsItsCrosshair)
 {
 	GiveIcons(m_pNormal, nullptr, m_pZoomed, nullptr);

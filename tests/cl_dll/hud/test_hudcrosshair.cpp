@@ -82,6 +82,7 @@ public:
 	{
 		m_pCrosshair.reset();
 		SetCurrentView(Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f), VIEW_ID_MAIN);
+		// Twice: the previous main view is reset as well.
 		SetMainView(Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
 		SetMainView(Vector(0.0f, 0.0f, 0.0f), QAngle(0.0f, 0.0f, 0.0f));
 		SetCrosshairTestVar("crosshair", "1");
@@ -173,7 +174,7 @@ TEST_F(HudCrosshairTest, ADeadSpectatorSeesItInEyeModeAndRoamingOnlyWithTheObser
 
 TEST_F(HudCrosshairTest, AnOffsetAngleMovesItToWhereThatDirectionMeetsTheScreen)
 {
-	// Ten degrees to the left of the view, one unit from the eye, as the view projects it.
+	// Ten degrees to the left of the view, one unit from the eye, as the view projects it; then ten degrees up.
 	m_pCrosshair->SetCrosshairAngle(QAngle(0.0f, 10.0f, 0.0f));
 	Vector vecScreen;
 	CViewRender::WorldToNormalizedScreen(Vector(std::cos(0.17453293f), std::sin(0.17453293f), 0.0f), vecScreen);
@@ -188,7 +189,7 @@ TEST_F(HudCrosshairTest, AnOffsetAngleMovesItToWhereThatDirectionMeetsTheScreen)
 	drawn = Paint();
 	ASSERT_EQ(drawn.size(), 1u);
 	EXPECT_EQ(drawn[0].m_n[0], 320 - 12) << "no yaw: the centre column";
-	EXPECT_GT(std::abs(drawn[0].m_n[1] - (240 - 8)), 10) << "pitch moves it off the centre line";
+	EXPECT_LT(drawn[0].m_n[1], 240 - 8 - 10) << "ten degrees up: above the centre line";
 
 	// Straight behind the eye: far off the screen, within the integers.
 	m_pCrosshair->SetCrosshairAngle(QAngle(0.0f, 180.0f, 0.0f));
