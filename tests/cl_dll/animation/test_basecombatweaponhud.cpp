@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -23,14 +22,7 @@ namespace weaponhudtest
 {
 CHudTexture WeaponHudTestIcon(const char *pszName, int x)
 {
-	CHudTexture record;
-	std::snprintf(record.m_szName, sizeof(record.m_szName), "%s", pszName);
-	std::snprintf(record.m_szFile, sizeof(record.m_szFile), "%s", "hud/weaponhudtest");
-	record.m_bGlyph = false;
-	record.m_nLeft = x;
-	record.m_nRight = x + 8;
-	record.m_nBottom = 8;
-	return record;
+	return hudmanagertest::TextureRecord(pszName, "hud/weaponhudtest", x, 0, 8, 8);
 }
 
 // A client mode that allows the crosshair or not.

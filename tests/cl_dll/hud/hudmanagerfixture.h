@@ -16,12 +16,14 @@
 #include "cl_dll/hud/hudelement.h"
 #include "cl_dll/hud/hudmanager.h"
 #include "cl_dll/hud/hudmanagerconsole.h"
+#include "cl_dll/hud/hudtexture.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "qgui2/controls/animationcontroller.h"
 #include "qgui2/controls/panel.h"
 #include "support/fakeengineclient.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -171,6 +173,20 @@ protected:
 	std::unique_ptr<qgui::Panel> m_pChild;
 	std::unique_ptr<qgui::AnimationController> m_pController;
 };
+
+// A texture record of a file at a rectangle, as the HUD keeps it.
+inline CHudTexture TextureRecord(const char *pszName, const char *pszFile, int x, int y, int nWide, int nTall)
+{
+	CHudTexture record;
+	std::snprintf(record.m_szName, sizeof(record.m_szName), "%s", pszName);
+	std::snprintf(record.m_szFile, sizeof(record.m_szFile), "%s", pszFile);
+	record.m_bGlyph = false;
+	record.m_nLeft = x;
+	record.m_nTop = y;
+	record.m_nRight = x + nWide;
+	record.m_nBottom = y + nTall;
+	return record;
+}
 
 // The names of the HUD's elements in list order.
 inline std::vector<std::string> ElementNames()

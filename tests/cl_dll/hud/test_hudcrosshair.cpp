@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,13 +26,7 @@ namespace hudcrosshairtest
 // A w x h rectangle of a texture file, as the HUD keeps it.
 CHudTexture CrosshairTestIcon(const char *pszName, int nWide, int nTall)
 {
-	CHudTexture record;
-	std::snprintf(record.m_szName, sizeof(record.m_szName), "%s", pszName);
-	std::snprintf(record.m_szFile, sizeof(record.m_szFile), "%s", "hud/crosshairtest");
-	record.m_bGlyph = false;
-	record.m_nRight = nWide;
-	record.m_nBottom = nTall;
-	return record;
+	return hudmanagertest::TextureRecord(pszName, "hud/crosshairtest", 0, 0, nWide, nTall);
 }
 
 // A console variable set as the console sets it.

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,14 +53,7 @@ public:
 // A texture record of "hud/killicons" at a rectangle.
 CHudTexture KillIcon(const char *pszName, int x, int nWide)
 {
-	CHudTexture record;
-	std::snprintf(record.m_szName, sizeof(record.m_szName), "%s", pszName);
-	std::snprintf(record.m_szFile, sizeof(record.m_szFile), "%s", "hud/killicons");
-	record.m_bGlyph = false;
-	record.m_nLeft = x;
-	record.m_nRight = x + nWide;
-	record.m_nBottom = 16;
-	return record;
+	return hudmanagertest::TextureRecord(pszName, "hud/killicons", x, 0, nWide, 16);
 }
 
 // One painted row: the text drawn at each pen start, and the icon's rectangle and colour.

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <initializer_list>
 #include <utility>
 #include <memory>
@@ -35,14 +34,7 @@ constexpr int HISTORY_TEST_AMMO_TYPE = 3;
 // A 24 x 16 rectangle of a texture file, as the HUD keeps it.
 CHudTexture HistoryTestIcon(const char *pszName, int x)
 {
-	CHudTexture record;
-	std::snprintf(record.m_szName, sizeof(record.m_szName), "%s", pszName);
-	std::snprintf(record.m_szFile, sizeof(record.m_szFile), "%s", "hud/historytest");
-	record.m_bGlyph = false;
-	record.m_nLeft = x;
-	record.m_nRight = x + 24;
-	record.m_nBottom = 16;
-	return record;
+	return hudmanagertest::TextureRecord(pszName, "hud/historytest", x, 0, 24, 16);
 }
 
 // A signed 16-bit ammunition type, as the server writes "AmmoDenied".

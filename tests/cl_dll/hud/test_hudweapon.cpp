@@ -20,14 +20,7 @@ namespace hudweapontest
 {
 CHudTexture HudWeaponTestIcon(const char *pszName, int x)
 {
-	CHudTexture record;
-	std::snprintf(record.m_szName, sizeof(record.m_szName), "%s", pszName);
-	std::snprintf(record.m_szFile, sizeof(record.m_szFile), "%s", "hud/hudweapontest");
-	record.m_bGlyph = false;
-	record.m_nLeft = x;
-	record.m_nRight = x + 8;
-	record.m_nBottom = 8;
-	return record;
+	return hudmanagertest::TextureRecord(pszName, "hud/hudweapontest", x, 0, 8, 8);
 }
 
 class HudWeaponTest : public hudmanagertest::HudManagerTest

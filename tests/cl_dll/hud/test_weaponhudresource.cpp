@@ -20,19 +20,7 @@
 
 namespace weaponhudresourcetest
 {
-// A texture record of a file at a rectangle.
-CHudTexture TextureRecord(const char *pszName, const char *pszFile, int x, int y, int nWide, int nTall)
-{
-	CHudTexture record;
-	std::snprintf(record.m_szName, sizeof(record.m_szName), "%s", pszName);
-	std::snprintf(record.m_szFile, sizeof(record.m_szFile), "%s", pszFile);
-	record.m_bGlyph = false;
-	record.m_nLeft = x;
-	record.m_nTop = y;
-	record.m_nRight = x + nWide;
-	record.m_nBottom = y + nTall;
-	return record;
-}
+using hudmanagertest::TextureRecord;
 
 // One "TextureData" entry of a rectangle of "hud/wpnicons".
 std::string Entry(const char *pszName, int x)
