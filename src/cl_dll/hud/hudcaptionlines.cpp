@@ -6,48 +6,16 @@
 #include "cl_dll/hud/hudmanager.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
+#include "ostrum1/text/unicodeconvert.h"
 
 #include <string>
 
 namespace hudcaptionlines
 {
-// Appends one character in UTF-8; what is no character becomes U+FFFD.
-void AppendCaptionUtf8(std::string &out, wchar_t ch)
-{
-	auto code = static_cast<unsigned long>(ch);
-	if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-		code = 0xFFFD;
-	if (code < 0x80)
-		out += static_cast<char>(code);
-	else if (code < 0x800)
-	{
-		out += static_cast<char>(0xC0 | (code >> 6));
-		out += static_cast<char>(0x80 | (code & 0x3F));
-	}
-	else if (code < 0x10000)
-	{
-		out += static_cast<char>(0xE0 | (code >> 12));
-		out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-		out += static_cast<char>(0x80 | (code & 0x3F));
-	}
-	else
-	{
-		out += static_cast<char>(0xF0 | (code >> 18));
-		out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-		out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-		out += static_cast<char>(0x80 | (code & 0x3F));
-	}
-}
-
 void PrintHudCaptionLines()
 {
 	// Looked up without the manager's warning: the element is made by hand or not at all.
-	CHudCloseCaption *pCaptions = nullptr;
-	for (CHudElement *pElement : gHUD.Elements())
-	{
-		if ((pCaptions = dynamic_cast<CHudCloseCaption *>(pElement)) != nullptr)
-			break;
-	}
+	auto *pCaptions = FindOptionalHudElement<CHudCloseCaption>("CHudCloseCaption");
 	if (!pCaptions)
 	{
 		Msg("cc_showlines: no close-caption element\n");
@@ -73,9 +41,9 @@ void PrintHudCaptionLines()
 				Msg("cc_showlines: item %d line %d: %s\n", i, nLine++, text.c_str());
 				text.clear();
 			}
-			const wchar_t *pszText = pUnit->GetText();
-			for (int c = 0; c < pUnit->GetTextLength() && pszText[c]; ++c)
-				AppendCaptionUtf8(text, pszText[c]);
+			std::string utf8(static_cast<size_t>(WideToUtf8Size(pUnit->GetText())), '\0');
+			WideToUtf8(pUnit->GetText(), utf8.data(), static_cast<int>(utf8.size()));
+			text += utf8.c_str();
 		}
 		if (pItem->GetNumWorkUnits() > 0)
 			Msg("cc_showlines: item %d line %d: %s\n", i, nLine, text.c_str());

@@ -19,7 +19,6 @@
 #include "qgui2/controls/panelmessagemap.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cwchar>
 
 namespace hudhistory

@@ -42,17 +42,6 @@ std::string KnownHudTestElementNames()
 	return names.empty() ? "(none)" : names;
 }
 
-// The HUD's element of that name, without the manager's warning when there is none.
-CHudElement *FindMadeHudElement(const char *pszElementName)
-{
-	for (CHudElement *pElement : gHUD.Elements())
-	{
-		if (Q_stricmp(pElement->GetName(), pszElementName) == 0)
-			return pElement;
-	}
-	return nullptr;
-}
-
 // The element names the readers find their element by.
 constexpr char HUD_TEST_MESSAGE[] = "CHudMessage";
 constexpr char HUD_TEST_MENU[] = "CHudMenu";
@@ -156,7 +145,7 @@ void MakeHudTestElement()
 			KnownHudTestElementNames().c_str());
 		return;
 	}
-	if (FindMadeHudElement(pMaker->GetElementName()))
+	if (gHUD.FindElement(pMaker->GetElementName(), false))
 	{
 		Msg("hud_testelement: '%s' exists already; a second one is not made\n", pMaker->GetElementName());
 		return;

@@ -11,13 +11,13 @@
 #include "interfaces/iqmaterialsystem.h"
 #include "interfaces/iqmatrendercontext.h"
 #include "ostrum1/mathlib/color.h"
+#include "ostrum1/text/numberconvert.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/panelanimationmap.h"
 #include "qgui2/controls/panelmessagemap.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -43,15 +43,6 @@ constexpr float TEXEL_LOW = 1.0f / 255.0f;
 constexpr float TEXEL_HIGH = 254.0f / 255.0f;
 
 static CHudTestElementMaker s_HudZoomTestMaker("CHudZoom", []() -> CHudElement * { return new CHudZoom("CHudZoom"); });
-
-// Whole pixels toward zero, held within the integers; no number at all gives 0.
-int ZoomPixels(double flValue)
-{
-	if (std::isnan(flValue))
-		return 0;
-	return static_cast<int>(std::clamp(std::trunc(flValue), static_cast<double>(std::numeric_limits<int>::min()),
-									   static_cast<double>(std::numeric_limits<int>::max())));
-}
 
 // One corner of the vignette: place on the screen and in the material's image.
 struct VignetteCorner_t
@@ -132,8 +123,8 @@ void CHudZoom::PaintCircle(int x, int y, int nRadius, int nSegments)
 	for (int i = 0; i <= nSegments; ++i)
 	{
 		const double flAngle = 2.0 * std::numbers::pi * i / nSegments;
-		px[static_cast<size_t>(i)] = hudzoom::ZoomPixels(x + nRadius * std::cos(flAngle));
-		py[static_cast<size_t>(i)] = hudzoom::ZoomPixels(y + nRadius * std::sin(flAngle));
+		px[static_cast<size_t>(i)] = DoubleToIntTruncated(x + nRadius * std::cos(flAngle));
+		py[static_cast<size_t>(i)] = DoubleToIntTruncated(y + nRadius * std::sin(flAngle));
 	}
 	pSurface->DrawPolyLine(px.data(), py.data(), static_cast<int>(px.size()));
 }
@@ -141,8 +132,8 @@ void CHudZoom::PaintCircle(int x, int y, int nRadius, int nSegments)
 void CHudZoom::PaintDashes(int nWide, int nTall, float flScale)
 {
 	IQGuiSurface *pSurface = qgui::surface();
-	const int y0 = hudzoom::ZoomPixels((static_cast<double>(nTall) - m_flDashHeight) * 0.5);
-	const int y1 = hudzoom::ZoomPixels(static_cast<double>(y0) + m_flDashHeight);
+	const int y0 = DoubleToIntTruncated((static_cast<double>(nTall) - m_flDashHeight) * 0.5);
+	const int y1 = DoubleToIntTruncated(static_cast<double>(y0) + m_flDashHeight);
 	const double flCentre = static_cast<double>(nWide / 2);
 	const double flStep = std::max(flScale, hudzoom::MIN_DASH_SCALE) * static_cast<double>(m_flDashGap);
 	double x = std::trunc(flCentre + 2.0 * flScale * static_cast<double>(m_flDashGap));
@@ -233,9 +224,9 @@ void CHudZoom::Paint()
 	GetSize(nWide, nTall);
 	const int x = nWide / 2;
 	const int y = nTall / 2;
-	PaintCircle(x, y, hudzoom::ZoomPixels(static_cast<double>(flScale) * m_flCircle1Radius),
+	PaintCircle(x, y, DoubleToIntTruncated(static_cast<double>(flScale) * m_flCircle1Radius),
 				hudzoom::CIRCLE1_SEGMENTS);
-	PaintCircle(x, y, hudzoom::ZoomPixels(static_cast<double>(flScale) * m_flCircle2Radius),
+	PaintCircle(x, y, DoubleToIntTruncated(static_cast<double>(flScale) * m_flCircle2Radius),
 				hudzoom::CIRCLE2_SEGMENTS);
 	PaintDashes(nWide, nTall, flScale);
 	PaintVignette(nWide, nTall, flAlpha);

@@ -163,12 +163,13 @@ void C_QDTVCamera::FireGameEvent(IGameEvent *pEvent)
 
 void C_QDTVCamera::ReadChaseSettings(IGameEvent *pEvent)
 {
-	m_flFOV = qdtvcamera::EventDecimal(pEvent, "fov", qdtv_cam_fov.GetFloat());
-	m_flChaseDistance = qdtvcamera::EventDecimal(pEvent, "distance", qdtv_cam_distance.GetFloat());
-	m_flChaseOffset = qdtvcamera::EventDecimal(pEvent, "offset", qdtv_cam_offset.GetFloat());
-	m_flTheta = qdtvcamera::EventDecimal(pEvent, "theta", qdtv_cam_theta.GetFloat());
-	m_flPhi = qdtvcamera::EventDecimal(pEvent, "phi", qdtv_cam_phi.GetFloat());
-	m_flInertia = qdtvcamera::EventDecimal(pEvent, "inertia", qdtv_cam_inertia.GetFloat());
+	// Reset has just taken each setting from its console variable: that is the default.
+	m_flFOV = qdtvcamera::EventDecimal(pEvent, "fov", m_flFOV);
+	m_flChaseDistance = qdtvcamera::EventDecimal(pEvent, "distance", m_flChaseDistance);
+	m_flChaseOffset = qdtvcamera::EventDecimal(pEvent, "offset", m_flChaseOffset);
+	m_flTheta = qdtvcamera::EventDecimal(pEvent, "theta", m_flTheta);
+	m_flPhi = qdtvcamera::EventDecimal(pEvent, "phi", m_flPhi);
+	m_flInertia = qdtvcamera::EventDecimal(pEvent, "inertia", m_flInertia);
 }
 
 void C_QDTVCamera::CalcView(Vector &origin, QAngle &angles, float &fov)

@@ -256,6 +256,7 @@ void CVoiceStatus::DrawSpeakerIcons()
 	const Vector up(0.0f, 0.0f, SPEAKER_ICON_HALF_SIZE);
 
 	const C_BasePlayer *pLocalPlayer = C_BasePlayer::GetLocalPlayer();
+	pContext->Bind(pMaterial);
 	for (int iPlayer = 1; iPlayer <= MAX_VOICE_PLAYERS; ++iPlayer)
 	{
 		if (!IsPlayerSpeaking(iPlayer))
@@ -275,7 +276,6 @@ void CVoiceStatus::DrawSpeakerIcons()
 			{centre - up + right, 1.0f, 1.0f},
 			{centre - up - right, 0.0f, 1.0f},
 		};
-		pContext->Bind(pMaterial);
 		IQMesh *pMesh = pContext->GetDynamicMesh(true, pMaterial);
 		if (!pMesh)
 			return;

@@ -374,9 +374,7 @@ void CBaseHudChat::StartMessageMode(int iMessageModeType)
 
 void CBaseHudChat::StopMessageMode()
 {
-	SetKeyBoardInputEnabled(false);
-	if (m_pChatInput)
-		m_pChatInput->SetVisible(false);
+	CloseChatInput();
 	for (CBaseHudChatLine *pLine : m_ChatLines)
 	{
 		if (pLine && pLine->IsVisible())

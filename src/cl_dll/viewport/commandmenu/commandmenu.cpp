@@ -15,14 +15,11 @@
 
 namespace commandmenu
 {
-// A key's text cut to 255 characters, as the entries' action keys are read.
-constexpr int ENTRY_TEXT_SIZE = 256;
-
+// Whether the entry's key holds any text (cut to 255 characters, as the entries' action keys are read, it holds
+// some just when it holds any).
 bool HasText(KeyValues *pEntry, const char *pszKey)
 {
-	char szText[ENTRY_TEXT_SIZE];
-	Q_strncpy(szText, pEntry->GetString(pszKey, ""), sizeof(szText));
-	return szText[0] != '\0';
+	return pEntry->GetString(pszKey, "")[0] != '\0';
 }
 
 // A console variable by name: the engine's console when there is one, else the library's own list.

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 ConVar cl_spec_mode("cl_spec_mode", "1", FCVAR_SAVED | FCVAR_CLIENT_SETTING, "spectator mode");

@@ -6,19 +6,18 @@
 #include "interfaces/iqengineclient.h"
 #include "interfaces/iqengineclientstringtable.h"
 #include "interfaces/iqfilesystem.h"
-#include "interfaces/iqguilocalize.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/keyvalues/keyvalues.h"
 #include "qgui2/controls/boundinterfaces.h"
 #include "qgui2/controls/button.h"
 #include "qgui2/controls/html.h"
 #include "qgui2/controls/label.h"
+#include "qgui2/controls/textediting.h"
 #include "qgui2/controls/textentry.h"
 #include "qstdlib/strtools.h"
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace textwindow
 {
@@ -38,14 +37,7 @@ IViewPortPanel *CreateTextWindow(IViewPort *pViewPort)
 // Whether the name holds ".htm" (so ".html" too) anywhere, in any case.
 bool IsHtmlFileName(const char *pszFileName)
 {
-	static constexpr char HTM[] = ".htm";
-	const std::size_t nLength = std::strlen(pszFileName);
-	for (std::size_t i = 0; i + sizeof(HTM) - 1 <= nLength; ++i)
-	{
-		if (Q_strnicmp(pszFileName + i, HTM, static_cast<int>(sizeof(HTM) - 1)) == 0)
-			return true;
-	}
-	return false;
+	return Q_stristr(pszFileName, ".htm") != nullptr;
 }
 
 // The entry's user data as text: up to its first terminator, never past its length.
@@ -159,24 +151,9 @@ void CTextWindow::Update()
 void CTextWindow::ShowText(const char *pszText)
 {
 	m_pTextMessage->SetVisible(true);
+	// Wide enough for all of a file's text: the entry's narrow form keeps less.
 	const char *pszShown = pszText ? pszText : "";
-	IQGuiLocalize *pLocalize = qgui::localize();
-	const wchar_t *pwszToken = pszShown[0] == '#' && pLocalize ? pLocalize->Find(pszShown) : nullptr;
-	if (pwszToken)
-		m_pTextMessage->SetText(pwszToken);
-	else
-	{
-		// Wide enough for all of a file's text: the entry's narrow form keeps less.
-		std::vector<wchar_t> wide(std::strlen(pszShown) + 1, L'\0');
-		if (pLocalize)
-			pLocalize->ConvertANSIToUnicode(pszShown, wide.data(), wide.size() * sizeof(wchar_t));
-		else
-		{
-			for (std::size_t i = 0; i + 1 < wide.size(); ++i)
-				wide[i] = static_cast<unsigned char>(pszShown[i]);
-		}
-		m_pTextMessage->SetText(wide.data());
-	}
+	m_pTextMessage->SetText(qgui::textediting::WidenNarrowText(pszShown, std::strlen(pszShown)).data());
 	m_pTextMessage->CursorTextStart();
 }
 

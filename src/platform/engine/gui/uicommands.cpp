@@ -82,7 +82,9 @@ std::string TextOf(HPanel panel)
 	return text;
 }
 
-void PrintPanelTree(HPanel panel, int nDepth)
+// The panel and its children, indented by depth; parentText is what the
+// panel's parent answered to "GetText" ("" for a root).
+void PrintPanelTree(HPanel panel, int nDepth, const std::string &parentText)
 {
 	IQGuiPanel &panels = GuiPanels();
 	int x = 0, y = 0, nWide = 0, nTall = 0;
@@ -94,24 +96,23 @@ void PrintPanelTree(HPanel panel, int nDepth)
 	// A panel asks its parent what it cannot answer itself: a text is the
 	// panel's own when its parent's differs.
 	const std::string text = TextOf(panel);
-	const HPanel parent = panels.GetParent(panel);
-	if (!text.empty() && (!parent || TextOf(parent) != text))
+	if (!text.empty() && text != parentText)
 		Msg("%*s  text %s\n", nDepth * 2, "", QuotedLine(text).c_str());
 	std::vector<HPanel> children;
 	for (int i = 0; i < panels.GetChildCount(panel); ++i)
 		children.push_back(panels.GetChild(panel, i));
 	for (HPanel child : children)
-		PrintPanelTree(child, nDepth + 1);
+		PrintPanelTree(child, nDepth + 1, text);
 }
 
 void PrintPanelTrees()
 {
 	const HPanel root = GuiRootPanel();
-	PrintPanelTree(root, 0);
+	PrintPanelTree(root, 0, "");
 	for (HPanel panel : GuiPanelTree().ParentlessPanels())
 	{
 		if (panel != root)
-			PrintPanelTree(panel, 0);
+			PrintPanelTree(panel, 0, "");
 	}
 }
 

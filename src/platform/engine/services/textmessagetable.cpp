@@ -158,18 +158,6 @@ bool ReadField(KeyValues *pField, RecordFields_t &fields, const char *&pszReason
 	return false;
 }
 
-bool IsNetworkRecordName(const std::string &key)
-{
-	for (int i = 1; i <= CTextMessageTable::NETWORK_RECORD_COUNT; ++i)
-	{
-		char szName[32];
-		std::snprintf(szName, sizeof(szName), NETWORK_RECORD_FORMAT, i);
-		if (key == LowerName(szName))
-			return true;
-	}
-	return false;
-}
-
 void ReportSkipped(const char *pszSource, const char *pszName, const char *pszReason)
 {
 	Warning("Text messages: %s: record \"%.*s\" skipped: %s\n", pszSource, SHOWN_NAME_LENGTH, pszName, pszReason);
@@ -269,7 +257,7 @@ int CTextMessageTable::Parse(const std::string &text, const char *pszSource)
 				ReportSkipped(pszFrom, pszName, "its name is empty or too long");
 				continue;
 			}
-			if (IsNetworkRecordName(key))
+			if (FindNetworkRecord(pszName))
 			{
 				ReportSkipped(pszFrom, pszName, "the name is one of the engine's network records");
 				continue;
@@ -339,14 +327,20 @@ const EngineTextMessage_t *CTextMessageTable::Find(const char *pszName) const
 {
 	if (!pszName)
 		return nullptr;
-	const std::string key = textmessagefile::LowerName(pszName);
+	if (const NetworkRecord_t *pRecord = FindNetworkRecord(pszName))
+		return &pRecord->m_Message;
+	const auto found = m_FileIndex.find(textmessagefile::LowerName(pszName));
+	return found != m_FileIndex.end() && found->second->m_bListed ? &found->second->m_Message : nullptr;
+}
+
+const CTextMessageTable::NetworkRecord_t *CTextMessageTable::FindNetworkRecord(const char *pszName) const
+{
 	for (const NetworkRecord_t &record : m_NetworkRecords)
 	{
-		if (key == textmessagefile::LowerName(record.m_Name.c_str()))
-			return &record.m_Message;
+		if (Q_stricmp(record.m_Name.c_str(), pszName) == 0)
+			return &record;
 	}
-	const auto found = m_FileIndex.find(key);
-	return found != m_FileIndex.end() && found->second->m_bListed ? &found->second->m_Message : nullptr;
+	return nullptr;
 }
 
 const EngineTextMessage_t *CTextMessageTable::NetworkRecord(int nNumber) const

@@ -75,6 +75,8 @@ private:
 	FileRecord_t &RecordNamed(const std::string &key, const char *pszName);
 	// Puts each network record's name and buffer back in its text pointers.
 	void RestoreNetworkRecords();
+	// The network record of that name, letter case ignored; null for none.
+	const NetworkRecord_t *FindNetworkRecord(const char *pszName) const;
 
 	std::vector<std::unique_ptr<FileRecord_t>> m_FileRecords;
 	// Every file record ever made, by lower-cased name.
