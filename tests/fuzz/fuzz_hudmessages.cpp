@@ -89,21 +89,16 @@ SpewRetval_t QuietSpew(SpewType_t, const char *)
 const char *const FUZZ_MESSAGE_ELEMENTS[] = {"CHudMenu", "CHudMessage", "CHudMessage", "CHudCloseCaption",
 											 "CHudHistoryResource", "CHudGeiger", "CHudTrain", "CHudChat"};
 
-// The text buffer of each of the engine's six network records, terminator included.
-constexpr size_t FUZZ_NETWORK_TEXT_BYTES = 512;
-
 // The engine's text-message records: the six network records "HudMsg" fills,
 // and named ones "HudText" may name (in the seed corpus): one per effect, one
 // with a scheme font and one with a localisation token.
 void FuzzTextMessages(std::map<std::string, EngineTextMessage_t> &records)
 {
-	static char s_szNetworkTexts[6][FUZZ_NETWORK_TEXT_BYTES];
-	static const char *const s_NetworkNames[6] = {"__NETMESSAGE__1", "__NETMESSAGE__2", "__NETMESSAGE__3",
-												  "__NETMESSAGE__4", "__NETMESSAGE__5", "__NETMESSAGE__6"};
-	for (int i = 0; i < 6; ++i)
+	static char s_szNetworkTexts[ENGINE_NETWORK_TEXT_MESSAGE_COUNT][ENGINE_NETWORK_TEXT_MESSAGE_BYTES];
+	for (int i = 0; i < ENGINE_NETWORK_TEXT_MESSAGE_COUNT; ++i)
 	{
-		EngineTextMessage_t &record = records[s_NetworkNames[i]];
-		record.m_pszName = s_NetworkNames[i];
+		EngineTextMessage_t &record = records[ENGINE_NETWORK_TEXT_MESSAGE_NAMES[i]];
+		record.m_pszName = ENGINE_NETWORK_TEXT_MESSAGE_NAMES[i];
 		record.m_pszMessage = s_szNetworkTexts[i];
 	}
 	struct Named_t

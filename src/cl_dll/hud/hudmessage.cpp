@@ -30,11 +30,6 @@
 namespace hudmessage
 {
 constexpr const char *GAME_TITLE_RECORD = "GAMETITLE";
-// The network records, by channel modulo their count.
-constexpr const char *NETWORK_RECORD_NAMES[CHudMessage::NETWORK_RECORD_COUNT] = {
-	"__NETMESSAGE__1", "__NETMESSAGE__2", "__NETMESSAGE__3",
-	"__NETMESSAGE__4", "__NETMESSAGE__5", "__NETMESSAGE__6",
-};
 // The game title's fade from black, in the fade's 1/512 s units: 5 s, held 1 s.
 constexpr unsigned short GAME_TITLE_FADE_DURATION = 2560;
 constexpr unsigned short GAME_TITLE_FADE_HOLD = 512;
@@ -229,7 +224,7 @@ void CHudMessage::MsgFunc_HudText(CBitReader &msg)
 
 void CHudMessage::MsgFunc_HudMsg(CBitReader &msg)
 {
-	const char *pszName = hudmessage::NETWORK_RECORD_NAMES[msg.ReadUInt8() % NETWORK_RECORD_COUNT];
+	const char *pszName = ENGINE_NETWORK_TEXT_MESSAGE_NAMES[msg.ReadUInt8() % NETWORK_RECORD_COUNT];
 	const EngineTextMessage_t *pRecord = g_pEngineClient ? g_pEngineClient->TextMessageGet(pszName) : nullptr;
 	if (!pRecord || !pRecord->m_pszMessage)
 		return;

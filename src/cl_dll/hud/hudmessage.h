@@ -8,6 +8,7 @@
 #pragma once
 
 #include "cl_dll/hud/hudelement.h"
+#include "interfaces/enginetextmessage.h"
 #include "interfaces/surfacefont.h"
 #include "qgui2/controls/panel.h"
 
@@ -26,8 +27,8 @@ public:
 	// The "HudText" name buffer, terminator included.
 	static constexpr int MAX_NAME_BYTES = 2048;
 	// The text buffer of each network record, terminator included.
-	static constexpr int NETWORK_TEXT_BYTES = 512;
-	static constexpr int NETWORK_RECORD_COUNT = 6;
+	static constexpr int NETWORK_TEXT_BYTES = ENGINE_NETWORK_TEXT_MESSAGE_BYTES;
+	static constexpr int NETWORK_RECORD_COUNT = ENGINE_NETWORK_TEXT_MESSAGE_COUNT;
 
 	explicit CHudMessage(const char *pszElementName);
 

@@ -2,9 +2,7 @@
 
 #include "cl_dll/clientframework/clientengineservices.h"
 #include "interfaces/iqengineclient.h"
-
-#include <algorithm>
-#include <cstring>
+#include "qstdlib/strtools.h"
 
 void FileBaseName(const char *pszPath, char *pszOut, int nOutSize)
 {
@@ -19,11 +17,7 @@ void FileBaseName(const char *pszPath, char *pszOut, int nOutSize)
 		if (*pch == '/' || *pch == '\\')
 			pszStart = pch + 1;
 	}
-	const char *pszDot = std::strrchr(pszStart, '.');
-	const std::size_t nLength = pszDot ? static_cast<std::size_t>(pszDot - pszStart) : std::strlen(pszStart);
-	const std::size_t nCopied = std::min(nLength, static_cast<std::size_t>(nOutSize - 1));
-	std::memcpy(pszOut, pszStart, nCopied);
-	pszOut[nCopied] = '\0';
+	Q_StripExtension(pszStart, pszOut, nOutSize);
 }
 
 void LevelBaseName(char *pszOut, int nOutSize)

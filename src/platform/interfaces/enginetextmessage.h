@@ -24,3 +24,12 @@ struct EngineTextMessage_t
 	// The text, or a "#" localisation token; may be null.
 	const char *m_pszMessage = nullptr;
 };
+
+// The engine's network records, which the client fills from the server's
+// "HudMsg" messages: their names, and the bytes of each one's text buffer,
+// terminator included.
+constexpr int ENGINE_NETWORK_TEXT_MESSAGE_COUNT = 6;
+constexpr int ENGINE_NETWORK_TEXT_MESSAGE_BYTES = 512;
+inline constexpr const char *ENGINE_NETWORK_TEXT_MESSAGE_NAMES[ENGINE_NETWORK_TEXT_MESSAGE_COUNT] = {
+	"__NETMESSAGE__1", "__NETMESSAGE__2", "__NETMESSAGE__3", "__NETMESSAGE__4", "__NETMESSAGE__5", "__NETMESSAGE__6",
+};

@@ -117,14 +117,9 @@ void CHudCloseCaption::Paint()
 	const float flNow = g_pFrameState ? g_pFrameState->m_flCurTime : 0.0f;
 	const float flDesiredAlpha = bAnyVisible ? 1.0f : 0.0f;
 	const int nDesiredHeight = std::max(nHeightSum, m_nLineHeight);
-	if (nDesiredHeight != m_nGoalHeight)
+	if (nDesiredHeight != m_nGoalHeight || flDesiredAlpha != m_flGoalAlpha)
 	{
 		m_nGoalHeight = nDesiredHeight;
-		m_flGoalHeightStartTime = flNow;
-		m_flGoalHeightFinishTime = flNow + m_flGrowTime;
-	}
-	if (flDesiredAlpha != m_flGoalAlpha)
-	{
 		m_flGoalAlpha = flDesiredAlpha;
 		m_flGoalHeightStartTime = flNow;
 		m_flGoalHeightFinishTime = flNow + m_flGrowTime;

@@ -10,14 +10,12 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace textmessagefile
 {
 constexpr const char *ROOT_BLOCK = "TextMessages";
-constexpr const char *NETWORK_RECORD_FORMAT = "__NETMESSAGE__%d";
 // The most of a name a console line repeats.
 constexpr int SHOWN_NAME_LENGTH = 64;
 
@@ -167,11 +165,7 @@ void ReportSkipped(const char *pszSource, const char *pszName, const char *pszRe
 CTextMessageTable::CTextMessageTable()
 {
 	for (int i = 0; i < NETWORK_RECORD_COUNT; ++i)
-	{
-		char szName[32];
-		std::snprintf(szName, sizeof(szName), textmessagefile::NETWORK_RECORD_FORMAT, i + 1);
-		m_NetworkRecords[i].m_Name = szName;
-	}
+		m_NetworkRecords[i].m_Name = ENGINE_NETWORK_TEXT_MESSAGE_NAMES[i];
 	RestoreNetworkRecords();
 }
 

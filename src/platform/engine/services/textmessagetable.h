@@ -24,9 +24,9 @@ constexpr const char *TEXT_MESSAGES_FILE = "scripts/text_messages.txt";
 class CTextMessageTable
 {
 public:
-	static constexpr int NETWORK_RECORD_COUNT = 6;
+	static constexpr int NETWORK_RECORD_COUNT = ENGINE_NETWORK_TEXT_MESSAGE_COUNT;
 	// The text buffer of each network record, terminator included.
-	static constexpr size_t NETWORK_TEXT_SIZE = 512;
+	static constexpr size_t NETWORK_TEXT_SIZE = ENGINE_NETWORK_TEXT_MESSAGE_BYTES;
 	static constexpr size_t MAX_NAME_LENGTH = 127;
 	static constexpr size_t MAX_FONT_NAME_LENGTH = 127;
 	// The key-value reader keeps this much of a text (the rest is cut, with its report).
