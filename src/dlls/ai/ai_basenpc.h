@@ -6,11 +6,13 @@
 #pragma once
 
 #include "dlls/ai/ai_condition.h"
+#include "dlls/ai/ai_efficiency.h"
 #include "dlls/ai/ai_schedule.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 
 #include <memory>
+#include <vector>
 
 class CAI_Expresser;
 struct CAI_ClassIdSpaces;
@@ -99,8 +101,7 @@ public:
 	// ai_basenpcthink.cpp): the first form the scene code drives.
 	// Starts thinking: the idle schedule, a think every 0.1 s.
 	void InitNPC();
-	void NPCThink();
-	// What the NPC does between the schedule step and the frame advance.
+	// What the NPC does between the AI step and the animation step.
 	virtual void RunSceneThink() {}
 	// Degrees per second the NPC turns.
 	virtual float MaxYawSpeed() { return 45.0f; }
@@ -234,6 +235,107 @@ public:
 	// Does no damage to those it does not hate.
 	static constexpr int AI_CAP_FRIENDLY_DMG_IMMUNE = 0x10000000;
 
+	// Think and movement step
+	// The think distribution and think body (ai_basenpcthink.cpp): every NPC
+	// thinks through CallNPCThink, which spreads the NPCs' thinks over the
+	// coming ticks, keeps a budget of think time per frame and then runs the
+	// think body; the body runs the AI step when a decision is due, animates
+	// and moves the NPC, updates its sleep state and efficiency and sets the
+	// next think 0.1 s or 0.2 s ahead.
+	void CallNPCThink();
+	virtual void NPCThinkBody();
+	// One AI step: conditions, state and schedule.
+	virtual void RunAI();
+	// After the think: the think and movement efficiencies.
+	virtual void PostRunAI(bool bInPVS);
+	void UpdateSleepState(bool bInPVS);
+	// Wakes a sleeping NPC (and, with "wakesquad", its squad); "OnWake" fires when asked.
+	void Wake(bool bFireOutput = true);
+	void InputWake(inputparams_t &params);
+	// Whether other movers should steer around the NPC.
+	void UpdatePerformAvoidance();
+	// False while the AI is disabled or the node graph is being built.
+	bool CanRunAIThisThink();
+	// Whether the NPC is held by a script, a scene or its spawn flag.
+	bool IsInScriptedActivity();
+	// The activity to fall back on when a walk does not stop.
+	virtual void OnFailedToStop();
+	// Scales how far the NPC hears.
+	virtual float HearingSensitivity() { return 1.0f; }
+
+	AI_Efficiency_t GetEfficiency() const { return m_Efficiency; }
+	void SetEfficiency(AI_Efficiency_t efficiency) { m_Efficiency = efficiency; }
+	AI_MoveEfficiency_t GetMoveEfficiency() const { return m_MoveEfficiency; }
+	void SetMoveEfficiency(AI_MoveEfficiency_t efficiency) { m_MoveEfficiency = efficiency; }
+	AI_SleepState_t GetSleepState() const { return m_SleepState; }
+	void SetSleepState(AI_SleepState_t state) { m_SleepState = state; }
+	float GetWakeRadius() const { return m_flWakeRadius; }
+	bool IsPerformingAvoidance() const { return m_bPerformAvoidance; }
+	float GetNextDecisionTime() const { return m_flNextDecisionTime; }
+	int GetFrameBlocked() const { return m_iFrameBlocked; }
+	bool UsedStandardThinkTime() const { return m_bUsingStandardThinkTime; }
+	void ForceGatherConditions() { m_bForceConditionsGather = true; }
+	// When the NPC last attacked and was last damaged; they keep its efficiency up.
+	void SetLastAttackTime(float time) { m_flLastAttackTime = time; }
+	void SetLastDamageTime(float time) { m_flLastDamageTime = time; }
+
+	// The movement and animation steps (ai_basenpcmovement.cpp).
+	// The navigator's walk for the time since the last one, on whole ticks.
+	void PerformMovement();
+	// The animation's advance and events, and a new idle sequence when one ends.
+	void RunAnimationStep();
+	// Moves the NPC by its sequence's own motion over the animation interval.
+	bool AutoMovement(CBaseEntity *pTarget = nullptr);
+	bool StepAnimationMovement(float interval, CBaseEntity *pTarget = nullptr);
+	// The physics shadow of the collision box.
+	void SetupPhysicsHull();
+	bool CreatePhysics() override;
+	void StartTouch(CBaseEntity *pOther) override;
+	// Hands light physics objects pressed against the NPC's feet to a solver.
+	void CheckPhysicsContacts();
+	// The collision box of the hull type's normal or small size.
+	void RestoreNormalHull(bool bForce = false);
+	bool SetHullSizeSmall(bool bForce = false);
+	// The normal hull back once it fits one unit above the origin.
+	void TryRestoreNormalHull();
+	bool IsUsingSmallHull() const { return m_fIsUsingSmallHull; }
+	bool Event_Gibbed(const CTakeDamageInfo &info) override;
+	float GetTimeLastMovement() const { return m_flTimeLastMovement; }
+	bool IsCheckingContacts() const { return m_bCheckContacts; }
+
+	// Heavier physics objects are left to push against the NPC.
+	static constexpr float AI_CONTACT_MAX_MASS = 500.0f;
+	// Spawn flags of the think: no sensing (out of view for the distribution)
+	// and held in a scripted activity.
+	static constexpr int SF_NPC_WAIT_TILL_SEEN_EFFICIENT = 0x10;
+	static constexpr int SF_NPC_SCRIPTED_ACTIVITY = 0x1000;
+
+protected:
+	AI_Efficiency_t m_Efficiency = AIE_NORMAL;
+	AI_MoveEfficiency_t m_MoveEfficiency = AIME_NORMAL;
+	AI_SleepState_t m_SleepState = SLEEP_AWAKE;
+	float m_flWakeRadius = 0.0f;
+	bool m_bWakeSquad = false;
+	COutputNoValue m_OnWake;
+	bool m_bUsingStandardThinkTime = false;
+	float m_flLastRealThinkTime = 0.0f;
+	// The frame in which the frame budget postponed this NPC; -1 none.
+	int m_iFrameBlocked = -1;
+	float m_flNextDecisionTime = 0.0f;
+	bool m_bForceConditionsGather = false;
+	bool m_bPerformAvoidance = false;
+	bool m_bIsMoving = false;
+	float m_flLastAttackTime = 0.0f;
+	float m_flLastDamageTime = 0.0f;
+	// FLT_MAX until the NPC has moved once.
+	float m_flTimeLastMovement = 3.4028235e38f;
+	bool m_bCheckContacts = false;
+	bool m_fIsUsingSmallHull = true;
+	// The task moved the NPC by its animation, or turned it, in this think.
+	bool m_bTaskRanAutomovement = false;
+	bool m_bTaskUpdatedYaw = false;
+
+public:
 private:
 	enum AI_TaskStatus
 	{
@@ -273,6 +375,9 @@ private:
 	string_t m_strHintGroup;
 	bool m_bHintGroupNavLimiting = false;
 };
+
+// Every NPC, in construction order until the first removal.
+extern std::vector<CAI_BaseNPC *> g_NpcList;
 
 // The NPC chosen for debugging (the player's debug impulse), or null once it is gone.
 CAI_BaseNPC *GetDebuggedNPC();

@@ -14,8 +14,10 @@ enum Activity : int
 
 	// Player animation state: moving, crouching, jumping and landing.
 	ACT_WALK = 6,
+	ACT_WALK_AIM = 7,
 	ACT_WALK_CROUCH = 8,
 	ACT_RUN = 10,
+	ACT_RUN_AIM = 11,
 	ACT_RUN_CROUCH = 12,
 	ACT_HOP = 30,
 	ACT_LAND = 32,

@@ -87,7 +87,7 @@ Schedule SCHED_TESTNPC_PATROL
 	void Think(CScheduleTestNPC *pNPC, float advance)
 	{
 		m_Globals.m_flCurTime += advance;
-		pNPC->NPCThink();
+		pNPC->CallNPCThink();
 	}
 	CPathTrack *MakeTrack(const char *pszName, const Vector &origin, const char *pszTarget)
 	{

@@ -56,7 +56,7 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 	for (const Case &c : cases)
 	{
 		m_Globals.m_flCurTime += c.m_flAdvance;
-		pActor->NPCThink();
+		pActor->CallNPCThink();
 		EXPECT_EQ(pActor->GetCurSchedule(), c.m_nSchedule);
 	}
 }
@@ -185,11 +185,11 @@ TEST_F(NPCStandInTest, AIDisableTogglesAndHoldsTheSchedules)
 	CGenericActor *pActor = Actor();
 	ASSERT_TRUE(pActor->EnterSceneSchedule());
 	m_Globals.m_flCurTime += 5.0f;
-	pActor->NPCThink();
+	pActor->CallNPCThink();
 	EXPECT_TRUE(pActor->IsCurSchedule(SCHED_SCENE_GENERIC));
 	pCommand->Dispatch();
 	EXPECT_FALSE(AI_IsDisabled());
-	pActor->NPCThink();
+	pActor->CallNPCThink();
 	EXPECT_TRUE(pActor->IsCurSchedule(SCHED_IDLE_STAND));
 	EXPECT_NE(spew.Text().find("AI Disabled."), std::string::npos);
 	EXPECT_NE(spew.Text().find("AI Enabled."), std::string::npos);
@@ -270,7 +270,8 @@ CGenericActor *LoadedGuide()
 
 // One think of an NPC whose motor was set up one way, once without and once
 // with a save and a load between the set-up and the think: the loaded NPC
-// turns as the saved one would have.
+// turns as the saved one would have. The NPC's first movement step covers 7
+// ticks (0.105 s).
 TEST_F(NPCStandInTest, ALoadedNPCTurnsAsTheSavedOneWould)
 {
 	struct Case
@@ -284,9 +285,9 @@ TEST_F(NPCStandInTest, ALoadedNPCTurnsAsTheSavedOneWould)
 	};
 	const Case cases[] = {
 		{"at rest facing its ideal yaw", 90.0f, 90.0f, -1.0f, false, 90.0f},
-		{"turning at its own speed", 0.0f, 45.0f, -1.0f, false, 9.0f},
-		{"turning at a given speed", 0.0f, 60.0f, 300.0f, false, 30.0f},
-		{"facing a target", 0.0f, 0.0f, -1.0f, true, 9.0f},
+		{"turning at its own speed", 0.0f, 45.0f, -1.0f, false, 9.45f},
+		{"turning at a given speed", 0.0f, 60.0f, 300.0f, false, 31.5f},
+		{"facing a target", 0.0f, 0.0f, -1.0f, true, 9.45f},
 	};
 	for (const Case &c : cases)
 	{
@@ -308,7 +309,7 @@ TEST_F(NPCStandInTest, ALoadedNPCTurnsAsTheSavedOneWould)
 				ASSERT_NE(pActor, nullptr) << c.m_pszName;
 			}
 			m_Globals.m_flCurTime += 0.1f;
-			pActor->NPCThink();
+			pActor->CallNPCThink();
 			EXPECT_NEAR(AngleDifference(pActor->GetLocalAngles().y, c.m_flTurnedYaw), 0.0f, 0.02f)
 				<< c.m_pszName << (bLoaded ? ", loaded" : ", never saved");
 			gEntList.Clear();
