@@ -53,6 +53,7 @@ CAI_BaseNPC::~CAI_BaseNPC() = default;
 void CAI_BaseNPC::InitNPC()
 {
 	SetActivity(ACT_IDLE);
+	m_IdealNPCState = NPC_STATE_IDLE;
 	SetScheduleType(SCHED_IDLE_STAND);
 	GetMotor()->SetIdealYawAndSpeed(GetLocalAngles().y);
 	// The default think takes its function alone; its time is set apart.
@@ -78,28 +79,13 @@ void CAI_BaseNPC::NPCThink()
 	const float interval = GetAnimationInterval();
 	if (!AI_IsDisabled())
 	{
-		GatherConditions();
-		PrescheduleThink();
-		RunSchedule();
+		RunAI();
 		if (!OverrideMove(interval))
 			m_pNavigator->Move(interval);
 		m_pMotor->UpdateYaw(interval);
 	}
 	RunSceneThink();
 	StudioFrameAdvance();
-}
-
-bool CAI_BaseNPC::SetScheduleType(int scheduleType)
-{
-	const CAI_Schedule *pSchedule = AI_FindSchedule(scheduleType);
-	if (!pSchedule)
-		return false;
-	m_pSchedule = pSchedule;
-	m_iCurTask = 0;
-	m_iTaskStatus = AI_TASK_NEW;
-	m_iTaskFailCode = NO_TASK_FAILURE;
-	ClearCondition(COND_TASK_FAILED);
-	return true;
 }
 
 bool CAI_BaseNPC::IsCurSchedule(int scheduleId, bool) const
@@ -110,18 +96,6 @@ bool CAI_BaseNPC::IsCurSchedule(int scheduleId, bool) const
 const CAI_InterruptSet *CAI_BaseNPC::GetScheduleInterrupts() const
 {
 	return m_pSchedule ? &m_pSchedule->m_InterruptMask : nullptr;
-}
-
-const Task_t *CAI_BaseNPC::GetCurTask() const
-{
-	if (!m_pSchedule || m_iCurTask < 0 || m_iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
-		return nullptr;
-	if (m_pSchedule->m_iScheduleId == SCHED_SCENE_GENERIC && m_pNavigator->IsGoalActive())
-	{
-		static const Task_t waitForMovement{TASK_WAIT_FOR_MOVEMENT, 0.0f};
-		return &waitForMovement;
-	}
-	return &m_pSchedule->m_Tasks[static_cast<size_t>(m_iCurTask)];
 }
 
 const char *CAI_BaseNPC::GetActivityName(int activity)
