@@ -132,14 +132,13 @@ void CAI_BaseNPC::StartTask(const Task_t *pTask)
 		break;
 	case TASK_FACE_PATH:
 	{
-		const AI_Waypoint_t *pWaypoint = GetNavigator()->IsGoalActive() ? GetNavigator()->GetCurWaypoint() : nullptr;
-		if (!pWaypoint)
+		if (!GetNavigator()->IsGoalActive())
 		{
 			DevMsg(2, "No route to face!\n");
 			TaskFail(FAIL_NO_ROUTE);
 			break;
 		}
-		GetMotor()->SetIdealYawAndSpeed(CalcIdealYaw(pWaypoint->m_vecLocation));
+		GetMotor()->SetIdealYawAndSpeed(CalcIdealYaw(GetNavigator()->GetCurWaypointPos()));
 		if (RemainingTurn(this) <= AI_FACE_PATH_TOLERANCE)
 			CompleteTask();
 		else
