@@ -8,6 +8,7 @@
 #include "dlls/ai/ai_condition.h"
 #include "dlls/ai/ai_efficiency.h"
 #include "dlls/ai/ai_schedule.h"
+#include "dlls/ai/ai_schedulestate.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/gameinterface/combat/basecombatcharacter.h"
 
@@ -48,6 +49,10 @@ constexpr int kNpcFlagFadeCorpse = 0x200;
 constexpr int kNpcFlagTemplate = 0x800;
 // A weapon it drops is removed at once.
 constexpr int kNpcFlagNoWeaponDrop = 0x2000;
+// Senses nothing and takes no enemy.
+constexpr int kNpcFlagNoSenses = 0x10;
+// Gathers its sense conditions even outside the players' view.
+constexpr int kNpcFlagAlwaysGatherConditions = 0x400;
 
 class CAI_BaseNPC : public CBaseCombatCharacter
 {
@@ -66,9 +71,6 @@ public:
 	// input does not ask. No NPC of this game accepts.
 	virtual bool AcceptsIgnition() const { return false; }
 
-	void SetCondition(int condition) { m_Conditions.Set(condition); }
-	void ClearCondition(int condition) { m_Conditions.Clear(condition); }
-	bool HasCondition(int condition) const { return m_Conditions.Has(condition); }
 	CBaseEntity *GetEnemy() const { return m_hEnemy.Get(); }
 	void SetEnemy(CBaseEntity *pEnemy) { m_hEnemy = pEnemy; }
 	// Keeps the entity that blocked the NPC's line of fire.
@@ -84,7 +86,6 @@ public:
 	virtual void ReportAIState();
 
 	NPC_STATE GetState() const { return m_NPCState; }
-	void SetNPCState(NPC_STATE state) { m_NPCState = state; }
 
 	// Capability bits: what the NPC can do (open doors, use weapons, ...).
 	int CapabilitiesGet() const { return m_afCapability; }
@@ -131,14 +132,11 @@ public:
 	void AddFacingTargetEntity(CBaseEntity *pTarget, float importance, float duration, float ramp = 0.0f);
 	// Nothing here; actors look at the entity.
 	virtual void AddLookTargetEntity(CBaseEntity *, float, float, float = 0.0f) {}
-	bool CanThinkWhileScripted();
 	// Lets go of the scripted sequence holding the NPC; false for a dying NPC.
 	bool LeaveScript();
-	bool SetScheduleType(int scheduleType);
 	int GetCurSchedule() const { return m_pSchedule ? m_pSchedule->m_iScheduleId : SCHED_NONE; }
 	bool IsCurSchedule(int scheduleId, bool bIdeal = true) const;
 	const CAI_InterruptSet *GetScheduleInterrupts() const;
-	const Task_t *GetCurTask() const;
 	void ExtendSceneTime(float seconds);
 	float GetSceneTime() const { return m_flSceneTime; }
 	void SetTarget(CBaseEntity *pTarget) { m_hTargetEnt = pTarget; }
@@ -180,17 +178,7 @@ public:
 	CBaseEntity *GetGoalEnt() const { return m_hGoalEnt.Get(); }
 	void SetGoalEnt(CBaseEntity *pGoal) { m_hGoalEnt = pGoal; }
 
-	// Schedules and tasks (ai_basenpcschedule.cpp). Each think the NPC first
-	// gathers its enemy conditions; a schedule that an interrupt condition
-	// holds for, that has run all its tasks or whose task failed then gives way
-	// to the one SelectSchedule picks (SCHED_FAIL after a failure), turned into
-	// the class's own by TranslateSchedule. The current task is started once
-	// and run each think until it completes or fails.
-	virtual void PrescheduleThink() {}
-	virtual int SelectSchedule();
 	virtual int TranslateSchedule(int scheduleType) { return scheduleType; }
-	virtual void StartTask(const Task_t *pTask);
-	virtual void RunTask(const Task_t *pTask);
 	// Sets the conditions of seeing the enemy and of the innate range attacks.
 	virtual void CollectEnemyConditions(CBaseEntity *pEnemy);
 	// The condition a range attack at the enemy meets (dot: the facing's
@@ -212,10 +200,6 @@ public:
 	// How close a navigation goal of the class counts as reached; negative for
 	// the navigator's default.
 	virtual float GetDefaultNavGoalTolerance() { return -1.0f; }
-	void CompleteTask();
-	void TaskFail(int failCode);
-	bool TaskIsComplete() const { return m_iTaskStatus == AI_TASK_COMPLETE; }
-	int GetTaskFailCode() const { return m_iTaskFailCode; }
 	// While the navigator's goal is active the NPC keeps its movement activity.
 	void CheckEnemyReachable();
 	void SetIdealActivity(Activity activity);
@@ -244,8 +228,6 @@ public:
 	// next think 0.1 s or 0.2 s ahead.
 	void CallNPCThink();
 	virtual void NPCThinkBody();
-	// One AI step: conditions, state and schedule.
-	virtual void RunAI();
 	// After the think: the think and movement efficiencies.
 	virtual void PostRunAI(bool bInPVS);
 	void UpdateSleepState(bool bInPVS);
@@ -322,41 +304,191 @@ protected:
 	// The frame in which the frame budget postponed this NPC; -1 none.
 	int m_iFrameBlocked = -1;
 	float m_flNextDecisionTime = 0.0f;
-	bool m_bForceConditionsGather = false;
 	bool m_bPerformAvoidance = false;
 	bool m_bIsMoving = false;
-	float m_flLastAttackTime = 0.0f;
 	float m_flLastDamageTime = 0.0f;
 	// FLT_MAX until the NPC has moved once.
 	float m_flTimeLastMovement = 3.4028235e38f;
 	bool m_bCheckContacts = false;
 	bool m_fIsUsingSmallHull = true;
-	// The task moved the NPC by its animation, or turned it, in this think.
-	bool m_bTaskRanAutomovement = false;
-	bool m_bTaskUpdatedYaw = false;
+
+public:
+	// Conditions, state, schedules and tasks
+	// (ai_basenpcrunai.cpp, ai_basenpcconditions.cpp, ai_basenpcschedule.cpp,
+	// ai_basenpcselect.cpp, ai_basenpctasks.cpp). One AI step gathers the
+	// conditions, picks the ideal NPC state, keeps the schedule running (a new
+	// one when it is interrupted, fails or is done) and clears the conditions
+	// that last one step.
+	virtual void RunAI();
+	virtual void CollectConditions();
+	virtual void PrescheduleThink() {}
+	virtual void PostscheduleThink() {}
+	virtual void PostConditionsHook() {}
+	// Keeps the gathered conditions and drops the ignored ones.
+	virtual void RememberConditions();
+	virtual NPC_STATE SelectIdealState();
+	virtual bool ShouldGoToIdleState() { return false; }
+	virtual void OnStateChange(NPC_STATE, NPC_STATE) {}
+	virtual bool GatherConditionsOutsidePVS() { return HasSpawnFlags(kNpcFlagAlwaysGatherConditions); }
+	void SetNPCState(NPC_STATE state);
+	NPC_STATE GetIdealState() const { return m_IdealNPCState; }
+	void SetIdealState(NPC_STATE state) { m_IdealNPCState = state; }
+	bool ShouldSelectIdealState();
+	void ClearTransientConditions();
+	// Sight and hearing conditions, cleared when the senses do not run.
+	virtual void ClearSenseConditions();
+
+	// Conditions by local or global id; an id the class's condition space
+	// does not know is ignored (set and clear do nothing, tests answer false).
+	void SetCondition(int condition);
+	// With bUseIgnore false, whether the condition was gathered before the
+	// ignore mask dropped it.
+	bool HasCondition(int condition, bool bUseIgnore = true);
+	void ClearCondition(int condition);
+	void ClearConditions(const int *pConditions, int count);
+	void SetIgnoreConditions(const int *pConditions, int count);
+	void ClearIgnoreConditions(const int *pConditions, int count);
+	bool HasInterruptCondition(int condition);
+	bool ConditionInterruptsCurSchedule(int condition);
+	bool ConditionInterruptsSchedule(int schedule, int condition);
+	bool IsCustomInterruptConditionSet(int condition);
+	void SetCustomInterruptCondition(int condition);
+	void ClearCustomInterruptCondition(int condition);
+	// The bit of the condition in the condition sets, or -1 when the class's
+	// condition space does not know it.
+	int ConditionBit(int condition);
+	const CAI_ConditionSet &GetConditions() const { return m_Conditions; }
+	int GetMemory() const { return m_afMemory; }
+	void Remember(int memory) { m_afMemory |= memory; }
+	void Forget(int memory) { m_afMemory &= ~memory; }
+	bool HasMemory(int memory) const { return (m_afMemory & memory) != 0; }
+
+	// Schedule execution: at most AI_MAX_TASK_PASSES passes a step, a task
+	// asking TaskInterrupt run again at once up to AI_MAX_TASK_RERUNS times,
+	// and a step ends early once its time budget is spent.
+	static constexpr int AI_MAX_TASK_PASSES = 10;
+	static constexpr int AI_MAX_TASK_RERUNS = 8;
+	static constexpr double AI_SCHEDULE_BUDGET_SECONDS = 0.008;
+	// The clock (seconds) the schedule step's budget is measured with; tests
+	// drive their own. Returns the clock it replaces.
+	using ScheduleClock_t = double (*)();
+	static ScheduleClock_t SetScheduleClock(ScheduleClock_t pfnClock);
+	void MaintainSchedule();
+	bool IsScheduleValid();
+	virtual void BuildScheduleInterrupts() {}
+	void SetSchedule(const CAI_Schedule *pNewSchedule);
+	bool SetScheduleType(int scheduleType);
+	void ResetScheduleState();
+	const CAI_Schedule *GetCurScheduleRecord() const { return m_pSchedule; }
+	// The current task; a scene's walk shows as TASK_WAIT_FOR_MOVEMENT.
+	const Task_t *GetCurTask() const;
+	// The task of the running schedule the schedule step starts and runs.
+	const Task_t *GetScheduleTask() const;
+	const AIScheduleState_t &GetScheduleState() const { return m_ScheduleState; }
+	bool TaskIsRunning() const;
+	bool ShouldStopProcessingTasks(double startTime, double budget);
+	// Completes the current task; after a failure only with bIgnoreFailure.
+	void CompleteTask(bool bIgnoreFailure = false);
+	virtual void TaskFail(AI_TaskFailureCode_t failure);
+	void TaskFail(const char *pszFailureText) { TaskFail(MakeFailCode(pszFailureText)); }
+	bool TaskIsComplete() const { return m_ScheduleState.fTaskStatus == TASKSTATUS_COMPLETE; }
+	AI_TaskFailureCode_t GetTaskFailCode() const { return m_ScheduleState.taskFailureCode; }
+	// The running task is run again at once in the same pass.
+	void TaskInterrupt() { ++m_ScheduleState.iTaskInterrupt; }
+	virtual void OnScheduleChange();
+	virtual void OnStartSchedule(int) {}
+	virtual bool IsCurTaskContinuousMove();
+	// Debug texts of the last failure and interrupt (with "developer" on).
+	const char *GetFailText() const { return m_pszFailText; }
+	const char *GetInterruptText() const { return m_pszInterruptText; }
+	int GetIdealSchedule() const { return m_IdealSchedule; }
+	int GetFailScheduleType() const { return m_failSchedule; }
+
+	// Schedule selection by NPC state and after failures.
+	virtual const CAI_Schedule *GetNewSchedule();
+	virtual const CAI_Schedule *GetFailSchedule();
+	virtual int SelectSchedule();
+	virtual int SelectFailSchedule(int failedSchedule, int failedTask, AI_TaskFailureCode_t taskFailCode);
+	virtual int SelectDeadSchedule();
+	virtual void StartTargetPath(CBaseEntity *pPathStart);
+	virtual void PlayFlinchGesture();
+	virtual bool CanThinkWhileScripted();
+	int SelectIdleSchedule();
+	int SelectAlertSchedule();
+	int SelectCombatSchedule();
+	int SelectScriptSchedule();
+	// SCHED_BIG_FLINCH, or SCHED_NONE to go on selecting.
+	int SelectFlinchSchedule();
+
+	// The standard tasks (waiting, facing, acting, control) and the route
+	// tasks the navigator walks.
+	virtual void StartTask(const Task_t *pTask);
+	virtual void RunTask(const Task_t *pTask);
+	// Waits min seconds (rounded up to a tenth), or a random number of tenths
+	// from min to max when max is given.
+	void SetWait(float minWait, float maxWait = 0.0f);
+	bool IsWaitFinished() const;
+	float GetWaitFinished() const { return m_flWaitFinished; }
+	// Restarts the activity's sequence when it is the current one.
+	void ResetIdealActivity(Activity activity);
+	// The motor's yaw is within a hair of its ideal yaw.
+	bool FacingIdeal();
+	void SetLastPosition(const Vector &position) { m_vecLastPosition = position; }
+	void SetSavePosition(const Vector &position) { m_vSavePosition = position; }
+
+	// What this area calls of the vocabulary, activities, damage response and
+	// sound hooks of the base NPC.
+	virtual const CAI_Schedule *GetSchedule(int localScheduleID);
+	const CAI_Schedule *GetScheduleOfType(int scheduleType);
+	virtual int GetLocalScheduleId(int globalScheduleID);
+	virtual int GetGlobalScheduleId(int localScheduleID);
+	virtual int GetLocalTaskId(int globalTaskID);
+	virtual const char *TaskName(int taskID);
+	const char *ConditionName(int conditionID);
+	void MaintainActivity();
+	virtual void SetTurnActivity();
+	virtual Activity GetFlinchActivity(bool bHeavy, bool bGesture);
+	float CalcReasonableFacing(bool bIgnoreOriginalFacing = false);
+	virtual bool UsesSquadAttackSlots() { return false; }
+	virtual void DeathSound(const CTakeDamageInfo &) {}
+	virtual void AlertSound() {}
+	virtual void IdleSound() {}
+	virtual void PainSound() {}
+	virtual void FearSound() {}
+	virtual void SpeakSentence(int) {}
+
+protected:
+	AIScheduleState_t m_ScheduleState;
+	int m_IdealSchedule = SCHED_NONE;
+	int m_failSchedule = SCHED_NONE;
+	bool m_bConditionsGathered = false;
+	bool m_bSkippedChooseEnemy = false;
+	bool m_bForceConditionsGather = false;
+	NPC_STATE m_IdealNPCState = NPC_STATE_NONE;
+	float m_flLastStateChangeTime = 0.0f;
+	int m_afMemory = 0;
+	CAI_ConditionSet m_CustomInterruptConditions;
+	CAI_ConditionSet m_ConditionsPreIgnore;
+	CAI_ConditionSet m_InverseIgnoreConditions = AllConditions();
+	const char *m_pszFailText = nullptr;
+	const CAI_Schedule *m_pFailedSchedule = nullptr;
+	const char *m_pszInterruptText = nullptr;
+	const CAI_Schedule *m_pInterruptedSchedule = nullptr;
+	float m_flNextFlinchTime = 0.0f;
+	float m_flLastAttackTime = 0.0f;
+	float m_flLastEnemyTime = 0.0f;
+	Vector m_vecLastPosition{0.0f, 0.0f, 0.0f};
+	Vector m_vSavePosition{0.0f, 0.0f, 0.0f};
+
+private:
+	static CAI_ConditionSet AllConditions();
+	// The task the schedule step starts or runs, and the run loop of one pass.
+	void StartCurTask(const Task_t *pTask);
+	bool RunCurTask(const Task_t *pTask, double startTime, double budget);
 
 public:
 private:
-	enum AI_TaskStatus
-	{
-		AI_TASK_NEW,
-		AI_TASK_RUNNING,
-		AI_TASK_COMPLETE,
-	};
-
-	// One schedule step: the task the scene schedule runs, its end; or the
-	// schedule choice and the tasks of the other schedules.
-	void RunSchedule();
-	// The schedule ran out, failed or was interrupted.
-	bool ScheduleNeedsChange() const;
-	void ChooseNextSchedule();
-	// The conditions of the enemy, each think before the schedule step.
-	void GatherConditions();
-
 	const CAI_Schedule *m_pSchedule = nullptr;
-	int m_iCurTask = 0;
-	AI_TaskStatus m_iTaskStatus = AI_TASK_NEW;
-	int m_iTaskFailCode = 0;
 	float m_flWaitFinished = 0.0f;
 	Activity m_IdealActivity = ACT_IDLE;
 	float m_flDistLook = 2048.0f;

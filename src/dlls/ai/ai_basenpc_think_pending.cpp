@@ -18,17 +18,6 @@ ConVar ai_debug_efficiency("ai_debug_efficiency", "0", 0);
 ConVar ai_use_think_optimizations("ai_use_think_optimizations", "1", 0);
 ConVar ai_auto_contact_solver("ai_auto_contact_solver", "1", 0);
 
-void CAI_BaseNPC::RunAI()
-{
-	m_bTaskRanAutomovement = false;
-	m_bTaskUpdatedYaw = false;
-	GatherConditions();
-	m_bForceConditionsGather = false;
-	TryRestoreNormalHull();
-	PrescheduleThink();
-	RunSchedule();
-}
-
 void CAI_BaseNPC::OnFailedToStop()
 {
 	GetNavigator()->StopMoving();

@@ -89,7 +89,7 @@ bool CAI_BaseNPC::StepAnimationMovement(float interval, CBaseEntity *)
 {
 	if (interval <= 0.0f)
 		return true;
-	m_bTaskRanAutomovement = true;
+	m_ScheduleState.bTaskRanAutomovement = true;
 	bool bFinished = false;
 	Vector position;
 	QAngle angles;

@@ -52,11 +52,6 @@ void CAI_BaseNPC::AddFacingTargetEntity(CBaseEntity *pTarget, float importance, 
 	m_pMotor->AddFacingTarget(pTarget, importance, duration, ramp);
 }
 
-bool CAI_BaseNPC::CanThinkWhileScripted()
-{
-	return m_lifeState == LIFESTATE_LIVING;
-}
-
 bool CAI_BaseNPC::LeaveScript()
 {
 	if (m_lifeState == LIFESTATE_DYING)

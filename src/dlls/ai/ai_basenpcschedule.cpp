@@ -1,173 +1,33 @@
-// The NPC's schedule choice and task runner: conditions gathered each think,
-// schedules changed when interrupted, finished or failed, tasks started once
-// and run until they complete or fail.
+// The schedule step of an NPC: the running schedule kept valid, replaced
+// when it is interrupted, fails or is done, its tasks started in turn and the
+// current one run; bounded in passes, re-runs and time.
 #include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/ai/ai_idspace.h"
-#include "dlls/ai/ai_motor.h"
 #include "dlls/ai/ai_navigator.h"
-#include "dlls/entities/util/checkclient.h"
 #include "dlls/entities/util/engineservices.h"
+#include "ostrum0/dbg.h"
+#include "ostrum0/platform.h"
+#include "ostrum1/convar/convar.h"
+
+extern ConVar ai_use_think_optimizations;
+extern ConVar ai_use_efficiency;
 
 namespace
 {
-// Tasks that complete at once may be followed by more in the same think, up to this many.
-constexpr int AI_MAX_TASKS_PER_THINK = 8;
+CAI_BaseNPC::ScheduleClock_t s_pfnScheduleClock = &Plat_FloatTime;
 
-// Conditions that tell of an event: once a new schedule has been chosen for
-// them they no longer hold.
-constexpr int AI_EVENT_CONDITIONS[] = {COND_PROVOKED,	  COND_NEW_ENEMY,	 COND_LIGHT_DAMAGE,
-									   COND_HEAVY_DAMAGE, COND_IDLE_INTERRUPT, COND_TASK_FAILED};
+bool IsDeveloperOn()
+{
+	return GetDeveloperLevel() > 0;
+}
 } // namespace
 
-int CAI_BaseNPC::SelectSchedule()
+CAI_BaseNPC::ScheduleClock_t CAI_BaseNPC::SetScheduleClock(ScheduleClock_t pfnClock)
 {
-	if (GetState() == NPC_STATE_COMBAT && GetEnemy())
-	{
-		if (HasCondition(COND_CAN_RANGE_ATTACK2))
-			return SCHED_RANGE_ATTACK2;
-		if (HasCondition(COND_CAN_RANGE_ATTACK1))
-			return SCHED_RANGE_ATTACK1;
-	}
-	return GetState() == NPC_STATE_ALERT || GetState() == NPC_STATE_COMBAT ? SCHED_ALERT_STAND : SCHED_IDLE_STAND;
-}
-
-void CAI_BaseNPC::StartTask(const Task_t *pTask)
-{
-	switch (pTask->m_iTask)
-	{
-	case TASK_WAIT:
-		m_flWaitFinished = CurrentTime() + pTask->m_flData;
-		break;
-	case TASK_WAIT_INDEFINITE:
-	case TASK_WAIT_PVS:
-	case TASK_PLAY_SCENE:
-	case TASK_RANGE_ATTACK1:
-	case TASK_RANGE_ATTACK2:
-		break;
-	case TASK_WALK_PATH:
-	case TASK_RUN_PATH:
-		GetNavigator()->SetMovementActivity(pTask->m_iTask == TASK_RUN_PATH ? ACT_RUN : ACT_WALK);
-		CompleteTask();
-		break;
-	case TASK_WAIT_FOR_MOVEMENT:
-		if (!GetNavigator()->IsGoalActive())
-			CompleteTask();
-		break;
-	case TASK_FACE_ENEMY:
-		if (CBaseEntity *pEnemy = GetEnemy())
-			GetMotor()->SetIdealYawAndSpeed(CalcIdealYaw(pEnemy->GetAbsOrigin()));
-		CompleteTask();
-		break;
-	default:
-		CompleteTask();
-		break;
-	}
-}
-
-void CAI_BaseNPC::RunTask(const Task_t *pTask)
-{
-	switch (pTask->m_iTask)
-	{
-	case TASK_WAIT:
-		if (CurrentTime() >= m_flWaitFinished)
-			CompleteTask();
-		break;
-	case TASK_WAIT_PVS:
-		if (UTIL_FindClientInPVS(edict()))
-			CompleteTask();
-		break;
-	case TASK_WAIT_FOR_MOVEMENT:
-		if (!GetNavigator()->IsGoalActive())
-			CompleteTask();
-		break;
-	case TASK_RANGE_ATTACK1:
-	case TASK_RANGE_ATTACK2:
-		if (GetEnemy())
-			CompleteTask();
-		else
-			TaskFail(FAIL_NO_ENEMY);
-		break;
-	default:
-		break;
-	}
-}
-
-void CAI_BaseNPC::CompleteTask()
-{
-	m_iTaskStatus = AI_TASK_COMPLETE;
-}
-
-void CAI_BaseNPC::TaskFail(int failCode)
-{
-	m_iTaskFailCode = failCode;
-	SetCondition(COND_TASK_FAILED);
-}
-
-void CAI_BaseNPC::CheckEnemyReachable()
-{
-	if (GetNavigator()->IsGoalActive())
-		SetIdealActivity(static_cast<Activity>(GetNavigator()->GetMovementActivity()));
-}
-
-void CAI_BaseNPC::SetIdealActivity(Activity activity)
-{
-	m_IdealActivity = activity;
-	if (activity != m_Activity)
-		SetActivity(activity);
-}
-
-void CAI_BaseNPC::CollectEnemyConditions(CBaseEntity *pEnemy)
-{
-	const Vector toEnemy = pEnemy->GetAbsOrigin() - GetAbsOrigin();
-	const float distance = toEnemy.Length();
-	if (distance <= m_flDistLook && FVisible(pEnemy))
-		SetCondition(COND_SEE_ENEMY);
-	else
-		ClearCondition(COND_SEE_ENEMY);
-	Vector forward;
-	GetVectors(&forward, nullptr, nullptr);
-	const Vector flat(toEnemy.x, toEnemy.y, 0.0f);
-	const float flatLength = flat.Length();
-	const float dot = flatLength > 0.0f ? DotProduct(forward, flat) / flatLength : 1.0f;
-	const int attackConditions[] = {COND_CAN_RANGE_ATTACK1, COND_CAN_RANGE_ATTACK2, COND_TOO_CLOSE_TO_ATTACK,
-									COND_TOO_FAR_TO_ATTACK, COND_NOT_FACING_ATTACK};
-	if (CapabilitiesGet() & (AI_CAP_INNATE_RANGE_ATTACK1 | AI_CAP_INNATE_RANGE_ATTACK2))
-	{
-		for (int condition : attackConditions)
-			ClearCondition(condition);
-	}
-	const int attack1 = CapabilitiesGet() & AI_CAP_INNATE_RANGE_ATTACK1 ? RangeAttack1Conditions(dot, distance) : COND_NONE;
-	const int attack2 = CapabilitiesGet() & AI_CAP_INNATE_RANGE_ATTACK2 ? RangeAttack2Conditions(dot, distance) : COND_NONE;
-	for (int condition : {attack1, attack2})
-	{
-		if (condition != COND_NONE)
-			SetCondition(condition);
-	}
-}
-
-void CAI_BaseNPC::GatherConditions()
-{
-	if (CBaseEntity *pEnemy = GetEnemy())
-		CollectEnemyConditions(pEnemy);
-	else
-		ClearCondition(COND_SEE_ENEMY);
-}
-
-bool CAI_BaseNPC::ScheduleNeedsChange() const
-{
-	if (HasCondition(COND_TASK_FAILED) || m_iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
-		return true;
-	return (m_pSchedule->m_InterruptMask & m_Conditions.Bits()).any();
-}
-
-void CAI_BaseNPC::ChooseNextSchedule()
-{
-	const int scheduleType = HasCondition(COND_TASK_FAILED) ? SCHED_FAIL : SelectSchedule();
-	for (int condition : AI_EVENT_CONDITIONS)
-		ClearCondition(condition);
-	if (!SetScheduleType(ScheduleLocalToGlobal(TranslateSchedule(scheduleType))))
-		SetScheduleType(SCHED_IDLE_STAND);
+	const ScheduleClock_t pfnPrevious = s_pfnScheduleClock;
+	s_pfnScheduleClock = pfnClock ? pfnClock : &Plat_FloatTime;
+	return pfnPrevious;
 }
 
 int CAI_BaseNPC::ScheduleLocalToGlobal(int localId)
@@ -182,39 +42,267 @@ int CAI_BaseNPC::TaskGlobalToLocal(int globalId)
 	return pSpaces ? pSpaces->m_Tasks.GlobalToLocal(globalId) : globalId;
 }
 
-void CAI_BaseNPC::RunSchedule()
+bool CAI_BaseNPC::IsScheduleValid()
 {
-	// Without a schedule (a restored NPC's is not saved) one is chosen afresh.
-	if (!m_pSchedule)
-		ChooseNextSchedule();
-	if (!m_pSchedule)
-		return;
-	if (m_pSchedule->m_iScheduleId == SCHED_SCENE_GENERIC)
+	if (!m_pSchedule || m_pSchedule->m_Tasks.empty())
+		return false;
+	m_CustomInterruptConditions = CAI_ConditionSet(m_pSchedule->m_InterruptMask);
+	if (m_NPCState != NPC_STATE_SCRIPT)
+		BuildScheduleInterrupts();
+	SetCustomInterruptCondition(COND_NPC_FREEZE);
+	const int interrupt = (m_CustomInterruptConditions & m_Conditions).FirstSet();
+	if (interrupt < 0)
+		return !HasCondition(COND_SCHEDULE_DONE) && !HasCondition(COND_TASK_FAILED);
+	if (IsDeveloperOn())
 	{
-		if (CurrentTime() > m_flSceneTime && !IsMoving())
-			SetScheduleType(SCHED_IDLE_STAND);
-		return;
-	}
-	for (int step = 0; step < AI_MAX_TASKS_PER_THINK; ++step)
-	{
-		if (ScheduleNeedsChange())
-			ChooseNextSchedule();
-		const Task_t *pTask = GetCurTask();
-		if (!pTask)
-			return;
-		if (m_iTaskStatus == AI_TASK_NEW)
+		m_pszInterruptText = ConditionName(AI_CONDITION_GLOBAL_BASE + interrupt);
+		if (!m_pszInterruptText)
 		{
-			m_iTaskStatus = AI_TASK_RUNNING;
-			StartTask(pTask);
+			m_pszInterruptText = "ERROR: Unknown condition!";
+			Msg("%s\n", m_pszInterruptText);
 		}
-		if (m_iTaskStatus == AI_TASK_RUNNING && !HasCondition(COND_TASK_FAILED))
-			RunTask(pTask);
-		// A failure changes the schedule at once.
-		if (HasCondition(COND_TASK_FAILED))
-			continue;
-		if (m_iTaskStatus != AI_TASK_COMPLETE)
-			return;
-		++m_iCurTask;
-		m_iTaskStatus = AI_TASK_NEW;
+		m_pInterruptedSchedule = m_pSchedule;
+		m_pFailedSchedule = nullptr;
 	}
+	return false;
+}
+
+void CAI_BaseNPC::SetSchedule(const CAI_Schedule *pNewSchedule)
+{
+	m_ScheduleState.timeStarted = CurrentTime();
+	m_ScheduleState.timeCurTaskStarted = CurrentTime();
+	m_pSchedule = pNewSchedule;
+	m_ScheduleState.iCurTask = 0;
+	m_ScheduleState.iTaskInterrupt = 0;
+	m_ScheduleState.bTaskRanAutomovement = false;
+	m_ScheduleState.bTaskUpdatedYaw = false;
+	m_ScheduleState.fTaskStatus = TASKSTATUS_NEW;
+	m_failSchedule = SCHED_NONE;
+	const bool bInPVS = HasCondition(COND_IN_PVS);
+	m_Conditions.ClearAll();
+	if (bInPVS)
+		SetCondition(COND_IN_PVS);
+	m_bConditionsGathered = false;
+	GetNavigator()->StopMoving(true);
+	m_InverseIgnoreConditions.SetAll();
+	Forget(AI_MEMORY_TURNING);
+}
+
+bool CAI_BaseNPC::SetScheduleType(int scheduleType)
+{
+	const CAI_Schedule *pSchedule = GetScheduleOfType(scheduleType);
+	if (!pSchedule)
+		return false;
+	m_IdealSchedule = GetGlobalScheduleId(scheduleType);
+	SetSchedule(pSchedule);
+	return true;
+}
+
+void CAI_BaseNPC::ResetScheduleState()
+{
+	m_ScheduleState.timeStarted = 0.0f;
+	m_ScheduleState.timeCurTaskStarted = 0.0f;
+	m_ScheduleState.fTaskStatus = TASKSTATUS_NEW;
+	m_IdealSchedule = SCHED_NONE;
+	m_pSchedule = nullptr;
+	m_ScheduleState.iCurTask = 0;
+	m_ScheduleState.iTaskInterrupt = 0;
+	m_ScheduleState.bTaskRanAutomovement = false;
+	m_ScheduleState.bTaskUpdatedYaw = false;
+	m_InverseIgnoreConditions.SetAll();
+}
+
+const Task_t *CAI_BaseNPC::GetScheduleTask() const
+{
+	const int task = m_ScheduleState.iCurTask;
+	if (!m_pSchedule || task < 0 || task >= static_cast<int>(m_pSchedule->m_Tasks.size()))
+		return nullptr;
+	return &m_pSchedule->m_Tasks[static_cast<size_t>(task)];
+}
+
+const Task_t *CAI_BaseNPC::GetCurTask() const
+{
+	// While a scene walks the NPC, the scene schedule shows the walk's task.
+	if (m_pSchedule && m_pSchedule->m_iScheduleId == SCHED_SCENE_GENERIC && m_pNavigator->IsGoalActive())
+	{
+		static const Task_t waitForMovement{TASK_WAIT_FOR_MOVEMENT, 0.0f};
+		return &waitForMovement;
+	}
+	return GetScheduleTask();
+}
+
+bool CAI_BaseNPC::TaskIsRunning() const
+{
+	const int status = m_ScheduleState.fTaskStatus;
+	return status != TASKSTATUS_RUN_MOVE && status != TASKSTATUS_COMPLETE;
+}
+
+bool CAI_BaseNPC::ShouldStopProcessingTasks(double startTime, double budget)
+{
+	if (s_pfnScheduleClock() - startTime < budget)
+		return false;
+	if (ai_use_think_optimizations.GetBool() && ai_use_efficiency.GetBool())
+		return true;
+	if (IsMoving())
+		return true;
+	const Activity ideal = GetIdealActivity();
+	return ideal != ACT_WALK && ideal != ACT_RUN;
+}
+
+void CAI_BaseNPC::CompleteTask(bool bIgnoreFailure)
+{
+	if (!bIgnoreFailure && HasCondition(COND_TASK_FAILED))
+		return;
+	m_ScheduleState.fTaskStatus = TASKSTATUS_COMPLETE;
+}
+
+void CAI_BaseNPC::TaskFail(AI_TaskFailureCode_t failure)
+{
+	if (IsDeveloperOn())
+	{
+		m_pszFailText = TaskFailureText(failure);
+		m_pFailedSchedule = m_pSchedule;
+		m_pInterruptedSchedule = nullptr;
+	}
+	m_ScheduleState.taskFailureCode = failure;
+	SetCondition(COND_TASK_FAILED);
+	Forget(AI_MEMORY_TURNING);
+}
+
+void CAI_BaseNPC::OnScheduleChange()
+{
+	GetNavigator()->StopMoving(true);
+}
+
+bool CAI_BaseNPC::IsCurTaskContinuousMove()
+{
+	const Task_t *pTask = GetScheduleTask();
+	if (!pTask)
+		return true;
+	switch (pTask->m_iTask)
+	{
+	case TASK_MOVE_TO_TARGET_RANGE:
+	case TASK_WALK_PATH_TIMED:
+	case TASK_WALK_PATH_WITHIN_DIST:
+	case TASK_WALK_PATH_FOR_UNITS:
+	case TASK_RUN_PATH_FLEE:
+	case TASK_RUN_PATH_TIMED:
+	case TASK_RUN_PATH_FOR_UNITS:
+	case TASK_RUN_PATH_WITHIN_DIST:
+	case TASK_PLAY_SCENE:
+	case TASK_WAIT_FOR_MOVEMENT:
+	case TASK_WEAPON_RUN_PATH:
+		return true;
+	default:
+		return false;
+	}
+}
+
+void CAI_BaseNPC::StartCurTask(const Task_t *pTask)
+{
+	m_ScheduleState.fTaskStatus = TASKSTATUS_RUN_MOVE_AND_TASK;
+	m_ScheduleState.taskFailureCode = NO_TASK_FAILURE;
+	m_ScheduleState.timeCurTaskStarted = CurrentTime();
+	StartTask(pTask);
+}
+
+bool CAI_BaseNPC::RunCurTask(const Task_t *pTask, double startTime, double budget)
+{
+	const bool bOptimize = ai_use_think_optimizations.GetBool() && ai_use_efficiency.GetBool();
+	for (int run = 0; run < AI_MAX_TASK_RERUNS; ++run)
+	{
+		RunTask(pTask);
+		if (m_ScheduleState.iTaskInterrupt == 0 || m_ScheduleState.fTaskStatus == TASKSTATUS_COMPLETE ||
+			HasCondition(COND_TASK_FAILED))
+			break;
+		if (bOptimize && ShouldStopProcessingTasks(startTime, budget))
+			return true;
+	}
+	return false;
+}
+
+void CAI_BaseNPC::MaintainSchedule()
+{
+	const double startTime = s_pfnScheduleClock();
+	const double budget = AI_SCHEDULE_BUDGET_SECONDS;
+	for (int pass = 0; pass < AI_MAX_TASK_PASSES; ++pass)
+	{
+		if (m_pSchedule && m_ScheduleState.fTaskStatus == TASKSTATUS_COMPLETE)
+		{
+			++m_ScheduleState.iCurTask;
+			m_ScheduleState.fTaskStatus = TASKSTATUS_NEW;
+			m_ScheduleState.iTaskInterrupt = 0;
+			if (m_ScheduleState.iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
+			{
+				m_pszInterruptText = nullptr;
+				m_pInterruptedSchedule = nullptr;
+				m_pszFailText = nullptr;
+				m_pFailedSchedule = nullptr;
+				SetCondition(COND_SCHEDULE_DONE);
+			}
+		}
+		if (!IsScheduleValid() || m_NPCState != m_IdealNPCState)
+		{
+			OnScheduleChange();
+			if (!HasCondition(COND_NPC_FREEZE) && (!m_bConditionsGathered || m_bSkippedChooseEnemy))
+				CollectConditions();
+			if (ShouldSelectIdealState())
+				m_IdealNPCState = SelectIdealState();
+			const CAI_Schedule *pNewSchedule = nullptr;
+			if (HasCondition(COND_TASK_FAILED) && m_NPCState == m_IdealNPCState)
+			{
+				pNewSchedule = GetFailSchedule();
+				m_IdealSchedule = pNewSchedule ? pNewSchedule->m_iScheduleId : SCHED_NONE;
+				DevWarning(2, "Schedule (%s) Failed at %d!\n",
+						   m_pSchedule ? m_pSchedule->m_Name.c_str() : "GetCurSchedule() == NULL",
+						   m_ScheduleState.iCurTask);
+			}
+			else
+			{
+				SetNPCState(m_IdealNPCState);
+				pNewSchedule = GetNewSchedule();
+			}
+			SetSchedule(pNewSchedule);
+		}
+		if (!m_pSchedule)
+		{
+			if (const CAI_Schedule *pNewSchedule = GetNewSchedule())
+				SetSchedule(pNewSchedule);
+		}
+		if (!m_pSchedule || m_pSchedule->m_Tasks.empty())
+		{
+			DevMsg("ERROR: Missing or invalid schedule!\n");
+			SetActivity(ACT_IDLE);
+			return;
+		}
+		const Task_t *pTask = GetScheduleTask();
+		if (m_ScheduleState.fTaskStatus == TASKSTATUS_NEW)
+		{
+			if (m_ScheduleState.iCurTask == 0)
+			{
+				const int localId = GetLocalScheduleId(m_pSchedule->m_iScheduleId);
+				OnStartSchedule(localId != -1 ? localId : m_pSchedule->m_iScheduleId);
+			}
+			StartCurTask(pTask);
+		}
+		MaintainActivity();
+		bool bStop = false;
+		const int status = m_ScheduleState.fTaskStatus;
+		if (status != TASKSTATUS_COMPLETE && status != TASKSTATUS_NEW)
+		{
+			if (!TaskIsRunning() || HasCondition(COND_TASK_FAILED))
+				bStop = true;
+			if (RunCurTask(pTask, startTime, budget))
+				break;
+			if (TaskIsRunning() && !HasCondition(COND_TASK_FAILED) && IsCurTaskContinuousMove())
+				Remember(AI_MEMORY_MOVED_FROM_SPAWN);
+			if (m_ScheduleState.fTaskStatus != TASKSTATUS_COMPLETE)
+				bStop = true;
+		}
+		else if (ShouldStopProcessingTasks(startTime, budget))
+			bStop = true;
+		if (bStop)
+			break;
+	}
+	MaintainActivity();
 }

@@ -130,6 +130,7 @@ CAI_BaseNPC::~CAI_BaseNPC()
 void CAI_BaseNPC::InitNPC()
 {
 	SetActivity(ACT_IDLE);
+	m_IdealNPCState = NPC_STATE_IDLE;
 	SetScheduleType(SCHED_IDLE_STAND);
 	GetMotor()->SetIdealYawAndSpeed(GetLocalAngles().y);
 	// The default think takes its function alone; its time is set apart.
@@ -159,19 +160,6 @@ void CAI_BaseNPC::OnRestore()
 	m_bCheckContacts = true;
 }
 
-bool CAI_BaseNPC::SetScheduleType(int scheduleType)
-{
-	const CAI_Schedule *pSchedule = AI_FindSchedule(scheduleType);
-	if (!pSchedule)
-		return false;
-	m_pSchedule = pSchedule;
-	m_iCurTask = 0;
-	m_iTaskStatus = AI_TASK_NEW;
-	m_iTaskFailCode = NO_TASK_FAILURE;
-	ClearCondition(COND_TASK_FAILED);
-	return true;
-}
-
 bool CAI_BaseNPC::IsCurSchedule(int scheduleId, bool) const
 {
 	return GetCurSchedule() == scheduleId;
@@ -180,18 +168,6 @@ bool CAI_BaseNPC::IsCurSchedule(int scheduleId, bool) const
 const CAI_InterruptSet *CAI_BaseNPC::GetScheduleInterrupts() const
 {
 	return m_pSchedule ? &m_pSchedule->m_InterruptMask : nullptr;
-}
-
-const Task_t *CAI_BaseNPC::GetCurTask() const
-{
-	if (!m_pSchedule || m_iCurTask < 0 || m_iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
-		return nullptr;
-	if (m_pSchedule->m_iScheduleId == SCHED_SCENE_GENERIC && m_pNavigator->IsGoalActive())
-	{
-		static const Task_t waitForMovement{TASK_WAIT_FOR_MOVEMENT, 0.0f};
-		return &waitForMovement;
-	}
-	return &m_pSchedule->m_Tasks[static_cast<size_t>(m_iCurTask)];
 }
 
 const char *CAI_BaseNPC::GetActivityName(int activity)
@@ -568,7 +544,7 @@ void CAI_BaseNPC::NPCThinkBody()
 					RunAI();
 					bRanAI = true;
 				}
-				else if (m_bTaskRanAutomovement)
+				else if (m_ScheduleState.bTaskRanAutomovement)
 				{
 					AutoMovement();
 				}
@@ -788,7 +764,7 @@ void CAI_BaseNPC::PostRunAI(bool bInPVS)
 					  now - m_flLastDamageTime < 0.2f || row < 0 || !pPlayer;
 	if (!bAtMinimum && (bInPVS || bInVisSet))
 	{
-		bAtMinimum = (GetCurTask() && m_iTaskStatus == AI_TASK_RUNNING) || GetState() == NPC_STATE_SCRIPT ||
+		bAtMinimum = (GetCurTask() && TaskIsRunning()) || m_ScheduleState.iTaskInterrupt > 0 || GetState() == NPC_STATE_SCRIPT ||
 					 IsCurSchedule(SCHED_SCENE_GENERIC);
 	}
 	if (!bAtMinimum)

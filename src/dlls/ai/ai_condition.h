@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 
 enum AI_Condition
 {
@@ -81,26 +82,50 @@ enum AI_Condition
 // Conditions and interrupt masks hold this many bits.
 constexpr int AI_MAX_CONDITIONS = 256;
 
-// The conditions that hold for one NPC; numbers outside the set are ignored.
+// Global condition ids start here: bit k of a condition set stands for the
+// global id AI_CONDITION_GLOBAL_BASE + k. The base NPC's local id n is global
+// id AI_CONDITION_GLOBAL_BASE + n, so its conditions sit at bit n.
+constexpr int AI_CONDITION_GLOBAL_BASE = 1000000000;
+
+// A set of conditions: 256 bits in eight 32-bit words. Bits outside the set
+// are ignored (set and clear do nothing, tests answer false).
 class CAI_ConditionSet
 {
 public:
-	void Set(int condition)
+	static constexpr int WORD_COUNT = AI_MAX_CONDITIONS / 32;
+
+	CAI_ConditionSet() = default;
+	// The same bits as a schedule's interrupt mask.
+	explicit CAI_ConditionSet(const std::bitset<AI_MAX_CONDITIONS> &bits);
+
+	static bool IsValidBit(int bit) { return bit >= 0 && bit < AI_MAX_CONDITIONS; }
+	void Set(int bit)
 	{
-		if (IsValid(condition))
-			m_Bits.set(static_cast<size_t>(condition));
+		if (IsValidBit(bit))
+			m_Words[Word(bit)] |= Mask(bit);
 	}
-	void Clear(int condition)
+	void Clear(int bit)
 	{
-		if (IsValid(condition))
-			m_Bits.reset(static_cast<size_t>(condition));
+		if (IsValidBit(bit))
+			m_Words[Word(bit)] &= ~Mask(bit);
 	}
-	bool Has(int condition) const { return IsValid(condition) && m_Bits.test(static_cast<size_t>(condition)); }
-	void ClearAll() { m_Bits.reset(); }
-	const std::bitset<AI_MAX_CONDITIONS> &Bits() const { return m_Bits; }
+	bool Has(int bit) const { return IsValidBit(bit) && (m_Words[Word(bit)] & Mask(bit)) != 0; }
+	void ClearAll();
+	void SetAll();
+	bool IsEmpty() const;
+	// The lowest bit set, or -1.
+	int FirstSet() const;
+	CAI_ConditionSet &operator&=(const CAI_ConditionSet &other);
+	CAI_ConditionSet &operator|=(const CAI_ConditionSet &other);
+	friend CAI_ConditionSet operator&(CAI_ConditionSet a, const CAI_ConditionSet &b) { return a &= b; }
+	friend CAI_ConditionSet operator|(CAI_ConditionSet a, const CAI_ConditionSet &b) { return a |= b; }
+	bool operator==(const CAI_ConditionSet &other) const = default;
+	std::uint32_t GetWord(int index) const { return m_Words[index]; }
+	std::bitset<AI_MAX_CONDITIONS> Bits() const;
 
 private:
-	static bool IsValid(int condition) { return condition >= 0 && condition < AI_MAX_CONDITIONS; }
+	static int Word(int bit) { return bit / 32; }
+	static std::uint32_t Mask(int bit) { return std::uint32_t{1} << (bit % 32); }
 
-	std::bitset<AI_MAX_CONDITIONS> m_Bits;
+	std::uint32_t m_Words[WORD_COUNT] = {};
 };

@@ -55,4 +55,23 @@ enum Activity : int
 
 	// An NPC opening a door by hand.
 	ACT_OPEN_DOOR = 359,
+
+	// What NPC tasks play: attacks, flinches, reloads, pick-ups and the
+	// sequences nothing may interrupt.
+	ACT_RANGE_ATTACK1 = 16,
+	ACT_RANGE_ATTACK2 = 17,
+	ACT_FLY = 25,
+	ACT_SMALL_FLINCH = 61,
+	ACT_BIG_FLINCH = 62,
+	ACT_MELEE_ATTACK1 = 63,
+	ACT_MELEE_ATTACK2 = 64,
+	ACT_RELOAD = 65,
+	ACT_PICKUP_GROUND = 69,
+	ACT_PICKUP_RACK = 70,
+	ACT_SPECIAL_ATTACK1 = 92,
+	ACT_SPECIAL_ATTACK2 = 93,
+	ACT_VICTORY_DANCE = 97,
+	ACT_GESTURE_SMALL_FLINCH = 129,
+	ACT_GESTURE_BIG_FLINCH = 130,
+	ACT_DO_NOT_DISTURB = 153,
 };

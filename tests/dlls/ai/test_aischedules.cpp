@@ -273,6 +273,10 @@ TEST_F(AIScheduleTest, AFailedTaskLeadsToTheFailSchedule)
 	pNPC->m_iWanted = SCHED_RANGE_ATTACK1;
 	pNPC->SetCondition(COND_PROVOKED);
 	Think(pNPC, 0.1f);
+	// The step ends with the failed task; the next one takes the fail schedule.
+	EXPECT_EQ(pNPC->GetCurSchedule(), SCHED_RANGE_ATTACK1);
+	EXPECT_EQ(pNPC->GetTaskFailCode(), FAIL_NO_ENEMY);
+	Think(pNPC, 0.1f);
 	EXPECT_EQ(pNPC->GetCurSchedule(), SCHED_FAIL);
 	EXPECT_EQ(pNPC->GetTaskFailCode(), NO_TASK_FAILURE);
 }

@@ -42,6 +42,8 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 	EXPECT_TRUE(pActor->IsCurSchedule(SCHED_IDLE_STAND));
 	ASSERT_NE(pActor->GetCurTask(), nullptr);
 	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_WAIT_INDEFINITE);
+	// Its first think takes the idle state the NPC starts toward.
+	pActor->NPCThink();
 	ASSERT_TRUE(pActor->EnterSceneSchedule());
 	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_PLAY_SCENE);
 	pActor->ExtendSceneTime(0.5f);
@@ -52,7 +54,9 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 		float m_flAdvance;
 		int m_nSchedule;
 	};
-	const Case cases[] = {{0.3f, SCHED_SCENE_GENERIC}, {0.3f, SCHED_IDLE_STAND}};
+	// The think that finds the lock over drops the scene schedule; the next
+	// one chooses the idle schedule.
+	const Case cases[] = {{0.3f, SCHED_SCENE_GENERIC}, {0.3f, SCHED_NONE}, {0.1f, SCHED_IDLE_STAND}};
 	for (const Case &c : cases)
 	{
 		m_Globals.m_flCurTime += c.m_flAdvance;

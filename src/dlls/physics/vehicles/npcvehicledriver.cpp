@@ -248,7 +248,8 @@ void CNPC_VehicleDriver::InputSetDriversMinSpeed(inputparams_t &params)
 void CNPC_VehicleDriver::StartDriving()
 {
 	RemoveSpawnFlags(SF_VEHICLEDRIVER_INACTIVE);
-	if (GetState() == NPC_STATE_IDLE)
+	// A driver told to drive before its first think has no state yet.
+	if (GetState() == NPC_STATE_IDLE || GetState() == NPC_STATE_NONE)
 		SetNPCState(NPC_STATE_ALERT);
 	SetCondition(COND_PROVOKED);
 	RecalculateSpeed();
