@@ -114,18 +114,9 @@ public:
 	int GetHullType() const { return m_eHull >= 0 && m_eHull < NUM_HULLS ? m_eHull : HULL_HUMAN; }
 	void SetHullType(int hull) { m_eHull = hull; }
 	Activity GetActivity() const { return m_Activity; }
-	void SetActivity(Activity activity);
 	// The activity's registered name, as messages show it; "ACT_INVALID" for a
 	// number no activity has.
 	static const char *GetActivityName(int activity);
-	// The sequence of the movement activity plays at its ground speed; one
-	// without motion of its own walks at 75 units a second, runs at 150.
-	void StartMovementActivity(int activity);
-	// The sequence's own ground speed; while walking a route on a sequence
-	// without motion, the default speed of the movement activity (a sequence
-	// reset on looping would otherwise stop the walk).
-	float GetGroundSpeed() override;
-	void StopMovementActivity();
 	float CalcIdealYaw(const Vector &target);
 	void AddFacingTargetEntity(CBaseEntity *pTarget, float importance, float duration, float ramp = 0.0f);
 	// Nothing here; actors look at the entity.
@@ -159,7 +150,6 @@ public:
 	float m_flSceneTime = 0.0f;
 	string_t m_iszSceneCustomMoveSeq = STRING_NONE;
 	EHANDLE m_hCine;
-	Activity m_Activity = ACT_IDLE;
 	int m_eHull = 0;
 	// The hint group the NPC keeps to, and whether it also limits where it walks.
 	string_t GetHintGroup() const { return m_strHintGroup; }
@@ -217,8 +207,6 @@ public:
 	int GetTaskFailCode() const { return m_iTaskFailCode; }
 	// While the navigator's goal is active the NPC keeps its movement activity.
 	void CheckEnemyReachable();
-	void SetIdealActivity(Activity activity);
-	Activity GetIdealActivity() const { return m_IdealActivity; }
 	Activity GetStoppedActivity() const { return ACT_IDLE; }
 	// How far the NPC sees, and how far its range attacks reach.
 	void SetDistLook(float distance) { m_flDistLook = distance; }
@@ -233,6 +221,84 @@ public:
 	static constexpr int AI_CAP_INNATE_RANGE_ATTACK2 = 0x40000;
 	// Does no damage to those it does not hate.
 	static constexpr int AI_CAP_FRIENDLY_DMG_IMMUNE = 0x10000000;
+
+	// Activities and sequences
+	// (ai_basenpcactivity.cpp). Tasks ask for an ideal activity; each think MaintainActivity brings the current one in
+	// line, through the transition sequences the model's graph requires. The
+	// activity asked for passes through the NPC's own and its weapon's
+	// translations before it is resolved to a sequence of the model, with
+	// fall-backs when the model lacks one.
+	virtual void SetActivity(Activity activity);
+	// Records the ideal activity and resolves its sequence; ACT_TRANSITION is
+	// ignored and ACT_RESET resets the current activity at once.
+	void SetIdealActivity(Activity activity);
+	// The same, restarting the activity even when it is the current one.
+	void ResetIdealActivity(Activity activity);
+	Activity GetIdealActivity() const { return m_IdealActivity; }
+	// One step toward the ideal activity (the schedule step's last work).
+	void MaintainActivity();
+	// The activity to play for the one asked for, after the NPC's own and
+	// the weapon's translations; the weapon's first answer in the out argument.
+	Activity ResolveTranslatedActivity(Activity activity, Activity *pWeaponActivity = nullptr);
+	// The sequence, translated activity and weapon activity for the activity;
+	// never a sequence below 0.
+	void ChooseIdealSequence(Activity activity, int *pSequence, Activity *pTranslated, Activity *pWeaponActivity);
+	void SetActivityAndSequence(Activity activity, int sequence, Activity translated, Activity weaponActivity);
+	// Applies the ideal activity, or the next transition sequence toward it.
+	void StepToIdealActivity();
+	// Plays a sequence without changing the activity; a bad one plays sequence 0.
+	void PlaySequenceNumber(int sequence);
+	void PlaySequenceNamed(const char *pszLabel);
+	// The sequence of ACT_SCRIPT_CUSTOM_MOVE: the scripted sequence's or the
+	// scene's custom move, else the walk.
+	int FindScriptMoveSequence();
+	// The ideal activity for the turn left to the ideal yaw: a quarter or half
+	// turn, a plain turn or standing.
+	virtual void SetTurnActivity();
+	// Walking and running activities (ACT_WALK to ACT_RUN_PROTECTED).
+	virtual bool IsMovementActivity(Activity activity) const;
+	virtual void OnChangeActivity(Activity) {}
+	// The sequence of the movement activity plays at its ground speed; one
+	// without motion of its own walks at 75 units a second, runs at 150.
+	void StartMovementActivity(int activity);
+	// The sequence's own ground speed; while walking a route on a sequence
+	// without motion, the default speed of the movement activity (a sequence
+	// reset on looping would otherwise stop the walk).
+	float GetGroundSpeed() override;
+	void StopMovementActivity();
+	// The eye offset while the activity plays.
+	virtual Vector EyeOffset(Activity activity);
+
+	// What the generic NPC and the furniture specialise of the think body,
+	// the senses and the animation events (ai_basenpc_activity_pending.cpp).
+	// The think body: the schedule step, the activity, movement, turn and
+	// frame advance of one think.
+	virtual void NPCThinkBody();
+	// After-think work of the think body.
+	virtual void PostRunAI();
+	// Sound-type bits the NPC listens to.
+	virtual int GetSoundInterests();
+	// Each animation event of the NPC's sequences; the combat character's
+	// handler takes those the NPC does not.
+	virtual void HandleAnimEvent(AnimationEventRecord *pEvent);
+	void OnAnimationEvent(AnimationEventRecord *pEvent) override;
+	// Think and movement efficiency and the sleep state.
+	int m_Efficiency = 0;
+	int m_MoveEfficiency = 0;
+	int m_SleepState = 0;
+
+	// Memory bit: a quarter or half turn activity was chosen.
+	static constexpr int AI_MEMORY_TURNING = 0x2000;
+
+	Activity m_Activity = ACT_RESET;
+	Activity m_translatedActivity = ACT_RESET;
+	Activity m_IdealActivity = ACT_RESET;
+	Activity m_IdealTranslatedActivity = ACT_RESET;
+	Activity m_IdealWeaponActivity = ACT_RESET;
+	int m_nIdealSequence = -1;
+	int m_afMemory = 0;
+
+public:
 
 private:
 	enum AI_TaskStatus
@@ -256,7 +322,6 @@ private:
 	AI_TaskStatus m_iTaskStatus = AI_TASK_NEW;
 	int m_iTaskFailCode = 0;
 	float m_flWaitFinished = 0.0f;
-	Activity m_IdealActivity = ACT_IDLE;
 	float m_flDistLook = 2048.0f;
 	float m_flDistTooFar = 1024.0f;
 	EHANDLE m_hTargetEnt;

@@ -110,13 +110,6 @@ void CAI_BaseNPC::CheckEnemyReachable()
 		SetIdealActivity(static_cast<Activity>(GetNavigator()->GetMovementActivity()));
 }
 
-void CAI_BaseNPC::SetIdealActivity(Activity activity)
-{
-	m_IdealActivity = activity;
-	if (activity != m_Activity)
-		SetActivity(activity);
-}
-
 void CAI_BaseNPC::CollectEnemyConditions(CBaseEntity *pEnemy)
 {
 	const Vector toEnemy = pEnemy->GetAbsOrigin() - GetAbsOrigin();

@@ -14,9 +14,6 @@
 namespace
 {
 constexpr float NPC_THINK_INTERVAL = 0.1f;
-// Speeds of movement sequences that carry no motion of their own.
-constexpr float NPC_DEFAULT_WALK_SPEED = 75.0f;
-constexpr float NPC_DEFAULT_RUN_SPEED = 150.0f;
 } // namespace
 
 DATADESC_BEGIN(CAI_BaseNPC)
@@ -75,18 +72,25 @@ void CAI_BaseNPC::OnRestore()
 void CAI_BaseNPC::NPCThink()
 {
 	SetNextThink(CurrentTime() + NPC_THINK_INTERVAL);
+	NPCThinkBody();
+}
+
+void CAI_BaseNPC::NPCThinkBody()
+{
 	const float interval = GetAnimationInterval();
 	if (!AI_IsDisabled())
 	{
 		GatherConditions();
 		PrescheduleThink();
 		RunSchedule();
+		MaintainActivity();
 		if (!OverrideMove(interval))
 			m_pNavigator->Move(interval);
 		m_pMotor->UpdateYaw(interval);
 	}
 	RunSceneThink();
 	StudioFrameAdvance();
+	PostRunAI();
 }
 
 bool CAI_BaseNPC::SetScheduleType(int scheduleType)
@@ -127,40 +131,6 @@ const Task_t *CAI_BaseNPC::GetCurTask() const
 const char *CAI_BaseNPC::GetActivityName(int activity)
 {
 	return ActivityName(activity);
-}
-
-void CAI_BaseNPC::SetActivity(Activity activity)
-{
-	m_Activity = activity;
-	int sequence = SelectSequenceForActivity(activity);
-	if (activity == ACT_SCRIPT_CUSTOM_MOVE)
-		sequence = FindSequence(STRING(m_iszSceneCustomMoveSeq));
-	if (sequence < 0)
-		return;
-	if (sequence != GetSequence())
-		ResetSequence(sequence);
-	SetGroundSpeed(SequenceGroundSpeed(sequence));
-}
-
-void CAI_BaseNPC::StartMovementActivity(int activity)
-{
-	SetActivity(static_cast<Activity>(activity));
-	if (GetGroundSpeed() <= 0.0f)
-		SetGroundSpeed(activity == ACT_RUN ? NPC_DEFAULT_RUN_SPEED : NPC_DEFAULT_WALK_SPEED);
-}
-
-float CAI_BaseNPC::GetGroundSpeed()
-{
-	const float speed = BaseClass::GetGroundSpeed();
-	if (speed > 0.0f || !m_pNavigator || !m_pNavigator->IsGoalActive())
-		return speed;
-	return m_Activity == ACT_RUN ? NPC_DEFAULT_RUN_SPEED : NPC_DEFAULT_WALK_SPEED;
-}
-
-void CAI_BaseNPC::StopMovementActivity()
-{
-	SetActivity(ACT_IDLE);
-	SetGroundSpeed(0.0f);
 }
 
 bool CAI_BaseNPC::IsMoving()
