@@ -90,6 +90,7 @@ void CAI_BaseNPC::NPCThinkBody()
 	}
 	RunSceneThink();
 	StudioFrameAdvance();
+	FireAnimationEvents(this);
 	PostRunAI();
 }
 

@@ -65,6 +65,7 @@ void CGenericNPC::Spawn()
 	SetMoveType(MOVETYPE_STEP);
 	SetBloodColor(GENERIC_NPC_BLOOD);
 	SetHealth(GENERIC_NPC_HEALTH);
+	SetTakeDamage(DAMAGEMODE_FULL);
 	m_flFieldOfView = GENERIC_NPC_FIELD_OF_VIEW;
 	SetNPCState(NPC_STATE_NONE);
 	AddCapabilities(GENERIC_NPC_CAPABILITIES);
