@@ -223,11 +223,12 @@ public:
 	static constexpr int AI_CAP_FRIENDLY_DMG_IMMUNE = 0x10000000;
 
 	// Activities and sequences
-	// (ai_basenpcactivity.cpp). Tasks ask for an ideal activity; each think MaintainActivity brings the current one in
-	// line, through the transition sequences the model's graph requires. The
-	// activity asked for passes through the NPC's own and its weapon's
-	// translations before it is resolved to a sequence of the model, with
-	// fall-backs when the model lacks one.
+	// (ai_basenpcactivity.cpp). Tasks ask for an ideal activity; each think
+	// MaintainActivity brings the current one in line, through the transition
+	// sequences the model's graph requires. The activity asked for passes
+	// through the NPC's own and its weapon's translations before it is
+	// resolved to a sequence of the model, with fall-backs when the model
+	// lacks one.
 	virtual void SetActivity(Activity activity);
 	// Records the ideal activity and resolves its sequence; ACT_TRANSITION is
 	// ignored and ACT_RESET resets the current activity at once.
@@ -249,8 +250,7 @@ public:
 	// Plays a sequence without changing the activity; a bad one plays sequence 0.
 	void PlaySequenceNumber(int sequence);
 	void PlaySequenceNamed(const char *pszLabel);
-	// The sequence of ACT_SCRIPT_CUSTOM_MOVE: the scripted sequence's or the
-	// scene's custom move, else the walk.
+	// The sequence of ACT_SCRIPT_CUSTOM_MOVE: the scene's custom move, else the walk.
 	int FindScriptMoveSequence();
 	// The ideal activity for the turn left to the ideal yaw: a quarter or half
 	// turn, a plain turn or standing.
@@ -266,11 +266,11 @@ public:
 	// reset on looping would otherwise stop the walk).
 	float GetGroundSpeed() override;
 	void StopMovementActivity();
+
+	// What the activities, the generic NPC and the furniture use of the NPC
+	// base's think body, senses, animation events and eyes.
 	// The eye offset while the activity plays.
 	virtual Vector EyeOffset(Activity activity);
-
-	// What the generic NPC and the furniture specialise of the think body,
-	// the senses and the animation events (ai_basenpc_activity_pending.cpp).
 	// The think body: the schedule step, the activity, movement, turn and
 	// frame advance of one think.
 	virtual void NPCThinkBody();

@@ -176,8 +176,11 @@ void CAI_BaseNPC::ChooseIdealSequence(Activity activity, int *pSequence, Activit
 		{
 			NoSequenceReport &report = LastNoSequenceReport();
 			const float now = CurrentTime();
+			// A report from a later time (the clock restarted with a new level)
+			// holds nothing back.
+			const float age = now - report.m_flTime;
 			const bool bRepeat = report.m_bMade && (report.m_hNPC.Get() == this || report.m_nActivity == translated) &&
-								 now - report.m_flTime <= NO_SEQUENCE_REPORT_INTERVAL;
+								 age >= 0.0f && age <= NO_SEQUENCE_REPORT_INTERVAL;
 			if (!bRepeat)
 			{
 				const char *pszName = ActivityRegistry_NameForIndex(translated);
@@ -302,9 +305,7 @@ void CAI_BaseNPC::PlaySequenceNamed(const char *pszLabel)
 
 int CAI_BaseNPC::FindScriptMoveSequence()
 {
-	// The scripted sequence's custom move is not held by this NPC base yet; a
-	// scene's is.
-	if (m_iszSceneCustomMoveSeq != STRING_NONE)
+	if (HasText(m_iszSceneCustomMoveSeq))
 	{
 		const int sequence = FindSequence(STRING(m_iszSceneCustomMoveSeq));
 		if (sequence >= 0)

@@ -178,6 +178,8 @@ TEST_F(NpcActivityTest, AMissingSequenceIsReportedOnceWithinFiveSecondsForTheSam
 		{5.5f, pSecond, ACT_SMALL_FLINCH, flinch, true},
 		// Another NPC and another activity.
 		{0.5f, pFirst, ACT_FLINCH_CHEST, chest, true},
+		// The clock restarted (a new level): the earlier report holds nothing back.
+		{-50.0f, pFirst, ACT_FLINCH_CHEST, chest, true},
 	};
 	for (const Case &c : cases)
 	{
