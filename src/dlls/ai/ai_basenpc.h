@@ -116,18 +116,9 @@ public:
 	int GetHullType() const { return m_eHull >= 0 && m_eHull < NUM_HULLS ? m_eHull : HULL_HUMAN; }
 	void SetHullType(int hull) { m_eHull = hull; }
 	Activity GetActivity() const { return m_Activity; }
-	void SetActivity(Activity activity);
 	// The activity's registered name, as messages show it; "ACT_INVALID" for a
 	// number no activity has.
 	static const char *GetActivityName(int activity);
-	// The sequence of the movement activity plays at its ground speed; one
-	// without motion of its own walks at 75 units a second, runs at 150.
-	void StartMovementActivity(int activity);
-	// The sequence's own ground speed; while walking a route on a sequence
-	// without motion, the default speed of the movement activity (a sequence
-	// reset on looping would otherwise stop the walk).
-	float GetGroundSpeed() override;
-	void StopMovementActivity();
 	float CalcIdealYaw(const Vector &target);
 	void AddFacingTargetEntity(CBaseEntity *pTarget, float importance, float duration, float ramp = 0.0f);
 	// Nothing here; actors look at the entity.
@@ -158,7 +149,6 @@ public:
 	float m_flSceneTime = 0.0f;
 	string_t m_iszSceneCustomMoveSeq = STRING_NONE;
 	EHANDLE m_hCine;
-	Activity m_Activity = ACT_IDLE;
 	int m_eHull = 0;
 	// The hint group the NPC keeps to, and whether it also limits where it walks.
 	string_t GetHintGroup() const { return m_strHintGroup; }
@@ -202,8 +192,6 @@ public:
 	virtual float GetDefaultNavGoalTolerance() { return -1.0f; }
 	// While the navigator's goal is active the NPC keeps its movement activity.
 	void CheckEnemyReachable();
-	void SetIdealActivity(Activity activity);
-	Activity GetIdealActivity() const { return m_IdealActivity; }
 	Activity GetStoppedActivity() const { return ACT_IDLE; }
 	// How far the NPC sees, and how far its range attacks reach.
 	void SetDistLook(float distance) { m_flDistLook = distance; }
@@ -429,8 +417,6 @@ public:
 	void SetWait(float minWait, float maxWait = 0.0f);
 	bool IsWaitFinished() const;
 	float GetWaitFinished() const { return m_flWaitFinished; }
-	// Restarts the activity's sequence when it is the current one.
-	void ResetIdealActivity(Activity activity);
 	// The motor's yaw is within a hair of its ideal yaw.
 	bool FacingIdeal();
 	void SetLastPosition(const Vector &position) { m_vecLastPosition = position; }
@@ -445,8 +431,6 @@ public:
 	virtual int GetLocalTaskId(int globalTaskID);
 	virtual const char *TaskName(int taskID);
 	const char *ConditionName(int conditionID);
-	void MaintainActivity();
-	virtual void SetTurnActivity();
 	virtual Activity GetFlinchActivity(bool bHeavy, bool bGesture);
 	float CalcReasonableFacing(bool bIgnoreOriginalFacing = false);
 	virtual bool UsesSquadAttackSlots() { return false; }
@@ -479,6 +463,74 @@ protected:
 	float m_flLastEnemyTime = 0.0f;
 	Vector m_vecLastPosition{0.0f, 0.0f, 0.0f};
 	Vector m_vSavePosition{0.0f, 0.0f, 0.0f};
+public:
+	// Activities and sequences
+	// (ai_basenpcactivity.cpp). Tasks ask for an ideal activity; each think
+	// MaintainActivity brings the current one in line, through the transition
+	// sequences the model's graph requires. The activity asked for passes
+	// through the NPC's own and its weapon's translations before it is
+	// resolved to a sequence of the model, with fall-backs when the model
+	// lacks one.
+	virtual void SetActivity(Activity activity);
+	// Records the ideal activity and resolves its sequence; ACT_TRANSITION is
+	// ignored and ACT_RESET resets the current activity at once.
+	void SetIdealActivity(Activity activity);
+	// The same, restarting the activity even when it is the current one.
+	void ResetIdealActivity(Activity activity);
+	Activity GetIdealActivity() const { return m_IdealActivity; }
+	// One step toward the ideal activity (the schedule step's last work).
+	void MaintainActivity();
+	// The activity to play for the one asked for, after the NPC's own and
+	// the weapon's translations; the weapon's first answer in the out argument.
+	Activity ResolveTranslatedActivity(Activity activity, Activity *pWeaponActivity = nullptr);
+	// The sequence, translated activity and weapon activity for the activity;
+	// never a sequence below 0.
+	void ChooseIdealSequence(Activity activity, int *pSequence, Activity *pTranslated, Activity *pWeaponActivity);
+	void SetActivityAndSequence(Activity activity, int sequence, Activity translated, Activity weaponActivity);
+	// Applies the ideal activity, or the next transition sequence toward it.
+	void StepToIdealActivity();
+	// Plays a sequence without changing the activity; a bad one plays sequence 0.
+	void PlaySequenceNumber(int sequence);
+	void PlaySequenceNamed(const char *pszLabel);
+	// The sequence of ACT_SCRIPT_CUSTOM_MOVE: the scene's custom move, else the walk.
+	int FindScriptMoveSequence();
+	// The ideal activity for the turn left to the ideal yaw: a quarter or half
+	// turn, a plain turn or standing.
+	virtual void SetTurnActivity();
+	// Walking and running activities (ACT_WALK to ACT_RUN_PROTECTED).
+	virtual bool IsMovementActivity(Activity activity) const;
+	virtual void OnChangeActivity(Activity) {}
+	// The sequence of the movement activity plays at its ground speed; one
+	// without motion of its own walks at 75 units a second, runs at 150.
+	void StartMovementActivity(int activity);
+	// The sequence's own ground speed; while walking a route on a sequence
+	// without motion, the default speed of the movement activity (a sequence
+	// reset on looping would otherwise stop the walk).
+	float GetGroundSpeed() override;
+	void StopMovementActivity();
+
+	// What the activities, the generic NPC and the furniture use of the NPC
+	// base's think body, senses, animation events and eyes.
+	// The eye offset while the activity plays.
+	virtual Vector EyeOffset(Activity activity);
+	// Sound-type bits the NPC listens to.
+	virtual int GetSoundInterests();
+	// Each animation event of the NPC's sequences; the combat character's
+	// handler takes those the NPC does not.
+	virtual void HandleAnimEvent(AnimationEventRecord *pEvent);
+	void OnAnimationEvent(AnimationEventRecord *pEvent) override;
+
+	// Memory bit: a quarter or half turn activity was chosen.
+	static constexpr int AI_MEMORY_TURNING = 0x2000;
+
+	Activity m_Activity = ACT_RESET;
+	Activity m_translatedActivity = ACT_RESET;
+	Activity m_IdealActivity = ACT_RESET;
+	Activity m_IdealTranslatedActivity = ACT_RESET;
+	Activity m_IdealWeaponActivity = ACT_RESET;
+	int m_nIdealSequence = -1;
+
+public:
 
 private:
 	static CAI_ConditionSet AllConditions();
@@ -490,7 +542,6 @@ public:
 private:
 	const CAI_Schedule *m_pSchedule = nullptr;
 	float m_flWaitFinished = 0.0f;
-	Activity m_IdealActivity = ACT_IDLE;
 	float m_flDistLook = 2048.0f;
 	float m_flDistTooFar = 1024.0f;
 	EHANDLE m_hTargetEnt;

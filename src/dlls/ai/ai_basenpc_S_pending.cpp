@@ -94,17 +94,6 @@ const char *CAI_BaseNPC::ConditionName(int conditionID)
 	return AI_ConditionIdTable().IdToName(conditionID - AI_CONDITION_GLOBAL_BASE);
 }
 
-void CAI_BaseNPC::MaintainActivity()
-{
-	// The ideal activity is played as it is set; only a reset waits here.
-	if (m_Activity == ACT_RESET)
-		SetActivity(GetIdealActivity());
-}
-
-void CAI_BaseNPC::SetTurnActivity()
-{
-}
-
 Activity CAI_BaseNPC::GetFlinchActivity(bool bHeavy, bool bGesture)
 {
 	if (bGesture)

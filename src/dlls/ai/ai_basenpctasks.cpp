@@ -65,13 +65,6 @@ bool CAI_BaseNPC::IsWaitFinished() const
 	return CurrentTime() >= m_flWaitFinished;
 }
 
-void CAI_BaseNPC::ResetIdealActivity(Activity activity)
-{
-	if (activity == m_Activity)
-		m_Activity = ACT_RESET;
-	SetIdealActivity(activity);
-}
-
 bool CAI_BaseNPC::FacingIdeal()
 {
 	return RemainingTurn(this) <= AI_TASK_FACING_TOLERANCE;
@@ -492,11 +485,4 @@ void CAI_BaseNPC::CheckEnemyReachable()
 {
 	if (GetNavigator()->IsGoalActive())
 		SetIdealActivity(static_cast<Activity>(GetNavigator()->GetMovementActivity()));
-}
-
-void CAI_BaseNPC::SetIdealActivity(Activity activity)
-{
-	m_IdealActivity = activity;
-	if (activity != m_Activity)
-		SetActivity(activity);
 }

@@ -175,40 +175,6 @@ const char *CAI_BaseNPC::GetActivityName(int activity)
 	return ActivityName(activity);
 }
 
-void CAI_BaseNPC::SetActivity(Activity activity)
-{
-	m_Activity = activity;
-	int sequence = SelectSequenceForActivity(activity);
-	if (activity == ACT_SCRIPT_CUSTOM_MOVE)
-		sequence = FindSequence(STRING(m_iszSceneCustomMoveSeq));
-	if (sequence < 0)
-		return;
-	if (sequence != GetSequence())
-		ResetSequence(sequence);
-	SetGroundSpeed(SequenceGroundSpeed(sequence));
-}
-
-void CAI_BaseNPC::StartMovementActivity(int activity)
-{
-	SetActivity(static_cast<Activity>(activity));
-	if (GetGroundSpeed() <= 0.0f)
-		SetGroundSpeed(activity == ACT_RUN ? NPC_DEFAULT_RUN_SPEED : NPC_DEFAULT_WALK_SPEED);
-}
-
-float CAI_BaseNPC::GetGroundSpeed()
-{
-	const float speed = BaseClass::GetGroundSpeed();
-	if (speed > 0.0f || !m_pNavigator || !m_pNavigator->IsGoalActive())
-		return speed;
-	return m_Activity == ACT_RUN ? NPC_DEFAULT_RUN_SPEED : NPC_DEFAULT_WALK_SPEED;
-}
-
-void CAI_BaseNPC::StopMovementActivity()
-{
-	SetActivity(ACT_IDLE);
-	SetGroundSpeed(0.0f);
-}
-
 bool CAI_BaseNPC::IsMoving()
 {
 	return m_pNavigator->IsGoalActive();

@@ -73,5 +73,14 @@ enum Activity : int
 	ACT_VICTORY_DANCE = 97,
 	ACT_GESTURE_SMALL_FLINCH = 129,
 	ACT_GESTURE_BIG_FLINCH = 130,
+	// NPCs: the last movement activity, a range attack, turns on the spot,
+	// flinches and the activity that leaves the current sequence untouched.
+	ACT_RUN_PROTECTED = 14,
+	ACT_TURN_LEFT = 42,
+	ACT_TURN_RIGHT = 43,
+	ACT_FLINCH_CHEST = 103,
+	ACT_180_LEFT = 114,
+	ACT_90_LEFT = 116,
+	ACT_90_RIGHT = 117,
 	ACT_DO_NOT_DISTURB = 153,
 };

@@ -43,7 +43,7 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 	ASSERT_NE(pActor->GetCurTask(), nullptr);
 	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_WAIT_INDEFINITE);
 	// Its first think takes the idle state the NPC starts toward.
-	pActor->NPCThink();
+	pActor->CallNPCThink();
 	ASSERT_TRUE(pActor->EnterSceneSchedule());
 	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_PLAY_SCENE);
 	pActor->ExtendSceneTime(0.5f);

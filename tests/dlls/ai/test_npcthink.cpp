@@ -50,12 +50,12 @@ public:
 };
 
 // The think budget's clock: every reading is a step later than the one before.
-double g_flFakeClock = 0.0;
-double g_flFakeClockStep = 0.0;
-double FakeClock()
+double g_flThinkClock = 0.0;
+double g_flThinkClockStep = 0.0;
+double ThinkFakeClock()
 {
-	g_flFakeClock += g_flFakeClockStep;
-	return g_flFakeClock;
+	g_flThinkClock += g_flThinkClockStep;
+	return g_flThinkClock;
 }
 
 using NPCKeys = std::vector<std::pair<std::string, std::string>>;
@@ -78,9 +78,9 @@ protected:
 		SetTick(START_TICK);
 		m_Globals.m_nFrameCount = 1;
 		AI_ResetThinkDistribution();
-		g_flFakeClock = 0.0;
-		g_flFakeClockStep = 0.0;
-		m_pPreviousClock = AI_SetThinkClock(FakeClock);
+		g_flThinkClock = 0.0;
+		g_flThinkClockStep = 0.0;
+		m_pPreviousClock = AI_SetThinkClock(ThinkFakeClock);
 		g_InputEventQueue.Clear();
 	}
 	void TearDown() override
@@ -203,7 +203,7 @@ TEST_F(NPCThinkTest, TheFrameBudgetPostponesTheNextNPCsToTheNextFrame)
 	EXPECT_EQ(thought(START_TICK - 2), (std::vector<bool>{true, true, true}));
 
 	// Each think now takes 6 ms of the 10 ms budget.
-	g_flFakeClockStep = 0.006;
+	g_flThinkClockStep = 0.006;
 	++m_Globals.m_nFrameCount;
 	SetTick(START_TICK);
 	for (CThinkTestNPC *pNPC : npcs)
