@@ -13,7 +13,8 @@
 #include <memory>
 
 class CAI_Expresser;
-struct CAI_ClassIdSpaces;
+class CAI_ClassIdSpaces;
+class CAI_Schedule;
 class CAI_Motor;
 class CAI_MoveProbe;
 class CAI_Navigator;
@@ -115,9 +116,6 @@ public:
 	void SetHullType(int hull) { m_eHull = hull; }
 	Activity GetActivity() const { return m_Activity; }
 	void SetActivity(Activity activity);
-	// The activity's registered name, as messages show it; "ACT_INVALID" for a
-	// number no activity has.
-	static const char *GetActivityName(int activity);
 	// The sequence of the movement activity plays at its ground speed; one
 	// without motion of its own walks at 75 units a second, runs at 150.
 	void StartMovementActivity(int activity);
@@ -134,8 +132,8 @@ public:
 	// Lets go of the scripted sequence holding the NPC; false for a dying NPC.
 	bool LeaveScript();
 	bool SetScheduleType(int scheduleType);
-	int GetCurSchedule() const { return m_pSchedule ? m_pSchedule->m_iScheduleId : SCHED_NONE; }
-	bool IsCurSchedule(int scheduleId, bool bIdeal = true) const;
+	// The global id of the running schedule; SCHED_NONE without one.
+	int GetCurSchedule() const { return m_pSchedule ? m_pSchedule->GetId() : SCHED_NONE; }
 	const CAI_InterruptSet *GetScheduleInterrupts() const;
 	const Task_t *GetCurTask() const;
 	void ExtendSceneTime(float seconds);
@@ -187,7 +185,6 @@ public:
 	// and run each think until it completes or fails.
 	virtual void PrescheduleThink() {}
 	virtual int SelectSchedule();
-	virtual int TranslateSchedule(int scheduleType) { return scheduleType; }
 	virtual void StartTask(const Task_t *pTask);
 	virtual void RunTask(const Task_t *pTask);
 	// Sets the conditions of seeing the enemy and of the innate range attacks.
@@ -199,15 +196,6 @@ public:
 	// Moves the NPC in the class's own way instead of the navigator's walk;
 	// true when it did.
 	virtual bool OverrideMove(float) { return false; }
-	// The class name the class's schedule text is loaded under.
-	virtual const char *GetSchedulingClassName() { return "CAI_BaseNPC"; }
-	// The id spaces of a class that numbers schedules and tasks of its own;
-	// null for one that uses only the shared ones.
-	virtual CAI_ClassIdSpaces *GetClassIdSpaces() { return nullptr; }
-	// A schedule id of the class's numbering as the global id (shared ids stay).
-	int ScheduleLocalToGlobal(int localId);
-	// A global task id in the class's numbering (shared ids stay).
-	int TaskGlobalToLocal(int globalId);
 	// How close a navigation goal of the class counts as reached; negative for
 	// the navigator's default.
 	virtual float GetDefaultNavGoalTolerance() { return -1.0f; }
@@ -233,6 +221,52 @@ public:
 	static constexpr int AI_CAP_INNATE_RANGE_ATTACK2 = 0x40000;
 	// Does no damage to those it does not hate.
 	static constexpr int AI_CAP_FRIENDLY_DMG_IMMUNE = 0x10000000;
+
+	// Vocabulary: the activity names, the id spaces, the schedule library's
+	// schedules and the base NPC's built-in ones (ai_basenpcvocabulary.cpp).
+	// The NPC activity id space: ACT_INVALID and the shared activities 0 to
+	// 400, then what classes add for their private activities.
+	static void InitDefaultActivityNames();
+	static void AddActivityName(const char *pszName, int activityId);
+	// -1 for an unknown name or outside a level.
+	static int GetActivityID(const char *pszName);
+	// Null for an id without a name; "!!INVALID!!" outside a level.
+	static const char *GetActivityName(int activityId);
+
+	// Sets up the base NPC's ids and parses its built-in schedules when the
+	// schedule library is empty (the world's precache); a mistake in them
+	// disables the AI. Always true.
+	static bool EnsureDefaultSchedules();
+	static void InitDefaultIds();
+	static void RegisterDefaultSchedules();
+	static void RegisterDefaultConditions();
+	static void RegisterDefaultTasks();
+	// Parses the built-in definitions in order; false at the first refused one.
+	static bool LoadDefaultScheduleTexts();
+	// The base NPC's id spaces, the parent of every class's own.
+	static CAI_ClassIdSpaces &BaseClassIdSpaces();
+
+	// The schedule of a local or global id; null when there is none.
+	virtual const CAI_Schedule *GetSchedule(int scheduleId);
+	// The schedule to run for a type (local or global), as TranslateSchedule
+	// makes it; SCHED_IDLE_STAND's when there is none.
+	const CAI_Schedule *GetScheduleOfType(int scheduleType);
+	// Maps a schedule type before lookup; classes substitute their own.
+	virtual int TranslateSchedule(int scheduleType);
+	// Whether the current schedule (or, with bIdeal, the one chosen last) is
+	// the schedule of the id, local or global.
+	bool IsCurSchedule(int scheduleId, bool bIdeal = true);
+	virtual int GetLocalScheduleId(int globalScheduleId);
+	virtual int GetGlobalScheduleId(int localScheduleId);
+	virtual int GetLocalTaskId(int globalTaskId);
+	// Names of a local or global task or condition id; null when unnamed.
+	virtual const char *TaskName(int taskId);
+	virtual const char *ConditionName(int conditionId);
+	virtual const char *GetSchedulingClassName() { return "CAI_BaseNPC"; }
+	virtual CAI_ClassIdSpaces *GetClassIdSpaces();
+
+	// Global id of the schedule chosen last (0 = none).
+	int m_IdealSchedule = SCHED_NONE;
 
 private:
 	enum AI_TaskStatus

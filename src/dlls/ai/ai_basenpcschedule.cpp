@@ -156,9 +156,9 @@ void CAI_BaseNPC::GatherConditions()
 
 bool CAI_BaseNPC::ScheduleNeedsChange() const
 {
-	if (HasCondition(COND_TASK_FAILED) || m_iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
+	if (HasCondition(COND_TASK_FAILED) || m_iCurTask >= m_pSchedule->NumTasks())
 		return true;
-	return (m_pSchedule->m_InterruptMask & m_Conditions.Bits()).any();
+	return (m_pSchedule->GetInterruptMask() & m_Conditions.Bits()).any();
 }
 
 void CAI_BaseNPC::ChooseNextSchedule()
@@ -166,20 +166,7 @@ void CAI_BaseNPC::ChooseNextSchedule()
 	const int scheduleType = HasCondition(COND_TASK_FAILED) ? SCHED_FAIL : SelectSchedule();
 	for (int condition : AI_EVENT_CONDITIONS)
 		ClearCondition(condition);
-	if (!SetScheduleType(ScheduleLocalToGlobal(TranslateSchedule(scheduleType))))
-		SetScheduleType(SCHED_IDLE_STAND);
-}
-
-int CAI_BaseNPC::ScheduleLocalToGlobal(int localId)
-{
-	const CAI_ClassIdSpaces *pSpaces = GetClassIdSpaces();
-	return pSpaces ? pSpaces->m_Schedules.LocalToGlobal(localId) : localId;
-}
-
-int CAI_BaseNPC::TaskGlobalToLocal(int globalId)
-{
-	const CAI_ClassIdSpaces *pSpaces = GetClassIdSpaces();
-	return pSpaces ? pSpaces->m_Tasks.GlobalToLocal(globalId) : globalId;
+	SetScheduleType(scheduleType);
 }
 
 void CAI_BaseNPC::RunSchedule()
@@ -189,7 +176,7 @@ void CAI_BaseNPC::RunSchedule()
 		ChooseNextSchedule();
 	if (!m_pSchedule)
 		return;
-	if (m_pSchedule->m_iScheduleId == SCHED_SCENE_GENERIC)
+	if (IsCurSchedule(SCHED_SCENE_GENERIC, false))
 	{
 		if (CurrentTime() > m_flSceneTime && !IsMoving())
 			SetScheduleType(SCHED_IDLE_STAND);

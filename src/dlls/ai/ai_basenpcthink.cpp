@@ -4,6 +4,8 @@
 #include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/ai/ai_disable.h"
+#include "dlls/ai/ai_idspace.h"
+#include "dlls/ai/ai_schedulelibrary.h"
 #include "dlls/ai/ai_motor.h"
 #include "dlls/ai/ai_moveprobe.h"
 #include "dlls/ai/ai_navigator.h"
@@ -91,42 +93,41 @@ void CAI_BaseNPC::NPCThink()
 
 bool CAI_BaseNPC::SetScheduleType(int scheduleType)
 {
-	const CAI_Schedule *pSchedule = AI_FindSchedule(scheduleType);
+	const CAI_Schedule *pSchedule = GetScheduleOfType(scheduleType);
 	if (!pSchedule)
 		return false;
 	m_pSchedule = pSchedule;
+	m_IdealSchedule = pSchedule->GetId();
 	m_iCurTask = 0;
+	// The scene schedule is played at its scene task; the tasks before it
+	// only prepare what this first form does not keep.
+	if (IsCurSchedule(SCHED_SCENE_GENERIC, false))
+	{
+		while (m_iCurTask < pSchedule->NumTasks() && pSchedule->GetTask(m_iCurTask)->m_iTask != TASK_PLAY_SCENE)
+			++m_iCurTask;
+	}
 	m_iTaskStatus = AI_TASK_NEW;
 	m_iTaskFailCode = NO_TASK_FAILURE;
 	ClearCondition(COND_TASK_FAILED);
 	return true;
 }
 
-bool CAI_BaseNPC::IsCurSchedule(int scheduleId, bool) const
-{
-	return GetCurSchedule() == scheduleId;
-}
-
 const CAI_InterruptSet *CAI_BaseNPC::GetScheduleInterrupts() const
 {
-	return m_pSchedule ? &m_pSchedule->m_InterruptMask : nullptr;
+	return m_pSchedule ? &m_pSchedule->GetInterruptMask() : nullptr;
 }
 
 const Task_t *CAI_BaseNPC::GetCurTask() const
 {
-	if (!m_pSchedule || m_iCurTask < 0 || m_iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
+	if (!m_pSchedule || !m_pSchedule->GetTask(m_iCurTask))
 		return nullptr;
-	if (m_pSchedule->m_iScheduleId == SCHED_SCENE_GENERIC && m_pNavigator->IsGoalActive())
+	if (m_pSchedule->GetId() == BaseClassIdSpaces().m_ScheduleIds.LocalToGlobal(SCHED_SCENE_GENERIC) &&
+		m_pNavigator->IsGoalActive())
 	{
 		static const Task_t waitForMovement{TASK_WAIT_FOR_MOVEMENT, 0.0f};
 		return &waitForMovement;
 	}
-	return &m_pSchedule->m_Tasks[static_cast<size_t>(m_iCurTask)];
-}
-
-const char *CAI_BaseNPC::GetActivityName(int activity)
-{
-	return ActivityName(activity);
+	return m_pSchedule->GetTask(m_iCurTask);
 }
 
 void CAI_BaseNPC::SetActivity(Activity activity)

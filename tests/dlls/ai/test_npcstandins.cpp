@@ -41,7 +41,7 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 	CGenericActor *pActor = Actor();
 	EXPECT_TRUE(pActor->IsCurSchedule(SCHED_IDLE_STAND));
 	ASSERT_NE(pActor->GetCurTask(), nullptr);
-	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_WAIT_INDEFINITE);
+	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_STOP_MOVING) << "the built-in idle schedule's first task";
 	ASSERT_TRUE(pActor->EnterSceneSchedule());
 	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_PLAY_SCENE);
 	pActor->ExtendSceneTime(0.5f);
@@ -57,7 +57,7 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 	{
 		m_Globals.m_flCurTime += c.m_flAdvance;
 		pActor->NPCThink();
-		EXPECT_EQ(pActor->GetCurSchedule(), c.m_nSchedule);
+		EXPECT_TRUE(pActor->IsCurSchedule(c.m_nSchedule, false)) << c.m_nSchedule;
 	}
 }
 
