@@ -12,6 +12,7 @@
 #include "dlls/ai/ai_navigator.h"
 #include "dlls/ai/ai_schedulelibrary.h"
 #include "dlls/ai/ai_systemhook.h"
+#include "dlls/entities/mapload/mapentities.h"
 #include "dlls/world/paths/pathtrack.h"
 #include "scopeddeveloper.h"
 #include "support/pendinginputevents.h"
@@ -357,6 +358,19 @@ TEST_F(AIScheduleTest, TheLevelStartBuildsTheBuiltInSchedules)
 	EXPECT_EQ(pFreeze->GetId(), 1000000071);
 	EXPECT_TRUE(pFreeze->HasInterrupt(1000000064));
 	EXPECT_EQ(pFreeze->GetInterruptMask().count(), 1u);
+}
+
+// A level's world starts the AI's level (its game system) and then builds the
+// base NPC's schedules afresh: what a class loaded before is gone.
+TEST_F(AIScheduleTest, TheWorldsPrecacheStartsTheAIsLevelAndBuildsTheBuiltInSchedules)
+{
+	const int nGeneration = AI_ScheduleLibrary().GetGeneration();
+	MapEntity_ParseAllEntities("{ \"classname\" \"worldspawn\" }");
+	EXPECT_EQ(AI_ScheduleLibrary().NumSchedules(), AI_DEFAULT_SCHEDULE_COUNT);
+	EXPECT_EQ(AI_ScheduleLibrary().GetScheduleByName("SCHED_TESTNPC_PATROL"), nullptr);
+	EXPECT_NE(AI_ScheduleLibrary().GetGeneration(), nGeneration);
+	EXPECT_EQ(ScheduleIdForName("SCHED_FAIL"), 1000000079);
+	EXPECT_EQ(CAI_BaseNPC::GetActivityID("ACT_IDLE"), ACT_IDLE);
 }
 
 TEST_F(AIScheduleTest, ASecondEnsureChangesNothing)

@@ -33,12 +33,14 @@ protected:
 	// Restores one field from the bytes written, then reads the int after it.
 	int RestoreWritten(int &next)
 	{
+		Rewind();
 		m_pData->m_nBufferSize = static_cast<int>(m_nUsed);
 		CRestore restore(m_pData);
 		int activity = -7;
 		GetActivityDataOps()->Restore({&activity, nullptr, &m_Field}, &restore);
 		next = restore.ReadInt();
 		m_pData->m_nBufferSize = BUFFER_SIZE;
+		Rewind();
 		m_nUsed = 0;
 		return activity;
 	}
