@@ -16,7 +16,8 @@
 #include <vector>
 
 class CAI_Expresser;
-struct CAI_ClassIdSpaces;
+class CAI_ClassIdSpaces;
+class CAI_Schedule;
 class CAI_Motor;
 class CAI_MoveProbe;
 class CAI_Navigator;
@@ -116,17 +117,14 @@ public:
 	int GetHullType() const { return m_eHull >= 0 && m_eHull < NUM_HULLS ? m_eHull : HULL_HUMAN; }
 	void SetHullType(int hull) { m_eHull = hull; }
 	Activity GetActivity() const { return m_Activity; }
-	// The activity's registered name, as messages show it; "ACT_INVALID" for a
-	// number no activity has.
-	static const char *GetActivityName(int activity);
 	float CalcIdealYaw(const Vector &target);
 	void AddFacingTargetEntity(CBaseEntity *pTarget, float importance, float duration, float ramp = 0.0f);
 	// Nothing here; actors look at the entity.
 	virtual void AddLookTargetEntity(CBaseEntity *, float, float, float = 0.0f) {}
 	// Lets go of the scripted sequence holding the NPC; false for a dying NPC.
 	bool LeaveScript();
-	int GetCurSchedule() const { return m_pSchedule ? m_pSchedule->m_iScheduleId : SCHED_NONE; }
-	bool IsCurSchedule(int scheduleId, bool bIdeal = true) const;
+	// The global id of the running schedule; SCHED_NONE without one.
+	int GetCurSchedule() const { return m_pSchedule ? m_pSchedule->GetId() : SCHED_NONE; }
 	const CAI_InterruptSet *GetScheduleInterrupts() const;
 	void ExtendSceneTime(float seconds);
 	float GetSceneTime() const { return m_flSceneTime; }
@@ -168,7 +166,6 @@ public:
 	CBaseEntity *GetGoalEnt() const { return m_hGoalEnt.Get(); }
 	void SetGoalEnt(CBaseEntity *pGoal) { m_hGoalEnt = pGoal; }
 
-	virtual int TranslateSchedule(int scheduleType) { return scheduleType; }
 	// Sets the conditions of seeing the enemy and of the innate range attacks.
 	virtual void CollectEnemyConditions(CBaseEntity *pEnemy);
 	// The condition a range attack at the enemy meets (dot: the facing's
@@ -178,15 +175,6 @@ public:
 	// Moves the NPC in the class's own way instead of the navigator's walk;
 	// true when it did.
 	virtual bool OverrideMove(float) { return false; }
-	// The class name the class's schedule text is loaded under.
-	virtual const char *GetSchedulingClassName() { return "CAI_BaseNPC"; }
-	// The id spaces of a class that numbers schedules and tasks of its own;
-	// null for one that uses only the shared ones.
-	virtual CAI_ClassIdSpaces *GetClassIdSpaces() { return nullptr; }
-	// A schedule id of the class's numbering as the global id (shared ids stay).
-	int ScheduleLocalToGlobal(int localId);
-	// A global task id in the class's numbering (shared ids stay).
-	int TaskGlobalToLocal(int globalId);
 	// How close a navigation goal of the class counts as reached; negative for
 	// the navigator's default.
 	virtual float GetDefaultNavGoalTolerance() { return -1.0f; }
@@ -207,6 +195,53 @@ public:
 	// Does no damage to those it does not hate.
 	static constexpr int AI_CAP_FRIENDLY_DMG_IMMUNE = 0x10000000;
 
+	// Vocabulary: the activity names, the id spaces, the schedule library's
+	// schedules and the base NPC's built-in ones (ai_basenpcvocabulary.cpp).
+	// The NPC activity id space: ACT_INVALID and the shared activities 0 to
+	// 400, then what classes add for their private activities.
+	static void InitDefaultActivityNames();
+	static void AddActivityName(const char *pszName, int activityId);
+	// -1 for an unknown name or outside a level.
+	static int GetActivityID(const char *pszName);
+	// Null for an id without a name; "!!INVALID!!" outside a level.
+	static const char *GetActivityName(int activityId);
+
+	// Sets up the base NPC's ids and parses its built-in schedules when the
+	// schedule library is empty (the world's precache); a mistake in them
+	// disables the AI. Always true.
+	static bool EnsureDefaultSchedules();
+	static void InitDefaultIds();
+	static void RegisterDefaultSchedules();
+	static void RegisterDefaultConditions();
+	static void RegisterDefaultTasks();
+	// Parses the built-in definitions in order; false at the first refused one.
+	static bool LoadDefaultScheduleTexts();
+	// The base NPC's id spaces, the parent of every class's own.
+	static CAI_ClassIdSpaces &BaseClassIdSpaces();
+
+	// The schedule of a local or global id; null when there is none.
+	virtual const CAI_Schedule *GetSchedule(int scheduleId);
+	// The schedule to run for a type (local or global), as TranslateSchedule
+	// makes it; SCHED_IDLE_STAND's when there is none.
+	const CAI_Schedule *GetScheduleOfType(int scheduleType);
+	// Maps a schedule type before lookup; classes substitute their own.
+	virtual int TranslateSchedule(int scheduleType);
+	// Whether the current schedule (or, with bIdeal, the one chosen last) is
+	// the schedule of the id, local or global.
+	bool IsCurSchedule(int scheduleId, bool bIdeal = true);
+	virtual int GetLocalScheduleId(int globalScheduleId);
+	virtual int GetGlobalScheduleId(int localScheduleId);
+	virtual int GetLocalTaskId(int globalTaskId);
+	// Names of a local or global task or condition id; null when unnamed.
+	virtual const char *TaskName(int taskId);
+	virtual const char *ConditionName(int conditionId);
+	virtual const char *GetSchedulingClassName() { return "CAI_BaseNPC"; }
+	virtual CAI_ClassIdSpaces *GetClassIdSpaces();
+
+	// Global id of the schedule chosen last (0 = none).
+	int m_IdealSchedule = SCHED_NONE;
+
+public:
 	// Think and movement step
 	// The think distribution and think body (ai_basenpcthink.cpp): every NPC
 	// thinks through CallNPCThink, which spreads the NPCs' thinks over the
@@ -377,10 +412,14 @@ public:
 	bool ShouldStopProcessingTasks(double startTime, double budget);
 	// Completes the current task; after a failure only with bIgnoreFailure.
 	void CompleteTask(bool bIgnoreFailure = false);
-	virtual void TaskFail(AI_TaskFailureCode_t failure);
-	void TaskFail(const char *pszFailureText) { TaskFail(MakeFailCode(pszFailureText)); }
+	virtual void TaskFail(int failCode);
+	// Fails with a text of the caller's own (code FAIL_CUSTOM_TEXT); the text
+	// must outlive the failure (a literal).
+	void TaskFail(const char *pszFailureText);
 	bool TaskIsComplete() const { return m_ScheduleState.fTaskStatus == TASKSTATUS_COMPLETE; }
-	AI_TaskFailureCode_t GetTaskFailCode() const { return m_ScheduleState.taskFailureCode; }
+	int GetTaskFailCode() const { return m_ScheduleState.taskFailureCode; }
+	// The text of the current failure: the code's, or the custom one.
+	const char *GetTaskFailureText() const { return TaskFailureText(m_ScheduleState.taskFailureCode, m_pszCustomFailText); }
 	// The running task is run again at once in the same pass.
 	void TaskInterrupt() { ++m_ScheduleState.iTaskInterrupt; }
 	virtual void OnScheduleChange();
@@ -396,7 +435,7 @@ public:
 	virtual const CAI_Schedule *GetNewSchedule();
 	virtual const CAI_Schedule *GetFailSchedule();
 	virtual int SelectSchedule();
-	virtual int SelectFailSchedule(int failedSchedule, int failedTask, AI_TaskFailureCode_t taskFailCode);
+	virtual int SelectFailSchedule(int failedSchedule, int failedTask, int taskFailCode);
 	virtual int SelectDeadSchedule();
 	virtual void StartTargetPath(CBaseEntity *pPathStart);
 	virtual void PlayFlinchGesture();
@@ -424,13 +463,6 @@ public:
 
 	// What this area calls of the vocabulary, activities, damage response and
 	// sound hooks of the base NPC.
-	virtual const CAI_Schedule *GetSchedule(int localScheduleID);
-	const CAI_Schedule *GetScheduleOfType(int scheduleType);
-	virtual int GetLocalScheduleId(int globalScheduleID);
-	virtual int GetGlobalScheduleId(int localScheduleID);
-	virtual int GetLocalTaskId(int globalTaskID);
-	virtual const char *TaskName(int taskID);
-	const char *ConditionName(int conditionID);
 	virtual Activity GetFlinchActivity(bool bHeavy, bool bGesture);
 	float CalcReasonableFacing(bool bIgnoreOriginalFacing = false);
 	virtual bool UsesSquadAttackSlots() { return false; }
@@ -443,7 +475,6 @@ public:
 
 protected:
 	AIScheduleState_t m_ScheduleState;
-	int m_IdealSchedule = SCHED_NONE;
 	int m_failSchedule = SCHED_NONE;
 	bool m_bConditionsGathered = false;
 	bool m_bSkippedChooseEnemy = false;
@@ -455,6 +486,9 @@ protected:
 	CAI_ConditionSet m_ConditionsPreIgnore;
 	CAI_ConditionSet m_InverseIgnoreConditions = AllConditions();
 	const char *m_pszFailText = nullptr;
+	// The text of a failure given as text; not saved (a restored custom
+	// failure reads as FAIL_NO_TARGET).
+	const char *m_pszCustomFailText = nullptr;
 	const CAI_Schedule *m_pFailedSchedule = nullptr;
 	const char *m_pszInterruptText = nullptr;
 	const CAI_Schedule *m_pInterruptedSchedule = nullptr;

@@ -8,7 +8,7 @@
 namespace
 {
 // The id that stands for "no condition" after translation.
-constexpr int AI_UNKNOWN_CONDITION = AI_CONDITION_GLOBAL_BASE - 1;
+constexpr int AI_UNKNOWN_CONDITION = AI_GLOBAL_ID_BASE - 1;
 } // namespace
 
 CAI_ConditionSet CAI_BaseNPC::AllConditions()
@@ -21,23 +21,14 @@ CAI_ConditionSet CAI_BaseNPC::AllConditions()
 int CAI_BaseNPC::ConditionBit(int condition)
 {
 	int global = condition;
-	if (condition < AI_CONDITION_GLOBAL_BASE)
+	if (condition < AI_GLOBAL_ID_BASE && condition != -1)
 	{
 		const CAI_ClassIdSpaces *pSpaces = GetClassIdSpaces();
-		if (condition == -1)
-			global = -1;
-		else if (pSpaces)
-			global = pSpaces->m_Conditions.LocalToGlobal(condition);
-		else
-			global = AI_CONDITION_GLOBAL_BASE + condition;
-		// A space of the first id tables answers the shared numbers, which
-		// are the bits themselves.
-		if (global >= 0 && global < AI_MAX_CONDITIONS)
-			return global;
+		global = pSpaces ? pSpaces->m_ConditionIds.LocalToGlobal(condition) : -1;
 	}
 	if (global == -1 || global == AI_UNKNOWN_CONDITION)
 		return -1;
-	const int bit = global - AI_CONDITION_GLOBAL_BASE;
+	const int bit = global - AI_GLOBAL_ID_BASE;
 	return CAI_ConditionSet::IsValidBit(bit) ? bit : -1;
 }
 
@@ -80,7 +71,7 @@ bool CAI_BaseNPC::HasInterruptCondition(int condition)
 	if (!m_pSchedule)
 		return false;
 	const int bit = ConditionBit(condition);
-	return m_Conditions.Has(bit) && bit >= 0 && m_pSchedule->m_InterruptMask.test(static_cast<size_t>(bit));
+	return m_Conditions.Has(bit) && bit >= 0 && m_pSchedule->GetInterruptMask().Has(bit);
 }
 
 bool CAI_BaseNPC::ConditionInterruptsCurSchedule(int condition)
@@ -88,7 +79,7 @@ bool CAI_BaseNPC::ConditionInterruptsCurSchedule(int condition)
 	if (!m_pSchedule)
 		return false;
 	const int bit = ConditionBit(condition);
-	return bit >= 0 && m_pSchedule->m_InterruptMask.test(static_cast<size_t>(bit));
+	return bit >= 0 && m_pSchedule->GetInterruptMask().Has(bit);
 }
 
 bool CAI_BaseNPC::ConditionInterruptsSchedule(int schedule, int condition)
@@ -97,7 +88,7 @@ bool CAI_BaseNPC::ConditionInterruptsSchedule(int schedule, int condition)
 	if (!pSchedule)
 		return false;
 	const int bit = ConditionBit(condition);
-	return bit >= 0 && pSchedule->m_InterruptMask.test(static_cast<size_t>(bit));
+	return bit >= 0 && pSchedule->GetInterruptMask().Has(bit);
 }
 
 bool CAI_BaseNPC::IsCustomInterruptConditionSet(int condition)

@@ -30,23 +30,11 @@ CAI_BaseNPC::ScheduleClock_t CAI_BaseNPC::SetScheduleClock(ScheduleClock_t pfnCl
 	return pfnPrevious;
 }
 
-int CAI_BaseNPC::ScheduleLocalToGlobal(int localId)
-{
-	const CAI_ClassIdSpaces *pSpaces = GetClassIdSpaces();
-	return pSpaces ? pSpaces->m_Schedules.LocalToGlobal(localId) : localId;
-}
-
-int CAI_BaseNPC::TaskGlobalToLocal(int globalId)
-{
-	const CAI_ClassIdSpaces *pSpaces = GetClassIdSpaces();
-	return pSpaces ? pSpaces->m_Tasks.GlobalToLocal(globalId) : globalId;
-}
-
 bool CAI_BaseNPC::IsScheduleValid()
 {
-	if (!m_pSchedule || m_pSchedule->m_Tasks.empty())
+	if (!m_pSchedule || m_pSchedule->NumTasks() == 0)
 		return false;
-	m_CustomInterruptConditions = CAI_ConditionSet(m_pSchedule->m_InterruptMask);
+	m_CustomInterruptConditions = m_pSchedule->GetInterruptMask();
 	if (m_NPCState != NPC_STATE_SCRIPT)
 		BuildScheduleInterrupts();
 	SetCustomInterruptCondition(COND_NPC_FREEZE);
@@ -55,7 +43,7 @@ bool CAI_BaseNPC::IsScheduleValid()
 		return !HasCondition(COND_SCHEDULE_DONE) && !HasCondition(COND_TASK_FAILED);
 	if (IsDeveloperOn())
 	{
-		m_pszInterruptText = ConditionName(AI_CONDITION_GLOBAL_BASE + interrupt);
+		m_pszInterruptText = ConditionName(AI_GLOBAL_ID_BASE + interrupt);
 		if (!m_pszInterruptText)
 		{
 			m_pszInterruptText = "ERROR: Unknown condition!";
@@ -115,15 +103,13 @@ void CAI_BaseNPC::ResetScheduleState()
 const Task_t *CAI_BaseNPC::GetScheduleTask() const
 {
 	const int task = m_ScheduleState.iCurTask;
-	if (!m_pSchedule || task < 0 || task >= static_cast<int>(m_pSchedule->m_Tasks.size()))
-		return nullptr;
-	return &m_pSchedule->m_Tasks[static_cast<size_t>(task)];
+	return m_pSchedule ? m_pSchedule->GetTask(task) : nullptr;
 }
 
 const Task_t *CAI_BaseNPC::GetCurTask() const
 {
 	// While a scene walks the NPC, the scene schedule shows the walk's task.
-	if (m_pSchedule && m_pSchedule->m_iScheduleId == SCHED_SCENE_GENERIC && m_pNavigator->IsGoalActive())
+	if (m_pSchedule && m_pSchedule->GetId() == AI_GLOBAL_ID_BASE + SCHED_SCENE_GENERIC && m_pNavigator->IsGoalActive())
 	{
 		static const Task_t waitForMovement{TASK_WAIT_FOR_MOVEMENT, 0.0f};
 		return &waitForMovement;
@@ -156,11 +142,19 @@ void CAI_BaseNPC::CompleteTask(bool bIgnoreFailure)
 	m_ScheduleState.fTaskStatus = TASKSTATUS_COMPLETE;
 }
 
-void CAI_BaseNPC::TaskFail(AI_TaskFailureCode_t failure)
+void CAI_BaseNPC::TaskFail(const char *pszFailureText)
 {
+	m_pszCustomFailText = pszFailureText;
+	TaskFail(FAIL_CUSTOM_TEXT);
+}
+
+void CAI_BaseNPC::TaskFail(int failure)
+{
+	if (failure < FAIL_CUSTOM_TEXT)
+		m_pszCustomFailText = nullptr;
 	if (IsDeveloperOn())
 	{
-		m_pszFailText = TaskFailureText(failure);
+		m_pszFailText = TaskFailureText(failure, m_pszCustomFailText);
 		m_pFailedSchedule = m_pSchedule;
 		m_pInterruptedSchedule = nullptr;
 	}
@@ -232,7 +226,7 @@ void CAI_BaseNPC::MaintainSchedule()
 			++m_ScheduleState.iCurTask;
 			m_ScheduleState.fTaskStatus = TASKSTATUS_NEW;
 			m_ScheduleState.iTaskInterrupt = 0;
-			if (m_ScheduleState.iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
+			if (m_ScheduleState.iCurTask >= m_pSchedule->NumTasks())
 			{
 				m_pszInterruptText = nullptr;
 				m_pInterruptedSchedule = nullptr;
@@ -252,9 +246,9 @@ void CAI_BaseNPC::MaintainSchedule()
 			if (HasCondition(COND_TASK_FAILED) && m_NPCState == m_IdealNPCState)
 			{
 				pNewSchedule = GetFailSchedule();
-				m_IdealSchedule = pNewSchedule ? pNewSchedule->m_iScheduleId : SCHED_NONE;
+				m_IdealSchedule = pNewSchedule ? pNewSchedule->GetId() : SCHED_NONE;
 				DevWarning(2, "Schedule (%s) Failed at %d!\n",
-						   m_pSchedule ? m_pSchedule->m_Name.c_str() : "GetCurSchedule() == NULL",
+						   m_pSchedule ? m_pSchedule->GetName() : "GetCurSchedule() == NULL",
 						   m_ScheduleState.iCurTask);
 			}
 			else
@@ -269,7 +263,7 @@ void CAI_BaseNPC::MaintainSchedule()
 			if (const CAI_Schedule *pNewSchedule = GetNewSchedule())
 				SetSchedule(pNewSchedule);
 		}
-		if (!m_pSchedule || m_pSchedule->m_Tasks.empty())
+		if (!m_pSchedule || m_pSchedule->NumTasks() == 0)
 		{
 			DevMsg("ERROR: Missing or invalid schedule!\n");
 			SetActivity(ACT_IDLE);
@@ -280,8 +274,8 @@ void CAI_BaseNPC::MaintainSchedule()
 		{
 			if (m_ScheduleState.iCurTask == 0)
 			{
-				const int localId = GetLocalScheduleId(m_pSchedule->m_iScheduleId);
-				OnStartSchedule(localId != -1 ? localId : m_pSchedule->m_iScheduleId);
+				const int localId = GetLocalScheduleId(m_pSchedule->GetId());
+				OnStartSchedule(localId != -1 ? localId : m_pSchedule->GetId());
 			}
 			StartCurTask(pTask);
 		}

@@ -42,13 +42,13 @@ const CAI_Schedule *CAI_BaseNPC::GetNewSchedule()
 
 const CAI_Schedule *CAI_BaseNPC::GetFailSchedule()
 {
-	const int failedSchedule = m_pSchedule ? GetLocalScheduleId(m_pSchedule->m_iScheduleId) : SCHED_NONE;
+	const int failedSchedule = m_pSchedule ? GetLocalScheduleId(m_pSchedule->GetId()) : SCHED_NONE;
 	const Task_t *pTask = GetScheduleTask();
 	const int failedTask = pTask ? pTask->m_iTask : 0;
 	return GetScheduleOfType(SelectFailSchedule(failedSchedule, failedTask, m_ScheduleState.taskFailureCode));
 }
 
-int CAI_BaseNPC::SelectFailSchedule(int, int, AI_TaskFailureCode_t)
+int CAI_BaseNPC::SelectFailSchedule(int, int, int)
 {
 	return m_failSchedule != SCHED_NONE ? m_failSchedule : SCHED_FAIL;
 }

@@ -445,7 +445,7 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 			CompleteTask();
 		break;
 	case TASK_SET_ACTIVITY:
-		if (GetActivity() == GetIdealActivity())
+		if (GetSequence() == m_nIdealSequence)
 			CompleteTask();
 		break;
 	case TASK_DIE:

@@ -5,6 +5,8 @@
 #include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/ai/ai_disable.h"
+#include "dlls/ai/ai_idspace.h"
+#include "dlls/ai/ai_schedulelibrary.h"
 #include "dlls/ai/ai_motor.h"
 #include "dlls/ai/ai_moveprobe.h"
 #include "dlls/ai/ai_navigator.h"
@@ -160,19 +162,9 @@ void CAI_BaseNPC::OnRestore()
 	m_bCheckContacts = true;
 }
 
-bool CAI_BaseNPC::IsCurSchedule(int scheduleId, bool) const
-{
-	return GetCurSchedule() == scheduleId;
-}
-
 const CAI_InterruptSet *CAI_BaseNPC::GetScheduleInterrupts() const
 {
-	return m_pSchedule ? &m_pSchedule->m_InterruptMask : nullptr;
-}
-
-const char *CAI_BaseNPC::GetActivityName(int activity)
-{
-	return ActivityName(activity);
+	return m_pSchedule ? &m_pSchedule->GetInterruptMask() : nullptr;
 }
 
 bool CAI_BaseNPC::IsMoving()

@@ -2,15 +2,6 @@
 
 #include <bit>
 
-CAI_ConditionSet::CAI_ConditionSet(const std::bitset<AI_MAX_CONDITIONS> &bits)
-{
-	for (int bit = 0; bit < AI_MAX_CONDITIONS; ++bit)
-	{
-		if (bits.test(static_cast<size_t>(bit)))
-			Set(bit);
-	}
-}
-
 void CAI_ConditionSet::ClearAll()
 {
 	for (std::uint32_t &word : m_Words)
@@ -31,6 +22,14 @@ bool CAI_ConditionSet::IsEmpty() const
 			return false;
 	}
 	return true;
+}
+
+int CAI_ConditionSet::Count() const
+{
+	int count = 0;
+	for (std::uint32_t word : m_Words)
+		count += std::popcount(word);
+	return count;
 }
 
 int CAI_ConditionSet::FirstSet() const
@@ -55,15 +54,4 @@ CAI_ConditionSet &CAI_ConditionSet::operator|=(const CAI_ConditionSet &other)
 	for (int i = 0; i < WORD_COUNT; ++i)
 		m_Words[i] |= other.m_Words[i];
 	return *this;
-}
-
-std::bitset<AI_MAX_CONDITIONS> CAI_ConditionSet::Bits() const
-{
-	std::bitset<AI_MAX_CONDITIONS> bits;
-	for (int bit = 0; bit < AI_MAX_CONDITIONS; ++bit)
-	{
-		if (Has(bit))
-			bits.set(static_cast<size_t>(bit));
-	}
-	return bits;
 }

@@ -4,7 +4,8 @@
 // from LAST_SHARED_CONDITION on through its id space (ai_idspace.h).
 #pragma once
 
-#include <bitset>
+#include "dlls/ai/ai_idspace.h"
+
 #include <cstdint>
 
 enum AI_Condition
@@ -82,10 +83,9 @@ enum AI_Condition
 // Conditions and interrupt masks hold this many bits.
 constexpr int AI_MAX_CONDITIONS = 256;
 
-// Global condition ids start here: bit k of a condition set stands for the
-// global id AI_CONDITION_GLOBAL_BASE + k. The base NPC's local id n is global
-// id AI_CONDITION_GLOBAL_BASE + n, so its conditions sit at bit n.
-constexpr int AI_CONDITION_GLOBAL_BASE = 1000000000;
+// Bit k of a condition set stands for the global condition id
+// AI_GLOBAL_ID_BASE + k (ai_idspace.h). The base NPC's local id n is global id
+// AI_GLOBAL_ID_BASE + n, so its conditions sit at bit n.
 
 // A set of conditions: 256 bits in eight 32-bit words. Bits outside the set
 // are ignored (set and clear do nothing, tests answer false).
@@ -95,8 +95,6 @@ public:
 	static constexpr int WORD_COUNT = AI_MAX_CONDITIONS / 32;
 
 	CAI_ConditionSet() = default;
-	// The same bits as a schedule's interrupt mask.
-	explicit CAI_ConditionSet(const std::bitset<AI_MAX_CONDITIONS> &bits);
 
 	static bool IsValidBit(int bit) { return bit >= 0 && bit < AI_MAX_CONDITIONS; }
 	void Set(int bit)
@@ -113,6 +111,8 @@ public:
 	void ClearAll();
 	void SetAll();
 	bool IsEmpty() const;
+	// How many bits are set.
+	int Count() const;
 	// The lowest bit set, or -1.
 	int FirstSet() const;
 	CAI_ConditionSet &operator&=(const CAI_ConditionSet &other);
@@ -121,7 +121,6 @@ public:
 	friend CAI_ConditionSet operator|(CAI_ConditionSet a, const CAI_ConditionSet &b) { return a |= b; }
 	bool operator==(const CAI_ConditionSet &other) const = default;
 	std::uint32_t GetWord(int index) const { return m_Words[index]; }
-	std::bitset<AI_MAX_CONDITIONS> Bits() const;
 
 private:
 	static int Word(int bit) { return bit / 32; }

@@ -3,12 +3,10 @@
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 
+int g_AIDebugFlags = 0;
+
 namespace
 {
-// The NPC code's debug bits; bit 0 stops the AI.
-constexpr int AI_DEBUG_DISABLED = 0x1;
-int g_nAIDebugBits = 0;
-
 void ToggleAIDisabled()
 {
 	AI_SetDisabled(!AI_IsDisabled());
@@ -18,15 +16,15 @@ void ToggleAIDisabled()
 
 bool AI_IsDisabled()
 {
-	return (g_nAIDebugBits & AI_DEBUG_DISABLED) != 0;
+	return (g_AIDebugFlags & AI_DEBUG_FLAG_DISABLED) != 0;
 }
 
 void AI_SetDisabled(bool bDisabled)
 {
 	if (bDisabled)
-		g_nAIDebugBits |= AI_DEBUG_DISABLED;
+		g_AIDebugFlags |= AI_DEBUG_FLAG_DISABLED;
 	else
-		g_nAIDebugBits &= ~AI_DEBUG_DISABLED;
+		g_AIDebugFlags &= ~AI_DEBUG_FLAG_DISABLED;
 }
 
 ConCommand ai_disable("ai_disable", ToggleAIDisabled,

@@ -1,6 +1,12 @@
-// "ai_disable": stops every NPC's thinking and the scenes that drive NPCs,
-// for debugging; the same command starts them again.
+// The AI's global debug flags, g_AIDebugFlags: bit 0 stops every NPC's
+// thinking and the scenes that drive NPCs (the "ai_disable" command toggles
+// it; a mistake in the built-in schedules sets it), bit 1 is the single-step mode.
 #pragma once
+
+constexpr int AI_DEBUG_FLAG_DISABLED = 0x1;
+constexpr int AI_DEBUG_FLAG_SINGLE_STEP = 0x2;
+
+extern int g_AIDebugFlags;
 
 bool AI_IsDisabled();
 void AI_SetDisabled(bool bDisabled);

@@ -1,167 +1,188 @@
 #include "dlls/ai/ai_idspace.h"
 
-#include "dlls/ai/ai_condition.h"
-#include "dlls/ai/ai_schedule.h"
+#include "ostrum0/dbg.h"
 
-void CAI_GlobalIdTable::AddShared(const char *pszName, int id)
+CAI_GlobalIdTable::CAI_GlobalIdTable()
 {
-	m_NameToId[pszName] = id;
-	m_IdToName[id] = pszName;
+	m_Names.Init();
 }
 
-int CAI_GlobalIdTable::Intern(const char *pszName)
+void CAI_GlobalIdTable::Clear()
 {
-	const int existing = Find(pszName);
-	if (existing >= 0)
-		return existing;
-	const int id = m_iNextId++;
-	AddShared(pszName, id);
-	return id;
+	m_Names.Clear();
+	m_Names.Init();
+	m_nNextId = AI_GLOBAL_ID_BASE;
 }
 
-int CAI_GlobalIdTable::Find(const char *pszName) const
+void CAI_GlobalIdTable::AddSymbol(const char *pszName, int globalId)
 {
-	const auto it = m_NameToId.find(pszName);
-	return it == m_NameToId.end() ? -1 : it->second;
+	if (globalId == -1 || !pszName)
+		return;
+	m_Names.Set(pszName, globalId);
+	if (m_nNextId < globalId + 1)
+		m_nNextId = globalId + 1;
 }
 
-const char *CAI_GlobalIdTable::IdToName(int id) const
+int CAI_GlobalIdTable::NameToId(const char *pszName)
 {
-	const auto it = m_IdToName.find(id);
-	return it == m_IdToName.end() ? nullptr : it->second.c_str();
+	return m_Names.GetIndex(pszName);
 }
 
-void CAI_LocalIdSpace::Init(CAI_GlobalIdTable *pGlobalTable, int localBase)
+const char *CAI_GlobalIdTable::IdToName(int globalId) const
 {
-	m_pGlobal = pGlobalTable;
-	m_iLocalBase = localBase;
-	m_LocalToGlobal.clear();
+	if (globalId == -1)
+		return "<<null>>";
+	return m_Names.GetStringForValue(globalId);
 }
 
-bool CAI_LocalIdSpace::AddSymbol(const char *pszName, int localId)
+CAI_LocalIdSpace::CAI_LocalIdSpace(bool bRoot)
+	: m_nGlobalBase(bRoot ? 0 : -1), m_nLocalBase(bRoot ? 0 : AI_UNSET_LOCAL_BASE)
 {
-	if (!m_pGlobal || localId < m_iLocalBase)
+}
+
+bool CAI_LocalIdSpace::Init(CAI_GlobalIdTable *pGlobalTable, CAI_LocalIdSpace *pParent)
+{
+	if (m_nGlobalTop != -1)
+	{
+		m_nLocalBase = pParent ? AI_UNSET_LOCAL_BASE : 0;
+		m_nLocalTop = -1;
+		m_nGlobalTop = -1;
+	}
+	m_pParent = pParent;
+	m_pGlobalTable = pGlobalTable;
+	m_nGlobalBase = pGlobalTable ? pGlobalTable->GetNextId() : -1;
+	return true;
+}
+
+bool CAI_LocalIdSpace::SetLocalBase(int localBase)
+{
+	if (IsLocalBaseSet())
 		return false;
-	const size_t index = static_cast<size_t>(localId - m_iLocalBase);
-	if (index < m_LocalToGlobal.size() && m_LocalToGlobal[index] >= 0)
+	m_nLocalBase = localBase;
+	return !(m_pParent && m_pParent->IsLocalBaseSet() && m_pParent->m_nLocalBase >= localBase);
+}
+
+bool CAI_LocalIdSpace::AddSymbol(const char *pszName, int localId, const char *pszKindName, const char *pszClassName)
+{
+	if (!m_pGlobalTable)
+	{
+		DevMsg("ERROR: Adding symbol to uninitialized table %s\n", pszClassName);
 		return false;
-	if (index >= m_LocalToGlobal.size())
-		m_LocalToGlobal.resize(index + 1, -1);
-	m_LocalToGlobal[index] = m_pGlobal->Intern(pszName);
+	}
+	if (!IsLocalBaseSet() && !SetLocalBase(localId))
+	{
+		DevMsg("ERROR: Bad %s LOCALID for %s\n", pszKindName, pszClassName);
+		return false;
+	}
+	if (localId < m_nLocalBase)
+	{
+		DevMsg("ERROR: %s First added %s must be first LOCALID!\n", pszKindName, pszClassName);
+		return false;
+	}
+	if (m_nLocalTop == -1)
+	{
+		m_nLocalTop = m_nLocalBase;
+		m_nGlobalTop = m_nGlobalBase;
+	}
+	else if (localId > m_nLocalTop)
+	{
+		m_nLocalTop = localId;
+		m_nGlobalTop = m_nGlobalBase + localId - m_nLocalBase;
+	}
+	const int globalId = LocalToGlobal(localId);
+	if (globalId != -1)
+		m_pGlobalTable->AddSymbol(pszName, globalId);
 	return true;
 }
 
 int CAI_LocalIdSpace::LocalToGlobal(int localId) const
 {
-	if (localId < m_iLocalBase)
-		return localId;
-	const size_t index = static_cast<size_t>(localId - m_iLocalBase);
-	return index < m_LocalToGlobal.size() ? m_LocalToGlobal[index] : -1;
-}
-
-int CAI_LocalIdSpace::GlobalToLocal(int globalId) const
-{
-	if (globalId < 0)
+	if (localId == -1)
 		return -1;
-	if (globalId < m_iLocalBase)
-		return globalId;
-	for (size_t i = 0; i < m_LocalToGlobal.size(); ++i)
+	for (const CAI_LocalIdSpace *pSpace = this; pSpace; pSpace = pSpace->m_pParent)
 	{
-		if (m_LocalToGlobal[i] == globalId)
-			return m_iLocalBase + static_cast<int>(i);
+		if (pSpace->IsLocalBaseSet() && localId >= pSpace->m_nLocalBase && localId <= pSpace->m_nLocalTop)
+			return pSpace->m_nGlobalBase + localId - pSpace->m_nLocalBase;
 	}
 	return -1;
 }
 
-int CAI_LocalIdSpace::FindGlobal(const char *pszName) const
+int CAI_LocalIdSpace::GlobalToLocal(int globalId) const
 {
-	return m_pGlobal ? m_pGlobal->Find(pszName) : -1;
+	if (globalId == -1)
+		return -1;
+	for (const CAI_LocalIdSpace *pSpace = this; pSpace; pSpace = pSpace->m_pParent)
+	{
+		if (pSpace->IsLocalBaseSet() && globalId >= pSpace->m_nGlobalBase && globalId <= pSpace->m_nGlobalTop)
+			return pSpace->m_nLocalBase + globalId - pSpace->m_nGlobalBase;
+	}
+	return -1;
 }
 
-const char *CAI_LocalIdSpace::IdToName(int globalId) const
+CAI_ClassIdSpaces::CAI_ClassIdSpaces(bool bRoot) : m_ScheduleIds(bRoot), m_TaskIds(bRoot), m_ConditionIds(bRoot)
 {
-	return m_pGlobal ? m_pGlobal->IdToName(globalId) : nullptr;
 }
 
-void CAI_ClassIdSpaces::Init()
+bool CAI_ClassIdSpaces::Init(const char *pszClassName, CAI_GlobalIdTable *pScheduleTable,
+							 CAI_GlobalIdTable *pTaskTable, CAI_GlobalIdTable *pConditionTable,
+							 CAI_ClassIdSpaces *pParent)
 {
-	m_Schedules.Init(&AI_ScheduleIdTable(), LAST_SHARED_SCHEDULE);
-	m_Tasks.Init(&AI_TaskIdTable(), LAST_SHARED_TASK);
-	m_Conditions.Init(&AI_ConditionIdTable(), LAST_SHARED_CONDITION);
-	m_SquadSlots.Init(&AI_SquadSlotIdTable(), LAST_SHARED_SQUADSLOT);
+	m_ClassName = pszClassName ? pszClassName : "";
+	return m_ScheduleIds.Init(pScheduleTable, pParent ? &pParent->m_ScheduleIds : nullptr) &&
+		   m_TaskIds.Init(pTaskTable, pParent ? &pParent->m_TaskIds : nullptr) &&
+		   m_ConditionIds.Init(pConditionTable, pParent ? &pParent->m_ConditionIds : nullptr);
 }
-
-#define AI_SHARED_ID(table, id) table.AddShared(#id, id)
 
 CAI_GlobalIdTable &AI_ScheduleIdTable()
 {
-	static CAI_GlobalIdTable table = [] {
-		CAI_GlobalIdTable t(LAST_SHARED_SCHEDULE);
-		AI_SHARED_ID(t, SCHED_IDLE_STAND);
-		AI_SHARED_ID(t, SCHED_ALERT_STAND);
-		AI_SHARED_ID(t, SCHED_ALERT_FACE);
-		AI_SHARED_ID(t, SCHED_COMBAT_FACE);
-		AI_SHARED_ID(t, SCHED_CHASE_ENEMY);
-		AI_SHARED_ID(t, SCHED_CHASE_ENEMY_FAILED);
-		AI_SHARED_ID(t, SCHED_RANGE_ATTACK1);
-		AI_SHARED_ID(t, SCHED_RANGE_ATTACK2);
-		AI_SHARED_ID(t, SCHED_FAIL);
-		AI_SHARED_ID(t, SCHED_SCENE_GENERIC);
-		return t;
-	}();
-	return table;
+	static CAI_GlobalIdTable s_Table;
+	return s_Table;
 }
 
 CAI_GlobalIdTable &AI_TaskIdTable()
 {
-	static CAI_GlobalIdTable table = [] {
-		CAI_GlobalIdTable t(LAST_SHARED_TASK);
-		AI_SHARED_ID(t, TASK_WAIT_INDEFINITE);
-		AI_SHARED_ID(t, TASK_WAIT);
-		AI_SHARED_ID(t, TASK_WAIT_PVS);
-		AI_SHARED_ID(t, TASK_WALK_PATH);
-		AI_SHARED_ID(t, TASK_RUN_PATH);
-		AI_SHARED_ID(t, TASK_FACE_IDEAL);
-		AI_SHARED_ID(t, TASK_FACE_ENEMY);
-		AI_SHARED_ID(t, TASK_RANGE_ATTACK1);
-		AI_SHARED_ID(t, TASK_RANGE_ATTACK2);
-		AI_SHARED_ID(t, TASK_PLAY_SCENE);
-		AI_SHARED_ID(t, TASK_WAIT_FOR_MOVEMENT);
-		return t;
-	}();
-	return table;
+	static CAI_GlobalIdTable s_Table;
+	return s_Table;
 }
 
 CAI_GlobalIdTable &AI_ConditionIdTable()
 {
-	static CAI_GlobalIdTable table = [] {
-		CAI_GlobalIdTable t(LAST_SHARED_CONDITION);
-		AI_SHARED_ID(t, COND_NO_PRIMARY_AMMO);
-		AI_SHARED_ID(t, COND_TOO_CLOSE_TO_ATTACK);
-		AI_SHARED_ID(t, COND_TOO_FAR_TO_ATTACK);
-		AI_SHARED_ID(t, COND_NOT_FACING_ATTACK);
-		AI_SHARED_ID(t, COND_CAN_RANGE_ATTACK1);
-		AI_SHARED_ID(t, COND_WEAPON_BLOCKED_BY_FRIEND);
-		AI_SHARED_ID(t, COND_WEAPON_SIGHT_OCCLUDED);
-		AI_SHARED_ID(t, COND_CAN_RANGE_ATTACK2);
-		AI_SHARED_ID(t, COND_IDLE_INTERRUPT);
-		AI_SHARED_ID(t, COND_PROVOKED);
-		AI_SHARED_ID(t, COND_NEW_ENEMY);
-		AI_SHARED_ID(t, COND_ENEMY_DEAD);
-		AI_SHARED_ID(t, COND_SEE_ENEMY);
-		AI_SHARED_ID(t, COND_LIGHT_DAMAGE);
-		AI_SHARED_ID(t, COND_HEAVY_DAMAGE);
-		AI_SHARED_ID(t, COND_FLOATING_OFF_GROUND);
-		AI_SHARED_ID(t, COND_TASK_FAILED);
-		AI_SHARED_ID(t, COND_SCHEDULE_DONE);
-		return t;
-	}();
-	return table;
+	static CAI_GlobalIdTable s_Table;
+	return s_Table;
 }
 
 CAI_GlobalIdTable &AI_SquadSlotIdTable()
 {
-	static CAI_GlobalIdTable table(LAST_SHARED_SQUADSLOT);
-	return table;
+	static CAI_GlobalIdTable s_Table;
+	return s_Table;
 }
-#undef AI_SHARED_ID
+
+int ScheduleIdForName(const char *pszName)
+{
+	return AI_ScheduleIdTable().NameToId(pszName);
+}
+
+int TaskIdForName(const char *pszName)
+{
+	return AI_TaskIdTable().NameToId(pszName);
+}
+
+int ConditionIdForName(const char *pszName)
+{
+	return AI_ConditionIdTable().NameToId(pszName);
+}
+
+const char *ScheduleNameForId(int globalId)
+{
+	return AI_ScheduleIdTable().IdToName(globalId);
+}
+
+const char *TaskNameForId(int globalId)
+{
+	return AI_TaskIdTable().IdToName(globalId);
+}
+
+const char *ConditionNameForId(int globalId)
+{
+	return AI_ConditionIdTable().IdToName(globalId);
+}

@@ -1,14 +1,14 @@
-// The schedules NPCs run: a schedule is a list of tasks, each with a number
-// argument, and the conditions that interrupt it. The base NPC's schedules
-// and tasks are numbered from 0 in the order below (its local ids); a class
+// The schedules NPCs run: a schedule is a list of tasks, each with one
+// argument, and the conditions that interrupt it. The base NPC's schedules and
+// tasks are numbered from 0 in the order below (its local ids); after the
+// level's set-up its local id n is global id AI_GLOBAL_ID_BASE + n. A class
 // derived from it numbers its own from the LAST_SHARED_ ids on.
 #pragma once
 
 #include "dlls/ai/ai_condition.h"
 
-#include <bitset>
+#include <memory>
 #include <string>
-#include <vector>
 
 enum AI_ScheduleId
 {
@@ -240,31 +240,97 @@ enum AI_TaskId
 	LAST_SHARED_TASK,
 };
 
-// Task failure codes.
-enum AI_TaskFailure
+// Task failure codes: 0 to 27 name the failures below (their texts come from
+// TaskFailureText); a task that fails for a reason of its own reports
+// FAIL_CUSTOM_TEXT and carries its text beside the code.
+enum AI_TaskFailureCode
 {
 	NO_TASK_FAILURE = 0,
-	FAIL_NO_TARGET = 1,
-	FAIL_NO_ENEMY = 6,
-	FAIL_NO_ROUTE = 11,
+	FAIL_NO_TARGET,
+	FAIL_WEAPON_OWNED,
+	FAIL_ITEM_NO_FIND,
+	FAIL_NO_HINT_NODE,
+	FAIL_SCHEDULE_NOT_FOUND,
+	FAIL_NO_ENEMY,
+	FAIL_NO_BACKAWAY_NODE,
+	FAIL_NO_COVER,
+	FAIL_NO_FLANK,
+	FAIL_NO_SHOOT,
+	FAIL_NO_ROUTE,
+	FAIL_NO_ROUTE_GOAL,
+	FAIL_NO_ROUTE_BLOCKED,
+	FAIL_NO_ROUTE_ILLEGAL,
+	FAIL_NO_WALK,
+	FAIL_ALREADY_LOCKED,
+	FAIL_NO_SOUND,
+	FAIL_NO_SCENT,
+	FAIL_BAD_ACTIVITY,
+	FAIL_NO_GOAL,
+	FAIL_NO_PLAYER,
+	FAIL_NO_REACHABLE_NODE,
+	FAIL_NO_AI_NETWORK,
+	FAIL_BAD_POSITION,
+	FAIL_BAD_PATH_GOAL,
+	FAIL_STUCK_ONTOP,
+	FAIL_ITEM_TAKEN,
+	// The first code that names no failure of the table: the failure's text
+	// is the custom text carried with it.
+	FAIL_CUSTOM_TEXT,
 };
 
-using CAI_InterruptSet = std::bitset<AI_MAX_CONDITIONS>;
+// The text of a failure code; for FAIL_CUSTOM_TEXT and above, pszCustomText
+// (or "Custom failure" when there is none).
+const char *TaskFailureText(int failCode, const char *pszCustomText = nullptr);
 
-struct Task_t
+// The base NPC's squad slots, registered straight into the global squad slot
+// table with these global ids.
+enum AI_SquadSlot
 {
-	int m_iTask = TASK_INVALID;
+	SQUAD_SLOT_ATTACK1 = 1000000000,
+	SQUAD_SLOT_ATTACK2,
+	SQUAD_SLOT_INVESTIGATE_SOUND,
+};
+
+// Interrupt masks: bit n stands for the condition of global id AI_GLOBAL_ID_BASE + n.
+using CAI_InterruptSet = CAI_ConditionSet;
+
+// One task of a schedule: the task's id local to the class whose id spaces
+// the schedule was read with, and its argument (a number, or an id or value
+// stored as a float).
+struct AI_ScheduleTask
+{
+	int m_iTask = 0;
 	float m_flData = 0.0f;
 };
+using Task_t = AI_ScheduleTask;
 
-struct CAI_Schedule
+// One schedule as the schedule library holds it.
+class CAI_Schedule
 {
-	int m_iScheduleId = SCHED_NONE;
-	std::string m_Name;
-	std::vector<Task_t> m_Tasks;
-	CAI_InterruptSet m_InterruptMask;
-};
+public:
+	CAI_Schedule(const char *pszName, int globalId);
+	CAI_Schedule(const CAI_Schedule &) = delete;
+	CAI_Schedule &operator=(const CAI_Schedule &) = delete;
 
-// The schedule of the (global) id: a shared one or one loaded from schedule
-// text; null when none exists.
-const CAI_Schedule *AI_FindSchedule(int scheduleId);
+	// The global schedule id of the schedule's name.
+	int GetId() const { return m_iScheduleId; }
+	const char *GetName() const { return m_Name.c_str(); }
+	int NumTasks() const { return m_iNumTasks; }
+	const AI_ScheduleTask *GetTaskList() const { return m_pTaskList.get(); }
+	// The task at the index, or null outside the list.
+	const AI_ScheduleTask *GetTask(int index) const;
+	const CAI_InterruptSet &GetInterruptMask() const { return m_InterruptMask; }
+	// Whether the condition of the global id interrupts the schedule.
+	bool HasInterrupt(int globalConditionId) const;
+
+	// The task list is allocated once, exactly as long as it is (an empty one too).
+	void SetTaskList(const AI_ScheduleTask *pTasks, int count);
+	void AddInterrupt(int globalConditionId);
+
+private:
+	int m_iScheduleId;
+	std::unique_ptr<AI_ScheduleTask[]> m_pTaskList;
+	int m_iNumTasks = 0;
+	CAI_InterruptSet m_InterruptMask;
+	std::string m_Name;
+};

@@ -1,75 +1,24 @@
 #include "game_shared/animation/activityregistry.h"
 
-#include "game_shared/animation/activity.h"
-#include "game_shared/animation/namednumberregistry.h"
+#include "game_shared/animation/sharedactivities.h"
+#include "ostrum0/dbg.h"
 
 namespace
 {
-struct SharedActivity_t
+void RegisterSharedActivities(CNamedNumberRegistry &registry)
 {
-	const char *m_pszName;
-	Activity m_nActivity;
-};
-
-#define SHARED_ACTIVITY(name) {#name, name}
-constexpr SharedActivity_t SHARED_ACTIVITIES[] = {
-	SHARED_ACTIVITY(ACT_RESET),
-	SHARED_ACTIVITY(ACT_IDLE),
-	SHARED_ACTIVITY(ACT_TRANSITION),
-	SHARED_ACTIVITY(ACT_WALK),
-	SHARED_ACTIVITY(ACT_RUN),
-	SHARED_ACTIVITY(ACT_RUN_CROUCH),
-	SHARED_ACTIVITY(ACT_DIESIMPLE),
-	SHARED_ACTIVITY(ACT_DIEBACKWARD),
-	SHARED_ACTIVITY(ACT_DIEFORWARD),
-	SHARED_ACTIVITY(ACT_DIEVIOLENT),
-	SHARED_ACTIVITY(ACT_DIERAGDOLL),
-	SHARED_ACTIVITY(ACT_DIE_HEADSHOT),
-	SHARED_ACTIVITY(ACT_DIE_CHESTSHOT),
-	SHARED_ACTIVITY(ACT_DIE_GUTSHOT),
-	SHARED_ACTIVITY(ACT_DIE_BACKSHOT),
-	SHARED_ACTIVITY(ACT_HOP),
-	SHARED_ACTIVITY(ACT_LAND),
-	SHARED_ACTIVITY(ACT_CROUCHIDLE),
-	SHARED_ACTIVITY(ACT_VM_DRAW),
-	SHARED_ACTIVITY(ACT_VM_HOLSTER),
-	SHARED_ACTIVITY(ACT_VM_IDLE),
-	SHARED_ACTIVITY(ACT_VM_PRIMARYATTACK),
-	SHARED_ACTIVITY(ACT_VM_SECONDARYATTACK),
-	SHARED_ACTIVITY(ACT_VM_RELOAD),
-	SHARED_ACTIVITY(ACT_DIE_FRONTSIDE),
-	SHARED_ACTIVITY(ACT_DIE_RIGHTSIDE),
-	SHARED_ACTIVITY(ACT_DIE_BACKSIDE),
-	SHARED_ACTIVITY(ACT_DIE_LEFTSIDE),
-	SHARED_ACTIVITY(ACT_OPEN_DOOR),
-	SHARED_ACTIVITY(ACT_IDLETORUN),
-	SHARED_ACTIVITY(ACT_RUNTOIDLE),
-	SHARED_ACTIVITY(ACT_RUN_PROTECTED),
-	SHARED_ACTIVITY(ACT_RANGE_ATTACK1),
-	SHARED_ACTIVITY(ACT_TURN_LEFT),
-	SHARED_ACTIVITY(ACT_TURN_RIGHT),
-	SHARED_ACTIVITY(ACT_SMALL_FLINCH),
-	SHARED_ACTIVITY(ACT_FLINCH_CHEST),
-	SHARED_ACTIVITY(ACT_180_LEFT),
-	SHARED_ACTIVITY(ACT_90_LEFT),
-	SHARED_ACTIVITY(ACT_90_RIGHT),
-	SHARED_ACTIVITY(ACT_GESTURE_SMALL_FLINCH),
-	SHARED_ACTIVITY(ACT_DO_NOT_DISTURB),
-};
-#undef SHARED_ACTIVITY
-
-bool RegisterSharedActivities(CNamedNumberRegistry &registry)
-{
-	for (const SharedActivity_t &activity : SHARED_ACTIVITIES)
+	for (const SharedActivity_t &activity : g_SharedActivities)
 		registry.RegisterShared(activity.m_pszName, activity.m_nActivity, 0);
-	return true;
 }
 
 // The registry holds the shared activities from its first use, before any level.
 CNamedNumberRegistry &Activities()
 {
 	static CNamedNumberRegistry s_Registry("Activity");
-	static const bool s_bShared = RegisterSharedActivities(s_Registry);
+	static const bool s_bShared = [] {
+		RegisterSharedActivities(s_Registry);
+		return true;
+	}();
 	(void)s_bShared;
 	return s_Registry;
 }
@@ -87,17 +36,33 @@ void ActivityRegistry_Clear()
 
 void ActivityRegistry_RegisterSharedActivities()
 {
-	RegisterSharedActivities(Activities());
+	for (const SharedActivity_t &activity : g_SharedActivities)
+		ActivityRegistry_RegisterShared(activity.m_pszName, activity.m_nActivity);
 }
 
 bool ActivityRegistry_RegisterShared(const char *pszName, int nActivity)
 {
-	return Activities().RegisterShared(pszName, nActivity, 0);
+	CNamedNumberRegistry &registry = Activities();
+	const ActivityListEntry *pFound = registry.FindByName(pszName);
+	if (!pFound)
+		pFound = registry.FindByNumber(nActivity);
+	if (pFound)
+	{
+		Warning("***\nShared activity collision! %s<->%s\n***\n", pszName ? pszName : "",
+				registry.NameForNumber(pFound->m_nNumber));
+		return false;
+	}
+	return ActivityRegistry_AddEntry(pszName, nActivity, false) != nullptr;
 }
 
 int ActivityRegistry_RegisterPrivate(const char *pszName)
 {
 	return Activities().RegisterPrivate(pszName, 0);
+}
+
+const ActivityListEntry *ActivityRegistry_AddEntry(const char *pszName, int nActivity, bool bPrivate)
+{
+	return Activities().AddEntry(pszName, nActivity, bPrivate, 0);
 }
 
 int ActivityRegistry_IndexForName(const char *pszName)
@@ -108,6 +73,16 @@ int ActivityRegistry_IndexForName(const char *pszName)
 const char *ActivityRegistry_NameForIndex(int nActivity)
 {
 	return Activities().NameForNumber(nActivity);
+}
+
+const ActivityListEntry *ActivityRegistry_EntryForName(const char *pszName)
+{
+	return Activities().FindByName(pszName);
+}
+
+const ActivityListEntry *ActivityRegistry_EntryForIndex(int nActivity)
+{
+	return Activities().FindByNumber(nActivity);
 }
 
 int ActivityRegistry_Version()

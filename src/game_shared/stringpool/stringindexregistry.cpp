@@ -41,6 +41,24 @@ unsigned short CStringIndexRegistry::Add(const char *pszText, int nValue)
 	return m_pDictionary->m_Entries.Insert(Entry_t{symbol, nValue});
 }
 
+unsigned short CStringIndexRegistry::Set(const char *pszText, int nValue)
+{
+	if (m_pDictionary && pszText)
+	{
+		const CUtlSymbol symbol = m_pDictionary->m_Symbols.Find(pszText);
+		if (symbol.IsValid())
+		{
+			const unsigned short i = m_pDictionary->m_Entries.Find(Entry_t{symbol, 0});
+			if (i != EntryTree_t::InvalidIndex())
+			{
+				m_pDictionary->m_Entries[i].m_nValue = nValue;
+				return i;
+			}
+		}
+	}
+	return Add(pszText, nValue);
+}
+
 int CStringIndexRegistry::GetIndex(const char *pszText)
 {
 	if (!m_pDictionary || !pszText)

@@ -30,6 +30,9 @@ public:
 	// index; INVALID_ENTRY with a warning when the registry is full or not
 	// initialised, or for a null text.
 	unsigned short Add(const char *pszText, int nValue);
+	// Gives the text the value: the text's entry takes it, or, for a text
+	// without one, an entry is added as by Add.
+	unsigned short Set(const char *pszText, int nValue);
 	// The value of an entry for the text, -1 when none. A text not seen before
 	// is still recorded in the symbol table.
 	int GetIndex(const char *pszText);

@@ -1,13 +1,20 @@
-// The NPC's schedule machinery: schedule text loaded under a class name with
-// its local and global id spaces, the task runner and the schedule changes,
-// and the navigator's routes along chains of path tracks.
+// The NPC's schedule machinery: the schedule text grammar read into the
+// schedule library under a class name with its id spaces, the base NPC's
+// built-in schedules and their translation, the task runner and the schedule
+// changes, and the navigator's routes along chains of path tracks.
 #include "dlls/entities/entitytestfixture.h"
 
+#include "dlls/ai/ai_activityspace.h"
 #include "dlls/ai/ai_basenpc.h"
+#include "dlls/ai/ai_defaultschedules.h"
+#include "dlls/ai/ai_disable.h"
 #include "dlls/ai/ai_idspace.h"
 #include "dlls/ai/ai_navigator.h"
 #include "dlls/ai/ai_schedulelibrary.h"
+#include "dlls/ai/ai_systemhook.h"
+#include "dlls/entities/mapload/mapentities.h"
 #include "dlls/world/paths/pathtrack.h"
+#include "scopeddeveloper.h"
 #include "support/pendinginputevents.h"
 #include "support/testsupport.h"
 
@@ -18,7 +25,7 @@
 
 namespace
 {
-// The id spaces of a class with one schedule and one task of its own.
+// A class with one schedule and one task of its own, after the base NPC's.
 enum
 {
 	SCHED_TESTNPC_PATROL = LAST_SHARED_SCHEDULE,
@@ -30,14 +37,18 @@ enum
 
 CAI_ClassIdSpaces &TestNPCIdSpaces()
 {
-	static CAI_ClassIdSpaces spaces = [] {
-		CAI_ClassIdSpaces s;
-		s.Init();
-		s.m_Schedules.AddSymbol("SCHED_TESTNPC_PATROL", SCHED_TESTNPC_PATROL);
-		s.m_Tasks.AddSymbol("TASK_TESTNPC_LOOK", TASK_TESTNPC_LOOK);
-		return s;
-	}();
+	static CAI_ClassIdSpaces spaces;
 	return spaces;
+}
+
+// Sets the class's ids up for the level, as a class does when it first needs them.
+void InitTestNPCIdSpaces()
+{
+	CAI_ClassIdSpaces &spaces = TestNPCIdSpaces();
+	spaces.Init("CScheduleTestNPC", &AI_ScheduleIdTable(), &AI_TaskIdTable(), &AI_ConditionIdTable(),
+				&CAI_BaseNPC::BaseClassIdSpaces());
+	spaces.m_ScheduleIds.AddSymbol("SCHED_TESTNPC_PATROL", SCHED_TESTNPC_PATROL, "schedule", "CScheduleTestNPC");
+	spaces.m_TaskIds.AddSymbol("TASK_TESTNPC_LOOK", TASK_TESTNPC_LOOK, "task", "CScheduleTestNPC");
 }
 
 // An NPC that runs the schedule the test names and records the tasks it starts.
@@ -48,10 +59,11 @@ public:
 
 	int SelectSchedule() override { return m_iWanted; }
 	CAI_ClassIdSpaces *GetClassIdSpaces() override { return &TestNPCIdSpaces(); }
+	const char *GetSchedulingClassName() override { return "CScheduleTestNPC"; }
 	void StartTask(const Task_t *pTask) override
 	{
-		m_Started.push_back(TaskGlobalToLocal(pTask->m_iTask));
-		if (TaskGlobalToLocal(pTask->m_iTask) == TASK_TESTNPC_LOOK)
+		m_Started.push_back(pTask->m_iTask);
+		if (pTask->m_iTask == TASK_TESTNPC_LOOK)
 			CompleteTask();
 		else
 			BaseClass::StartTask(pTask);
@@ -61,13 +73,7 @@ public:
 	std::vector<int> m_Started;
 };
 
-class AIScheduleTest : public EntityTest
-{
-protected:
-	void SetUp() override
-	{
-		EntityTest::SetUp();
-		ASSERT_TRUE(AI_ScheduleLibrary().LoadSchd("CScheduleTestNPC", R"(
+constexpr const char *TEST_NPC_SCHEDULE_TEXT = R"(
 Schedule SCHED_TESTNPC_PATROL
 	Tasks
 		TASK_TESTNPC_LOOK 0
@@ -75,8 +81,22 @@ Schedule SCHED_TESTNPC_PATROL
 		TASK_WAIT_INDEFINITE 0
 	Interrupts
 		COND_PROVOKED
-)",
-												  TestNPCIdSpaces()));
+)";
+
+class AIScheduleTest : public EntityTest
+{
+protected:
+	void SetUp() override
+	{
+		EntityTest::SetUp();
+		m_nDebugFlags = g_AIDebugFlags;
+		InitTestNPCIdSpaces();
+		ASSERT_TRUE(AI_ScheduleLibrary().LoadSchd("CScheduleTestNPC", TEST_NPC_SCHEDULE_TEXT, &TestNPCIdSpaces()));
+	}
+	void TearDown() override
+	{
+		g_AIDebugFlags = m_nDebugFlags;
+		EntityTest::TearDown();
 	}
 	CScheduleTestNPC *MakeNPC()
 	{
@@ -99,6 +119,19 @@ Schedule SCHED_TESTNPC_PATROL
 		pTrack->Spawn();
 		return pTrack;
 	}
+	// Loads a text into a library of its own with the developer messages
+	// captured; the load's answer.
+	bool LoadCaptured(CAI_ScheduleLibrary &library, const char *pszText, std::string &messages,
+					  CAI_ClassIdSpaces *pSpaces = &TestNPCIdSpaces())
+	{
+		CScopedDeveloper developer;
+		testsupport::CSpewCapture spew;
+		const bool bLoaded = library.LoadSchd("CScheduleTestNPC", pszText, pSpaces);
+		messages = spew.Text();
+		return bLoaded;
+	}
+
+	int m_nDebugFlags = 0;
 };
 } // namespace
 
@@ -112,86 +145,391 @@ TEST_F(AIScheduleTest, ScheduleTextIsReadOrRefusedWithAMessage)
 		bool bLoads;
 		const char *pszMessage;
 	} rows[] = {
-		{"", true, nullptr},
-		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT 2.5 Interrupts COND_SEE_ENEMY", true, nullptr},
-		{"Schedule", false, "missing schedule name after \"Schedule\""},
-		{"Schedule SCHED_NOBODY_KNOWS", false, "unknown schedule \"SCHED_NOBODY_KNOWS\""},
-		{"Tasks TASK_WAIT 1", false, "text before the first schedule: \"Tasks\""},
-		{"Schedule SCHED_TESTNPC_PATROL TASK_WAIT 1", false, "expected Tasks or Interrupts, found \"TASK_WAIT\""},
-		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_NOPE 0", false, "unknown task \"TASK_NOPE\""},
-		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT", false, "missing number after task \"TASK_WAIT\""},
-		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT five", false, "missing number after task \"TASK_WAIT\""},
-		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT nan", false, "missing number after task \"TASK_WAIT\""},
-		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT 1e99", false, "missing number after task \"TASK_WAIT\""},
-		{"Schedule SCHED_TESTNPC_PATROL Interrupts COND_MADE_UP", false, "unknown condition \"COND_MADE_UP\""},
+		{"", true, ""},
+		{"Tasks TASK_WAIT 1", true, ""},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT 2.5 Interrupts COND_SEE_ENEMY", true, ""},
+		{"Schedule SCHED_TESTNPC_PATROL TASK_WAIT 1", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Malformed AI Schedule.  Expecting 'Tasks' "
+		 "keyword.\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_NOPE 0", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Unknown task TASK_NOPE!\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT TASK_WAIT", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Bad syntax at task #0 (wasn't expecting "
+		 "TASK_WAIT)\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT 1 TASK_WAIT Interrupts", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Bad syntax at task #1 (wasn't expecting "
+		 "Interrupts)\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT five", true, ""},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_SET_ACTIVITY ACTIVITY ACT_IDLE", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Malformed AI Schedule.  Expecting ':' after "
+		 "type 'ACTIVITY.\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_SUGGEST_STATE State IDLE", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Malformed AI Schedule.  Expecting ':' after "
+		 "type 'STATE.\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT HintFlags 3", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Malformed AI Schedule.  Expecting ':' after "
+		 "type 'HINTFLAG'\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_SET_ACTIVITY ACTIVITY:ACT_DEPLOY", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Unknown activity ACT_DEPLOY!\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_SET_SCHEDULE SCHEDULE:SCHED_NOPE", false,
+		 "ERROR: LoadSchd 327 (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Unknown shedule SCHED_NOPE!\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_SUGGEST_STATE STATE:SLEEPY", false,
+		 "ERROR: LoadSchd 348 (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Unknown shedule SLEEPY!\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_REMEMBER MEMORY:NOTHING", false,
+		 "ERROR: LoadSchd 370 (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Unknown shedule NOTHING!\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT PATH:FAST", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Unknown path type FAST!\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT GOAL:HOME", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_TESTNPC_PATROL) Unknown goal type  HOME!\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT 1 : 2", false,
+		 "ERROR: LoadSchd (CScheduleTestNPC): Schedule (SCHED_TESTNPC_PATROL),\n        Task (TASK_WAIT), has a "
+		 "malformed AI Task Argument = (1)\n"},
+		{"Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT 1 Interrupts COND_MADE_UP COND_PROVOKED", true,
+		 "ERROR: LoadSchd (CScheduleTestNPC): Schedule (SCHED_TESTNPC_PATROL), Unknown condition COND_MADE_UP!\n"},
 	};
 	for (const auto &row : rows)
 	{
 		SCOPED_TRACE(row.pszText);
 		CAI_ScheduleLibrary library;
-		testsupport::CSpewCapture spew;
-		EXPECT_EQ(library.LoadSchd("CScheduleTestNPC", row.pszText, TestNPCIdSpaces()), row.bLoads);
-		if (row.pszMessage)
-			EXPECT_EQ(spew.Text(), std::string("Schedule text of CScheduleTestNPC: ") + row.pszMessage + "\n");
-		else
-			EXPECT_EQ(spew.Text(), "");
+		std::string messages;
+		EXPECT_EQ(LoadCaptured(library, row.pszText, messages), row.bLoads);
+		EXPECT_EQ(messages, row.pszMessage);
 	}
 }
 
-TEST_F(AIScheduleTest, LoadedSchedulesHoldTheirTasksAndInterruptsUnderGlobalIds)
+TEST_F(AIScheduleTest, TypedArgumentsResolveAndAColonNeedsNoSpaces)
 {
-	const int patrol = TestNPCIdSpaces().m_Schedules.LocalToGlobal(SCHED_TESTNPC_PATROL);
-	const int look = TestNPCIdSpaces().m_Tasks.LocalToGlobal(TASK_TESTNPC_LOOK);
-	EXPECT_GE(patrol, static_cast<int>(LAST_SHARED_SCHEDULE));
-	EXPECT_GE(look, static_cast<int>(LAST_SHARED_TASK));
-	const CAI_Schedule *pSchedule = AI_FindSchedule(patrol);
+	CAI_ScheduleLibrary library;
+	std::string messages;
+	ASSERT_TRUE(LoadCaptured(library, R"(
+Schedule SCHED_TESTNPC_PATROL
+Tasks
+	TASK_SET_ACTIVITY ACTIVITY:ACT_IDLE
+	TASK_SET_ACTIVITY activity : ACT_RUN
+	TASK_SET_SCHEDULE SCHEDULE:SCHED_TESTNPC_PATROL
+	TASK_SET_FAIL_SCHEDULE Schedule:SCHED_FAIL
+	TASK_WAIT TASK:TASK_TESTNPC_LOOK
+	TASK_SUGGEST_STATE STATE:combat
+	TASK_REMEMBER MEMORY:CUSTOM1
+	TASK_WAIT PATH:COVER
+	TASK_WAIT GOAL:SAVED_POSITION
+	TASK_FIND_HINTNODE HINTFLAGS:0x30
+	TASK_WAIT -2.5
+Interrupts
+	COND_PROVOKED
+	COND_TALKER_RESPOND_TO_QUESTION
+)",
+							 messages));
+	EXPECT_EQ(messages, "");
+	const CAI_Schedule *pSchedule = library.GetScheduleByName("sched_testnpc_patrol");
 	ASSERT_NE(pSchedule, nullptr);
-	EXPECT_EQ(pSchedule->m_Name, "SCHED_TESTNPC_PATROL");
-	ASSERT_EQ(pSchedule->m_Tasks.size(), 3u);
-	EXPECT_EQ(pSchedule->m_Tasks[0].m_iTask, look);
-	EXPECT_EQ(pSchedule->m_Tasks[1].m_iTask, TASK_WAIT);
-	EXPECT_FLOAT_EQ(pSchedule->m_Tasks[1].m_flData, 1.0f);
-	EXPECT_TRUE(pSchedule->m_InterruptMask.test(COND_PROVOKED));
-	EXPECT_EQ(pSchedule->m_InterruptMask.count(), 1u);
-	EXPECT_EQ(AI_FindSchedule(SCHED_IDLE_STAND)->m_Name, "SCHED_IDLE_STAND");
+	const float expected[] = {ACT_IDLE, ACT_RUN, SCHED_TESTNPC_PATROL, SCHED_FAIL, TASK_TESTNPC_LOOK, 3,
+							  static_cast<float>(static_cast<int>(0x80000000u)),
+							  2, 3, 0x30, -2.5f};
+	ASSERT_EQ(pSchedule->NumTasks(), static_cast<int>(std::size(expected)));
+	for (int i = 0; i < pSchedule->NumTasks(); ++i)
+		EXPECT_FLOAT_EQ(pSchedule->GetTask(i)->m_flData, expected[i]) << i;
+	EXPECT_EQ(pSchedule->GetTask(4)->m_iTask, TASK_WAIT);
+	EXPECT_EQ(pSchedule->GetId(), TestNPCIdSpaces().m_ScheduleIds.LocalToGlobal(SCHED_TESTNPC_PATROL));
+	EXPECT_TRUE(pSchedule->HasInterrupt(1000000000 + COND_PROVOKED));
+	EXPECT_TRUE(pSchedule->GetInterruptMask().Has(65));
+	EXPECT_EQ(pSchedule->GetInterruptMask().Count(), 2);
 }
 
-TEST_F(AIScheduleTest, LocalIdsMapToGlobalIdsSharedByName)
+TEST_F(AIScheduleTest, TasksAreStoredInTheNumberingOfTheSpacesGiven)
 {
-	CAI_GlobalIdTable table(10);
-	table.AddShared("SHARED_ONE", 1);
-	CAI_LocalIdSpace first;
-	CAI_LocalIdSpace second;
-	first.Init(&table, 10);
-	second.Init(&table, 10);
-	EXPECT_TRUE(first.AddSymbol("MINE", 10));
-	EXPECT_TRUE(first.AddSymbol("COMMON", 11));
-	EXPECT_TRUE(second.AddSymbol("COMMON", 10));
-	EXPECT_TRUE(second.AddSymbol("THEIRS", 11));
+	CAI_ScheduleLibrary library;
+	std::string messages;
+	ASSERT_TRUE(LoadCaptured(library, "Schedule SCHED_TESTNPC_PATROL Tasks TASK_WAIT 1 Interrupts", messages, nullptr));
+	const CAI_Schedule *pSchedule = library.GetScheduleByName("SCHED_TESTNPC_PATROL");
+	ASSERT_NE(pSchedule, nullptr);
+	ASSERT_EQ(pSchedule->NumTasks(), 1);
+	EXPECT_EQ(pSchedule->GetTask(0)->m_iTask, 2) << "without class spaces, the global id less the base";
+	ASSERT_TRUE(LoadCaptured(library, "Schedule SCHED_FAIL Tasks Interrupts COND_PROVOKED", messages));
+	const CAI_Schedule *pEmpty = library.GetScheduleByGlobalId(1000000079);
+	ASSERT_NE(pEmpty, nullptr);
+	EXPECT_EQ(pEmpty->NumTasks(), 0);
+	EXPECT_NE(pEmpty->GetTaskList(), nullptr) << "an empty task list is still a list";
+	EXPECT_EQ(pEmpty->GetTask(0), nullptr);
+}
+
+TEST_F(AIScheduleTest, ASecondDefinitionOfANameAbortsTheLoadAndKeepsTheEarlierOnes)
+{
+	CAI_ScheduleLibrary library;
+	std::string messages;
+	EXPECT_FALSE(LoadCaptured(library, R"(
+Schedule SCHED_FAIL Tasks TASK_WAIT 1 Interrupts
+Schedule SCHED_RELOAD Tasks TASK_RELOAD 0 Interrupts
+Schedule sched_fail Tasks TASK_WAIT 2 Interrupts
+Schedule SCHED_DIE Tasks TASK_DIE 0 Interrupts
+)",
+							  messages));
+	EXPECT_EQ(messages, "ERROR: file contains a schedule (sched_fail) that has already been defined!\n"
+						"       Aborting schedule load.\n");
+	EXPECT_EQ(library.NumSchedules(), 2);
+	ASSERT_NE(library.GetScheduleByName("SCHED_FAIL"), nullptr);
+	EXPECT_FLOAT_EQ(library.GetScheduleByName("SCHED_FAIL")->GetTask(0)->m_flData, 1.0f);
+	EXPECT_NE(library.GetScheduleByName("SCHED_RELOAD"), nullptr);
+	EXPECT_EQ(library.GetScheduleByName("SCHED_DIE"), nullptr);
+}
+
+// A definition the library cannot take is dropped with an "ERROR:" line and
+// the load answers false, but the definitions after it are still read.
+TEST_F(AIScheduleTest, ARefusedDefinitionIsSkippedAndTheNextOneStillLoads)
+{
+	std::string manyTasks = "Schedule SCHED_RELOAD Tasks";
+	for (int i = 0; i < 51; ++i)
+		manyTasks += " TASK_WAIT 1";
+	const std::string longToken(1024, 'T');
 	const struct
 	{
 		const char *pszCase;
-		bool bResult;
-	} refusals[] = {
-		{"a local id below the base", first.AddSymbol("LOW", 9)},
-		{"a local id used twice", first.AddSymbol("AGAIN", 10)},
+		std::string definition;
+		const char *pszMessage;
+	} rows[] = {
+		{"an unknown schedule", "Schedule SCHED_NOBODY_KNOWS Tasks TASK_SET_SCHEDULE SCHEDULE:SCHED_FAIL Interrupts",
+		 "ERROR: LoadSchd (CScheduleTestNPC): Unknown schedule type (SCHED_NOBODY_KNOWS)\n"},
+		{"more than 50 tasks", manyTasks,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_RELOAD) more than 50 tasks; the schedule is not loaded.\n"},
+		{"a token over 1023 characters", "Schedule SCHED_RELOAD Tasks TASK_WAIT " + longToken,
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_RELOAD) a token of more than 1023 characters; the schedule is "
+		 "not loaded.\n"},
+		{"an interrupt the mask cannot hold", "Schedule SCHED_RELOAD Tasks TASK_WAIT 1 Interrupts COND_FAR_OUT",
+		 "ERROR: LoadSchd (CScheduleTestNPC): (SCHED_RELOAD) an interrupt condition outside the 256 an interrupt "
+		 "mask holds; the schedule is not loaded.\n"},
 	};
-	for (const auto &row : refusals)
-		EXPECT_FALSE(row.bResult) << row.pszCase;
-	EXPECT_EQ(first.LocalToGlobal(10), 10);
-	EXPECT_EQ(first.LocalToGlobal(11), 11);
-	EXPECT_EQ(second.LocalToGlobal(10), 11);
-	EXPECT_EQ(second.LocalToGlobal(11), 12);
-	EXPECT_EQ(second.GlobalToLocal(11), 10);
-	EXPECT_EQ(first.GlobalToLocal(12), -1);
-	EXPECT_EQ(first.LocalToGlobal(1), 1);
-	EXPECT_EQ(first.GlobalToLocal(1), 1);
-	EXPECT_EQ(first.LocalToGlobal(20), -1);
-	EXPECT_STREQ(table.IdToName(12), "THEIRS");
-	EXPECT_STREQ(table.IdToName(1), "SHARED_ONE");
-	EXPECT_EQ(table.IdToName(99), nullptr);
-	EXPECT_EQ(first.FindGlobal("COMMON"), 11);
-	EXPECT_EQ(first.FindGlobal("UNHEARD"), -1);
+	AI_ConditionIdTable().AddSymbol("COND_FAR_OUT", 1000000256);
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.pszCase);
+		CAI_ScheduleLibrary library;
+		std::string messages;
+		const std::string text = row.definition + "\nSchedule SCHED_DIE Tasks TASK_DIE 0 Interrupts COND_PROVOKED";
+		EXPECT_FALSE(LoadCaptured(library, text.c_str(), messages));
+		EXPECT_EQ(messages, row.pszMessage);
+		EXPECT_EQ(library.GetScheduleByName("SCHED_RELOAD"), nullptr);
+		EXPECT_EQ(library.GetScheduleByName("SCHED_NOBODY_KNOWS"), nullptr);
+		const CAI_Schedule *pDie = library.GetScheduleByName("SCHED_DIE");
+		ASSERT_NE(pDie, nullptr);
+		EXPECT_EQ(pDie->NumTasks(), 1);
+		EXPECT_EQ(library.NumSchedules(), 1);
+	}
+}
+
+TEST_F(AIScheduleTest, TheLevelStartBuildsTheBuiltInSchedules)
+{
+	CAI_ScheduleLibrary &library = AI_ScheduleLibrary();
+	EXPECT_EQ(library.NumSchedules(), AI_DEFAULT_SCHEDULE_COUNT + 1) << "the 78 and the test class's one";
+	EXPECT_EQ(AI_DEFAULT_SCHEDULE_COUNT, 78);
+	EXPECT_EQ(library.GetScheduleByName("SCHED_NONE"), nullptr);
+	EXPECT_EQ(library.GetScheduleByName("SCHED_AISCRIPT"), nullptr);
+	EXPECT_FALSE(AI_IsDisabled());
+
+	const CAI_Schedule *pIdle = library.GetScheduleByGlobalId(1000000000 + SCHED_IDLE_STAND);
+	ASSERT_NE(pIdle, nullptr);
+	const int idleTasks[] = {TASK_STOP_MOVING, TASK_SET_ACTIVITY, TASK_WAIT, TASK_WAIT_PVS};
+	const float idleData[] = {0, ACT_IDLE, 5, 0};
+	ASSERT_EQ(pIdle->NumTasks(), 4);
+	for (int i = 0; i < 4; ++i)
+	{
+		EXPECT_EQ(pIdle->GetTask(i)->m_iTask, idleTasks[i]);
+		EXPECT_FLOAT_EQ(pIdle->GetTask(i)->m_flData, idleData[i]);
+	}
+	EXPECT_EQ(pIdle->GetInterruptMask().Count(), 12);
+	EXPECT_TRUE(pIdle->GetInterruptMask().Has(COND_IDLE_INTERRUPT));
+
+	const CAI_Schedule *pHide = library.GetScheduleByName("SCHED_HIDE_AND_RELOAD");
+	ASSERT_NE(pHide, nullptr);
+	ASSERT_EQ(pHide->NumTasks(), 8);
+	EXPECT_EQ(pHide->GetTask(1)->m_iTask, TASK_SET_FAIL_SCHEDULE);
+	EXPECT_FLOAT_EQ(pHide->GetTask(1)->m_flData, SCHED_RELOAD);
+	EXPECT_EQ(pHide->GetTask(5)->m_iTask, TASK_REMEMBER);
+	EXPECT_FLOAT_EQ(pHide->GetTask(5)->m_flData, 0x2);
+	EXPECT_EQ(pHide->GetInterruptMask().Count(), 1);
+	EXPECT_TRUE(pHide->GetInterruptMask().Has(COND_HEAR_DANGER));
+
+	const CAI_Schedule *pGiveWay = library.GetScheduleByName("SCHED_GIVE_WAY");
+	ASSERT_NE(pGiveWay, nullptr);
+	EXPECT_FLOAT_EQ(pGiveWay->GetTask(0)->m_flData, 0.5f);
+	EXPECT_EQ(pGiveWay->GetTask(3)->m_iTask, TASK_RUN_PATH_TIMED);
+
+	const CAI_Schedule *pFreeze = library.GetScheduleByName("SCHED_NPC_FREEZE");
+	ASSERT_NE(pFreeze, nullptr);
+	EXPECT_EQ(pFreeze->GetId(), 1000000071);
+	EXPECT_TRUE(pFreeze->HasInterrupt(1000000064));
+	EXPECT_EQ(pFreeze->GetInterruptMask().Count(), 1);
+}
+
+// A level's world starts the AI's level (its game system) and then builds the
+// base NPC's schedules afresh: what a class loaded before is gone.
+TEST_F(AIScheduleTest, TheWorldsPrecacheStartsTheAIsLevelAndBuildsTheBuiltInSchedules)
+{
+	const int nGeneration = AI_ScheduleLibrary().GetGeneration();
+	MapEntity_ParseAllEntities("{ \"classname\" \"worldspawn\" }");
+	EXPECT_EQ(AI_ScheduleLibrary().NumSchedules(), AI_DEFAULT_SCHEDULE_COUNT);
+	EXPECT_EQ(AI_ScheduleLibrary().GetScheduleByName("SCHED_TESTNPC_PATROL"), nullptr);
+	EXPECT_NE(AI_ScheduleLibrary().GetGeneration(), nGeneration);
+	EXPECT_EQ(ScheduleIdForName("SCHED_FAIL"), 1000000079);
+	EXPECT_EQ(CAI_BaseNPC::GetActivityID("ACT_IDLE"), ACT_IDLE);
+}
+
+TEST_F(AIScheduleTest, ASecondEnsureChangesNothing)
+{
+	const CAI_Schedule *pIdle = AI_ScheduleLibrary().GetScheduleByName("SCHED_IDLE_STAND");
+	const int nCount = AI_ScheduleLibrary().NumSchedules();
+	const int nGeneration = AI_ScheduleLibrary().GetGeneration();
+	EXPECT_TRUE(CAI_BaseNPC::EnsureDefaultSchedules());
+	EXPECT_EQ(AI_ScheduleLibrary().NumSchedules(), nCount);
+	EXPECT_EQ(AI_ScheduleLibrary().GetScheduleByName("SCHED_IDLE_STAND"), pIdle);
+	EXPECT_EQ(AI_ScheduleLibrary().GetGeneration(), nGeneration);
+	EXPECT_EQ(TaskIdForName("TASK_TESTNPC_LOOK"), TestNPCIdSpaces().m_TaskIds.LocalToGlobal(TASK_TESTNPC_LOOK));
+}
+
+// Built-in definitions that do not parse (here: the activity names are
+// missing) leave the AI disabled with one developer message.
+TEST_F(AIScheduleTest, ABrokenBuiltInDefinitionDisablesTheAI)
+{
+	AI_ScheduleLibrary().DeleteAllSchedules();
+	AI_ReleaseIdTables();
+	ASSERT_FALSE(AI_IsDisabled());
+	CScopedDeveloper developer;
+	testsupport::CSpewCapture spew;
+	EXPECT_TRUE(CAI_BaseNPC::EnsureDefaultSchedules());
+	EXPECT_TRUE(AI_IsDisabled());
+	EXPECT_EQ(spew.Text(), "ERROR: LoadSchd (CAI_BaseNPC): (SCHED_IDLE_STAND) Unknown activity ACT_IDLE!\n"
+						   "ERROR:  Mistake in default schedule definitions, AI Disabled.\n");
+	EXPECT_EQ(AI_ScheduleLibrary().NumSchedules(), 1) << "the definition under construction stays";
+}
+
+TEST_F(AIScheduleTest, TheNPCActivitySpaceHoldsTheFirst401SharedActivities)
+{
+	const struct
+	{
+		const char *pszName;
+		int nActivity;
+	} rows[] = {
+		{"ACT_INVALID", -1}, {"ACT_RESET", 0},	  {"ACT_IDLE", 1},
+		{"ACT_OBJ_DETERIORATING", 400}, {"ACT_DEPLOY", -1}, {"ACT_QD2MP_JUMP_CROSSBOW", -1},
+	};
+	for (const auto &row : rows)
+		EXPECT_EQ(CAI_BaseNPC::GetActivityID(row.pszName), row.nActivity) << row.pszName;
+	EXPECT_STREQ(CAI_BaseNPC::GetActivityName(1), "ACT_IDLE");
+	EXPECT_EQ(CAI_BaseNPC::GetActivityName(401), nullptr);
+	EXPECT_EQ(AI_ActivitySpaceCount(), 402);
+	CAI_BaseNPC::AddActivityName("ACT_DEPLOY", 401);
+	EXPECT_EQ(CAI_BaseNPC::GetActivityID("ACT_DEPLOY"), 401);
+	EXPECT_EQ(AI_ActivitySpaceCount(), 403);
+
+	AI_ScheduleLibrary().DeleteAllSchedules();
+	AI_ReleaseIdTables();
+	EXPECT_EQ(AI_ActivitySpaceCount(), 0);
+	EXPECT_EQ(CAI_BaseNPC::GetActivityID("ACT_IDLE"), -1);
+	EXPECT_STREQ(CAI_BaseNPC::GetActivityName(1), "!!INVALID!!");
+	CAI_BaseNPC::AddActivityName("ACT_IDLE", 1);
+	CAI_BaseNPC::InitDefaultActivityNames();
+	EXPECT_EQ(AI_ActivitySpaceCount(), 0);
+}
+
+TEST_F(AIScheduleTest, AScheduleTypeBecomesTheScheduleTheStateTranslatesItTo)
+{
+	CScheduleTestNPC *pNPC = MakeNPC();
+	const struct
+	{
+		NPC_STATE state;
+		int type;
+		const char *pszSchedule;
+	} rows[] = {
+		{NPC_STATE_IDLE, SCHED_IDLE_WALK, "SCHED_IDLE_WALK"},
+		{NPC_STATE_ALERT, SCHED_IDLE_WALK, "SCHED_ALERT_WALK"},
+		{NPC_STATE_COMBAT, SCHED_IDLE_WALK, "SCHED_COMBAT_WALK"},
+		{NPC_STATE_COMBAT, 1000000000 + SCHED_RELOAD, "SCHED_RELOAD"},
+		{NPC_STATE_IDLE, SCHED_TESTNPC_PATROL, "SCHED_TESTNPC_PATROL"},
+	};
+	for (const auto &row : rows)
+	{
+		pNPC->SetNPCState(row.state);
+		const CAI_Schedule *pSchedule = pNPC->GetScheduleOfType(row.type);
+		ASSERT_NE(pSchedule, nullptr);
+		EXPECT_STREQ(pSchedule->GetName(), row.pszSchedule);
+	}
+	CScopedDeveloper developer;
+	testsupport::CSpewCapture spew;
+	const CAI_Schedule *pFallback = pNPC->GetScheduleOfType(SCHED_NONE);
+	ASSERT_NE(pFallback, nullptr);
+	EXPECT_STREQ(pFallback->GetName(), "SCHED_IDLE_STAND");
+	EXPECT_NE(spew.Text().find("GetScheduleOfType(): No CASE for Schedule Type 0!\n"), std::string::npos);
+}
+
+TEST_F(AIScheduleTest, AScriptScheduleWithoutAScriptFallsBackToStandingIdle)
+{
+	CScheduleTestNPC *pNPC = MakeNPC();
+	CBaseEntity *pCine = Create("path_track", "cine");
+	pNPC->m_hCine = pCine;
+	CScopedDeveloper developer;
+	testsupport::CSpewCapture spew;
+	EXPECT_EQ(pNPC->TranslateSchedule(SCHED_AISCRIPT), SCHED_IDLE_STAND);
+	EXPECT_NE(spew.Text().find("Script failed for test_schedule_npc\n"), std::string::npos);
+	EXPECT_EQ(pNPC->m_hCine.Get(), nullptr);
+	EXPECT_EQ(pNPC->TranslateSchedule(SCHED_RELOAD), SCHED_RELOAD);
+}
+
+TEST_F(AIScheduleTest, IsCurScheduleComparesLocalOrGlobalIds)
+{
+	auto *pNPC = static_cast<CScheduleTestNPC *>(Create("test_schedule_npc", "npc"));
+	EXPECT_TRUE(pNPC->IsCurSchedule(SCHED_NONE));
+	EXPECT_TRUE(pNPC->IsCurSchedule(1000000000, false));
+	EXPECT_FALSE(pNPC->IsCurSchedule(SCHED_IDLE_STAND));
+	EXPECT_FALSE(pNPC->IsCurSchedule(-1));
+	pNPC->InitNPC();
+	EXPECT_TRUE(pNPC->IsCurSchedule(SCHED_IDLE_STAND, false));
+	EXPECT_TRUE(pNPC->IsCurSchedule(1000000000 + SCHED_IDLE_STAND));
+	EXPECT_FALSE(pNPC->IsCurSchedule(SCHED_NONE));
+	ASSERT_TRUE(pNPC->SetScheduleType(SCHED_TESTNPC_PATROL));
+	EXPECT_TRUE(pNPC->IsCurSchedule(SCHED_TESTNPC_PATROL));
+	EXPECT_EQ(pNPC->m_IdealSchedule, TestNPCIdSpaces().m_ScheduleIds.LocalToGlobal(SCHED_TESTNPC_PATROL));
+	pNPC->m_IdealSchedule = 1000000000 + SCHED_FAIL;
+	EXPECT_TRUE(pNPC->IsCurSchedule(SCHED_FAIL, true));
+	EXPECT_FALSE(pNPC->IsCurSchedule(SCHED_FAIL, false));
+}
+
+TEST_F(AIScheduleTest, AClassWithoutIdsOfItsOwnReportsAMissingSchedule)
+{
+	CScheduleTestNPC *pNPC = MakeNPC();
+	CAI_ClassIdSpaces &spaces = TestNPCIdSpaces();
+	spaces = CAI_ClassIdSpaces();
+	CScopedDeveloper developer;
+	testsupport::CSpewCapture spew;
+	EXPECT_EQ(pNPC->GetSchedule(SCHED_IDLE_STAND), nullptr);
+	EXPECT_NE(spew.Text().find("ERROR: CScheduleTestNPC missing schedule!\n"), std::string::npos);
+	EXPECT_NE(spew.Text().find("Couldn't find schedule ((null))\n"), std::string::npos);
+	InitTestNPCIdSpaces();
+}
+
+TEST_F(AIScheduleTest, FailureCodesHaveTheirTextsAndACustomFailureCarriesItsOwn)
+{
+	EXPECT_STREQ(TaskFailureText(NO_TASK_FAILURE), "No failure");
+	EXPECT_STREQ(TaskFailureText(FAIL_NO_ENEMY), "Don't have an enemy");
+	EXPECT_STREQ(TaskFailureText(27), "Item has been taken");
+	EXPECT_EQ(FAIL_CUSTOM_TEXT, 28);
+	const char *pszOwn = "Nobody to greet";
+	EXPECT_EQ(TaskFailureText(FAIL_CUSTOM_TEXT, pszOwn), pszOwn);
+	EXPECT_STREQ(TaskFailureText(1000), "Custom failure");
+	EXPECT_STREQ(TaskFailureText(-3), "Custom failure");
+}
+
+TEST_F(AIScheduleTest, TheLevelEndFreesTheSchedulesAndChangesTheGeneration)
+{
+	const int nGeneration = AI_ScheduleLibrary().GetGeneration();
+	CAI_SystemHook hook;
+	hook.LevelShutdownPostEntity();
+	EXPECT_EQ(AI_ScheduleLibrary().NumSchedules(), 0);
+	EXPECT_EQ(AI_ScheduleLibrary().GetGeneration(), nGeneration + 1);
+	EXPECT_EQ(ScheduleIdForName("SCHED_IDLE_STAND"), -1);
+	hook.LevelInitPreEntity();
+	EXPECT_TRUE(CAI_BaseNPC::EnsureDefaultSchedules());
+	EXPECT_EQ(AI_ScheduleLibrary().NumSchedules(), AI_DEFAULT_SCHEDULE_COUNT);
+	EXPECT_EQ(ScheduleIdForName("SCHED_FAIL"), 1000000079);
+	EXPECT_EQ(ConditionIdForName("COND_TALKER_RESPOND_TO_QUESTION"), 1000000065);
 }
 
 TEST_F(AIScheduleTest, TasksCompleteWaitOrFailAsTheyShould)
@@ -231,7 +569,7 @@ TEST_F(AIScheduleTest, ASelectedScheduleRunsItsTasksInOrderUntilInterrupted)
 	pNPC->m_iWanted = SCHED_TESTNPC_PATROL;
 	pNPC->SetCondition(COND_PROVOKED);
 	Think(pNPC, 0.1f);
-	const int patrol = TestNPCIdSpaces().m_Schedules.LocalToGlobal(SCHED_TESTNPC_PATROL);
+	const int patrol = TestNPCIdSpaces().m_ScheduleIds.LocalToGlobal(SCHED_TESTNPC_PATROL);
 	EXPECT_EQ(pNPC->GetCurSchedule(), patrol);
 	EXPECT_FALSE(pNPC->HasCondition(COND_PROVOKED));
 	EXPECT_EQ(pNPC->m_Started, (std::vector<int>{TASK_TESTNPC_LOOK, TASK_WAIT}));
@@ -242,7 +580,7 @@ TEST_F(AIScheduleTest, ASelectedScheduleRunsItsTasksInOrderUntilInterrupted)
 	pNPC->m_iWanted = SCHED_IDLE_STAND;
 	pNPC->SetCondition(COND_PROVOKED);
 	Think(pNPC, 0.1f);
-	EXPECT_EQ(pNPC->GetCurSchedule(), SCHED_IDLE_STAND);
+	EXPECT_TRUE(pNPC->IsCurSchedule(SCHED_IDLE_STAND, false));
 }
 
 // A restored NPC comes back without its schedule (it is not saved) and
@@ -256,7 +594,7 @@ TEST_F(AIScheduleTest, ARestoredNPCChoosesItsScheduleAfreshAndDropsAStateThatIsN
 	pNPC->OnRestore();
 	EXPECT_EQ(pNPC->GetState(), NPC_STATE_ALERT);
 	Think(pNPC, 0.1f);
-	EXPECT_EQ(pNPC->GetCurSchedule(), TestNPCIdSpaces().m_Schedules.LocalToGlobal(SCHED_TESTNPC_PATROL));
+	EXPECT_EQ(pNPC->GetCurSchedule(), TestNPCIdSpaces().m_ScheduleIds.LocalToGlobal(SCHED_TESTNPC_PATROL));
 	EXPECT_EQ(pNPC->m_Started.front(), TASK_TESTNPC_LOOK);
 
 	for (int state : {-2, NPC_STATE_DEAD + 1, 1 << 30})
@@ -274,10 +612,10 @@ TEST_F(AIScheduleTest, AFailedTaskLeadsToTheFailSchedule)
 	pNPC->SetCondition(COND_PROVOKED);
 	Think(pNPC, 0.1f);
 	// The step ends with the failed task; the next one takes the fail schedule.
-	EXPECT_EQ(pNPC->GetCurSchedule(), SCHED_RANGE_ATTACK1);
+	EXPECT_TRUE(pNPC->IsCurSchedule(SCHED_RANGE_ATTACK1, false));
 	EXPECT_EQ(pNPC->GetTaskFailCode(), FAIL_NO_ENEMY);
 	Think(pNPC, 0.1f);
-	EXPECT_EQ(pNPC->GetCurSchedule(), SCHED_FAIL);
+	EXPECT_TRUE(pNPC->IsCurSchedule(SCHED_FAIL, false));
 	EXPECT_EQ(pNPC->GetTaskFailCode(), NO_TASK_FAILURE);
 }
 

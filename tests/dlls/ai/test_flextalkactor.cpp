@@ -147,7 +147,8 @@ TEST_F(FlexSceneTest, TheNPCsActivityNamesAreTheRegisteredNames)
 		int m_nActivity;
 		const char *m_pszName;
 	};
-	const Case cases[] = {{ACT_IDLE, "ACT_IDLE"}, {ACT_RUN, "ACT_RUN"}, {-1, "ACT_INVALID"}, {99999, "ACT_INVALID"}};
+	// An id without a name has none (null).
+	const Case cases[] = {{ACT_IDLE, "ACT_IDLE"}, {ACT_RUN, "ACT_RUN"}, {-1, "ACT_INVALID"}, {99999, nullptr}};
 	for (const Case &c : cases)
 		EXPECT_STREQ(CAI_BaseNPC::GetActivityName(c.m_nActivity), c.m_pszName) << c.m_nActivity;
 }

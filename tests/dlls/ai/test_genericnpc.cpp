@@ -126,11 +126,13 @@ TEST_F(GenericNpcGunTest, TheGunEventOfItsShotPlaysTheGunSound)
 	CGenericNPC *pNPC = Generic();
 	EngineSoundServer().ClearLog();
 	pNPC->SetIdealActivity(ACT_RANGE_ATTACK1);
-	// The shot lasts 2/3 s and fires at its middle; it does not loop.
+	pNPC->MaintainActivity();
+	// The shot lasts 2/3 s and fires at its middle; it does not loop. Only the
+	// animation steps run: the NPC's schedule would take it back to idle.
 	for (int think = 0; think < 10; ++think)
 	{
 		m_Globals.m_flCurTime += 0.1f;
-		pNPC->CallNPCThink();
+		pNPC->RunAnimationStep();
 		EXPECT_EQ(pNPC->GetSequence(), NPC_BIPED_SHOOT);
 	}
 	EXPECT_EQ(GunSoundsFrom(pNPC->entindex()), 1);

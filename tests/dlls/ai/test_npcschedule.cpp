@@ -40,19 +40,23 @@ enum
 
 CAI_ClassIdSpaces &ScheduleTestIdSpaces()
 {
-	static CAI_ClassIdSpaces spaces = [] {
-		CAI_ClassIdSpaces s;
-		s.Init();
-		s.m_Schedules.AddSymbol("SCHED_SCHEDTEST_TWELVE", SCHED_SCHEDTEST_TWELVE);
-		s.m_Schedules.AddSymbol("SCHED_SCHEDTEST_RERUN", SCHED_SCHEDTEST_RERUN);
-		s.m_Schedules.AddSymbol("SCHED_SCHEDTEST_PROVOKE", SCHED_SCHEDTEST_PROVOKE);
-		s.m_Schedules.AddSymbol("SCHED_SCHEDTEST_WAIT", SCHED_SCHEDTEST_WAIT);
-		s.m_Tasks.AddSymbol("TASK_SCHEDTEST_INSTANT", TASK_SCHEDTEST_INSTANT);
-		s.m_Tasks.AddSymbol("TASK_SCHEDTEST_RERUN", TASK_SCHEDTEST_RERUN);
-		s.m_Tasks.AddSymbol("TASK_SCHEDTEST_PROVOKE", TASK_SCHEDTEST_PROVOKE);
-		return s;
-	}();
+	static CAI_ClassIdSpaces spaces;
 	return spaces;
+}
+
+// Sets the class's ids up for the level, after the base NPC's.
+void InitScheduleTestIdSpaces()
+{
+	CAI_ClassIdSpaces &s = ScheduleTestIdSpaces();
+	s.Init("CScheduleStepNPC", &AI_ScheduleIdTable(), &AI_TaskIdTable(), &AI_ConditionIdTable(),
+		   &CAI_BaseNPC::BaseClassIdSpaces());
+	const char *const schedules[] = {"SCHED_SCHEDTEST_TWELVE", "SCHED_SCHEDTEST_RERUN", "SCHED_SCHEDTEST_PROVOKE",
+									 "SCHED_SCHEDTEST_WAIT"};
+	for (int i = 0; i < static_cast<int>(std::size(schedules)); ++i)
+		s.m_ScheduleIds.AddSymbol(schedules[i], SCHED_SCHEDTEST_TWELVE + i, "schedule", "CScheduleStepNPC");
+	const char *const tasks[] = {"TASK_SCHEDTEST_INSTANT", "TASK_SCHEDTEST_RERUN", "TASK_SCHEDTEST_PROVOKE"};
+	for (int i = 0; i < static_cast<int>(std::size(tasks)); ++i)
+		s.m_TaskIds.AddSymbol(tasks[i], TASK_SCHEDTEST_INSTANT + i, "task", "CScheduleStepNPC");
 }
 
 std::string ScheduleTestText()
@@ -113,7 +117,7 @@ public:
 	void OnStateChange(NPC_STATE from, NPC_STATE to) override { m_StateChanges.emplace_back(from, to); }
 	void StartTask(const Task_t *pTask) override
 	{
-		const int task = TaskGlobalToLocal(pTask->m_iTask);
+		const int task = pTask->m_iTask;
 		m_Started.push_back(task);
 		switch (task)
 		{
@@ -133,7 +137,7 @@ public:
 	}
 	void RunTask(const Task_t *pTask) override
 	{
-		if (TaskGlobalToLocal(pTask->m_iTask) == TASK_SCHEDTEST_RERUN)
+		if (pTask->m_iTask == TASK_SCHEDTEST_RERUN)
 		{
 			++m_nReruns;
 			TaskInterrupt();
@@ -157,8 +161,9 @@ protected:
 	void SetUp() override
 	{
 		EntityTest::SetUp();
+		InitScheduleTestIdSpaces();
 		ASSERT_TRUE(
-			AI_ScheduleLibrary().LoadSchd("CScheduleStepNPC", ScheduleTestText().c_str(), ScheduleTestIdSpaces()));
+			AI_ScheduleLibrary().LoadSchd("CScheduleStepNPC", ScheduleTestText().c_str(), &ScheduleTestIdSpaces()));
 		g_flFakeClock = 0.0;
 		g_flFakeClockStep = 0.0;
 		m_pfnPreviousClock = CAI_BaseNPC::SetScheduleClock(&FakeClock);
@@ -184,7 +189,7 @@ protected:
 	}
 	static int Global(int localSchedule)
 	{
-		return ScheduleTestIdSpaces().m_Schedules.LocalToGlobal(localSchedule);
+		return ScheduleTestIdSpaces().m_ScheduleIds.LocalToGlobal(localSchedule);
 	}
 
 	CAI_BaseNPC::ScheduleClock_t m_pfnPreviousClock = nullptr;
@@ -260,7 +265,7 @@ TEST_F(NPCScheduleTest, AnInterruptNamedByNoConditionShowsAsUnknown)
 {
 	CScopedDeveloper developer;
 	CScheduleStepNPC *pNPC = MakeNPC(NPC_STATE_IDLE, SCHED_SCHEDTEST_WAIT);
-	const int unnamed = AI_CONDITION_GLOBAL_BASE + 200;
+	const int unnamed = AI_GLOBAL_ID_BASE + 200;
 	pNPC->m_iExtraInterrupt = unnamed;
 	pNPC->SetCondition(unnamed);
 	EXPECT_TRUE(pNPC->HasCondition(unnamed));
@@ -298,8 +303,8 @@ TEST_F(NPCScheduleTest, AFailureInCombatWithAnIdealOfAlertChangesStateInsteadOfF
 	pNPC->SetEnemy(nullptr);
 	pNPC->TaskFail(FAIL_NO_TARGET);
 	pNPC->MaintainSchedule();
-	EXPECT_EQ(pNPC->GetCurSchedule(), SCHED_FAIL);
-	EXPECT_EQ(pNPC->GetIdealSchedule(), SCHED_FAIL);
+	EXPECT_TRUE(pNPC->IsCurSchedule(SCHED_FAIL, false));
+	EXPECT_TRUE(pNPC->IsCurSchedule(SCHED_FAIL, true));
 }
 
 TEST_F(NPCScheduleTest, AFailureTextIsKeptAsTheFailure)
@@ -309,7 +314,8 @@ TEST_F(NPCScheduleTest, AFailureTextIsKeptAsTheFailure)
 	static const char text[] = "Flee path shorter than task parameter";
 	pNPC->TaskFail(text);
 	EXPECT_TRUE(pNPC->HasCondition(COND_TASK_FAILED));
-	EXPECT_STREQ(TaskFailureText(pNPC->GetTaskFailCode()), text);
+	EXPECT_EQ(pNPC->GetTaskFailCode(), FAIL_CUSTOM_TEXT);
+	EXPECT_STREQ(pNPC->GetTaskFailureText(), text);
 	EXPECT_STREQ(pNPC->GetFailText(), text);
 	pNPC->TaskFail(FAIL_NO_ROUTE);
 	EXPECT_STREQ(pNPC->GetFailText(), "Don't have a route");
@@ -346,9 +352,9 @@ TEST_F(NPCScheduleTest, IgnoredConditionsAreDroppedWhenRememberedButStayVisibleB
 TEST_F(NPCScheduleTest, ConditionIdsAreLocalOrGlobalAndUnknownOnesTouchNothing)
 {
 	CScheduleStepNPC *pNPC = MakeNPC();
-	pNPC->SetCondition(AI_CONDITION_GLOBAL_BASE + COND_SEE_ENEMY);
+	pNPC->SetCondition(AI_GLOBAL_ID_BASE + COND_SEE_ENEMY);
 	EXPECT_TRUE(pNPC->HasCondition(COND_SEE_ENEMY));
-	for (int unknown : {-1, AI_CONDITION_GLOBAL_BASE - 1, 999, AI_CONDITION_GLOBAL_BASE + AI_MAX_CONDITIONS})
+	for (int unknown : {-1, AI_GLOBAL_ID_BASE - 1, 999, AI_GLOBAL_ID_BASE + AI_MAX_CONDITIONS})
 	{
 		SCOPED_TRACE(unknown);
 		const CAI_ConditionSet before = pNPC->GetConditions();

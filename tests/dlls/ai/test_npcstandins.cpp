@@ -41,14 +41,18 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 	CGenericActor *pActor = Actor();
 	EXPECT_TRUE(pActor->IsCurSchedule(SCHED_IDLE_STAND));
 	ASSERT_NE(pActor->GetCurTask(), nullptr);
-	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_WAIT_INDEFINITE);
+	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_STOP_MOVING) << "the built-in idle schedule's first task";
 	// Its first think takes the idle state the NPC starts toward.
 	pActor->CallNPCThink();
 	ASSERT_TRUE(pActor->EnterSceneSchedule());
-	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_PLAY_SCENE);
 	pActor->ExtendSceneTime(0.5f);
 	pActor->ExtendSceneTime(0.2f);
 	EXPECT_FLOAT_EQ(pActor->GetSceneTime(), m_Globals.m_flCurTime + 0.5f);
+	// The scene schedule's first tasks are done in the NPC's next decision.
+	m_Globals.m_flCurTime += 0.1f;
+	pActor->CallNPCThink();
+	ASSERT_NE(pActor->GetCurTask(), nullptr);
+	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_PLAY_SCENE);
 	struct Case
 	{
 		float m_flAdvance;
@@ -61,7 +65,7 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 	{
 		m_Globals.m_flCurTime += c.m_flAdvance;
 		pActor->CallNPCThink();
-		EXPECT_EQ(pActor->GetCurSchedule(), c.m_nSchedule);
+		EXPECT_TRUE(pActor->IsCurSchedule(c.m_nSchedule, false)) << c.m_nSchedule;
 	}
 }
 

@@ -1,9 +1,14 @@
 // EntityTest: the entity framework over the host's own engine services, with the
 // entity list, the simulation list, the event queue and the string pool emptied
 // after each test as at level end, and the host's sound, temporary-entity and
-// message logs empty at its start.
+// message logs empty at its start. Each test runs in a level of the AI: its id
+// tables hold the base NPC's names and the schedule library its built-in
+// schedules, all freed again at the test's end.
 #pragma once
 
+#include "dlls/ai/ai_basenpc.h"
+#include "dlls/ai/ai_schedulelibrary.h"
+#include "dlls/ai/ai_systemhook.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/eventqueue.h"
@@ -35,6 +40,8 @@ protected:
 		EngineSoundServer().ClearLog();
 		EngineServer().TempEntityLog().Clear();
 		EngineServer().SentLog().Clear();
+		AI_ClearIdTables();
+		CAI_BaseNPC::EnsureDefaultSchedules();
 	}
 	void TearDown() override
 	{
@@ -45,6 +52,8 @@ protected:
 		// Queued events name pooled strings: they go before the pool does.
 		g_InputEventQueue.Clear();
 		GameStringPool_LevelShutdown();
+		AI_ScheduleLibrary().DeleteAllSchedules();
+		AI_ReleaseIdTables();
 		g_pFrameState = nullptr;
 	}
 

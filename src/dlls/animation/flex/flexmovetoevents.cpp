@@ -80,8 +80,8 @@ bool CBaseFlex::EnterSceneSchedule(bool)
 	if (const CAI_InterruptSet *pInterrupts = pNPC->GetScheduleInterrupts())
 	{
 		CAI_InterruptSet interrupts = *pInterrupts;
-		interrupts.reset(COND_PROVOKED);
-		if (interrupts.none())
+		interrupts.Clear(COND_PROVOKED);
+		if (interrupts.IsEmpty())
 			return false;
 	}
 	if (!pNPC->CanThinkWhileScripted())

@@ -70,8 +70,7 @@ bool CInstancedSceneEntity::AllowsActorMovement(CBaseFlex *pActor) const
 		return false;
 	if (pNPC->IsCurSchedule(SCHED_SCENE_GENERIC))
 		return true;
-	const CAI_InterruptSet *pInterrupts = pNPC->GetScheduleInterrupts();
-	return pInterrupts && pInterrupts->test(COND_IDLE_INTERRUPT);
+	return pNPC->ConditionInterruptsCurSchedule(COND_IDLE_INTERRUPT);
 }
 
 void CInstancedSceneEntity::BeginMoveTo(CBaseFlex *pActor, CBaseEntity *pTarget, ChoreoScene *pScene,

@@ -169,8 +169,9 @@ int CBaseAnimatingOverlay::AddGesture(Activity activity, bool bAutoKill)
 	const int sequence = SelectSequenceForActivity(activity);
 	if (sequence <= 0)
 	{
+		const char *pszActivity = CAI_BaseNPC::GetActivityName(activity);
 		DevMsg("CBaseAnimatingOverlay::AddGesture:  model %s missing activity %s\n", STRING(GetModelName()),
-			   CAI_BaseNPC::GetActivityName(activity));
+			   pszActivity ? pszActivity : "(unnamed)");
 		return -1;
 	}
 	const int i = AddGestureSequence(sequence, bAutoKill);

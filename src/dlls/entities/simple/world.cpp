@@ -1,4 +1,6 @@
 #include "dlls/entities/simple/world.h"
+
+#include "dlls/ai/ai_basenpc.h"
 #include "dlls/effects/sound/sentences.h"
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
@@ -168,6 +170,9 @@ void CWorld::Precache()
 	EventRegistry_Free();
 	EventRegistry_RegisterSharedEvents();
 	GameSystems_LevelInitPreEntity(g_pFrameState ? g_pFrameState->m_pszMapName : "");
+	// The AI's level start has cleared its id tables: the base NPC's ids and
+	// built-in schedules are set up again, after the shared activities.
+	CAI_BaseNPC::EnsureDefaultSchedules();
 	if (g_pGameRules)
 		g_pGameRules->CreateStandardEntities();
 

@@ -55,7 +55,9 @@ Schedule SCHED_VEHICLEDRIVER_DRIVE_PATH
 		COND_PROVOKED
 )";
 
-int s_iVehicleDriverSchedulesGeneration = 0;
+// The schedule library generation the class's schedules were loaded under;
+// none yet.
+int s_iVehicleDriverSchedulesGeneration = -1;
 } // namespace
 
 ENTITY_FACTORY(npc_vehicledriver, CNPC_VehicleDriver);
@@ -93,16 +95,23 @@ CAI_ClassIdSpaces &CNPC_VehicleDriver::ClassIdSpaces()
 bool CNPC_VehicleDriver::LoadClassSchedules()
 {
 	CAI_ScheduleLibrary &library = AI_ScheduleLibrary();
-	if (s_iVehicleDriverSchedulesGeneration == library.Generation())
+	if (s_iVehicleDriverSchedulesGeneration == library.GetGeneration())
 		return true;
-	s_iVehicleDriverSchedulesGeneration = library.Generation();
+	// The base NPC's ids come first: without them (no level yet) the class waits.
+	if (library.NumSchedules() == 0)
+		return false;
+	s_iVehicleDriverSchedulesGeneration = library.GetGeneration();
 	CAI_ClassIdSpaces &spaces = ClassIdSpaces();
-	spaces.Init();
-	spaces.m_Schedules.AddSymbol("SCHED_VEHICLEDRIVER_INACTIVE", SCHED_VEHICLEDRIVER_INACTIVE);
-	spaces.m_Schedules.AddSymbol("SCHED_VEHICLEDRIVER_COMBAT_WAIT", SCHED_VEHICLEDRIVER_COMBAT_WAIT);
-	spaces.m_Schedules.AddSymbol("SCHED_VEHICLEDRIVER_DRIVE_PATH", SCHED_VEHICLEDRIVER_DRIVE_PATH);
-	spaces.m_Tasks.AddSymbol("TASK_VEHICLEDRIVER_GET_PATH", TASK_VEHICLEDRIVER_GET_PATH);
-	return library.LoadSchd("CNPC_VehicleDriver", VEHICLEDRIVER_SCHEDULE_TEXT, spaces);
+	spaces.Init("CNPC_VehicleDriver", &AI_ScheduleIdTable(), &AI_TaskIdTable(), &AI_ConditionIdTable(),
+				&CAI_BaseNPC::BaseClassIdSpaces());
+	const char *pszClass = spaces.GetClassName();
+	spaces.m_ScheduleIds.AddSymbol("SCHED_VEHICLEDRIVER_INACTIVE", SCHED_VEHICLEDRIVER_INACTIVE, "schedule", pszClass);
+	spaces.m_ScheduleIds.AddSymbol("SCHED_VEHICLEDRIVER_COMBAT_WAIT", SCHED_VEHICLEDRIVER_COMBAT_WAIT, "schedule",
+								   pszClass);
+	spaces.m_ScheduleIds.AddSymbol("SCHED_VEHICLEDRIVER_DRIVE_PATH", SCHED_VEHICLEDRIVER_DRIVE_PATH, "schedule",
+								   pszClass);
+	spaces.m_TaskIds.AddSymbol("TASK_VEHICLEDRIVER_GET_PATH", TASK_VEHICLEDRIVER_GET_PATH, "task", pszClass);
+	return library.LoadSchd(pszClass, VEHICLEDRIVER_SCHEDULE_TEXT, &spaces);
 }
 
 CNPC_VehicleDriver::CNPC_VehicleDriver()
@@ -229,8 +238,7 @@ void CNPC_VehicleDriver::ClearWaypoints()
 
 const char *CNPC_VehicleDriver::GetSquadSlotName(int slot)
 {
-	const CAI_LocalIdSpace &slots = ClassIdSpaces().m_SquadSlots;
-	return slots.IdToName(slots.LocalToGlobal(slot));
+	return AI_SquadSlotIdTable().IdToName(slot);
 }
 
 void CNPC_VehicleDriver::InputSetDriversMaxSpeed(inputparams_t &params)
@@ -382,7 +390,7 @@ int CNPC_VehicleDriver::TranslateSchedule(int scheduleType)
 
 void CNPC_VehicleDriver::StartTask(const Task_t *pTask)
 {
-	switch (TaskGlobalToLocal(pTask->m_iTask))
+	switch (pTask->m_iTask)
 	{
 	case TASK_WAIT_FOR_MOVEMENT:
 		if (GetNavigator()->GetGoalType() == GOALTYPE_NONE)
@@ -451,7 +459,7 @@ bool CNPC_VehicleDriver::FireAtEnemy(bool bSecondary)
 
 void CNPC_VehicleDriver::RunTask(const Task_t *pTask)
 {
-	const int task = TaskGlobalToLocal(pTask->m_iTask);
+	const int task = pTask->m_iTask;
 	if (task == TASK_RANGE_ATTACK1 || task == TASK_RANGE_ATTACK2)
 	{
 		if (FireAtEnemy(task == TASK_RANGE_ATTACK2))

@@ -57,7 +57,7 @@ public:
 	int RangeAttack1Conditions(float dot, float distance) override;
 	int RangeAttack2Conditions(float dot, float distance) override;
 	float GetDefaultNavGoalTolerance() override { return 48.0f; }
-	// The squad slot's name through the class's id space.
+	// The name of a squad slot's global id.
 	const char *GetSquadSlotName(int slot);
 
 	// Turns the desired velocity into the button requests of the vehicle, the

@@ -11,7 +11,7 @@
 #include "ostrum0/platform.h"
 #include "ostrum1/interface/interface.h"
 #include "ostrum1/text/controlcharacters.h"
-#include "ostrum1/text/texttokenreader.h"
+#include "ostrum1/text/tokenizer.h"
 #include "qstdlib/strtools.h"
 
 #include <limits>
@@ -23,6 +23,19 @@ constexpr int MAX_DECALS = 512;
 constexpr int MAX_GENERIC = 512;
 
 CEngineServer g_EngineServer;
+
+// The game's tokenizer breaks: braces, parentheses, quotes and the colon each
+// stand alone, so "ACTIVITY:ACT_IDLE" reads as three tokens; a quote ends a
+// word and starts a quoted token.
+const characterset_t &EngineTokenBreaks()
+{
+	static const characterset_t s_Set = [] {
+		characterset_t set;
+		BuildCharacterSet(&set, "{}()'\":");
+		return set;
+	}();
+	return s_Set;
+}
 } // namespace
 
 CEngineServer &EngineServer()
@@ -328,7 +341,7 @@ void CEngineServer::ClientPrintf(entityslot_t *pClient, const char *pszText)
 
 const char *CEngineServer::ReadToken(const char *pszText, char *pszToken, int nTokenSize)
 {
-	return ReadTextToken(pszText, pszToken, nTokenSize);
+	return ReadScriptToken(pszText, pszToken, nTokenSize, nullptr, &EngineTokenBreaks());
 }
 
 void CEngineServer::NotifyPrint(int nLine, const char *pszText)

@@ -10,6 +10,7 @@
 #include "dlls/physics/vehicles/fourwheelservervehicle.h"
 #include "dlls/physics/vehicles/fourwheelvehiclephysics.h"
 #include "dlls/physics/vehicles/npcvehicledriver.h"
+#include "dlls/ai/ai_schedulelibrary.h"
 #include "dlls/world/paths/pathtrack.h"
 #include "interfaces/iqphysicskeys.h"
 #include "support/testsupport.h"
@@ -462,18 +463,21 @@ TEST_F(NPCVehicleDriverTest, TheDrivePathScheduleComesFromTheClassScheduleText)
 {
 	ASSERT_TRUE(CNPC_VehicleDriver::LoadClassSchedules());
 	const CAI_ClassIdSpaces &spaces = CNPC_VehicleDriver::ClassIdSpaces();
-	const int drivePath = spaces.m_Schedules.LocalToGlobal(CNPC_VehicleDriver::SCHED_VEHICLEDRIVER_DRIVE_PATH);
-	const CAI_Schedule *pSchedule = AI_FindSchedule(drivePath);
+	// The class's ids follow the base NPC's, in the global range after them.
+	const int drivePath = spaces.m_ScheduleIds.LocalToGlobal(CNPC_VehicleDriver::SCHED_VEHICLEDRIVER_DRIVE_PATH);
+	EXPECT_EQ(drivePath, 1000000000 + CNPC_VehicleDriver::SCHED_VEHICLEDRIVER_DRIVE_PATH);
+	EXPECT_EQ(spaces.m_TaskIds.LocalToGlobal(TASK_WAIT), 1000000000 + TASK_WAIT) << "the base NPC's, through the parent";
+	const CAI_Schedule *pSchedule = AI_ScheduleLibrary().GetScheduleByGlobalId(drivePath);
 	ASSERT_NE(pSchedule, nullptr);
-	EXPECT_EQ(pSchedule->m_Name, "SCHED_VEHICLEDRIVER_DRIVE_PATH");
-	const int getPath = spaces.m_Tasks.LocalToGlobal(CNPC_VehicleDriver::TASK_VEHICLEDRIVER_GET_PATH);
-	ASSERT_EQ(pSchedule->m_Tasks.size(), 4u);
-	EXPECT_EQ(pSchedule->m_Tasks[0].m_iTask, getPath);
-	EXPECT_EQ(pSchedule->m_Tasks[1].m_iTask, TASK_WALK_PATH);
-	EXPECT_FLOAT_EQ(pSchedule->m_Tasks[1].m_flData, 9999.0f);
-	EXPECT_EQ(pSchedule->m_Tasks[2].m_iTask, TASK_WAIT_FOR_MOVEMENT);
-	EXPECT_EQ(pSchedule->m_Tasks[3].m_iTask, TASK_WAIT_PVS);
-	EXPECT_TRUE(pSchedule->m_InterruptMask.test(COND_NEW_ENEMY));
-	EXPECT_TRUE(pSchedule->m_InterruptMask.test(COND_PROVOKED));
-	EXPECT_EQ(pSchedule->m_InterruptMask.count(), 2u);
+	EXPECT_STREQ(pSchedule->GetName(), "SCHED_VEHICLEDRIVER_DRIVE_PATH");
+	// Task ids are the class's own local ids.
+	ASSERT_EQ(pSchedule->NumTasks(), 4);
+	EXPECT_EQ(pSchedule->GetTask(0)->m_iTask, CNPC_VehicleDriver::TASK_VEHICLEDRIVER_GET_PATH);
+	EXPECT_EQ(pSchedule->GetTask(1)->m_iTask, TASK_WALK_PATH);
+	EXPECT_FLOAT_EQ(pSchedule->GetTask(1)->m_flData, 9999.0f);
+	EXPECT_EQ(pSchedule->GetTask(2)->m_iTask, TASK_WAIT_FOR_MOVEMENT);
+	EXPECT_EQ(pSchedule->GetTask(3)->m_iTask, TASK_WAIT_PVS);
+	EXPECT_TRUE(pSchedule->GetInterruptMask().test(COND_NEW_ENEMY));
+	EXPECT_TRUE(pSchedule->GetInterruptMask().test(COND_PROVOKED));
+	EXPECT_EQ(pSchedule->GetInterruptMask().count(), 2u);
 }
