@@ -93,14 +93,14 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 	}
 }
 
-void CAI_BaseNPC::CompleteTask()
+void CAI_BaseNPC::CompleteTask(bool)
 {
-	m_iTaskStatus = AI_TASK_COMPLETE;
+	m_ScheduleState.fTaskStatus = AI_TASK_COMPLETE;
 }
 
 void CAI_BaseNPC::TaskFail(int failCode)
 {
-	m_iTaskFailCode = failCode;
+	m_ScheduleState.taskFailureCode = failCode;
 	SetCondition(COND_TASK_FAILED);
 }
 
@@ -121,7 +121,7 @@ void CAI_BaseNPC::CollectEnemyConditions(CBaseEntity *pEnemy)
 {
 	const Vector toEnemy = pEnemy->GetAbsOrigin() - GetAbsOrigin();
 	const float distance = toEnemy.Length();
-	if (distance <= m_flDistLook && FVisible(pEnemy))
+	if (distance <= GetDistLook() && FVisible(pEnemy))
 		SetCondition(COND_SEE_ENEMY);
 	else
 		ClearCondition(COND_SEE_ENEMY);
@@ -156,7 +156,7 @@ void CAI_BaseNPC::GatherConditions()
 
 bool CAI_BaseNPC::ScheduleNeedsChange() const
 {
-	if (HasCondition(COND_TASK_FAILED) || m_iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
+	if (HasCondition(COND_TASK_FAILED) || m_ScheduleState.iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
 		return true;
 	return (m_pSchedule->m_InterruptMask & m_Conditions.Bits()).any();
 }
@@ -202,19 +202,19 @@ void CAI_BaseNPC::RunSchedule()
 		const Task_t *pTask = GetCurTask();
 		if (!pTask)
 			return;
-		if (m_iTaskStatus == AI_TASK_NEW)
+		if (m_ScheduleState.fTaskStatus == AI_TASK_NEW)
 		{
-			m_iTaskStatus = AI_TASK_RUNNING;
+			m_ScheduleState.fTaskStatus = AI_TASK_RUNNING;
 			StartTask(pTask);
 		}
-		if (m_iTaskStatus == AI_TASK_RUNNING && !HasCondition(COND_TASK_FAILED))
+		if (m_ScheduleState.fTaskStatus == AI_TASK_RUNNING && !HasCondition(COND_TASK_FAILED))
 			RunTask(pTask);
 		// A failure changes the schedule at once.
 		if (HasCondition(COND_TASK_FAILED))
 			continue;
-		if (m_iTaskStatus != AI_TASK_COMPLETE)
+		if (m_ScheduleState.fTaskStatus != AI_TASK_COMPLETE)
 			return;
-		++m_iCurTask;
-		m_iTaskStatus = AI_TASK_NEW;
+		++m_ScheduleState.iCurTask;
+		m_ScheduleState.fTaskStatus = AI_TASK_NEW;
 	}
 }

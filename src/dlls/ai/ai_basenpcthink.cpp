@@ -1,6 +1,6 @@
-// The NPC's construction, saved fields and think: the schedule step (idle,
-// or the scene schedule while a scene holds the NPC), the navigator's walk,
-// the motor's turn and the frame advance, every 0.1 s.
+// The NPC's think: the schedule step (idle, or the scene schedule while a
+// scene holds the NPC), the navigator's walk, the motor's turn and the frame
+// advance, every 0.1 s.
 #include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/ai/ai_disable.h"
@@ -9,7 +9,6 @@
 #include "dlls/ai/ai_navigator.h"
 #include "dlls/entities/animation/activitynames.h"
 #include "dlls/entities/util/engineservices.h"
-#include "game_shared/saverestore/ownedobjectsaveops.h"
 
 namespace
 {
@@ -18,59 +17,6 @@ constexpr float NPC_THINK_INTERVAL = 0.1f;
 constexpr float NPC_DEFAULT_WALK_SPEED = 75.0f;
 constexpr float NPC_DEFAULT_RUN_SPEED = 150.0f;
 } // namespace
-
-DATADESC_BEGIN(CAI_BaseNPC)
-	DATADESC_MEMBER(m_NPCState, FIELD_INTEGER),
-	DATADESC_MEMBER(m_hEnemy, FIELD_EHANDLE),
-	DATADESC_MEMBER(m_hTargetEnt, FIELD_EHANDLE),
-	DATADESC_MEMBER(m_afCapability, FIELD_INTEGER),
-	DATADESC_MEMBER(m_hOpeningDoor, FIELD_EHANDLE),
-	DATADESC_MEMBER(m_hCine, FIELD_EHANDLE),
-	DATADESC_MEMBER(m_flSceneTime, FIELD_TIME),
-	DATADESC_MEMBER(m_iszSceneCustomMoveSeq, FIELD_STRING),
-	DATADESC_KEY(m_SquadName, FIELD_STRING, "squadname"),
-	DATADESC_KEY(m_strHintGroup, FIELD_STRING, "hintgroup"),
-	DATADESC_KEY(m_bHintGroupNavLimiting, FIELD_BOOLEAN, "hintlimiting"),
-	DATADESC_MEMBER(m_flWaitFinished, FIELD_TIME),
-	DATADESC_MEMBER(m_flDistLook, FIELD_FLOAT),
-	DATADESC_MEMBER(m_flDistTooFar, FIELD_FLOAT),
-	DATADESC_MEMBER(m_hGoalEnt, FIELD_EHANDLE),
-	DATADESC_KEY(m_spawnEquipment, FIELD_STRING, "additionalequipment"),
-	DATADESC_MEMBER(m_eHull, FIELD_INTEGER),
-	DATADESC_CUSTOM(m_pMotor, OwnedObjectSaveOps<CAI_Motor>()),
-	DATADESC_FUNCTION(NPCThink),
-DATADESC_END(CAI_BaseNPC)
-
-CAI_BaseNPC::CAI_BaseNPC()
-	: m_pNavigator(std::make_unique<CAI_Navigator>(this)), m_pMotor(std::make_unique<CAI_Motor>(this)),
-	  m_pMoveProbe(std::make_unique<CAI_MoveProbe>(this))
-{
-	m_fFlags |= FL_CHARACTER_NPC;
-}
-
-CAI_BaseNPC::~CAI_BaseNPC() = default;
-
-void CAI_BaseNPC::InitNPC()
-{
-	SetActivity(ACT_IDLE);
-	SetScheduleType(SCHED_IDLE_STAND);
-	GetMotor()->SetIdealYawAndSpeed(GetLocalAngles().y);
-	// The default think takes its function alone; its time is set apart.
-	SetThink(&CAI_BaseNPC::NPCThink);
-	SetNextThink(CurrentTime() + NPC_THINK_INTERVAL);
-}
-
-void CAI_BaseNPC::OnRestore()
-{
-	BaseClass::OnRestore();
-	// The running schedule is not saved: the next think chooses one afresh
-	// from the restored state, goal and enemy.
-	if (m_NPCState < NPC_STATE_NONE || m_NPCState > NPC_STATE_DEAD)
-	{
-		Warning("%s: restored NPC state %d is no state; none taken\n", GetDebugName(), static_cast<int>(m_NPCState));
-		m_NPCState = NPC_STATE_NONE;
-	}
-}
 
 void CAI_BaseNPC::NPCThink()
 {
@@ -95,9 +41,9 @@ bool CAI_BaseNPC::SetScheduleType(int scheduleType)
 	if (!pSchedule)
 		return false;
 	m_pSchedule = pSchedule;
-	m_iCurTask = 0;
-	m_iTaskStatus = AI_TASK_NEW;
-	m_iTaskFailCode = NO_TASK_FAILURE;
+	m_ScheduleState.iCurTask = 0;
+	m_ScheduleState.fTaskStatus = AI_TASK_NEW;
+	m_ScheduleState.taskFailureCode = NO_TASK_FAILURE;
 	ClearCondition(COND_TASK_FAILED);
 	return true;
 }
@@ -114,14 +60,14 @@ const CAI_InterruptSet *CAI_BaseNPC::GetScheduleInterrupts() const
 
 const Task_t *CAI_BaseNPC::GetCurTask() const
 {
-	if (!m_pSchedule || m_iCurTask < 0 || m_iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
+	if (!m_pSchedule || m_ScheduleState.iCurTask < 0 || m_ScheduleState.iCurTask >= static_cast<int>(m_pSchedule->m_Tasks.size()))
 		return nullptr;
 	if (m_pSchedule->m_iScheduleId == SCHED_SCENE_GENERIC && m_pNavigator->IsGoalActive())
 	{
 		static const Task_t waitForMovement{TASK_WAIT_FOR_MOVEMENT, 0.0f};
 		return &waitForMovement;
 	}
-	return &m_pSchedule->m_Tasks[static_cast<size_t>(m_iCurTask)];
+	return &m_pSchedule->m_Tasks[static_cast<size_t>(m_ScheduleState.iCurTask)];
 }
 
 const char *CAI_BaseNPC::GetActivityName(int activity)

@@ -97,6 +97,7 @@ public:
 	}
 	bool Has(int condition) const { return IsValid(condition) && m_Bits.test(static_cast<size_t>(condition)); }
 	void ClearAll() { m_Bits.reset(); }
+	void SetAll() { m_Bits.set(); }
 	const std::bitset<AI_MAX_CONDITIONS> &Bits() const { return m_Bits; }
 
 private:
