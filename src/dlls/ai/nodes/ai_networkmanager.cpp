@@ -6,6 +6,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "game_shared/gamesystem.h"
+#include "interfaces/globalvars.h"
 
 #include <memory>
 
@@ -73,7 +74,10 @@ void AI_NetworkLevelInitPreEntity()
 
 void AI_NetworkLevelInitPostEntity()
 {
-	if (CAI_NetworkManager::Get())
+	// A loaded game or a level change brings its manager with the saved entities.
+	const bool bRestored = g_pFrameState && (g_pFrameState->m_nLoadType == MapLoad_LoadGame ||
+											 g_pFrameState->m_nLoadType == MapLoad_Transition);
+	if (bRestored || CAI_NetworkManager::Get())
 		return;
 	if (CBaseEntity *pManager = CreateEntityByName(NETWORK_MANAGER_CLASS))
 		DispatchSpawn(pManager);
