@@ -331,7 +331,7 @@ void CAI_BaseNPC::SetTurnActivity()
 	SetIdealActivity(ACT_IDLE);
 }
 
-bool CAI_BaseNPC::IsMovementActivity(Activity activity) const
+bool CAI_BaseNPC::IsMovementActivity(Activity activity)
 {
 	return activity >= ACT_WALK && activity <= ACT_RUN_PROTECTED;
 }
@@ -357,4 +357,11 @@ void CAI_BaseNPC::StopMovementActivity()
 	SetIdealActivity(ACT_IDLE);
 	SetActivity(ACT_IDLE);
 	SetGroundSpeed(0.0f);
+}
+
+void CAI_BaseNPC::OnFailedToStop()
+{
+	// This navigator keeps no stopping route and no arrival activity: the
+	// NPC stands.
+	SetIdealActivity(ACT_IDLE);
 }

@@ -5,6 +5,8 @@
 // normal and the small hull, and the removal of a gibbed corpse.
 #include "dlls/ai/ai_basenpc.h"
 
+#include "dlls/ai/ai_basenpcconvars.h"
+
 #include "dlls/ai/ai_motor.h"
 #include "dlls/ai/ai_navigator.h"
 #include "dlls/ai/nodes/ai_hull.h"
@@ -22,8 +24,6 @@
 #include "ostrum1/convar/convar.h"
 
 #include <cfloat>
-
-extern ConVar ai_auto_contact_solver;
 
 namespace
 {

@@ -2,6 +2,8 @@
 // state machine, the schedule step and the conditions that last one step.
 #include "dlls/ai/ai_basenpc.h"
 
+#include "dlls/ai/ai_basenpcconvars.h"
+
 #include "dlls/ai/ai_motor.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/checkclient.h"
@@ -13,8 +15,6 @@
 #include "ostrum1/mathlib/anglearithmetic.h"
 
 #include <cmath>
-
-extern ConVar ai_debug_loners;
 
 namespace
 {
@@ -84,7 +84,7 @@ void CAI_BaseNPC::CollectConditions()
 		SetCondition(COND_IN_PVS);
 	else
 		ClearCondition(COND_IN_PVS);
-	const bool bSense = !HasSpawnFlags(kNpcFlagNoSenses) && (bForce || HasCondition(COND_IN_PVS) ||
+	const bool bSense = !HasSpawnFlags(kNpcFlagEfficient) && (bForce || HasCondition(COND_IN_PVS) ||
 															 GatherConditionsOutsidePVS() ||
 															 m_NPCState == NPC_STATE_COMBAT);
 	if (bSense)
@@ -104,7 +104,7 @@ void CAI_BaseNPC::CollectConditions()
 		ClearSenseConditions();
 	if (CBaseEntity *pEnemy = GetEnemy())
 	{
-		if (HasSpawnFlags(kNpcFlagNoSenses))
+		if (HasSpawnFlags(kNpcFlagEfficient))
 			SetEnemy(nullptr);
 		else
 		{

@@ -3,15 +3,14 @@
 // current one run; bounded in passes, re-runs and time.
 #include "dlls/ai/ai_basenpc.h"
 
+#include "dlls/ai/ai_basenpcconvars.h"
+
 #include "dlls/ai/ai_idspace.h"
 #include "dlls/ai/ai_navigator.h"
 #include "dlls/entities/util/engineservices.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"
 #include "ostrum1/convar/convar.h"
-
-extern ConVar ai_use_think_optimizations;
-extern ConVar ai_use_efficiency;
 
 namespace
 {
@@ -161,11 +160,6 @@ void CAI_BaseNPC::TaskFail(int failure)
 	m_ScheduleState.taskFailureCode = failure;
 	SetCondition(COND_TASK_FAILED);
 	Forget(AI_MEMORY_TURNING);
-}
-
-void CAI_BaseNPC::OnScheduleChange()
-{
-	GetNavigator()->StopMoving(true);
 }
 
 bool CAI_BaseNPC::IsCurTaskContinuousMove()

@@ -249,7 +249,7 @@ void CAI_BaseNPC::StartTask(const Task_t *pTask)
 		CompleteTask();
 		break;
 	case TASK_SOUND_PAIN:
-		PainSound();
+		PainSound(CTakeDamageInfo());
 		CompleteTask();
 		break;
 	case TASK_SOUND_DIE:

@@ -1,8 +1,9 @@
-// The NPC's construction and saved fields, its think distribution and think
-// body: thinks spread over the ticks and kept to a budget of time per frame,
+// The NPC's think distribution and think body: thinks spread over the ticks and kept to a budget of time per frame,
 // the AI step when a decision is due, the animation and movement steps, sleep
 // and waking, and the efficiencies that set how often the NPC decides.
 #include "dlls/ai/ai_basenpc.h"
+
+#include "dlls/ai/ai_basenpcconvars.h"
 
 #include "dlls/ai/ai_disable.h"
 #include "dlls/ai/ai_idspace.h"
@@ -39,14 +40,6 @@
 #include <cstdio>
 #include <vector>
 
-extern ConVar ai_show_think_tolerance;
-extern ConVar ai_debug_think_ticks;
-extern ConVar ai_rebalance_thinks;
-extern ConVar ai_use_efficiency;
-extern ConVar ai_use_frame_think_limits;
-extern ConVar ai_debug_efficiency;
-extern ConVar ai_use_think_optimizations;
-
 ConVar ai_efficiency_override("ai_efficiency_override", "0", 0, "Forces every awake NPC to the efficiency 1-4.");
 
 namespace
@@ -70,97 +63,6 @@ constexpr float AI_DISABLED_MESSAGE_INTERVAL = 5.0f;
 constexpr float NPC_DEFAULT_WALK_SPEED = 75.0f;
 constexpr float NPC_DEFAULT_RUN_SPEED = 150.0f;
 } // namespace
-
-DATADESC_BEGIN(CAI_BaseNPC)
-	DATADESC_MEMBER(m_NPCState, FIELD_INTEGER),
-	DATADESC_MEMBER(m_hEnemy, FIELD_EHANDLE),
-	DATADESC_MEMBER(m_hTargetEnt, FIELD_EHANDLE),
-	DATADESC_MEMBER(m_afCapability, FIELD_INTEGER),
-	DATADESC_MEMBER(m_hOpeningDoor, FIELD_EHANDLE),
-	DATADESC_MEMBER(m_hCine, FIELD_EHANDLE),
-	DATADESC_MEMBER(m_flSceneTime, FIELD_TIME),
-	DATADESC_MEMBER(m_iszSceneCustomMoveSeq, FIELD_STRING),
-	DATADESC_KEY(m_SquadName, FIELD_STRING, "squadname"),
-	DATADESC_KEY(m_strHintGroup, FIELD_STRING, "hintgroup"),
-	DATADESC_KEY(m_bHintGroupNavLimiting, FIELD_BOOLEAN, "hintlimiting"),
-	DATADESC_MEMBER(m_flWaitFinished, FIELD_TIME),
-	DATADESC_MEMBER(m_flDistLook, FIELD_FLOAT),
-	DATADESC_MEMBER(m_flDistTooFar, FIELD_FLOAT),
-	DATADESC_MEMBER(m_hGoalEnt, FIELD_EHANDLE),
-	DATADESC_KEY(m_spawnEquipment, FIELD_STRING, "additionalequipment"),
-	DATADESC_MEMBER(m_eHull, FIELD_INTEGER),
-	DATADESC_CUSTOM(m_pMotor, OwnedObjectSaveOps<CAI_Motor>()),
-	DATADESC_MEMBER(m_bUsingStandardThinkTime, FIELD_BOOLEAN),
-	DATADESC_MEMBER(m_flLastRealThinkTime, FIELD_TIME),
-	DATADESC_MEMBER(m_bForceConditionsGather, FIELD_BOOLEAN),
-	DATADESC_MEMBER(m_Efficiency, FIELD_INTEGER),
-	DATADESC_MEMBER(m_MoveEfficiency, FIELD_INTEGER),
-	DATADESC_MEMBER(m_flNextDecisionTime, FIELD_TIME),
-	DATADESC_KEY(m_SleepState, FIELD_INTEGER, "sleepstate"),
-	DATADESC_KEY(m_flWakeRadius, FIELD_FLOAT, "wakeradius"),
-	DATADESC_KEY(m_bWakeSquad, FIELD_BOOLEAN, "wakesquad"),
-	DATADESC_MEMBER(m_flLastDamageTime, FIELD_TIME),
-	DATADESC_MEMBER(m_flLastAttackTime, FIELD_TIME),
-	DATADESC_MEMBER(m_flTimeLastMovement, FIELD_TIME),
-	DATADESC_MEMBER(m_bPerformAvoidance, FIELD_BOOLEAN),
-	DATADESC_MEMBER(m_bIsMoving, FIELD_BOOLEAN),
-	DATADESC_MEMBER(m_bCheckContacts, FIELD_BOOLEAN),
-	DATADESC_OUTPUT(m_OnWake, "OnWake"),
-	DATADESC_INPUT_HANDLER(FIELD_VOID, "Wake", InputWake),
-	DATADESC_FUNCTION(CallNPCThink),
-DATADESC_END(CAI_BaseNPC)
-
-CAI_BaseNPC::CAI_BaseNPC()
-	: m_pNavigator(std::make_unique<CAI_Navigator>(this)), m_pMotor(std::make_unique<CAI_Motor>(this)),
-	  m_pMoveProbe(std::make_unique<CAI_MoveProbe>(this))
-{
-	m_fFlags |= FL_CHARACTER_NPC;
-	g_NpcList.push_back(this);
-}
-
-CAI_BaseNPC::~CAI_BaseNPC()
-{
-	// The last NPC takes the place of the removed one.
-	auto it = std::find(g_NpcList.begin(), g_NpcList.end(), this);
-	if (it != g_NpcList.end())
-	{
-		*it = g_NpcList.back();
-		g_NpcList.pop_back();
-	}
-}
-
-void CAI_BaseNPC::InitNPC()
-{
-	SetActivity(ACT_IDLE);
-	m_IdealNPCState = NPC_STATE_IDLE;
-	SetScheduleType(SCHED_IDLE_STAND);
-	GetMotor()->SetIdealYawAndSpeed(GetLocalAngles().y);
-	// The default think takes its function alone; its time is set apart.
-	SetThink(&CAI_BaseNPC::CallNPCThink);
-	SetNextThink(CurrentTime() + NPC_THINK_INTERVAL);
-}
-
-void CAI_BaseNPC::OnRestore()
-{
-	BaseClass::OnRestore();
-	// The running schedule is not saved: the next think chooses one afresh
-	// from the restored state, goal and enemy.
-	if (m_NPCState < NPC_STATE_NONE || m_NPCState > NPC_STATE_DEAD)
-	{
-		Warning("%s: restored NPC state %d is no state; none taken\n", GetDebugName(), static_cast<int>(m_NPCState));
-		m_NPCState = NPC_STATE_NONE;
-	}
-	// Efficiencies and sleep states are saved as ints: one outside its range
-	// (a damaged save) is taken as the nearest state that still thinks.
-	if (m_Efficiency < AIE_NORMAL || m_Efficiency > AIE_DORMANT)
-		m_Efficiency = AIE_NORMAL;
-	if (m_MoveEfficiency != AIME_NORMAL && m_MoveEfficiency != AIME_EFFICIENT)
-		m_MoveEfficiency = AIME_NORMAL;
-	if (m_SleepState < SLEEP_AWAKE || m_SleepState > SLEEP_WAIT_FOR_INPUT)
-		m_SleepState = SLEEP_AWAKE;
-	// The physics objects around the NPC are not saved with it.
-	m_bCheckContacts = true;
-}
 
 const CAI_InterruptSet *CAI_BaseNPC::GetScheduleInterrupts() const
 {
@@ -314,7 +216,7 @@ void RebalanceThinks()
 			continue;
 		}
 		ThinkCandidate_t candidate{pNPC, nextTick, false, 0.0f, 0.0f};
-		if (!pNPC->HasSpawnFlags(CAI_BaseNPC::SF_NPC_WAIT_TILL_SEEN_EFFICIENT))
+		if (!pNPC->HasSpawnFlags(kNpcFlagEfficient))
 		{
 			if (pPlayer)
 			{
@@ -655,11 +557,6 @@ void CAI_BaseNPC::Wake(bool bFireOutput)
 	UpdateTransmitState();
 	if (bFireOutput)
 		m_OnWake.FireOutput(this, this);
-}
-
-void CAI_BaseNPC::InputWake(inputparams_t &)
-{
-	Wake();
 }
 
 void CAI_BaseNPC::PostRunAI(bool bInPVS)

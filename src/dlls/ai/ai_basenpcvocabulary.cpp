@@ -442,3 +442,8 @@ const char *CAI_BaseNPC::ConditionName(int conditionId)
 {
 	return ConditionNameForId(ToGlobalId(GetClassIdSpaces()->m_ConditionIds, conditionId));
 }
+
+const char *CAI_BaseNPC::GetSquadSlotName(int slot)
+{
+	return AI_SquadSlotIdTable().IdToName(slot);
+}

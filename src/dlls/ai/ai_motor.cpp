@@ -22,7 +22,7 @@ void CAI_Motor::SetIdealYawAndSpeed(float yaw, float speed)
 
 float CAI_Motor::GetYawSpeed() const
 {
-	return m_flYawSpeed >= 0.0f ? m_flYawSpeed : m_pOuter->MaxYawSpeed();
+	return m_flYawSpeed >= 0.0f ? m_flYawSpeed : GetOuter()->MaxYawSpeed();
 }
 
 void CAI_Motor::SetMoveYaw(float yaw)
@@ -47,12 +47,18 @@ CBaseEntity *CAI_Motor::GetFacingTarget() const
 void CAI_Motor::UpdateYaw(float interval)
 {
 	if (CBaseEntity *pTarget = GetFacingTarget())
-		m_flIdealYaw = AngleMod(m_pOuter->CalcIdealYaw(pTarget->EyePosition()));
-	QAngle angles = m_pOuter->GetLocalAngles();
+		m_flIdealYaw = AngleMod(GetOuter()->CalcIdealYaw(pTarget->EyePosition()));
+	QAngle angles = GetOuter()->GetLocalAngles();
 	const float delta = AngleDifference(m_flIdealYaw, angles.y);
 	const float turn = GetYawSpeed() * interval;
 	if (delta == 0.0f || turn <= 0.0f)
 		return;
 	angles.y = std::fabs(delta) <= turn ? m_flIdealYaw : AngleMod(angles.y + std::copysign(turn, delta));
-	m_pOuter->SetLocalAngles(angles);
+	GetOuter()->SetLocalAngles(angles);
+}
+
+void CAI_Motor::Init(IAI_MovementSink *pUpstream)
+{
+	SetMovementSinkTarget(pUpstream);
+	m_pMoveProbe = GetOuter() ? GetOuter()->GetMoveProbe() : nullptr;
 }

@@ -1,22 +1,30 @@
 // CAI_Motor: turns an NPC. It keeps the yaw the NPC should face and the
 // speed of the turn, the direction of its walk, and a facing target that
 // outranks the walking direction for a short while. It is saved with the NPC.
+// As a component it passes movement reports on to the local navigator.
 #pragma once
 
+#include "dlls/ai/ai_component.h"
+#include "dlls/ai/ai_movementsink.h"
 #include "game_shared/datadesc/datadesc.h"
 #include "game_shared/entitylist/ehandle.h"
 
 class CAI_BaseNPC;
+class CAI_MoveProbe;
 class CBaseEntity;
 
-class CAI_Motor
+class CAI_Motor : public CAI_Component, public CAI_ProxyMovementSink
 {
 public:
 	CLASS_ALIASES_ROOT(CAI_Motor);
 	DATADESC_DECLARE();
 
-	explicit CAI_Motor(CAI_BaseNPC *pOuter) : m_pOuter(pOuter) {}
-	virtual ~CAI_Motor() = default;
+	explicit CAI_Motor(CAI_BaseNPC *pOuter) : CAI_Component(pOuter) {}
+
+	// Takes the sink its reports go to (the local navigator's) and caches the
+	// outer's move probe.
+	void Init(IAI_MovementSink *pUpstream);
+	CAI_MoveProbe *GetMoveProbe() const { return m_pMoveProbe; }
 
 	// A speed of -1 restores the NPC's own yaw speed (degrees per second).
 	void SetIdealYawAndSpeed(float yaw, float speed = -1.0f);
@@ -31,7 +39,7 @@ public:
 	void UpdateYaw(float interval);
 
 private:
-	CAI_BaseNPC *m_pOuter;
+	CAI_MoveProbe *m_pMoveProbe = nullptr;
 	float m_flIdealYaw = 0.0f;
 	float m_flYawSpeed = -1.0f;
 	EHANDLE m_hFacingTarget;

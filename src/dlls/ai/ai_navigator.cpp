@@ -7,6 +7,7 @@
 #include "dlls/entities/util/traces.h"
 #include "dlls/world/paths/pathtrack.h"
 #include "game_shared/contentsmasks.h"
+#include "game_shared/saverestore/isaverestore.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <algorithm>
@@ -40,6 +41,49 @@ void NavSweepHull(CAI_BaseNPC *pNPC, const Vector &start, const Vector &end, tra
 }
 } // namespace
 
+DATADESC_BEGIN_ROOT(CAI_Navigator)
+	DATADESC_MEMBER(m_iMovementActivity, FIELD_INTEGER),
+	DATADESC_MEMBER(m_flRouteGoalDistance, FIELD_FLOAT),
+	DATADESC_MEMBER(m_bPathcornerPathfinding, FIELD_BOOLEAN),
+DATADESC_END(CAI_Navigator)
+
+void CAI_Navigator::SaveGoal(ISave &save) const
+{
+	save.StartBlock();
+	save.WriteInt(&m_Goal.m_iType);
+	save.WriteVector(m_Goal.m_vecDest);
+	save.WriteInt(&m_Goal.m_iActivity);
+	save.WriteFloat(&m_Goal.m_flTolerance);
+	save.WriteInt(&m_Goal.m_iFlags);
+	save.WriteEHandle(&m_Goal.m_hTarget);
+	save.EndBlock();
+}
+
+void CAI_Navigator::RestoreGoal(IRestore &restore)
+{
+	restore.StartBlock();
+	AI_NavGoal goal;
+	goal.m_iType = restore.ReadInt();
+	restore.ReadVector(goal.m_vecDest);
+	goal.m_iActivity = restore.ReadInt();
+	restore.ReadFloat(&goal.m_flTolerance);
+	goal.m_iFlags = restore.ReadInt();
+	restore.ReadEHandle(&goal.m_hTarget);
+	restore.EndBlock();
+	m_Goal = goal;
+	m_bGoalActive = false;
+	m_Route.clear();
+	m_iCurWaypoint = 0;
+}
+
+bool CAI_Navigator::RefindPathToGoal()
+{
+	if (m_Goal.m_iType == GOALTYPE_NONE)
+		return false;
+	const AI_NavGoal goal = m_Goal;
+	return SetGoal(goal);
+}
+
 Vector CAI_Navigator::GetGoalTargetPos() const
 {
 	if (CBaseEntity *pTarget = m_Goal.m_hTarget.Get())
@@ -66,11 +110,11 @@ bool CAI_Navigator::SetGoal(const AI_NavGoal &goal, int)
 		SetMovementActivity(goal.m_iActivity);
 		return true;
 	}
-	const Vector start = m_pOuter->GetAbsOrigin();
+	const Vector start = GetOuter()->GetAbsOrigin();
 	Vector end = GetGoalTargetPos();
 	end.z = start.z;
 	traceresult_t trace;
-	NavSweepHull(m_pOuter, start, end, trace);
+	NavSweepHull(GetOuter(), start, end, trace);
 	const bool bBlocked = trace.m_bStartSolid ||
 						  (trace.m_flFraction < 1.0f && trace.m_pEntity != m_Goal.m_hTarget.Get() &&
 						   NavHorizontal(end - trace.m_vecEndPos).Length() > ArrivalDistance());
@@ -89,7 +133,7 @@ void CAI_Navigator::SetMovementActivity(int activity)
 {
 	m_iMovementActivity = activity;
 	if (m_bGoalActive)
-		m_pOuter->StartMovementActivity(activity);
+		GetOuter()->StartMovementActivity(activity);
 }
 
 void CAI_Navigator::StopMoving(bool)
@@ -100,7 +144,7 @@ void CAI_Navigator::StopMoving(bool)
 		return;
 	}
 	ClearGoal();
-	m_pOuter->StopMovementActivity();
+	GetOuter()->StopMovementActivity();
 }
 
 void CAI_Navigator::ClearGoal()
@@ -148,7 +192,7 @@ void CAI_Navigator::AdvancePath()
 	if (!pWaypoint)
 		return;
 	if (CPathTrack *pTrack = ToPathTrack(pWaypoint->m_hPathCorner.Get()))
-		pTrack->m_OnPass.FireOutput(m_pOuter, pTrack);
+		pTrack->m_OnPass.FireOutput(GetOuter(), pTrack);
 	if (CurWaypointIsGoal())
 		return;
 	++m_iCurWaypoint;
@@ -157,7 +201,7 @@ void CAI_Navigator::AdvancePath()
 		return;
 	// The corner reached next becomes the goal, and the route runs on from it.
 	CBaseEntity *pCorner = pCurrent->m_hPathCorner.Get();
-	m_pOuter->SetGoalEnt(pCorner);
+	GetOuter()->SetGoalEnt(pCorner);
 	m_Goal.m_hTarget = pCorner;
 	if (!BuildPathCornerRoute())
 		StopMoving(true);
@@ -166,15 +210,15 @@ void CAI_Navigator::AdvancePath()
 bool CAI_Navigator::CanFitAtPosition(const Vector &position, unsigned int mask, bool) const
 {
 	traceresult_t trace;
-	UTIL_TraceHull(position, position, AI_HullMins(m_pOuter->GetHullType()), AI_HullMaxs(m_pOuter->GetHullType()),
-				   mask, m_pOuter, m_pOuter->GetCollisionGroup(), &trace);
+	UTIL_TraceHull(position, position, AI_HullMins(GetOuter()->GetHullType()), AI_HullMaxs(GetOuter()->GetHullType()),
+				   mask, GetOuter(), GetOuter()->GetCollisionGroup(), &trace);
 	return !trace.m_bStartSolid;
 }
 
 float CAI_Navigator::ArrivalDistance() const
 {
 	const float tolerance =
-		m_Goal.m_flTolerance >= 0.0f ? m_Goal.m_flTolerance : AI_HullWidth(m_pOuter->GetHullType()) * 0.5f;
+		m_Goal.m_flTolerance >= 0.0f ? m_Goal.m_flTolerance : AI_HullWidth(GetOuter()->GetHullType()) * 0.5f;
 	return std::max(tolerance, m_flRouteGoalDistance);
 }
 
@@ -182,12 +226,12 @@ float CAI_Navigator::GetPathDistanceToGoal() const
 {
 	if (!m_bGoalActive)
 		return 0.0f;
-	return NavHorizontal(GetGoalTargetPos() - m_pOuter->GetAbsOrigin()).Length();
+	return NavHorizontal(GetGoalTargetPos() - GetOuter()->GetAbsOrigin()).Length();
 }
 
 float CAI_Navigator::GetPathTimeToGoal() const
 {
-	const float speed = m_pOuter->GetGroundSpeed();
+	const float speed = GetOuter()->GetGroundSpeed();
 	const float distance = GetPathDistanceToGoal();
 	if (speed == 0.0f || distance == 0.0f)
 		return 0.0f;
@@ -196,13 +240,13 @@ float CAI_Navigator::GetPathTimeToGoal() const
 
 void CAI_Navigator::MoveAlongRoute(float interval)
 {
-	const Vector origin = m_pOuter->GetAbsOrigin();
+	const Vector origin = GetOuter()->GetAbsOrigin();
 	Vector toWaypoint = NavHorizontal(GetCurWaypointPos() - origin);
 	const float distance = toWaypoint.Length();
-	const float step = m_pOuter->GetGroundSpeed() * interval;
+	const float step = GetOuter()->GetGroundSpeed() * interval;
 	if (distance <= std::max(step, ArrivalDistance()))
 	{
-		m_pOuter->SetAbsOrigin(Vector(origin.x + toWaypoint.x, origin.y + toWaypoint.y, origin.z));
+		GetOuter()->SetAbsOrigin(Vector(origin.x + toWaypoint.x, origin.y + toWaypoint.y, origin.z));
 		const bool bGoal = CurWaypointIsGoal();
 		AdvancePath();
 		if (bGoal)
@@ -210,8 +254,8 @@ void CAI_Navigator::MoveAlongRoute(float interval)
 		return;
 	}
 	toWaypoint *= 1.0f / distance;
-	m_pOuter->SetAbsOrigin(origin + toWaypoint * step);
-	m_pOuter->GetMotor()->SetMoveYaw(UTIL_VecToYaw(toWaypoint));
+	GetOuter()->SetAbsOrigin(origin + toWaypoint * step);
+	GetOuter()->GetMotor()->SetMoveYaw(UTIL_VecToYaw(toWaypoint));
 }
 
 void CAI_Navigator::Move(float interval)
@@ -223,7 +267,7 @@ void CAI_Navigator::Move(float interval)
 		MoveAlongRoute(interval);
 		return;
 	}
-	const Vector origin = m_pOuter->GetAbsOrigin();
+	const Vector origin = GetOuter()->GetAbsOrigin();
 	Vector toGoal = NavHorizontal(GetGoalTargetPos() - origin);
 	const float distance = toGoal.Length();
 	const float arrival = ArrivalDistance();
@@ -232,18 +276,18 @@ void CAI_Navigator::Move(float interval)
 		StopMoving(true);
 		return;
 	}
-	const float step = std::min(m_pOuter->GetGroundSpeed() * interval, distance - arrival);
+	const float step = std::min(GetOuter()->GetGroundSpeed() * interval, distance - arrival);
 	if (step <= 0.0f)
 		return;
 	toGoal *= 1.0f / distance;
 	Vector end = origin + toGoal * step;
 	traceresult_t trace;
-	NavSweepHull(m_pOuter, origin, end, trace);
+	NavSweepHull(GetOuter(), origin, end, trace);
 	if (trace.m_bStartSolid || trace.m_flFraction <= 0.0f)
 	{
 		StopMoving(true);
 		return;
 	}
-	m_pOuter->SetAbsOrigin(trace.m_vecEndPos);
-	m_pOuter->GetMotor()->SetMoveYaw(UTIL_VecToYaw(toGoal));
+	GetOuter()->SetAbsOrigin(trace.m_vecEndPos);
+	GetOuter()->GetMotor()->SetMoveYaw(UTIL_VecToYaw(toGoal));
 }

@@ -8,11 +8,17 @@
 // chain that loops back is followed round and round.
 #pragma once
 
+#include "dlls/ai/ai_component.h"
+#include "dlls/ai/ai_movementsink.h"
 #include "dlls/ai/ai_navgoal.h"
+#include "game_shared/datadesc/datadesc.h"
 
 #include <vector>
 
 class CAI_BaseNPC;
+class CAI_Network;
+class IRestore;
+class ISave;
 
 // Waypoint flag: the waypoint is a path corner, its entity kept with it.
 constexpr int AI_WAYPOINT_PATH_CORNER = 0x2;
@@ -25,10 +31,17 @@ struct AI_Waypoint_t
 	EHANDLE m_hPathCorner;
 };
 
-class CAI_Navigator
+class CAI_Navigator : public CAI_Component, public CAI_DefMovementSink
 {
 public:
-	explicit CAI_Navigator(CAI_BaseNPC *pOuter) : m_pOuter(pOuter) {}
+	CLASS_ALIASES_ROOT(CAI_Navigator);
+	DATADESC_DECLARE();
+
+	explicit CAI_Navigator(CAI_BaseNPC *pOuter) : CAI_Component(pOuter) {}
+
+	// Takes the level's node network.
+	void Init(CAI_Network *pNetwork) { m_pNetwork = pNetwork; }
+	CAI_Network *GetNetwork() const { return m_pNetwork; }
 
 	// Builds the straight route; false when the hull's sweep is blocked or
 	// the goal has no position.
@@ -69,6 +82,14 @@ public:
 	float GetPathTimeToGoal() const;
 	// One think's walk along the route.
 	void Move(float interval);
+	// Forgets the goal and the route.
+	void ClearGoal();
+	// Writes and reads the goal in a block of the navigator's own, so that a
+	// restored NPC can build its route again.
+	void SaveGoal(ISave &save) const;
+	void RestoreGoal(IRestore &restore);
+	// Builds the route to the kept goal again; false when it cannot.
+	bool RefindPathToGoal();
 
 private:
 	// How far from the goal the route ends.
@@ -77,10 +98,8 @@ private:
 	bool BuildPathCornerRoute();
 	// One think's walk toward the current waypoint.
 	void MoveAlongRoute(float interval);
-	// Forgets the goal and the route.
-	void ClearGoal();
 
-	CAI_BaseNPC *m_pOuter;
+	CAI_Network *m_pNetwork = nullptr;
 	bool m_bGoalActive = false;
 	AI_NavGoal m_Goal;
 	int m_iMovementActivity = ACT_WALK;

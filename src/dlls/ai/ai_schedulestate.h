@@ -14,19 +14,6 @@ enum AI_TaskStatus : int
 	TASKSTATUS_COMPLETE = 4,
 };
 
-struct AIScheduleState_t
-{
-	int iCurTask = 0;
-	int fTaskStatus = TASKSTATUS_NEW;
-	float timeStarted = 0.0f;
-	float timeCurTaskStarted = 0.0f;
-	// A failure code; FAIL_CUSTOM_TEXT and above carry a text of the NPC's own.
-	int taskFailureCode = 0;
-	int iTaskInterrupt = 0;
-	bool bTaskRanAutomovement = false;
-	bool bTaskUpdatedYaw = false;
-};
-
 // Memory bits of an NPC (m_afMemory), kept across AI steps.
 constexpr int AI_MEMORY_PROVOKED = 0x1;
 constexpr int AI_MEMORY_INCOVER = 0x2;

@@ -66,7 +66,7 @@ TEST_F(NpcActivityTest, TheYawLeftToTurnChoosesTheTurnActivity)
 	{
 		TurnBy(pGuard, c.m_flYaw);
 		EXPECT_EQ(pGuard->GetIdealActivity(), c.m_nActivity) << c.m_flYaw;
-		EXPECT_EQ(pGuard->HasMemory(CAI_BaseNPC::AI_MEMORY_TURNING), c.m_bTurningMemory) << c.m_flYaw;
+		EXPECT_EQ(pGuard->HasMemory(AI_MEMORY_TURNING), c.m_bTurningMemory) << c.m_flYaw;
 	}
 }
 
@@ -76,7 +76,7 @@ TEST_F(NpcActivityTest, AModelWithoutTheQuarterTurnTakesThePlainTurnAndLeavesThe
 	CAI_BaseNPC *pGuard = Guard("models/turner.mdl");
 	TurnBy(pGuard, -90.0f);
 	EXPECT_EQ(pGuard->GetIdealActivity(), ACT_TURN_RIGHT);
-	EXPECT_EQ(pGuard->HasMemory(CAI_BaseNPC::AI_MEMORY_TURNING), false);
+	EXPECT_EQ(pGuard->HasMemory(AI_MEMORY_TURNING), false);
 	// Without any turn it stands.
 	TurnBy(pGuard, 90.0f);
 	EXPECT_EQ(pGuard->GetIdealActivity(), ACT_IDLE);

@@ -69,10 +69,10 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 	}
 }
 
-TEST_F(NPCStandInTest, ASpawnedNPCThinksATenthOfASecondLater)
+TEST_F(NPCStandInTest, ASpawnedNPCThinksFirstAHundredthOfASecondLater)
 {
 	CGenericActor *pActor = Actor();
-	EXPECT_EQ(pActor->GetNextThinkTick(-1), TimeToTicks(m_Globals.m_flCurTime + 0.1f));
+	EXPECT_EQ(pActor->GetNextThinkTick(-1), TimeToTicks(m_Globals.m_flCurTime + 0.01f));
 }
 
 TEST_F(NPCStandInTest, ADyingNPCRefusesTheSceneSchedule)

@@ -67,11 +67,13 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 								   "6 info_landmark chain_middle (20 0 0) chain_root",
 								   "7 info_landmark chain_root (10 0 0) -",
 								   "9 test_traceline spinner (0 64 32) -",
+								   "2051 ai_network (0 0 0) -",
 								   "1 player",
 								   "8 viewmodel player",
 							   }))
-		<< "the rules' player manager, the world's sound entity, the level's entities, then the local client's player and its view "
-		   "model in the slot the level left free\n"
+		<< "the rules' player manager, the world's sound entity, the level's entities, the node network manager the "
+		   "level made for want of one, then the local client's player and its view model in the slot the level left "
+		   "free\n"
 		<< out;
-	EXPECT_NE(out.find("\n12 entities\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("\n13 entities\n"), std::string::npos) << out;
 }

@@ -84,6 +84,10 @@ protected:
 		uint32_t value = 0;
 		for (int i = 3; i >= 0; --i)
 			value = (value << 8) | static_cast<uint32_t>(std::stoul(line.substr(start + 2 * i, 2), nullptr, 16));
+		// A think that will never come is saved as its own mark, not as a tick.
+		constexpr uint32_t NEVER_SAVED_TICK = 0x80000000u;
+		if (value == NEVER_SAVED_TICK)
+			return line;
 		value += static_cast<uint32_t>(nTicks);
 		char szHex[9];
 		snprintf(szHex, sizeof(szHex), "%02x%02x%02x%02x", value & 0xFFu, (value >> 8) & 0xFFu, (value >> 16) & 0xFFu,

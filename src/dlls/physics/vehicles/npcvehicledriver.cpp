@@ -133,7 +133,7 @@ void CNPC_VehicleDriver::Spawn()
 {
 	Precache();
 	ClearCapabilities();
-	AddCapabilities(AI_CAP_MOVE_GROUND | AI_CAP_TURN_HEAD);
+	AddCapabilities(AI_CAP_MOVE_GROUND | AI_CAP_MOVE_SHOOT);
 	SetModel(VEHICLEDRIVER_MODEL);
 	SetHullType(VEHICLEDRIVER_HULL);
 	SetCollisionBounds(AI_HullMins(VEHICLEDRIVER_HULL), AI_HullMaxs(VEHICLEDRIVER_HULL));

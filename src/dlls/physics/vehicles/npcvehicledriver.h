@@ -57,8 +57,8 @@ public:
 	int RangeAttack1Conditions(float dot, float distance) override;
 	int RangeAttack2Conditions(float dot, float distance) override;
 	float GetDefaultNavGoalTolerance() override { return 48.0f; }
-	// The name of a squad slot's global id.
-	const char *GetSquadSlotName(int slot);
+	// The squad slot's name through the class's id space.
+	const char *GetSquadSlotName(int slot) override;
 
 	// Turns the desired velocity into the button requests of the vehicle, the
 	// driver's vehicle entity the caller has just looked up.

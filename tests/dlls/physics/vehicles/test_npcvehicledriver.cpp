@@ -477,7 +477,7 @@ TEST_F(NPCVehicleDriverTest, TheDrivePathScheduleComesFromTheClassScheduleText)
 	EXPECT_FLOAT_EQ(pSchedule->GetTask(1)->m_flData, 9999.0f);
 	EXPECT_EQ(pSchedule->GetTask(2)->m_iTask, TASK_WAIT_FOR_MOVEMENT);
 	EXPECT_EQ(pSchedule->GetTask(3)->m_iTask, TASK_WAIT_PVS);
-	EXPECT_TRUE(pSchedule->GetInterruptMask().test(COND_NEW_ENEMY));
-	EXPECT_TRUE(pSchedule->GetInterruptMask().test(COND_PROVOKED));
-	EXPECT_EQ(pSchedule->GetInterruptMask().count(), 2u);
+	EXPECT_TRUE(pSchedule->GetInterruptMask().Has(COND_NEW_ENEMY));
+	EXPECT_TRUE(pSchedule->GetInterruptMask().Has(COND_PROVOKED));
+	EXPECT_EQ(pSchedule->GetInterruptMask().Count(), 2);
 }
