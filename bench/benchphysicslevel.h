@@ -9,6 +9,9 @@
 #include "benchgamefiles.h"
 #include "benchlevel.h"
 
+#include "dlls/ai/ai_basenpc.h"
+#include "dlls/ai/ai_schedulelibrary.h"
+#include "dlls/ai/ai_systemhook.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/modelsounds/modelsoundcache.h"
@@ -21,6 +24,7 @@
 #include "engine/level/levelloader.h"
 #include "engine/services/enginesoundserver.h"
 #include "engine/services/soundemitter.h"
+#include "game_shared/animation/activityregistry.h"
 #include "interfaces/ienginetraceserver.h"
 #include "interfaces/iqfilesystem.h"
 #include "interfaces/iqmodelinfoserver.h"
@@ -95,6 +99,12 @@ bool StartBenchPhysicsLevel(const char *pszName, const char *pszWorldText, Spawn
 	if (!pWorld)
 		return false;
 	HostLevel().SetWorldEntity(pWorld);
+	// The AI's level, as the world's precache starts it: the shared
+	// activities, the id tables and the base NPC's built-in schedules.
+	ActivityRegistry_Clear();
+	ActivityRegistry_RegisterSharedActivities();
+	AI_ClearIdTables();
+	CAI_BaseNPC::EnsureDefaultSchedules();
 	PhysicsGameSystem().LevelInitPreEntity();
 	if (!physenv || !spawnEntities())
 		return false;
@@ -115,6 +125,8 @@ inline void StopBenchPhysicsLevel()
 	gEntList.Clear();
 	PhysicsGameSystem().LevelShutdownPostEntity();
 	GameSystems_LevelShutdownPostEntity();
+	AI_ScheduleLibrary().DeleteAllSchedules();
+	AI_ReleaseIdTables();
 	GameStringPool_LevelShutdown();
 	g_pSoundEmitter = nullptr;
 	g_pEngineSound = nullptr;

@@ -881,7 +881,7 @@ public:
 	float m_flDistTooFar = 1024.0f;
 	// The entity the NPC is walking to, when it has one.
 	EHANDLE m_hGoalEnt;
-	float m_flTimeLastMovement = 0.0f;
+	float m_flTimeLastMovement = FLT_MAX;
 	string_t m_spawnEquipment = STRING_NONE;
 	bool m_fNoDamageDecal = false;
 	EHANDLE m_hStoredPathTarget;

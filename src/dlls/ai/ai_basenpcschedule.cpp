@@ -82,6 +82,15 @@ bool CAI_BaseNPC::SetScheduleType(int scheduleType)
 		return false;
 	m_IdealSchedule = GetGlobalScheduleId(scheduleType);
 	SetSchedule(pSchedule);
+	// A scene takes the NPC at once: its schedule starts at the scene task,
+	// which the scene's events wait for, the NPC already standing.
+	if (pSchedule->GetId() == AI_GLOBAL_ID_BASE + SCHED_SCENE_GENERIC)
+	{
+		m_failSchedule = SCHED_SCENE_GENERIC;
+		while (m_ScheduleState.iCurTask < pSchedule->NumTasks() &&
+			   pSchedule->GetTask(m_ScheduleState.iCurTask)->m_iTask != TASK_PLAY_SCENE)
+			++m_ScheduleState.iCurTask;
+	}
 	return true;
 }
 

@@ -186,7 +186,9 @@ int CAI_BaseNPC::SelectDeadSchedule()
 {
 	if (m_lifeState == LIFESTATE_DEAD)
 		return SCHED_NONE;
-	CleanupOnDeath();
+	// A death by damage has cleaned up already; asking again would only warn.
+	if (!m_bDidDeathCleanup)
+		CleanupOnDeath();
 	return SCHED_DIE;
 }
 

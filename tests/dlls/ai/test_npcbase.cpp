@@ -239,12 +239,12 @@ TEST_F(NPCBaseTest, AConditionBitWithoutANameIsLeftOutAndTheListGoesOn)
 	AI_ConditionIdTable().AddSymbol("COND_NPCBASE_TEST_LATE", AI_ConditionIdOfBit(NAMED_BIT));
 	CBaseTestNPC *pNPC = MakeNPC();
 	pNPC->SetCondition(COND_SEE_ENEMY);
-	pNPC->SetCondition(UNNAMED_BIT);
-	pNPC->SetCondition(NAMED_BIT);
+	pNPC->SetCondition(AI_ConditionIdOfBit(UNNAMED_BIT));
+	pNPC->SetCondition(AI_ConditionIdOfBit(NAMED_BIT));
 	CBaseTestNPC *pCopy = SaveAndRestore(pNPC);
 	EXPECT_TRUE(pCopy->HasCondition(COND_SEE_ENEMY));
-	EXPECT_FALSE(pCopy->HasCondition(UNNAMED_BIT));
-	EXPECT_TRUE(pCopy->HasCondition(NAMED_BIT));
+	EXPECT_FALSE(pCopy->HasCondition(AI_ConditionIdOfBit(UNNAMED_BIT)));
+	EXPECT_TRUE(pCopy->HasCondition(AI_ConditionIdOfBit(NAMED_BIT)));
 }
 
 TEST_F(NPCBaseTest, HalfHealthFiresOnEveryHitAtOrBelowHalfAndDamagedOncePerTick)

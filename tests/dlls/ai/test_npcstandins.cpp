@@ -48,9 +48,6 @@ TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 	pActor->ExtendSceneTime(0.5f);
 	pActor->ExtendSceneTime(0.2f);
 	EXPECT_FLOAT_EQ(pActor->GetSceneTime(), m_Globals.m_flCurTime + 0.5f);
-	// The scene schedule's first tasks are done in the NPC's next decision.
-	m_Globals.m_flCurTime += 0.1f;
-	pActor->CallNPCThink();
 	ASSERT_NE(pActor->GetCurTask(), nullptr);
 	EXPECT_EQ(pActor->GetCurTask()->m_iTask, TASK_PLAY_SCENE);
 	struct Case

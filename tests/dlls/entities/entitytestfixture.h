@@ -9,6 +9,7 @@
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/ai_schedulelibrary.h"
 #include "dlls/ai/ai_systemhook.h"
+#include "dlls/ai/nodes/ai_networkmanager.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/io/eventqueue.h"
@@ -54,6 +55,8 @@ protected:
 		GameStringPool_LevelShutdown();
 		AI_ScheduleLibrary().DeleteAllSchedules();
 		AI_ReleaseIdTables();
+		// A world parsed by the test gave the level its node network.
+		AI_NetworkLevelShutdown();
 		g_pFrameState = nullptr;
 	}
 

@@ -52,7 +52,14 @@ public:
 	void StartTask(const Task_t *pTask) override;
 	void RunTask(const Task_t *pTask) override;
 	const char *GetSchedulingClassName() override { return "CNPC_VehicleDriver"; }
-	CAI_ClassIdSpaces *GetClassIdSpaces() override { return &ClassIdSpaces(); }
+	// The class's ids and schedules are set up for the level when first asked
+	// for (a driver made or restored before the level's base schedules waits).
+	CAI_ClassIdSpaces *GetClassIdSpaces() override
+	{
+		LoadClassSchedules();
+		return &ClassIdSpaces();
+	}
+	bool ClassSchedulesLoaded() override { return LoadClassSchedules(); }
 	bool OverrideMove(float interval) override;
 	int RangeAttack1Conditions(float dot, float distance) override;
 	int RangeAttack2Conditions(float dot, float distance) override;
