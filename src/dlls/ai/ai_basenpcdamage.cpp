@@ -127,8 +127,11 @@ void CAI_BaseNPC::RememberUnseenAttacker(const CTakeDamageInfo &info)
 	CBaseEntity *pAttacker = info.GetAttacker();
 	if (!(pAttacker->GetFlags() & (FL_CHARACTER_NPC | FL_PLAYER_CLIENT)))
 		return;
-	if (IsInViewCone(pAttacker) || FVisible(pAttacker, UNSEEN_LOS_MASK))
+	// Seen means in the view cone and in the line of sight: an attacker behind
+	// the NPC is unseen however clear the line between them.
+	if (IsInViewCone(pAttacker) && FVisible(pAttacker, UNSEEN_LOS_MASK))
 		return;
+	m_pEnemies->NoteUnseenAttack();
 	const CBaseEntity *pInflictor = info.GetInflictor();
 	const Vector position = pInflictor ? pInflictor->GetAbsOrigin()
 									   : GetAbsOrigin() + g_vecAttackDir * UNSEEN_ATTACKER_DISTANCE;

@@ -53,8 +53,11 @@ void CAI_BaseNPC::PerformMovement()
 	interval = TicksToTime(TimeToTickCount(interval));
 	if (!OverrideMove(interval))
 		GetNavigator()->Move(interval);
-	// The navigator of this tree leaves the turn toward the ideal yaw to the motor.
-	GetMotor()->UpdateYaw(interval);
+	// The navigator of this tree leaves the turn toward the ideal yaw (its
+	// walking direction, a facing target) to the motor, unless a task of this
+	// think turned the NPC already.
+	if (!m_ScheduleState.bTaskUpdatedYaw)
+		GetMotor()->UpdateYaw(interval);
 	m_flTimeLastMovement = now;
 }
 

@@ -4,6 +4,7 @@
 
 #include "dlls/ai/ai_basenpcconvars.h"
 
+#include "dlls/ai/ai_enemies.h"
 #include "dlls/ai/ai_motor.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/checkclient.h"
@@ -20,6 +21,8 @@ namespace
 {
 // The motor counts as facing its ideal yaw within this many degrees.
 constexpr float AI_TURNING_TOLERANCE = 0.006f;
+// An NPC hurt from an unknown place turns toward the point this far along the attack.
+constexpr float AI_ATTACK_TURN_DISTANCE = 128.0f;
 constexpr float AI_DEBUG_LINE_TIME = 0.1f;
 
 // The loner marker: a red line up from above the NPC's eyes, with two lines
@@ -47,6 +50,9 @@ void CAI_BaseNPC::RunAI()
 		DrawLonerMarker(this);
 	m_bConditionsGathered = false;
 	m_bSkippedChooseEnemy = false;
+	// What the tasks of this step do to the NPC's place and yaw.
+	m_ScheduleState.bTaskRanAutomovement = false;
+	m_ScheduleState.bTaskUpdatedYaw = false;
 	CollectConditions();
 	m_bConditionsGathered = true;
 	TryRestoreNormalHull();
@@ -158,10 +164,15 @@ NPC_STATE CAI_BaseNPC::SelectIdealState()
 	case NPC_STATE_IDLE:
 		if (HasCondition(COND_NEW_ENEMY) || HasCondition(COND_SEE_ENEMY))
 			return NPC_STATE_COMBAT;
-		if (HasCondition(COND_LIGHT_DAMAGE) || HasCondition(COND_HEAVY_DAMAGE))
+		if (HasCondition(COND_LIGHT_DAMAGE) || HasCondition(COND_HEAVY_DAMAGE) ||
+			(!GetEnemy() && GetEnemies()->HadUnseenAttackWithin(AI_UNSEEN_ATTACK_MEMORY)))
 		{
-			if (CBaseEntity *pEnemy = GetEnemy())
-				GetMotor()->SetIdealYawAndSpeed(CalcIdealYaw(pEnemy->GetAbsOrigin()));
+			// Toward the enemy's last known place, or along the attack.
+			const AI_EnemyInfo_t *pInfo = GetEnemy() ? GetEnemies()->Find(GetEnemy()) : nullptr;
+			const Vector target = pInfo ? pInfo->vLastKnownLocation
+									  : GetEnemy() ? GetEnemy()->GetAbsOrigin()
+												   : WorldSpaceCenter() + g_vecAttackDir * AI_ATTACK_TURN_DISTANCE;
+			GetMotor()->SetIdealYawAndSpeed(CalcIdealYaw(target));
 			return NPC_STATE_ALERT;
 		}
 		if (HasCondition(COND_SMELL))

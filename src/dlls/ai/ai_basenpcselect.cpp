@@ -3,6 +3,8 @@
 // flinch gestures.
 #include "dlls/ai/ai_basenpc.h"
 
+#include "dlls/ai/ai_enemies.h"
+
 #include "dlls/ai/ai_navigator.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/combat/relationship.h"
@@ -114,6 +116,8 @@ int CAI_BaseNPC::SelectAlertSchedule()
 	if (HasCondition(COND_HEAR_DANGER) || HasCondition(COND_HEAR_PLAYER) || HasCondition(COND_HEAR_WORLD) ||
 		HasCondition(COND_HEAR_BULLET_IMPACT) || HasCondition(COND_HEAR_COMBAT))
 		return SCHED_ALERT_FACE_BESTSOUND;
+	if (GetEnemies()->HadUnseenAttackWithin(AI_UNSEEN_ATTACK_MEMORY))
+		return SCHED_ALERT_FACE;
 	return SCHED_ALERT_STAND;
 }
 

@@ -392,6 +392,7 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 			GetMotor()->SetIdealYawAndSpeed(CalcReasonableFacing(true));
 		}
 		GetMotor()->UpdateYaw(GetAnimationInterval());
+		m_ScheduleState.bTaskUpdatedYaw = true;
 		if (FacingIdeal())
 			CompleteTask();
 		break;
@@ -406,6 +407,7 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 	case TASK_TURN_LEFT:
 	case TASK_TURN_RIGHT:
 		GetMotor()->UpdateYaw(GetAnimationInterval());
+		m_ScheduleState.bTaskUpdatedYaw = true;
 		if (FacingIdeal())
 			CompleteTask();
 		break;

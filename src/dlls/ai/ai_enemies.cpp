@@ -81,3 +81,13 @@ void CAI_Enemies::RemoveMemory(CBaseEntity *pEnemy)
 		++m_nSerialNumber;
 	}
 }
+
+void CAI_Enemies::NoteUnseenAttack()
+{
+	m_flTimeLastUnseenAttack = CurrentTime();
+}
+
+bool CAI_Enemies::HadUnseenAttackWithin(float seconds) const
+{
+	return m_flTimeLastUnseenAttack >= 0.0f && CurrentTime() - m_flTimeLastUnseenAttack < seconds;
+}

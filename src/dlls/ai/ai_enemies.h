@@ -10,6 +10,9 @@
 
 #include <vector>
 
+// How long an NPC keeps in mind that an attacker it could not see hurt it.
+constexpr float AI_UNSEEN_ATTACK_MEMORY = 3.0f;
+
 struct AI_EnemyInfo_t
 {
 	EHANDLE hEnemy;
@@ -29,6 +32,10 @@ public:
 	// it as an enemy at its position when it was not yet known.
 	void OnTookDamageFrom(CBaseEntity *pAttacker);
 	void RemoveMemory(CBaseEntity *pEnemy);
+	// Notes that an attacker the NPC could not see hurt it now; whether that
+	// happened within the last seconds.
+	void NoteUnseenAttack();
+	bool HadUnseenAttackWithin(float seconds) const;
 	int NumEnemies() const { return static_cast<int>(m_Enemies.size()); }
 	// Changes whenever a record is added or removed.
 	int GetSerialNumber() const { return m_nSerialNumber; }
@@ -41,4 +48,5 @@ private:
 	bool m_bHasUnknownAttacker = false;
 	AI_EnemyInfo_t m_UnknownAttacker;
 	int m_nSerialNumber = 0;
+	float m_flTimeLastUnseenAttack = -1.0f;
 };
