@@ -6,9 +6,7 @@
 #include "dlls/physics/props/bonefollowerset.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/keyvalues/keyvalues.h"
 
-#include <strings.h>
 
 namespace
 {
@@ -18,24 +16,7 @@ constexpr int FURNITURE_TAKEDAMAGE = 3;
 constexpr int FURNITURE_NO_BLOOD = -1;
 // Flies: the NPC base does not drop it to the floor.
 constexpr int FURNITURE_CAPABILITIES = 0x4;
-constexpr const char *BONE_FOLLOWERS_BLOCK = "bone_followers";
 
-// The model's key-value text read as key blocks; null without one or when it
-// does not parse. The caller destroys the tree.
-KeyValues *LoadModelKeyValues(int modelIndex)
-{
-	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
-	const char *pszText = pModel ? g_pModelInfo->GetModelKeyValueText(pModel) : nullptr;
-	if (!pszText || !*pszText)
-		return nullptr;
-	auto *pTree = new KeyValues("");
-	if (!pTree->LoadFromBuffer(g_pModelInfo->GetModelName(pModel), pszText))
-	{
-		pTree->Destroy();
-		return nullptr;
-	}
-	return pTree;
-}
 } // namespace
 
 ENTITY_FACTORY(monster_furniture, CNPC_Furniture);
@@ -82,20 +63,15 @@ void CNPC_Furniture::Spawn()
 
 bool CNPC_Furniture::CreatePhysics()
 {
-	KeyValues *pTree = LoadModelKeyValues(GetModelIndex());
-	KeyValues *pBlock = pTree;
-	while (pBlock && strcasecmp(pBlock->GetName(), BONE_FOLLOWERS_BLOCK) != 0)
-		pBlock = pBlock->GetNextKey();
+	std::vector<std::string> bones;
 	// Followers already made are kept: asked again, the furniture would
 	// otherwise get a second follower on every bone.
-	if (pBlock && !m_pBoneFollowerManager)
+	if (ModelBoneFollowerNames(GetModelIndex(), bones) && !m_pBoneFollowerManager)
 	{
 		m_pBoneFollowerManager = std::make_unique<BoneFollowerSet>();
-		for (KeyValues *pBone = pBlock->GetFirstSubKey(); pBone; pBone = pBone->GetNextKey())
-			m_pBoneFollowerManager->Add(this, pBone->GetString());
+		for (const std::string &bone : bones)
+			m_pBoneFollowerManager->Add(this, bone.c_str());
 	}
-	if (pTree)
-		pTree->Destroy();
 	return true;
 }
 

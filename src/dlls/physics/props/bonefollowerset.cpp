@@ -1,15 +1,20 @@
 #include "dlls/physics/props/bonefollowerset.h"
 
 #include "dlls/entities/animation/baseanimating.h"
+#include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/physics/physicssupport.h"
 #include "dlls/physics/props/bonefollower.h"
 #include "game_shared/physics/physmodelsolid.h"
 #include "game_shared/studio/studioheader.h"
 #include "game_shared/studio/studiohitbox.h"
+#include "interfaces/iqmodelinfoserver.h"
 #include "interfaces/iqphysicsobject.h"
 #include "ostrum0/dbg.h"
+#include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/mathlib/matrix3x4.h"
+
+#include <strings.h>
 
 namespace
 {
@@ -135,4 +140,25 @@ BoneFollowerEntry *BoneFollowerSet::GetEntry(int index)
 	if (index < 0 || index >= static_cast<int>(m_Entries.size()))
 		return nullptr;
 	return &m_Entries[index];
+}
+
+bool ModelBoneFollowerNames(int modelIndex, std::vector<std::string> &names)
+{
+	names.clear();
+	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
+	const char *pszText = pModel ? g_pModelInfo->GetModelKeyValueText(pModel) : nullptr;
+	if (!pszText || !*pszText)
+		return false;
+	auto *pTree = new KeyValues("");
+	const bool bParsed = pTree->LoadFromBuffer(g_pModelInfo->GetModelName(pModel), pszText);
+	KeyValues *pBlock = bParsed ? pTree : nullptr;
+	while (pBlock && strcasecmp(pBlock->GetName(), "bone_followers") != 0)
+		pBlock = pBlock->GetNextKey();
+	if (pBlock)
+	{
+		for (KeyValues *pBone = pBlock->GetFirstSubKey(); pBone; pBone = pBone->GetNextKey())
+			names.emplace_back(pBone->GetString());
+	}
+	pTree->Destroy();
+	return pBlock != nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "game_shared/entitylist/ehandle.h"
 
+#include <string>
 #include <vector>
 
 class CBaseAnimating;
@@ -18,6 +19,10 @@ struct BoneFollowerEntry
 // The bone's physics element: the model's own record of it when written, else
 // the solid of the model's collision text that rides on the bone; -1 for none.
 int BoneFollowerPhysicsElement(CBaseAnimating *pOwner, int bone);
+
+// The bone names of the "bone_followers" block of the model's key-value text,
+// in file order; false when the model has no such block.
+bool ModelBoneFollowerNames(int modelIndex, std::vector<std::string> &names);
 
 class BoneFollowerSet
 {

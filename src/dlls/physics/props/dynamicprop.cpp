@@ -9,12 +9,10 @@
 #include "interfaces/icollideable.h"
 #include "interfaces/iqmodelinfoserver.h"
 #include "ostrum0/dbg.h"
-#include "ostrum1/keyvalues/keyvalues.h"
 #include "ostrum1/network/sendpropbuilders.h"
 #include "ostrum1/network/sendtable.h"
 
 #include <cstddef>
-#include <strings.h>
 
 extern SendPropTable DT_BreakableProp;
 
@@ -27,24 +25,7 @@ constexpr float DYNAMICPROP_CYCLE_DONE = 0.999f;
 constexpr const char *DYNAMICPROP_CLASSNAME = "prop_dynamic";
 constexpr const char *DYNAMICPROP_OVERRIDE_CLASSNAME = "prop_dynamic_override";
 constexpr const char *DYNAMICPROP_OLD_CLASSNAME = "dynamic_prop";
-constexpr const char *BONE_FOLLOWERS_BLOCK = "bone_followers";
 
-// The model's key-value text read as key blocks; null without one. The caller
-// destroys the tree.
-KeyValues *LoadModelKeyValues(int modelIndex)
-{
-	const modeldata_t *pModel = g_pModelInfo ? g_pModelInfo->GetModel(modelIndex) : nullptr;
-	const char *pszText = pModel ? g_pModelInfo->GetModelKeyValueText(pModel) : nullptr;
-	if (!pszText || !*pszText)
-		return nullptr;
-	auto *pTree = new KeyValues("");
-	if (!pTree->LoadFromBuffer(g_pModelInfo->GetModelName(pModel), pszText))
-	{
-		pTree->Destroy();
-		return nullptr;
-	}
-	return pTree;
-}
 } // namespace
 
 ENTITY_FACTORY(prop_dynamic, CDynamicProp);
@@ -151,21 +132,15 @@ bool CDynamicProp::CreatePhysics()
 
 bool CDynamicProp::CreateBoneFollowers()
 {
-	KeyValues *pTree = LoadModelKeyValues(GetModelIndex());
-	KeyValues *pBlock = pTree;
-	while (pBlock && strcasecmp(pBlock->GetName(), BONE_FOLLOWERS_BLOCK))
-		pBlock = pBlock->GetNextKey();
-	if (pBlock)
-	{
-		CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
-		if (!m_pBoneFollowerManager)
-			m_pBoneFollowerManager = std::make_unique<BoneFollowerSet>();
-		for (KeyValues *pBone = pBlock->GetFirstSubKey(); pBone; pBone = pBone->GetNextKey())
-			m_pBoneFollowerManager->Add(this, pBone->GetString());
-	}
-	if (pTree)
-		pTree->Destroy();
-	return pBlock != nullptr;
+	std::vector<std::string> bones;
+	if (!ModelBoneFollowerNames(GetModelIndex(), bones))
+		return false;
+	CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
+	if (!m_pBoneFollowerManager)
+		m_pBoneFollowerManager = std::make_unique<BoneFollowerSet>();
+	for (const std::string &bone : bones)
+		m_pBoneFollowerManager->Add(this, bone.c_str());
+	return true;
 }
 
 void CDynamicProp::OnAnimationEvent(AnimationEventRecord *pEvent)
