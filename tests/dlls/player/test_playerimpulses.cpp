@@ -228,8 +228,8 @@ TEST_F(PlayerImpulseTest, TheNPCInFrontReportsItsStateAndBecomesTheDebuggedNPC)
 	{
 		testsupport::CSpewCapture spew;
 		Impulse(103);
-		EXPECT_EQ(spew.Text(), "test_impulse_npc: No Schedule, No enemy Leader.\nYaw speed:0.0,Health:  40\n"
-							   "Groundent: NULL\n\n");
+		EXPECT_EQ(spew.Text(), "test_impulse_npc: State: None, Activity: ACT_IDLE  -  Ideal Activity: ACT_IDLE\n"
+							   "No Schedule, No enemy Leader.\nYaw speed:45.0,Health:  40\nGroundent: NULL\n\n");
 	}
 	pNPC->SetEnemy(m_pPlayer);
 	{
