@@ -108,6 +108,10 @@ bool StartBenchPhysicsLevel(const char *pszName, const char *pszWorldText, Spawn
 	PhysicsGameSystem().LevelInitPreEntity();
 	if (!physenv || !spawnEntities())
 		return false;
+	// The level's activation, as the server's: the game systems' post-entity
+	// start (among them the AI's, which gives the level its node graph's
+	// manager: the NPCs' AI runs once that graph is ready), then the physics'.
+	GameSystems_LevelInitPostEntity();
 	PhysicsGameSystem().LevelInitPostEntity();
 	// Activated as a player's game is, outside developer mode.
 	ApplyActivationThinkLimit(0);

@@ -56,3 +56,25 @@ TEST_F(AINetworkManagerTest, ALevelWithoutAManagerGetsOneThatMakesItsEmptyGraphR
 	EXPECT_EQ(g_pBigNet, nullptr);
 	EXPECT_FALSE(g_bGraphReady);
 }
+
+// A loaded game brings the manager back after the level's shutdown forgot the
+// graph: restored after its first think, it makes the graph ready at once;
+// restored before it, that think still does.
+TEST_F(AINetworkManagerTest, ARestoredManagerReadiesTheLoadedLevelsGraph)
+{
+	m_Globals.m_nTickCount = 10;
+	m_Globals.m_flCurTime = 10 * m_Globals.m_flIntervalPerTick;
+	AI_NetworkLevelInitPreEntity();
+	AI_NetworkLevelInitPostEntity();
+	CAI_NetworkManager *pManager = CAI_NetworkManager::Get();
+	ASSERT_NE(pManager, nullptr);
+
+	pManager->OnRestore();
+	EXPECT_FALSE(g_bGraphReady) << "restored before its first think";
+	pManager->PhysicsRunThink();
+	EXPECT_TRUE(g_bGraphReady);
+
+	g_bGraphReady = false;
+	pManager->OnRestore();
+	EXPECT_TRUE(g_bGraphReady) << "restored after its first think";
+}

@@ -52,6 +52,14 @@ void CAI_NetworkManager::DelayedInit()
 	g_bGraphReady = true;
 }
 
+void CAI_NetworkManager::OnRestore()
+{
+	BaseClass::OnRestore();
+	// The level shutdown before the load forgot the graph.
+	if (!m_pfnThink && Get() == this)
+		g_bGraphReady = true;
+}
+
 void CAI_NetworkManager::UpdateOnRemove()
 {
 	if (Get() == this)
