@@ -6,15 +6,11 @@
 #include "dlls/ai/ai_basenpcconvars.h"
 
 #include "dlls/ai/ai_disable.h"
-#include "dlls/ai/ai_idspace.h"
-#include "dlls/ai/ai_schedulelibrary.h"
 #include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_moveprobe.h"
 #include "dlls/ai/ai_navigator.h"
 #include "dlls/ai/ai_thinkdistribution.h"
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/effects/sound/soundent.h"
-#include "dlls/entities/animation/activitynames.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/think/thinktick.h"
 #include "dlls/entities/util/checkclient.h"
@@ -25,7 +21,6 @@
 #include "dlls/player/baseplayer.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "game_shared/gamesystem.h"
-#include "game_shared/saverestore/ownedobjectsaveops.h"
 #include "interfaces/iqenginecvar.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
@@ -59,9 +54,6 @@ constexpr float THINK_NEAR_DISTANCE = 600.0f;
 constexpr double THINK_FRAME_BUDGET = 0.01;
 constexpr float THINK_MAX_POSTPONEMENT = 0.1f;
 constexpr float AI_DISABLED_MESSAGE_INTERVAL = 5.0f;
-// Speeds of movement sequences that carry no motion of their own.
-constexpr float NPC_DEFAULT_WALK_SPEED = 75.0f;
-constexpr float NPC_DEFAULT_RUN_SPEED = 150.0f;
 } // namespace
 
 const CAI_InterruptSet *CAI_BaseNPC::GetScheduleInterrupts() const
