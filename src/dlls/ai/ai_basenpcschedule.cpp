@@ -116,12 +116,6 @@ const Task_t *CAI_BaseNPC::GetScheduleTask() const
 
 const Task_t *CAI_BaseNPC::GetCurTask() const
 {
-	// While a scene walks the NPC, the scene schedule shows the walk's task.
-	if (m_pSchedule && m_pSchedule->GetId() == AI_GLOBAL_ID_BASE + SCHED_SCENE_GENERIC && m_pNavigator->IsGoalActive())
-	{
-		static const Task_t waitForMovement{TASK_WAIT_FOR_MOVEMENT, 0.0f};
-		return &waitForMovement;
-	}
 	return GetScheduleTask();
 }
 

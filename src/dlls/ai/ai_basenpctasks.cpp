@@ -462,10 +462,12 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 		}
 		break;
 	case TASK_PLAY_SCENE:
-		// The scene schedule is this one task: it lasts while the scene holds
-		// the NPC and the scene's walk goes on.
-		if (CurrentTime() > m_flSceneTime && !IsMoving())
+		// Over when no scene holds the NPC; a walk the scene starts goes on in
+		// the schedule's next task.
+		if (CurrentTime() > m_flSceneTime)
 			ResetScheduleState();
+		else if (GetNavigator()->IsGoalActive())
+			CompleteTask();
 		break;
 	case TASK_WAIT_FOR_MOVEMENT:
 		if (GetNavigator()->GetGoalType() == GOALTYPE_NONE || !GetNavigator()->IsGoalActive())
