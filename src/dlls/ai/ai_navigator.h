@@ -11,6 +11,7 @@
 #include "dlls/ai/ai_component.h"
 #include "dlls/ai/ai_movementsink.h"
 #include "dlls/ai/ai_navgoal.h"
+#include "dlls/ai/navigation/ai_waypoint.h"
 #include "game_shared/datadesc/datadesc.h"
 
 #include <vector>
@@ -19,17 +20,6 @@ class CAI_BaseNPC;
 class CAI_Network;
 class IRestore;
 class ISave;
-
-// Waypoint flag: the waypoint is a path corner, its entity kept with it.
-constexpr int AI_WAYPOINT_PATH_CORNER = 0x2;
-
-// One point of a route.
-struct AI_Waypoint_t
-{
-	Vector m_vecLocation{0.0f, 0.0f, 0.0f};
-	int m_fWaypointFlags = 0;
-	EHANDLE m_hPathCorner;
-};
 
 class CAI_Navigator : public CAI_Component, public CAI_DefMovementSink
 {

@@ -1,7 +1,7 @@
 #include "dlls/ai/ai_spawnspot.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/ai/ai_moveprobe.h"
+#include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"

@@ -1,4 +1,4 @@
-#include "dlls/ai/ai_pathfinder.h"
+#include "dlls/ai/navigation/ai_pathfinder.h"
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/nodes/ai_network.h"

@@ -1,4 +1,4 @@
-#include "dlls/ai/ai_moveprobe.h"
+#include "dlls/ai/navigation/ai_moveprobe.h"
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/nodes/ai_hull.h"
