@@ -3,6 +3,7 @@
 // think: InitNPC, NPCInitThink, ReadyNPC with the staggered first thinks.
 #include "dlls/ai/ai_basenpc.h"
 
+#include "dlls/ai/ai_disable.h"
 #include "dlls/ai/ai_enemies.h"
 #include "dlls/ai/ai_localnavigator.h"
 #include "dlls/ai/ai_motor.h"
@@ -58,8 +59,6 @@ constexpr float READY_THINK_OFFSETS[] = {0.0f,	 0.15f, 0.075f, 0.225f, 0.03f,	0.
 // The stagger clock: the time of the last ReadyNPC and the NPCs readied then.
 float g_flLastReadyTime = -1.0f;
 int g_nReadiedThisTick = 0;
-// The NPC the AI single-step debug mode steps; reset by each new NPC.
-int g_nAISingleStepTarget = 0;
 
 // How far below its origin an NPC looks for the floor at spawn.
 constexpr float READY_FLOOR_SEARCH_DEPTH = 2048.0f;

@@ -4,6 +4,7 @@
 #include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/ai/ai_basenpcconvars.h"
+#include "dlls/ai/ai_disable.h"
 
 #include "dlls/ai/ai_idspace.h"
 #include "dlls/ai/ai_navigator.h"
@@ -231,6 +232,11 @@ void CAI_BaseNPC::MaintainSchedule()
 				m_pFailedSchedule = nullptr;
 				SetCondition(COND_SCHEDULE_DONE);
 			}
+			if (AI_IsSingleStepping())
+			{
+				++m_nDebugStepIndex;
+				return;
+			}
 		}
 		if (!IsScheduleValid() || m_NPCState != m_IdealNPCState)
 		{
@@ -296,4 +302,7 @@ void CAI_BaseNPC::MaintainSchedule()
 			break;
 	}
 	MaintainActivity();
+	if (AI_IsSingleStepping() && !GetNavigator()->IsGoalActive() && m_nDebugStepIndex >= g_nAISingleStepTarget &&
+		GetPlaybackRate() != 0.0f)
+		SetPlaybackRate(0.0f);
 }

@@ -413,8 +413,12 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 		break;
 	case TASK_SMALL_FLINCH:
 	case TASK_BIG_FLINCH:
+		if (IsSequenceFinished())
+			CompleteTask();
+		break;
 	case TASK_PLAY_SEQUENCE:
 	case TASK_PLAY_PRIVATE_SEQUENCE:
+		AutoMovement();
 		if (IsSequenceFinished())
 			CompleteTask();
 		break;

@@ -468,7 +468,18 @@ void CAI_BaseNPC::UpdatePerformAvoidance()
 bool CAI_BaseNPC::CanRunAIThisThink()
 {
 	if (!AI_IsDisabled() && NodeGraphLoaded())
-		return true;
+	{
+		if (!AI_IsSingleStepping())
+			return true;
+		if (m_nDebugStepIndex < g_nAISingleStepTarget)
+		{
+			SetPlaybackRate(1.0f);
+			return true;
+		}
+		if (!GetNavigator()->IsGoalActive())
+			SetPlaybackRate(0.0f);
+		return false;
+	}
 	const float now = CurrentTime();
 	if (now - g_ThinkDistribution.m_flLastDisabledMessageTime >= AI_DISABLED_MESSAGE_INTERVAL)
 	{

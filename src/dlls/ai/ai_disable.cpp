@@ -4,6 +4,7 @@
 #include "ostrum1/convar/convar.h"
 
 int g_AIDebugFlags = 0;
+int g_nAISingleStepTarget = 0;
 
 namespace
 {
@@ -17,6 +18,11 @@ void ToggleAIDisabled()
 bool AI_IsDisabled()
 {
 	return (g_AIDebugFlags & AI_DEBUG_FLAG_DISABLED) != 0;
+}
+
+bool AI_IsSingleStepping()
+{
+	return (g_AIDebugFlags & AI_DEBUG_FLAG_SINGLE_STEP) != 0;
 }
 
 void AI_SetDisabled(bool bDisabled)

@@ -192,3 +192,24 @@ TEST_F(NpcActivityTest, AMissingSequenceIsReportedOnceWithinFiveSecondsForTheSam
 		EXPECT_EQ(c.m_pNPC->GetSequence(), 0) << "the missing sequence falls to sequence 0";
 	}
 }
+
+TEST_F(NpcActivityTest, PlayingASequenceMovesTheNPCByItsAnimationWhereAFlinchDoesNot)
+{
+	struct Case
+	{
+		int m_iTask;
+		bool m_bAutomovement;
+	};
+	for (const Case &c : {Case{TASK_PLAY_SEQUENCE, true}, Case{TASK_PLAY_PRIVATE_SEQUENCE, true},
+						  Case{TASK_SMALL_FLINCH, false}})
+	{
+		CAI_BaseNPC *pGuard = Guard();
+		const Task_t task{c.m_iTask, static_cast<float>(ACT_WALK)};
+		pGuard->StartTask(&task);
+		pGuard->MaintainActivity();
+		m_Globals.m_flCurTime += 0.1f;
+		pGuard->RunTask(&task);
+		EXPECT_EQ(pGuard->GetScheduleState().bTaskRanAutomovement, c.m_bAutomovement) << c.m_iTask;
+		UTIL_Remove(pGuard);
+	}
+}

@@ -5,6 +5,7 @@
 #include "dlls/entities/entitytestfixture.h"
 
 #include "dlls/ai/ai_basenpc.h"
+#include "dlls/ai/ai_disable.h"
 #include "dlls/ai/ai_idspace.h"
 #include "dlls/ai/ai_motor.h"
 #include "dlls/ai/ai_navigator.h"
@@ -538,4 +539,28 @@ TEST_F(NPCScheduleTest, ControlTasksSetStateMemoryAndFailSchedule)
 	pNPC->StartTask(&setSchedule);
 	EXPECT_EQ(pNPC->GetCurSchedule(), Global(SCHED_SCHEDTEST_PROVOKE));
 	EXPECT_EQ(pNPC->GetFailScheduleType(), SCHED_NONE);
+}
+
+TEST_F(NPCScheduleTest, SingleSteppingCompletesOneTaskPerStepUpToTheTarget)
+{
+	const int savedFlags = g_AIDebugFlags;
+	const int savedTarget = g_nAISingleStepTarget;
+	CScheduleStepNPC *pNPC = MakeNPC(NPC_STATE_IDLE, SCHED_SCHEDTEST_TWELVE);
+	g_AIDebugFlags |= AI_DEBUG_FLAG_SINGLE_STEP;
+	g_nAISingleStepTarget = 1;
+	EXPECT_TRUE(pNPC->CanRunAIThisThink());
+	EXPECT_FLOAT_EQ(pNPC->GetPlaybackRate(), 1.0f);
+	pNPC->MaintainSchedule();
+	EXPECT_EQ(pNPC->StartedCount(TASK_SCHEDTEST_INSTANT), 1) << "a completed task ends the step";
+	EXPECT_FALSE(pNPC->CanRunAIThisThink()) << "the step target is reached";
+	EXPECT_FLOAT_EQ(pNPC->GetPlaybackRate(), 0.0f);
+	++g_nAISingleStepTarget;
+	EXPECT_TRUE(pNPC->CanRunAIThisThink());
+	pNPC->MaintainSchedule();
+	EXPECT_EQ(pNPC->StartedCount(TASK_SCHEDTEST_INSTANT), 2);
+	g_AIDebugFlags = savedFlags;
+	g_nAISingleStepTarget = savedTarget;
+	pNPC->MaintainSchedule();
+	EXPECT_EQ(pNPC->StartedCount(TASK_SCHEDTEST_INSTANT), 2 + CAI_BaseNPC::AI_MAX_TASK_PASSES)
+		<< "without the mode a step runs its ten passes again";
 }
