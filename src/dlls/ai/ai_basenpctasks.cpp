@@ -3,6 +3,7 @@
 // route tasks the navigator walks.
 #include "dlls/ai/ai_basenpc.h"
 
+#include "dlls/ai/ai_expresser.h"
 #include "dlls/ai/ai_motor.h"
 #include "dlls/ai/ai_navigator.h"
 #include "dlls/entities/util/checkclient.h"
@@ -38,6 +39,18 @@ float RemainingTurn(CAI_BaseNPC *pNPC)
 void FacePoint(CAI_BaseNPC *pNPC, const Vector &point)
 {
 	pNPC->GetMotor()->SetIdealYawAndSpeed(pNPC->CalcIdealYaw(point), pNPC->GetMotor()->GetYawSpeed());
+}
+
+// TASK_WAIT_FOR_SPEAK_FINISH: argument 0 waits out the line being spoken,
+// any other the expresser's speech block; an NPC without one has nothing to wait for.
+bool SpeechFinished(CAI_BaseNPC *pNPC, const Task_t *pTask)
+{
+	const CAI_Expresser *pExpresser = pNPC->GetExpresser();
+	if (!pExpresser)
+		return true;
+	if (pTask->m_flData == 0.0f)
+		return !pExpresser->IsSpeaking();
+	return CurrentTime() >= pExpresser->GetBlockedTalkTime();
 }
 
 Vector EnemyPosition(CAI_BaseNPC *pNPC)
@@ -97,7 +110,7 @@ void CAI_BaseNPC::StartTask(const Task_t *pTask)
 			CompleteTask();
 		break;
 	case TASK_WAIT_FOR_SPEAK_FINISH:
-		if (!GetExpresser())
+		if (SpeechFinished(this, pTask))
 			CompleteTask();
 		break;
 	case TASK_ANNOUNCE_ATTACK:
@@ -375,7 +388,8 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 			CompleteTask();
 		break;
 	case TASK_WAIT_FOR_SPEAK_FINISH:
-		CompleteTask();
+		if (SpeechFinished(this, pTask))
+			CompleteTask();
 		break;
 	case TASK_FACE_ENEMY:
 	{

@@ -26,6 +26,7 @@ public:
 	float GetTimeSpeechComplete() const { return m_flStopTalkTime; }
 	// Keeps silent until the time.
 	void BlockSpeechUntil(float time) { m_flBlockedTalkTime = time; }
+	float GetBlockedTalkTime() const { return m_flBlockedTalkTime; }
 	// Not speaking, not blocked, and its side's talk lock free for it.
 	bool IsFreeToSpeak() const;
 	// The response the NPC's response system picks for the concept, the

@@ -4,6 +4,7 @@
 // the NPC's activity names.
 #include "dlls/animation/flex/flexfacefixture.h"
 
+#include "dlls/ai/ai_expresser.h"
 #include "dlls/ai/ai_flextalkactor.h"
 #include "dlls/animation/flex/sentencelookup.h"
 #include "dlls/entities/animation/flexconvars.h"
@@ -153,3 +154,32 @@ TEST_F(FlexSceneTest, TheNPCsActivityNamesAreTheRegisteredNames)
 		EXPECT_STREQ(CAI_BaseNPC::GetActivityName(c.m_nActivity), c.m_pszName) << c.m_nActivity;
 }
 } // namespace
+
+TEST_F(FlextalkActorTest, WaitingForSpeechWaitsOutTheLineOrTheSpeechBlock)
+{
+	CFlextalkActor *pActor = Talker();
+	CAI_Expresser *pExpresser = pActor->GetExpresser();
+	ASSERT_NE(pExpresser, nullptr);
+	struct Case
+	{
+		float m_flArgument;
+		bool m_bBlock;
+	};
+	for (const Case &c : {Case{0.0f, false}, Case{1.0f, true}})
+	{
+		const Task_t task{TASK_WAIT_FOR_SPEAK_FINISH, c.m_flArgument};
+		if (c.m_bBlock)
+			pExpresser->BlockSpeechUntil(m_Globals.m_flCurTime + 1.0f);
+		else
+			pExpresser->NoteSpeaking(1.0f);
+		pActor->ResetScheduleState();
+		pActor->StartTask(&task);
+		EXPECT_FALSE(pActor->TaskIsComplete()) << c.m_flArgument;
+		m_Globals.m_flCurTime += 0.5f;
+		pActor->RunTask(&task);
+		EXPECT_FALSE(pActor->TaskIsComplete()) << c.m_flArgument;
+		m_Globals.m_flCurTime += 1.0f;
+		pActor->RunTask(&task);
+		EXPECT_TRUE(pActor->TaskIsComplete()) << c.m_flArgument;
+	}
+}
