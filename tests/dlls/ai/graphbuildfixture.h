@@ -33,12 +33,12 @@ protected:
 		g_pBigNet = m_pNetwork.get();
 		g_pGraphEditState = m_pEditState.get();
 		g_bGraphReady = false;
-		CNodeEnt::ResetNodeCount();
+		CNodeEnt::m_nNodeCount = 0;
 	}
 	void TearDown() override
 	{
 		CAI_GraphBuilder::SetDebugPair(-1, -1);
-		CNodeEnt::ResetNodeCount();
+		CNodeEnt::m_nNodeCount = 0;
 		// The test hull goes with the level's entities.
 		gEntList.Clear();
 		g_pBigNet = m_pSavedNet;
@@ -67,7 +67,7 @@ protected:
 		return text + keys + " }\n";
 	}
 
-	void Build() { GraphBuilder().Build(m_pNetwork.get()); }
+	void Build() { g_AIGraphBuilder.Build(m_pNetwork.get()); }
 
 	// The node's link to the other node, or null.
 	CAI_Link *LinkBetween(int a, int b) const { return m_pNetwork->GetNode(a)->GetLink(b); }

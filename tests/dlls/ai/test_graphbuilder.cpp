@@ -140,7 +140,7 @@ TEST_F(GraphBuildTest, ThePartialBuildRelinksAroundTheEditAndLeavesTheFarNodesAl
 
 	CAI_Node *pEdited = m_pNetwork->AddNode(Vector(-100, 40, 10), 0.0f);
 	pEdited->AddInfo(NODE_INFO_EDITED);
-	GraphBuilder().PartialBuild(m_pNetwork.get());
+	g_AIGraphBuilder.PartialBuild(m_pNetwork.get());
 
 	EXPECT_NE(LinkBetween(4, 0), nullptr);
 	EXPECT_NE(LinkBetween(0, 4), nullptr);

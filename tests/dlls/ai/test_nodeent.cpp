@@ -26,13 +26,13 @@ TEST_F(GraphBuildTest, EachNodeClassAddsItsKindOfNodeAndLeavesNoEntity)
 	for (const Case &c : cases)
 	{
 		const int before = m_pNetwork->NumNodes();
-		const int counterBefore = CNodeEnt::GetNodeCount();
+		const int counterBefore = CNodeEnt::m_nNodeCount;
 		SpawnEntities(NodeText(Vector(16.0f * before, 0, 40), c.m_pszClass, "\"angles\" \"0 90 0\""));
 		EXPECT_EQ(gEntList.FindEntityByClassname(nullptr, c.m_pszClass), nullptr) << c.m_pszClass;
 		if (c.m_nNodeType == NODE_ANY)
 		{
 			EXPECT_EQ(m_pNetwork->NumNodes(), before) << c.m_pszClass;
-			EXPECT_EQ(CNodeEnt::GetNodeCount(), counterBefore) << "a hint without a node owns no node number";
+			EXPECT_EQ(CNodeEnt::m_nNodeCount, counterBefore) << "a hint without a node owns no node number";
 			continue;
 		}
 		ASSERT_EQ(m_pNetwork->NumNodes(), before + 1) << c.m_pszClass;
@@ -41,7 +41,7 @@ TEST_F(GraphBuildTest, EachNodeClassAddsItsKindOfNodeAndLeavesNoEntity)
 		EXPECT_EQ(pNode->GetOrigin(), Vector(16.0f * before, 0, 40)) << c.m_pszClass;
 		EXPECT_EQ(pNode->GetYaw(), 90.0f) << c.m_pszClass;
 		EXPECT_EQ(pNode->GetHint(), nullptr) << c.m_pszClass << ": no hint type, group or name";
-		EXPECT_EQ(CNodeEnt::GetNodeCount(), counterBefore + 1);
+		EXPECT_EQ(CNodeEnt::m_nNodeCount, counterBefore + 1);
 	}
 }
 
@@ -93,7 +93,7 @@ TEST_F(GraphBuildTest, WithALoadedGraphNodeEntitiesAddNoNodesButCountOn)
 	EXPECT_EQ(m_pNetwork->NumNodes(), 2);
 	EXPECT_EQ(m_pNetwork->GetNode(1)->GetOrigin(), Vector(4, 5, 6));
 	EXPECT_EQ(m_pNetwork->GetNode(1)->GetType(), NODE_GROUND) << "the loaded node keeps its type";
-	EXPECT_EQ(CNodeEnt::GetNodeCount(), 2);
+	EXPECT_EQ(CNodeEnt::m_nNodeCount, 2);
 	EXPECT_EQ(gEntList.FindEntityByClassname(nullptr, "info_node"), nullptr);
 }
 

@@ -170,11 +170,7 @@ ConCommand ainet_generate_report("ainet_generate_report", CC_GenerateReport, "Ge
 ConCommand ainet_generate_report_only("ainet_generate_report_only", CC_GenerateReportOnly,
 									  "Generate a report to the console.");
 
-CAI_GraphBuilder &GraphBuilder()
-{
-	static CAI_GraphBuilder s_Builder;
-	return s_Builder;
-}
+CAI_GraphBuilder g_AIGraphBuilder;
 
 void CAI_GraphBuilder::SetDebugPair(int a, int b)
 {

@@ -68,4 +68,4 @@ private:
 };
 
 // The server's graph builder.
-CAI_GraphBuilder &GraphBuilder();
+extern CAI_GraphBuilder g_AIGraphBuilder;

@@ -7,7 +7,6 @@
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/util.h"
-#include "game_shared/gamesystem.h"
 #include "game_shared/mapdata/entitymapdata.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
@@ -19,21 +18,13 @@ namespace
 constexpr int DEFAULT_HINT_MIN_STATE = 1;
 constexpr int DEFAULT_HINT_MAX_STATE = 3;
 
-// The node counter starts again with every level.
-class CNodeEntLevelHook final : public CAutoGameSystem
-{
-public:
-	void LevelInitPreEntity() override { CNodeEnt::ResetNodeCount(); }
-};
-CNodeEntLevelHook g_NodeEntLevelHook;
-
 bool NodeEntInEditMode()
 {
 	return g_pEngineServer && g_pEngineServer->IsInEditMode();
 }
 } // namespace
 
-int CNodeEnt::s_nNodeCount = 0;
+int CNodeEnt::m_nNodeCount = 0;
 
 ENTITY_FACTORY(info_node, CNodeEnt);
 ENTITY_FACTORY(info_node_hint, CNodeEnt);
@@ -116,7 +107,7 @@ void CNodeEnt::Spawn()
 		const bool bGrouped = m_NodeData.strGroup != STRING_NONE && *STRING(m_NodeData.strGroup);
 		if (m_NodeData.nHintType || bGrouped || bNamed)
 		{
-			m_NodeData.nNodeID = s_nNodeCount;
+			m_NodeData.nNodeID = m_nNodeCount;
 			pHint = CAI_Hint::CreateFromNodeData(m_NodeData, pszMapData);
 		}
 	}
@@ -126,13 +117,13 @@ void CNodeEnt::Spawn()
 		// The graph came from the graph file: its n-th node is this entity's.
 		if (pHint)
 		{
-			CAI_Node *pNode = g_pBigNet ? g_pBigNet->GetNode(s_nNodeCount) : nullptr;
+			CAI_Node *pNode = g_pBigNet ? g_pBigNet->GetNode(m_nNodeCount) : nullptr;
 			if (pNode)
 				pNode->SetHint(pHint);
 			else
 				DevMsg("AI node graph corrupt\n");
 		}
-		++s_nNodeCount;
+		++m_nNodeCount;
 		UTIL_RemoveImmediate(this);
 		return;
 	}
@@ -143,7 +134,7 @@ void CNodeEnt::Spawn()
 
 void CNodeEnt::AddNodeToGraph(CAI_Hint *pHint)
 {
-	++s_nNodeCount;
+	++m_nNodeCount;
 	if (!g_pBigNet)
 	{
 		DevWarning("%s at (%.0f, %.0f, %.0f): the level has no node graph\n", GetClassname(), GetAbsOrigin().x,
@@ -168,6 +159,6 @@ void CNodeEnt::AddNodeToGraph(CAI_Hint *pHint)
 		if (g_pGraphEditState)
 			g_pGraphEditState->AddDebugFlags(GRAPH_REBUILD_PENDING);
 		pNode->AddInfo(NODE_INFO_EDITED);
-		GraphBuilder().InitNodePosition(g_pBigNet, pNode);
+		g_AIGraphBuilder.InitNodePosition(g_pBigNet, pNode);
 	}
 }

@@ -64,17 +64,16 @@ public:
 
 	const HintNodeData &GetNodeData() const { return m_NodeData; }
 
+	HintNodeData m_NodeData;
+
 	// Node entities spawned since the level started (hint-only ones excluded):
 	// the n-th owns node n, which is how a loaded graph finds its hints again.
-	static int GetNodeCount() { return s_nNodeCount; }
-	static void ResetNodeCount() { s_nNodeCount = 0; }
-
-	HintNodeData m_NodeData;
+	// The network manager sets it to 0 at every level start.
+	static int m_nNodeCount;
 
 private:
 	// Adds the entity's node to the level's graph, carrying the hint.
 	void AddNodeToGraph(CAI_Hint *pHint);
 
 	std::string m_MapData;
-	static int s_nNodeCount;
 };
