@@ -47,3 +47,6 @@ private:
 extern CAI_Network *g_pBigNet;
 // Whether the level's graph is complete: loaded, or built and written.
 extern bool g_bGraphReady;
+// Pending (H): whether the dynamic links are resolved for the level's graph.
+extern bool g_bDynamicLinksReady;
+// End pending (H)

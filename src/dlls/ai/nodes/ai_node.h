@@ -94,6 +94,9 @@ public:
 	int GetZone() const { return m_nZone; }
 	void SetZone(int zone) { m_nZone = zone; }
 	CAI_Hint *GetHint() const { return m_pNodeHint; }
+	// Pending (H): the hint that sits on the node, or none.
+	void SetHint(CAI_Hint *pHint);
+	// End pending (H)
 	float GetHullZOffset(int hull) const { return m_flHullZOffset[hull]; }
 	void SetHullZOffset(int hull, float offset) { m_flHullZOffset[hull] = offset; }
 

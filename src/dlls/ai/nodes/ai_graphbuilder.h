@@ -1,0 +1,14 @@
+// The builder of the level's node graph.
+#pragma once
+
+class CAI_Network;
+
+// Pending (H): the builder's zone numbering, which the dynamic links' set-up asks for.
+class CAI_GraphBuilder
+{
+public:
+	// Every node's zone: 1 without links, else the number of its connected
+	// component, counted from 4.
+	static void InitZones(CAI_Network *pNetwork);
+};
+// End pending (H)

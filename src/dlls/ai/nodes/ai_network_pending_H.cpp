@@ -1,0 +1,3 @@
+#include "dlls/ai/nodes/ai_network.h"
+
+bool g_bDynamicLinksReady = false;
