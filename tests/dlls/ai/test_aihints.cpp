@@ -335,6 +335,10 @@ TEST_F(AIHintTest, HintFlagTextNamesTheFlagsAndNearestWinsOverRandom)
 									"nearest request!\n";
 		EXPECT_EQ(spew.Text().find(message) != std::string::npos, c.m_bMessage);
 	}
+	// Schedule files may also give the flags as a number.
+	EXPECT_EQ(ParseHintFlags("0x30"), 0x30);
+	EXPECT_EQ(ParseHintFlags("visible_nearest"), HINT_FLAG_VISIBLE | HINT_FLAG_NEAREST);
+	EXPECT_EQ(ParseHintFlags("0xffffffff"), 0) << "never -1";
 }
 
 TEST_F(AIHintTest, TheDumpListsEveryHintWithItsNodeEditorIdAndType)

@@ -126,7 +126,7 @@ CAI_Hint *CAI_HintSearch::FindForNPC(CAI_BaseNPC *pNPC, int hintType, int flags,
 
 int CAI_HintSearch::ParseFlags(const char *pszText)
 {
-	return ParseHintFlags(pszText);
+	return ParseHintFlagWords(pszText);
 }
 
 void CAI_HintSearch::FixupAllTargets()
