@@ -67,8 +67,9 @@ protected:
 	{
 		HintNodeData data;
 		data.nHintType = static_cast<short>(type);
-		data.vecPosition = origin;
+		data.position = origin;
 		data.nNodeID = nodeId;
+		data.nBZNodeID = -1;
 		data.minState = NPC_STATE_IDLE;
 		data.maxState = NPC_STATE_COMBAT;
 		return CAI_Hint::CreateFromNodeData(data, pszMapData);
@@ -102,7 +103,7 @@ TEST_F(AIHintTest, AHintTakesItsNodeDataAndTheNodeEntitysKeysButStaysAnAIHint)
 	HintNodeData data;
 	data.strEntityName = AllocPooledString("cover_1");
 	data.nHintType = 100;
-	data.vecPosition = Vector(10, 20, 30);
+	data.position = Vector(10, 20, 30);
 	CAI_Hint *pHint = CAI_Hint::CreateFromNodeData(
 		data, "\"classname\" \"info_node_hint\" \"nodeFOV\" \"90\" \"angles\" \"0 90 0\" \"hinttype\" \"7\" }");
 	ASSERT_NE(pHint, nullptr);

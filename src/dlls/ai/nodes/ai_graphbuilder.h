@@ -9,6 +9,9 @@ class CAI_GraphBuilder
 public:
 	// Every node's zone: 1 without links, else the number of its connected
 	// component, counted from 4.
-	static void InitZones(CAI_Network *pNetwork);
+	void InitZones(CAI_Network *pNetwork);
 };
+
+// The server's graph builder.
+CAI_GraphBuilder &GraphBuilder();
 // End pending (H)

@@ -4,6 +4,12 @@
 
 #include <vector>
 
+CAI_GraphBuilder &GraphBuilder()
+{
+	static CAI_GraphBuilder s_Builder;
+	return s_Builder;
+}
+
 void CAI_GraphBuilder::InitZones(CAI_Network *pNetwork)
 {
 	constexpr int FIRST_ZONE = 4;

@@ -12,7 +12,7 @@ struct HintNodeData
 	DATADESC_DECLARE();
 
 	string_t strEntityName = STRING_NONE;
-	Vector vecPosition = Vector(0, 0, 0);
+	Vector position = Vector(0, 0, 0);
 	short nHintType = 0;
 	int nNodeID = -1;
 	string_t strGroup = STRING_NONE;
