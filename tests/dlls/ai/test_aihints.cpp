@@ -15,6 +15,7 @@
 #include "game_shared/saverestore/restore.h"
 #include "game_shared/saverestore/save.h"
 #include "scopeddeveloper.h"
+#include "support/pendinginputevents.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -413,4 +414,34 @@ TEST_F(AIHintTest, ARestoredHintWhoseEditorIdNamesNoNodeKeepsItsPlaceWithAWarnin
 	EXPECT_EQ(pHint->GetNodeId(), -1);
 	EXPECT_EQ(pHint->GetAbsOrigin(), Vector(7, 8, 9));
 	EXPECT_NE(spew.Text().find("Warning: AI hint has incorrect or no AI node\n"), std::string::npos);
+}
+
+TEST_F(AIHintTest, TheNodeEntitysOutputsFireAsNPCsStartAndStopUsingTheHint)
+{
+	CAI_Hint *pHint = MakeHint(
+		5, Vector(0, 0, 0),
+		"\"OnNPCStartedUsing\" \"door,Open,,0,-1\" \"OnNPCStoppedUsing\" \"door,Close,,0.5,-1\" }");
+	CHintTestNPC *pNPC = MakeNPC(Vector(0, 0, 0));
+	pHint->NPCStartedUsing(pNPC);
+	EXPECT_EQ(PendingInputEvents(), std::vector<std::string>{"door.Open"});
+	pHint->NPCStoppedUsing(pNPC);
+	EXPECT_EQ(PendingInputEvents(), (std::vector<std::string>{"door.Open", "door.Close"}));
+}
+
+TEST_F(AIHintTest, TargetNodesAreResolvedFromTheirEditorIdsOnceTheGraphIsReady)
+{
+	m_Network.AddNode(Vector(0, 0, 0), 0.0f);
+	m_Network.AddNode(Vector(50, 0, 0), 0.0f);
+	m_EditState.SetEditorId(0, 20);
+	m_EditState.SetEditorId(1, 21);
+	CAI_Hint *pTargeted = MakeHint(5, Vector(0, 0, 0));
+	pTargeted->m_NodeData.nTargetBZNodeID = 21;
+	CAI_Hint *pUntargeted = MakeHint(5, Vector(0, 0, 0));
+	CAI_Hint *pMissing = MakeHint(5, Vector(0, 0, 0));
+	pMissing->m_NodeData.nTargetBZNodeID = 77;
+	EXPECT_EQ(pTargeted->GetTargetNode(), -1);
+	CAI_HintSearch::FixupAllTargets();
+	EXPECT_EQ(pTargeted->GetTargetNode(), 1);
+	EXPECT_EQ(pUntargeted->GetTargetNode(), -1);
+	EXPECT_EQ(pMissing->GetTargetNode(), -1);
 }
