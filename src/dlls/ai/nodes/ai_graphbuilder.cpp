@@ -5,6 +5,7 @@
 #include "dlls/ai/nodes/ai_dynamiclink.h"
 #include "dlls/ai/nodes/ai_grapheditstate.h"
 #include "dlls/ai/nodes/ai_hint.h"
+#include "dlls/ai/nodes/ai_hintsearch.h"
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/ai/nodes/ai_testhull.h"
 #include "dlls/entities/base/entityflags.h"
@@ -85,7 +86,7 @@ bool IsAirNode(const CAI_Node *pNode)
 
 int NodeHintType(const CAI_Node *pNode)
 {
-	return pNode->GetHint() ? pNode->GetHint()->m_NodeData.nHintType : 0;
+	return pNode->GetHint() ? pNode->GetHint()->HintType() : 0;
 }
 
 float MaxNeighborDistance(const CAI_Node *pNode)
@@ -171,6 +172,11 @@ ConCommand ainet_generate_report_only("ainet_generate_report_only", CC_GenerateR
 									  "Generate a report to the console.");
 
 CAI_GraphBuilder g_AIGraphBuilder;
+
+CAI_GraphBuilder &GraphBuilder()
+{
+	return g_AIGraphBuilder;
+}
 
 void CAI_GraphBuilder::SetDebugPair(int a, int b)
 {

@@ -67,5 +67,6 @@ private:
 	CAI_Network *m_pNetwork = nullptr;
 };
 
-// The server's graph builder.
+// The server's graph builder, also reached through GraphBuilder().
 extern CAI_GraphBuilder g_AIGraphBuilder;
+CAI_GraphBuilder &GraphBuilder();

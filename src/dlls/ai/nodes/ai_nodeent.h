@@ -24,7 +24,7 @@ struct HintNodeData
 	virtual ~HintNodeData() = default;
 
 	string_t strEntityName = STRING_NONE;
-	Vector position;
+	Vector position = Vector(0, 0, 0);
 	int16_t nHintType = 0;
 	int nNodeID = -1;
 	string_t strGroup = STRING_NONE;
@@ -34,7 +34,7 @@ struct HintNodeData
 	int fIgnoreFacing = 0;
 	int minState = 0;
 	int maxState = 0;
-	int nBZNodeID = 0;
+	int nBZNodeID = -1;
 };
 
 // Spawn flags 0x1..0x100 mark hulls 0..8 as fitting without a test, 0x200
