@@ -4,7 +4,7 @@
 //                 and a ceiling 100 above the floor at x 600..700;
 //   y 200..400    the floor breaks off at x 100 and goes on at x 200, with the
 //                 pit's bottom 200 below;
-//   y 400..600    a dip 10 deep at x 100..200;
+//   y 400..600    a dip 10 deep at x 100..200 and one 40 deep at x 400..500;
 //   y 600..1024   jump lanes: clear at y 700 (a wall 2000 high at x 475..485),
 //                 a wall 40 high at x 75..85 (y 800..900), and the same wall
 //                 under a ceiling at z 200 (y 940..1024).
@@ -42,8 +42,10 @@ constexpr const char *PROBE_LEVEL =
 	"  { box ( 200 200 -16 ) ( 1024 400 0 ) }\n"
 	"  { box ( 100 200 -216 ) ( 200 400 -200 ) }\n"
 	"  { box ( -1024 400 -16 ) ( 100 600 0 ) }\n"
-	"  { box ( 200 400 -16 ) ( 1024 600 0 ) }\n"
+	"  { box ( 200 400 -16 ) ( 400 600 0 ) }\n"
+	"  { box ( 500 400 -16 ) ( 1024 600 0 ) }\n"
 	"  { box ( 100 400 -26 ) ( 200 600 -10 ) }\n"
+	"  { box ( 400 400 -56 ) ( 500 600 -40 ) }\n"
 	"  { box ( -1024 600 -16 ) ( 1024 1024 0 ) }\n"
 	"  { box ( 475 600 0 ) ( 485 800 2000 ) }\n"
 	"  { box ( 75 800 0 ) ( 85 900 40 ) }\n"

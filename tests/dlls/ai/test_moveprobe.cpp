@@ -5,13 +5,17 @@
 #include "moveprobefixture.h"
 #include "scopeddeveloper.h"
 
+#include "dlls/ai/ai_navigator.h"
 #include "dlls/ai/navigation/ai_pathfinder.h"
 #include "dlls/ai/navigation/ai_tracelistdata.h"
+#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "engine/console/hostconsole.h"
 #include "ostrum1/convar/convar.h"
+#include "support/recordingdebugoverlay.h"
 #include "support/testsupport.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -185,6 +189,28 @@ TEST_F(MoveProbeTest, ADropDeeperThanAStepDownStopsTheWalkAtTheEdge)
 	EXPECT_NEAR(dip.riseTotal, 10.0f, 0.5f);
 }
 
+// Walking to an entity the NPC steps down further: 2.6 step heights.
+TEST_F(MoveProbeTest, ANavigationGoalEntityDeepensTheStepDown)
+{
+	const Vector start(300.0f, 500.0f, 1.0f);
+	const Vector intoDip(450.0f, 500.0f, 1.0f);
+	CProbeTestNPC *pNPC = SpawnNPC(start);
+	EXPECT_EQ(pNPC->GetMoveProbe()->StepDownFactor(), 1.0f);
+	const MoveProbeResult shallow = Walk(pNPC, start, intoDip);
+	EXPECT_EQ(shallow.outcome, PROBE_BLOCKED_WORLD);
+	EXPECT_LT(shallow.endPoint.x, 420.0f);
+
+	CProbeTestNPC *pGoal = SpawnNPC(Vector(-300.0f, 500.0f, 1.0f));
+	AI_NavGoal goal;
+	goal.Init(GOALTYPE_TARGETENT, pGoal->GetAbsOrigin(), ACT_WALK, AIN_DEF_TOLERANCE, 0, pGoal);
+	ASSERT_TRUE(pNPC->GetNavigator()->SetGoal(goal));
+	EXPECT_FLOAT_EQ(pNPC->GetMoveProbe()->StepDownFactor(), 2.6f);
+	const MoveProbeResult deep = Walk(pNPC, start, intoDip);
+	EXPECT_EQ(deep.outcome, PROBE_OK);
+	EXPECT_NEAR(deep.endPoint.z, -40.0f, 0.2f);
+	pNPC->GetNavigator()->ClearGoal();
+}
+
 TEST_F(MoveProbeTest, TheQuickLineCheckFailsAMoveTheWalkWouldMake)
 {
 	// The eyes' line to a goal just past the bump meets the bump.
@@ -245,6 +271,59 @@ TEST_F(MoveProbeTest, StepsTracedAgainstTheirGatheredEntitiesGiveTheSameAnswers)
 	EXPECT_EQ(blocked.blocker, pPost);
 	EXPECT_EQ(bump.outcome, PROBE_OK);
 	EXPECT_TRUE(bEmptied);
+}
+
+TEST_F(MoveProbeTest, AStepGathersTheEntitiesAlongItsSweepOnly)
+{
+	CProbeTestNPC *pNPC = SpawnNPC(LANE_START);
+	CBaseEntity *pNear = SpawnPost(Vector(24.0f, 0.0f, 0.0f));
+	CBaseEntity *pFar = SpawnPost(Vector(200.0f, 0.0f, 0.0f));
+	GroundStepParams params;
+	params.m_vecPosition = Vector(0.0f, 0.0f, 0.03f);
+	params.m_vecDirection = Vector(1.0f, 0.0f, 0.0f);
+	params.m_flStepLength = 16.0f;
+	params.m_flStepHeight = 18.0f;
+	params.m_flMinProgress = 26.0f / 3.0f;
+	params.m_nMask = MASK_MOVE;
+	CAI_MoveProbe *pProbe = pNPC->GetMoveProbe();
+	pProbe->GatherStepEntities(params);
+	EXPECT_TRUE(pProbe->GetTraceList().IsEmpty()) << "only with ai_moveprobe_usetracelist";
+	ai_moveprobe_usetracelist.SetValue(1);
+	pProbe->GatherStepEntities(params);
+	ai_moveprobe_usetracelist.SetValue(0);
+	EXPECT_TRUE(pProbe->GetTraceList().Contains(pNear));
+	EXPECT_FALSE(pProbe->GetTraceList().Contains(pFar));
+	// A step traced against the list stops at what it holds.
+	GroundStepResult step;
+	EXPECT_FALSE(pProbe->ProbeStep(params, &step));
+	EXPECT_EQ(step.m_pBlocker, pNear);
+}
+
+// With "ai_moveprobe_debug" an NPC showing its probe overlay draws its walks:
+// each step's box green where it can stand, and the end of a blocked walk red.
+TEST_F(MoveProbeTest, TheDebugVariableDrawsTheWalksOfNPCsThatShowThem)
+{
+	CRecordingDebugOverlay overlay;
+	IQDebugOverlay *pPrevious = g_pDebugOverlay;
+	g_pDebugOverlay = &overlay;
+	CProbeTestNPC *pNPC = SpawnNPC(LANE_START);
+	SpawnPost(Vector(60.0f, 0.0f, 0.0f));
+	ai_moveprobe_debug.SetValue(1);
+	Walk(pNPC, LANE_START, Vector(32.0f, 0.0f, 1.0f));
+	const size_t hidden = overlay.m_BoxColours.size();
+	pNPC->m_debugOverlays |= 0x1000;
+	Walk(pNPC, LANE_START, Vector(32.0f, 0.0f, 1.0f));
+	const auto clear = overlay.m_BoxColours;
+	overlay.m_BoxColours.clear();
+	Walk(pNPC, LANE_START, Vector(100.0f, 0.0f, 1.0f));
+	const auto blocked = overlay.m_BoxColours;
+	ai_moveprobe_debug.SetValue(0);
+	g_pDebugOverlay = pPrevious;
+	using Colour = std::array<int, 3>;
+	EXPECT_EQ(hidden, 0u);
+	EXPECT_EQ(clear, (std::vector<Colour>{{0, 255, 0}, {0, 255, 0}}));
+	ASSERT_FALSE(blocked.empty());
+	EXPECT_EQ(blocked.back(), (Colour{255, 0, 0}));
 }
 
 TEST_F(MoveProbeTest, AFullTraceListSaysSoAndGrows)

@@ -21,18 +21,18 @@
 namespace
 {
 // Capability bit that lets the stand check answer at once while "test_nav_opt" is on.
-constexpr int CAP_SKIP_STAND_CHECK = 0x80;
+constexpr int PROBE_CAP_SKIP_STAND_CHECK = 0x80;
 // NPC spawn flag: one trace of the central footprint is enough to stand.
-constexpr int SF_NPC_STAND_ON_CENTRE = 0x10;
+constexpr int PROBE_SF_NPC_STAND_ON_CENTRE = 0x10;
 // The NPC's debug-overlay bit that, with "ai_moveprobe_debug", draws its walks.
-constexpr int OVERLAY_MOVE_PROBE = 0x1000;
+constexpr int PROBE_OVERLAY_MOVE_PROBE = 0x1000;
 // How far below a position the floor points look.
-constexpr float FLOOR_SEARCH_DEPTH = -720.0f;
+constexpr float PROBE_FLOOR_SEARCH_DEPTH = -720.0f;
 // A quick line check that gets less far than this fails the move.
-constexpr float QUICK_CHECK_FRACTION = 0.99f;
-constexpr float STAND_TRACE_LIFT = 0.1f;
-constexpr float STEP_DOWN_TO_PLAYER = 10.0f;
-constexpr float STEP_DOWN_TO_ENTITY = 2.6f;
+constexpr float PROBE_QUICK_CHECK_FRACTION = 0.99f;
+constexpr float PROBE_STAND_TRACE_LIFT = 0.1f;
+constexpr float PROBE_STEP_DOWN_TO_PLAYER = 10.0f;
+constexpr float PROBE_STEP_DOWN_TO_ENTITY = 2.6f;
 
 // Traces the probe's filter accepts and, for entities, only those of the list
 // (world geometry and static props are always traced).
@@ -107,7 +107,7 @@ float CAI_MoveProbe::StepDownFactor() const
 	CBaseEntity *pGoal = pNavigator ? pNavigator->GetGoalTarget() : nullptr;
 	if (!pGoal)
 		return 1.0f;
-	return pGoal->IsPlayer() ? STEP_DOWN_TO_PLAYER : STEP_DOWN_TO_ENTITY;
+	return pGoal->IsPlayer() ? PROBE_STEP_DOWN_TO_PLAYER : PROBE_STEP_DOWN_TO_ENTITY;
 }
 
 bool CAI_MoveProbe::CanStandOn(CBaseEntity *pSurface) const
@@ -189,15 +189,15 @@ bool CAI_MoveProbe::FloorPointStepped(const Vector &position, unsigned int mask,
 bool CAI_MoveProbe::FloorPointStepped(const Vector &position, unsigned int mask, float extraUp,
 									  Vector *pResult) const
 {
-	return FloorPoint(position, mask, StepHeight() * StepDownFactor() + extraUp, FLOOR_SEARCH_DEPTH, pResult);
+	return FloorPoint(position, mask, StepHeight() * StepDownFactor() + extraUp, PROBE_FLOOR_SEARCH_DEPTH, pResult);
 }
 
 bool CAI_MoveProbe::CheckStandPosition(const Vector &position, unsigned int mask) const
 {
 	CAI_BaseNPC *pNPC = GetOuter();
-	if (test_nav_opt.GetBool() && (pNPC->GetCapabilities() & CAP_SKIP_STAND_CHECK))
+	if (test_nav_opt.GetBool() && (pNPC->GetCapabilities() & PROBE_CAP_SKIP_STAND_CHECK))
 		return true;
-	const Vector start(position.x, position.y, position.z + STAND_TRACE_LIFT);
+	const Vector start(position.x, position.y, position.z + PROBE_STAND_TRACE_LIFT);
 	const Vector end(position.x, position.y, position.z - StepHeight() * StepDownFactor());
 	Vector mins = pNPC->CollisionProp()->OBBMins();
 	Vector maxs = pNPC->CollisionProp()->OBBMaxs();
@@ -212,7 +212,7 @@ bool CAI_MoveProbe::CheckStandPosition(const Vector &position, unsigned int mask
 	Vector high = mins * 0.25f + maxs * 0.75f;
 	low.z = high.z = mins.z;
 	traceresult_t trace;
-	if (pNPC->HasSpawnFlags(SF_NPC_STAND_ON_CENTRE))
+	if (pNPC->HasSpawnFlags(PROBE_SF_NPC_STAND_ON_CENTRE))
 	{
 		TraceHullNav(start, end, low, high, mask, &trace);
 		return HitsStandableGround(*this, trace);
@@ -238,8 +238,8 @@ bool CAI_MoveProbe::CheckStandPosition(const Vector &position, unsigned int mask
 bool CAI_MoveProbe::CheckStandFootprint(const Vector &position, unsigned int mask) const
 {
 	CAI_BaseNPC *pNPC = GetOuter();
-	const Vector start(position.x, position.y, position.z + STAND_TRACE_LIFT);
-	const Vector end(position.x, position.y, position.z + STAND_TRACE_LIFT - StepHeight() * StepDownFactor());
+	const Vector start(position.x, position.y, position.z + PROBE_STAND_TRACE_LIFT);
+	const Vector end(position.x, position.y, position.z + PROBE_STAND_TRACE_LIFT - StepHeight() * StepDownFactor());
 	const Vector &mins = pNPC->CollisionProp()->OBBMins();
 	const Vector &maxs = pNPC->CollisionProp()->OBBMaxs();
 	Vector low = mins * 0.75f + maxs * 0.25f;
@@ -249,7 +249,7 @@ bool CAI_MoveProbe::CheckStandFootprint(const Vector &position, unsigned int mas
 	TraceHullNav(start, end, low, high, mask, &trace);
 	if (!HitsStandableGround(*this, trace))
 		return false;
-	if (pNPC->HasSpawnFlags(SF_NPC_STAND_ON_CENTRE))
+	if (pNPC->HasSpawnFlags(PROBE_SF_NPC_STAND_ON_CENTRE))
 		return true;
 	const float z = mins.z;
 	const Vector quarters[4][2] = {
@@ -293,7 +293,7 @@ bool CAI_MoveProbe::ProbeMove(int navType, const Vector &start, const Vector &en
 		if (flags & PROBEMOVE_KEEP_GOAL)
 			walkFlags |= GROUNDWALK_NO_HEIGHT_CHECK;
 		if ((flags & PROBEMOVE_DRAW) ||
-			(ai_moveprobe_debug.GetBool() && (pNPC->m_debugOverlays & OVERLAY_MOVE_PROBE)))
+			(ai_moveprobe_debug.GetBool() && (pNPC->m_debugOverlays & PROBE_OVERLAY_MOVE_PROBE)))
 			walkFlags |= GROUNDWALK_DRAW;
 		if (flags & PROBEMOVE_IGNORE_TRANSIENTS)
 			m_bIgnoreTransientEntities = true;
@@ -302,7 +302,7 @@ bool CAI_MoveProbe::ProbeMove(int navType, const Vector &start, const Vector &en
 		{
 			traceresult_t trace;
 			TraceLineNav(pNPC->EyePosition(), end, mask, true, &trace);
-			if (trace.m_flFraction <= QUICK_CHECK_FRACTION)
+			if (trace.m_flFraction <= PROBE_QUICK_CHECK_FRACTION)
 			{
 				result.outcome = PROBE_BLOCKED_WORLD;
 				result.blocker = GetWorldEntity();

@@ -14,15 +14,15 @@
 namespace
 {
 // The mask a climb is swept with: solid shapes, monster clips, windows, grates and characters.
-constexpr unsigned int CLIMB_MASK = 0x0202400B;
+constexpr unsigned int PROBE_CLIMB_MASK = 0x0202400B;
 // Apex heights the jump search stays at or below, and its last step.
-constexpr float JUMP_MAX_APEX = 1024.0f;
-constexpr float JUMP_MIN_SEARCH_STEP = 16.0f;
-constexpr int JUMP_ARC_SEGMENTS = 10;
+constexpr float PROBE_JUMP_MAX_APEX = 1024.0f;
+constexpr float PROBE_JUMP_MIN_SEARCH_STEP = 16.0f;
+constexpr int PROBE_JUMP_ARC_SEGMENTS = 10;
 // A segment of the arc that gets less far than this is blocked.
-constexpr float JUMP_SEGMENT_CLEAR = 0.99f;
-constexpr float MIN_GRAVITY = 0.01f;
-constexpr float MIN_CLIMB_REMAINING = 0.001f;
+constexpr float PROBE_JUMP_SEGMENT_CLEAR = 0.99f;
+constexpr float PROBE_MIN_GRAVITY = 0.01f;
+constexpr float PROBE_MIN_CLIMB_REMAINING = 0.001f;
 
 } // namespace
 
@@ -82,13 +82,13 @@ bool CAI_MoveProbe::ProbeJumpMove(const Vector &start, const Vector &end, unsign
 	if (!CheckStandPosition(goalFloor, mask) || startFloor == goalFloor || across == 0.0f)
 		return illegal();
 	const float gravity = pNPC->EffectiveGravityScale();
-	if (gravity < MIN_GRAVITY)
+	if (gravity < PROBE_MIN_GRAVITY)
 		return illegal();
 	const float launchSpeed = pNPC->GetJumpGravity();
 
 	float height = 0.0f;
-	float step = JUMP_MAX_APEX;
-	float accepted = JUMP_MAX_APEX;
+	float step = PROBE_JUMP_MAX_APEX;
+	float accepted = PROBE_JUMP_MAX_APEX;
 	int lastOutcome = PROBE_ILLEGAL;
 	CBaseEntity *pLastBlocker = nullptr;
 	float lastRemaining = distance;
@@ -107,7 +107,7 @@ bool CAI_MoveProbe::ProbeJumpMove(const Vector &start, const Vector &end, unsign
 		}
 		const float horizontalSpeed = std::hypot(velocity.x, velocity.y);
 		const float flightTime = horizontalSpeed > 0.0f ? across / horizontalSpeed : 0.0f;
-		const float dt = flightTime / JUMP_ARC_SEGMENTS;
+		const float dt = flightTime / PROBE_JUMP_ARC_SEGMENTS;
 		Vector position = startFloor;
 		bool bBlocked = false;
 		traceresult_t trace;
@@ -115,7 +115,7 @@ bool CAI_MoveProbe::ProbeJumpMove(const Vector &start, const Vector &end, unsign
 		{
 			const Vector displacement = (velocity - Vector(0.0f, 0.0f, 0.5f * gravity * dt)) * dt;
 			TraceHullOwnBox(position, position + displacement, mask, &trace);
-			bBlocked = trace.m_bStartSolid || trace.m_flFraction < JUMP_SEGMENT_CLEAR;
+			bBlocked = trace.m_bStartSolid || trace.m_flFraction < PROBE_JUMP_SEGMENT_CLEAR;
 			if (bDraw)
 				DebugDrawLine(position, position + displacement, bBlocked ? 255 : 0, bBlocked ? 0 : 255, 0, true,
 							  2.0f);
@@ -136,9 +136,9 @@ bool CAI_MoveProbe::ProbeJumpMove(const Vector &start, const Vector &end, unsign
 		lastRemaining = (goalFloor - position).Length();
 		// A ceiling asks for a lower arc; a wall or a floor for a higher one.
 		height += trace.m_Plane.m_vecNormal.z >= 0.0f ? step : -step;
-	} while (height > lowest && height <= JUMP_MAX_APEX && step >= JUMP_MIN_SEARCH_STEP);
+	} while (height > lowest && height <= PROBE_JUMP_MAX_APEX && step >= PROBE_JUMP_MIN_SEARCH_STEP);
 
-	if (accepted == JUMP_MAX_APEX)
+	if (accepted == PROBE_JUMP_MAX_APEX)
 	{
 		result.blocker = pLastBlocker;
 		result.hitNormal = Vector(0.0f, 0.0f, 0.0f);
@@ -181,7 +181,7 @@ bool CAI_MoveProbe::ProbeClimbMove(const Vector &start, const Vector &end, CBase
 	MoveProbeResult scratch;
 	MoveProbeResult &result = pResult ? *pResult : scratch;
 	traceresult_t trace;
-	TraceHullOwnBox(start, end, CLIMB_MASK, &trace);
+	TraceHullOwnBox(start, end, PROBE_CLIMB_MASK, &trace);
 	const bool bClear = trace.m_flFraction == 1.0f && !trace.m_bStartSolid;
 	if (!bClear && !(pTarget && trace.m_pEntity == pTarget))
 	{
@@ -189,7 +189,7 @@ bool CAI_MoveProbe::ProbeClimbMove(const Vector &start, const Vector &end, CBase
 		result.hitNormal = Vector(0.0f, 0.0f, 0.0f);
 		result.outcome = BlockedOutcomeFor(trace.m_pEntity);
 		result.remainingDistance =
-			std::max((end - start).Length() * (1.0f - trace.m_flFraction), MIN_CLIMB_REMAINING);
+			std::max((end - start).Length() * (1.0f - trace.m_flFraction), PROBE_MIN_CLIMB_REMAINING);
 	}
 	return result.IsOk();
 }

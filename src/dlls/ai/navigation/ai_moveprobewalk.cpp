@@ -19,15 +19,15 @@
 
 namespace
 {
-constexpr float MAX_STEP_LENGTH = 16.0f;
+constexpr float PROBE_MAX_STEP_LENGTH = 16.0f;
 // Entities an NPC starting a walk inside or against may be let through, per step.
-constexpr int MAX_START_IGNORES = 16;
-constexpr float MIN_STEP_FRACTION = 0.01f;
-constexpr float HULL_THIRD = 0.3333333f;
-constexpr float STEEP_FLOOR_NORMAL_X = 0.4f;
-constexpr float DRAW_CROSS_SIZE = 16.0f;
+constexpr int PROBE_MAX_START_IGNORES = 16;
+constexpr float PROBE_MIN_STEP_FRACTION = 0.01f;
+constexpr float PROBE_HULL_THIRD = 0.3333333f;
+constexpr float PROBE_STEEP_FLOOR_NORMAL_X = 0.4f;
+constexpr float PROBE_DRAW_CROSS_SIZE = 16.0f;
 
-Vector UnitOrZero(const Vector &v)
+Vector ProbeUnitOrZero(const Vector &v)
 {
 	const float length = v.Length();
 	return length > 0.0f ? v * (1.0f / length) : Vector(0.0f, 0.0f, 0.0f);
@@ -103,7 +103,7 @@ bool CAI_MoveProbe::ProbeStep(const GroundStepParams &params, GroundStepResult *
 		}
 		traceresult_t raised;
 		TraceHullNav(raisedStart, Vector(target.x, target.y, raisedStart.z), mins, maxs, params.m_nMask, &raised);
-		if (raised.m_bStartSolid || raised.m_flFraction <= MIN_STEP_FRACTION)
+		if (raised.m_bStartSolid || raised.m_flFraction <= PROBE_MIN_STEP_FRACTION)
 		{
 			if (sweep.m_bStartSolid)
 			{
@@ -156,7 +156,7 @@ bool CAI_MoveProbe::ProbeStep(const GroundStepParams &params, GroundStepResult *
 	const bool bSteepProp =
 		dynamic_cast<CPhysicsProp *>(pFloor) || (pFloor->entindex() == 0 && down.m_nHitbox > 0);
 	if (down.m_vecEndPos.z - position.z > 0.5f * params.m_flStepHeight && bSteepProp &&
-		std::fabs(down.m_Plane.m_vecNormal.x) > STEEP_FLOOR_NORMAL_X)
+		std::fabs(down.m_Plane.m_vecNormal.x) > PROBE_STEEP_FLOOR_NORMAL_X)
 	{
 		result.m_pBlocker = pFloor;
 		return false;
@@ -202,7 +202,7 @@ bool CAI_MoveProbe::WalkGroundSteps(const Vector &startFloor, const Vector &endF
 		{
 			standMode = STEP_STAND_CHECK_IGNORED;
 			if (bDraw)
-				DebugDrawCross3D(startFloor, DRAW_CROSS_SIZE, 128, 0, 0, true, 2.0f);
+				DebugDrawCross3D(startFloor, PROBE_DRAW_CROSS_SIZE, 128, 0, 0, true, 2.0f);
 		}
 	}
 
@@ -211,7 +211,7 @@ bool CAI_MoveProbe::WalkGroundSteps(const Vector &startFloor, const Vector &endF
 	params.m_vecDirection = direction;
 	params.m_flStepHeight = StepHeight();
 	params.m_flStepDownFactor = StepDownFactor();
-	params.m_flMinProgress = AI_HullWidth(pNPC->GetHullType()) * HULL_THIRD;
+	params.m_flMinProgress = AI_HullWidth(pNPC->GetHullType()) * PROBE_HULL_THIRD;
 	params.m_nMask = mask;
 	params.m_nStandCheckMode = standMode;
 	const float standCheckDistance =
@@ -222,7 +222,7 @@ bool CAI_MoveProbe::WalkGroundSteps(const Vector &startFloor, const Vector &endF
 	const float dy = startFloor.y - origin.y;
 	bool bStartsAtNPC =
 		dx * dx + dy * dy < 0.1f && std::fabs(startFloor.z - origin.z) < 0.5f * params.m_flStepHeight;
-	const Vector walkDirection = UnitOrZero(endFloor - startFloor);
+	const Vector walkDirection = ProbeUnitOrZero(endFloor - startFloor);
 
 	CWalkIgnoreList ignored;
 	GroundStepResult step;
@@ -231,7 +231,7 @@ bool CAI_MoveProbe::WalkGroundSteps(const Vector &startFloor, const Vector &endF
 	float walked = 0.0f;
 	for (;;)
 	{
-		params.m_flStepLength = std::min(totalDistance - walked, MAX_STEP_LENGTH);
+		params.m_flStepLength = std::min(totalDistance - walked, PROBE_MAX_STEP_LENGTH);
 		if (params.m_flStepLength < 0.001f)
 			break;
 		if (walked - standCheckDistance > 0.001f)
@@ -239,7 +239,7 @@ bool CAI_MoveProbe::WalkGroundSteps(const Vector &startFloor, const Vector &endF
 		GatherStepEntities(params);
 		bool bStepped = ProbeStep(params, &step);
 		for (int tries = 0; !bStepped && bStartsAtNPC && step.m_bStartBlocked && step.m_pBlocker &&
-							tries < MAX_START_IGNORES;
+							tries < PROBE_MAX_START_IGNORES;
 			 ++tries)
 		{
 			// What the NPC stands in or pushes against from behind does not keep
@@ -254,7 +254,7 @@ bool CAI_MoveProbe::WalkGroundSteps(const Vector &startFloor, const Vector &endF
 				break;
 			}
 			if (bPhysics && !pBlocker->IsNPC() &&
-				UnitOrZero(pBlocker->WorldSpaceCenter() - pNPC->WorldSpaceCenter()).Dot(walkDirection) >= 0.0f)
+				ProbeUnitOrZero(pBlocker->WorldSpaceCenter() - pNPC->WorldSpaceCenter()).Dot(walkDirection) >= 0.0f)
 				break;
 			ignored.Add(pBlocker);
 			if (bDraw && pBlocker->IsNPC())
@@ -270,7 +270,7 @@ bool CAI_MoveProbe::WalkGroundSteps(const Vector &startFloor, const Vector &endF
 			const bool bStand = CheckStandPosition(step.m_vecEndPos, mask);
 			DebugDrawBox(step.m_vecEndPos, pNPC->CollisionProp()->OBBMins(), pNPC->CollisionProp()->OBBMaxs(),
 						 bStand ? 0 : 255, bStand ? 255 : 0, 0, 0, 0.1f);
-			DebugDrawCross3D(step.m_vecEndPos, DRAW_CROSS_SIZE, bStand ? 0 : 255, bStand ? 255 : 0, 0, true, 0.1f);
+			DebugDrawCross3D(step.m_vecEndPos, PROBE_DRAW_CROSS_SIZE, bStand ? 0 : 255, bStand ? 255 : 0, 0, true, 0.1f);
 		}
 		if (!bStepped)
 		{
