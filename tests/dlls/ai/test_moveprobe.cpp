@@ -570,3 +570,42 @@ TEST_F(MoveProbeTest, TheEpsilonCommandTakesValuesFromZeroUpToOne)
 		EXPECT_EQ(AI_MoveHeightEpsilon(), c.m_flEpsilon);
 	}
 }
+
+TEST(MoveProbeMath, MovesAreMeasuredFlatOnTheGroundOnly)
+{
+	const Vector from(1.0f, 2.0f, 3.0f);
+	const Vector to(4.0f, 6.0f, 15.0f);
+	EXPECT_FLOAT_EQ(MoveDistance(NAVTYPE_GROUND, from, to), 5.0f);
+	for (int navType : {NAVTYPE_JUMP, NAVTYPE_FLY, NAVTYPE_CLIMB})
+		EXPECT_FLOAT_EQ(MoveDistance(navType, from, to), 13.0f) << navType;
+	Vector direction;
+	MoveDirection(NAVTYPE_GROUND, from, to, &direction);
+	EXPECT_NEAR((direction - Vector(0.6f, 0.8f, 0.0f)).Length(), 0.0f, 1e-6f);
+	MoveDirection(NAVTYPE_FLY, from, to, &direction);
+	EXPECT_NEAR((direction - Vector(3.0f, 4.0f, 12.0f) * (1.0f / 13.0f)).Length(), 0.0f, 1e-6f);
+	MoveDirection(NAVTYPE_GROUND, from, Vector(1.0f, 2.0f, 50.0f), &direction);
+	EXPECT_EQ(direction, Vector(0.0f, 0.0f, 0.0f));
+}
+
+// The lowest arc over 100 units at 350 a second under 600 rises 6.12 in a
+// seventh of a second; a higher apex asked for is kept, and written back.
+TEST(MoveProbeMath, AJumpsLaunchVelocityComesFromItsApex)
+{
+	float apexHeight = 0.0f;
+	Vector apex;
+	Vector velocity =
+		CAI_MoveProbe::ComputeJumpVelocity(Vector(0, 0, 0), Vector(100, 0, 0), 600.0f, &apexHeight, 350.0f, &apex);
+	EXPECT_NEAR(apexHeight, 6.1224f, 1e-3f);
+	EXPECT_NEAR(velocity.x, 350.0f, 0.01f);
+	EXPECT_NEAR(velocity.z, 85.714f, 0.01f);
+	EXPECT_NEAR((apex - Vector(50.0f, 0.0f, 6.1224f)).Length(), 0.0f, 1e-3f);
+	apexHeight = 150.0f;
+	velocity = CAI_MoveProbe::ComputeJumpVelocity(Vector(0, 0, 0), Vector(100, 0, 0), 600.0f, &apexHeight, 350.0f);
+	EXPECT_EQ(apexHeight, 150.0f);
+	EXPECT_NEAR(velocity.z, 424.26f, 0.01f);
+	EXPECT_NEAR(velocity.x, 100.0f / (2.0f * std::sqrt(0.5f)), 0.01f);
+	// No gravity: no arc, and nothing divided by it.
+	apexHeight = 0.0f;
+	EXPECT_EQ(CAI_MoveProbe::ComputeJumpVelocity(Vector(0, 0, 0), Vector(100, 0, 0), 0.0f, &apexHeight, 350.0f),
+			  Vector(0.0f, 0.0f, 0.0f));
+}

@@ -80,14 +80,14 @@ int CAI_MoveProbe::BlockedOutcomeFor(CBaseEntity *pBlocker)
 	return PROBE_BLOCKED_ENTITY;
 }
 
-float CAI_MoveProbe::MoveDistance(int navType, const Vector &from, const Vector &to)
+float MoveDistance(int navType, const Vector &from, const Vector &to)
 {
 	if (navType == NAVTYPE_GROUND)
 		return std::hypot(to.x - from.x, to.y - from.y);
 	return (to - from).Length();
 }
 
-void CAI_MoveProbe::MoveDirection(int navType, const Vector &from, const Vector &to, Vector *pResult)
+void MoveDirection(int navType, const Vector &from, const Vector &to, Vector *pResult)
 {
 	Vector direction = to - from;
 	if (navType == NAVTYPE_GROUND)

@@ -66,6 +66,11 @@ extern ConVar ai_moveprobe_usetracelist;
 // (0.0625 until "ai_set_move_height_epsilon" changes it); shared by every probe.
 float AI_MoveHeightEpsilon();
 
+// The length of a move: horizontal for NAVTYPE_GROUND, 3-D for the others.
+float MoveDistance(int navType, const Vector &from, const Vector &to);
+// The unit direction of a move: horizontal (z 0) for NAVTYPE_GROUND; zero for no move.
+void MoveDirection(int navType, const Vector &from, const Vector &to, Vector *pResult);
+
 class CAI_MoveProbe : public CAI_Component
 {
 public:
@@ -122,10 +127,6 @@ public:
 	// start (written back with the height used); the apex point when asked.
 	static Vector ComputeJumpVelocity(const Vector &start, const Vector &end, float gravity, float *pInOutApexHeight,
 									  float launchSpeed, Vector *pOutApex = nullptr);
-	// The length of a move: horizontal for NAVTYPE_GROUND, 3-D for the others.
-	static float MoveDistance(int navType, const Vector &from, const Vector &to);
-	// The unit direction of a move: horizontal (z 0) for NAVTYPE_GROUND.
-	static void MoveDirection(int navType, const Vector &from, const Vector &to, Vector *pResult);
 	// PROBE_BLOCKED_NPC, _WORLD (entity index 0) or _ENTITY for what stopped a move.
 	static int BlockedOutcomeFor(CBaseEntity *pBlocker);
 
