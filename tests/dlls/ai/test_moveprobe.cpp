@@ -10,6 +10,9 @@
 #include "dlls/ai/navigation/ai_tracelistdata.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/scopedsavedata.h"
+#include "game_shared/saverestore/restore.h"
+#include "game_shared/saverestore/save.h"
 #include "engine/console/hostconsole.h"
 #include "ostrum1/convar/convar.h"
 #include "support/recordingdebugoverlay.h"
@@ -568,6 +571,30 @@ TEST_F(MoveProbeTest, TheEpsilonCommandTakesValuesFromZeroUpToOne)
 		console.ExecuteCommand(c.m_pszLine);
 		EXPECT_EQ(spew.Text(), c.m_pszPrinted);
 		EXPECT_EQ(AI_MoveHeightEpsilon(), c.m_flEpsilon);
+	}
+}
+
+// The probe's one saved field goes with its NPC.
+TEST_F(MoveProbeTest, TheIgnoreTransientsFlagIsSavedWithTheNPC)
+{
+	for (bool bIgnore : {true, false})
+	{
+		SCOPED_TRACE(bIgnore);
+		CProbeTestNPC *pNPC = SpawnNPC(LANE_START);
+		CProbeTestNPC *pCopy = SpawnNPC(Vector(-300.0f, 0.0f, 1.0f));
+		pNPC->GetMoveProbe()->SetIgnoreTransientEntities(bIgnore);
+		pCopy->GetMoveProbe()->SetIgnoreTransientEntities(!bIgnore);
+		CScopedSaveData record(65536);
+		record.SetEntityTable({pNPC, pCopy});
+		{
+			CSave save(record.Get());
+			ASSERT_TRUE(pNPC->Save(save));
+		}
+		record.Rewind();
+		CRestore restore(record.Get());
+		ASSERT_TRUE(pCopy->Restore(restore));
+		EXPECT_EQ(pCopy->GetMoveProbe()->IsIgnoringTransientEntities(), bIgnore);
+		RemoveSpawned();
 	}
 }
 
