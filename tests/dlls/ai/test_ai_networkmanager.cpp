@@ -265,3 +265,23 @@ TEST_F(AINetworkManagerTest, TheManagerIsNeverSavedAndItsRemovalLeavesNoGraphBeh
 	EXPECT_EQ(g_pBigNet, nullptr);
 	EXPECT_FALSE(g_bGraphReady);
 }
+
+// Older saves hold the manager: restored beside the one the level made, its
+// first think removes it and leaves the level's graph alone.
+TEST_F(AINetworkManagerTest, AManagerRestoredFromAnOldSaveLeavesTheLevelsOwnInCharge)
+{
+	WriteFile(LevelPath(), "level", 100);
+	WriteFile(GraphPath(), TWO_NODES, 10);
+	CAI_NetworkManager *pManager = Start();
+	auto *pStray = static_cast<CAI_NetworkManager *>(CreateEntityByName("ai_network"));
+	ASSERT_NE(pStray, nullptr);
+	const EHANDLE hStray(pStray);
+	pStray->DelayedInit();
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(hStray.Get(), nullptr);
+	EXPECT_EQ(g_pNetworkManager, pManager);
+	EXPECT_EQ(g_pBigNet, pManager->GetNetwork());
+	EXPECT_EQ(g_pBigNet->NumNodes(), 2);
+	EXPECT_TRUE(g_bGraphReady);
+	EXPECT_EQ(ReadFile(GraphPath()), TWO_NODES);
+}
