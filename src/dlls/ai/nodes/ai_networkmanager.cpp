@@ -260,7 +260,7 @@ void CAI_NetworkManager::RebuildAll()
 
 void CAI_NetworkManager::FinishLevelSetup()
 {
-	CAI_DynamicLink::InitDynamicLinks();
+	InitDynamicLinks();
 	CAI_HintSearch::FixupAllTargets();
 }
 
