@@ -266,6 +266,14 @@ void CAI_NetworkManager::FinishLevelSetup()
 
 void CAI_NetworkManager::DelayedInit()
 {
+	// Saves made before the manager stopped being saved hold one: the level made
+	// its own at the world's precache, and the restored one goes.
+	if (g_pNetworkManager != this)
+	{
+		SetThink(nullptr);
+		UTIL_Remove(this);
+		return;
+	}
 	if (!ai_norebuildgraph.GetBool())
 	{
 		if (m_bNeedGraphRebuild)
