@@ -156,7 +156,7 @@ void CAI_NodeEditor::NextEditHull()
 bool CAI_NodeEditor::CheckEditorMapVersion() const
 {
 	const char *pszMapName = g_pFrameState ? g_pFrameState->m_pszMapName : "";
-	const EditorSendResult_t result = Editor_CheckVersion(pszMapName, LEVEL_MAP_VERSION, false);
+	const EditorSendResult_t result = Editor_CheckMapVersion(pszMapName, LEVEL_MAP_VERSION, false);
 	if (result == Editor_OK)
 		return true;
 	if (result == Editor_BadWindow)
