@@ -163,6 +163,47 @@ TEST_F(GraphDebugTest, AnEditHidesTheLinksUntilALinkDisplayStartsTheRebuild)
 	EXPECT_TRUE(NodeEditor().IsLinkEditMode()) << "link editing is open again";
 }
 
+TEST_F(GraphDebugTest, TheGraphConnectDisplayShowsWhatTheSelectedNodeReaches)
+{
+	AddNodes(3);
+	m_pNetwork->GetNode(0)->SetZone(4);
+	m_pNetwork->GetNode(1)->SetZone(4);
+	m_pNetwork->GetNode(2)->SetZone(5);
+	m_pEditState->SetGraphConnectNode(1);
+	SetDebugBits("BigNet", GRAPH_DEBUG_GRAPH_CONNECT);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	DrawFrame();
+	std::vector<Vector> ends;
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind != OVERLAY_LINE)
+			continue;
+		EXPECT_EQ(overlay.m_Color[0], 255);
+		EXPECT_EQ(overlay.m_Color[1], 0);
+		EXPECT_EQ(overlay.m_flTimeLeft, 0.0f) << "a single frame";
+		EXPECT_EQ(overlay.m_vecPoints[0], Vector(10, 0, 24));
+		ends.push_back(overlay.m_vecPoints[1]);
+	}
+	EXPECT_EQ(ends, (std::vector<Vector>{Vector(0, 0, 24), Vector(10, 0, 24)})) << "the selected node included";
+	std::vector<int> blues;
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind == OVERLAY_BOX)
+			blues.push_back(overlay.m_Color[2]);
+	}
+	EXPECT_EQ(blues, (std::vector<int>{255, 255, 0})) << "blue when connected, red when not";
+
+	// While edits wait for the rebuild, the display starts it and shows no links.
+	m_pEditState->AddDebugFlags(GRAPH_REBUILD_PENDING);
+	DrawFrame();
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_LINE), 0);
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind == OVERLAY_BOX)
+			EXPECT_EQ(overlay.m_Color[0], 255);
+	}
+}
+
 TEST_F(GraphDebugTest, NothingIsDrawnBeforeTheGraphIsReady)
 {
 	AddNodes(2);

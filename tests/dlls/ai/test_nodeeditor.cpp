@@ -203,6 +203,32 @@ TEST_F(NodeEditorTest, UndoAfterTwoDeletionsRestoresOnlyTheSecond)
 	EXPECT_EQ(FindPickerNode(m_pPlayer, NODE_GROUND), nullptr) << "deleted nodes are not picked";
 }
 
+TEST_F(NodeEditorTest, UndoRestoresTheDeletedNodesOwnTypeWhateverTheEditorEditsNow)
+{
+	AddNode(Vector(64, 0, 64), 4, NODE_AIR);
+	Run("bz_air_node_edit");
+	LookAt(Vector(64, 0, 64));
+	Run("bz_destroy");
+	ASSERT_EQ(m_pNetwork->GetNode(0)->GetType(), NODE_DELETED);
+	Run("bz_air_node_edit");
+	ASSERT_FALSE(NodeEditor().IsAirNodeMode());
+	Run("bz_destroy_undo");
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetType(), NODE_AIR);
+	EXPECT_EQ(m_Editor.Edits(), (std::vector<std::string>{"node_delete 4", "node_create info_node_air 4 64 0 64"}));
+
+	// A refused restore keeps the node deleted and restorable.
+	Run("bz_air_node_edit");
+	Run("bz_destroy");
+	m_Editor.m_RefusedPrefix = "node_create";
+	testsupport::CSpewCapture spew;
+	Run("bz_destroy_undo");
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetType(), NODE_DELETED);
+	EXPECT_NE(spew.Text().find("Brimvane failed on creation...\n"), std::string::npos);
+	m_Editor.m_RefusedPrefix.clear();
+	Run("bz_destroy_undo");
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetType(), NODE_AIR);
+}
+
 TEST_F(NodeEditorTest, DeletingANodeDropsItsSwitchedOffLinksInTheEditor)
 {
 	AddNode(Vector(64, 0, 24), 5);

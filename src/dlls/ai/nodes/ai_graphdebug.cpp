@@ -208,10 +208,25 @@ Colour_t NodeColour(const CAI_Node *pNode)
 	}
 }
 
+// The node's box colour: with the graph-connect display on a selected node,
+// blue for the nodes connected to it and red for the others (red while the
+// links wait for the rebuild); else by the node's marks and type.
+Colour_t NodeBoxColour(const CAI_Node *pNode, int debugFlags)
+{
+	const int selected = g_pGraphEditState->GetGraphConnectNode();
+	if (!(debugFlags & GRAPH_DEBUG_GRAPH_CONNECT) || !g_pBigNet->GetNode(selected))
+		return NodeColour(pNode);
+	if (AwaitRebuild())
+		return RED;
+	return g_pBigNet->IsConnected(selected, pNode->GetId()) ? JUMP_BLUE : RED;
+}
+
 void DrawNode(const CAI_Node *pNode, int hull, int debugFlags, float flDuration)
 {
 	const Vector position = pNode->GetPosition(hull);
-	const Colour_t colour = NodeColour(pNode);
+	if ((debugFlags & GRAPH_DEBUG_VISIBILITY) && g_pBigNet->GetNode(g_pGraphEditState->GetVisibilityNode()))
+		AwaitRebuild();
+	const Colour_t colour = NodeBoxColour(pNode, debugFlags);
 	const Vector extent(NODE_BOX_HALF_SIZE, NODE_BOX_HALF_SIZE, NODE_BOX_HALF_SIZE);
 	DebugDrawBox(position, -extent, extent, colour.r, colour.g, colour.b, 0, flDuration);
 	if (pNode->GetType() == NODE_CLIMB)
@@ -226,6 +241,21 @@ void DrawNode(const CAI_Node *pNode, int hull, int debugFlags, float flDuration)
 	else
 		snprintf(text, sizeof(text), "%i (z:%i)", pNode->GetId(), pNode->GetZone());
 	DebugDrawText(position + Vector(6, 6, 6), text, false, flDuration);
+}
+
+// Lines for this frame from the selected node to every node connected to it.
+void DrawGraphConnections(int hull)
+{
+	const CAI_Node *pSelected = g_pBigNet->GetNode(g_pGraphEditState->GetGraphConnectNode());
+	if (!pSelected)
+		return;
+	const Vector from = pSelected->GetPosition(hull);
+	for (int id = 0; id < g_pBigNet->NumNodes(); ++id)
+	{
+		if (g_pBigNet->IsConnected(pSelected->GetId(), id))
+			DebugDrawLine(from, g_pBigNet->GetNodePosition(hull, id), CLIMB_MAGENTA.r, CLIMB_MAGENTA.g,
+						  CLIMB_MAGENTA.b, false, 0.0f);
+	}
 }
 
 // The point the next node would be placed at: the air placement, or the ground
@@ -299,8 +329,8 @@ void DrawGraphDebug()
 	CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(1));
 	if ((debugFlags & GRAPH_DEBUG_GRID) && pPlayer)
 		DrawFloorGrid(pPlayer);
-	if (debugFlags & GRAPH_DEBUG_GRAPH_CONNECT)
-		AwaitRebuild();
+	if ((debugFlags & GRAPH_DEBUG_GRAPH_CONNECT) && !AwaitRebuild())
+		DrawGraphConnections(hull);
 	if ((debugFlags & GRAPH_DEBUG_HULL) && !AwaitRebuild())
 	{
 		for (int id = windowStart; id < windowEnd; ++id)

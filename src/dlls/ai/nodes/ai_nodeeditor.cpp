@@ -43,6 +43,12 @@ bool HaveGraph()
 	return g_pBigNet && g_pGraphEditState;
 }
 
+// The node entity class the editor places for an air or a ground node.
+const char *NodeClassOfType(int type)
+{
+	return type == NODE_AIR ? "info_node_air" : "info_node";
+}
+
 int EditorIdOf(int nodeId)
 {
 	return g_pGraphEditState->GetEditorIdFromNodeId(nodeId);
@@ -130,7 +136,7 @@ int CAI_NodeEditor::EditedNodeType() const
 
 const char *CAI_NodeEditor::EditedNodeClass() const
 {
-	return m_bAirNodeMode ? "info_node_air" : "info_node";
+	return NodeClassOfType(EditedNodeType());
 }
 
 void CAI_NodeEditor::MoveAirNodePlacement(float flDelta)
@@ -355,10 +361,11 @@ void CAI_NodeEditor::DeleteNode(CBasePlayer *pPlayer)
 		Msg("Brimvane failed on deletion...\n");
 	if (result != Editor_OK)
 		return;
+	const int typeBefore = pNode->GetType();
 	pNode->AddInfo(NODE_INFO_EDITED);
 	pNode->SetType(NODE_DELETED);
 	MarkForRebuild();
-	g_pGraphEditState->SetLastDeletedNode(pNode->GetId());
+	g_pGraphEditState->SetLastDeletedNode(pNode->GetId(), typeBefore);
 	for (int i = 0; i < pNode->NumLinks(); ++i)
 	{
 		const CAI_Link *pLink = pNode->GetLinkByIndex(i);
@@ -377,16 +384,18 @@ void CAI_NodeEditor::UndoDestroy()
 	CAI_Node *pNode = g_pBigNet->GetNode(g_pGraphEditState->GetLastDeletedNode());
 	if (!pNode || pNode->GetType() != NODE_DELETED)
 		return;
+	// The node comes back as what it was, whatever the editor edits now.
+	const int type = g_pGraphEditState->GetLastDeletedType();
 	const Vector &origin = pNode->GetOrigin();
 	const EditorSendResult_t result =
-		Editor_CreateNode(EditedNodeClass(), EditorIdOf(pNode->GetId()), origin.x, origin.y, origin.z, false);
+		Editor_CreateNode(NodeClassOfType(type), EditorIdOf(pNode->GetId()), origin.x, origin.y, origin.z, false);
 	if (result == Editor_BadCommand)
 		Msg("Brimvane failed on creation...\n");
 	if (result != Editor_OK)
 		return;
-	pNode->SetType(EditedNodeType());
+	pNode->SetType(type);
 	MarkForRebuild();
-	g_pGraphEditState->SetLastDeletedNode(-1);
+	g_pGraphEditState->ForgetLastDeletedNode();
 }
 
 void CAI_NodeEditor::SwitchLink(CBasePlayer *pPlayer, bool bOff)
