@@ -58,6 +58,31 @@ TEST_F(GraphDebugTest, TheNodeDisplayStepsThroughBoxesTextAndOff)
 	EXPECT_EQ(m_pEditState->GetDebugFlags(), 0);
 }
 
+TEST_F(GraphDebugTest, TurningTheNodesOnMarksTheNodesTheEditHullCannotFitAt)
+{
+	AddNode(Vector(64, 0, 24), 0);
+	AddNode(Vector(100, 0, 24), 1);
+	AddNode(Vector(100, 0, 24), 2)->AddInfo(NODE_INFO_FITS_HULL << HULL_HUMAN);
+	m_pNetwork->GetNode(0)->AddInfo(NODE_INFO_HULL_BLOCKED);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	EXPECT_FALSE(m_pNetwork->GetNode(0)->GetInfo() & NODE_INFO_HULL_BLOCKED) << "open floor";
+	EXPECT_TRUE(m_pNetwork->GetNode(1)->GetInfo() & NODE_INFO_HULL_BLOCKED) << "in the wall";
+	EXPECT_FALSE(m_pNetwork->GetNode(2)->GetInfo() & NODE_INFO_HULL_BLOCKED) << "marked as fitting";
+	DrawFrame();
+	const DebugOverlay_t *pBox = nullptr;
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind == OVERLAY_BOX && overlay.m_vecPoints[0] == Vector(100, 0, 24))
+		{
+			pBox = &overlay;
+			break;
+		}
+	}
+	ASSERT_NE(pBox, nullptr);
+	EXPECT_EQ(pBox->m_Color[0], 100);
+	EXPECT_EQ(pBox->m_Color[1], 25);
+}
+
 TEST_F(GraphDebugTest, OverlaysLastLongEnoughForTheWindowToGoRoundTheGraph)
 {
 	AddNodes(1);

@@ -1,5 +1,6 @@
 #include "dlls/ai/nodes/ai_nodeeditor.h"
 
+#include "dlls/ai/ai_navigator.h"
 #include "dlls/ai/nodes/ai_grapheditstate.h"
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/ai/nodes/ai_testhull.h"
@@ -436,19 +437,23 @@ void CAI_NodeEditor::MarkHullBlockedNodes() const
 	CAI_TestHull *pHull = CAI_TestHull::GetTestHull();
 	if (!pHull)
 		return;
-	pHull->SetHull(m_nEditHull);
-	for (int id = 0; id < g_pBigNet->NumNodes(); ++id)
+	CAI_Navigator *pNavigator = pHull->GetNavigator();
+	if (pNavigator)
 	{
-		CAI_Node *pNode = g_pBigNet->GetNode(id);
-		const Vector position = pNode->GetPosition(m_nEditHull);
-		traceresult_t trace;
-		UTIL_TraceHull(position, position, AI_HullMins(m_nEditHull), AI_HullMaxs(m_nEditHull), MASK_NPC_HULL, pHull,
-					   0, &trace);
-		const bool bFits = (pNode->GetInfo() & (NODE_INFO_FITS_HULL << m_nEditHull)) || !trace.m_bStartSolid;
-		if (bFits)
-			pNode->RemoveInfo(NODE_INFO_HULL_BLOCKED);
-		else
-			pNode->AddInfo(NODE_INFO_HULL_BLOCKED);
+		pNavigator->Init(g_pBigNet);
+		pHull->SetHullType(m_nEditHull);
+		pHull->SetHull(m_nEditHull);
+		pHull->RestoreNormalHull(true);
+		for (int id = 0; id < g_pBigNet->NumNodes(); ++id)
+		{
+			CAI_Node *pNode = g_pBigNet->GetNode(id);
+			const bool bFits = (pNode->GetInfo() & (NODE_INFO_FITS_HULL << m_nEditHull)) ||
+							   pNavigator->CanFitAtPosition(pNode->GetPosition(m_nEditHull), MASK_NPC_HULL);
+			if (bFits)
+				pNode->RemoveInfo(NODE_INFO_HULL_BLOCKED);
+			else
+				pNode->AddInfo(NODE_INFO_HULL_BLOCKED);
+		}
 	}
 	CAI_TestHull::ReturnTestHull();
 }
