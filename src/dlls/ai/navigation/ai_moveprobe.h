@@ -6,6 +6,31 @@
 #include "ostrum1/mathlib/vector.h"
 
 class CAI_BaseNPC;
+class CBaseEntity;
+
+// Pending (B): the probe's result record and the ground walk and jump tests the
+// node graph builder runs between node positions.
+enum MoveProbeOutcome_t
+{
+	PROBE_OK = 0,
+	PROBE_BLOCKED_ENTITY = -1,
+	PROBE_BLOCKED_WORLD = -2,
+	PROBE_BLOCKED_NPC = -3,
+	PROBE_ILLEGAL = -4,
+};
+
+struct MoveProbeResult
+{
+	int outcome = PROBE_OK;
+	Vector endPoint = Vector(0, 0, 0);
+	Vector hitNormal = Vector(0, 0, 0);
+	CBaseEntity *blocker = nullptr;
+	float totalDistance = 0.0f;
+	float remainingDistance = 0.0f;
+	Vector jumpVelocity = Vector(0, 0, 0);
+	float riseTotal = 0.0f;
+};
+// End pending (B)
 
 class CAI_MoveProbe : public CAI_Component
 {
@@ -21,4 +46,11 @@ public:
 					Vector *pResult) const;
 	// Whether the hull fits at the position with floor under it.
 	bool CheckStandPosition(const Vector &position, unsigned int mask) const;
+
+	// Pending (B): the stepping walk between two floor points and the jump test.
+	bool WalkGroundSteps(const Vector &startFloor, const Vector &endFloor, unsigned int mask, float standCheckPercent,
+						 int walkFlags, MoveProbeResult *pResult);
+	bool ProbeJumpMove(const Vector &start, const Vector &end, unsigned int mask, CBaseEntity *pTarget,
+					   MoveProbeResult *pResult);
+	// End pending (B)
 };

@@ -294,7 +294,7 @@ void InitDynamicLinks()
 		pLink->SetLinkState();
 	}
 	if (bChanged && g_pBigNet)
-		CAI_GraphBuilder::InitZones(g_pBigNet);
+		GraphBuilder().InitZones(g_pBigNet);
 }
 
 void PurgeDynamicLinks()

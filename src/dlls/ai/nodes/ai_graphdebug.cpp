@@ -2,10 +2,9 @@
 
 #include "dlls/ai/nodes/ai_grapheditstate.h"
 #include "dlls/ai/nodes/ai_network.h"
+#include "dlls/ai/nodes/ai_networkmanager.h"
 #include "dlls/ai/nodes/ai_nodeeditor.h"
 #include "dlls/entities/debug/debugoverlay.h"
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/entities/util/playermessages.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
@@ -21,7 +20,6 @@ namespace
 constexpr int NODES_PER_FRAME = 20;
 constexpr float OVERLAY_SECONDS_PER_NODE = 0.005f;
 constexpr float MIN_OVERLAY_DURATION = 0.1f;
-constexpr float REBUILD_DELAY = 0.1f;
 
 constexpr float GRID_REACH = 2048.0f;
 constexpr unsigned int MASK_GRID = 0x201400B;
@@ -51,22 +49,13 @@ constexpr Colour_t EDITED_WHITE{200, 200, 200};
 constexpr Colour_t AIR_CYAN{0, 255, 255};
 constexpr Colour_t GROUND_GREEN{0, 255, 100};
 
-// The rebuild steps that exist so far: the graph builder's partial build and
-// the dynamic links come with them.
-void RunPartialRebuild()
-{
-	g_pGraphEditState->SetRebuildTime(-1.0f);
-	g_pGraphEditState->RemoveDebugFlags(GRAPH_REBUILD_PENDING);
-	NodeEditor().MarkHullBlockedNodes();
-	ClearRebuildMarks();
-}
-
 // Starts the rebuild where edits are pending; true when the display waits for it.
 bool AwaitRebuild()
 {
 	if (!g_pGraphEditState->IsRebuildPending())
 		return false;
-	StartPartialRebuild();
+	if (g_pNetworkManager)
+		g_pNetworkManager->StartPartialRebuild();
 	return true;
 }
 
@@ -295,14 +284,6 @@ void SetDebugBits(const char *, int bits)
 		state.AddDebugFlags(bits);
 }
 
-void StartPartialRebuild()
-{
-	if (!g_pGraphEditState || g_pGraphEditState->GetRebuildTime() >= 0.0f)
-		return;
-	UTIL_ClientPrintAll(PRINT_TO_CENTER, "Doing partial rebuild of Node Graph...\n");
-	g_pGraphEditState->SetRebuildTime(CurrentTime() + REBUILD_DELAY);
-}
-
 void ClearRebuildMarks()
 {
 	g_pGraphEditState->AddDebugFlags(GRAPH_DEBUG_CONNECT);
@@ -312,12 +293,7 @@ void ClearRebuildMarks()
 
 void DrawGraphDebug()
 {
-	if (!g_pBigNet || !g_pGraphEditState)
-		return;
-	const float flRebuildTime = g_pGraphEditState->GetRebuildTime();
-	if (flRebuildTime >= 0.0f && CurrentTime() >= flRebuildTime)
-		RunPartialRebuild();
-	if (!g_bGraphReady)
+	if (!g_bGraphReady || !g_pBigNet || !g_pGraphEditState)
 		return;
 	const int debugFlags = g_pGraphEditState->GetDebugFlags();
 	const int hull = NodeEditor().GetEditHull();

@@ -43,11 +43,10 @@ public:
 	bool HasEditorIdTable() const { return !m_EditorIdTable.empty(); }
 	// Gives the node its editor id; the next free id moves above it.
 	void SetEditorId(int nodeId, int editorId);
-	// Pending (G): the graph file loader's table and its release after set-up.
-	// A new table of max(count, 1) entries of -1.
+	// The graph file loader's table: max(count, 1) entries of -1.
 	void ResetEditorIdTable(int count);
+	// Outside edit mode the table goes once the level is set up.
 	void FreeEditorIdTable();
-	// End pending (G)
 
 	int GetDebugFlags() const { return m_nDebugFlags; }
 	bool HasDebugFlags(int bits) const { return (m_nDebugFlags & bits) != 0; }
@@ -76,9 +75,6 @@ public:
 	// The first node the display's next frame draws.
 	int GetDrawWindowStart() const { return m_nDrawWindowStart; }
 	void SetDrawWindowStart(int nodeId) { m_nDrawWindowStart = nodeId; }
-	// When the scheduled partial rebuild runs; negative while none is scheduled.
-	float GetRebuildTime() const { return m_flRebuildTime; }
-	void SetRebuildTime(float flTime) { m_flRebuildTime = flTime; }
 
 private:
 	CAI_Network *m_pNetwork;
@@ -90,7 +86,6 @@ private:
 	int m_nGraphConnectNode = -1;
 	int m_nVisibilityNode = -1;
 	int m_nDrawWindowStart = 0;
-	float m_flRebuildTime = -1.0f;
 };
 
 // The edit state of the level's graph; null while the level has no graph.

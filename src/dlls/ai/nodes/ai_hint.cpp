@@ -82,7 +82,7 @@ CAI_Hint *CAI_Hint::CreateFromNodeData(const HintNodeData &nodeData, const char 
 		pHint->SetClassname("ai_hint");
 	}
 	pHint->SetName(nodeData.strEntityName);
-	pHint->SetAbsOrigin(nodeData.vecPosition);
+	pHint->SetAbsOrigin(nodeData.position);
 	pHint->m_NodeData = nodeData;
 	DispatchSpawn(pHint);
 	return pHint;
@@ -132,8 +132,8 @@ void CAI_Hint::OnRestore()
 	FixupTargetNode();
 	if (CAI_Node *pNode = GetNode())
 	{
-		m_NodeData.vecPosition = pNode->GetOrigin();
-		Teleport(&m_NodeData.vecPosition, nullptr, nullptr);
+		m_NodeData.position = pNode->GetOrigin();
+		Teleport(&m_NodeData.position, nullptr, nullptr);
 		pNode->SetHint(this);
 	}
 	else if (m_NodeData.nBZNodeID > 0)

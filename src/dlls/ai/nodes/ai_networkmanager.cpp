@@ -154,7 +154,7 @@ void CAI_NetworkManager::InitForLevel()
 		ai_norebuildgraph.SetValue(0);
 	if (IsGraphFileCurrent(LevelName()))
 		pManager->ReadGraphFile();
-	CNodeEnt::m_nNodeCount = 0;
+	CNodeEnt::ResetNodeCount();
 	pManager->SetThink(&CAI_NetworkManager::DelayedInit);
 	pManager->SetNextThink(CurrentTime());
 }
@@ -247,7 +247,7 @@ void CAI_NetworkManager::WriteGraphFile()
 void CAI_NetworkManager::BuildAndWrite()
 {
 	g_bDynamicLinksReady = false;
-	g_AIGraphBuilder.Build(m_pNetwork.get());
+	GraphBuilder().Build(m_pNetwork.get());
 	if (!g_bGraphReady)
 	{
 		WriteGraphFile();

@@ -94,7 +94,15 @@ public:
 	int GetZone() const { return m_nZone; }
 	void SetZone(int zone) { m_nZone = zone; }
 	CAI_Hint *GetHint() const { return m_pNodeHint; }
+	// Pending (B): the node entity attaches its hint; the graph builder empties
+	// the link list of a node it links again (the network keeps the links).
 	void SetHint(CAI_Hint *pHint) { m_pNodeHint = pHint; }
+	void ClearLinks()
+	{
+		m_Links.clear();
+		m_nLinkCount = 0;
+	}
+	// End pending (B)
 	float GetHullZOffset(int hull) const { return m_flHullZOffset[hull]; }
 	void SetHullZOffset(int hull, float offset) { m_flHullZOffset[hull] = offset; }
 
