@@ -35,6 +35,12 @@ protected:
 		DrawGraphDebug();
 		return DebugOverlay().Overlays();
 	}
+	// Moves the clock on, its ticks with it.
+	void Advance(float flSeconds)
+	{
+		m_Globals.m_flCurTime += flSeconds;
+		m_Globals.m_nTickCount = static_cast<int>(m_Globals.m_flCurTime / m_Globals.m_flIntervalPerTick + 0.5f);
+	}
 	void AddNodes(int count)
 	{
 		for (int i = 0; i < count; ++i)
@@ -136,13 +142,15 @@ TEST_F(GraphDebugTest, LinksAreColouredByTheMovesTheEditHullMayMake)
 		{"jump shown", LINK_MOVE_JUMP, 0, GRAPH_DEBUG_JUMP_LINKS, true, {0, 0, 255}},
 		{"unusable", 0, 0, 0, true, {100, 25, 25}},
 	};
+	CAI_Network *pLevelNetwork = m_pNetwork;
+	CAI_GraphEditState *pLevelEditState = m_pEditState;
 	for (const LinkCase &link : cases)
 	{
-		m_pEditState.reset();
-		m_pNetwork = std::make_unique<CAI_Network>();
-		m_pEditState = std::make_unique<CAI_GraphEditState>(m_pNetwork.get());
-		g_pBigNet = m_pNetwork.get();
-		g_pGraphEditState = m_pEditState.get();
+		// A graph of its own for each case.
+		auto pNetwork = std::make_unique<CAI_Network>();
+		auto pEditState = std::make_unique<CAI_GraphEditState>(pNetwork.get());
+		m_pNetwork = g_pBigNet = pNetwork.get();
+		m_pEditState = g_pGraphEditState = pEditState.get();
 		AddNodes(2);
 		CAI_Link *pLink = m_pNetwork->CreateLink(0, 1);
 		pLink->m_MoveTypes[HULL_HUMAN] = link.m_nMoveTypes;
@@ -151,39 +159,55 @@ TEST_F(GraphDebugTest, LinksAreColouredByTheMovesTheEditHullMayMake)
 		m_pEditState->AddDebugFlags(GRAPH_DEBUG_CONNECT | link.m_nDisplayBits);
 		DrawFrame();
 		const DebugOverlay_t *pLine = FirstOfKind(OVERLAY_LINE);
-		ASSERT_EQ(pLine != nullptr, link.m_bDrawn) << link.m_pszName;
+		EXPECT_EQ(pLine != nullptr, link.m_bDrawn) << link.m_pszName;
 		if (!pLine)
 			continue;
 		EXPECT_EQ(pLine->m_vecPoints[0], Vector(10, 0, 25)) << "ground ends are raised by 1";
 		for (int i = 0; i < 3; ++i)
 			EXPECT_EQ(pLine->m_Color[i], link.m_Colour[i]) << link.m_pszName;
 	}
+	m_pNetwork = g_pBigNet = pLevelNetwork;
+	m_pEditState = g_pGraphEditState = pLevelEditState;
 }
 
 TEST_F(GraphDebugTest, AnEditHidesTheLinksUntilALinkDisplayStartsTheRebuild)
 {
+	AddNode(Vector(-40, 0, 24), 0);
 	SetDebugBits("BigNet", GRAPH_DEBUG_CONNECT);
 	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
-	LookAt(Vector(64, 0, 0));
+	LookAt(Vector(-10, 0, 0));
 	Run("bz_create");
-	ASSERT_EQ(m_pNetwork->NumNodes(), 1);
+	ASSERT_EQ(m_pNetwork->NumNodes(), 2);
 	EXPECT_EQ(m_pEditState->GetDebugFlags(), GRAPH_DEBUG_NODES | GRAPH_REBUILD_PENDING);
 	DrawFrame();
 	const DebugOverlay_t *pInfo = FirstOfKind(OVERLAY_SCREEN_TEXT);
 	ASSERT_NE(pInfo, nullptr);
 	EXPECT_EQ(pInfo->m_Text, "Displaying:\n  HUMAN_HULL\n\nEditing:\n  Ground (m)\n  Nodes (l)");
 	EXPECT_EQ(pInfo->m_Color[1], 0) << "red while the rebuild is pending";
-	EXPECT_EQ(FirstOfKind(OVERLAY_BOX)->m_Color[0], 200) << "edited nodes are grey";
+	EXPECT_EQ(m_pManager->m_pfnThink, nullptr) << "the node display alone starts no rebuild";
 
 	SetDebugBits("BigNet", GRAPH_DEBUG_CONNECT);
 	DrawFrame();
-	EXPECT_TRUE(m_pEditState->IsRebuildPending()) << "the rebuild runs a tenth of a second later";
-	m_Globals.m_flCurTime += 0.1f;
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_LINE), 0) << "no links while the rebuild is pending";
+	ASSERT_EQ(m_pManager->m_pfnThink, static_cast<BASEPTR>(&CAI_NetworkManager::RebuildThink));
+	const float flRebuildTime = m_pManager->GetNextThink();
+	EXPECT_FLOAT_EQ(flRebuildTime, m_Globals.m_flCurTime + 0.1f);
+	Advance(0.05f);
 	DrawFrame();
+	EXPECT_EQ(m_pManager->GetNextThink(), flRebuildTime) << "the rebuild is asked for once";
+	m_pManager->PhysicsRunThink();
+	EXPECT_TRUE(m_pEditState->IsRebuildPending()) << "not yet due";
+
+	Advance(0.06f);
+	m_pManager->PhysicsRunThink();
 	EXPECT_FALSE(m_pEditState->IsRebuildPending());
-	EXPECT_FALSE(m_pNetwork->GetNode(0)->GetInfo() & NODE_INFO_EDITED);
+	EXPECT_EQ(m_pManager->m_pfnThink, nullptr);
+	EXPECT_FALSE(m_pNetwork->GetNode(1)->GetInfo() & NODE_INFO_EDITED);
+	ASSERT_NE(m_pNetwork->GetNode(0)->GetLink(1), nullptr) << "the new node is linked to its neighbour";
 	EXPECT_TRUE(m_pEditState->HasDebugFlags(GRAPH_DEBUG_CONNECT));
+	DrawFrame();
 	EXPECT_EQ(FirstOfKind(OVERLAY_SCREEN_TEXT)->m_Color[1], 255);
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_LINE), 1) << "the link shows";
 	Run("bz_link_edit");
 	EXPECT_TRUE(NodeEditor().IsLinkEditMode()) << "link editing is open again";
 }
