@@ -59,7 +59,7 @@ protected:
 		FeaturePlayerTest::SetUp();
 		m_Globals.m_pszMapName = "edit_demo";
 		NodeEditor() = CAI_NodeEditor();
-		NodeEditor().OverrideEditMode(true);
+		EngineServer().SetEditMode(true);
 		CAI_NetworkManager::InitForLevel();
 		m_pManager = g_pNetworkManager;
 		ASSERT_NE(m_pManager, nullptr);
@@ -82,6 +82,7 @@ protected:
 		DebugOverlay().ClearAllOverlays();
 		UTIL_SetCommandClientIndex(0);
 		EngineServer().SetConsole(nullptr);
+		EngineServer().SetEditMode(false);
 		Editor_SetTransport(nullptr);
 		if (g_pNetworkManager)
 			UTIL_RemoveImmediate(g_pNetworkManager);

@@ -285,7 +285,7 @@ TEST_F(GraphDebugTest, TheEditorShowsThePickedNodeOrLinkAndWhereTheNextNodeGoes)
 	EXPECT_EQ(pPick->m_vecPoints[2].x, 64.0f) << "along the whole link";
 
 	DebugOverlay().ClearAllOverlays();
-	NodeEditor().OverrideEditMode(false);
+	EngineServer().SetEditMode(false);
 	DrawNodeEditorOverlays(m_pPlayer);
 	EXPECT_TRUE(DebugOverlay().Overlays().empty());
 }

@@ -1,6 +1,7 @@
 #include "dlls/ai/nodes/ai_graphdebug.h"
 
 #include "dlls/ai/nodes/ai_grapheditstate.h"
+#include "dlls/ai/nodes/ai_hintsearch.h"
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/ai/nodes/ai_networkmanager.h"
 #include "dlls/ai/nodes/ai_nodeeditor.h"
@@ -312,6 +313,8 @@ void DrawGraphDebug()
 		for (int id = windowStart; id < windowEnd; ++id)
 			DrawHullBoxes(g_pBigNet->GetNode(id), hull, flDuration);
 	}
+	if (debugFlags & GRAPH_DEBUG_HINTS)
+		CAI_HintSearch::DrawAll(flDuration);
 	if (debugFlags & (GRAPH_DEBUG_NODES | GRAPH_DEBUG_CONNECT))
 	{
 		for (int id = windowStart; id < windowEnd; ++id)

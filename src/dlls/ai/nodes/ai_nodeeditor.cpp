@@ -1,15 +1,20 @@
 #include "dlls/ai/nodes/ai_nodeeditor.h"
 
 #include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/nodes/ai_dynamiclink.h"
 #include "dlls/ai/nodes/ai_grapheditstate.h"
 #include "dlls/ai/nodes/ai_network.h"
+#include "dlls/ai/nodes/ai_networkmanager.h"
+#include "dlls/ai/nodes/ai_nodeent.h"
 #include "dlls/ai/nodes/ai_testhull.h"
 #include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/editorlink.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/playermessages.h"
 #include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/editorlink/editorlink.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/globalvars.h"
@@ -17,6 +22,7 @@
 #include "ostrum0/dbg.h"
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -125,8 +131,6 @@ CAI_NodeEditor &NodeEditor()
 
 bool CAI_NodeEditor::InEditMode() const
 {
-	if (m_EditModeOverride)
-		return *m_EditModeOverride;
 	return g_pEngineServer && g_pEngineServer->IsInEditMode();
 }
 
@@ -310,6 +314,12 @@ bool CAI_NodeEditor::GroundNodePlacement(CBasePlayer *pPlayer, Vector &point) co
 
 void CAI_NodeEditor::CreateNode(CBasePlayer *pPlayer)
 {
+	// The editor is told only of nodes the graph can take.
+	if (g_pBigNet->NumNodes() >= CAI_Network::MAX_NODES)
+	{
+		Msg("The node graph holds %d nodes already: no node created\n", CAI_Network::MAX_NODES);
+		return;
+	}
 	pPlayer->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	Vector eye, forward;
 	EyesOf(pPlayer, eye, forward);
@@ -342,20 +352,20 @@ void CAI_NodeEditor::CreateNode(CBasePlayer *pPlayer)
 	if (result == Editor_BadCommand)
 		Msg("Brimvane failed on creation...\n");
 	else if (result == Editor_OK)
-	{
-		// A full graph refuses the node (with a message).
-		CAI_Node *pNode = g_pBigNet->AddNode(*origin, 0.0f);
-		if (!pNode)
-		{
-			RestorePlayerSolid(pPlayer);
-			return;
-		}
-		pNode->SetType(EditedNodeType());
-		pNode->AddInfo(NODE_INFO_EDITED);
-		g_pGraphEditState->SetEditorId(pNode->GetId(), editorId);
-		MarkForRebuild();
-	}
+		SpawnEditedNode(*origin, editorId);
 	RestorePlayerSolid(pPlayer);
+}
+
+void CAI_NodeEditor::SpawnEditedNode(const Vector &origin, int editorId)
+{
+	auto *pNodeEnt = dynamic_cast<CNodeEnt *>(CreateEntityByName(EditedNodeClass()));
+	if (!pNodeEnt)
+		return;
+	pNodeEnt->SetAbsOrigin(origin);
+	pNodeEnt->m_NodeData.nBZNodeID = editorId;
+	pNodeEnt->m_debugOverlays |= OVERLAY_NODE_CREATED_IN_EDIT;
+	DispatchSpawn(pNodeEnt);
+	MarkForRebuild();
 }
 
 void CAI_NodeEditor::DeleteNode(CBasePlayer *pPlayer)
@@ -376,7 +386,7 @@ void CAI_NodeEditor::DeleteNode(CBasePlayer *pPlayer)
 	for (int i = 0; i < pNode->NumLinks(); ++i)
 	{
 		const CAI_Link *pLink = pNode->GetLinkByIndex(i);
-		if (!(pLink->m_nFlags & LINK_OFF) && !pLink->m_pDynLink)
+		if (!FindDynamicLink(pLink->m_nFromNode, pLink->m_nToNode))
 			continue;
 		if (Editor_DeleteNodeLink(EditorIdOf(pLink->m_nFromNode), EditorIdOf(pLink->m_nToNode), false) ==
 			Editor_BadCommand)
@@ -401,7 +411,8 @@ void CAI_NodeEditor::UndoDestroy()
 	if (result != Editor_OK)
 		return;
 	pNode->SetType(type);
-	MarkForRebuild();
+	if (g_pNetworkManager)
+		g_pNetworkManager->RebuildAll();
 	g_pGraphEditState->ForgetLastDeletedNode();
 }
 
@@ -420,9 +431,32 @@ void CAI_NodeEditor::SwitchLink(CBasePlayer *pPlayer, bool bOff)
 	if (result != Editor_OK)
 		return;
 	if (bOff)
-		pLink->m_nFlags |= LINK_OFF;
+		SwitchLinkOff(pLink);
 	else
-		pLink->m_nFlags &= ~LINK_OFF;
+		SwitchLinkOn(pLink);
+}
+
+void CAI_NodeEditor::SwitchLinkOff(CAI_Link *pLink)
+{
+	pLink->m_nFlags |= LINK_OFF;
+	auto *pDynLink = dynamic_cast<CAI_DynamicLink *>(CreateEntityByName("info_node_link"));
+	if (!pDynLink)
+		return;
+	pDynLink->m_nSrcID = pLink->m_nFromNode;
+	pDynLink->m_nDestID = pLink->m_nToNode;
+	pDynLink->m_nSrcEditID = EditorIdOf(pLink->m_nFromNode);
+	pDynLink->m_nDestEditID = EditorIdOf(pLink->m_nToNode);
+	pDynLink->m_nLinkState = 0;
+	pDynLink->m_bFixedUpIds = true;
+	DispatchSpawn(pDynLink);
+	pDynLink->SetLinkState();
+}
+
+void CAI_NodeEditor::SwitchLinkOn(CAI_Link *pLink)
+{
+	pLink->m_nFlags &= ~LINK_OFF;
+	if (CAI_DynamicLink *pDynLink = FindDynamicLink(pLink->m_nFromNode, pLink->m_nToNode))
+		UTIL_Remove(pDynLink);
 }
 
 void CAI_NodeEditor::MarkForRebuild()
