@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
-int ParseHintFlags(const char *pszText)
+int ParseHintFlagWords(const char *pszText)
 {
 	if (!pszText || !*pszText)
 		return 0;
@@ -30,4 +31,16 @@ int ParseHintFlags(const char *pszText)
 		flags &= ~HINT_FLAG_RANDOM;
 	}
 	return flags;
+}
+
+int ParseHintFlags(const char *pszText)
+{
+	if (!pszText || !*pszText)
+		return 0;
+	char *pszEnd = nullptr;
+	const unsigned long flags = std::strtoul(pszText, &pszEnd, 0);
+	if (pszEnd == pszText || *pszEnd)
+		return ParseHintFlagWords(pszText);
+	const int value = static_cast<int>(static_cast<unsigned int>(flags));
+	return value == -1 ? 0 : value;
 }

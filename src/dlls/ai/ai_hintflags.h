@@ -1,6 +1,6 @@
-// The hint search flags (HintCriteria::m_nFlags) and the parser of their text
-// form, used by the schedule files' "HintFlags" values: the words "visible",
-// "nearest" and "random" in any case, or "none".
+// The hint search flags (HintCriteria::m_nFlags) and the parsers of their text
+// form: the words "visible", "nearest" and "random" in any case, or "none";
+// the schedule files' "HintFlags" values may also give the flags as a number.
 #pragma once
 
 enum HintSearchFlags_t
@@ -29,6 +29,10 @@ enum HintSearchFlags_t
 	HINT_FLAG_NPC_IN_HINT_FOV = 0x400,
 };
 
-// The flags the text names: 0 for an empty text or one that says "none";
-// nearest wins over random, with a message, when the text asks for both.
+// The flags the words of the text name: 0 for an empty text or one that says
+// "none"; nearest wins over random, with a message, when the text asks for both.
+int ParseHintFlagWords(const char *pszText);
+// A schedule's "HintFlags" value: a whole number (decimal, or hexadecimal with
+// "0x") is the flags themselves, any other text is read as words. It never
+// answers -1.
 int ParseHintFlags(const char *pszText);

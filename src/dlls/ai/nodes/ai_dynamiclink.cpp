@@ -61,7 +61,7 @@ bool ForceWalkingLink(CAI_DynamicLink *pLink)
 }
 } // namespace
 
-CAI_DynamicLink *CAI_DynamicLink::s_pFirstLink = nullptr;
+CAI_DynamicLink *CAI_DynamicLink::m_pAllDynamicLinks = nullptr;
 
 ENTITY_FACTORY(info_node_link, CAI_DynamicLink);
 ENTITY_FACTORY(info_node_link_controller, CAI_DynamicLinkController);
@@ -82,15 +82,15 @@ DATADESC_BEGIN(CAI_DynamicLinkController)
 	DATADESC_INPUT_HANDLER(FIELD_VOID, "TurnOff", InputTurnOff),
 DATADESC_END(CAI_DynamicLinkController)
 
-CAI_DynamicLink::CAI_DynamicLink() : m_pNextLink(s_pFirstLink)
+CAI_DynamicLink::CAI_DynamicLink() : m_pNextLink(m_pAllDynamicLinks)
 {
-	s_pFirstLink = this;
+	m_pAllDynamicLinks = this;
 }
 
 CAI_DynamicLink::~CAI_DynamicLink()
 {
 	DetachFromLink();
-	for (CAI_DynamicLink **ppLink = &s_pFirstLink; *ppLink; ppLink = &(*ppLink)->m_pNextLink)
+	for (CAI_DynamicLink **ppLink = &m_pAllDynamicLinks; *ppLink; ppLink = &(*ppLink)->m_pNextLink)
 	{
 		if (*ppLink == this)
 		{

@@ -38,8 +38,13 @@ public:
 	// Puts the on/off state on the graph link, which then names this entity.
 	void SetLinkState();
 
-	static CAI_DynamicLink *GetFirstLink() { return s_pFirstLink; }
+	static CAI_DynamicLink *GetFirstLink() { return m_pAllDynamicLinks; }
 	CAI_DynamicLink *GetNextLink() const { return m_pNextLink; }
+
+	// The server-wide list, newest first: construction adds at the head,
+	// destruction unlinks.
+	static CAI_DynamicLink *m_pAllDynamicLinks;
+	CAI_DynamicLink *m_pNextLink = nullptr;
 
 	// Level-editor ids of the two nodes.
 	int m_nSrcEditID = -1;
@@ -59,10 +64,6 @@ private:
 	// The graph link that names this entity lets go of it.
 	void DetachFromLink();
 	void ChangeState(int state);
-
-	CAI_DynamicLink *m_pNextLink = nullptr;
-
-	static CAI_DynamicLink *s_pFirstLink;
 };
 
 class CAI_DynamicLinkController : public CServerOnlyEntity

@@ -41,7 +41,6 @@ public:
 	void Spawn() override;
 	// Takes the node entity's key block; its class name stays "ai_hint".
 	void ParseMapData(CEntityMapData *pMapData) override;
-	int ObjectCaps() override { return BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS; }
 	int DrawDebugTextOverlays() override;
 	// Puts the hint back on its node, found again by its editor id.
 	void OnRestore() override;

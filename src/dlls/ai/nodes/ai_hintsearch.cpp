@@ -36,8 +36,7 @@ CAI_Hint *CAI_HintSearch::FindBest(CAI_BaseNPC *pNPC, const Vector &position, co
 	CAI_Hint *pFirst = CAI_Hint::GetFirstHint();
 	if (!pFirst)
 		return nullptr;
-	// From the hint after the last one found round to it; the last one found
-	// is tested only when it is the sole hint.
+	// From the hint after the last one found round to it, which comes last.
 	CAI_Hint *pStop = s_pLastFound;
 	CAI_Hint *pStart = pStop && pStop->GetNextHint() ? pStop->GetNextHint() : pFirst;
 	float flNearest = NEAREST_START_DISTANCE;
@@ -62,6 +61,15 @@ CAI_Hint *CAI_HintSearch::FindBest(CAI_BaseNPC *pNPC, const Vector &position, co
 			pHint = pFirst;
 		}
 	} while (pHint != pStop && pHint != pStart);
+	// The last one found comes last, so that a hint that alone passes is
+	// found by every search; among nearest equals it yields to the others.
+	if (pStop && pStop != pStart)
+	{
+		float flDistance = flNearest;
+		if (pStop->PassesCriteria(pNPC, criteria, position, &flDistance) &&
+			(!pBest || flDistance < flNearest || !criteria.HasFlag(HINT_FLAG_NEAREST)))
+			pBest = pStop;
+	}
 	s_pLastFound = pBest;
 	return pBest;
 }
@@ -118,7 +126,7 @@ CAI_Hint *CAI_HintSearch::FindForNPC(CAI_BaseNPC *pNPC, int hintType, int flags,
 
 int CAI_HintSearch::ParseFlags(const char *pszText)
 {
-	return ParseHintFlags(pszText);
+	return ParseHintFlagWords(pszText);
 }
 
 void CAI_HintSearch::FixupAllTargets()
