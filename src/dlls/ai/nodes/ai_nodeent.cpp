@@ -12,7 +12,6 @@
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
 
-#include <cstring>
 
 namespace
 {
