@@ -4,6 +4,7 @@
 #include "nodeeditorfixture.h"
 
 #include "dlls/ai/nodes/ai_graphdebug.h"
+#include "dlls/ai/nodes/ai_hint.h"
 
 namespace
 {
@@ -251,6 +252,26 @@ TEST_F(GraphDebugTest, TheGraphConnectDisplayShowsWhatTheSelectedNodeReaches)
 		if (overlay.m_nKind == OVERLAY_BOX)
 			EXPECT_EQ(overlay.m_Color[0], 255);
 	}
+}
+
+TEST_F(GraphDebugTest, TheHintDisplayBoxesEveryHintForTheOverlayDuration)
+{
+	HintNodeData data;
+	data.nHintType = 2;
+	data.position = Vector(30, 0, 24);
+	ASSERT_NE(CAI_Hint::CreateFromNodeData(data, nullptr), nullptr);
+	DrawFrame();
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_BOX), 0) << "hints show only with their bit";
+	SetDebugBits("BigNet", GRAPH_DEBUG_HINTS);
+	DrawFrame();
+	const DebugOverlay_t *pBox = FirstOfKind(OVERLAY_BOX);
+	ASSERT_NE(pBox, nullptr);
+	EXPECT_EQ(pBox->m_vecPoints[0], Vector(30, 0, 24));
+	EXPECT_EQ(pBox->m_Color[2], 255) << "blue: free";
+	EXPECT_FLOAT_EQ(pBox->m_flTimeLeft, 0.1f);
+	const DebugOverlay_t *pText = FirstOfKind(OVERLAY_TEXT);
+	ASSERT_NE(pText, nullptr);
+	EXPECT_EQ(pText->m_Text, "(2)");
 }
 
 TEST_F(GraphDebugTest, NothingIsDrawnBeforeTheGraphIsReady)
