@@ -481,9 +481,7 @@ void CAI_NodeEditor::MarkHullBlockedNodes() const
 	if (pNavigator)
 	{
 		pNavigator->Init(g_pBigNet);
-		pHull->SetHullType(m_nEditHull);
 		pHull->SetHull(m_nEditHull);
-		pHull->RestoreNormalHull(true);
 		for (int id = 0; id < g_pBigNet->NumNodes(); ++id)
 		{
 			CAI_Node *pNode = g_pBigNet->GetNode(id);
