@@ -56,6 +56,20 @@ const char *NodeClassOfType(int type)
 	return type == NODE_AIR ? "info_node_air" : "info_node";
 }
 
+// A new entity of the class, when the class makes that type; null otherwise.
+template <typename T> T *CreateEntityAs(const char *pszClassName)
+{
+	CBaseEntity *pEntity = CreateEntityByName(pszClassName);
+	auto *pTyped = dynamic_cast<T *>(pEntity);
+	if (!pTyped)
+	{
+		Warning("classname %s used to create wrong class type\n", pszClassName);
+		if (pEntity)
+			UTIL_RemoveImmediate(pEntity);
+	}
+	return pTyped;
+}
+
 int EditorIdOf(int nodeId)
 {
 	return g_pGraphEditState->GetEditorIdFromNodeId(nodeId);
@@ -358,7 +372,7 @@ void CAI_NodeEditor::CreateNode(CBasePlayer *pPlayer)
 
 void CAI_NodeEditor::SpawnEditedNode(const Vector &origin, int editorId)
 {
-	auto *pNodeEnt = dynamic_cast<CNodeEnt *>(CreateEntityByName(EditedNodeClass()));
+	auto *pNodeEnt = CreateEntityAs<CNodeEnt>(EditedNodeClass());
 	if (!pNodeEnt)
 		return;
 	pNodeEnt->SetAbsOrigin(origin);
@@ -439,7 +453,7 @@ void CAI_NodeEditor::SwitchLink(CBasePlayer *pPlayer, bool bOff)
 void CAI_NodeEditor::SwitchLinkOff(CAI_Link *pLink)
 {
 	pLink->m_nFlags |= LINK_OFF;
-	auto *pDynLink = dynamic_cast<CAI_DynamicLink *>(CreateEntityByName("info_node_link"));
+	auto *pDynLink = CreateEntityAs<CAI_DynamicLink>("info_node_link");
 	if (!pDynLink)
 		return;
 	pDynLink->m_nSrcID = pLink->m_nFromNode;
