@@ -154,7 +154,7 @@ void CAI_NetworkManager::InitForLevel()
 		ai_norebuildgraph.SetValue(0);
 	if (IsGraphFileCurrent(LevelName()))
 		pManager->ReadGraphFile();
-	CNodeEnt::ResetNodeCount();
+	CNodeEnt::m_nNodeCount = 0;
 	pManager->SetThink(&CAI_NetworkManager::DelayedInit);
 	pManager->SetNextThink(CurrentTime());
 }
