@@ -7,6 +7,7 @@
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/ai/nodes/ai_network.h"
+#include "dlls/entities/datadesc/gamestringpool.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "ostrum1/convar/convar.h"
 
@@ -117,6 +118,16 @@ TEST_F(AINearestNodeTest, AFlyingNPCNeverGetsAGroundNodeAndAWalkerNeverAnAirNode
 	m_pNPC->ClearCapabilities();
 	EXPECT_EQ(m_Network.FindNearestNode(m_pNPC, Vector(0, 0, 10), false), -1);
 	EXPECT_EQ(m_Network.FindNearestNode(nullptr, Vector(0, 9, 0), false), ground) << "a deleted node is never found";
+}
+
+TEST_F(AINearestNodeTest, AnNPCKeptToItsHintGroupTakesNoNodeWithoutAHint)
+{
+	const int node = AddNode(Vector(-30, 0, 1));
+	NoCache().SetValue(1);
+	m_pNPC->SetHintGroup(AllocPooledString("patrol"), false);
+	EXPECT_EQ(m_Network.FindNearestNode(m_pNPC, Vector(0, 0, 10), false), node) << "the group does not limit walking";
+	m_pNPC->SetHintGroup(AllocPooledString("patrol"), true);
+	EXPECT_EQ(m_Network.FindNearestNode(m_pNPC, Vector(0, 0, 10), false), -1);
 }
 
 // The cache answers a search from near the same place with the node found

@@ -537,7 +537,7 @@ void CAI_GraphBuilder::ForceDynamicLinkNeighbors()
 		return;
 	}
 	const int count = m_pNetwork ? m_pNetwork->NumNodes() : 0;
-	for (CAI_DynamicLink *pLink = CAI_DynamicLink::m_pAllDynamicLinks; pLink; pLink = pLink->m_pNextLink)
+	for (CAI_DynamicLink *pLink = CAI_DynamicLink::GetFirstLink(); pLink; pLink = pLink->GetNextLink())
 	{
 		const int src = g_pGraphEditState->GetNodeIdFromEditorId(pLink->m_nSrcEditID);
 		const int dest = g_pGraphEditState->GetNodeIdFromEditorId(pLink->m_nDestEditID);

@@ -4,6 +4,8 @@
 #include "dlls/gameinterface/editorlink/editorlink.h"
 #include "ostrum0/dbg.h"
 
+#include <algorithm>
+
 CAI_GraphEditState *g_pGraphEditState = nullptr;
 
 CAI_GraphEditState::CAI_GraphEditState(CAI_Network *pNetwork)
@@ -54,4 +56,15 @@ void CAI_GraphEditState::SetEditorId(int nodeId, int editorId)
 	m_EditorIdTable[nodeId] = editorId;
 	if (editorId >= m_nNextEditorId)
 		m_nNextEditorId = editorId + 1;
+}
+
+void CAI_GraphEditState::ResetEditorIdTable(int count)
+{
+	m_EditorIdTable.assign(static_cast<size_t>(std::max(count, 1)), -1);
+}
+
+void CAI_GraphEditState::FreeEditorIdTable()
+{
+	m_EditorIdTable.clear();
+	m_EditorIdTable.shrink_to_fit();
 }

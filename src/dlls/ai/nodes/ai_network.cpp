@@ -2,6 +2,7 @@
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "ostrum0/dbg.h"
@@ -45,9 +46,13 @@ bool CNodeFilter::NodeIsValid(CAI_Node &node)
 		return false;
 	if (node.GetType() == NODE_GROUND && !(m_capabilities & CAI_BaseNPC::AI_CAP_MOVE_GROUND))
 		return false;
-	// An NPC that keeps to its hint group walks only nodes that carry a hint.
-	if (m_pNPC->IsNavHintGroupLimited() && !node.GetHint())
-		return false;
+	// An NPC that keeps to its hint group walks only nodes whose hint is of that group.
+	if (m_pNPC->IsNavHintGroupLimited())
+	{
+		const CAI_Hint *pHint = node.GetHint();
+		if (!pHint || pHint->GetGroup() != m_pNPC->GetHintGroup())
+			return false;
+	}
 	return true;
 }
 

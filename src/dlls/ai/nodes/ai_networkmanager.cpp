@@ -6,6 +6,7 @@
 #include "dlls/ai/nodes/ai_grapheditstate.h"
 #include "dlls/ai/nodes/ai_graphfile.h"
 #include "dlls/ai/nodes/ai_hint.h"
+#include "dlls/ai/nodes/ai_hintsearch.h"
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/ai/nodes/ai_nodeent.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
@@ -80,6 +81,7 @@ DATADESC_BEGIN(CAI_NetworkManager)
 	DATADESC_MEMBER(m_bNeedGraphRebuild, FIELD_BOOLEAN),
 	DATADESC_MEMBER(m_fInitalized, FIELD_BOOLEAN),
 	DATADESC_FUNCTION(DelayedInit),
+	DATADESC_FUNCTION(RebuildThink),
 DATADESC_END(CAI_NetworkManager)
 
 CAI_NetworkManager::CAI_NetworkManager()
@@ -245,7 +247,7 @@ void CAI_NetworkManager::WriteGraphFile()
 void CAI_NetworkManager::BuildAndWrite()
 {
 	g_bDynamicLinksReady = false;
-	g_AIGraphBuilder.Build(m_pNetwork.get());
+	GraphBuilder().Build(m_pNetwork.get());
 	if (!g_bGraphReady)
 	{
 		WriteGraphFile();

@@ -52,6 +52,10 @@ public:
 	// The edit-mode partial rebuild and its think (with the graph's debug display).
 	void StartPartialRebuild();
 	void RebuildThink();
+	// Edit-time rebuild (E): the partial rebuild's steps at once, leaving the
+	// think and the pending mark alone.
+	void PartialRebuildNow();
+	// End edit-time rebuild (E)
 	// Builds the whole graph again now; writes it when the graph was not ready.
 	void RebuildAll();
 
