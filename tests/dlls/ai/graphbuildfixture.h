@@ -41,6 +41,7 @@ protected:
 		CNodeEnt::m_nNodeCount = 0;
 		// The test hull goes with the level's entities.
 		gEntList.Clear();
+		HostLevel().SetWorldEntity(nullptr);
 		g_pBigNet = m_pSavedNet;
 		g_pGraphEditState = m_pSavedEditState;
 		g_bGraphReady = m_bSavedReady;
@@ -49,10 +50,21 @@ protected:
 		LevelTraceTest::TearDown();
 	}
 
-	// Loads the world of the brushes (each "{ box ... }").
+	// Loads the world of the brushes (each "{ box ... }") with its world
+	// entity, which the probe's traces name as what they hit. The world's
+	// precache gives the level a network manager of its own: the test's graph
+	// stays the level's.
 	void LoadWorld(const std::string &brushes)
 	{
 		LoadLevel("graphbuild", ("{ \"classname\" \"worldspawn\" " + brushes + "}\n").c_str());
+		CBaseEntity *pWorld = CreateEntityByName("worldspawn", 0);
+		ASSERT_NE(pWorld, nullptr);
+		HostLevel().SetWorldEntity(pWorld);
+		DispatchSpawn(pWorld);
+		g_pBigNet = m_pNetwork.get();
+		g_pGraphEditState = m_pEditState.get();
+		g_bGraphReady = false;
+		CNodeEnt::m_nNodeCount = 0;
 	}
 
 	// Creates and spawns the entities of the text, as the map loader does.

@@ -5,11 +5,14 @@
 #include "scopeddeveloper.h"
 #include "support/testsupport.h"
 
+#include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/entities/list/entitylist.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 TEST_F(GraphBuildTest, EachNodeClassAddsItsKindOfNodeAndLeavesNoEntity)
 {
@@ -125,4 +128,75 @@ TEST_F(GraphBuildTest, ANodeEntityKeepsNoOwner)
 	pEntity->SetOwnerEntity(pOwner);
 	EXPECT_EQ(pEntity->GetOwnerEntity(), nullptr);
 	UTIL_RemoveImmediate(pEntity);
+}
+
+namespace
+{
+// The hints of the level, by their editor ids.
+std::vector<CAI_Hint *> LevelHints()
+{
+	std::vector<CAI_Hint *> hints;
+	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "ai_hint"); pEntity;
+		 pEntity = gEntList.FindEntityByClassname(pEntity, "ai_hint"))
+		hints.push_back(static_cast<CAI_Hint *>(pEntity));
+	std::sort(hints.begin(), hints.end(),
+			  [](const CAI_Hint *a, const CAI_Hint *b) { return a->GetBZNodeId() < b->GetBZNodeId(); });
+	return hints;
+}
+} // namespace
+
+TEST_F(GraphBuildTest, AHintNodeCarriesAHintWhenItHasAHintTypeAGroupOrAName)
+{
+	SpawnEntities(NodeText(Vector(0, 0, 10), "info_node_hint") +
+				  NodeText(Vector(40, 0, 10), "info_node_hint", "\"hinttype\" \"100\"") +
+				  NodeText(Vector(80, 0, 10), "info_node_hint", "\"Group\" \"squad\"") +
+				  NodeText(Vector(120, 0, 10), "info_node_air_hint", "\"targetname\" \"perch\""));
+	ASSERT_EQ(m_pNetwork->NumNodes(), 4);
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetHint(), nullptr) << "an unmarked hint node is a plain node";
+	for (int id = 1; id < 4; ++id)
+	{
+		const CAI_Hint *pHint = m_pNetwork->GetNode(id)->GetHint();
+		ASSERT_NE(pHint, nullptr) << id;
+		EXPECT_EQ(pHint->GetNodeId(), id);
+		EXPECT_EQ(pHint->GetAbsOrigin(), m_pNetwork->GetNode(id)->GetOrigin());
+	}
+	EXPECT_EQ(m_pNetwork->GetNode(1)->GetHint()->HintType(), 100);
+	EXPECT_STREQ(STRING(m_pNetwork->GetNode(2)->GetHint()->GetGroup()), "squad");
+	EXPECT_STREQ(STRING(m_pNetwork->GetNode(3)->GetHint()->GetEntityName()), "perch");
+	EXPECT_EQ(LevelHints().size(), 3u);
+}
+
+TEST_F(GraphBuildTest, AHintsStatesDefaultToTheWholeRangeOnlyWhereTheKeysGiveZero)
+{
+	SpawnEntities(NodeText(Vector(0, 0, 0), "info_hint", "\"hinttype\" \"5\" \"MinimumState\" \"0\"") +
+				  NodeText(Vector(8, 0, 0), "info_hint",
+						   "\"hinttype\" \"5\" \"MinimumState\" \"2\" \"MaximumState\" \"2\" \"nodeid\" \"9\""));
+	const std::vector<CAI_Hint *> hints = LevelHints();
+	ASSERT_EQ(hints.size(), 2u);
+	EXPECT_EQ(hints[0]->MinState(), 1);
+	EXPECT_EQ(hints[0]->MaxState(), 3);
+	EXPECT_EQ(hints[1]->MinState(), 2);
+	EXPECT_EQ(hints[1]->MaxState(), 2);
+	EXPECT_EQ(hints[1]->GetBZNodeId(), 9);
+	EXPECT_EQ(hints[1]->GetNodeId(), -1) << "a hint without a node";
+	EXPECT_EQ(m_pNetwork->NumNodes(), 0);
+}
+
+TEST_F(GraphBuildTest, WithALoadedGraphHintsGoToTheLoadedNodesInSpawnOrder)
+{
+	CScopedDeveloper developer;
+	testsupport::CSpewCapture spew;
+	for (int i = 0; i < 3; ++i)
+		m_pNetwork->AddNode(Vector(100.0f * i, 0, 0), 0.0f);
+	g_bGraphReady = true;
+	SpawnEntities(NodeText(Vector(0, 0, 10)) + NodeText(Vector(5, 5, 5), "info_hint", "\"hinttype\" \"7\"") +
+				  NodeText(Vector(100, 0, 10), "info_node_hint", "\"hinttype\" \"3\"") + NodeText(Vector(200, 0, 10)) +
+				  NodeText(Vector(300, 0, 10), "info_node_hint", "\"hinttype\" \"4\""));
+	EXPECT_EQ(m_pNetwork->NumNodes(), 3);
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetHint(), nullptr);
+	ASSERT_NE(m_pNetwork->GetNode(1)->GetHint(), nullptr) << "the hint-only entity owns no node number";
+	EXPECT_EQ(m_pNetwork->GetNode(1)->GetHint()->HintType(), 3);
+	EXPECT_EQ(m_pNetwork->GetNode(2)->GetHint(), nullptr);
+	EXPECT_EQ(testsupport::CountOf(spew.Text(), "AI node graph corrupt\n"), 1) << "the fifth node has no loaded node";
+	EXPECT_EQ(CNodeEnt::m_nNodeCount, 4);
 }

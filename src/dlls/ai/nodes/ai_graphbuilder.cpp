@@ -49,7 +49,6 @@ constexpr float CLIMB_EXIT_FLOOR_RANGE = 36.0f;
 constexpr float CLIMB_EXIT_HEIGHT_TOLERANCE = 1.0f;
 // The ground walk between two nodes checks every landing spot.
 constexpr float LINK_STAND_CHECK_PERCENT = 100.0f;
-constexpr int LINK_WALK_SKIP_START_CHECK = 2;
 
 int g_DebugPair[2] = {-1, -1};
 
@@ -701,7 +700,7 @@ int CAI_GraphBuilder::TestNodeConnection(CAI_Node *pFrom, CAI_Node *pTo, int hul
 		return 0;
 	pTest->SetAbsOrigin(from);
 	MoveProbeResult result;
-	if (pProbe->WalkGroundSteps(from, to, MASK_NODE_LINK, LINK_STAND_CHECK_PERCENT, LINK_WALK_SKIP_START_CHECK,
+	if (pProbe->WalkGroundSteps(from, to, MASK_NODE_LINK, LINK_STAND_CHECK_PERCENT, GROUNDWALK_KEEP_START,
 								&result))
 	{
 		DebugConnectMsg(fromId, toId, "      Nodes connect for ground movement\n");
