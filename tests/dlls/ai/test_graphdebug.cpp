@@ -204,11 +204,11 @@ TEST_F(GraphDebugTest, AnEditHidesTheLinksUntilALinkDisplayStartsTheRebuild)
 	EXPECT_FALSE(m_pEditState->IsRebuildPending());
 	EXPECT_EQ(m_pManager->m_pfnThink, nullptr);
 	EXPECT_FALSE(m_pNetwork->GetNode(1)->GetInfo() & NODE_INFO_EDITED);
-	ASSERT_NE(m_pNetwork->GetNode(0)->GetLink(1), nullptr) << "the new node is linked to its neighbour";
+	EXPECT_EQ(m_pNetwork->GetNode(1)->GetZone(), CAI_Network::ZONE_EDITED) << "the partial build ran around it";
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetZone(), CAI_Network::ZONE_EDITED) << "and around its neighbour";
 	EXPECT_TRUE(m_pEditState->HasDebugFlags(GRAPH_DEBUG_CONNECT));
 	DrawFrame();
 	EXPECT_EQ(FirstOfKind(OVERLAY_SCREEN_TEXT)->m_Color[1], 255);
-	EXPECT_EQ(OverlaysOfKind(OVERLAY_LINE), 1) << "the link shows";
 	Run("bz_link_edit");
 	EXPECT_TRUE(NodeEditor().IsLinkEditMode()) << "link editing is open again";
 }

@@ -5,6 +5,7 @@
 #include "dlls/ai/nodes/ai_dynamiclink.h"
 #include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/entities/util/editorlink.h"
 #include "dlls/player/playerpickers.h"
 #include "ostrum1/convar/convar.h"
@@ -417,6 +418,19 @@ TEST_F(NodeEditorTest, AnEntityUpdateTheEditorRefusesOrCannotTakeIsBoxedRed)
 	Run("bz_update_entity fixed");
 	EXPECT_TRUE(m_Editor.m_Sent.empty()) << "not editable";
 	EXPECT_EQ(BoxesOfColour(255, 0, 0), 3) << "refused, unsafe and unplaced; the fixed one is not boxed";
+}
+
+TEST_F(NodeEditorTest, AnEntityTakingAGoneEntitysIndexIsNotNamedByItsPosition)
+{
+	CBaseEntity *pGone = Create("test_editable_entity", "gone");
+	const int index = pGone->entindex();
+	EntityEditor().RememberEntityPosition(pGone);
+	UTIL_RemoveImmediate(pGone);
+	CBaseEntity *pEntity = Create("test_editable_entity", "crate");
+	ASSERT_EQ(pEntity->entindex(), index) << "the new entity takes the free index";
+	Run("bz_update_entity crate");
+	EXPECT_TRUE(m_Editor.m_Sent.empty()) << "the remembered position is the gone entity's";
+	EXPECT_EQ(BoxesOfColour(255, 0, 0), 1);
 }
 
 TEST_F(NodeEditorTest, WithoutANameTheEntityInViewIsUpdated)
