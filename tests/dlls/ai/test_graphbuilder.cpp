@@ -6,8 +6,12 @@
 #include "support/testsupport.h"
 
 #include "dlls/ai/nodes/ai_testhull.h"
+#include "engine/console/hostconsole.h"
+#include "ostrum1/convar/convar.h"
 
 #include <gtest/gtest.h>
+
+extern ConCommand ai_debug_node_connect;
 
 namespace
 {
@@ -220,4 +224,23 @@ TEST_F(GraphBuildTest, AClimbWithALedgeAheadGetsAForwardExitAndClimbLinksUpAndOv
 
 	EXPECT_EQ(m_pNetwork->GetNode(3)->GetInfo(), static_cast<unsigned int>(NODE_INFO_CLIMB_ON));
 	EXPECT_NE(spew.Text().find("ERROR: Climb Node 3 has no way off\n"), std::string::npos);
+}
+
+TEST_F(GraphBuildTest, TheConnectionDebugCommandNamesThePairItTraces)
+{
+	static CHostConsole s_Console;
+	static const bool s_bRegistered = [] {
+		s_Console.RegisterCommand("ai_debug_node_connect", "",
+								  [](const CCommandArgs &) { ai_debug_node_connect.Dispatch(); });
+		return true;
+	}();
+	(void)s_bRegistered;
+	CScopedDeveloper developer;
+	testsupport::CSpewCapture spew;
+	EngineServer().SetConsole(&s_Console);
+	s_Console.Service().ExecuteCommand("ai_debug_node_connect 3 5");
+	EngineServer().SetConsole(nullptr);
+	EXPECT_NE(spew.Text().find("ai_debug_node_connect: debugging enbabled for 3 <--> 5\n"), std::string::npos);
+	EXPECT_TRUE(CAI_GraphBuilder::IsDebugPair(5, 3));
+	EXPECT_FALSE(CAI_GraphBuilder::IsDebugPair(3, 4));
 }

@@ -200,3 +200,10 @@ TEST_F(GraphBuildTest, WithALoadedGraphHintsGoToTheLoadedNodesInSpawnOrder)
 	EXPECT_EQ(testsupport::CountOf(spew.Text(), "AI node graph corrupt\n"), 1) << "the fifth node has no loaded node";
 	EXPECT_EQ(CNodeEnt::m_nNodeCount, 4);
 }
+
+TEST_F(GraphBuildTest, TheLargestEditorIdIsKeptWithoutRunningTheNextIdPastIt)
+{
+	SpawnEntities(NodeText(Vector(0, 0, 10), "info_node", "\"nodeid\" \"2147483647\""));
+	EXPECT_EQ(m_pEditState->GetEditorIdFromNodeId(0), 2147483647);
+	EXPECT_EQ(m_pEditState->GetNextEditorId(), 2147483647);
+}
