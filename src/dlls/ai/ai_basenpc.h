@@ -943,6 +943,9 @@ protected:
 	// Drops the schedule and what it was doing, as a restore does when the
 	// saved schedule cannot go on.
 	void DiscardScheduleState();
+	// The route of a loaded NPC found again over the loaded level's graph, as
+	// soon as that graph is ready; a route that cannot be found drops the schedule.
+	void RefindPathAfterRestore();
 
 public:
 	// Navigation hooks (H)

@@ -3,6 +3,7 @@
 // second after the first think when it is not, the file written after the
 // build, the user's override of the rebuild, and damaged files.
 #include "dlls/entities/entitytestfixture.h"
+#include "dlls/world/worldsave.h"
 
 #include "dlls/ai/nodes/ai_grapheditstate.h"
 #include "dlls/ai/nodes/ai_graphfile.h"
@@ -179,6 +180,7 @@ TEST_F(AINetworkManagerTest, AGraphFileOlderThanTheLevelIsRebuiltUnlessTheUserOv
 		CAI_NetworkManager *pManager = Start();
 		EXPECT_EQ(g_pBigNet->NumNodes(), 0);
 		EXPECT_NE(spew.Text().find(".AIN File will be updated\n\n"), std::string::npos);
+		g_pBigNet->AddNode(Vector(0, 0, 0), 0.0f);
 		Think(pManager);
 		EXPECT_TRUE(pManager->NeedsRebuild());
 	}
@@ -217,21 +219,25 @@ TEST_F(AINetworkManagerTest, AnOldOrDamagedFileIsOutOfDateAndTheGraphIsBuiltInst
 		EXPECT_FALSE(g_bGraphReady) << text;
 		EXPECT_TRUE(pManager->GetEditState()->HasEditorIdTable());
 		EXPECT_NE(spew.Text().find("AI node graph maps/graphs/graph_level.ain is "), std::string::npos) << text;
+		g_pBigNet->AddNode(Vector(0, 0, 0), 0.0f);
 		Think(pManager);
 		EXPECT_TRUE(pManager->NeedsRebuild()) << text;
 		EndLevel();
 	}
 }
 
-TEST_F(AINetworkManagerTest, ALevelWithNPCsAndNoNodesWritesNoFileAndSaysSo)
+// Without nodes there is nothing to build: the graph is ready at the first
+// think, so that the level's NPCs do not stand a second while the world runs.
+TEST_F(AINetworkManagerTest, ALevelWithNPCsAndNoNodesIsReadyAtOnceWritesNoFileAndSaysSo)
 {
 	WriteFile(LevelPath(), "level", 100);
 	CreateEntityByName("test_graph_npc");
 	testsupport::CSpewCapture spew;
 	CAI_NetworkManager *pManager = Start();
 	Think(pManager);
-	Think(pManager);
 	EXPECT_TRUE(g_bGraphReady);
+	EXPECT_TRUE(pManager->IsInitialized());
+	EXPECT_EQ(spew.Text().find("Rebuilding"), std::string::npos);
 	EXPECT_FALSE(std::filesystem::exists(GraphPath()));
 	EXPECT_NE(spew.Text().find("WARNING: Level contains NPCs but has no path nodes\n"), std::string::npos);
 	EndLevel();
@@ -245,8 +251,20 @@ TEST_F(AINetworkManagerTest, ALevelWithoutNPCsOrNodesWritesAnEmptyGraph)
 	WriteFile(LevelPath(), "level", 100);
 	CAI_NetworkManager *pManager = Start();
 	Think(pManager);
-	Think(pManager);
 	EXPECT_EQ(ReadFile(GraphPath()), "Version\t27\nNumNodes:         0\nTotalNumLinks      0\n");
+}
+
+// A loaded game spawns no node entities: a level whose file is missing gets an
+// empty graph at once, and no empty file that would hide the level's nodes from
+// the next new game.
+TEST_F(AINetworkManagerTest, ALoadedGameWithoutAGraphFileWritesNoEmptyOne)
+{
+	WriteFile(LevelPath(), "level", 100);
+	m_Globals.m_nLoadType = MapLoad_LoadGame;
+	CAI_NetworkManager *pManager = Start();
+	Think(pManager);
+	EXPECT_TRUE(g_bGraphReady);
+	EXPECT_FALSE(std::filesystem::exists(GraphPath()));
 }
 
 // The manager and its graph are made afresh at every level start, a loaded game
@@ -283,4 +301,37 @@ TEST_F(AINetworkManagerTest, AManagerRestoredFromAnOldSaveLeavesTheLevelsOwnInCh
 	EXPECT_EQ(g_pBigNet->NumNodes(), 2);
 	EXPECT_TRUE(g_bGraphReady);
 	EXPECT_EQ(ReadFile(GraphPath()), TWO_NODES);
+}
+
+// A loaded game has no manager in its save: the restored world's precache makes
+// the level's manager again, which loads the graph file, so that the restored
+// NPCs find the graph ready.
+TEST_F(AINetworkManagerTest, ALoadedGameGetsItsManagerAndGraphBackFromTheWorldsPrecache)
+{
+	WriteFile(LevelPath(), "level", 100);
+	WriteFile(GraphPath(), TWO_NODES, 10);
+	CWorldSave save;
+	CBaseEntity *pWorld = CreateEntityByName("worldspawn", 0);
+	ASSERT_NE(pWorld, nullptr);
+	DispatchSpawn(pWorld);
+	CAI_NetworkManager *pManager = g_pNetworkManager;
+	ASSERT_NE(pManager, nullptr) << "made by the world's precache";
+	Think(pManager);
+	ASSERT_TRUE(pManager->IsInitialized());
+
+	save.SaveLoadAndActivate();
+	int managers = 0;
+	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "ai_network"); pEntity;
+		 pEntity = gEntList.FindEntityByClassname(pEntity, "ai_network"))
+		++managers;
+	EXPECT_EQ(managers, 1);
+	ASSERT_NE(g_pNetworkManager, nullptr);
+	EXPECT_FALSE(g_pNetworkManager->IsInitialized()) << "a new manager, not a restored one";
+	ASSERT_EQ(g_pBigNet, g_pNetworkManager->GetNetwork());
+	EXPECT_EQ(g_pBigNet->NumNodes(), 2);
+	EXPECT_TRUE(g_bGraphReady);
+	GameSystems_LevelShutdownPreEntity();
+	gEntList.Clear();
+	GameSystems_LevelShutdownPostEntity();
+	EXPECT_EQ(g_pBigNet, nullptr);
 }

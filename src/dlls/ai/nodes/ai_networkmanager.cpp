@@ -62,6 +62,13 @@ std::string LevelFilePath(const char *pszLevelName)
 	return std::string("maps/") + pszLevelName + ".map";
 }
 
+// A new game or a background level: the level's entities came from its map.
+bool IsFreshLevelStart()
+{
+	return !g_pFrameState ||
+		   (g_pFrameState->m_nLoadType != MapLoad_LoadGame && g_pFrameState->m_nLoadType != MapLoad_Transition);
+}
+
 bool LevelHasNPCs()
 {
 	return !g_NpcList.empty();
@@ -289,6 +296,18 @@ void CAI_NetworkManager::DelayedInit()
 		}
 		else if (g_bGraphReady && !InEditMode())
 			FinishLevelSetup();
+		else if (m_pNetwork->NumNodes() == 0 && !InEditMode())
+		{
+			// No node entity spawned (a level without nodes, or a loaded game,
+			// whose node entities are not made again): there is nothing to build,
+			// and the level's NPCs need not stand a second while the world runs.
+			// Only a fresh start writes the empty graph, so that a loaded game
+			// never hides the nodes of the level's file behind an empty one.
+			if (IsFreshLevelStart())
+				WriteGraphFile();
+			g_bGraphReady = true;
+			FinishLevelSetup();
+		}
 		else
 		{
 			if (InEditMode())
