@@ -943,8 +943,18 @@ protected:
 	// Drops the schedule and what it was doing, as a restore does when the
 	// saved schedule cannot go on.
 	void DiscardScheduleState();
+	// The route of a loaded NPC found again over the loaded level's graph, as
+	// soon as that graph is ready; a route that cannot be found drops the schedule.
+	void RefindPathAfterRestore();
 
 public:
+	// Navigation hooks (H)
+	// The hint the NPC holds, or null.
+	CAI_Hint *GetHintNode() const;
+	void SetHintNode(CAI_Hint *pHint);
+	// Unlocks the held hint for the delay when the NPC locked it, then holds none.
+	void ClearHintNode(float flDelay = 0.0f);
+	// End navigation hooks (H)
 private:
 	// One schedule step: the task the scene schedule runs, its end; or the
 	// schedule choice and the tasks of the other schedules.

@@ -287,10 +287,12 @@ void CAI_BaseNPC::OnRestore()
 		m_MoveEfficiency = AIME_NORMAL;
 	if (m_SleepState < SLEEP_AWAKE || m_SleepState > SLEEP_WAIT_FOR_INPUT)
 		m_SleepState = SLEEP_AWAKE;
-	if (m_bDoPostRestoreRefindPath && g_bGraphReady && m_pNavigator)
+	if (m_bDoPostRestoreRefindPath && m_pNavigator)
 	{
-		if (!m_pNavigator->RefindPathToGoal())
-			DiscardScheduleState();
+		// The loaded level's graph is made afresh (loaded or built): until it is
+		// ready the route waits for the first think that may run the AI.
+		if (g_bGraphReady)
+			RefindPathAfterRestore();
 	}
 	else if (m_pNavigator)
 	{
@@ -298,4 +300,11 @@ void CAI_BaseNPC::OnRestore()
 	}
 	BaseClass::OnRestore();
 	m_bCheckContacts = true;
+}
+
+void CAI_BaseNPC::RefindPathAfterRestore()
+{
+	m_bDoPostRestoreRefindPath = false;
+	if (m_pNavigator && !m_pNavigator->RefindPathToGoal())
+		DiscardScheduleState();
 }

@@ -388,6 +388,8 @@ void CAI_BaseNPC::NPCThinkBody()
 		if (NodeGraphLoaded())
 		{
 			PROFILE_SCOPE("NPCs");
+			if (m_bDoPostRestoreRefindPath)
+				RefindPathAfterRestore();
 			UpdatePerformAvoidance();
 			if (CanRunAIThisThink())
 			{

@@ -57,6 +57,8 @@ public:
 	void AdvancePath();
 	// The goal's position: the target entity's while it exists.
 	Vector GetGoalTargetPos() const;
+	// The entity the active goal leads to; null without one.
+	CBaseEntity *GetGoalTarget() const { return m_bGoalActive ? m_Goal.m_hTarget.Get() : nullptr; }
 	void SetMovementActivity(int activity);
 	int GetMovementActivity() const { return m_iMovementActivity; }
 	// The route ends this close to the goal (when above the tolerance).

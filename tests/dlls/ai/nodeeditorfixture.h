@@ -1,7 +1,8 @@
 // NodeEditorTest: a player in a level with a floor and a wall 100 units ahead
-// along +x, the level's node graph and its edit state, the node editor in edit
-// mode, a level editor that records each command it is sent, and a console
-// that runs the editor's commands as the player's client.
+// along +x, the level's network manager with its (ready, empty) node graph and
+// edit state, the node editor in edit mode, a level editor that records each
+// command it is sent, and a console that runs the editor's commands as the
+// player's client.
 #pragma once
 
 #include "../player/featureplayerfixture.h"
@@ -9,6 +10,7 @@
 #include "dlls/ai/nodes/ai_entityeditor.h"
 #include "dlls/ai/nodes/ai_grapheditstate.h"
 #include "dlls/ai/nodes/ai_network.h"
+#include "dlls/ai/nodes/ai_networkmanager.h"
 #include "dlls/ai/nodes/ai_nodeeditor.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/gameinterface/commandclient.h"
@@ -56,13 +58,16 @@ protected:
 	{
 		FeaturePlayerTest::SetUp();
 		m_Globals.m_pszMapName = "edit_demo";
-		m_pNetwork = std::make_unique<CAI_Network>();
-		m_pEditState = std::make_unique<CAI_GraphEditState>(m_pNetwork.get());
-		g_pBigNet = m_pNetwork.get();
-		g_pGraphEditState = m_pEditState.get();
-		g_bGraphReady = true;
 		NodeEditor() = CAI_NodeEditor();
-		NodeEditor().OverrideEditMode(true);
+		EngineServer().SetEditMode(true);
+		CAI_NetworkManager::InitForLevel();
+		m_pManager = g_pNetworkManager;
+		ASSERT_NE(m_pManager, nullptr);
+		// The graph is taken as built: the first think's build is not wanted.
+		m_pManager->SetThink(nullptr);
+		m_pNetwork = g_pBigNet;
+		m_pEditState = g_pGraphEditState;
+		g_bGraphReady = true;
 		EntityEditor() = CAI_EntityEditor();
 		Editor_SetTransport(&m_Editor);
 		EngineServer().SetConsole(&Console());
@@ -77,12 +82,11 @@ protected:
 		DebugOverlay().ClearAllOverlays();
 		UTIL_SetCommandClientIndex(0);
 		EngineServer().SetConsole(nullptr);
-		g_pGraphEditState = nullptr;
-		g_pBigNet = nullptr;
-		g_bGraphReady = false;
-		m_pEditState.reset();
-		m_pNetwork.reset();
+		EngineServer().SetEditMode(false);
 		Editor_SetTransport(nullptr);
+		if (g_pNetworkManager)
+			UTIL_RemoveImmediate(g_pNetworkManager);
+		CAI_NetworkManager::ResetLevelState();
 		NodeEditor() = CAI_NodeEditor();
 		EntityEditor() = CAI_EntityEditor();
 		FeaturePlayerTest::TearDown();
@@ -117,8 +121,9 @@ protected:
 
 	static CHostConsole &Console();
 
-	std::unique_ptr<CAI_Network> m_pNetwork;
-	std::unique_ptr<CAI_GraphEditState> m_pEditState;
+	CAI_NetworkManager *m_pManager = nullptr;
+	CAI_Network *m_pNetwork = nullptr;
+	CAI_GraphEditState *m_pEditState = nullptr;
 	CRecordingEditor m_Editor;
 	// The times the server asked for "disconnect".
 	static inline int s_nDisconnects = 0;

@@ -83,19 +83,24 @@ TEST(AINodeTest, PositionsStandOnTheHullsFloorAndClimbNodesStandOffTheirWall)
 	EXPECT_EQ(network.GetNodeYaw(-1), 0.0f);
 }
 
-TEST(AINetworkTest, TheNodePastTheLimitReplacesTheLastNode)
+// Replacing the last node would leave its neighbours holding links to a node
+// that is gone: the node past the limit is refused and the graph stays whole.
+TEST(AINetworkTest, TheNodePastTheLimitIsRefusedAndTheLastNodeKeepsItsLinks)
 {
 	CAI_Network network;
 	for (int i = 0; i < CAI_Network::MAX_NODES; ++i)
 		network.AddNode(Vector(static_cast<float>(i), 0, 0), 0.0f);
+	CAI_Node *pLast = network.GetNode(CAI_Network::MAX_NODES - 1);
+	CAI_Link *pLink = network.CreateLink(0, CAI_Network::MAX_NODES - 1);
+	ASSERT_NE(pLink, nullptr);
 	CScopedDeveloper developer;
 	testsupport::CSpewCapture spew;
-	CAI_Node *pNode = network.AddNode(Vector(0, 0, 99), 45.0f);
-	EXPECT_EQ(pNode->GetId(), CAI_Network::MAX_NODES - 1);
+	EXPECT_EQ(network.AddNode(Vector(0, 0, 99), 45.0f), nullptr);
 	EXPECT_EQ(network.NumNodes(), CAI_Network::MAX_NODES);
-	EXPECT_EQ(network.GetNode(CAI_Network::MAX_NODES - 1), pNode);
-	EXPECT_EQ(network.GetNodeYaw(CAI_Network::MAX_NODES - 1), 45.0f);
-	EXPECT_NE(spew.Text().find("ERROR: too many nodes in map, deleting last node.\n"), std::string::npos);
+	EXPECT_EQ(network.GetNode(CAI_Network::MAX_NODES - 1), pLast);
+	EXPECT_EQ(pLast->GetOrigin(), Vector(CAI_Network::MAX_NODES - 1, 0, 0));
+	EXPECT_EQ(pLast->GetLink(0), pLink);
+	EXPECT_NE(spew.Text().find("ERROR: too many nodes in map"), std::string::npos);
 }
 
 TEST(AINetworkTest, LinksAreRefusedForBadNodesSelfLinksAndFullNodesWithoutBeingHalfAttached)

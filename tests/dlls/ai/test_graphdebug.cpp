@@ -4,6 +4,7 @@
 #include "nodeeditorfixture.h"
 
 #include "dlls/ai/nodes/ai_graphdebug.h"
+#include "dlls/ai/nodes/ai_hint.h"
 
 namespace
 {
@@ -35,6 +36,12 @@ protected:
 		DrawGraphDebug();
 		return DebugOverlay().Overlays();
 	}
+	// Moves the clock on, its ticks with it.
+	void Advance(float flSeconds)
+	{
+		m_Globals.m_flCurTime += flSeconds;
+		m_Globals.m_nTickCount = static_cast<int>(m_Globals.m_flCurTime / m_Globals.m_flIntervalPerTick + 0.5f);
+	}
 	void AddNodes(int count)
 	{
 		for (int i = 0; i < count; ++i)
@@ -56,6 +63,31 @@ TEST_F(GraphDebugTest, TheNodeDisplayStepsThroughBoxesTextAndOff)
 	EXPECT_EQ(m_pEditState->GetDebugFlags(), GRAPH_DEBUG_CONNECT);
 	SetDebugBits("BigNet", GRAPH_DEBUG_CONNECT);
 	EXPECT_EQ(m_pEditState->GetDebugFlags(), 0);
+}
+
+TEST_F(GraphDebugTest, TurningTheNodesOnMarksTheNodesTheEditHullCannotFitAt)
+{
+	AddNode(Vector(64, 0, 24), 0);
+	AddNode(Vector(100, 0, 24), 1);
+	AddNode(Vector(100, 0, 24), 2)->AddInfo(NODE_INFO_FITS_HULL << HULL_HUMAN);
+	m_pNetwork->GetNode(0)->AddInfo(NODE_INFO_HULL_BLOCKED);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	EXPECT_FALSE(m_pNetwork->GetNode(0)->GetInfo() & NODE_INFO_HULL_BLOCKED) << "open floor";
+	EXPECT_TRUE(m_pNetwork->GetNode(1)->GetInfo() & NODE_INFO_HULL_BLOCKED) << "in the wall";
+	EXPECT_FALSE(m_pNetwork->GetNode(2)->GetInfo() & NODE_INFO_HULL_BLOCKED) << "marked as fitting";
+	DrawFrame();
+	const DebugOverlay_t *pBox = nullptr;
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind == OVERLAY_BOX && overlay.m_vecPoints[0] == Vector(100, 0, 24))
+		{
+			pBox = &overlay;
+			break;
+		}
+	}
+	ASSERT_NE(pBox, nullptr);
+	EXPECT_EQ(pBox->m_Color[0], 100);
+	EXPECT_EQ(pBox->m_Color[1], 25);
 }
 
 TEST_F(GraphDebugTest, OverlaysLastLongEnoughForTheWindowToGoRoundTheGraph)
@@ -111,13 +143,15 @@ TEST_F(GraphDebugTest, LinksAreColouredByTheMovesTheEditHullMayMake)
 		{"jump shown", LINK_MOVE_JUMP, 0, GRAPH_DEBUG_JUMP_LINKS, true, {0, 0, 255}},
 		{"unusable", 0, 0, 0, true, {100, 25, 25}},
 	};
+	CAI_Network *pLevelNetwork = m_pNetwork;
+	CAI_GraphEditState *pLevelEditState = m_pEditState;
 	for (const LinkCase &link : cases)
 	{
-		m_pEditState.reset();
-		m_pNetwork = std::make_unique<CAI_Network>();
-		m_pEditState = std::make_unique<CAI_GraphEditState>(m_pNetwork.get());
-		g_pBigNet = m_pNetwork.get();
-		g_pGraphEditState = m_pEditState.get();
+		// A graph of its own for each case.
+		auto pNetwork = std::make_unique<CAI_Network>();
+		auto pEditState = std::make_unique<CAI_GraphEditState>(pNetwork.get());
+		m_pNetwork = g_pBigNet = pNetwork.get();
+		m_pEditState = g_pGraphEditState = pEditState.get();
 		AddNodes(2);
 		CAI_Link *pLink = m_pNetwork->CreateLink(0, 1);
 		pLink->m_MoveTypes[HULL_HUMAN] = link.m_nMoveTypes;
@@ -126,41 +160,118 @@ TEST_F(GraphDebugTest, LinksAreColouredByTheMovesTheEditHullMayMake)
 		m_pEditState->AddDebugFlags(GRAPH_DEBUG_CONNECT | link.m_nDisplayBits);
 		DrawFrame();
 		const DebugOverlay_t *pLine = FirstOfKind(OVERLAY_LINE);
-		ASSERT_EQ(pLine != nullptr, link.m_bDrawn) << link.m_pszName;
+		EXPECT_EQ(pLine != nullptr, link.m_bDrawn) << link.m_pszName;
 		if (!pLine)
 			continue;
 		EXPECT_EQ(pLine->m_vecPoints[0], Vector(10, 0, 25)) << "ground ends are raised by 1";
 		for (int i = 0; i < 3; ++i)
 			EXPECT_EQ(pLine->m_Color[i], link.m_Colour[i]) << link.m_pszName;
 	}
+	m_pNetwork = g_pBigNet = pLevelNetwork;
+	m_pEditState = g_pGraphEditState = pLevelEditState;
 }
 
 TEST_F(GraphDebugTest, AnEditHidesTheLinksUntilALinkDisplayStartsTheRebuild)
 {
+	AddNode(Vector(-40, 0, 24), 0);
 	SetDebugBits("BigNet", GRAPH_DEBUG_CONNECT);
 	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
-	LookAt(Vector(64, 0, 0));
+	LookAt(Vector(-10, 0, 0));
 	Run("bz_create");
-	ASSERT_EQ(m_pNetwork->NumNodes(), 1);
+	ASSERT_EQ(m_pNetwork->NumNodes(), 2);
 	EXPECT_EQ(m_pEditState->GetDebugFlags(), GRAPH_DEBUG_NODES | GRAPH_REBUILD_PENDING);
 	DrawFrame();
 	const DebugOverlay_t *pInfo = FirstOfKind(OVERLAY_SCREEN_TEXT);
 	ASSERT_NE(pInfo, nullptr);
 	EXPECT_EQ(pInfo->m_Text, "Displaying:\n  HUMAN_HULL\n\nEditing:\n  Ground (m)\n  Nodes (l)");
 	EXPECT_EQ(pInfo->m_Color[1], 0) << "red while the rebuild is pending";
-	EXPECT_EQ(FirstOfKind(OVERLAY_BOX)->m_Color[0], 200) << "edited nodes are grey";
+	EXPECT_EQ(m_pManager->m_pfnThink, nullptr) << "the node display alone starts no rebuild";
 
 	SetDebugBits("BigNet", GRAPH_DEBUG_CONNECT);
 	DrawFrame();
-	EXPECT_TRUE(m_pEditState->IsRebuildPending()) << "the rebuild runs a tenth of a second later";
-	m_Globals.m_flCurTime += 0.1f;
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_LINE), 0) << "no links while the rebuild is pending";
+	ASSERT_EQ(m_pManager->m_pfnThink, static_cast<BASEPTR>(&CAI_NetworkManager::RebuildThink));
+	const float flRebuildTime = m_pManager->GetNextThink();
+	EXPECT_FLOAT_EQ(flRebuildTime, m_Globals.m_flCurTime + 0.1f);
+	Advance(0.05f);
 	DrawFrame();
+	EXPECT_EQ(m_pManager->GetNextThink(), flRebuildTime) << "the rebuild is asked for once";
+	m_pManager->PhysicsRunThink();
+	EXPECT_TRUE(m_pEditState->IsRebuildPending()) << "not yet due";
+
+	Advance(0.06f);
+	m_pManager->PhysicsRunThink();
 	EXPECT_FALSE(m_pEditState->IsRebuildPending());
-	EXPECT_FALSE(m_pNetwork->GetNode(0)->GetInfo() & NODE_INFO_EDITED);
+	EXPECT_EQ(m_pManager->m_pfnThink, nullptr);
+	EXPECT_FALSE(m_pNetwork->GetNode(1)->GetInfo() & NODE_INFO_EDITED);
+	EXPECT_EQ(m_pNetwork->GetNode(1)->GetZone(), CAI_Network::ZONE_EDITED) << "the partial build ran around it";
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetZone(), CAI_Network::ZONE_EDITED) << "and around its neighbour";
 	EXPECT_TRUE(m_pEditState->HasDebugFlags(GRAPH_DEBUG_CONNECT));
+	DrawFrame();
 	EXPECT_EQ(FirstOfKind(OVERLAY_SCREEN_TEXT)->m_Color[1], 255);
 	Run("bz_link_edit");
 	EXPECT_TRUE(NodeEditor().IsLinkEditMode()) << "link editing is open again";
+}
+
+TEST_F(GraphDebugTest, TheGraphConnectDisplayShowsWhatTheSelectedNodeReaches)
+{
+	AddNodes(3);
+	m_pNetwork->GetNode(0)->SetZone(4);
+	m_pNetwork->GetNode(1)->SetZone(4);
+	m_pNetwork->GetNode(2)->SetZone(5);
+	m_pEditState->SetGraphConnectNode(1);
+	SetDebugBits("BigNet", GRAPH_DEBUG_GRAPH_CONNECT);
+	SetDebugBits("BigNet", GRAPH_DEBUG_NODES);
+	DrawFrame();
+	std::vector<Vector> ends;
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind != OVERLAY_LINE)
+			continue;
+		EXPECT_EQ(overlay.m_Color[0], 255);
+		EXPECT_EQ(overlay.m_Color[1], 0);
+		EXPECT_EQ(overlay.m_flTimeLeft, 0.0f) << "a single frame";
+		EXPECT_EQ(overlay.m_vecPoints[0], Vector(10, 0, 24));
+		ends.push_back(overlay.m_vecPoints[1]);
+	}
+	EXPECT_EQ(ends, (std::vector<Vector>{Vector(0, 0, 24), Vector(10, 0, 24)})) << "the selected node included";
+	std::vector<int> blues;
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind == OVERLAY_BOX)
+			blues.push_back(overlay.m_Color[2]);
+	}
+	EXPECT_EQ(blues, (std::vector<int>{255, 255, 0})) << "blue when connected, red when not";
+
+	// While edits wait for the rebuild, the display starts it and shows no links.
+	m_pEditState->AddDebugFlags(GRAPH_REBUILD_PENDING);
+	DrawFrame();
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_LINE), 0);
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind == OVERLAY_BOX)
+			EXPECT_EQ(overlay.m_Color[0], 255);
+	}
+}
+
+TEST_F(GraphDebugTest, TheHintDisplayBoxesEveryHintForTheOverlayDuration)
+{
+	HintNodeData data;
+	data.nHintType = 2;
+	data.position = Vector(30, 0, 24);
+	ASSERT_NE(CAI_Hint::CreateFromNodeData(data, nullptr), nullptr);
+	DrawFrame();
+	EXPECT_EQ(OverlaysOfKind(OVERLAY_BOX), 0) << "hints show only with their bit";
+	SetDebugBits("BigNet", GRAPH_DEBUG_HINTS);
+	DrawFrame();
+	const DebugOverlay_t *pBox = FirstOfKind(OVERLAY_BOX);
+	ASSERT_NE(pBox, nullptr);
+	EXPECT_EQ(pBox->m_vecPoints[0], Vector(30, 0, 24));
+	EXPECT_EQ(pBox->m_Color[2], 255) << "blue: free";
+	EXPECT_FLOAT_EQ(pBox->m_flTimeLeft, 0.1f);
+	const DebugOverlay_t *pText = FirstOfKind(OVERLAY_TEXT);
+	ASSERT_NE(pText, nullptr);
+	EXPECT_EQ(pText->m_Text, "(2)");
 }
 
 TEST_F(GraphDebugTest, NothingIsDrawnBeforeTheGraphIsReady)
@@ -195,7 +306,7 @@ TEST_F(GraphDebugTest, TheEditorShowsThePickedNodeOrLinkAndWhereTheNextNodeGoes)
 	EXPECT_EQ(pPick->m_vecPoints[2].x, 64.0f) << "along the whole link";
 
 	DebugOverlay().ClearAllOverlays();
-	NodeEditor().OverrideEditMode(false);
+	EngineServer().SetEditMode(false);
 	DrawNodeEditorOverlays(m_pPlayer);
 	EXPECT_TRUE(DebugOverlay().Overlays().empty());
 }

@@ -2,7 +2,10 @@
 // the command lines the level editor receives, and their registrations.
 #include "nodeeditorfixture.h"
 
+#include "dlls/ai/nodes/ai_dynamiclink.h"
+#include "dlls/entities/list/entitylist.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/entities/util/editorlink.h"
 #include "dlls/player/playerpickers.h"
 #include "ostrum1/convar/convar.h"
@@ -45,7 +48,7 @@ ENTITY_FACTORY(test_editable_entity, CEditableTestEntity);
 
 TEST_F(NodeEditorTest, EveryCommandDoesNothingOutsideEditMode)
 {
-	NodeEditor().OverrideEditMode(false);
+	EngineServer().SetEditMode(false);
 	AddNode(Vector(64, 0, 24), 0);
 	CBaseEntity *pEntity = Create("test_editable_entity", "crate");
 	EntityEditor().RememberEntityPosition(pEntity);
@@ -149,6 +152,18 @@ TEST_F(NodeEditorTest, WhereTheHullDoesNotFitARedBoxIsDrawnAndNoNodeIsSent)
 	EXPECT_EQ(BoxesOfColour(255, 0, 0), 2);
 }
 
+TEST_F(NodeEditorTest, AFullGraphTakesNoNodeAndTheEditorIsNotTold)
+{
+	for (int i = 0; i < CAI_Network::MAX_NODES; ++i)
+		m_pNetwork->AddNode(Vector(-1000, static_cast<float>(i), 24), 0.0f);
+	LookAt(Vector(64, 0, 0));
+	testsupport::CSpewCapture spew;
+	Run("bz_create");
+	EXPECT_EQ(m_pNetwork->NumNodes(), CAI_Network::MAX_NODES);
+	EXPECT_TRUE(m_Editor.Edits().empty());
+	EXPECT_NE(spew.Text().find("no node created"), std::string::npos) << spew.Text();
+}
+
 TEST_F(NodeEditorTest, ARefusedCreationLeavesTheGraphAlone)
 {
 	m_Editor.m_RefusedPrefix = "node_create";
@@ -203,18 +218,51 @@ TEST_F(NodeEditorTest, UndoAfterTwoDeletionsRestoresOnlyTheSecond)
 	EXPECT_EQ(FindPickerNode(m_pPlayer, NODE_GROUND), nullptr) << "deleted nodes are not picked";
 }
 
-TEST_F(NodeEditorTest, DeletingANodeDropsItsSwitchedOffLinksInTheEditor)
+TEST_F(NodeEditorTest, UndoRestoresTheDeletedNodesOwnTypeWhateverTheEditorEditsNow)
+{
+	AddNode(Vector(64, 0, 64), 4, NODE_AIR);
+	Run("bz_air_node_edit");
+	LookAt(Vector(64, 0, 64));
+	Run("bz_destroy");
+	ASSERT_EQ(m_pNetwork->GetNode(0)->GetType(), NODE_DELETED);
+	Run("bz_air_node_edit");
+	ASSERT_FALSE(NodeEditor().IsAirNodeMode());
+	Run("bz_destroy_undo");
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetType(), NODE_AIR);
+	EXPECT_EQ(m_Editor.Edits(), (std::vector<std::string>{"node_delete 4", "node_create info_node_air 4 64 0 64"}));
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetZone(), CAI_Network::ZONE_ISOLATED) << "the whole graph was built again";
+
+	// A refused restore keeps the node deleted and restorable.
+	Run("bz_air_node_edit");
+	Run("bz_destroy");
+	m_Editor.m_RefusedPrefix = "node_create";
+	testsupport::CSpewCapture spew;
+	Run("bz_destroy_undo");
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetType(), NODE_DELETED);
+	EXPECT_NE(spew.Text().find("Brimvane failed on creation...\n"), std::string::npos);
+	m_Editor.m_RefusedPrefix.clear();
+	Run("bz_destroy_undo");
+	EXPECT_EQ(m_pNetwork->GetNode(0)->GetType(), NODE_AIR);
+}
+
+TEST_F(NodeEditorTest, DeletingANodeDropsItsDynamicLinksInTheEditor)
 {
 	AddNode(Vector(64, 0, 24), 5);
 	AddNode(Vector(64, 100, 24), 6);
 	AddNode(Vector(64, -100, 24), 7);
 	m_pNetwork->CreateLink(0, 1);
-	m_pNetwork->CreateLink(2, 0)->m_nFlags |= LINK_OFF;
+	m_pNetwork->CreateLink(2, 0);
+	auto *pDynLink = dynamic_cast<CAI_DynamicLink *>(CreateEntityByName("info_node_link"));
+	ASSERT_NE(pDynLink, nullptr);
+	pDynLink->m_nSrcID = 2;
+	pDynLink->m_nDestID = 0;
+	DispatchSpawn(pDynLink);
 	LookAt(Vector(64, 0, 24));
 	m_Editor.m_RefusedPrefix = "nodelink_delete";
 	testsupport::CSpewCapture spew;
 	Run("bz_destroy");
-	EXPECT_EQ(m_Editor.Edits(), (std::vector<std::string>{"node_delete 5", "nodelink_delete 7 5"}));
+	EXPECT_EQ(m_Editor.Edits(), (std::vector<std::string>{"node_delete 5", "nodelink_delete 7 5"}))
+		<< "only the link a dynamic link holds is the editor's";
 	EXPECT_NE(spew.Text().find("Brimvane failed on node link deletion...\n"), std::string::npos);
 	EXPECT_EQ(m_pNetwork->GetNode(0)->GetType(), NODE_DELETED);
 }
@@ -244,8 +292,18 @@ TEST_F(NodeEditorTest, LinkEditModeSwitchesTheLookedAtLinkOffAndOn)
 	EXPECT_TRUE(m_Editor.Edits().empty()) << "a link that is on is not switched on";
 	Run("bz_destroy");
 	EXPECT_TRUE(pLink->m_nFlags & LINK_OFF);
+	CAI_DynamicLink *pDynLink = FindDynamicLink(0, 1);
+	ASSERT_NE(pDynLink, nullptr) << "an info_node_link keeps the link off";
+	EXPECT_STREQ(pDynLink->GetClassname(), "info_node_link");
+	EXPECT_EQ(pDynLink->m_nLinkState, 0);
+	EXPECT_EQ(pDynLink->m_nSrcEditID, 11);
+	EXPECT_EQ(pDynLink->m_nDestEditID, 12);
+	EXPECT_EQ(pLink->m_pDynLink, pDynLink);
 	Run("bz_create");
 	EXPECT_FALSE(pLink->m_nFlags & LINK_OFF);
+	gEntList.CleanupDeleteList();
+	EXPECT_EQ(FindDynamicLink(0, 1), nullptr) << "switched on, the link needs no entity";
+	EXPECT_EQ(pLink->m_pDynLink, nullptr);
 	EXPECT_EQ(m_Editor.Edits(), (std::vector<std::string>{"nodelink_create 11 12", "nodelink_delete 11 12"}));
 	EXPECT_EQ(m_pNetwork->NumNodes(), 2) << "no node is made in link-edit mode";
 
@@ -253,6 +311,7 @@ TEST_F(NodeEditorTest, LinkEditModeSwitchesTheLookedAtLinkOffAndOn)
 	testsupport::CSpewCapture spew;
 	Run("bz_destroy");
 	EXPECT_FALSE(pLink->m_nFlags & LINK_OFF);
+	EXPECT_EQ(FindDynamicLink(0, 1), nullptr);
 	EXPECT_NE(spew.Text().find("Brimvane failed on node link creation...\n"), std::string::npos);
 }
 
@@ -359,6 +418,19 @@ TEST_F(NodeEditorTest, AnEntityUpdateTheEditorRefusesOrCannotTakeIsBoxedRed)
 	Run("bz_update_entity fixed");
 	EXPECT_TRUE(m_Editor.m_Sent.empty()) << "not editable";
 	EXPECT_EQ(BoxesOfColour(255, 0, 0), 3) << "refused, unsafe and unplaced; the fixed one is not boxed";
+}
+
+TEST_F(NodeEditorTest, AnEntityTakingAGoneEntitysIndexIsNotNamedByItsPosition)
+{
+	CBaseEntity *pGone = Create("test_editable_entity", "gone");
+	const int index = pGone->entindex();
+	EntityEditor().RememberEntityPosition(pGone);
+	UTIL_RemoveImmediate(pGone);
+	CBaseEntity *pEntity = Create("test_editable_entity", "crate");
+	ASSERT_EQ(pEntity->entindex(), index) << "the new entity takes the free index";
+	Run("bz_update_entity crate");
+	EXPECT_TRUE(m_Editor.m_Sent.empty()) << "the remembered position is the gone entity's";
+	EXPECT_EQ(BoxesOfColour(255, 0, 0), 1);
 }
 
 TEST_F(NodeEditorTest, WithoutANameTheEntityInViewIsUpdated)

@@ -55,8 +55,8 @@ protected:
 		GameStringPool_LevelShutdown();
 		AI_ScheduleLibrary().DeleteAllSchedules();
 		AI_ReleaseIdTables();
-		// A world parsed by the test gave the level its node network.
-		AI_NetworkLevelShutdown();
+		// A world parsed by the test gave the level its node graph manager.
+		CAI_NetworkManager::ResetLevelState();
 		g_pFrameState = nullptr;
 	}
 

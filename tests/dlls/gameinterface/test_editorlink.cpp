@@ -47,7 +47,7 @@ const std::vector<BuilderCase> &Builders()
 {
 	static const std::vector<BuilderCase> s_Cases = {
 		{"BeginSession", [](bool b) { return Editor_BeginSession("vant_a01", 7, b); }, "session_begin vant_a01 7"},
-		{"CheckVersion", [](bool b) { return Editor_CheckVersion("vant_a01", -2, b); },
+		{"CheckMapVersion", [](bool b) { return Editor_CheckMapVersion("vant_a01", -2, b); },
 		 "map_check_version vant_a01 -2"},
 		{"CreateEntity", [](bool b) { return Editor_CreateEntity("info_node", 1.5f, -2.0f, 100000.0f, b); },
 		 "entity_create info_node 1.5 -2 100000"},
@@ -110,8 +110,6 @@ TEST_F(EditorLinkTest, ArgumentsThatWouldEndTheirFieldAreNeverSent)
 		std::function<EditorSendResult_t()> m_Send;
 	};
 	const std::vector<Case> cases = {
-		{"quote in value", [] { return Editor_SetKeyValue("light", 0, 0, 0, "k", "a\" \"b", false); }},
-		{"quote in key", [] { return Editor_SetKeyValue("light", 0, 0, 0, "k\"", "v", false); }},
 		{"line break in value",
 		 [] { return Editor_SetKeyValue("light", 0, 0, 0, "k", "v\nentity_delete light 0 0 0", false); }},
 		{"null value", [] { return Editor_SetKeyValue("light", 0, 0, 0, "k", nullptr, false); }},
@@ -119,7 +117,7 @@ TEST_F(EditorLinkTest, ArgumentsThatWouldEndTheirFieldAreNeverSent)
 		{"quote in class", [] { return Editor_DeleteEntity("prop\"can", 0, 0, 0, false); }},
 		{"empty class", [] { return Editor_CreateNode("", 1, 0, 0, 0, false); }},
 		{"null map", [] { return Editor_BeginSession(nullptr, 1, false); }},
-		{"tab in map", [] { return Editor_CheckVersion("a\tb", 1, false); }},
+		{"tab in map", [] { return Editor_CheckMapVersion("a\tb", 1, false); }},
 		{"carriage return in command", [] { return Editor_SendCommand("session_end\rsession_begin x 1", false); }},
 		{"too long", [] { return Editor_SetKeyValue("light", 0, 0, 0, "k", std::string(2100, 'x').c_str(), false); }},
 	};
@@ -128,10 +126,33 @@ TEST_F(EditorLinkTest, ArgumentsThatWouldEndTheirFieldAreNeverSent)
 	EXPECT_TRUE(m_Editor.m_Commands.empty());
 
 	testsupport::CSpewCapture spew;
-	EXPECT_EQ(Editor_SetKeyValue("light", 0, 0, 0, "k", "\"", true), Editor_BadCommand);
+	EXPECT_EQ(Editor_SetKeyValue("light", 0, 0, 0, "k", "a\nb", true), Editor_BadCommand);
 	EXPECT_EQ(spew.Text(),
-			  "Editor_SendCommand Error: the command was not sent: a key or value holds a double quote or a line "
-			  "break.\n");
+			  "Editor_SendCommand Error: the command was not sent: a key or value is missing or holds a line break.\n");
+}
+
+TEST_F(EditorLinkTest, QuotesAndBackslashesInKeysAndValuesAreEscaped)
+{
+	struct Case
+	{
+		const char *m_pszKey;
+		const char *m_pszValue;
+		const char *m_pszFields;
+	};
+	const Case cases[] = {
+		{"k", "a\" \"b", "\"k\" \"a\\\" \\\"b\""},
+		{"k\"", "v", "\"k\\\"\" \"v\""},
+		{"path", "C:\\maps\\", "\"path\" \"C:\\\\maps\\\\\""},
+		{"k", "", "\"k\" \"\""},
+	};
+	for (const Case &c : cases)
+	{
+		m_Editor.m_Commands.clear();
+		EXPECT_EQ(Editor_SetKeyValue("light", 0, 0, 0, c.m_pszKey, c.m_pszValue, false), Editor_OK) << c.m_pszFields;
+		ASSERT_EQ(m_Editor.m_Commands.size(), 1u);
+		EXPECT_EQ(m_Editor.m_Commands[0],
+				  std::string("entity_set_keyvalue light 0.000000 0.000000 0.000000 ") + c.m_pszFields);
+	}
 }
 
 TEST_F(EditorLinkTest, LongestCommandThatFitsIsSent)
@@ -142,6 +163,10 @@ TEST_F(EditorLinkTest, LongestCommandThatFitsIsSent)
 	ASSERT_EQ(m_Editor.m_Commands.size(), 1u);
 	EXPECT_EQ(m_Editor.m_Commands[0].size(), 2047u);
 	EXPECT_EQ(Editor_SetKeyValue("x", 0, 0, 0, "k", (value + "v").c_str(), false), Editor_BadCommand);
+	// The escapes count: a value that fits only without them is refused, not cut.
+	std::string quotes((2047 - 55) / 2 + 1, '"');
+	EXPECT_EQ(Editor_SetKeyValue("x", 0, 0, 0, "k", quotes.c_str(), false), Editor_BadCommand);
+	EXPECT_EQ(m_Editor.m_Commands.size(), 1u);
 }
 
 TEST(EditorLinkDefaultTest, WithoutAnEditorEveryBuilderAnswersOneSilently)

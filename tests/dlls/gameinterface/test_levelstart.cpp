@@ -60,20 +60,20 @@ TEST(LevelStartTest, SampleLevelLoadsItsEntitiesParentsFirst)
 								   "0 worldspawn (0 0 0) -",
 								   "2049 event_queue_saveload_proxy (0 0 0) -",
 								   "2 player_manager (0 0 0) -",
-								   "2050 soundent (0 0 0) -",
+								   "2050 ai_network BigNet (0 0 0) -",
+								   "2051 soundent (0 0 0) -",
 								   "3 info_player_start (0 0 8) -",
 								   "4 info_landmark landmark_a (128 0 0) -",
 								   "5 info_landmark chain_leaf (40 0 0) chain_middle",
 								   "6 info_landmark chain_middle (20 0 0) chain_root",
 								   "7 info_landmark chain_root (10 0 0) -",
 								   "9 test_traceline spinner (0 64 32) -",
-								   "2051 ai_network (0 0 0) -",
 								   "1 player",
 								   "8 viewmodel player",
 							   }))
-		<< "the rules' player manager, the world's sound entity, the level's entities, the node network manager the "
-		   "level made for want of one, then the local client's player and its view model in the slot the level left "
-		   "free\n"
+		<< "the rules' player manager, the level's node graph manager and the world's sound entity (made by the world's "
+		   "precache), the level's entities, then the local client's player and its view model in the slot the level "
+		   "left free\n"
 		<< out;
 	EXPECT_NE(out.find("\n13 entities\n"), std::string::npos) << out;
 }

@@ -7,6 +7,11 @@
 
 class CAI_Network;
 
+// Pending (P): the pathfinder's variable the move probe's stand check reads too.
+class ConVar;
+extern ConVar test_nav_opt;
+// End pending (P)
+
 class CAI_Pathfinder : public CAI_Component
 {
 public:

@@ -53,7 +53,7 @@ void CAI_EntityEditor::RememberEntityPosition(CBaseEntity *pEntity)
 		return;
 	if (m_Remembered.empty())
 		m_Remembered.resize(MAX_REMEMBERED);
-	m_Remembered[index] = {pEntity->GetAbsOrigin(), pEntity->GetAbsAngles(), pEntity->GetClassname()};
+	m_Remembered[index] = {pEntity, pEntity->GetAbsOrigin(), pEntity->GetAbsAngles(), pEntity->GetClassname()};
 }
 
 void CAI_EntityEditor::UpdateEntityInEditor(CBaseEntity *pEntity)
@@ -70,7 +70,7 @@ void CAI_EntityEditor::UpdateEntityInEditor(CBaseEntity *pEntity)
 		return;
 	const int index = pEntity->entindex();
 	const bool bRemembered =
-		index >= 0 && index < static_cast<int>(m_Remembered.size()) && !m_Remembered[index].m_ClassName.empty();
+		index >= 0 && index < static_cast<int>(m_Remembered.size()) && m_Remembered[index].m_hEntity.Get() == pEntity;
 	if (!bRemembered || !SendToEditor(pEntity, m_Remembered[index]))
 	{
 		DebugDrawEntityBounds(pEntity, 255, 0, 0, RESULT_BOX_ALPHA, RESULT_BOX_DURATION);

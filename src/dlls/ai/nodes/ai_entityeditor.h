@@ -3,6 +3,7 @@
 // and the editor commands that move and turn it there to where it stands now.
 #pragma once
 
+#include "game_shared/entitylist/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <string>
@@ -28,6 +29,9 @@ public:
 private:
 	struct RememberedEntity_t
 	{
+		// The entity remembered: its index may go to another entity later,
+		// whose update must not move this one in the map source.
+		EHANDLE m_hEntity;
 		Vector m_vecOrigin;
 		QAngle m_angAngles;
 		std::string m_ClassName;
@@ -35,7 +39,7 @@ private:
 	// Sends the angles and the origin; true when the editor took them.
 	bool SendToEditor(CBaseEntity *pEntity, const RememberedEntity_t &remembered) const;
 
-	// Made on first use, one entry per entity index; an empty class name: none.
+	// Made on first use, one entry per entity index; an empty handle: none.
 	std::vector<RememberedEntity_t> m_Remembered;
 };
 

@@ -1,11 +1,11 @@
 #include "dlls/ai/nodes/ai_graphdebug.h"
 
 #include "dlls/ai/nodes/ai_grapheditstate.h"
+#include "dlls/ai/nodes/ai_hintsearch.h"
 #include "dlls/ai/nodes/ai_network.h"
+#include "dlls/ai/nodes/ai_networkmanager.h"
 #include "dlls/ai/nodes/ai_nodeeditor.h"
 #include "dlls/entities/debug/debugoverlay.h"
-#include "dlls/entities/util/engineservices.h"
-#include "dlls/entities/util/playermessages.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
@@ -21,7 +21,6 @@ namespace
 constexpr int NODES_PER_FRAME = 20;
 constexpr float OVERLAY_SECONDS_PER_NODE = 0.005f;
 constexpr float MIN_OVERLAY_DURATION = 0.1f;
-constexpr float REBUILD_DELAY = 0.1f;
 
 constexpr float GRID_REACH = 2048.0f;
 constexpr unsigned int MASK_GRID = 0x201400B;
@@ -51,22 +50,13 @@ constexpr Colour_t EDITED_WHITE{200, 200, 200};
 constexpr Colour_t AIR_CYAN{0, 255, 255};
 constexpr Colour_t GROUND_GREEN{0, 255, 100};
 
-// The rebuild steps that exist so far: the graph builder's partial build and
-// the dynamic links come with them.
-void RunPartialRebuild()
-{
-	g_pGraphEditState->SetRebuildTime(-1.0f);
-	g_pGraphEditState->RemoveDebugFlags(GRAPH_REBUILD_PENDING);
-	NodeEditor().MarkHullBlockedNodes();
-	ClearRebuildMarks();
-}
-
 // Starts the rebuild where edits are pending; true when the display waits for it.
 bool AwaitRebuild()
 {
 	if (!g_pGraphEditState->IsRebuildPending())
 		return false;
-	StartPartialRebuild();
+	if (g_pNetworkManager)
+		g_pNetworkManager->StartPartialRebuild();
 	return true;
 }
 
@@ -208,10 +198,25 @@ Colour_t NodeColour(const CAI_Node *pNode)
 	}
 }
 
+// The node's box colour: with the graph-connect display on a selected node,
+// blue for the nodes connected to it and red for the others (red while the
+// links wait for the rebuild); else by the node's marks and type.
+Colour_t NodeBoxColour(const CAI_Node *pNode, int debugFlags)
+{
+	const int selected = g_pGraphEditState->GetGraphConnectNode();
+	if (!(debugFlags & GRAPH_DEBUG_GRAPH_CONNECT) || !g_pBigNet->GetNode(selected))
+		return NodeColour(pNode);
+	if (AwaitRebuild())
+		return RED;
+	return g_pBigNet->IsConnected(selected, pNode->GetId()) ? JUMP_BLUE : RED;
+}
+
 void DrawNode(const CAI_Node *pNode, int hull, int debugFlags, float flDuration)
 {
 	const Vector position = pNode->GetPosition(hull);
-	const Colour_t colour = NodeColour(pNode);
+	if ((debugFlags & GRAPH_DEBUG_VISIBILITY) && g_pBigNet->GetNode(g_pGraphEditState->GetVisibilityNode()))
+		AwaitRebuild();
+	const Colour_t colour = NodeBoxColour(pNode, debugFlags);
 	const Vector extent(NODE_BOX_HALF_SIZE, NODE_BOX_HALF_SIZE, NODE_BOX_HALF_SIZE);
 	DebugDrawBox(position, -extent, extent, colour.r, colour.g, colour.b, 0, flDuration);
 	if (pNode->GetType() == NODE_CLIMB)
@@ -226,6 +231,21 @@ void DrawNode(const CAI_Node *pNode, int hull, int debugFlags, float flDuration)
 	else
 		snprintf(text, sizeof(text), "%i (z:%i)", pNode->GetId(), pNode->GetZone());
 	DebugDrawText(position + Vector(6, 6, 6), text, false, flDuration);
+}
+
+// Lines for this frame from the selected node to every node connected to it.
+void DrawGraphConnections(int hull)
+{
+	const CAI_Node *pSelected = g_pBigNet->GetNode(g_pGraphEditState->GetGraphConnectNode());
+	if (!pSelected)
+		return;
+	const Vector from = pSelected->GetPosition(hull);
+	for (int id = 0; id < g_pBigNet->NumNodes(); ++id)
+	{
+		if (g_pBigNet->IsConnected(pSelected->GetId(), id))
+			DebugDrawLine(from, g_pBigNet->GetNodePosition(hull, id), CLIMB_MAGENTA.r, CLIMB_MAGENTA.g,
+						  CLIMB_MAGENTA.b, false, 0.0f);
+	}
 }
 
 // The point the next node would be placed at: the air placement, or the ground
@@ -265,14 +285,6 @@ void SetDebugBits(const char *, int bits)
 		state.AddDebugFlags(bits);
 }
 
-void StartPartialRebuild()
-{
-	if (!g_pGraphEditState || g_pGraphEditState->GetRebuildTime() >= 0.0f)
-		return;
-	UTIL_ClientPrintAll(PRINT_TO_CENTER, "Doing partial rebuild of Node Graph...\n");
-	g_pGraphEditState->SetRebuildTime(CurrentTime() + REBUILD_DELAY);
-}
-
 void ClearRebuildMarks()
 {
 	g_pGraphEditState->AddDebugFlags(GRAPH_DEBUG_CONNECT);
@@ -282,12 +294,7 @@ void ClearRebuildMarks()
 
 void DrawGraphDebug()
 {
-	if (!g_pBigNet || !g_pGraphEditState)
-		return;
-	const float flRebuildTime = g_pGraphEditState->GetRebuildTime();
-	if (flRebuildTime >= 0.0f && CurrentTime() >= flRebuildTime)
-		RunPartialRebuild();
-	if (!g_bGraphReady)
+	if (!g_bGraphReady || !g_pBigNet || !g_pGraphEditState)
 		return;
 	const int debugFlags = g_pGraphEditState->GetDebugFlags();
 	const int hull = NodeEditor().GetEditHull();
@@ -299,13 +306,15 @@ void DrawGraphDebug()
 	CBasePlayer *pPlayer = ToBasePlayer(UTIL_PlayerByIndex(1));
 	if ((debugFlags & GRAPH_DEBUG_GRID) && pPlayer)
 		DrawFloorGrid(pPlayer);
-	if (debugFlags & GRAPH_DEBUG_GRAPH_CONNECT)
-		AwaitRebuild();
+	if ((debugFlags & GRAPH_DEBUG_GRAPH_CONNECT) && !AwaitRebuild())
+		DrawGraphConnections(hull);
 	if ((debugFlags & GRAPH_DEBUG_HULL) && !AwaitRebuild())
 	{
 		for (int id = windowStart; id < windowEnd; ++id)
 			DrawHullBoxes(g_pBigNet->GetNode(id), hull, flDuration);
 	}
+	if (debugFlags & GRAPH_DEBUG_HINTS)
+		CAI_HintSearch::DrawAll(flDuration);
 	if (debugFlags & (GRAPH_DEBUG_NODES | GRAPH_DEBUG_CONNECT))
 	{
 		for (int id = windowStart; id < windowEnd; ++id)

@@ -1,7 +1,8 @@
 // The node graph's debug display: node boxes and numbers, links coloured by the
 // moves the edit hull may make, hull boxes along links, a floor grid and the
-// editing summary, drawn a window of nodes a frame; and in edit mode the
-// partial rebuild that the first link display starts once edits are pending.
+// editing summary, drawn a window of nodes a frame. In edit mode the first
+// display frame that needs links starts the network manager's partial rebuild
+// once edits are pending.
 #pragma once
 
 class CBasePlayer;
@@ -18,7 +19,5 @@ void DrawEditInfo();
 // else the looked-at node, then where the next node would go.
 void DrawNodeEditorOverlays(CBasePlayer *pDebugPlayer);
 
-// Schedules the partial rebuild 0.1 s ahead, announcing it once.
-void StartPartialRebuild();
 // Turns the link displays back on and drops the nodes' edit marks.
 void ClearRebuildMarks();

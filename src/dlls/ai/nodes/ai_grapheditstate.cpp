@@ -4,6 +4,9 @@
 #include "dlls/gameinterface/editorlink/editorlink.h"
 #include "ostrum0/dbg.h"
 
+#include <algorithm>
+#include <limits>
+
 CAI_GraphEditState *g_pGraphEditState = nullptr;
 
 CAI_GraphEditState::CAI_GraphEditState(CAI_Network *pNetwork)
@@ -52,6 +55,18 @@ void CAI_GraphEditState::SetEditorId(int nodeId, int editorId)
 	if (nodeId < 0 || nodeId >= static_cast<int>(m_EditorIdTable.size()))
 		return;
 	m_EditorIdTable[nodeId] = editorId;
+	// The next free id stays at the largest int for an id of that value.
 	if (editorId >= m_nNextEditorId)
-		m_nNextEditorId = editorId + 1;
+		m_nNextEditorId = editorId < std::numeric_limits<int>::max() ? editorId + 1 : editorId;
+}
+
+void CAI_GraphEditState::ResetEditorIdTable(int count)
+{
+	m_EditorIdTable.assign(static_cast<size_t>(std::max(count, 1)), -1);
+}
+
+void CAI_GraphEditState::FreeEditorIdTable()
+{
+	m_EditorIdTable.clear();
+	m_EditorIdTable.shrink_to_fit();
 }

@@ -43,6 +43,10 @@ public:
 	bool HasEditorIdTable() const { return !m_EditorIdTable.empty(); }
 	// Gives the node its editor id; the next free id moves above it.
 	void SetEditorId(int nodeId, int editorId);
+	// The graph file loader's table: max(count, 1) entries of -1.
+	void ResetEditorIdTable(int count);
+	// Outside edit mode the table goes once the level is set up.
+	void FreeEditorIdTable();
 
 	int GetDebugFlags() const { return m_nDebugFlags; }
 	bool HasDebugFlags(int bits) const { return (m_nDebugFlags & bits) != 0; }
@@ -50,16 +54,27 @@ public:
 	void RemoveDebugFlags(int bits) { m_nDebugFlags &= ~bits; }
 	bool IsRebuildPending() const { return HasDebugFlags(GRAPH_REBUILD_PENDING); }
 
-	// The node the node editor deleted last, which it can restore; -1 for none.
+	// The node the node editor deleted last, which it can restore, and the type
+	// it had before; -1 and NODE_ANY for none.
 	int GetLastDeletedNode() const { return m_nLastDeletedNode; }
-	void SetLastDeletedNode(int nodeId) { m_nLastDeletedNode = nodeId; }
+	int GetLastDeletedType() const { return m_nLastDeletedType; }
+	void SetLastDeletedNode(int nodeId, int typeBefore)
+	{
+		m_nLastDeletedNode = nodeId;
+		m_nLastDeletedType = typeBefore;
+	}
+	void ForgetLastDeletedNode() { SetLastDeletedNode(-1, 0); }
+
+	// The nodes the graph-connect and visibility displays show, chosen by the
+	// AI debug commands; -1 for none.
+	int GetGraphConnectNode() const { return m_nGraphConnectNode; }
+	void SetGraphConnectNode(int nodeId) { m_nGraphConnectNode = nodeId; }
+	int GetVisibilityNode() const { return m_nVisibilityNode; }
+	void SetVisibilityNode(int nodeId) { m_nVisibilityNode = nodeId; }
 
 	// The first node the display's next frame draws.
 	int GetDrawWindowStart() const { return m_nDrawWindowStart; }
 	void SetDrawWindowStart(int nodeId) { m_nDrawWindowStart = nodeId; }
-	// When the scheduled partial rebuild runs; negative while none is scheduled.
-	float GetRebuildTime() const { return m_flRebuildTime; }
-	void SetRebuildTime(float flTime) { m_flRebuildTime = flTime; }
 
 private:
 	CAI_Network *m_pNetwork;
@@ -67,8 +82,10 @@ private:
 	int m_nDebugFlags = 0;
 	std::vector<int> m_EditorIdTable;
 	int m_nLastDeletedNode = -1;
+	int m_nLastDeletedType = 0;
+	int m_nGraphConnectNode = -1;
+	int m_nVisibilityNode = -1;
 	int m_nDrawWindowStart = 0;
-	float m_flRebuildTime = -1.0f;
 };
 
 // The edit state of the level's graph; null while the level has no graph.

@@ -1,14 +1,20 @@
 #include "dlls/ai/nodes/ai_nodeeditor.h"
 
+#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/nodes/ai_dynamiclink.h"
 #include "dlls/ai/nodes/ai_grapheditstate.h"
 #include "dlls/ai/nodes/ai_network.h"
+#include "dlls/ai/nodes/ai_networkmanager.h"
+#include "dlls/ai/nodes/ai_nodeent.h"
 #include "dlls/ai/nodes/ai_testhull.h"
 #include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/editorlink.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/playermessages.h"
 #include "dlls/entities/util/traces.h"
+#include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/editorlink/editorlink.h"
 #include "dlls/player/baseplayer.h"
 #include "interfaces/globalvars.h"
@@ -16,6 +22,7 @@
 #include "ostrum0/dbg.h"
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -41,6 +48,26 @@ CAI_NodeEditor g_NodeEditor;
 bool HaveGraph()
 {
 	return g_pBigNet && g_pGraphEditState;
+}
+
+// The node entity class the editor places for an air or a ground node.
+const char *NodeClassOfType(int type)
+{
+	return type == NODE_AIR ? "info_node_air" : "info_node";
+}
+
+// A new entity of the class, when the class makes that type; null otherwise.
+template <typename T> T *CreateEntityAs(const char *pszClassName)
+{
+	CBaseEntity *pEntity = CreateEntityByName(pszClassName);
+	auto *pTyped = dynamic_cast<T *>(pEntity);
+	if (!pTyped)
+	{
+		Warning("classname %s used to create wrong class type\n", pszClassName);
+		if (pEntity)
+			UTIL_RemoveImmediate(pEntity);
+	}
+	return pTyped;
 }
 
 int EditorIdOf(int nodeId)
@@ -118,8 +145,6 @@ CAI_NodeEditor &NodeEditor()
 
 bool CAI_NodeEditor::InEditMode() const
 {
-	if (m_EditModeOverride)
-		return *m_EditModeOverride;
 	return g_pEngineServer && g_pEngineServer->IsInEditMode();
 }
 
@@ -130,7 +155,7 @@ int CAI_NodeEditor::EditedNodeType() const
 
 const char *CAI_NodeEditor::EditedNodeClass() const
 {
-	return m_bAirNodeMode ? "info_node_air" : "info_node";
+	return NodeClassOfType(EditedNodeType());
 }
 
 void CAI_NodeEditor::MoveAirNodePlacement(float flDelta)
@@ -156,7 +181,7 @@ void CAI_NodeEditor::NextEditHull()
 bool CAI_NodeEditor::CheckEditorMapVersion() const
 {
 	const char *pszMapName = g_pFrameState ? g_pFrameState->m_pszMapName : "";
-	const EditorSendResult_t result = Editor_CheckVersion(pszMapName, LEVEL_MAP_VERSION, false);
+	const EditorSendResult_t result = Editor_CheckMapVersion(pszMapName, LEVEL_MAP_VERSION, false);
 	if (result == Editor_OK)
 		return true;
 	if (result == Editor_BadWindow)
@@ -303,6 +328,12 @@ bool CAI_NodeEditor::GroundNodePlacement(CBasePlayer *pPlayer, Vector &point) co
 
 void CAI_NodeEditor::CreateNode(CBasePlayer *pPlayer)
 {
+	// The editor is told only of nodes the graph can take.
+	if (g_pBigNet->NumNodes() >= CAI_Network::MAX_NODES)
+	{
+		Msg("The node graph holds %d nodes already: no node created\n", CAI_Network::MAX_NODES);
+		return;
+	}
 	pPlayer->CollisionProp()->AddSolidFlags(SOLIDFLAG_NOT_SOLID);
 	Vector eye, forward;
 	EyesOf(pPlayer, eye, forward);
@@ -335,14 +366,20 @@ void CAI_NodeEditor::CreateNode(CBasePlayer *pPlayer)
 	if (result == Editor_BadCommand)
 		Msg("Brimvane failed on creation...\n");
 	else if (result == Editor_OK)
-	{
-		CAI_Node *pNode = g_pBigNet->AddNode(*origin, 0.0f);
-		pNode->SetType(EditedNodeType());
-		pNode->AddInfo(NODE_INFO_EDITED);
-		g_pGraphEditState->SetEditorId(pNode->GetId(), editorId);
-		MarkForRebuild();
-	}
+		SpawnEditedNode(*origin, editorId);
 	RestorePlayerSolid(pPlayer);
+}
+
+void CAI_NodeEditor::SpawnEditedNode(const Vector &origin, int editorId)
+{
+	auto *pNodeEnt = CreateEntityAs<CNodeEnt>(EditedNodeClass());
+	if (!pNodeEnt)
+		return;
+	pNodeEnt->SetAbsOrigin(origin);
+	pNodeEnt->m_NodeData.nBZNodeID = editorId;
+	pNodeEnt->m_debugOverlays |= OVERLAY_NODE_CREATED_IN_EDIT;
+	DispatchSpawn(pNodeEnt);
+	MarkForRebuild();
 }
 
 void CAI_NodeEditor::DeleteNode(CBasePlayer *pPlayer)
@@ -355,14 +392,15 @@ void CAI_NodeEditor::DeleteNode(CBasePlayer *pPlayer)
 		Msg("Brimvane failed on deletion...\n");
 	if (result != Editor_OK)
 		return;
+	const int typeBefore = pNode->GetType();
 	pNode->AddInfo(NODE_INFO_EDITED);
 	pNode->SetType(NODE_DELETED);
 	MarkForRebuild();
-	g_pGraphEditState->SetLastDeletedNode(pNode->GetId());
+	g_pGraphEditState->SetLastDeletedNode(pNode->GetId(), typeBefore);
 	for (int i = 0; i < pNode->NumLinks(); ++i)
 	{
 		const CAI_Link *pLink = pNode->GetLinkByIndex(i);
-		if (!(pLink->m_nFlags & LINK_OFF) && !pLink->m_pDynLink)
+		if (!FindDynamicLink(pLink->m_nFromNode, pLink->m_nToNode))
 			continue;
 		if (Editor_DeleteNodeLink(EditorIdOf(pLink->m_nFromNode), EditorIdOf(pLink->m_nToNode), false) ==
 			Editor_BadCommand)
@@ -377,16 +415,19 @@ void CAI_NodeEditor::UndoDestroy()
 	CAI_Node *pNode = g_pBigNet->GetNode(g_pGraphEditState->GetLastDeletedNode());
 	if (!pNode || pNode->GetType() != NODE_DELETED)
 		return;
+	// The node comes back as what it was, whatever the editor edits now.
+	const int type = g_pGraphEditState->GetLastDeletedType();
 	const Vector &origin = pNode->GetOrigin();
 	const EditorSendResult_t result =
-		Editor_CreateNode(EditedNodeClass(), EditorIdOf(pNode->GetId()), origin.x, origin.y, origin.z, false);
+		Editor_CreateNode(NodeClassOfType(type), EditorIdOf(pNode->GetId()), origin.x, origin.y, origin.z, false);
 	if (result == Editor_BadCommand)
 		Msg("Brimvane failed on creation...\n");
 	if (result != Editor_OK)
 		return;
-	pNode->SetType(EditedNodeType());
-	MarkForRebuild();
-	g_pGraphEditState->SetLastDeletedNode(-1);
+	pNode->SetType(type);
+	if (g_pNetworkManager)
+		g_pNetworkManager->RebuildAll();
+	g_pGraphEditState->ForgetLastDeletedNode();
 }
 
 void CAI_NodeEditor::SwitchLink(CBasePlayer *pPlayer, bool bOff)
@@ -404,9 +445,32 @@ void CAI_NodeEditor::SwitchLink(CBasePlayer *pPlayer, bool bOff)
 	if (result != Editor_OK)
 		return;
 	if (bOff)
-		pLink->m_nFlags |= LINK_OFF;
+		SwitchLinkOff(pLink);
 	else
-		pLink->m_nFlags &= ~LINK_OFF;
+		SwitchLinkOn(pLink);
+}
+
+void CAI_NodeEditor::SwitchLinkOff(CAI_Link *pLink)
+{
+	pLink->m_nFlags |= LINK_OFF;
+	auto *pDynLink = CreateEntityAs<CAI_DynamicLink>("info_node_link");
+	if (!pDynLink)
+		return;
+	pDynLink->m_nSrcID = pLink->m_nFromNode;
+	pDynLink->m_nDestID = pLink->m_nToNode;
+	pDynLink->m_nSrcEditID = EditorIdOf(pLink->m_nFromNode);
+	pDynLink->m_nDestEditID = EditorIdOf(pLink->m_nToNode);
+	pDynLink->m_nLinkState = 0;
+	pDynLink->m_bFixedUpIds = true;
+	DispatchSpawn(pDynLink);
+	pDynLink->SetLinkState();
+}
+
+void CAI_NodeEditor::SwitchLinkOn(CAI_Link *pLink)
+{
+	pLink->m_nFlags &= ~LINK_OFF;
+	if (CAI_DynamicLink *pDynLink = FindDynamicLink(pLink->m_nFromNode, pLink->m_nToNode))
+		UTIL_Remove(pDynLink);
 }
 
 void CAI_NodeEditor::MarkForRebuild()
@@ -427,19 +491,21 @@ void CAI_NodeEditor::MarkHullBlockedNodes() const
 	CAI_TestHull *pHull = CAI_TestHull::GetTestHull();
 	if (!pHull)
 		return;
-	pHull->SetHull(m_nEditHull);
-	for (int id = 0; id < g_pBigNet->NumNodes(); ++id)
+	CAI_Navigator *pNavigator = pHull->GetNavigator();
+	if (pNavigator)
 	{
-		CAI_Node *pNode = g_pBigNet->GetNode(id);
-		const Vector position = pNode->GetPosition(m_nEditHull);
-		traceresult_t trace;
-		UTIL_TraceHull(position, position, AI_HullMins(m_nEditHull), AI_HullMaxs(m_nEditHull), MASK_NPC_HULL, pHull,
-					   0, &trace);
-		const bool bFits = (pNode->GetInfo() & (NODE_INFO_FITS_HULL << m_nEditHull)) || !trace.m_bStartSolid;
-		if (bFits)
-			pNode->RemoveInfo(NODE_INFO_HULL_BLOCKED);
-		else
-			pNode->AddInfo(NODE_INFO_HULL_BLOCKED);
+		pNavigator->Init(g_pBigNet);
+		pHull->SetHull(m_nEditHull);
+		for (int id = 0; id < g_pBigNet->NumNodes(); ++id)
+		{
+			CAI_Node *pNode = g_pBigNet->GetNode(id);
+			const bool bFits = (pNode->GetInfo() & (NODE_INFO_FITS_HULL << m_nEditHull)) ||
+							   pNavigator->CanFitAtPosition(pNode->GetPosition(m_nEditHull), MASK_NPC_HULL);
+			if (bFits)
+				pNode->RemoveInfo(NODE_INFO_HULL_BLOCKED);
+			else
+				pNode->AddInfo(NODE_INFO_HULL_BLOCKED);
+		}
 	}
 	CAI_TestHull::ReturnTestHull();
 }

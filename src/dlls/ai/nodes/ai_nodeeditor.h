@@ -9,7 +9,6 @@
 
 #include "ostrum1/mathlib/vector.h"
 
-#include <optional>
 
 class CAI_Link;
 class CAI_Network;
@@ -25,10 +24,8 @@ public:
 	// The cosine of the view cone in which the pickers look for nodes and links.
 	static constexpr float PICKER_MIN_COSINE = 0.9f;
 
-	// Whether the engine runs the level for the level editor. The host never
-	// does; a test stands in for the engine's answer, std::nullopt asks it again.
+	// Whether the engine runs the level for the level editor.
 	bool InEditMode() const;
-	void OverrideEditMode(std::optional<bool> inEditMode) { m_EditModeOverride = inEditMode; }
 
 	int GetEditHull() const { return m_nEditHull; }
 	bool IsAirNodeMode() const { return m_bAirNodeMode; }
@@ -88,13 +85,19 @@ private:
 	// In edit mode, with a graph, and the editor edits this level's map.
 	bool CanEdit() const;
 	void CreateNode(CBasePlayer *pPlayer);
+	// Spawns the node entity of the edited class that the editor now holds; it
+	// adds the node, marked edited, and the graph waits for a rebuild.
+	void SpawnEditedNode(const Vector &origin, int editorId);
 	void DeleteNode(CBasePlayer *pPlayer);
 	// Switches the looked-at link off or back on, the editor first.
 	void SwitchLink(CBasePlayer *pPlayer, bool bOff);
+	// A switched-off link is kept by an "info_node_link" entity in the off state;
+	// switching it on removes that entity.
+	void SwitchLinkOff(CAI_Link *pLink);
+	void SwitchLinkOn(CAI_Link *pLink);
 	// The class name the editor gets for a new node of the edited type.
 	const char *EditedNodeClass() const;
 
-	std::optional<bool> m_EditModeOverride;
 	int m_nEditHull = 0;
 	bool m_bAirNodeMode = false;
 	bool m_bLinkEditMode = false;

@@ -9,6 +9,7 @@
 namespace
 {
 constexpr int TEST_HULL_HEALTH = 50;
+constexpr float TEST_HULL_JUMP_LIMIT = 1024.0f;
 
 CAI_TestHull *g_pTestHull = nullptr;
 } // namespace
@@ -37,9 +38,17 @@ int CAI_TestHull::ObjectCaps()
 	return (BaseClass::ObjectCaps() & ~FCAP_CROSSES_LEVELS) | FCAP_NOT_SAVED;
 }
 
+bool CAI_TestHull::IsJumpLegal(const Vector &start, const Vector &apex, const Vector &end) const
+{
+	const Vector across(end.x - start.x, end.y - start.y, 0.0f);
+	return apex.z - start.z <= TEST_HULL_JUMP_LIMIT && apex.z - end.z <= TEST_HULL_JUMP_LIMIT &&
+		   across.Length() <= TEST_HULL_JUMP_LIMIT;
+}
+
 void CAI_TestHull::SetHull(int hull)
 {
 	m_nHull = hull;
+	SetHullType(hull);
 	SetSize(AI_HullMins(hull), AI_HullMaxs(hull));
 }
 

@@ -1,6 +1,6 @@
-// The hidden test character whose box the graph's edit-mode placement and fit
-// tests move about: one per level, created on first use, non-solid and without
-// size between uses.
+// The hidden test character ("aitesthull") whose box, move probe and navigator
+// the graph builder's link tests and the edit-mode placement use: one per
+// level, created on first use, non-solid and without size between uses.
 #pragma once
 
 #include "dlls/ai/ai_basenpc.h"
@@ -14,8 +14,11 @@ public:
 
 	void Spawn() override;
 	int ObjectCaps() override;
+	// Any jump within 1024 units up, down and across: the graph keeps every
+	// jump some NPC might make; each NPC checks its own limits on the route.
+	bool IsJumpLegal(const Vector &start, const Vector &apex, const Vector &end) const override;
 
-	// Gives the test character the hull's box.
+	// Gives the test character the hull and its box.
 	void SetHull(int hull);
 	int GetHull() const { return m_nHull; }
 

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -61,10 +62,25 @@ bool IsSafeWord(const char *pszText)
 	return true;
 }
 
-// A text sent between double quotes.
+// A text sent between double quotes: one line of text.
 bool IsSafeQuoted(const char *pszText)
 {
-	return pszText && !strchr(pszText, '"') && !HasControlCharacter(pszText);
+	return pszText && !HasControlCharacter(pszText);
+}
+
+// The text between double quotes, with a backslash before each double quote and
+// each backslash, so that no part of it ends the field.
+std::string Quoted(const char *pszText)
+{
+	std::string quoted = "\"";
+	for (const char *p = pszText; *p; ++p)
+	{
+		if (*p == '"' || *p == '\\')
+			quoted += '\\';
+		quoted += *p;
+	}
+	quoted += '"';
+	return quoted;
 }
 
 // Formats the command and sends it; a command that does not fit is refused
@@ -120,7 +136,7 @@ EditorSendResult_t Editor_BeginSession(const char *pszMapName, int nMapVersion, 
 	return SendFormatted(bShowErrors, "session_begin %s %d", pszMapName, nMapVersion);
 }
 
-EditorSendResult_t Editor_CheckVersion(const char *pszMapName, int nMapVersion, bool bShowErrors)
+EditorSendResult_t Editor_CheckMapVersion(const char *pszMapName, int nMapVersion, bool bShowErrors)
 {
 	if (!IsSafeWord(pszMapName))
 		return RefuseName(bShowErrors);
@@ -160,9 +176,9 @@ EditorSendResult_t Editor_SetKeyValue(const char *pszClassName, float x, float y
 	if (!IsSafeWord(pszClassName))
 		return RefuseName(bShowErrors);
 	if (!IsSafeQuoted(pszKey) || !IsSafeQuoted(pszValue))
-		return Refuse(bShowErrors, "a key or value holds a double quote or a line break");
-	return SendFormatted(bShowErrors, "entity_set_keyvalue %s %f %f %f \"%s\" \"%s\"", pszClassName, x, y, z, pszKey,
-						 pszValue);
+		return Refuse(bShowErrors, "a key or value is missing or holds a line break");
+	return SendFormatted(bShowErrors, "entity_set_keyvalue %s %f %f %f %s %s", pszClassName, x, y, z,
+						 Quoted(pszKey).c_str(), Quoted(pszValue).c_str());
 }
 
 EditorSendResult_t Editor_RotateEntity(const char *pszClassName, float x, float y, float z, float flPitch,

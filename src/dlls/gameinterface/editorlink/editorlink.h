@@ -35,11 +35,13 @@ void Editor_SetTransport(IEditorTransport *pTransport);
 EditorSendResult_t Editor_SendCommand(const char *pszCommand, bool bShowErrors);
 
 // The builders. A class or map name must be a non-empty word without white
-// space or double quotes, and a key or value must hold no double quote, so that
-// no argument can end its field and start another command; such a command is
-// refused with Editor_BadCommand, as is one longer than 2047 characters.
+// space or double quotes, so that no argument can end its field and start
+// another command; a key and a value go between double quotes, each double
+// quote and backslash in them behind a backslash, and must be one line of text.
+// Any other command is refused with Editor_BadCommand, as is one longer than
+// 2047 characters, which is never cut.
 EditorSendResult_t Editor_BeginSession(const char *pszMapName, int nMapVersion, bool bShowErrors);
-EditorSendResult_t Editor_CheckVersion(const char *pszMapName, int nMapVersion, bool bShowErrors);
+EditorSendResult_t Editor_CheckMapVersion(const char *pszMapName, int nMapVersion, bool bShowErrors);
 EditorSendResult_t Editor_CreateEntity(const char *pszClassName, float x, float y, float z, bool bShowErrors);
 EditorSendResult_t Editor_CreateNode(const char *pszClassName, int nNodeID, float x, float y, float z,
 									 bool bShowErrors);

@@ -313,7 +313,7 @@ void CEngineServer::StartNewUnit()
 
 bool CEngineServer::IsInEditMode()
 {
-	return false;
+	return m_bEditMode;
 }
 
 float CEngineServer::Time()

@@ -154,6 +154,9 @@ public:
 	// Host set-up: the console that runs server commands, the file system levels
 	// are found in, and the number of client slots (edicts 1 .. nMaxClients).
 	void SetConsole(CHostConsole *pConsole) { m_pConsole = pConsole; }
+	// Whether the host runs the level for the level editor; it never does on its
+	// own, a test may say otherwise.
+	void SetEditMode(bool bEditMode) { m_bEditMode = bEditMode; }
 	void SetFileSystem(IQFileSystem *pFileSystem) { m_pFileSystem = pFileSystem; }
 	void SetMaxClients(int nMaxClients);
 	// Connects a client (a bot, or the host's local client) to the next free
@@ -223,6 +226,7 @@ private:
 	int ClientIndexOf(const entityslot_t *pClient);
 
 	CHostConsole *m_pConsole = nullptr;
+	bool m_bEditMode = false;
 	const CServerFrameState *m_pGlobals = nullptr;
 	TempEntityListener m_TempEntityListener;
 	CTempEntityLog m_TempEntityLog;
