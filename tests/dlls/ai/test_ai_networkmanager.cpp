@@ -3,6 +3,7 @@
 // second after the first think when it is not, the file written after the
 // build, the user's override of the rebuild, and damaged files.
 #include "dlls/entities/entitytestfixture.h"
+#include "dlls/world/worldsave.h"
 
 #include "dlls/ai/nodes/ai_grapheditstate.h"
 #include "dlls/ai/nodes/ai_graphfile.h"
@@ -283,4 +284,37 @@ TEST_F(AINetworkManagerTest, AManagerRestoredFromAnOldSaveLeavesTheLevelsOwnInCh
 	EXPECT_EQ(g_pBigNet->NumNodes(), 2);
 	EXPECT_TRUE(g_bGraphReady);
 	EXPECT_EQ(ReadFile(GraphPath()), TWO_NODES);
+}
+
+// A loaded game has no manager in its save: the restored world's precache makes
+// the level's manager again, which loads the graph file, so that the restored
+// NPCs find the graph ready.
+TEST_F(AINetworkManagerTest, ALoadedGameGetsItsManagerAndGraphBackFromTheWorldsPrecache)
+{
+	WriteFile(LevelPath(), "level", 100);
+	WriteFile(GraphPath(), TWO_NODES, 10);
+	CWorldSave save;
+	CBaseEntity *pWorld = CreateEntityByName("worldspawn", 0);
+	ASSERT_NE(pWorld, nullptr);
+	DispatchSpawn(pWorld);
+	CAI_NetworkManager *pManager = g_pNetworkManager;
+	ASSERT_NE(pManager, nullptr) << "made by the world's precache";
+	Think(pManager);
+	ASSERT_TRUE(pManager->IsInitialized());
+
+	save.SaveLoadAndActivate();
+	int managers = 0;
+	for (CBaseEntity *pEntity = gEntList.FindEntityByClassname(nullptr, "ai_network"); pEntity;
+		 pEntity = gEntList.FindEntityByClassname(pEntity, "ai_network"))
+		++managers;
+	EXPECT_EQ(managers, 1);
+	ASSERT_NE(g_pNetworkManager, nullptr);
+	EXPECT_FALSE(g_pNetworkManager->IsInitialized()) << "a new manager, not a restored one";
+	ASSERT_EQ(g_pBigNet, g_pNetworkManager->GetNetwork());
+	EXPECT_EQ(g_pBigNet->NumNodes(), 2);
+	EXPECT_TRUE(g_bGraphReady);
+	GameSystems_LevelShutdownPreEntity();
+	gEntList.Clear();
+	GameSystems_LevelShutdownPostEntity();
+	EXPECT_EQ(g_pBigNet, nullptr);
 }
