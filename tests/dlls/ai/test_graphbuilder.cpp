@@ -187,3 +187,37 @@ TEST_F(GraphBuildTest, TheTestHullIsReturnedNonSolidAndWithoutSizeAfterABuild)
 	EXPECT_TRUE(pHull->CollisionProp()->IsSolidFlagSet(SOLIDFLAG_NOT_SOLID));
 	EXPECT_EQ(pHull->CollisionProp()->OBBMaxs(), Vector(0, 0, 0));
 }
+
+TEST_F(GraphBuildTest, AClimbWithALedgeAheadGetsAForwardExitAndClimbLinksUpAndOver)
+{
+	CScopedDeveloper developer;
+	testsupport::CSpewCapture spew;
+	// A block 200 high whose top is the ledge; the climb faces it along +x.
+	LoadWorld(std::string(FLOOR_BRUSH) + "{ box ( 0 -1024 0 ) ( 500 1024 200 ) }\n");
+	// The bottom stands high enough for the centred hull's box to clear the floor.
+	SpawnEntities(NodeText(Vector(0, 0, 30), "info_node_climb") + NodeText(Vector(0, 0, 210), "info_node_climb") +
+				  NodeText(Vector(100, 0, 210)) + NodeText(Vector(-100, 200, 90), "info_node_climb"));
+	Build();
+	ASSERT_EQ(m_pNetwork->NumNodes(), 5) << "one exit node for the climb's top";
+	const CAI_Node *pBottom = m_pNetwork->GetNode(0);
+	const CAI_Node *pTop = m_pNetwork->GetNode(1);
+	const CAI_Node *pExit = m_pNetwork->GetNode(4);
+	EXPECT_EQ(pBottom->GetInfo(), static_cast<unsigned int>(NODE_INFO_CLIMB_BOTTOM));
+	EXPECT_EQ(pTop->GetInfo(), static_cast<unsigned int>(NODE_INFO_CLIMB_ON));
+	EXPECT_EQ(pExit->GetType(), NODE_CLIMB);
+	EXPECT_EQ(pExit->GetInfo(), static_cast<unsigned int>(NODE_INFO_CLIMB_EXIT_FORWARD));
+	EXPECT_EQ(pExit->GetOrigin(), pTop->GetOrigin());
+	EXPECT_NEAR(pExit->GetPosition(HULL_HUMAN).z, 200.1f, 0.04f);
+	EXPECT_EQ(pTop->GetHullZOffset(HULL_HUMAN), pExit->GetHullZOffset(HULL_HUMAN)) << "the exit's heights";
+
+	ASSERT_NE(LinkBetween(0, 1), nullptr);
+	EXPECT_EQ(LinkBetween(0, 1)->m_MoveTypes[HULL_HUMAN], LINK_MOVE_CLIMB);
+	ASSERT_NE(LinkBetween(1, 4), nullptr);
+	EXPECT_EQ(LinkBetween(1, 4)->m_MoveTypes[HULL_HUMAN], LINK_MOVE_CLIMB);
+	ASSERT_NE(LinkBetween(4, 2), nullptr);
+	EXPECT_EQ(LinkBetween(4, 2)->m_MoveTypes[HULL_HUMAN], LINK_MOVE_GROUND);
+	EXPECT_EQ(LinkBetween(1, 2), nullptr) << "the climb's top stands on nothing";
+
+	EXPECT_EQ(m_pNetwork->GetNode(3)->GetInfo(), static_cast<unsigned int>(NODE_INFO_CLIMB_ON));
+	EXPECT_NE(spew.Text().find("ERROR: Climb Node 3 has no way off\n"), std::string::npos);
+}
