@@ -251,6 +251,10 @@ TEST_F(MoveProbeTest, TheNavFilterPassesWhatNavigationIgnores)
 	pPost->m_flNavIgnoreUntilTime = CurrentTime() + 1.0f;
 	EXPECT_EQ(Walk(pNPC, LANE_START, goal).outcome, PROBE_OK);
 	pPost->m_flNavIgnoreUntilTime = 0.0f;
+	// Never ignored, even before the clock runs.
+	m_Globals.m_flCurTime = 0.0f;
+	EXPECT_EQ(Walk(pNPC, LANE_START, goal).blocker, pPost);
+	m_Globals.m_flCurTime = 100.0f;
 
 	// Another NPC, passed only while the probe ignores players and NPCs.
 	RemoveSpawned();

@@ -8,7 +8,6 @@
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/traces.h"
-#include "dlls/physics/props/physicsprop.h"
 #include "ostrum1/mathlib/tracerecords.h"
 
 #include <algorithm>
@@ -31,6 +30,13 @@ Vector ProbeUnitOrZero(const Vector &v)
 {
 	const float length = v.Length();
 	return length > 0.0f ? v * (1.0f / length) : Vector(0.0f, 0.0f, 0.0f);
+}
+
+// Whether the entity is one of the physics props (the classes of CPhysicsProp).
+bool ProbeIsPhysicsProp(const CBaseEntity *pEntity)
+{
+	return pEntity->ClassMatches("prop_physics*") || pEntity->ClassMatches("physics_prop") ||
+		   pEntity->ClassMatches("prop_sphere");
 }
 
 // The entities a walk lets its NPC pass through, each with the ignore time it
@@ -153,8 +159,7 @@ bool CAI_MoveProbe::ProbeStep(const GroundStepParams &params, GroundStepResult *
 		result.m_pBlocker = pFloor;
 		return false;
 	}
-	const bool bSteepProp =
-		dynamic_cast<CPhysicsProp *>(pFloor) || (pFloor->entindex() == 0 && down.m_nHitbox > 0);
+	const bool bSteepProp = ProbeIsPhysicsProp(pFloor) || (pFloor->entindex() == 0 && down.m_nHitbox > 0);
 	if (down.m_vecEndPos.z - position.z > 0.5f * params.m_flStepHeight && bSteepProp &&
 		std::fabs(down.m_Plane.m_vecNormal.x) > PROBE_STEEP_FLOOR_NORMAL_X)
 	{
