@@ -5,6 +5,7 @@
 #include "ostrum0/dbg.h"
 
 #include <algorithm>
+#include <limits>
 
 CAI_GraphEditState *g_pGraphEditState = nullptr;
 
@@ -54,8 +55,10 @@ void CAI_GraphEditState::SetEditorId(int nodeId, int editorId)
 	if (nodeId < 0 || nodeId >= static_cast<int>(m_EditorIdTable.size()))
 		return;
 	m_EditorIdTable[nodeId] = editorId;
+	// A level's ids come from its map text: the highest one leaves no id above
+	// it, and the next free id stays there.
 	if (editorId >= m_nNextEditorId)
-		m_nNextEditorId = editorId + 1;
+		m_nNextEditorId = editorId < std::numeric_limits<int>::max() ? editorId + 1 : editorId;
 }
 
 void CAI_GraphEditState::ResetEditorIdTable(int count)
