@@ -227,6 +227,16 @@ TEST_F(AIDynamicLinkTest, AControllerMakesALinkOfEveryGraphLinkCrossingItsBoxAnd
 	EXPECT_FALSE(IsOff(high1, high2));
 	EXPECT_EQ(pController->m_nLinkState, 0);
 
+	// The set-up for a rebuilt graph, whose links are all on, makes the
+	// controller's links afresh.
+	for (const auto &[left, right] : crossing)
+		m_Network.GetNode(left)->GetLink(right)->m_nFlags = 0;
+	g_bDynamicLinksReady = false;
+	InitDynamicLinks();
+	EXPECT_EQ(CountLinkEntities(), 3);
+	for (const auto &[left, right] : crossing)
+		EXPECT_TRUE(IsOff(left, right)) << "made again in the controller's state";
+
 	// A removed link drops out of the controller's list.
 	UTIL_RemoveImmediate(FindDynamicLink(crossing[0].first, crossing[0].second));
 	Input(pController, "TurnOn");

@@ -13,6 +13,7 @@
 #include "support/testsupport.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -446,6 +447,25 @@ TEST_F(NodeEditorTest, WithoutANameTheEntityInViewIsUpdated)
 	LookAt(Vector(50, 0, -100));
 	Run("bz_update_entity");
 	EXPECT_EQ(m_Editor.m_Sent.size(), 2u) << "the world is not updated";
+}
+
+TEST(GraphEditStateTest, TheNextEditorIdMovesAboveEachIdGivenAndStopsAtTheLargest)
+{
+	CAI_Network network;
+	CAI_GraphEditState state(&network);
+	network.AddNode(Vector(0, 0, 0), 0.0f);
+	network.AddNode(Vector(10, 0, 0), 0.0f);
+	state.SetEditorId(0, 7);
+	EXPECT_EQ(state.GetNextEditorId(), 8);
+	state.SetEditorId(1, 3);
+	EXPECT_EQ(state.GetNextEditorId(), 8) << "a lower id leaves it";
+	state.SetEditorId(1, -1);
+	EXPECT_EQ(state.GetEditorIdFromNodeId(1), -1);
+	state.SetEditorId(1, std::numeric_limits<int>::max());
+	EXPECT_EQ(state.GetNextEditorId(), std::numeric_limits<int>::max());
+	EXPECT_EQ(state.GetNodeIdFromEditorId(std::numeric_limits<int>::max()), 1);
+	state.SetEditorId(CAI_Network::MAX_NODES, 9);
+	EXPECT_EQ(state.GetNextEditorId(), std::numeric_limits<int>::max()) << "no such node";
 }
 
 TEST(NodeEditorCommandTest, CommandsAreRegisteredWithTheirFlagsAndHelp)

@@ -224,6 +224,14 @@ void CAI_DynamicLinkController::GenerateLinksFromVolume()
 {
 	if (!g_pBigNet)
 		return;
+	// A set-up for a rebuilt graph makes the links afresh: the old ones would
+	// stand twice on the same graph links.
+	for (EHANDLE &hLink : m_ControlledLinks)
+	{
+		if (CBaseEntity *pLink = hLink.Get())
+			UTIL_RemoveImmediate(pLink);
+	}
+	m_ControlledLinks.clear();
 	Vector mins, maxs;
 	CollisionProp()->WorldSpaceAABB(CollisionProp()->OBBMins(), CollisionProp()->OBBMaxs(), &mins, &maxs);
 	const Vector growth(CONTROLLER_BOX_GROWTH, CONTROLLER_BOX_GROWTH, CONTROLLER_BOX_GROWTH);

@@ -49,6 +49,8 @@ constexpr Colour_t UNUSABLE_BROWN{100, 25, 25};
 constexpr Colour_t EDITED_WHITE{200, 200, 200};
 constexpr Colour_t AIR_CYAN{0, 255, 255};
 constexpr Colour_t GROUND_GREEN{0, 255, 100};
+constexpr Colour_t GRAPH_CONNECT_LINE{255, 0, 255};
+constexpr Colour_t CONNECTED_BLUE{0, 0, 255};
 
 // Starts the rebuild where edits are pending; true when the display waits for it.
 bool AwaitRebuild()
@@ -208,7 +210,7 @@ Colour_t NodeBoxColour(const CAI_Node *pNode, int debugFlags)
 		return NodeColour(pNode);
 	if (AwaitRebuild())
 		return RED;
-	return g_pBigNet->IsConnected(selected, pNode->GetId()) ? JUMP_BLUE : RED;
+	return g_pBigNet->IsConnected(selected, pNode->GetId()) ? CONNECTED_BLUE : RED;
 }
 
 void DrawNode(const CAI_Node *pNode, int hull, int debugFlags, float flDuration)
@@ -243,8 +245,8 @@ void DrawGraphConnections(int hull)
 	for (int id = 0; id < g_pBigNet->NumNodes(); ++id)
 	{
 		if (g_pBigNet->IsConnected(pSelected->GetId(), id))
-			DebugDrawLine(from, g_pBigNet->GetNodePosition(hull, id), CLIMB_MAGENTA.r, CLIMB_MAGENTA.g,
-						  CLIMB_MAGENTA.b, false, 0.0f);
+			DebugDrawLine(from, g_pBigNet->GetNodePosition(hull, id), GRAPH_CONNECT_LINE.r, GRAPH_CONNECT_LINE.g,
+						  GRAPH_CONNECT_LINE.b, false, 0.0f);
 	}
 }
 

@@ -55,7 +55,8 @@ void CAI_GraphEditState::SetEditorId(int nodeId, int editorId)
 	if (nodeId < 0 || nodeId >= static_cast<int>(m_EditorIdTable.size()))
 		return;
 	m_EditorIdTable[nodeId] = editorId;
-	// The next free id stays at the largest int for an id of that value.
+	// A level's ids come from its map text: the highest one leaves no id above
+	// it, and the next free id stays there.
 	if (editorId >= m_nNextEditorId)
 		m_nNextEditorId = editorId < std::numeric_limits<int>::max() ? editorId + 1 : editorId;
 }
