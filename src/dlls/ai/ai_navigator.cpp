@@ -25,9 +25,9 @@ Vector NavHorizontal(const Vector &v)
 AI_Waypoint_t NavPathCornerWaypoint(CBaseEntity *pCorner)
 {
 	AI_Waypoint_t waypoint;
-	waypoint.m_vecLocation = pCorner->GetAbsOrigin();
-	waypoint.m_fWaypointFlags = AI_WAYPOINT_PATH_CORNER;
-	waypoint.m_hPathCorner = pCorner;
+	waypoint.vecLocation = pCorner->GetAbsOrigin();
+	waypoint.m_fWaypointFlags = WPFLAG_PATH_CORNER;
+	waypoint.hPathCorner = pCorner;
 	return waypoint;
 }
 
@@ -178,7 +178,7 @@ const AI_Waypoint_t *CAI_Navigator::GetWaypoint(int ahead) const
 Vector CAI_Navigator::GetCurWaypointPos() const
 {
 	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
-	return pWaypoint ? pWaypoint->m_vecLocation : GetGoalTargetPos();
+	return pWaypoint ? pWaypoint->vecLocation : GetGoalTargetPos();
 }
 
 bool CAI_Navigator::CurWaypointIsGoal() const
@@ -191,16 +191,16 @@ void CAI_Navigator::AdvancePath()
 	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
 	if (!pWaypoint)
 		return;
-	if (CPathTrack *pTrack = ToPathTrack(pWaypoint->m_hPathCorner.Get()))
+	if (CPathTrack *pTrack = ToPathTrack(pWaypoint->hPathCorner.Get()))
 		pTrack->m_OnPass.FireOutput(GetOuter(), pTrack);
 	if (CurWaypointIsGoal())
 		return;
 	++m_iCurWaypoint;
 	const AI_Waypoint_t *pCurrent = GetCurWaypoint();
-	if (!pCurrent || !(pCurrent->m_fWaypointFlags & AI_WAYPOINT_PATH_CORNER))
+	if (!pCurrent || !(pCurrent->m_fWaypointFlags & WPFLAG_PATH_CORNER))
 		return;
 	// The corner reached next becomes the goal, and the route runs on from it.
-	CBaseEntity *pCorner = pCurrent->m_hPathCorner.Get();
+	CBaseEntity *pCorner = pCurrent->hPathCorner.Get();
 	GetOuter()->SetGoalEnt(pCorner);
 	m_Goal.m_hTarget = pCorner;
 	if (!BuildPathCornerRoute())
