@@ -43,6 +43,11 @@ public:
 	bool HasEditorIdTable() const { return !m_EditorIdTable.empty(); }
 	// Gives the node its editor id; the next free id moves above it.
 	void SetEditorId(int nodeId, int editorId);
+	// Pending (G): the graph file loader's table and its release after set-up.
+	// A new table of max(count, 1) entries of -1.
+	void ResetEditorIdTable(int count);
+	void FreeEditorIdTable();
+	// End pending (G)
 
 	int GetDebugFlags() const { return m_nDebugFlags; }
 	bool HasDebugFlags(int bits) const { return (m_nDebugFlags & bits) != 0; }

@@ -1,5 +1,6 @@
 #include "dlls/ai/nodes/ai_node.h"
 
+#include "dlls/entities/util/engineservices.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/mathlib/mathconstants.h"
 
@@ -75,4 +76,28 @@ CAI_Link *CAI_Node::GetLink(int otherNodeId) const
 			return pLink;
 	}
 	return nullptr;
+}
+
+CAI_Link *CAI_Node::GetRotatedLink(int i) const
+{
+	int index = m_nLinkRotation + i;
+	if (index >= m_nLinkCount)
+		index -= m_nLinkCount;
+	return index >= 0 && index < m_nLinkCount ? m_Links[index] : nullptr;
+}
+
+void CAI_Node::AdvanceLinkRotation()
+{
+	if (++m_nLinkRotation >= m_nLinkCount)
+		m_nLinkRotation = 0;
+}
+
+void CAI_Node::Reserve(float flSeconds)
+{
+	m_flReservedUntil = CurrentTime() + flSeconds;
+}
+
+bool CAI_Node::IsReserved() const
+{
+	return m_flReservedUntil > CurrentTime();
 }

@@ -94,6 +94,7 @@ public:
 	int GetZone() const { return m_nZone; }
 	void SetZone(int zone) { m_nZone = zone; }
 	CAI_Hint *GetHint() const { return m_pNodeHint; }
+	void SetHint(CAI_Hint *pHint) { m_pNodeHint = pHint; }
 	float GetHullZOffset(int hull) const { return m_flHullZOffset[hull]; }
 	void SetHullZOffset(int hull, float offset) { m_flHullZOffset[hull] = offset; }
 
@@ -108,6 +109,21 @@ public:
 	// The first attached link whose other end is that node, or null.
 	CAI_Link *GetLink(int otherNodeId) const;
 
+	// The link at index i counted from the rotation start, wrapping past the
+	// last link (i in 0..NumLinks()-1). Route searches walk links this way so
+	// that ties between equal routes are broken differently each time.
+	CAI_Link *GetRotatedLink(int i) const;
+	int GetLinkRotation() const { return m_nLinkRotation; }
+	// Moves the rotation start one link on, back to 0 past the last link.
+	void AdvanceLinkRotation();
+
+	// Reserves the node for a route until now + seconds.
+	void Reserve(float flSeconds);
+	float GetReservedUntil() const { return m_flReservedUntil; }
+	void SetReservedUntil(float flTime) { m_flReservedUntil = flTime; }
+	// Whether a reservation lies in the future.
+	bool IsReserved() const;
+
 private:
 	int m_nID;
 	Vector m_vecOrigin;
@@ -118,5 +134,7 @@ private:
 	int m_nLinkCount = 0;
 	std::vector<CAI_Link *> m_Links;
 	int m_nZone = 0;
+	float m_flReservedUntil = 0.0f;
 	CAI_Hint *m_pNodeHint = nullptr;
+	int m_nLinkRotation = 0;
 };

@@ -336,7 +336,13 @@ void CAI_NodeEditor::CreateNode(CBasePlayer *pPlayer)
 		Msg("Brimvane failed on creation...\n");
 	else if (result == Editor_OK)
 	{
+		// A full graph refuses the node (with a message).
 		CAI_Node *pNode = g_pBigNet->AddNode(*origin, 0.0f);
+		if (!pNode)
+		{
+			RestorePlayerSolid(pPlayer);
+			return;
+		}
 		pNode->SetType(EditedNodeType());
 		pNode->AddInfo(NODE_INFO_EDITED);
 		g_pGraphEditState->SetEditorId(pNode->GetId(), editorId);

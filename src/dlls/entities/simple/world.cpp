@@ -1,6 +1,7 @@
 #include "dlls/entities/simple/world.h"
 
 #include "dlls/ai/ai_basenpc.h"
+#include "dlls/ai/nodes/ai_networkmanager.h"
 #include "dlls/effects/sound/sentences.h"
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
@@ -175,6 +176,8 @@ void CWorld::Precache()
 	CAI_BaseNPC::EnsureDefaultSchedules();
 	if (g_pGameRules)
 		g_pGameRules->CreateStandardEntities();
+	// The level's node graph manager comes before every other level entity.
+	CAI_NetworkManager::InitForLevel();
 
 	if (g_pGameRules)
 		g_pGameRules->Precache();

@@ -1,0 +1,3 @@
+#include "dlls/ai/nodes/ai_nodeent.h"
+
+int CNodeEnt::m_nNodeCount = 0;
