@@ -945,6 +945,13 @@ protected:
 	void DiscardScheduleState();
 
 public:
+	// Navigation hooks (H)
+	// The hint the NPC holds, or null.
+	CAI_Hint *GetHintNode() const;
+	void SetHintNode(CAI_Hint *pHint);
+	// Unlocks the held hint for the delay when the NPC locked it, then holds none.
+	void ClearHintNode(float flDelay = 0.0f);
+	// End navigation hooks (H)
 private:
 	// One schedule step: the task the scene schedule runs, its end; or the
 	// schedule choice and the tasks of the other schedules.

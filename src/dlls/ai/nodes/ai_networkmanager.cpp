@@ -6,6 +6,7 @@
 #include "dlls/ai/nodes/ai_grapheditstate.h"
 #include "dlls/ai/nodes/ai_graphfile.h"
 #include "dlls/ai/nodes/ai_hint.h"
+#include "dlls/ai/nodes/ai_hintsearch.h"
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/ai/nodes/ai_nodeent.h"
 #include "dlls/entities/datadesc/gamestringpool.h"
@@ -260,7 +261,7 @@ void CAI_NetworkManager::RebuildAll()
 
 void CAI_NetworkManager::FinishLevelSetup()
 {
-	CAI_DynamicLink::InitDynamicLinks();
+	InitDynamicLinks();
 	CAI_HintSearch::FixupAllTargets();
 }
 
