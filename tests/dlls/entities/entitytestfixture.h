@@ -56,7 +56,7 @@ protected:
 		AI_ScheduleLibrary().DeleteAllSchedules();
 		AI_ReleaseIdTables();
 		// A world parsed by the test gave the level its node network.
-		AI_NetworkLevelShutdown();
+		CAI_NetworkManager::ResetLevelState();
 		g_pFrameState = nullptr;
 	}
 

@@ -6,6 +6,33 @@
 #include "ostrum1/mathlib/vector.h"
 
 class CAI_BaseNPC;
+class CBaseEntity;
+
+// Pending (R): move test outcomes and record, the leg distance (move probe Part's names)
+enum MoveProbeOutcome_t
+{
+	PROBE_OK = 0,
+	PROBE_BLOCKED_ENTITY = -1,
+	PROBE_BLOCKED_WORLD = -2,
+	PROBE_BLOCKED_NPC = -3,
+	PROBE_ILLEGAL = -4,
+};
+
+struct MoveProbeResult
+{
+	int outcome = PROBE_OK;
+	Vector endPoint{0.0f, 0.0f, 0.0f};
+	Vector hitNormal{0.0f, 0.0f, 0.0f};
+	CBaseEntity *blocker = nullptr;
+	float totalDistance = 0.0f;
+	float remainingDistance = 0.0f;
+	Vector jumpVelocity{0.0f, 0.0f, 0.0f};
+	float riseTotal = 0.0f;
+};
+
+// Ground legs are measured flat, the others in three dimensions.
+float MoveDistance(int navType, const Vector &a, const Vector &b);
+// End pending (R)
 
 class CAI_MoveProbe : public CAI_Component
 {
@@ -21,4 +48,8 @@ public:
 					Vector *pResult) const;
 	// Whether the hull fits at the position with floor under it.
 	bool CheckStandPosition(const Vector &position, unsigned int mask) const;
+	// Pending (R): the move test of one leg (move probe Part's name)
+	bool ProbeMove(int navType, const Vector &start, const Vector &end, unsigned int mask, CBaseEntity *pTarget,
+				   float standCheckPercent, int flags, MoveProbeResult *pResult) const;
+	// End pending (R)
 };

@@ -4,7 +4,7 @@
 #include "dlls/entities/animation/activitydataops.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"
-#include "platform/ostrum0/dbg.h"
+#include "ostrum0/dbg.h"
 
 #include <algorithm>
 #include <limits>
