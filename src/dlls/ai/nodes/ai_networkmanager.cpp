@@ -34,7 +34,7 @@ constexpr const char *NETWORK_MANAGER_CLASS = "ai_network";
 constexpr const char *NETWORK_MANAGER_NAME = "BigNet";
 constexpr const char *GRAPH_PATH_ID = "GAME";
 // The full build waits this long after the first think.
-constexpr float REBUILD_DELAY = 1.0f;
+constexpr float GRAPH_REBUILD_DELAY = 1.0f;
 // A graph file of a full level is well below a megabyte; anything far larger is
 // not a graph file and is not read into memory.
 constexpr long long MAX_GRAPH_FILE_SIZE = 64ll * 1024 * 1024;
@@ -301,7 +301,7 @@ void CAI_NetworkManager::DelayedInit()
 			DevMsg("Node Graph out of Date. Rebuilding...\n");
 			UTIL_ClientPrintAll(PRINT_TO_CENTER, "Node Graph out of Date. Rebuilding...\n");
 			m_bNeedGraphRebuild = true;
-			SetNextThink(CurrentTime() + REBUILD_DELAY);
+			SetNextThink(CurrentTime() + GRAPH_REBUILD_DELAY);
 			return;
 		}
 	}
