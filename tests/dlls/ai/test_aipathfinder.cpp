@@ -9,11 +9,19 @@
 #include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/ai/nodes/ai_nodeent.h"
+#include "engine/console/hostconsole.h"
+#include "engine/services/engineserver.h"
 #include "support/convarnamed.h"
+#include "support/outputlines.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
+
+extern ConCommand ai_route;
 
 namespace
 {
@@ -177,6 +185,12 @@ TEST_F(AIPathfinderTest, AFullArcIsMadeOfUnsimplifiedWaypointsEndingInTheGoal)
 													   0.0f, false));
 	ASSERT_NE(clockwise.Get(), nullptr);
 	EXPECT_LT(clockwise.Get()->vecLocation.y, 0.0f) << "clockwise turns toward -y first";
+	// Steps that never advance give no arc rather than an endless one.
+	EXPECT_EQ(m_pPathfinder->BuildArcRoute(Vector(128, 0, FLOOR_Z), center, 128.0f, 360.0f, 0.0f, false, 0.0f, false),
+			  nullptr);
+	EXPECT_EQ(m_pPathfinder->BuildArcRoute(Vector(128, 0, FLOOR_Z), center, std::nanf(""), 360.0f, 64.0f, false, 0.0f,
+										   false),
+			  nullptr);
 }
 
 TEST_F(AIPathfinderTest, StartAndGoalNearestTheSameNodeMeetOnOneNodeWaypoint)
@@ -281,5 +295,54 @@ TEST_F(AIPathfinderTest, AJumpLinkTheNPCCannotMakeIsUsableOnlyDownBetweenJumpDow
 	m_pNPC->RemoveCapabilities(CAI_BaseNPC::AI_CAP_MOVE_GROUND);
 	pDown->m_MoveTypes[m_nHull] = LINK_MOVE_GROUND;
 	EXPECT_FALSE(m_pPathfinder->CanUseLink(pDown, high)) << "a walking link the NPC cannot walk";
+}
+// The console command over the host's console, its output caught.
+class AIRouteCommandTest : public AIPathfinderTest
+{
+protected:
+	void SetUp() override
+	{
+		AIPathfinderTest::SetUp();
+		static CHostConsole s_Console;
+		static const bool s_bRegistered = [] {
+			s_Console.RegisterCommand("ai_route", "", [](const CCommandArgs &) { ai_route.Dispatch(); });
+			return true;
+		}();
+		(void)s_bRegistered;
+		m_pConsole = &s_Console;
+		EngineServer().SetConsole(m_pConsole);
+		m_pNPC->KeyValue("targetname", "walker");
+	}
+	void TearDown() override
+	{
+		EngineServer().SetConsole(nullptr);
+		AIPathfinderTest::TearDown();
+	}
+	std::vector<std::string> Run(const std::string &line)
+	{
+		testsupport::CSpewCapture spew;
+		m_pConsole->Service().ExecuteCommand(line);
+		EngineServer().ServerExecute();
+		return testsupport::LinesWith(spew.Text(), "ai_route");
+	}
+
+	CHostConsole *m_pConsole = nullptr;
+};
+
+TEST_F(AIRouteCommandTest, PrintsTheWaypointsAndLengthOrSaysWhatIsMissing)
+{
+	Spawn("info_target", {{"targetname", "goal"}, {"origin", "400 0 -999"}});
+	CScopedConVar noLocal("ai_no_local_paths", "1");
+	const int node = AddNode(300, 0);
+	EXPECT_EQ(Run("ai_route walker goal"),
+			  (std::vector<std::string>{"ai_route: waypoint 0 (300.0 0.0 -999.0) node " + std::to_string(node) +
+											" flags 0x4",
+										"ai_route: waypoint 1 (400.0 0.0 -999.0) node -1 flags 0x8",
+										"ai_route: length 300.0"}));
+	EXPECT_EQ(Run("ai_route nobody goal"), (std::vector<std::string>{"ai_route: no NPC named \"nobody\""}));
+	EXPECT_EQ(Run("ai_route walker nowhere"), (std::vector<std::string>{"ai_route: no entity named \"nowhere\""}));
+	m_Net.GetNode(node)->SetType(NODE_DELETED);
+	EXPECT_EQ(Run("ai_route walker goal"),
+			  (std::vector<std::string>{"ai_route: no route from \"walker\" to \"goal\""}));
 }
 } // namespace

@@ -58,6 +58,9 @@ constexpr int HINT_JUMP_DOWN = 901;
 // Seconds before a failed stale link is retested.
 constexpr float STALE_RECHECK_DELAY = 1.0f;
 
+// An arc route turns at most once round its centre.
+constexpr float ARC_MAX_DEGREES = 360.0f;
+
 // Random walks: steps without a length, candidates of one node.
 constexpr int RANDOM_WALK_MAX_STEPS = 21;
 constexpr int RANDOM_WALK_MAX_CANDIDATES = 30;
@@ -204,6 +207,8 @@ public:
 		if (!m_pPathfinder->IsSkippingStaleCheck() && NodeAllStale(pNode))
 			return false;
 		const int flags = m_nTries < NEAREST_DETOUR_TRIES ? BUILD_IGNORE_NPCS | BUILD_DETOUR : BUILD_IGNORE_NPCS;
+		// Only the route to the node finally accepted is kept.
+		DeleteWaypointChain(m_pRoute);
 		m_pRoute = m_bToNode ? m_pPathfinder->RouteToGraphNode(m_vecTarget, flags, pNode->GetId(), m_flGoalTolerance)
 							 : m_pPathfinder->RouteFromGraphNode(m_vecTarget, flags, pNode->GetId(),
 																 m_flGoalTolerance);
@@ -793,8 +798,12 @@ AI_Waypoint_t *CAI_Pathfinder::BuildArcRoute(const Vector &start, const Vector &
 											 float arcDegrees, float stepDistance, bool bClockwise,
 											 float goalTolerance, bool bFly)
 {
-	if (radius <= 0.0f || stepDistance <= 0.0f)
+	// A step that does not advance, or a size that is no number, would never
+	// end the arc; beyond a full turn it only goes over its own points again.
+	if (!(radius > 0.0f) || !(stepDistance > 0.0f) || !std::isfinite(radius) || !std::isfinite(stepDistance) ||
+		!std::isfinite(arcDegrees) || !std::isfinite(center.x + center.y + center.z))
 		return nullptr;
+	arcDegrees = std::clamp(arcDegrees, -ARC_MAX_DEGREES, ARC_MAX_DEGREES);
 	float step = 2.0f * std::atan(0.5f * stepDistance / radius);
 	const Vector toStart = PathUnit(start - center);
 	float startYaw = std::atan2(toStart.y, toStart.x) * RAD2DEG_F;
