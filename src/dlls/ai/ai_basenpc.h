@@ -321,7 +321,8 @@ public:
 	virtual bool NavBlockedHook() { return false; }
 	// The NPC moves at its activity's own ground speed.
 	virtual float GetMovementSpeedRatio() { return 1.0f; }
-	virtual bool NavDistanceHook() { return false; }
+	// May replace the cost of the link from one node to another; false leaves it.
+	virtual bool NavDistanceHook(int, int, int, float &) { return false; }
 	virtual float CalcIdealYaw(const Vector &target);
 	// Degrees per second the NPC turns.
 	virtual float MaxYawSpeed() { return 45.0f; }
@@ -955,6 +956,20 @@ public:
 	// Unlocks the held hint for the delay when the NPC locked it, then holds none.
 	void ClearHintNode(float flDelay = 0.0f);
 	// End navigation hooks (H)
+
+	// Navigation hooks (R)
+	// Capability bits of the moves the route builders try.
+	static constexpr int AI_CAP_MOVE_JUMP = 0x2;
+	static constexpr int AI_CAP_MOVE_CLIMB = 0x8;
+	// Routes treat the NPC as a flier.
+	static constexpr int AI_CAP_MOVE_FLY_LIKE = 0x10;
+	// Direct moves skip their stand checks while "test_nav_opt" is on.
+	static constexpr int AI_CAP_SKIP_NAV_GROUND_CHECK = 0x80;
+	// Whether the NPC keeps off the node: its hint group limits its walks and
+	// the node's hint is not of that group.
+	virtual bool IsNavHintGroupLimited(int nodeID, CAI_Hint *pNodeHint);
+	// End navigation hooks (R)
+
 private:
 	// One schedule step: the task the scene schedule runs, its end; or the
 	// schedule choice and the tasks of the other schedules.

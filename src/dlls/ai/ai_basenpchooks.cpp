@@ -8,6 +8,7 @@
 #include "dlls/ai/ai_motor.h"
 #include "dlls/ai/ai_navigator.h"
 #include "dlls/ai/ai_senses.h"
+#include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/util/directions.h"
@@ -223,6 +224,11 @@ bool CAI_BaseNPC::IsJumpLegal(const Vector &start, const Vector &apex, const Vec
 bool CAI_BaseNPC::IsNavHintGroupLimited()
 {
 	return m_bHintGroupNavLimiting && m_strHintGroup != STRING_NONE && *STRING(m_strHintGroup);
+}
+
+bool CAI_BaseNPC::IsNavHintGroupLimited(int, CAI_Hint *pNodeHint)
+{
+	return IsNavHintGroupLimited() && (!pNodeHint || pNodeHint->GetGroup() != m_strHintGroup);
 }
 
 CBaseEntity *CAI_BaseNPC::FindNearestFriend()

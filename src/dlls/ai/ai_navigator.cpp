@@ -2,15 +2,19 @@
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/ai_motor.h"
+#include "dlls/ai/navigation/ai_pathfinder.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/entities/util/directions.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/world/paths/pathtrack.h"
 #include "game_shared/contentsmasks.h"
 #include "game_shared/saverestore/isaverestore.h"
+#include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <algorithm>
+
+ConVar ai_debug_nav("ai_debug_nav", "0");
 
 namespace
 {
@@ -25,9 +29,9 @@ Vector NavHorizontal(const Vector &v)
 AI_Waypoint_t NavPathCornerWaypoint(CBaseEntity *pCorner)
 {
 	AI_Waypoint_t waypoint;
-	waypoint.m_vecLocation = pCorner->GetAbsOrigin();
-	waypoint.m_fWaypointFlags = AI_WAYPOINT_PATH_CORNER;
-	waypoint.m_hPathCorner = pCorner;
+	waypoint.vecLocation = pCorner->GetAbsOrigin();
+	waypoint.m_fWaypointFlags = WPFLAG_PATH_CORNER;
+	waypoint.hPathCorner = pCorner;
 	return waypoint;
 }
 
@@ -113,16 +117,20 @@ bool CAI_Navigator::SetGoal(const AI_NavGoal &goal, int)
 	const Vector start = GetOuter()->GetAbsOrigin();
 	Vector end = GetGoalTargetPos();
 	end.z = start.z;
-	traceresult_t trace;
-	NavSweepHull(GetOuter(), start, end, trace);
-	const bool bBlocked = trace.m_bStartSolid ||
-						  (trace.m_flFraction < 1.0f && trace.m_pEntity != m_Goal.m_hTarget.Get() &&
-						   NavHorizontal(end - trace.m_vecEndPos).Length() > ArrivalDistance());
-	if (bBlocked)
+	// The walk is a straight line: the pathfinder's direct ground route must
+	// reach the goal, or end blocked within the arrival distance of it.
+	CAI_Pathfinder *pPathfinder = GetOuter()->GetPathfinder();
+	AI_Waypoint_t *pRoute = pPathfinder ? pPathfinder->BuildDirectRoute(start, end, m_Goal.m_hTarget.Get(),
+																		 WPFLAG_GOAL, -1,
+																		 BUILD_GROUND | BUILD_SUCCEED_NEAR_GOAL,
+																		 ArrivalDistance())
+										: nullptr;
+	if (!pRoute)
 	{
 		m_bGoalActive = false;
 		return false;
 	}
+	DeleteWaypointChain(pRoute);
 	m_bGoalActive = true;
 	m_flRouteGoalDistance = 0.0f;
 	SetMovementActivity(goal.m_iActivity);
@@ -178,7 +186,7 @@ const AI_Waypoint_t *CAI_Navigator::GetWaypoint(int ahead) const
 Vector CAI_Navigator::GetCurWaypointPos() const
 {
 	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
-	return pWaypoint ? pWaypoint->m_vecLocation : GetGoalTargetPos();
+	return pWaypoint ? pWaypoint->vecLocation : GetGoalTargetPos();
 }
 
 bool CAI_Navigator::CurWaypointIsGoal() const
@@ -191,16 +199,16 @@ void CAI_Navigator::AdvancePath()
 	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
 	if (!pWaypoint)
 		return;
-	if (CPathTrack *pTrack = ToPathTrack(pWaypoint->m_hPathCorner.Get()))
+	if (CPathTrack *pTrack = ToPathTrack(pWaypoint->hPathCorner.Get()))
 		pTrack->m_OnPass.FireOutput(GetOuter(), pTrack);
 	if (CurWaypointIsGoal())
 		return;
 	++m_iCurWaypoint;
 	const AI_Waypoint_t *pCurrent = GetCurWaypoint();
-	if (!pCurrent || !(pCurrent->m_fWaypointFlags & AI_WAYPOINT_PATH_CORNER))
+	if (!pCurrent || !(pCurrent->m_fWaypointFlags & WPFLAG_PATH_CORNER))
 		return;
 	// The corner reached next becomes the goal, and the route runs on from it.
-	CBaseEntity *pCorner = pCurrent->m_hPathCorner.Get();
+	CBaseEntity *pCorner = pCurrent->hPathCorner.Get();
 	GetOuter()->SetGoalEnt(pCorner);
 	m_Goal.m_hTarget = pCorner;
 	if (!BuildPathCornerRoute())

@@ -18,6 +18,10 @@
 
 class CAI_BaseNPC;
 class CAI_Network;
+class ConVar;
+
+// When non-zero, navigation prints its reasons as "[Nav] ..." debug texts.
+extern ConVar ai_debug_nav;
 class IRestore;
 class ISave;
 
@@ -32,6 +36,8 @@ public:
 	// Takes the level's node network.
 	void Init(CAI_Network *pNetwork) { m_pNetwork = pNetwork; }
 	CAI_Network *GetNetwork() const { return m_pNetwork; }
+	// How the NPC moves now; the walk of this navigator is on the ground.
+	Navigation_t GetNavType() const { return NAVTYPE_GROUND; }
 
 	// Builds the straight route; false when the hull's sweep is blocked or
 	// the goal has no position.

@@ -659,11 +659,11 @@ TEST_F(AIScheduleTest, PathCornerRoutesFollowTheTracksRoundAndFirePassOutputs)
 			SCOPED_TRACE(i);
 			const AI_Waypoint_t *pCurrent = pNavigator->GetCurWaypoint();
 			ASSERT_NE(pCurrent, nullptr);
-			EXPECT_EQ(pCurrent->m_hPathCorner.Get(), step.pCurrent);
-			EXPECT_TRUE(pCurrent->m_fWaypointFlags & AI_WAYPOINT_PATH_CORNER);
+			EXPECT_EQ(pCurrent->hPathCorner.Get(), step.pCurrent);
+			EXPECT_TRUE(pCurrent->m_fWaypointFlags & WPFLAG_PATH_CORNER);
 			EXPECT_EQ(pNavigator->GetCurWaypointPos(), step.pCurrent->GetAbsOrigin());
 			const AI_Waypoint_t *pNext = pNavigator->GetNextWaypoint();
-			EXPECT_EQ(pNext ? pNext->m_hPathCorner.Get() : nullptr, step.pNext);
+			EXPECT_EQ(pNext ? pNext->hPathCorner.Get() : nullptr, step.pNext);
 			EXPECT_EQ(pNavigator->CurWaypointIsGoal(), step.bGoal);
 			if (i > 0)
 			{

@@ -20,8 +20,6 @@
 
 namespace
 {
-// Capability bit that lets the stand check answer at once while "test_nav_opt" is on.
-constexpr int PROBE_CAP_SKIP_STAND_CHECK = 0x80;
 // NPC spawn flag: one trace of the central footprint is enough to stand.
 constexpr int PROBE_SF_NPC_STAND_ON_CENTRE = 0x10;
 // The NPC's debug-overlay bit that, with "ai_moveprobe_debug", draws its walks.
@@ -195,7 +193,7 @@ bool CAI_MoveProbe::FloorPointStepped(const Vector &position, unsigned int mask,
 bool CAI_MoveProbe::CheckStandPosition(const Vector &position, unsigned int mask) const
 {
 	CAI_BaseNPC *pNPC = GetOuter();
-	if (test_nav_opt.GetBool() && (pNPC->GetCapabilities() & PROBE_CAP_SKIP_STAND_CHECK))
+	if (test_nav_opt.GetBool() && (pNPC->GetCapabilities() & CAI_BaseNPC::AI_CAP_SKIP_NAV_GROUND_CHECK))
 		return true;
 	const Vector start(position.x, position.y, position.z + PROBE_STAND_TRACE_LIFT);
 	const Vector end(position.x, position.y, position.z - StepHeight() * StepDownFactor());

@@ -95,14 +95,13 @@ public:
 	void SetZone(int zone) { m_nZone = zone; }
 	CAI_Hint *GetHint() const { return m_pNodeHint; }
 	void SetHint(CAI_Hint *pHint) { m_pNodeHint = pHint; }
-	// Pending (B): the graph builder empties the link list of a node it links
-	// again (the network keeps the links).
+	// Empties the node's link list before the graph builder links it again
+	// (the network keeps the links).
 	void ClearLinks()
 	{
 		m_Links.clear();
 		m_nLinkCount = 0;
 	}
-	// End pending (B)
 	float GetHullZOffset(int hull) const { return m_flHullZOffset[hull]; }
 	void SetHullZOffset(int hull, float offset) { m_flHullZOffset[hull] = offset; }
 

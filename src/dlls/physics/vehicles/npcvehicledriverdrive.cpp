@@ -224,9 +224,9 @@ void CNPC_VehicleDriver::CalculatePostPoints()
 		return;
 	if (const AI_Waypoint_t *pNext = GetNavigator()->GetNextWaypoint())
 	{
-		m_vecPostPoint = pNext->m_vecLocation;
+		m_vecPostPoint = pNext->vecLocation;
 		if (const AI_Waypoint_t *pAfter = GetNavigator()->GetWaypoint(2))
-			m_vecPostPostPoint = pAfter->m_vecLocation;
+			m_vecPostPostPoint = pAfter->vecLocation;
 	}
 }
 
@@ -252,8 +252,8 @@ bool CNPC_VehicleDriver::WaypointReached()
 	const AI_Waypoint_t *pCurrent = pNavigator->GetCurWaypoint();
 	if (!pCurrent)
 		return false;
-	CPathTrack *pTrack = (pCurrent->m_fWaypointFlags & AI_WAYPOINT_PATH_CORNER)
-							 ? ToPathTrack(pCurrent->m_hPathCorner.Get())
+	CPathTrack *pTrack = (pCurrent->m_fWaypointFlags & WPFLAG_PATH_CORNER)
+							 ? ToPathTrack(pCurrent->hPathCorner.Get())
 							 : nullptr;
 	if (pTrack && pTrack->m_flSpeed > 0.0f)
 	{

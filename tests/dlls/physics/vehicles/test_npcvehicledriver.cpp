@@ -188,7 +188,7 @@ TEST_F(NPCVehicleDriverTest, PathTrackSpeedsUpToOneSetTheDriversSpeedLargerOnesA
 											  "1.500. npc_vehicledriver only accepts values between 0 and 1.\n") !=
 							 std::string::npos;
 		EXPECT_EQ(bWarned, row.bWarns) << spew.Text();
-		EXPECT_EQ(pDriver->GetNavigator()->GetCurWaypoint()->m_hPathCorner.Get(), pSecond);
+		EXPECT_EQ(pDriver->GetNavigator()->GetCurWaypoint()->hPathCorner.Get(), pSecond);
 		gEntList.Clear();
 	}
 }
@@ -263,17 +263,17 @@ TEST_F(NPCVehicleDriverTest, TwoCoincidentPathCornersGiveNoSegmentAndArePassedAt
 	ActivateTracks({pFirst, pSecond, pThird, pFourth});
 	ASSERT_TRUE(PlanRoute(pDriver, pFirst));
 	pDriver->UpdateDesiredVelocity(0.1f);
-	EXPECT_EQ(pDriver->GetNavigator()->GetCurWaypoint()->m_hPathCorner.Get(), pFirst);
+	EXPECT_EQ(pDriver->GetNavigator()->GetCurWaypoint()->hPathCorner.Get(), pFirst);
 	// The vehicle arrives at the first corner: its plane is crossed, and the
 	// segment on to the second corner has no length, so it is passed next.
 	pVehicle->SetAbsOrigin(Vector(0, 500, 0));
 	pDriver->SetAbsOrigin(pVehicle->WorldSpaceCenter());
 	pDriver->UpdateDesiredVelocity(0.1f);
-	EXPECT_EQ(pDriver->GetNavigator()->GetCurWaypoint()->m_hPathCorner.Get(), pSecond);
+	EXPECT_EQ(pDriver->GetNavigator()->GetCurWaypoint()->hPathCorner.Get(), pSecond);
 	pDriver->UpdateDesiredVelocity(0.1f);
 	const AI_Waypoint_t *pCurrent = pDriver->GetNavigator()->GetCurWaypoint();
 	ASSERT_NE(pCurrent, nullptr);
-	EXPECT_EQ(pCurrent->m_hPathCorner.Get(), pThird);
+	EXPECT_EQ(pCurrent->hPathCorner.Get(), pThird);
 	for (float component : {pDriver->m_vecDesiredVelocity.x, pDriver->m_vecDesiredVelocity.y,
 							pDriver->m_vecDesiredVelocity.z, pDriver->m_flDistanceAlongSpline})
 		EXPECT_TRUE(std::isfinite(component));
@@ -295,7 +295,7 @@ TEST_F(NPCVehicleDriverTest, ALoopOfPathTracksIsDrivenRoundAndAChainToItsEnd)
 		EXPECT_FALSE(pDriver->WaypointReached());
 		const AI_Waypoint_t *pCurrent = pDriver->GetNavigator()->GetCurWaypoint();
 		ASSERT_NE(pCurrent, nullptr);
-		EXPECT_EQ(pCurrent->m_hPathCorner.Get(), pExpected);
+		EXPECT_EQ(pCurrent->hPathCorner.Get(), pExpected);
 		EXPECT_EQ(pDriver->GetGoalEnt(), pExpected);
 	}
 
