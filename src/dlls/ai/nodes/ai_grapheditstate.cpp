@@ -5,6 +5,7 @@
 #include "ostrum0/dbg.h"
 
 #include <algorithm>
+#include <climits>
 
 CAI_GraphEditState *g_pGraphEditState = nullptr;
 
@@ -54,8 +55,9 @@ void CAI_GraphEditState::SetEditorId(int nodeId, int editorId)
 	if (nodeId < 0 || nodeId >= static_cast<int>(m_EditorIdTable.size()))
 		return;
 	m_EditorIdTable[nodeId] = editorId;
+	// The largest id (from a damaged map or graph file) leaves no id above it.
 	if (editorId >= m_nNextEditorId)
-		m_nNextEditorId = editorId + 1;
+		m_nNextEditorId = editorId == INT_MAX ? INT_MAX : editorId + 1;
 }
 
 void CAI_GraphEditState::ResetEditorIdTable(int count)
