@@ -277,7 +277,7 @@ TEST_F(AIPathfinderTest, AJumpLinkTheNPCCannotMakeIsUsableOnlyDownBetweenJumpDow
 	const auto hintAt = [&](int node, int type) {
 		HintNodeData data;
 		data.nHintType = static_cast<short>(type);
-		data.vecPosition = m_Net.GetNode(node)->GetOrigin();
+		data.position = m_Net.GetNode(node)->GetOrigin();
 		CAI_Hint *pHint = CAI_Hint::CreateFromNodeData(data, nullptr);
 		m_Net.GetNode(node)->SetHint(pHint);
 		return pHint;
