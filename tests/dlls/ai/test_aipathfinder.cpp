@@ -5,6 +5,7 @@
 #include "npcmodelfixture.h"
 
 #include "dlls/ai/ai_genericnpc.h"
+#include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/navigation/ai_pathfinder.h"
 #include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/ai/nodes/ai_network.h"
@@ -55,6 +56,11 @@ protected:
 	void SetUp() override
 	{
 		NpcModelTest::SetUp();
+		// The level's world entity, which traces of its floor name as what
+		// they hit: the NPC's ground moves stand on it.
+		m_pWorld = CreateEntityByName("worldspawn", 0);
+		ASSERT_NE(m_pWorld, nullptr);
+		HostLevel().SetWorldEntity(m_pWorld);
 		m_pNPC = SpawnNPC<CGenericNPC>("monster_generic", NPC_BIPED, "100 0 -999");
 		ASSERT_NE(m_pNPC, nullptr);
 		m_pNPC->AddCapabilities(CAI_BaseNPC::AI_CAP_MOVE_GROUND);
@@ -65,6 +71,7 @@ protected:
 	void TearDown() override
 	{
 		m_pPathfinder->SetNetwork(nullptr);
+		HostLevel().SetWorldEntity(nullptr);
 		NpcModelTest::TearDown();
 	}
 
@@ -79,6 +86,7 @@ protected:
 	float StopBefore(float faceX) const { return faceX - AI_HullMaxs(m_nHull).x; }
 
 	CAI_Network m_Net;
+	CBaseEntity *m_pWorld = nullptr;
 	CGenericNPC *m_pNPC = nullptr;
 	CAI_Pathfinder *m_pPathfinder = nullptr;
 	int m_nHull = HULL_HUMAN;
@@ -114,6 +122,26 @@ TEST_F(AIPathfinderTest, GroundMovesLongerThanSixHundredAreNotTriedAndTinyOnesAr
 		EXPECT_EQ(route.Get()->Flags(), WPFLAG_GOAL);
 		EXPECT_EQ(route.Get()->GetNext(), nullptr);
 	}
+}
+
+TEST_F(AIPathfinderTest, AGroundMoveOverAFloorOfNoEntityIsBlockedWhereItStarts)
+{
+	// The floor's brushes stay; the host names no world entity for them.
+	HostLevel().SetWorldEntity(nullptr);
+	m_pNPC->SetGroundEntity(nullptr);
+	const Vector start(0, 0, FLOOR_Z);
+	// Solid shapes, monster clips, windows, grates and characters.
+	constexpr unsigned int MASK_MOVE = 0x0202400B;
+	MoveProbeResult result;
+	const bool bMoved = m_pNPC->GetMoveProbe()->ProbeMove(NAVTYPE_GROUND, start, Vector(200, 0, FLOOR_Z), MASK_MOVE,
+														  nullptr, 100.0f, 0, &result);
+	RouteHolder route(m_pPathfinder->BuildDirectRoute(start, Vector(200, 0, FLOOR_Z), nullptr, WPFLAG_GOAL, -1,
+													  BUILD_GROUND, 0.0f));
+	HostLevel().SetWorldEntity(m_pWorld);
+	EXPECT_FALSE(bMoved);
+	EXPECT_EQ(result.outcome, PROBE_BLOCKED_WORLD);
+	EXPECT_NEAR(result.endPoint.x, 0.0f, 0.01f);
+	EXPECT_EQ(route.Get(), nullptr);
 }
 
 TEST_F(AIPathfinderTest, AMoveBlockedJustShortOfTheGoalReachesItWithinTheTolerance)

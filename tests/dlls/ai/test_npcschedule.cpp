@@ -3,6 +3,7 @@
 // are taken in, the condition sets with their ignore mask, selection by
 // state and the standard waiting and facing tasks.
 #include "dlls/entities/entitytestfixture.h"
+#include "npctestfloor.h"
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/ai_disable.h"
@@ -171,6 +172,7 @@ protected:
 	}
 	void TearDown() override
 	{
+		m_Floor.Unload();
 		CAI_BaseNPC::SetScheduleClock(m_pfnPreviousClock);
 		EntityTest::TearDown();
 	}
@@ -194,6 +196,8 @@ protected:
 	}
 
 	CAI_BaseNPC::ScheduleClock_t m_pfnPreviousClock = nullptr;
+	// Real floor under NPCs standing at height 0, for their ground routes.
+	CNPCTestFloor m_Floor;
 };
 } // namespace
 
@@ -388,6 +392,7 @@ TEST_F(NPCScheduleTest, InterruptQueriesAnswerForTheRunningScheduleOnly)
 TEST_F(NPCScheduleTest, TheBaseSelectionFollowsTheState)
 {
 	CScopedDeveloper developer;
+	m_Floor.Load();
 	CScheduleStepNPC *pNPC = MakeNPC();
 	pNPC->m_iWanted = SCHED_NONE;
 	EXPECT_EQ(pNPC->SelectSchedule(), SCHED_IDLE_STAND);
@@ -494,6 +499,7 @@ TEST_F(NPCScheduleTest, FacingThePathIsDoneAtStartWhenTheRouteIsNearlyAhead)
 		float degrees;
 		bool bCompleteAtStart;
 	} rows[] = {{10.0f, true}, {40.0f, false}};
+	m_Floor.Load();
 	for (const auto &row : rows)
 	{
 		SCOPED_TRACE(row.degrees);

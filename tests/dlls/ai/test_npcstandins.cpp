@@ -85,6 +85,7 @@ TEST_F(NPCStandInTest, ADyingNPCRefusesTheSceneSchedule)
 
 TEST_F(NPCStandInTest, TheNavigatorWalksAStraightRouteAtTheGroundSpeedAndStopsWithinTheGoalDistance)
 {
+	LoadFloor();
 	CGenericActor *pActor = Actor();
 	CBaseFlex *pTarget = Face();
 	pTarget->SetAbsOrigin(Vector(100.0f, 0.0f, 0.0f));
@@ -251,6 +252,7 @@ TEST_F(NPCStandInTest, MovementSequencesWithoutMotionWalkAndRunAtDefaultSpeeds)
 		float m_flSpeed;
 	};
 	const Case cases[] = {{ACT_WALK, 75.0f}, {ACT_RUN, 150.0f}};
+	LoadFloor();
 	for (const Case &c : cases)
 	{
 		CGenericActor *pActor = Actor();

@@ -154,7 +154,9 @@ bool CAI_MoveProbe::ProbeStep(const GroundStepParams &params, GroundStepResult *
 		return false;
 	}
 	CBaseEntity *pFloor = down.m_pEntity ? down.m_pEntity : GetWorldEntity();
-	if (pFloor != pNPC->GetGroundEntity() && !CanStandOn(pFloor))
+	// A floor of no entity (a level without its world entity) is nothing to
+	// stand on, even for an NPC that stands on nothing.
+	if (!pFloor || (pFloor != pNPC->GetGroundEntity() && !CanStandOn(pFloor)))
 	{
 		result.m_pBlocker = pFloor;
 		return false;

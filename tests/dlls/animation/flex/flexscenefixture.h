@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dlls/entities/animatingmodelfixture.h"
+#include "../../ai/npctestfloor.h"
 
 #include "dlls/ai/ai_genericactor.h"
 #include "dlls/animation/choreography/events/choreoevent.h"
@@ -69,11 +70,15 @@ protected:
 	}
 	void TearDown() override
 	{
+		m_Floor.Unload();
 		m_Scenes.clear();
 		FlexSceneFileManager().Shutdown();
 		g_pFileSystem = m_pPreviousFileSystem;
 		AnimatingModelTest::TearDown();
 	}
+
+	// Real floor under actors standing at height 0, for their ground routes.
+	void LoadFloor() { m_Floor.Load(); }
 
 	CBaseFlex *Face(const char *pszModel = BIPED)
 	{
@@ -114,5 +119,6 @@ protected:
 
 	IQFileSystem *m_pPreviousFileSystem = nullptr;
 	std::vector<std::unique_ptr<ChoreoScene>> m_Scenes;
+	CNPCTestFloor m_Floor;
 };
 } // namespace flexscenetest

@@ -80,6 +80,7 @@ TEST_F(FlexSceneTest, AMoveToIsCompleteWhenTheRouteEndsBeforeTheEventDoes)
 	};
 	// Ground speed 100: 150 units take 1.5 s, 250 take 2.5 s; the event ends at 10.
 	const Case cases[] = {{150.0f, 8.0f, true}, {250.0f, 8.0f, false}, {150.0f, 11.0f, false}};
+	LoadFloor();
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(testing::Message() << c.m_flTargetDistance << " at " << c.m_flTime);
