@@ -623,9 +623,15 @@ public:
 
 	// Capability bits.
 	static constexpr int AI_CAP_MOVE_GROUND = 0x1;
+	static constexpr int AI_CAP_MOVE_JUMP = 0x2;
 	static constexpr int AI_CAP_MOVE_FLY = 0x4;
+	static constexpr int AI_CAP_MOVE_CLIMB = 0x8;
+	// Routes treat the NPC as a flier.
+	static constexpr int AI_CAP_MOVE_FLY_LIKE = 0x10;
 	// May fire while it moves.
 	static constexpr int AI_CAP_MOVE_SHOOT = 0x40;
+	// Direct moves skip their stand checks while "test_nav_opt" is on.
+	static constexpr int AI_CAP_SKIP_NAV_GROUND_CHECK = 0x80;
 	static constexpr int AI_CAP_INNATE_RANGE_ATTACK1 = 0x20000;
 	static constexpr int AI_CAP_INNATE_RANGE_ATTACK2 = 0x40000;
 	static constexpr int AI_CAP_USE_WEAPONS = 0x200000;
@@ -949,26 +955,14 @@ protected:
 	void RefindPathAfterRestore();
 
 public:
-	// Navigation hooks (H)
-	// The hint the NPC holds, or null.
+	// What the node graph and the routes ask of the NPC: the hint it holds
+	// (null for none), unlocked for the delay when it locked it and let go.
 	CAI_Hint *GetHintNode() const;
 	void SetHintNode(CAI_Hint *pHint);
-	// Unlocks the held hint for the delay when the NPC locked it, then holds none.
 	void ClearHintNode(float flDelay = 0.0f);
-	// End navigation hooks (H)
-
-	// Navigation hooks (R)
-	// Capability bits of the moves the route builders try.
-	static constexpr int AI_CAP_MOVE_JUMP = 0x2;
-	static constexpr int AI_CAP_MOVE_CLIMB = 0x8;
-	// Routes treat the NPC as a flier.
-	static constexpr int AI_CAP_MOVE_FLY_LIKE = 0x10;
-	// Direct moves skip their stand checks while "test_nav_opt" is on.
-	static constexpr int AI_CAP_SKIP_NAV_GROUND_CHECK = 0x80;
 	// Whether the NPC keeps off the node: its hint group limits its walks and
 	// the node's hint is not of that group.
 	virtual bool IsNavHintGroupLimited(int nodeID, CAI_Hint *pNodeHint);
-	// End navigation hooks (R)
 
 private:
 	// One schedule step: the task the scene schedule runs, its end; or the

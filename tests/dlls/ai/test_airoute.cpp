@@ -4,8 +4,8 @@
 #include "dlls/ai/ai_navgoal.h"
 #include "dlls/ai/navigation/ai_path.h"
 #include "dlls/ai/navigation/ai_waypoint.h"
-#include "scopeddeveloper.h"
 #include "ostrum1/containers/mempool.h"
+#include "scopeddeveloper.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -499,3 +499,17 @@ TEST(NodeEditorCommandTest, CommandsAreRegisteredWithTheirFlagsAndHelp)
 				 "When in BZ edit mode and editing air nodes,  moves position of air node crosshair and placement "
 				 "location nearer to from player");
 }
+
+TEST_F(NodeEditorTest, EditsCheckTheMapVersionTheManagersSessionRaised)
+{
+	g_bGraphReady = false;
+	m_pManager->DelayedInit();
+	ASSERT_FALSE(m_Editor.m_Sent.empty());
+	EXPECT_EQ(m_Editor.m_Sent[0], "session_begin edit_demo 0");
+	g_bGraphReady = true;
+	m_Editor.m_Sent.clear();
+	LookAt(Vector(64, 0, 0));
+	Run("bz_create");
+	ASSERT_FALSE(m_Editor.m_Sent.empty());
+	EXPECT_EQ(m_Editor.m_Sent[0], "map_check_version edit_demo 1");
+}

@@ -38,7 +38,8 @@ constexpr float FULL_REBUILD_DELAY = 1.0f;
 // A graph file of a full level is well below a megabyte; anything far larger is
 // not a graph file and is not read into memory.
 constexpr long long MAX_GRAPH_FILE_SIZE = 64ll * 1024 * 1024;
-// The level's version as the level editor knows it; raised with each session.
+// The level's version as the level editor knows it; raised with each session
+// the manager opens.
 int s_nEditorMapVersion = 0;
 
 const char *LevelName()
@@ -133,6 +134,11 @@ void CAI_NetworkManager::UpdateOnRemove()
 	BaseClass::UpdateOnRemove();
 }
 
+int CAI_NetworkManager::GetEditorMapVersion()
+{
+	return s_nEditorMapVersion;
+}
+
 CAI_NetworkManager *CAI_NetworkManager::Get()
 {
 	return g_pNetworkManager;
@@ -143,6 +149,8 @@ void CAI_NetworkManager::InitForLevel()
 	// The world's precache runs once per level; a second call keeps the level's graph.
 	if (g_pNetworkManager)
 		return;
+	// Levels carry no version of their own: each starts at 0 with the editor.
+	s_nEditorMapVersion = 0;
 	CBaseEntity *pEntity = CreateEntityByName(NETWORK_MANAGER_CLASS);
 	auto *pManager = dynamic_cast<CAI_NetworkManager *>(pEntity);
 	if (!pManager)

@@ -66,6 +66,9 @@ public:
 
 	// The level's manager, or null.
 	static CAI_NetworkManager *Get();
+	// The level's version as the level editor knows it: raised with each edit
+	// session the manager opens, and what the editor commands check against.
+	static int GetEditorMapVersion();
 
 private:
 	// Runs the full build and writes the graph when it was not ready.

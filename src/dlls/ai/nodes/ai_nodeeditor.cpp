@@ -39,8 +39,6 @@ constexpr float TEST_HULL_STEP = 18.0f;
 constexpr float FAILED_PLACEMENT_DURATION = 0.1f;
 // Where the angle between the line to a link and the view passes a right angle.
 constexpr float MAX_LINK_VIEW_ANGLE = 1.57f;
-// The level's map version, which the engine does not report.
-constexpr int LEVEL_MAP_VERSION = 0;
 
 CAI_NodeEditor g_NodeEditor;
 
@@ -181,7 +179,8 @@ void CAI_NodeEditor::NextEditHull()
 bool CAI_NodeEditor::CheckEditorMapVersion() const
 {
 	const char *pszMapName = g_pFrameState ? g_pFrameState->m_pszMapName : "";
-	const EditorSendResult_t result = Editor_CheckMapVersion(pszMapName, LEVEL_MAP_VERSION, false);
+	const EditorSendResult_t result =
+		Editor_CheckMapVersion(pszMapName, CAI_NetworkManager::GetEditorMapVersion(), false);
 	if (result == Editor_OK)
 		return true;
 	if (result == Editor_BadWindow)

@@ -6,8 +6,8 @@
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/ai_motor.h"
-#include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/animation/choreography/events/choreoevent.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
