@@ -207,3 +207,13 @@ TEST_F(GraphBuildTest, TheLargestEditorIdIsKeptWithoutRunningTheNextIdPastIt)
 	EXPECT_EQ(m_pEditState->GetEditorIdFromNodeId(0), 2147483647);
 	EXPECT_EQ(m_pEditState->GetNextEditorId(), 2147483647);
 }
+
+TEST_F(GraphBuildTest, ANodeEntityPastTheGraphsLimitAddsNothing)
+{
+	LoadWorld(FLOOR_BRUSH);
+	while (m_pNetwork->NumNodes() < CAI_Network::MAX_NODES)
+		m_pNetwork->AddNode(Vector(0, 0, 40), 0.0f);
+	SpawnEntities(NodeText(Vector(32, 0, 40), "info_node", "\"nodeid\" \"7\""));
+	EXPECT_EQ(m_pNetwork->NumNodes(), CAI_Network::MAX_NODES);
+	EXPECT_EQ(gEntList.FindEntityByClassname(nullptr, "info_node"), nullptr);
+}

@@ -365,6 +365,9 @@ void CAI_GraphBuilder::InitClimbNodePosition(CAI_Network *pNetwork, CAI_Node *pN
 		const float flYaw = pNode->GetYaw();
 		CAI_Node *pExit = pNetwork->AddNode(origin, flYaw);
 		pNode = pNetwork->GetNode(climbId);
+		// A full graph takes no exit node.
+		if (!pExit)
+			break;
 		pExit->SetType(NODE_CLIMB);
 		pExit->SetHint(nullptr);
 		pExit->SetInfo(exitBit);

@@ -141,7 +141,10 @@ void CNodeEnt::AddNodeToGraph(CAI_Hint *pHint)
 				   GetAbsOrigin().y, GetAbsOrigin().z);
 		return;
 	}
+	// A full graph refuses the node (with its message); the entity adds nothing.
 	CAI_Node *pNode = g_pBigNet->AddNode(GetAbsOrigin(), GetAbsAngles().y);
+	if (!pNode)
+		return;
 	pNode->SetHint(pHint);
 	if (g_pGraphEditState)
 		g_pGraphEditState->SetEditorId(pNode->GetId(), m_NodeData.nBZNodeID);
