@@ -5,6 +5,7 @@
 #include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/ai/ai_enemies.h"
+#include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/animation/scenes/scenemanager.h"
 #include "dlls/effects/sound/soundent.h"
 #include "dlls/entities/base/entityflags.h"
@@ -217,7 +218,12 @@ void CAI_BaseNPC::CleanupOnDeath(CBaseEntity *pCulprit, bool bFireDeathOutput)
 	m_bDidDeathCleanup = true;
 	StopScenesForActor(this, false);
 	LeaveScript();
-	m_pHintNode = nullptr;
+	// The dead let go of their hint at once: no rest before the next user.
+	if (CAI_Hint *pHint = GetHintNode())
+	{
+		pHint->Unlock(0.0f);
+		SetHintNode(nullptr);
+	}
 	if (bFireDeathOutput)
 		m_OnDeath.FireOutput(pCulprit, this);
 	m_iMySquadSlot = -1;

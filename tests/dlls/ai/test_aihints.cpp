@@ -445,3 +445,16 @@ TEST_F(AIHintTest, TargetNodesAreResolvedFromTheirEditorIdsOnceTheGraphIsReady)
 	EXPECT_EQ(pUntargeted->GetTargetNode(), -1);
 	EXPECT_EQ(pMissing->GetTargetNode(), -1);
 }
+
+TEST_F(AIHintTest, ADyingNPCUnlocksItsHintForTheNextUserAtOnce)
+{
+	CAI_Hint *pHint = MakeHint(5, Vector(0, 0, 0));
+	CHintTestNPC *pDying = MakeNPC(Vector(0, 0, 0), "dying");
+	CHintTestNPC *pNext = MakeNPC(Vector(0, 0, 0), "next");
+	ASSERT_TRUE(pHint->Lock(pDying));
+	pDying->SetHintNode(pHint);
+	pDying->CleanupOnDeath(nullptr, false);
+	EXPECT_EQ(pDying->GetHintNode(), nullptr);
+	EXPECT_FALSE(pHint->IsLocked()) << "the body still stands, its hint is free";
+	EXPECT_TRUE(pHint->Lock(pNext));
+}
