@@ -11,6 +11,7 @@
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/gameinterface/gamerules/gamerules.h"
 #include "game_shared/takedamageinfo.h"
 #include "ostrum0/dbg.h"
@@ -25,10 +26,6 @@ constexpr int DAMAGE_PHYSGUN = 0x800000;
 constexpr int DAMAGE_REMOVE_NO_RAGDOLL = 0x400000;
 // Entity flag: the body stays even when the damage would make it vanish.
 constexpr int ENTFLAG_KEEP_BODY = 0x100000;
-// Memory bit: the NPC was told it took damage in this think.
-constexpr int MEMORY_DAMAGE_NOTED = 0x2;
-// Sound type of combat.
-constexpr int SOUNDTYPE_COMBAT = 1;
 constexpr int COMBAT_SOUND_VOLUME = 1024;
 constexpr float COMBAT_SOUND_DURATION = 0.5f;
 // Physics damage of at least this many points is felt as such.
@@ -38,15 +35,11 @@ constexpr float DAMAGE_SUM_WINDOW = 1.0f;
 constexpr float REPEATED_DAMAGE_FRACTION = 0.3f;
 // How far from the NPC an unseen attacker without an inflictor is placed.
 constexpr float UNSEEN_ATTACKER_DISTANCE = 64.0f;
-constexpr unsigned int UNSEEN_LOS_MASK = 0x4081;
 // A friend's attacker this close wakes a sleeping NPC; this close makes it look around.
 constexpr float FRIEND_ATTACKER_WAKE_DISTANCE = 240.0f;
 constexpr float FRIEND_ATTACKER_ALERT_DISTANCE = 600.0f;
 // Delay before a vanishing body is removed.
 constexpr float VANISH_REMOVE_DELAY = 0.1f;
-// Sleep state that ignores friends' damage.
-constexpr int SLEEP_STATE_WAITING_FOR_INPUT = 3;
-constexpr int SLEEP_STATE_WAITING_FOR_THREAT = 1;
 
 bool IsInPlayerSquad(CBaseEntity *pEntity)
 {
@@ -57,10 +50,11 @@ bool IsInPlayerSquad(CBaseEntity *pEntity)
 
 int CAI_BaseNPC::OnTakeDamage_Alive(const CTakeDamageInfo &info)
 {
-	m_afMemory &= ~MEMORY_DAMAGE_NOTED;
+	// Hit where it stands: it is not in cover.
+	Forget(AI_MEMORY_INCOVER);
 	if (!BaseClass::OnTakeDamage_Alive(info))
 		return 0;
-	if (m_SleepState == SLEEP_STATE_WAITING_FOR_THREAT)
+	if (m_SleepState == SLEEP_WAIT_FOR_THREAT)
 		Wake();
 	CBaseEntity *pAttacker = info.GetAttacker();
 	const CAI_BaseNPC *pAttackerNPC = ToAINPC(pAttacker);
@@ -99,7 +93,7 @@ int CAI_BaseNPC::OnTakeDamage_Alive(const CTakeDamageInfo &info)
 		NotifyFriendsOfDamage(pAttacker);
 	}
 
-	CSoundEnt::InsertSound(SOUNDTYPE_COMBAT, GetAbsOrigin(), COMBAT_SOUND_VOLUME, COMBAT_SOUND_DURATION, this);
+	CSoundEnt::InsertSound(SOUND_COMBAT, GetAbsOrigin(), COMBAT_SOUND_VOLUME, COMBAT_SOUND_DURATION, this);
 	return 1;
 }
 
@@ -130,7 +124,7 @@ void CAI_BaseNPC::RememberUnseenAttacker(const CTakeDamageInfo &info)
 		return;
 	// Seen means in the view cone and in the line of sight: an attacker behind
 	// the NPC is unseen however clear the line between them.
-	if (IsInViewCone(pAttacker) && FVisible(pAttacker, UNSEEN_LOS_MASK))
+	if (IsInViewCone(pAttacker) && FVisible(pAttacker, MASK_SIGHT_BLOCKING))
 		return;
 	m_pEnemies->NoteUnseenAttack();
 	const CBaseEntity *pInflictor = info.GetInflictor();
@@ -146,7 +140,7 @@ void CAI_BaseNPC::RememberUnseenAttacker(const CTakeDamageInfo &info)
 
 void CAI_BaseNPC::OnFriendDamaged(CBaseCombatCharacter *, CBaseEntity *pAttacker)
 {
-	if (m_SleepState == SLEEP_STATE_WAITING_FOR_INPUT || !pAttacker)
+	if (m_SleepState == SLEEP_WAIT_FOR_INPUT || !pAttacker)
 		return;
 	const float distance = (pAttacker->GetAbsOrigin() - GetAbsOrigin()).Length();
 	if (distance <= FRIEND_ATTACKER_WAKE_DISTANCE && m_SleepState > 0)

@@ -10,6 +10,7 @@
 #include "dlls/entities/util/checkclient.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/players.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/player/baseplayer.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
@@ -123,7 +124,7 @@ void CAI_BaseNPC::CollectConditions()
 	{
 		ClearCondition(COND_HAVE_TARGET_LOS);
 		ClearCondition(COND_TARGET_OCCLUDED);
-		SetCondition(FVisible(pTarget, 0x4081) ? COND_HAVE_TARGET_LOS : COND_TARGET_OCCLUDED);
+		SetCondition(FVisible(pTarget, MASK_SIGHT_BLOCKING) ? COND_HAVE_TARGET_LOS : COND_TARGET_OCCLUDED);
 	}
 	PostConditionsHook();
 	RememberConditions();

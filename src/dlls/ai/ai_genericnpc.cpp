@@ -1,6 +1,7 @@
 #include "dlls/ai/ai_genericnpc.h"
 
 #include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/entities/util/utileffects.h"
@@ -22,8 +23,6 @@ constexpr int GENERIC_NPC_BLOOD = 247;
 constexpr float GENERIC_NPC_FIELD_OF_VIEW = 0.5f;
 // Moves on the ground and turns its head.
 constexpr int GENERIC_NPC_CAPABILITIES = 0x801;
-// Solids, windows, grates, movable and creature contents: what the NPC may not start in.
-constexpr unsigned int GENERIC_NPC_SOLID_MASK = 0x0200400B;
 // The animation event that fires the gun.
 constexpr int GENERIC_NPC_EVENT_FIRE_GUN = 1;
 // The muzzle and the point behind it that aims the shot.
@@ -74,7 +73,7 @@ void CGenericNPC::Spawn()
 	if (!HasSpawnFlags(kGenericNpcFlagEmbedded))
 	{
 		traceresult_t trace;
-		UTIL_TraceEntity(this, GetAbsOrigin(), GetAbsOrigin(), GENERIC_NPC_SOLID_MASK, &trace);
+		UTIL_TraceEntity(this, GetAbsOrigin(), GetAbsOrigin(), MASK_MOVE_SOLID, &trace);
 		if (trace.m_bStartSolid)
 		{
 			Msg("Placed npc_generic in solid!!! (%s)\n", STRING(GetModelName()));

@@ -3,6 +3,7 @@
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/nodes/ai_hull.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "interfaces/globalvars.h"
@@ -18,7 +19,6 @@ constexpr float SPAWN_SPOT_DROP = 8192.0f;
 constexpr float SPAWN_SPOT_RISE = 10.0f;
 // Solid, moveable, window, debris, grate and water contents: the floor.
 constexpr unsigned int SPAWN_SPOT_FLOOR_MASK = 0x46004003;
-constexpr unsigned int SPAWN_SPOT_NPC_MASK = 0x0202400B;
 } // namespace
 
 bool FindSpotForNPCInRadius(Vector *pResult, const Vector &centre, CAI_BaseNPC *pNPC, float radius,
@@ -41,10 +41,10 @@ bool FindSpotForNPCInRadius(Vector *pResult, const Vector &centre, CAI_BaseNPC *
 			continue;
 		traceresult_t hull;
 		UTIL_TraceHull(floor.m_vecEndPos, floor.m_vecEndPos + Vector(0, 0, SPAWN_SPOT_RISE), mins, maxs,
-					   SPAWN_SPOT_NPC_MASK, pNPC, 0, &hull);
+					   MASK_NPC_MOVE, pNPC, 0, &hull);
 		if (hull.m_flFraction < 1.0f || hull.m_bStartSolid)
 			continue;
-		if (pNPC->GetMoveProbe() && !pNPC->GetMoveProbe()->CheckStandPosition(hull.m_vecEndPos, SPAWN_SPOT_NPC_MASK))
+		if (pNPC->GetMoveProbe() && !pNPC->GetMoveProbe()->CheckStandPosition(hull.m_vecEndPos, MASK_NPC_MOVE))
 			continue;
 		*pResult = hull.m_vecEndPos;
 		return true;

@@ -4,6 +4,7 @@
 #include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/navigation/ai_waypoint.h"
 #include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/tracerecords.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-// The mask a climb is swept with: solid shapes, monster clips, windows, grates and characters.
-constexpr unsigned int PROBE_CLIMB_MASK = 0x0202400B;
 // Apex heights the jump search stays at or below, and its last step.
 constexpr float PROBE_JUMP_MAX_APEX = 1024.0f;
 constexpr float PROBE_JUMP_MIN_SEARCH_STEP = 16.0f;
@@ -181,7 +180,7 @@ bool CAI_MoveProbe::ProbeClimbMove(const Vector &start, const Vector &end, CBase
 	MoveProbeResult scratch;
 	MoveProbeResult &result = pResult ? *pResult : scratch;
 	traceresult_t trace;
-	TraceHullOwnBox(start, end, PROBE_CLIMB_MASK, &trace);
+	TraceHullOwnBox(start, end, MASK_NPC_MOVE, &trace);
 	const bool bClear = trace.m_flFraction == 1.0f && !trace.m_bStartSolid;
 	if (!bClear && !(pTarget && trace.m_pEntity == pTarget))
 	{

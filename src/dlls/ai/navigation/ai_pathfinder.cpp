@@ -8,6 +8,7 @@
 #include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/mathconstants.h"
@@ -30,8 +31,7 @@ constexpr float PATH_GROUND_LIMIT = 600.0f;
 constexpr float PATH_FLY_LIMIT = 9000.0f;
 // A leg shorter than this is taken as done without a test.
 constexpr float PATH_TRIVIAL_DISTANCE = 0.0625f;
-// Move tests, with and without the NPC contents bit.
-constexpr unsigned int PATH_MASK_NPCSOLID = 0x202400B;
+// Move tests that let other characters through (MASK_NPC_MOVE stops at them).
 constexpr unsigned int PATH_MASK_NO_NPCS = 0x2400B;
 // Probe flag: traces pass through players and NPCs for the test.
 constexpr int PATH_PROBE_IGNORE_TRANSIENTS = 4;
@@ -354,7 +354,7 @@ AI_Waypoint_t *CAI_Pathfinder::BuildStraightRoute(Navigation_t navType, const Ve
 		return new AI_Waypoint_t(end, yaw, navType, endFlags, nodeID);
 	if (distance > limit)
 		return nullptr;
-	const unsigned int mask = (buildFlags & BUILD_IGNORE_NPCS) ? PATH_MASK_NO_NPCS : PATH_MASK_NPCSOLID;
+	const unsigned int mask = (buildFlags & BUILD_IGNORE_NPCS) ? PATH_MASK_NO_NPCS : MASK_NPC_MOVE;
 	MoveProbeResult result;
 	if (ProbeLeg(navType, start, end, mask, pTarget, 0, &result))
 		return new AI_Waypoint_t(end, yaw, navType, endFlags, nodeID);
@@ -382,7 +382,7 @@ AI_Waypoint_t *CAI_Pathfinder::BuildSingleMoveRoute(Navigation_t navType, const 
 													CBaseEntity *pTarget, int endFlags, int nodeID, float yaw)
 {
 	MoveProbeResult result;
-	if (!GetOuter()->GetMoveProbe()->ProbeMove(navType, start, end, PATH_MASK_NPCSOLID, pTarget,
+	if (!GetOuter()->GetMoveProbe()->ProbeMove(navType, start, end, MASK_NPC_MOVE, pTarget,
 											   PATH_STAND_CHECK_FULL, 0, &result))
 		return nullptr;
 	return new AI_Waypoint_t(end, yaw, navType, endFlags, nodeID);
@@ -424,7 +424,7 @@ bool CAI_Pathfinder::FindDetourPoint(Navigation_t navType, const Vector &start, 
 	{
 		testEnd = start + dir * DETOUR_LOOKAHEAD;
 		length = DETOUR_LOOKAHEAD;
-		if (!ProbeLeg(navType, testEnd, end, PATH_MASK_NPCSOLID, pTarget, 0, &result))
+		if (!ProbeLeg(navType, testEnd, end, MASK_NPC_MOVE, pTarget, 0, &result))
 			return false;
 	}
 	Vector side(dir.y, -dir.x, 0.0f);
@@ -458,8 +458,8 @@ bool CAI_Pathfinder::FindDetourPoint(Navigation_t navType, const Vector &start, 
 		for (int i = count - 1; i >= 0; --i)
 		{
 			Candidate &candidate = candidates[i];
-			if (ProbeLeg(navType, start, candidate.point, PATH_MASK_NPCSOLID, pTarget, 0, &result) &&
-				ProbeLeg(navType, candidate.point, testEnd, PATH_MASK_NPCSOLID, pTarget, 0, &result))
+			if (ProbeLeg(navType, start, candidate.point, MASK_NPC_MOVE, pTarget, 0, &result) &&
+				ProbeLeg(navType, candidate.point, testEnd, MASK_NPC_MOVE, pTarget, 0, &result))
 			{
 				*pPoint = candidate.point;
 				return true;
@@ -578,7 +578,7 @@ bool CAI_Pathfinder::TestLinkMoves(const Vector &from, const Vector &to, int mov
 	{
 		if (!(moveTypes & bit))
 			continue;
-		if (GetOuter()->GetMoveProbe()->ProbeMove(navType, from, to, PATH_MASK_NPCSOLID, nullptr,
+		if (GetOuter()->GetMoveProbe()->ProbeMove(navType, from, to, MASK_NPC_MOVE, nullptr,
 												  PATH_STAND_CHECK_FULL, PATH_PROBE_IGNORE_TRANSIENTS, &result))
 			return true;
 		Vector detour;
@@ -592,11 +592,11 @@ bool CAI_Pathfinder::TestLinkMoves(const Vector &from, const Vector &to, int mov
 	}
 	CAI_MoveProbe *pProbe = GetOuter()->GetMoveProbe();
 	if ((moveTypes & LINK_MOVE_JUMP) &&
-		(pProbe->ProbeMove(NAVTYPE_JUMP, from, to, PATH_MASK_NPCSOLID, nullptr, PATH_STAND_CHECK_FULL, 0, &result) ||
-		 pProbe->ProbeMove(NAVTYPE_JUMP, to, from, PATH_MASK_NPCSOLID, nullptr, PATH_STAND_CHECK_FULL, 0, &result)))
+		(pProbe->ProbeMove(NAVTYPE_JUMP, from, to, MASK_NPC_MOVE, nullptr, PATH_STAND_CHECK_FULL, 0, &result) ||
+		 pProbe->ProbeMove(NAVTYPE_JUMP, to, from, MASK_NPC_MOVE, nullptr, PATH_STAND_CHECK_FULL, 0, &result)))
 		return true;
 	return (moveTypes & LINK_MOVE_CLIMB) &&
-		   pProbe->ProbeMove(NAVTYPE_CLIMB, from, to, PATH_MASK_NPCSOLID, nullptr, PATH_STAND_CHECK_FULL, 0, &result);
+		   pProbe->ProbeMove(NAVTYPE_CLIMB, from, to, MASK_NPC_MOVE, nullptr, PATH_STAND_CHECK_FULL, 0, &result);
 }
 
 AI_Waypoint_t *CAI_Pathfinder::SearchGraph(int startNode, int endNode)

@@ -10,6 +10,7 @@
 #include "dlls/ai/nodes/ai_testhull.h"
 #include "dlls/entities/base/entityflags.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "interfaces/iqengineserver.h"
 #include "ostrum0/dbg.h"
@@ -29,8 +30,6 @@ namespace
 // moveable brushes; the link tests leave moveable brushes out.
 constexpr unsigned int MASK_NODE_FLOOR = 0x2400B;
 constexpr unsigned int MASK_NODE_LINK = 0x2000B;
-// The floor trace that also sees characters and solid entities.
-constexpr unsigned int MASK_NODE_FLOOR_ENTITIES = 0x202400B;
 
 // The hull whose floor offset tells a fallen node.
 constexpr int FALLEN_TEST_HULL = HULL_SMALL_CENTERED;
@@ -393,7 +392,7 @@ float CAI_GraphBuilder::GetFloorZ(const Vector &point, float depth)
 	traceresult_t world;
 	UTIL_TraceLine(point, end, MASK_NODE_FLOOR, nullptr, 0, &world);
 	traceresult_t entities;
-	UTIL_TraceLine(point, end, MASK_NODE_FLOOR_ENTITIES, nullptr, 0, &entities);
+	UTIL_TraceLine(point, end, MASK_NPC_MOVE, nullptr, 0, &entities);
 	if (entities.m_flFraction < world.m_flFraction && entities.m_pEntity &&
 		(entities.m_pEntity->GetFlags() & FL_WORLD_GEOMETRY))
 		return entities.m_vecEndPos.z;

@@ -6,6 +6,7 @@
 #include "dlls/ai/nodes/ai_networkmanager.h"
 #include "dlls/ai/nodes/ai_nodeeditor.h"
 #include "dlls/entities/debug/debugoverlay.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
@@ -23,7 +24,6 @@ constexpr float OVERLAY_SECONDS_PER_NODE = 0.005f;
 constexpr float MIN_OVERLAY_DURATION = 0.1f;
 
 constexpr float GRID_REACH = 2048.0f;
-constexpr unsigned int MASK_GRID = 0x201400B;
 constexpr float MIN_FLOOR_NORMAL_Z = 0.5f;
 constexpr float NODE_BOX_HALF_SIZE = 5.0f;
 constexpr float YAW_LINE_LENGTH = 12.0f;
@@ -78,7 +78,7 @@ void DrawFloorGrid(CBasePlayer *pPlayer)
 	Vector eye, forward;
 	pPlayer->EyePositionAndVectors(&eye, &forward, nullptr, nullptr);
 	traceresult_t trace;
-	UTIL_TraceLine(eye, eye + forward * GRID_REACH, MASK_GRID, pPlayer, 0, &trace);
+	UTIL_TraceLine(eye, eye + forward * GRID_REACH, MASK_PLAYER_MOVE, pPlayer, 0, &trace);
 	if (trace.m_flFraction < 1.0f && trace.m_Plane.m_vecNormal.z > MIN_FLOOR_NORMAL_Z)
 		DebugDrawGrid(trace.m_vecEndPos + Vector(0, 0, 1));
 }

@@ -10,6 +10,7 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/player/baseplayer.h"
@@ -25,9 +26,7 @@ namespace
 {
 constexpr float FOV_ALL_ROUND = 360.0f;
 constexpr float FAILURE_TEXT_DURATION = 60.0f;
-constexpr unsigned int MASK_HINT_ENTITY_VISIBLE = 0x4081;
 constexpr unsigned int MASK_HINT_NODE_VISIBLE = 0x2400B;
-constexpr unsigned int MASK_HINT_CLEAR = 0x200400B;
 constexpr unsigned int MASK_HINT_PLAYER_SIGHT = 0x400B;
 // States 1..3 (idle, alert, combat) and wider serve every NPC.
 constexpr int STATE_SPAN_FIRST = 1;
@@ -273,7 +272,7 @@ void CAI_Hint::ShowFailure(const HintCriteria &criteria, const char *pszReason)
 bool CAI_Hint::PassesVisibility(CAI_BaseNPC *pNPC)
 {
 	if (!GetNode())
-		return pNPC->FVisible(this, MASK_HINT_ENTITY_VISIBLE);
+		return pNPC->FVisible(this, MASK_SIGHT_BLOCKING);
 	traceresult_t trace;
 	UTIL_TraceLine(pNPC->EyePosition(), GetPosition(pNPC) + pNPC->GetViewOffset(), MASK_HINT_NODE_VISIBLE, pNPC, 0,
 				   &trace);
@@ -379,7 +378,7 @@ bool CAI_Hint::PassesCriteria(CAI_BaseNPC *pNPC, const HintCriteria &criteria, c
 		{
 			traceresult_t trace;
 			UTIL_TraceHull(GetAbsOrigin(), GetAbsOrigin(), pNPC->CollisionProp()->OBBMins(),
-						   pNPC->CollisionProp()->OBBMaxs(), MASK_HINT_CLEAR, pNPC, 0, &trace);
+						   pNPC->CollisionProp()->OBBMaxs(), MASK_MOVE_SOLID, pNPC, 0, &trace);
 			if (trace.m_flFraction < 1.0f)
 			{
 				ShowFailure(criteria, "Node isn't clear.");

@@ -13,6 +13,7 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/placement.h"
 #include "dlls/entities/util/playermessages.h"
+#include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
 #include "dlls/gameinterface/editorlink/editorlink.h"
@@ -26,11 +27,8 @@
 
 namespace
 {
-// What a line of sight meets: opaque geometry.
-constexpr unsigned int MASK_OPAQUE_SIGHT = 0x4081;
-// What a character's hull meets, and the same with the player's clip brushes.
+// What a character's hull meets, other characters aside.
 constexpr unsigned int MASK_NPC_HULL = 0x2400B;
-constexpr unsigned int MASK_NPC_SOLID = 0x202400B;
 
 constexpr float GROUND_PLACEMENT_REACH = 56755.84f;
 constexpr float GROUND_PLACEMENT_LIFT = 48.0f;
@@ -99,11 +97,11 @@ std::optional<Vector> FitTestHull(CAI_TestHull *pHull, const Vector &target, int
 {
 	pHull->SetHull(hull);
 	pHull->SetAbsOrigin(target);
-	if (bGround && (UTIL_DropToFloor(pHull, MASK_NPC_SOLID) != 1 || !UTIL_CheckBottom(pHull, nullptr, TEST_HULL_STEP)))
+	if (bGround && (UTIL_DropToFloor(pHull, MASK_NPC_MOVE) != 1 || !UTIL_CheckBottom(pHull, nullptr, TEST_HULL_STEP)))
 		return std::nullopt;
 	const Vector origin = pHull->GetAbsOrigin();
 	traceresult_t trace;
-	UTIL_TraceHull(origin, origin + Vector(0, 0, 1), AI_HullMins(hull), AI_HullMaxs(hull), MASK_NPC_SOLID, pHull, 0,
+	UTIL_TraceHull(origin, origin + Vector(0, 0, 1), AI_HullMins(hull), AI_HullMaxs(hull), MASK_NPC_MOVE, pHull, 0,
 				   &trace);
 	if (trace.m_bStartSolid || trace.m_flFraction < 1.0f)
 		return std::nullopt;
@@ -227,7 +225,7 @@ CAI_Node *CAI_NodeEditor::FindNodeInView(const Vector &eye, const Vector &forwar
 		if (flDistance <= 0.0f)
 			continue;
 		const float flDot = DotProduct(toNode / flDistance, forward);
-		if (flDot > flBestDot && LineReaches(eye, position, MASK_OPAQUE_SIGHT, pIgnore))
+		if (flDot > flBestDot && LineReaches(eye, position, MASK_SIGHT_BLOCKING, pIgnore))
 		{
 			pBest = pNode;
 			flBestDot = flDot;
@@ -262,7 +260,7 @@ CAI_Link *CAI_NodeEditor::FindLinkInView(const Vector &eye, const Vector &forwar
 			if (flDistance <= 0.0f)
 				continue;
 			const float flDot = DotProduct(toPoint / flDistance, forward);
-			if (flDot > flBestDot && LineReaches(eye, *point, MASK_OPAQUE_SIGHT, pIgnore))
+			if (flDot > flBestDot && LineReaches(eye, *point, MASK_SIGHT_BLOCKING, pIgnore))
 			{
 				pBest = pLink;
 				flBestDot = flDot;
@@ -320,7 +318,7 @@ bool CAI_NodeEditor::GroundNodePlacement(CBasePlayer *pPlayer, Vector &point) co
 	Vector eye, forward;
 	EyesOf(pPlayer, eye, forward);
 	traceresult_t trace;
-	UTIL_TraceLine(eye, eye + forward * GROUND_PLACEMENT_REACH, MASK_NPC_SOLID, pPlayer, 0, &trace);
+	UTIL_TraceLine(eye, eye + forward * GROUND_PLACEMENT_REACH, MASK_NPC_MOVE, pPlayer, 0, &trace);
 	point = trace.m_vecEndPos;
 	return trace.m_flFraction < 1.0f;
 }
