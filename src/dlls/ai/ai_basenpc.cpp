@@ -358,20 +358,20 @@ CAI_TacticalServices *CAI_BaseNPC::CreateTacticalServices()
 	return new CAI_TacticalServices(this);
 }
 
-bool CAI_BaseNPC::OnObstructionBeforeSteer(AILocalMoveGoal_t *pMoveGoal, float distClear, AIMoveResult_t *pResult)
+bool CAI_BaseNPC::OnBaseMoveComputed(LocalMoveGoal &goal, float clearDistance, int *pOutcome)
 {
-	CBaseEntity *pObstruction = pMoveGoal ? pMoveGoal->m_hObstruction.Get() : nullptr;
+	CBaseEntity *pObstruction = goal.directProbe.blocker;
 	if (!IsOfDataClass(pObstruction, "CBasePropDoor"))
 		return false;
-	return OnObstructionPreSteer(pMoveGoal, pObstruction, distClear, pResult);
+	return OnObstructionPreSteer(goal, pObstruction, clearDistance, pOutcome);
 }
 
-bool CAI_BaseNPC::OnObstructionAfterSteer(AILocalMoveGoal_t *pMoveGoal, float distClear, AIMoveResult_t *pResult)
+bool CAI_BaseNPC::OnObstructionBeforeSteer(LocalMoveGoal &goal, float clearDistance, int *pOutcome)
 {
-	CBaseEntity *pObstruction = pMoveGoal ? pMoveGoal->m_hObstruction.Get() : nullptr;
+	CBaseEntity *pObstruction = goal.directProbe.blocker;
 	if (!IsOfDataClass(pObstruction, "CBaseDoor"))
 		return false;
-	return OnObstructingDoor(pMoveGoal, pObstruction, distClear, pResult);
+	return OnObstructingDoor(goal, pObstruction, clearDistance, pOutcome);
 }
 
 void CAI_BaseNPC::Precache()

@@ -338,7 +338,7 @@ public:
 	virtual float GetJumpGravity() const { return 350.0f; }
 	// Moves the NPC in the class's own way instead of the navigator's walk; true when it did.
 	virtual bool OverrideMove(float) { return false; }
-	virtual bool OverrideMoveFacing(const AILocalMoveGoal_t &, float) { return false; }
+	virtual bool OverrideMoveFacing(const LocalMoveGoal &, float) { return false; }
 	// Whether the hint group also limits the nodes the NPC walks.
 	virtual bool IsNavHintGroupLimited();
 	// While the navigator's goal is active the NPC keeps its movement activity.
@@ -351,8 +351,8 @@ public:
 	// Whether the entity is in the unreachable list; expired entries are dropped.
 	virtual bool IsUnreachable(CBaseEntity *pEntity);
 	// Doors in the way (a brush door, a prop door): this form waits on no door and opens none.
-	virtual bool OnObstructingDoor(AILocalMoveGoal_t *, CBaseEntity *, float, AIMoveResult_t *) { return false; }
-	virtual bool OnObstructionPreSteer(AILocalMoveGoal_t *, CBaseEntity *, float, AIMoveResult_t *) { return false; }
+	virtual bool OnObstructingDoor(LocalMoveGoal &, CBaseEntity *, float, int *) { return false; }
+	virtual bool OnObstructionPreSteer(LocalMoveGoal &, CBaseEntity *, float, int *) { return false; }
 	// Looking and aiming.
 	virtual Vector GetViewOffset() { return m_vecViewOffset; }
 	// The eye offset from the model, for every activity alike.
@@ -485,9 +485,8 @@ public:
 	bool IsMoving() override;
 	bool ShouldGib(const CTakeDamageInfo &) override { return false; }
 	// The movement sink's door hooks: a prop door or a brush door in the move's way.
-	float CalcYawSpeed() override { return -1.0f; }
-	bool OnObstructionBeforeSteer(AILocalMoveGoal_t *pMoveGoal, float distClear, AIMoveResult_t *pResult) override;
-	bool OnObstructionAfterSteer(AILocalMoveGoal_t *pMoveGoal, float distClear, AIMoveResult_t *pResult) override;
+	bool OnBaseMoveComputed(LocalMoveGoal &goal, float clearDistance, int *pOutcome) override;
+	bool OnObstructionBeforeSteer(LocalMoveGoal &goal, float clearDistance, int *pOutcome) override;
 
 	// Whether game code may set the NPC on fire; the level designer's "Ignite"
 	// input does not ask. No NPC of this game accepts.
