@@ -5,9 +5,9 @@
 
 #include "dlls/ai/ai_disable.h"
 #include "dlls/ai/ai_enemies.h"
-#include "dlls/ai/ai_localnavigator.h"
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_localnavigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/ai_senses.h"
 #include "dlls/ai/ai_tacticalservices.h"
 #include "dlls/ai/navigation/ai_moveprobe.h"

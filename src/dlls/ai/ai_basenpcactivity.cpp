@@ -4,8 +4,8 @@
 // scenes, turn activities and the walk the navigator drives.
 #include "dlls/ai/ai_basenpc.h"
 
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/weapons/basecombatweapon.h"
 #include "game_shared/animation/activityregistry.h"

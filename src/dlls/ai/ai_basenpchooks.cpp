@@ -5,8 +5,8 @@
 #include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/ai/ai_enemies.h"
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/ai_senses.h"
 #include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/effects/sound/soundent.h"

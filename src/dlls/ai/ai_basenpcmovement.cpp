@@ -7,8 +7,8 @@
 
 #include "dlls/ai/ai_basenpcconvars.h"
 
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/think/thinktick.h"

@@ -5,7 +5,7 @@
 #include "dlls/ai/ai_basenpcconvars.h"
 
 #include "dlls/ai/ai_enemies.h"
-#include "dlls/ai/ai_motor.h"
+#include "dlls/ai/navigation/ai_motor.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/checkclient.h"
 #include "dlls/entities/util/engineservices.h"

@@ -6,7 +6,7 @@
 #include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/ai/ai_idspace.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/ai_schedulelibrary.h"
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/entities/damage/damagemodes.h"

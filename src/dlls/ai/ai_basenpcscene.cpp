@@ -2,8 +2,8 @@
 // NPC, the route time left, and its own lookup of named entities.
 #include "dlls/ai/ai_basenpc.h"
 
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/animation/scenes/scenemanager.h"
 #include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/list/entitylist.h"

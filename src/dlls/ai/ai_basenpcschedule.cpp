@@ -7,7 +7,7 @@
 #include "dlls/ai/ai_disable.h"
 
 #include "dlls/ai/ai_idspace.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/entities/util/engineservices.h"
 #include "ostrum0/dbg.h"
 #include "ostrum0/platform.h"

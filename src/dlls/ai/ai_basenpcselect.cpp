@@ -5,7 +5,7 @@
 
 #include "dlls/ai/ai_enemies.h"
 
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/gameinterface/combat/relationship.h"
 #include "ostrum0/dbg.h"

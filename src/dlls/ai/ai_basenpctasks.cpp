@@ -4,8 +4,8 @@
 #include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/ai/ai_expresser.h"
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/entities/util/checkclient.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/players.h"

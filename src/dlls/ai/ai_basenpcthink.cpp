@@ -6,8 +6,8 @@
 #include "dlls/ai/ai_basenpcconvars.h"
 
 #include "dlls/ai/ai_disable.h"
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/ai_thinkdistribution.h"
 #include "dlls/ai/nodes/ai_network.h"
 #include "dlls/effects/sound/soundent.h"

@@ -1,8 +1,8 @@
 // The NPC's state report and the NPC chosen for debugging.
 #include "dlls/ai/ai_basenpc.h"
 
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/effects/effectsserver.h"
 #include "dlls/entities/util/engineservices.h"
 #include "ostrum0/dbg.h"

@@ -1,7 +1,7 @@
 // Route waypoints and CAI_Path: the pool, splicing on a shared node, the
 // distance cache per move type, advancing, goal data and the neutral answers
 // of an empty route.
-#include "dlls/ai/ai_navgoal.h"
+#include "dlls/ai/navigation/ai_navgoal.h"
 #include "dlls/ai/navigation/ai_path.h"
 #include "dlls/ai/navigation/ai_waypoint.h"
 #include "ostrum1/containers/mempool.h"

@@ -9,7 +9,7 @@
 #include "dlls/ai/ai_defaultschedules.h"
 #include "dlls/ai/ai_disable.h"
 #include "dlls/ai/ai_idspace.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/ai_schedulelibrary.h"
 #include "dlls/ai/ai_systemhook.h"
 #include "dlls/entities/mapload/mapentities.h"

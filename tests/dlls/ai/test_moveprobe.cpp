@@ -5,7 +5,7 @@
 #include "moveprobefixture.h"
 #include "scopeddeveloper.h"
 
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/navigation/ai_pathfinder.h"
 #include "dlls/ai/navigation/ai_tracelistdata.h"
 #include "dlls/entities/debug/debugoverlay.h"

@@ -5,7 +5,7 @@
 #include "npcmodelfixture.h"
 #include "scopeddeveloper.h"
 
-#include "dlls/ai/ai_motor.h"
+#include "dlls/ai/navigation/ai_motor.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

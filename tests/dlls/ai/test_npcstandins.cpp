@@ -5,8 +5,8 @@
 
 #include "dlls/ai/ai_disable.h"
 #include "dlls/ai/ai_expresser.h"
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/ai_talklock.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/ai/speechtracking.h"

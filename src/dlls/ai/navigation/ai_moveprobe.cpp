@@ -3,7 +3,7 @@
 #include "dlls/ai/navigation/ai_moveprobe.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/navigation/ai_pathfinder.h"
 #include "dlls/ai/navigation/ai_tracefilternav.h"
 #include "dlls/ai/navigation/ai_waypoint.h"

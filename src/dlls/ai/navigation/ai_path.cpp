@@ -1,6 +1,6 @@
 #include "dlls/ai/navigation/ai_path.h"
 
-#include "dlls/ai/ai_navgoal.h"
+#include "dlls/ai/navigation/ai_navgoal.h"
 #include "dlls/entities/animation/activitydataops.h"
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/util/engineservices.h"

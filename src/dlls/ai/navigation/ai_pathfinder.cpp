@@ -2,7 +2,7 @@
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/ai_debugoverlaytext.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/nodes/ai_dynamiclink.h"
 #include "dlls/ai/nodes/ai_hint.h"

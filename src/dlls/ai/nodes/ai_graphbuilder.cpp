@@ -1,6 +1,6 @@
 #include "dlls/ai/nodes/ai_graphbuilder.h"
 
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/nodes/ai_dynamiclink.h"
 #include "dlls/ai/nodes/ai_grapheditstate.h"

@@ -1,7 +1,7 @@
 #include "dlls/ai/nodes/ai_network.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"

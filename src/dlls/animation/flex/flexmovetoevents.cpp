@@ -5,8 +5,8 @@
 #include "dlls/entities/animation/baseflex.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/animation/choreography/events/choreoevent.h"

@@ -5,7 +5,7 @@
 #include "dlls/entities/animation/baseflex.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/animation/choreography/events/choreoevent.h"
 #include "dlls/animation/choreography/scene/choreoscene.h"
 #include "dlls/entities/util/engineservices.h"

@@ -1,7 +1,7 @@
 // The vehicle driver's set-up, binding to its vehicle, inputs, schedules and tasks.
 #include "dlls/physics/vehicles/npcvehicledriver.h"
 
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/ai_schedulelibrary.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/entities/damage/damagemodes.h"

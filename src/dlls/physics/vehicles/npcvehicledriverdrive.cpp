@@ -3,7 +3,7 @@
 // and the button requests that drive the vehicle.
 #include "dlls/physics/vehicles/npcvehicledriver.h"
 
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/physics/vehicles/iservervehicle.h"
 #include "dlls/world/paths/pathtrack.h"

@@ -3,8 +3,8 @@
 // route runs, and the turn of a face event.
 #include "flexscenefixture.h"
 
-#include "dlls/ai/ai_motor.h"
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/nodes/ai_hull.h"
 
 namespace

@@ -4,7 +4,7 @@
 // the button requests it makes.
 #include "dlls/entities/entitytestfixture.h"
 
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/ai_schedule.h"
 #include "dlls/physics/vehicles/drivabletestvehicle.h"
 #include "dlls/physics/vehicles/fourwheelservervehicle.h"

@@ -1,4 +1,4 @@
-#include "dlls/ai/ai_motor.h"
+#include "dlls/ai/navigation/ai_motor.h"
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/util/engineservices.h"

@@ -1,7 +1,7 @@
-#include "dlls/ai/ai_navigator.h"
+#include "dlls/ai/navigation/ai_navigator.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/ai/ai_motor.h"
+#include "dlls/ai/navigation/ai_motor.h"
 #include "dlls/ai/navigation/ai_pathfinder.h"
 #include "dlls/ai/nodes/ai_hull.h"
 #include "dlls/entities/util/directions.h"

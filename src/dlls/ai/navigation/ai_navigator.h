@@ -10,7 +10,7 @@
 
 #include "dlls/ai/ai_component.h"
 #include "dlls/ai/ai_movementsink.h"
-#include "dlls/ai/ai_navgoal.h"
+#include "dlls/ai/navigation/ai_navgoal.h"
 #include "dlls/ai/navigation/ai_waypoint.h"
 #include "game_shared/datadesc/datadesc.h"
 

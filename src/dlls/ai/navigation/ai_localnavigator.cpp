@@ -1,4 +1,4 @@
-#include "dlls/ai/ai_localnavigator.h"
+#include "dlls/ai/navigation/ai_localnavigator.h"
 
 #include "dlls/ai/ai_basenpc.h"
 
