@@ -65,6 +65,9 @@ struct AnimationDesc_t
 	bool m_bDelta = false;
 	bool m_bInBlock = false; // its data lies in the model's ".ani" file
 	AnimForm_t m_Form = AnimForm_t::Automatic;
+	// How far the root moves over the frames, at an even speed: the ground
+	// speed of a sequence that plays it. Zero when it stays in place.
+	Vector m_vecMovement{0.0f, 0.0f, 0.0f};
 	std::vector<BoneKeyDesc_t> m_Keys;
 	std::vector<IKRuleDesc_t> m_IKRules;
 };

@@ -16,6 +16,8 @@ constexpr size_t MAX_ATTACHMENTS = 63; // attachment numbers travel in 6 bits, 0
 constexpr size_t MAX_ATTACHMENT_NAME = 63;
 constexpr size_t MAX_FLEX_CONTROLLERS = 64;
 constexpr int MAX_FRAMES = 2048; // keeps each bone's value streams within 16-bit offsets
+// The most an animation's root may move over its frames along each axis.
+constexpr float MAX_ANIMATION_MOVEMENT = 65536.0f;
 constexpr size_t MAX_RECORDS = 4096; // of any one kind
 constexpr int MAX_BODY_PART_MODELS = 256;
 constexpr size_t MAX_EVENT_OPTIONS = STUDIO_EVENT_OPTIONS_SIZE - 1;
@@ -380,6 +382,16 @@ void CModelDescReader::ReadAnimation(const ModelDescNode_t &node)
 			animation.m_bDelta = Flag(key);
 		else if (key.m_Key == "block")
 			animation.m_bInBlock = Flag(key);
+		else if (key.m_Key == "movement")
+		{
+			animation.m_vecMovement = Vec(key);
+			for (int i = 0; i < 3; ++i)
+			{
+				if (std::fabs(animation.m_vecMovement[i]) > MAX_ANIMATION_MOVEMENT)
+					Fail(key, "\"movement\" must be at most " + std::to_string(static_cast<int>(MAX_ANIMATION_MOVEMENT)) +
+								  " units each way");
+			}
+		}
 		else if (key.m_Key == "form")
 		{
 			if (Value(key) == "raw")
@@ -392,6 +404,8 @@ void CModelDescReader::ReadAnimation(const ModelDescNode_t &node)
 	}
 	if (animation.m_Name.empty())
 		Fail(node, "the animation has no \"name\"");
+	if (animation.m_vecMovement != Vector(0.0f, 0.0f, 0.0f) && animation.m_nFrames < 2)
+		Fail(node, "the animation \"" + animation.m_Name + "\" moves over fewer than 2 frames");
 	for (const ModelDescNode_t &key : node.m_Children)
 	{
 		if (key.m_Key == "key")

@@ -111,6 +111,7 @@ private:
 	void WriteStreams(CImageLayout &target, int nShorts, const std::vector<std::vector<std::int16_t>> &channels);
 	void WriteAnimBlocks();
 	void WriteIKRules(int nAnimation, const AnimationDesc_t &animation);
+	void WriteMovement(int nAnimation, const AnimationDesc_t &animation);
 	void WriteSequences();
 	void WriteSequenceArrays(int nSequence, const SequenceDesc_t &sequence);
 	void WritePoseParameters();
@@ -402,6 +403,7 @@ void CStudioImageWriter::WriteAnimations()
 		m_Layout.Put(nRecord, animation);
 		m_Layout.Name(nRecord, FIELD(nRecord, StudioAnimation_t, m_nNameOffset), desc.m_Name);
 		WriteIKRules(a, desc);
+		WriteMovement(a, desc);
 		CImageLayout &target = desc.m_bInBlock ? m_Block : m_Layout;
 		if (desc.m_bInBlock)
 			target.Reserve(0, RECORD_ALIGN); // every block animation's data starts aligned
@@ -448,6 +450,26 @@ void CStudioImageWriter::WriteIKRules(int nAnimation, const AnimationDesc_t &ani
 		if (!desc.m_Attachment.empty())
 			m_Layout.Name(nRule, FIELD(nRule, StudioIKRule_t, m_nAttachmentNameOffset), desc.m_Attachment);
 	}
+}
+
+// An animation's movement is one piece over all its frames at an even speed:
+// its velocities are the distance the piece covers.
+void CStudioImageWriter::WriteMovement(int nAnimation, const AnimationDesc_t &animation)
+{
+	const float flDistance = animation.m_vecMovement.Length();
+	if (flDistance <= 0.0f)
+		return;
+	const int nRecord = m_nAnimationOffset + nAnimation * static_cast<int>(sizeof(StudioAnimation_t));
+	const int nOffset = m_Layout.Reserve(sizeof(StudioMovement_t));
+	m_Layout.Put<int>(FIELD(nRecord, StudioAnimation_t, m_nMovements), 1);
+	m_Layout.Put<int>(FIELD(nRecord, StudioAnimation_t, m_nMovementOffset), nOffset - nRecord);
+	StudioMovement_t piece{};
+	piece.m_nEndFrame = animation.m_nFrames - 1;
+	piece.m_flStartVelocity = flDistance;
+	piece.m_flEndVelocity = flDistance;
+	piece.m_vecDirection = animation.m_vecMovement * (1.0f / flDistance);
+	piece.m_vecPosition = animation.m_vecMovement;
+	m_Layout.Put(nOffset, piece);
 }
 
 int CStudioImageWriter::WriteAnimationData(CImageLayout &target, const AnimationDesc_t &animation)

@@ -7,6 +7,9 @@
 #include "modelcompiler/modelfileformat.h"
 #include "modelcompiler/packedencoding.h"
 
+#include "game_shared/animation/animationlimits.h"
+#include "game_shared/studio/studiomotion.h"
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -104,6 +107,10 @@ TEST(ModelCompilerTest, WhatThePartsForbidIsRefusedWithFileAndLine)
 		{"{\n\"bone\" \"x\"\n}\n", "m.txt:2: \"bone\" must be followed by a block '{ ... }'"},
 		{"{\n\"name\" \"a\n}\n", "m.txt:2: a quoted text is not closed on its line"},
 		{"{\n", "m.txt:1: the block opened here has no closing '}'"},
+		{"{\n\"animation\" { \"name\" \"step\" \"movement\" \"4 0 0\" }\n}\n",
+		 "m.txt:2: the animation \"step\" moves over fewer than 2 frames"},
+		{"{\n\"animation\" { \"name\" \"a\" \"frames\" \"2\"\n\"movement\" \"0 70000 0\" }\n}\n",
+		 "m.txt:3: \"movement\" must be at most 65536 units each way"},
 	};
 	for (const Case &c : cases)
 	{
@@ -131,6 +138,37 @@ TEST(ModelCompilerTest, IdenticalInputGivesIdenticalBytes)
 	EXPECT_TRUE(first == second);
 	ASSERT_GE(first.size(), sizeof(ModelFileHead_t));
 	EXPECT_EQ(std::memcmp(first.data(), "VTMF", 4), 0);
+}
+
+TEST(ModelCompilerTest, AnAnimationsMovementGivesItsSequencesAnEvenGroundSpeed)
+{
+	// 31 frames at 30 a second: a second long, 60 units forward and 30 left.
+	const CompiledImage_t compiled = CompileForTest(
+		"{ \"animation\" { \"name\" \"walk\" \"fps\" \"30\" \"frames\" \"31\" \"movement\" \"60 30 0\" }\n"
+		"  \"animation\" { \"name\" \"stand\" \"frames\" \"31\" }\n"
+		"  \"sequence\" { \"name\" \"walk\" \"loop\" \"1\" \"animation\" \"walk\" }\n"
+		"  \"sequence\" { \"name\" \"stand\" \"animation\" \"stand\" } }\n");
+	const StudioHeader_t &header = compiled.Header();
+	ASSERT_EQ(header.SequenceCount(), 2);
+	const float poses[MAXSTUDIOPOSEPARAM] = {};
+	Vector moved;
+	QAngle turned;
+	ASSERT_TRUE(Studio_SequenceMotion(header, 0, 0.0f, 1.0f, poses, moved, turned));
+	EXPECT_NEAR(moved.x, 60.0f, 1e-3f);
+	EXPECT_NEAR(moved.y, 30.0f, 1e-3f);
+	EXPECT_NEAR(turned.y, 0.0f, 1e-3f);
+	// Even speed: a quarter of the cycle covers a quarter of the way.
+	ASSERT_TRUE(Studio_SequenceMotion(header, 0, 0.25f, 0.5f, poses, moved, turned));
+	EXPECT_NEAR(moved.x, 15.0f, 1e-3f);
+	EXPECT_NEAR(moved.y, 7.5f, 1e-3f);
+	for (float cycle : {0.0f, 0.5f, 1.0f})
+	{
+		Vector velocity;
+		ASSERT_TRUE(Studio_SequenceVelocity(header, 0, cycle, poses, velocity));
+		EXPECT_NEAR(velocity.Length(), std::sqrt(60.0f * 60.0f + 30.0f * 30.0f), 1e-2f) << cycle;
+	}
+	EXPECT_EQ(header.AnimationDesc(0).m_nMovements, 1);
+	EXPECT_EQ(header.AnimationDesc(1).m_nMovements, 0);
 }
 
 TEST(ModelCompilerTest, AModelWithoutBonesHangsItsAttachmentsFromARootBone)
