@@ -27,6 +27,7 @@
 #include <vector>
 
 class CAI_BaseNPC;
+struct AI_NavGoal;
 class CAI_BehaviorBase;
 class CAI_Enemies;
 class CAI_Expresser;
@@ -355,7 +356,8 @@ public:
 	// Whether the current task keeps moving when the route's goal changes
 	// (true without a task).
 	virtual bool IsCurTaskContinuousMove();
-	virtual bool IsNavGoalStillValid() { return true; }
+	// Whether a route goal found by a task is still worth going to.
+	virtual bool IsNavGoalStillValid(const Vector &) { return true; }
 	virtual void OnMovementFailed() {}
 	virtual void OnMovementComplete() {}
 	// Whether the entity is in the unreachable list; expired entries are dropped.
@@ -716,6 +718,22 @@ public:
 	// -1 starts the level.
 	static float GetNextChaseRouteTime();
 	static void SetNextChaseRouteTime(float time);
+	// The route and movement tasks (ai_basenpcroutetasks.cpp): false for a
+	// task that is none of them.
+	bool StartRouteTask(const Task_t *pTask);
+	bool RunRouteTask(const Task_t *pTask);
+	// Sets the goal for the running route task: accepted completes the task,
+	// refused fails it with the code.
+	bool SetRouteTaskGoal(const AI_NavGoal &goal, int failCode = FAIL_NO_ROUTE);
+	// The active weapon's longest and shortest reach (2000 and 0 without one),
+	// the longest at most m_flDistTooFar.
+	float GetWeaponMaxRange();
+	float GetWeaponMinRange();
+	// Remembers for 3 s that the entity cannot be reached from here.
+	void MarkUnreachable(CBaseEntity *pEntity);
+	// A route to cover from the enemy (from the NPC itself without one),
+	// searched over nodes only or also sideways.
+	bool RouteToCoverFromEnemy(bool bNodesOnly, float minDistance, float maxDistance);
 	// Probes (ai_basenpcprobes.cpp).
 	// Keeps COND_FLOATING_OFF_GROUND and the ground entity up to date, every 0.5 s.
 	void CheckOnGround();
