@@ -207,18 +207,6 @@ bool CAI_BaseNPC::SetHullSizeSmall(bool bForce)
 	return true;
 }
 
-void CAI_BaseNPC::TryRestoreNormalHull()
-{
-	if (!m_fIsUsingSmallHull || GetCurSchedule() == SCHED_NONE)
-		return;
-	traceresult_t trace;
-	const Vector origin = GetAbsOrigin();
-	UTIL_TraceHull(origin, origin + Vector(0.0f, 0.0f, 1.0f), AI_HullMins(GetHullType()), AI_HullMaxs(GetHullType()),
-				   MASK_MOVE_SOLID, this, GetCollisionGroup(), &trace);
-	if (!trace.m_bStartSolid && trace.m_flFraction >= 1.0f)
-		RestoreNormalHull(true);
-}
-
 bool CAI_BaseNPC::Event_Gibbed(const CTakeDamageInfo &info)
 {
 	const bool bGibbed = BaseClass::Event_Gibbed(info);
