@@ -248,7 +248,9 @@ int CAI_Navigator::MoveGroundStep()
 
 	CAI_BaseNPC *pNPC = GetOuter();
 	const Activity previousActivity = pNPC->GetActivity();
+	const Activity previousTranslated = pNPC->m_translatedActivity;
 	const int previousSequence = pNPC->GetSequence();
+	const float previousCycle = pNPC->GetCycle();
 	const Vector previousPosition = pNPC->GetAbsOrigin();
 
 	pNPC->SetActivity(GetPath()->GetMovementActivity());
@@ -266,9 +268,15 @@ int CAI_Navigator::MoveGroundStep()
 	if (outcome == PROBE_OK && goal.speed < STALLED_SPEED &&
 		(pNPC->GetAbsOrigin() - previousPosition).Length() < STALLED_DISTANCE)
 	{
-		// Nothing moved: the walk animation would only slide on the spot.
-		pNPC->SetSequence(previousSequence);
-		pNPC->SetActivityAndSequence(previousActivity, previousSequence, previousActivity, previousActivity);
+		// Nothing moved: a walk would only tread on the spot, so the NPC goes
+		// on with what it played before.
+		if (pNPC->GetSequence() != previousSequence)
+		{
+			pNPC->ResetSequence(previousSequence);
+			pNPC->SetCycle(previousCycle);
+		}
+		pNPC->m_Activity = previousActivity;
+		pNPC->m_translatedActivity = previousTranslated;
 	}
 	return outcome;
 }
@@ -413,7 +421,7 @@ int CAI_Navigator::MoveClimb()
 				SetNavType(NAVTYPE_GROUND);
 				return PROBE_BLOCKED_NPC;
 			}
-			return PROBE_OK;
+			return 1;
 		}
 	}
 
@@ -560,7 +568,7 @@ void CAI_Navigator::OnNavFailed(int failCode, bool bRetry)
 	if (pNPC->ShouldFailNav(bRetry))
 	{
 		NavFailedNoTask(bRetry);
-		pNPC->SetActivity(pNPC->GetStoppedActivity());
+		pNPC->SetIdealActivity(pNPC->GetStoppedActivity());
 		TaskFail(failCode);
 		return;
 	}
