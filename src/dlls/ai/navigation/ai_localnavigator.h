@@ -25,6 +25,11 @@ public:
 	CAI_Network *GetNetwork() const { return m_pNetwork; }
 	CAI_MoveProbe *GetMoveProbe() const { return m_pMoveProbe; }
 
+	// Pending (M): CAI_LocalNavigator::ResetSteering
+	// Forgets the remembered obstruction distance and the plane solver's last solution.
+	void ResetSteering();
+	// End pending (M)
+
 private:
 	CAI_Network *m_pNetwork = nullptr;
 	CAI_MoveProbe *m_pMoveProbe = nullptr;
