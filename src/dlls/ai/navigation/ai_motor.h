@@ -8,6 +8,7 @@
 #include "dlls/ai/ai_movementsink.h"
 #include "game_shared/datadesc/datadesc.h"
 #include "game_shared/entitylist/ehandle.h"
+#include "ostrum1/mathlib/vector.h"
 
 class CAI_BaseNPC;
 class CAI_MoveProbe;
@@ -38,10 +39,29 @@ public:
 	// One think's turn toward the ideal yaw.
 	void UpdateYaw(float interval);
 
+	// Pending (L): the move interval, velocity and distances the local navigator reads
+	// Distance covered in the rest of the move interval at the mean of the
+	// current and the ideal ground speed.
+	float IntervalDistance() const;
+	// The distance needed to stop from the current speed, at least the minimum.
+	virtual float StoppingDistance(float minimum = 0.0f);
+	// How far ahead obstacle probes look.
+	virtual float ProbeLookAhead();
+	void SetMoveInterval(float interval) { m_flMoveInterval = interval; }
+	float GetMoveInterval() const { return m_flMoveInterval; }
+	void SetMoveVel(const Vector &velocity) { m_vecVelocity = velocity; }
+	const Vector &GetCurVel() const { return m_vecVelocity; }
+	float GetCurSpeed() const { return m_vecVelocity.Length(); }
+	// End pending (L)
+
 private:
 	CAI_MoveProbe *m_pMoveProbe = nullptr;
 	float m_flIdealYaw = 0.0f;
 	float m_flYawSpeed = -1.0f;
 	EHANDLE m_hFacingTarget;
 	float m_flFacingEndTime = 0.0f;
+	// Pending (L): the motor's per-think movement state
+	float m_flMoveInterval = 0.0f;
+	Vector m_vecVelocity{0.0f, 0.0f, 0.0f};
+	// End pending (L)
 };
