@@ -1025,6 +1025,15 @@ public:
 	// the node's hint is not of that group.
 	virtual bool IsNavHintGroupLimited(int nodeID, CAI_Hint *pNodeHint);
 
+	// Navigation hooks (V)
+	// Uses the door (a prop door or a brush door) and waits its open time in
+	// m_flMoveWaitFinished.
+	void OpenDoor(CBaseEntity *pDoor);
+	// The route's end was reached: the task's status moves on, the arrival
+	// activity is taken and the goal is cleared.
+	void HandleMovementComplete();
+	// End navigation hooks (V)
+
 private:
 	// One schedule step: the task the scene schedule runs, its end; or the
 	// schedule choice and the tasks of the other schedules.

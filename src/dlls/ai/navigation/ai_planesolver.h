@@ -67,18 +67,15 @@ private:
 	// Nearby living NPCs and the player as obstacles.
 	void GatherEntityObstacles(const LocalMoveGoal &goal, float look);
 	float NearDistance(float speed) const;
-	unsigned int ProbeFlags(const LocalMoveGoal &goal) const;
+	int ProbeFlags(const LocalMoveGoal &goal) const;
 
 	CAI_BaseNPC *m_pNPC;
 	Vector m_vecLastGoal;
 	bool m_bHaveSolution = false;
 	float m_flLastYaw = 0.0f;
-	Vector m_vecLastDirection{0.0f, 0.0f, 0.0f};
 	float m_flBestDistance;
 	float m_flBestDistanceTime;
 	bool m_bStuck = false;
-	float m_flNextProbeTime = -1.0f;
-	float m_flProbeTimeOffset = -0.05f;
 	std::vector<Obstacle> m_Obstacles;
 	std::vector<AI_MoveSuggestion> m_Suggestions;
 	ArcDirectionSolver m_ArcSolver;
