@@ -877,28 +877,25 @@ bool CAI_BaseNPC::RunRouteTask(const Task_t *pTask)
 	case TASK_MOVE_AWAY_PATH:
 	case TASK_GET_PATH_AWAY_FROM_BEST_SOUND:
 	{
-		if (pTask->m_iTask == TASK_GET_PATH_AWAY_FROM_BEST_SOUND && pNavigator->IsGoalActive())
-		{
-			if ((pNavigator->GetGoalPos() - GetAbsOrigin()).Length() < SOUND_AWAY_MIN_PATH)
-				TaskFail("Path away from best sound too short!\n");
-			else
-				CompleteTask();
-			return true;
-		}
 		const float yaw = GetLocalAngles().y;
+		// The navigator completes the task when it accepts a goal: a goal the
+		// NPC then refuses leaves the task running for the next try.
+		const int status = m_ScheduleState.fTaskStatus;
 		auto tryMove = [&](float moveYaw, float distance) {
 			if (!pNavigator->SetVectorGoal(YawDirection(moveYaw), std::min(distance, data)))
 				return false;
 			if (IsNavGoalStillValid(pNavigator->GetGoalPos()))
 				return true;
 			pNavigator->ClearGoal();
+			m_ScheduleState.fTaskStatus = status;
 			return false;
 		};
 		auto moved = [&]() {
-			if (pTask->m_iTask == TASK_MOVE_AWAY_PATH)
-				CompleteTask();
+			if (pTask->m_iTask == TASK_GET_PATH_AWAY_FROM_BEST_SOUND &&
+				(pNavigator->GetGoalPos() - GetAbsOrigin()).Length() < SOUND_AWAY_MIN_PATH)
+				TaskFail("Path away from best sound too short!\n");
 			else
-				TaskInterrupt();
+				CompleteTask();
 		};
 		switch (m_ScheduleState.iTaskInterrupt)
 		{
@@ -931,10 +928,10 @@ bool CAI_BaseNPC::RunRouteTask(const Task_t *pTask)
 				IsNavGoalStillValid(pNavigator->GetGoalPos()))
 			{
 				m_flMoveWaitFinished = now + MOVE_AWAY_NODE_WAIT;
-				if (pTask->m_iTask == TASK_MOVE_AWAY_PATH)
-					CompleteTask();
+				moved();
 				return true;
 			}
+			m_ScheduleState.fTaskStatus = status;
 			TaskFail(FAIL_NO_ROUTE);
 			return true;
 		}
