@@ -963,6 +963,18 @@ public:
 	// the node's hint is not of that group.
 	virtual bool IsNavHintGroupLimited(int nodeID, CAI_Hint *pNodeHint);
 
+	// Navigation hooks (G)
+	// The current enemy's last known position; the NPC's own position without an enemy.
+	Vector GetEnemyLKP() const;
+	// The enemy for enemy goals, the target entity for target-entity goals, else null.
+	virtual CBaseEntity *GetNavTargetEntity();
+	// Whether the NPC runs one of the scripted-movement schedules.
+	bool IsInScriptedMoveSchedule();
+	// The route reached its end: the task moves on, the NPC takes its arrival
+	// activity, and the navigator's goal is cleared.
+	void HandleMovementComplete();
+	// End navigation hooks (G)
+
 private:
 	// One schedule step: the task the scene schedule runs, its end; or the
 	// schedule choice and the tasks of the other schedules.

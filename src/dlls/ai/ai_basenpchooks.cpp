@@ -259,8 +259,10 @@ bool CAI_BaseNPC::ScheduledMoveToGoalEntity(int scheduleType, CBaseEntity *pGoal
 	if (!pGoal || !m_pNavigator || !SetScheduleType(scheduleType))
 		return false;
 	m_hGoalEnt = pGoal;
+	// A target-entity goal leads to the NPC's target.
+	SetTarget(pGoal);
 	AI_NavGoal goal;
-	goal.Init(GOALTYPE_TARGETENT, pGoal->GetAbsOrigin(), movementActivity, GetDefaultNavGoalTolerance(), 0, pGoal);
+	goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, movementActivity, GetDefaultNavGoalTolerance(), 0, pGoal);
 	return m_pNavigator->SetGoal(goal);
 }
 

@@ -24,6 +24,10 @@ public:
 	void SetNetwork(CAI_Network *pNetwork) { m_pNetwork = pNetwork; }
 	CAI_Network *GetNetwork() const { return m_pNetwork; }
 	CAI_MoveProbe *GetMoveProbe() const { return m_pMoveProbe; }
+	// Pending (G): ResetSteering
+	// Forgets the steering of the last route.
+	void ResetSteering();
+	// End pending (G)
 
 private:
 	CAI_Network *m_pNetwork = nullptr;

@@ -8,6 +8,7 @@
 #include "dlls/ai/ai_movementsink.h"
 #include "game_shared/datadesc/datadesc.h"
 #include "game_shared/entitylist/ehandle.h"
+#include "ostrum1/mathlib/vector.h"
 
 class CAI_BaseNPC;
 class CAI_MoveProbe;
@@ -37,6 +38,12 @@ public:
 	CBaseEntity *GetFacingTarget() const;
 	// One think's turn toward the ideal yaw.
 	void UpdateYaw(float interval);
+	// Pending (G): SetIdealYawToTarget, StoppingDistance
+	// The ideal yaw toward the position; a yaw speed of -1 keeps the current one.
+	void SetIdealYawToTarget(const Vector &position, float yawSpeed = -1.0f);
+	// The distance needed to stop from the current speed, at least the minimum.
+	virtual float StoppingDistance(float minimum = 0.0f);
+	// End pending (G)
 
 private:
 	CAI_MoveProbe *m_pMoveProbe = nullptr;

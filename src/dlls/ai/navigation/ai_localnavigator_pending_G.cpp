@@ -1,0 +1,3 @@
+#include "dlls/ai/navigation/ai_localnavigator.h"
+
+void CAI_LocalNavigator::ResetSteering() {}
