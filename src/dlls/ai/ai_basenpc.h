@@ -701,11 +701,20 @@ public:
 	float StepDownFactor();
 	Vector GetSmoothedVelocity() override;
 	bool CanStandOnEntity(CBaseEntity *pSurface) override;
+	// Whether the NPC runs one of the scripted-movement schedules (the same
+	// four as IsRunningScriptedMove).
+	bool IsInScriptedMoveSchedule() { return IsRunningScriptedMove(); }
 	// The enemy for an enemy goal, the target for a target goal, else null.
-	CBaseEntity *GetNavTargetEntity();
+	virtual CBaseEntity *GetNavTargetEntity();
 	// Where the NPC last knew its enemy to be; the enemy's origin when it
 	// has no memory of it, its own origin without an enemy.
-	Vector GetEnemyLKP();
+	Vector GetEnemyLKP() const;
+	// The navigator reached a door waypoint: a prop door opens for the NPC
+	// (OpenPropDoorNow), any other door is used by it.
+	void OpenDoor(CBaseEntity *pDoor);
+	// The route's end was reached: the task's status moves on, the NPC takes
+	// its arrival activity, and the navigator's goal is cleared.
+	void HandleMovementComplete();
 	// The door opens for the NPC, which waits while it swings.
 	virtual void OpenPropDoorNow(CBaseEntity *pDoor);
 	// A prop door the NPC opened is fully open.
@@ -1025,14 +1034,6 @@ public:
 	// the node's hint is not of that group.
 	virtual bool IsNavHintGroupLimited(int nodeID, CAI_Hint *pNodeHint);
 
-	// Navigation hooks (V)
-	// Uses the door (a prop door or a brush door) and waits its open time in
-	// m_flMoveWaitFinished.
-	void OpenDoor(CBaseEntity *pDoor);
-	// The route's end was reached: the task's status moves on, the arrival
-	// activity is taken and the goal is cleared.
-	void HandleMovementComplete();
-	// End navigation hooks (V)
 
 private:
 	// One schedule step: the task the scene schedule runs, its end; or the
