@@ -596,3 +596,20 @@ TEST_F(MotorTest, AClimbStepArrivesWhenTheIntervalCoversTheDistance)
 	EXPECT_EQ(pNPC->m_flGravity, 1.0f);
 	EXPECT_EQ(pNPC->GetAbsVelocity(), Vector(0.0f, 0.0f, 0.0f));
 }
+
+// Without a "move_yaw" pose the NPC faces the way it walks, whatever it is
+// asked to face; the turn comes at the sink's yaw speed.
+TEST_F(MotorTest, AGroundMoveFacesTheWayItWalksWithoutAMoveYawPose)
+{
+	CProbeTestNPC *pNPC = MotorNPC();
+	CAI_Motor *pMotor = pNPC->GetMotor();
+	m_Sink.m_flYawSpeed = 3.0f;
+	SetThinkGap(pNPC, 0.1f);
+	pMotor->QueueFacingPosition(LANE_START + Vector(-100.0f, 0.0f, 0.0f), 1.0f, 5.0f, 0.0f);
+	pMotor->SetMoveInterval(0.1f);
+	EXPECT_EQ(pMotor->ExecuteMove(GroundGoal(Vector(0.0f, 1.0f, 0.0f), 100.0f)), PROBE_OK);
+	EXPECT_NEAR(pMotor->GetIdealYaw(), 90.0f, 0.01f);
+	EXPECT_EQ(pMotor->GetYawSpeed(), 3.0f);
+	EXPECT_NEAR(pNPC->GetLocalAngles().y, 3.0f, 0.01f);
+	EXPECT_NEAR(pNPC->GetAbsOrigin().y, 5.0f, 0.01f);
+}
