@@ -8,18 +8,18 @@
 
 namespace
 {
-struct RouteColor
+struct RouteDrawColor
 {
 	int r;
 	int g;
 	int b;
 };
 
-constexpr float WAYPOINT_BOX_HALF = 3.0f;
+constexpr float NAV_WAYPOINT_BOX_HALF = 3.0f;
 // One server frame: the route is drawn afresh every think.
-constexpr float ROUTE_DRAW_DURATION = 0.1f;
+constexpr float NAV_ROUTE_DRAW_DURATION = 0.1f;
 
-RouteColor LegColor(const AI_Waypoint_t *pTo)
+RouteDrawColor RouteLegColor(const AI_Waypoint_t *pTo)
 {
 	if (pTo->NavType() == NAVTYPE_JUMP)
 		return {255, 0, 0};
@@ -32,7 +32,7 @@ RouteColor LegColor(const AI_Waypoint_t *pTo)
 	return {0, 255, 150};
 }
 
-RouteColor BoxColor(const AI_Waypoint_t *pWaypoint)
+RouteDrawColor RouteBoxColor(const AI_Waypoint_t *pWaypoint)
 {
 	switch (pWaypoint->NavType())
 	{
@@ -55,14 +55,14 @@ void CAI_Navigator::DrawRoute()
 	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
 	if (!pWaypoint)
 		return;
-	const Vector half(WAYPOINT_BOX_HALF, WAYPOINT_BOX_HALF, WAYPOINT_BOX_HALF);
+	const Vector half(NAV_WAYPOINT_BOX_HALF, NAV_WAYPOINT_BOX_HALF, NAV_WAYPOINT_BOX_HALF);
 	Vector from = GetOuter()->GetAbsOrigin();
 	for (; pWaypoint; pWaypoint = pWaypoint->GetNext())
 	{
-		const RouteColor leg = LegColor(pWaypoint);
-		DebugDrawLine(from, pWaypoint->vecLocation, leg.r, leg.g, leg.b, true, ROUTE_DRAW_DURATION);
-		const RouteColor box = BoxColor(pWaypoint);
-		DebugDrawBox(pWaypoint->vecLocation, -half, half, box.r, box.g, box.b, 0, ROUTE_DRAW_DURATION);
+		const RouteDrawColor leg = RouteLegColor(pWaypoint);
+		DebugDrawLine(from, pWaypoint->vecLocation, leg.r, leg.g, leg.b, true, NAV_ROUTE_DRAW_DURATION);
+		const RouteDrawColor box = RouteBoxColor(pWaypoint);
+		DebugDrawBox(pWaypoint->vecLocation, -half, half, box.r, box.g, box.b, 0, NAV_ROUTE_DRAW_DURATION);
 		from = pWaypoint->vecLocation;
 	}
 }

@@ -22,41 +22,41 @@
 namespace
 {
 // Within this of a waypoint the yaw speed rises, up to twice at the waypoint.
-constexpr float YAW_SPEEDUP_DISTANCE = 100.0f;
+constexpr float NAV_YAW_SPEEDUP_DISTANCE = 100.0f;
 // Short legs take the waypoint tolerance only up to their own length.
-constexpr float SHORT_LEG_DISTANCE = 48.0f;
+constexpr float NAV_SHORT_LEG_DISTANCE = 48.0f;
 // A goal this near with the way blocked is as close as it gets.
-constexpr float GOAL_BLOCKED_CLOSE = 0.025f;
-constexpr float STEER_COMPLETE_DISTANCE = 0.125f;
+constexpr float NAV_GOAL_BLOCKED_CLOSE = 0.025f;
+constexpr float NAV_STEER_COMPLETE_DISTANCE = 0.125f;
 // A slide along an obstruction must keep roughly to the wanted direction.
-constexpr float SLIDE_MIN_DOT = 0.7f;
+constexpr float NAV_SLIDE_MIN_DOT = 0.7f;
 // An NPC that stays within 12 units for over a second while steering fails is stuck.
-constexpr float STUCK_RADIUS_SQR = 144.0f;
-constexpr float STUCK_TIME = 1.0f;
-constexpr float STUCK_MIN_SPEED = 12.0f;
+constexpr float NAV_STUCK_RADIUS_SQR = 144.0f;
+constexpr float NAV_STUCK_TIME = 1.0f;
+constexpr float NAV_STUCK_MIN_SPEED = 12.0f;
 // A blocking NPC that moves along the way, or leaves most of the travel free, is followed.
-constexpr float FOLLOW_CLEAR_FRACTION = 0.75f;
-constexpr float FOLLOW_MIN_DOT = -0.25f;
-constexpr float SIDESTEP_INTERVAL = 5.0f;
+constexpr float NAV_FOLLOW_CLEAR_FRACTION = 0.75f;
+constexpr float NAV_FOLLOW_MIN_DOT = -0.25f;
+constexpr float NAV_SIDESTEP_INTERVAL = 5.0f;
 // How far an NPC standing on this one is lifted off it.
-constexpr float LIFT_BLOCKER_HEIGHT = 2.0f;
+constexpr float NAV_LIFT_BLOCKER_HEIGHT = 2.0f;
 // The move test from a side step's end ignores creatures.
-constexpr unsigned int MASK_NPC_MOVE_NO_CREATURES = MASK_NPC_MOVE & ~CONTENTS_CREATURE;
-constexpr int SF_NPC_NO_DETOUR = CAI_Pathfinder::SF_NPC_NO_DETOUR;
+constexpr unsigned int NAV_MASK_NPC_MOVE_NO_CREATURES = MASK_NPC_MOVE & ~CONTENTS_CREATURE;
+constexpr int NAV_SF_NPC_NO_DETOUR = CAI_Pathfinder::SF_NPC_NO_DETOUR;
 
-Vector Horizontal(const Vector &v)
+Vector EventHorizontal(const Vector &v)
 {
 	return Vector(v.x, v.y, 0.0f);
 }
 
-Vector HorizontalDirection(const Vector &v)
+Vector EventHorizontalDirection(const Vector &v)
 {
-	Vector result = Horizontal(v);
+	Vector result = EventHorizontal(v);
 	const float length = result.Length();
 	return length > 0.0f ? result * (1.0f / length) : result;
 }
 
-bool IsMovingNPC(CBaseEntity *pEntity)
+bool IsMovingBlockerNPC(CBaseEntity *pEntity)
 {
 	return pEntity && pEntity->IsNPC() && static_cast<CAI_BaseNPC *>(pEntity)->IsMoving();
 }
@@ -72,8 +72,8 @@ float CAI_Navigator::QueryYawSpeed()
 	if (GetGoalType() != GOALTYPE_NONE && pNPC->GetGroundSpeed() > 0.0f && GetCurWaypoint())
 	{
 		const float distance = GetCurWaypointDistance();
-		if (distance < YAW_SPEEDUP_DISTANCE)
-			yawSpeed *= 1.0f + (YAW_SPEEDUP_DISTANCE - distance) * 0.01f;
+		if (distance < NAV_YAW_SPEEDUP_DISTANCE)
+			yawSpeed *= 1.0f + (NAV_YAW_SPEEDUP_DISTANCE - distance) * 0.01f;
 	}
 	return yawSpeed;
 }
@@ -90,7 +90,7 @@ float CAI_Navigator::ObstructionTolerance(const LocalMoveGoal &goal, float clear
 	if (goal.flags & LOCALMOVE_TARGET_IS_TRANSITION)
 		return 0.0f;
 	float tolerance = GetWaypointTolerance();
-	if (goal.maxDistance < SHORT_LEG_DISTANCE && tolerance > goal.maxDistance - clearDistance)
+	if (goal.maxDistance < NAV_SHORT_LEG_DISTANCE && tolerance > goal.maxDistance - clearDistance)
 		tolerance = goal.maxDistance + 1.0f;
 	return tolerance;
 }
@@ -119,13 +119,13 @@ bool CAI_Navigator::OnObstructionBeforeSteer(LocalMoveGoal &goal, float clearDis
 	}
 	const bool bGoal = (goal.flags & LOCALMOVE_TARGET_IS_GOAL) != 0;
 	if (goal.maxDistance < ObstructionTolerance(goal, clearDistance) &&
-		!(bGoal && IsMovingNPC(goal.directProbe.blocker)))
+		!(bGoal && IsMovingBlockerNPC(goal.directProbe.blocker)))
 	{
 		goal.maxDistance = clearDistance;
 		*pOutcome = PROBE_OK;
 		if (!bGoal)
 			AdvancePath();
-		else if (clearDistance < GOAL_BLOCKED_CLOSE)
+		else if (clearDistance < NAV_GOAL_BLOCKED_CLOSE)
 			*pOutcome = goal.directProbe.outcome;
 		return true;
 	}
@@ -153,7 +153,7 @@ bool CAI_Navigator::OnSteerFailed(LocalMoveGoal &goal, float clearDistance, int 
 		if (goal.maxDistance - clearDistance <= GetGoalTolerance())
 		{
 			goal.maxDistance = clearDistance;
-			if (clearDistance < STEER_COMPLETE_DISTANCE)
+			if (clearDistance < NAV_STEER_COMPLETE_DISTANCE)
 				OnNavComplete();
 			goal.flags |= LOCALMOVE_STOP_AFTER_STEP;
 			*pOutcome = PROBE_OK;
@@ -171,10 +171,10 @@ bool CAI_Navigator::OnSteerFailed(LocalMoveGoal &goal, float clearDistance, int 
 	if (goal.directProbe.blocker && goal.directProbe.blocker->IsNPC() && goal.directProbe.outcome == PROBE_BLOCKED_NPC)
 	{
 		// Slide along the blocker: the wanted direction less its part into the hit surface.
-		const Vector normal = HorizontalDirection(goal.directProbe.hitNormal);
+		const Vector normal = EventHorizontalDirection(goal.directProbe.hitNormal);
 		Vector slide = goal.dir - normal * DotProduct(goal.dir, normal);
-		slide = HorizontalDirection(slide);
-		if (DotProduct2D(slide, goal.dir) > SLIDE_MIN_DOT && goal.plannedTravel > 0.0f)
+		slide = EventHorizontalDirection(slide);
+		if (DotProduct2D(slide, goal.dir) > NAV_SLIDE_MIN_DOT && goal.plannedTravel > 0.0f)
 		{
 			MoveProbeResult probe;
 			const Vector origin = pNPC->GetAbsOrigin();
@@ -193,13 +193,13 @@ bool CAI_Navigator::OnSteerFailed(LocalMoveGoal &goal, float clearDistance, int 
 	// from where it started failing to steer.
 	const Vector origin = pNPC->GetAbsOrigin();
 	const float now = CurrentTime();
-	if (m_timeBeginFailedSteer == FLT_MAX || (origin - m_vPosBeginFailedSteer).LengthSqr() > STUCK_RADIUS_SQR)
+	if (m_timeBeginFailedSteer == FLT_MAX || (origin - m_vPosBeginFailedSteer).LengthSqr() > NAV_STUCK_RADIUS_SQR)
 	{
 		m_vPosBeginFailedSteer = origin;
 		m_timeBeginFailedSteer = now;
 	}
-	else if (m_navType == NAVTYPE_GROUND && now - m_timeBeginFailedSteer > STUCK_TIME &&
-			 pNPC->GetGroundSpeed() > STUCK_MIN_SPEED)
+	else if (m_navType == NAVTYPE_GROUND && now - m_timeBeginFailedSteer > NAV_STUCK_TIME &&
+			 pNPC->GetGroundSpeed() > NAV_STUCK_MIN_SPEED)
 	{
 		*pOutcome = PROBE_ILLEGAL;
 		return true;
@@ -230,7 +230,7 @@ bool CAI_Navigator::TrySideStep(LocalMoveGoal &goal)
 {
 	if (!m_SideStepTimer.Expired())
 		return false;
-	m_SideStepTimer.Set(SIDESTEP_INTERVAL, false);
+	m_SideStepTimer.Set(NAV_SIDESTEP_INTERVAL, false);
 	CAI_BaseNPC *pNPC = GetOuter();
 	const Vector origin = pNPC->GetAbsOrigin();
 	const Vector side(-goal.dir.y, goal.dir.x, 0.0f);
@@ -242,7 +242,7 @@ bool CAI_Navigator::TrySideStep(LocalMoveGoal &goal)
 									   goal.moveTarget, 100.0f, 0, &step))
 			continue;
 		MoveProbeResult onward;
-		if (!GetMoveProbe()->ProbeMove(m_navType, step.endPoint, goal.target, MASK_NPC_MOVE_NO_CREATURES,
+		if (!GetMoveProbe()->ProbeMove(m_navType, step.endPoint, goal.target, NAV_MASK_NPC_MOVE_NO_CREATURES,
 									   goal.moveTarget, 100.0f, 0, &onward))
 			continue;
 		if (GetPath()->PrependWaypoint(step.endPoint, GetNavType(), WPFLAG_DETOUR))
@@ -257,9 +257,9 @@ bool CAI_Navigator::OnStopDistanceShort(LocalMoveGoal &goal, float clearDistance
 		return true;
 
 	CBaseEntity *pBlocker = goal.directProbe.blocker;
-	if (IsMovingNPC(pBlocker) &&
-		(clearDistance > goal.plannedTravel * FOLLOW_CLEAR_FRACTION ||
-		 DotProduct2D(HorizontalDirection(pBlocker->GetAbsVelocity()), goal.dir) > FOLLOW_MIN_DOT))
+	if (IsMovingBlockerNPC(pBlocker) &&
+		(clearDistance > goal.plannedTravel * NAV_FOLLOW_CLEAR_FRACTION ||
+		 DotProduct2D(EventHorizontalDirection(pBlocker->GetAbsVelocity()), goal.dir) > NAV_FOLLOW_MIN_DOT))
 	{
 		goal.flags |= LOCALMOVE_STOP_AFTER_STEP;
 		goal.maxDistance = clearDistance;
@@ -370,7 +370,7 @@ bool CAI_Navigator::CheckBlockingNPC(const MoveProbeResult &probe)
 			// An NPC standing on this one is lifted off it when there is room above.
 			CAI_BaseNPC *pOther = static_cast<CAI_BaseNPC *>(pBlocker);
 			const Vector from = pOther->GetAbsOrigin();
-			const Vector to = from + Vector(0.0f, 0.0f, LIFT_BLOCKER_HEIGHT);
+			const Vector to = from + Vector(0.0f, 0.0f, NAV_LIFT_BLOCKER_HEIGHT);
 			traceresult_t trace;
 			UTIL_TraceHull(from, to, AI_HullMins(pOther->GetHullType()), AI_HullMaxs(pOther->GetHullType()),
 						   MASK_NPC_MOVE, pOther, pOther->GetCollisionGroup(), &trace);
@@ -391,7 +391,7 @@ bool CAI_Navigator::TriangulateObstacle(float clearDistance, const MoveProbeResu
 {
 	CAI_BaseNPC *pNPC = GetOuter();
 	const float now = CurrentTime();
-	if (pNPC->HasSpawnFlags(SF_NPC_NO_DETOUR) || m_flTimeLastAvoidanceTriangulate >= now || !GetCurWaypoint() ||
+	if (pNPC->HasSpawnFlags(NAV_SF_NPC_NO_DETOUR) || m_flTimeLastAvoidanceTriangulate >= now || !GetCurWaypoint() ||
 		!pNPC->GetPathfinder())
 		return false;
 	m_flTimeLastAvoidanceTriangulate = now;
@@ -403,7 +403,7 @@ bool CAI_Navigator::TriangulateObstacle(float clearDistance, const MoveProbeResu
 	if (clearDistance < hullLength * 0.5f)
 	{
 		// Too close to go round it: first step back, away from the waypoint.
-		const Vector away = HorizontalDirection(origin - GetCurWaypointPos());
+		const Vector away = EventHorizontalDirection(origin - GetCurWaypointPos());
 		MoveProbeResult back;
 		if (GetMoveProbe()->ProbeMove(m_navType, origin, origin + away * hullLength, MASK_NPC_MOVE, nullptr, 100.0f,
 									  0, &back))

@@ -33,31 +33,31 @@ namespace
 {
 // A think takes at most this many steps; more means the steps keep undoing
 // each other.
-constexpr int MAX_STEPS_PER_THINK = 17;
+constexpr int NAV_MAX_STEPS_PER_THINK = 17;
 // Movement intervals are clamped to this, so a late think does not jump.
-constexpr float MAX_MOVE_INTERVAL = 1.0f;
+constexpr float NAV_MAX_MOVE_INTERVAL = 1.0f;
 // A waypoint this near is reached (farther while NPCs move by physics).
-constexpr float WAYPOINT_REACHED_DISTANCE = 0.0625f;
-constexpr float WAYPOINT_REACHED_DISTANCE_QPHYSICS = 0.25f;
+constexpr float NAV_WAYPOINT_REACHED_DISTANCE = 0.0625f;
+constexpr float NAV_WAYPOINT_REACHED_DISTANCE_QPHYSICS = 0.25f;
 // A ground step slower and shorter than these did not really move.
-constexpr float STALLED_SPEED = 0.01f;
-constexpr float STALLED_DISTANCE = 0.01f;
+constexpr float NAV_STALLED_SPEED = 0.01f;
+constexpr float NAV_STALLED_DISTANCE = 0.01f;
 // A climb with less than this left has arrived.
-constexpr float CLIMB_ARRIVED_DISTANCE = 0.01f;
+constexpr float NAV_CLIMB_ARRIVED_DISTANCE = 0.01f;
 // One climb probe looks at most this far, stopping just short of the waypoint.
-constexpr float CLIMB_PROBE_DISTANCE = 0.1f;
-constexpr float CLIMB_PROBE_SHORTFALL = 0.005f;
+constexpr float NAV_CLIMB_PROBE_DISTANCE = 0.1f;
+constexpr float NAV_CLIMB_PROBE_SHORTFALL = 0.005f;
 // A failed move whose blocker is a heavy or unmovable physics object this
 // shaped closes every link of the node the NPC cannot fit at.
-constexpr float HEAVY_BLOCKER_MASS = 200.0f;
-constexpr float BLOCKER_LONG_SIDE = 40.0f;
-constexpr float BLOCKER_SHORT_SIDE = 30.0f;
+constexpr float NAV_HEAVY_BLOCKER_MASS = 200.0f;
+constexpr float NAV_BLOCKER_LONG_SIDE = 40.0f;
+constexpr float NAV_BLOCKER_SHORT_SIDE = 30.0f;
 // How long a link that failed stays stale before it is tried again.
-constexpr float STALE_LINK_RECHECK = 4.0f;
+constexpr float NAV_STALE_LINK_RECHECK = 4.0f;
 // How long a physics solver keeps the NPC and a blocker apart.
-constexpr float BLOCKER_SOLVER_TIME = 10.0f;
+constexpr float NAV_BLOCKER_SOLVER_TIME = 10.0f;
 // How far below a skipped-to waypoint the floor is looked for.
-constexpr float SKIP_AHEAD_FLOOR_DEPTH = 64.0f;
+constexpr float NAV_SKIP_AHEAD_FLOOR_DEPTH = 64.0f;
 
 // A copy of the chain from pFirst on; null when the pool runs out.
 AI_Waypoint_t *CopyWaypointChain(const AI_Waypoint_t *pFirst)
@@ -84,7 +84,7 @@ AI_Waypoint_t *CopyWaypointChain(const AI_Waypoint_t *pFirst)
 
 bool CAI_Navigator::Move(float flInterval)
 {
-	flInterval = std::min(flInterval, MAX_MOVE_INTERVAL);
+	flInterval = std::min(flInterval, NAV_MAX_MOVE_INTERVAL);
 	CAI_BaseNPC *pNPC = GetOuter();
 	if (pNPC->OverrideMove(flInterval))
 		return true;
@@ -172,7 +172,7 @@ bool CAI_Navigator::Move(float flInterval)
 		if (outcome == PROBE_OK)
 			bMoved = true;
 
-		if (++nSteps >= MAX_STEPS_PER_THINK && outcome >= PROBE_OK && !m_fNavComplete &&
+		if (++nSteps >= NAV_MAX_STEPS_PER_THINK && outcome >= PROBE_OK && !m_fNavComplete &&
 			GetMotor()->GetMoveInterval() > 0.0f)
 		{
 			DevMsg("ERROR: %s navigation not terminating. Possibly bad cyclical solving?\n", pNPC->GetDebugName());
@@ -265,8 +265,8 @@ int CAI_Navigator::MoveGroundStep()
 	BuildLocalMoveGoal(&goal);
 	outcome = RunLocalMove(goal);
 
-	if (outcome == PROBE_OK && goal.speed < STALLED_SPEED &&
-		(pNPC->GetAbsOrigin() - previousPosition).Length() < STALLED_DISTANCE)
+	if (outcome == PROBE_OK && goal.speed < NAV_STALLED_SPEED &&
+		(pNPC->GetAbsOrigin() - previousPosition).Length() < NAV_STALLED_DISTANCE)
 	{
 		// Nothing moved: a walk would only tread on the spot, so the NPC goes
 		// on with what it played before.
@@ -283,7 +283,7 @@ int CAI_Navigator::MoveGroundStep()
 
 bool CAI_Navigator::CheckWaypointReached(int *pOutcome)
 {
-	const float reached = npc_qphysics.GetBool() ? WAYPOINT_REACHED_DISTANCE_QPHYSICS : WAYPOINT_REACHED_DISTANCE;
+	const float reached = npc_qphysics.GetBool() ? NAV_WAYPOINT_REACHED_DISTANCE_QPHYSICS : NAV_WAYPOINT_REACHED_DISTANCE;
 	if (MoveDistance(m_navType, GetOuter()->GetAbsOrigin(), GetPath()->CurWaypointPos()) > reached)
 		return false;
 	if (GetPath()->CurWaypointIsGoal())
@@ -396,9 +396,9 @@ int CAI_Navigator::MoveClimb()
 	}
 	SetNavType(NAVTYPE_CLIMB);
 
-	if (distance > CLIMB_ARRIVED_DISTANCE)
+	if (distance > NAV_CLIMB_ARRIVED_DISTANCE)
 	{
-		const float probeDistance = std::min(distance - CLIMB_PROBE_SHORTFALL, CLIMB_PROBE_DISTANCE);
+		const float probeDistance = std::min(distance - NAV_CLIMB_PROBE_SHORTFALL, NAV_CLIMB_PROBE_DISTANCE);
 		MoveProbeResult result;
 		GetMoveProbe()->ProbeMove(NAVTYPE_CLIMB, pNPC->GetAbsOrigin(), pNPC->GetAbsOrigin() + direction * probeDistance,
 								  MASK_NPC_MOVE, GetNavTargetEntity(), 100.0f, 0, &result);
@@ -456,7 +456,7 @@ bool CAI_Navigator::ClimbBlockerMatters(CAI_BaseNPC *pBlocker, const Vector &dir
 		return true;
 	// A moving NPC only matters when it climbs toward this one.
 	CAI_Navigator *pOther = pBlocker->GetNavigator();
-	if (!pOther || pOther->GetNavType() != NAVTYPE_CLIMB || direction.z > CLIMB_ARRIVED_DISTANCE)
+	if (!pOther || pOther->GetNavType() != NAVTYPE_CLIMB || direction.z > NAV_CLIMB_ARRIVED_DISTANCE)
 		return false;
 	if (!pOther->GetPath()->GetCurWaypoint())
 		return false;
@@ -522,7 +522,7 @@ bool CAI_Navigator::MarkFailedLinks()
 	CAI_Node *pDest = pNetwork->GetNode(pWaypoint->nNode);
 	if (!pDest)
 		return false;
-	const float recheck = CurrentTime() + STALE_LINK_RECHECK;
+	const float recheck = CurrentTime() + NAV_STALE_LINK_RECHECK;
 
 	if (IsLargeUnmovableBlocker(m_hLastBlockingEnt.Get()) && !CanFitAtNode(pWaypoint->nNode, MASK_NPC_MOVE))
 	{
@@ -554,12 +554,12 @@ bool CAI_Navigator::IsLargeUnmovableBlocker(CBaseEntity *pBlocker)
 		pBlocker->GetMoveType() != MOVETYPE_QPHYSICS)
 		return false;
 	IPhysicsObject *pObject = pBlocker->GetPhysicsObject();
-	if (!pObject || (pObject->IsMoveable() && pObject->GetMass() <= HEAVY_BLOCKER_MASS))
+	if (!pObject || (pObject->IsMoveable() && pObject->GetMass() <= NAV_HEAVY_BLOCKER_MASS))
 		return false;
 	const Vector size = pBlocker->CollisionProp()->OBBSize();
 	const float longest = std::max({size.x, size.y, size.z});
 	const float shortest = std::min({size.x, size.y, size.z});
-	return longest > BLOCKER_LONG_SIDE && shortest >= BLOCKER_SHORT_SIDE;
+	return longest > NAV_BLOCKER_LONG_SIDE && shortest >= NAV_BLOCKER_SHORT_SIDE;
 }
 
 void CAI_Navigator::OnNavFailed(int failCode, bool bRetry)
@@ -582,7 +582,7 @@ void CAI_Navigator::OnNavFailed(int failCode, bool bRetry)
 	CBaseEntity *pBlocker = m_hLastBlockingEnt.Get();
 	if (pBlocker && !pBlocker->IsPlayer() && std::strcmp(pBlocker->GetClassname(), "func_tracktrain") != 0)
 	{
-		NPCPhysics_CreateSolver(pNPC, pBlocker, true, BLOCKER_SOLVER_TIME);
+		NPCPhysics_CreateSolver(pNPC, pBlocker, true, NAV_BLOCKER_SOLVER_TIME);
 		m_nNavFailCounter = 0;
 	}
 	if (m_nNavFailCounter > 0 && SkipAheadOnRoute())
@@ -610,7 +610,7 @@ bool CAI_Navigator::SkipAheadOnRoute()
 		if (!AdvancePath())
 			return false;
 		Vector floor;
-		if (!GetMoveProbe()->FloorPoint(passed, MASK_NPC_MOVE, pNPC->StepHeight(), -SKIP_AHEAD_FLOOR_DEPTH, &floor))
+		if (!GetMoveProbe()->FloorPoint(passed, MASK_NPC_MOVE, pNPC->StepHeight(), -NAV_SKIP_AHEAD_FLOOR_DEPTH, &floor))
 			continue;
 		if (!CanFitAtPosition(floor, MASK_NPC_MOVE, false) ||
 			!GetMoveProbe()->CheckStandPosition(floor, MASK_NPC_MOVE))

@@ -20,29 +20,29 @@ namespace
 {
 // Simplification runs this often: more often while the player can see the NPC,
 // half as often for NPCs that move cheaply.
-constexpr float SIMPLIFY_INTERVAL_IN_PVS = 0.5f;
-constexpr float SIMPLIFY_INTERVAL = 1.0f;
+constexpr float NAV_SIMPLIFY_INTERVAL_IN_PVS = 0.5f;
+constexpr float NAV_SIMPLIFY_INTERVAL = 1.0f;
 // Two horizontal directions this close (cosine) count as the same way.
-constexpr float AHEAD_MIN_DOT = 0.766f;
+constexpr float NAV_AHEAD_MIN_DOT = 0.766f;
 // A next waypoint within this many steps is reached in one.
-constexpr float STEP_REACH_FACTOR = 1.1f;
+constexpr float NAV_STEP_REACH_FACTOR = 1.1f;
 // The least a quick scan looks ahead.
-constexpr float MIN_SCAN_AVAILABLE = 0.1f;
+constexpr float NAV_MIN_SCAN_AVAILABLE = 0.1f;
 // Probe flags of a simplified move: the eye line first; past a detour NPCs count.
-constexpr int SIMPLIFY_PROBE_FLAGS = PROBEMOVE_QUICK_LINE_CHECK | PROBEMOVE_IGNORE_TRANSIENTS;
-constexpr int SIMPLIFY_PROBE_FLAGS_AFTER_DETOUR = PROBEMOVE_QUICK_LINE_CHECK;
+constexpr int NAV_SIMPLIFY_PROBE_FLAGS = PROBEMOVE_QUICK_LINE_CHECK | PROBEMOVE_IGNORE_TRANSIENTS;
+constexpr int NAV_SIMPLIFY_PROBE_FLAGS_AFTER_DETOUR = PROBEMOVE_QUICK_LINE_CHECK;
 // A flying NPC checks its progress at most this often.
-constexpr float FLY_PROGRESS_INTERVAL = 0.3f;
-constexpr float FLY_SIMPLIFY_DISTANCE = 144.0f;
-constexpr float POINT_ALONG_PATH_MIN_LEFT = 0.1f;
+constexpr float NAV_FLY_PROGRESS_INTERVAL = 0.3f;
+constexpr float NAV_FLY_SIMPLIFY_DISTANCE = 144.0f;
+constexpr float NAV_POINT_ALONG_PATH_MIN_LEFT = 0.1f;
 
-bool SameWay(const AI_Waypoint_t *pWaypoint)
+bool ContinuesSameWay(const AI_Waypoint_t *pWaypoint)
 {
 	const AI_Waypoint_t *pNext = pWaypoint->GetNext();
 	return pNext && pNext->NavType() == pWaypoint->NavType() && !(pWaypoint->Flags() & WPFLAGS_SIMPLIFY_BARRIER);
 }
 
-Vector HorizontalDirection(const Vector &from, const Vector &to)
+Vector SimplifyHorizontalDirection(const Vector &from, const Vector &to)
 {
 	Vector result(to.x - from.x, to.y - from.y, 0.0f);
 	const float length = result.Length();
@@ -55,7 +55,7 @@ bool CAI_Navigator::SimplifyPath(bool bFirstForPath, float maxDistance)
 	if (m_navType != NAVTYPE_GROUND && m_navType != NAVTYPE_FLY)
 		return false;
 	const AI_Waypoint_t *pCurrent = GetCurWaypoint();
-	if (!pCurrent || !SameWay(pCurrent))
+	if (!pCurrent || !ContinuesSameWay(pCurrent))
 		return false;
 
 	CAI_BaseNPC *pNPC = GetOuter();
@@ -66,7 +66,7 @@ bool CAI_Navigator::SimplifyPath(bool bFirstForPath, float maxDistance)
 	bool bSimplified = false;
 	if ((bFirstForPath && bInPVS) || (!bFirstForPath && m_flNextSimplifyTime <= now))
 	{
-		float interval = bInPVS ? SIMPLIFY_INTERVAL_IN_PVS : SIMPLIFY_INTERVAL;
+		float interval = bInPVS ? NAV_SIMPLIFY_INTERVAL_IN_PVS : NAV_SIMPLIFY_INTERVAL;
 		if (bCheapMover)
 			interval *= 2.0f;
 		m_flNextSimplifyTime = now + interval;
@@ -93,7 +93,7 @@ bool CAI_Navigator::SimplifyQuick(SimplifyParams &params)
 		return false;
 	const float available =
 		std::max(params.scanDist - MoveDistance(m_navType, GetOuter()->GetAbsOrigin(), pCurrent->vecLocation),
-				 MIN_SCAN_AVAILABLE);
+				 NAV_MIN_SCAN_AVAILABLE);
 	return ScanForward(params, pCurrent, pCurrent->vecLocation, available, true, false);
 }
 
@@ -105,14 +105,14 @@ bool CAI_Navigator::ScanForward(SimplifyParams &params, AI_Waypoint_t *pWaypoint
 	if (pWaypoint->Flags() & WPFLAG_DETOUR)
 		bPassedDetour = true;
 
-	if (available > 0.0f && SameWay(pWaypoint))
+	if (available > 0.0f && ContinuesSameWay(pWaypoint))
 	{
 		AI_Waypoint_t *pNext = pWaypoint->GetNext();
 		const float legLeft = MoveDistance(m_navType, position, pNext->vecLocation);
 		AI_Waypoint_t *pReached = pWaypoint;
 		Vector nextPosition;
 		float used;
-		if (legLeft <= params.stepDist * STEP_REACH_FACTOR)
+		if (legLeft <= params.stepDist * NAV_STEP_REACH_FACTOR)
 		{
 			pReached = pNext;
 			nextPosition = pNext->vecLocation;
@@ -145,7 +145,7 @@ bool CAI_Navigator::ProbeSimplifiedMove(const Vector &position, bool bPassedDeto
 	MoveProbeResult result;
 	return GetMoveProbe()->ProbeMove(m_navType, GetOuter()->GetAbsOrigin(), position, MASK_NPC_MOVE,
 									 GetNavTargetEntity(), 100.0f,
-									 bPassedDetour ? SIMPLIFY_PROBE_FLAGS_AFTER_DETOUR : SIMPLIFY_PROBE_FLAGS, &result);
+									 bPassedDetour ? NAV_SIMPLIFY_PROBE_FLAGS_AFTER_DETOUR : NAV_SIMPLIFY_PROBE_FLAGS, &result);
 }
 
 void CAI_Navigator::SkipToPosition(AI_Waypoint_t *pWaypoint, const Vector &position)
@@ -163,7 +163,7 @@ void CAI_Navigator::SkipToPosition(AI_Waypoint_t *pWaypoint, const Vector &posit
 bool CAI_Navigator::SimplifyForward(float maxDistance)
 {
 	AI_Waypoint_t *pCurrent = GetCurWaypoint();
-	if (!pCurrent || !SameWay(pCurrent))
+	if (!pCurrent || !ContinuesSameWay(pCurrent))
 		return false;
 	SimplifyParams params;
 	if (maxDistance > params.farLimit)
@@ -177,7 +177,7 @@ bool CAI_Navigator::SimplifyForward(float maxDistance)
 		return true;
 
 	pCurrent = GetCurWaypoint();
-	if (!pCurrent || !SameWay(pCurrent))
+	if (!pCurrent || !ContinuesSameWay(pCurrent))
 		return false;
 	const Vector &nextPosition = pCurrent->GetNext()->vecLocation;
 	if (!IsAhead(nextPosition) ||
@@ -194,8 +194,8 @@ bool CAI_Navigator::IsAhead(const Vector &position) const
 	if (m_bForcedSimplify)
 		return true;
 	const Vector origin = GetOuter()->GetAbsOrigin();
-	return DotProduct(HorizontalDirection(origin, position), HorizontalDirection(origin, GetCurWaypointPos())) >
-		   AHEAD_MIN_DOT;
+	return DotProduct(SimplifyHorizontalDirection(origin, position), SimplifyHorizontalDirection(origin, GetCurWaypointPos())) >
+		   NAV_AHEAD_MIN_DOT;
 }
 
 bool CAI_Navigator::CutNodeCorner()
@@ -211,7 +211,7 @@ bool CAI_Navigator::CutNodeCorner()
 		return false;
 
 	const Vector origin = pNPC->GetAbsOrigin();
-	const Vector legDirection = HorizontalDirection(pCurrent->vecLocation, pNext->vecLocation);
+	const Vector legDirection = SimplifyHorizontalDirection(pCurrent->vecLocation, pNext->vecLocation);
 	const float legLength = MoveDistance(NAVTYPE_GROUND, pCurrent->vecLocation, pNext->vecLocation);
 	const Vector toNPC(origin.x - pCurrent->vecLocation.x, origin.y - pCurrent->vecLocation.y, 0.0f);
 	const float along = DotProduct(toNPC, legDirection);
@@ -281,8 +281,8 @@ int CAI_Navigator::ProgressFlyPath(const AI_ProgressFlyPathParams &params)
 	const float now = CurrentTime();
 	if (m_flNextSimplifyTime > now)
 		return AINPP_NO_CHANGE;
-	m_flNextSimplifyTime = now + FLY_PROGRESS_INTERVAL;
-	if (params.bTrySimplify && SimplifyForward(FLY_SIMPLIFY_DISTANCE))
+	m_flNextSimplifyTime = now + NAV_FLY_PROGRESS_INTERVAL;
+	if (params.bTrySimplify && SimplifyForward(NAV_FLY_SIMPLIFY_DISTANCE))
 		return AINPP_ADVANCED;
 	pCurrent = GetCurWaypoint();
 	pNext = pCurrent ? pCurrent->GetNext() : nullptr;
@@ -315,14 +315,14 @@ bool CAI_Navigator::GetPointAlongPath(Vector *pPoint, float distance, bool bStop
 		const float leg = MoveDistance(pWaypoint->NavType(), point, pWaypoint->vecLocation);
 		if (leg > remaining)
 		{
-			if (remaining >= POINT_ALONG_PATH_MIN_LEFT)
+			if (remaining >= NAV_POINT_ALONG_PATH_MIN_LEFT)
 				point = point + (pWaypoint->vecLocation - point) * (remaining / leg);
 			break;
 		}
 		remaining -= leg;
 		point = pWaypoint->vecLocation;
 		const AI_Waypoint_t *pNext = pWaypoint->GetNext();
-		if (!pNext || remaining < POINT_ALONG_PATH_MIN_LEFT)
+		if (!pNext || remaining < NAV_POINT_ALONG_PATH_MIN_LEFT)
 			break;
 		if (bStopAtTransitions && (pNext->NavType() != pWaypoint->NavType() ||
 								   (pWaypoint->Flags() & WPFLAGS_SIMPLIFY_BARRIER)))

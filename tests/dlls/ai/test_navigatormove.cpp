@@ -1,0 +1,312 @@
+// The navigator's walk along a route every think, with real NPCs on the test
+// floor: the interval clamp, waypoint arrival, bogus waypoint types, the step
+// bound, stalled steps, door waypoints, path corners passed in order, stuck
+// detection and the turning memory.
+#include "npcmodelfixture.h"
+
+#include "dlls/ai/ai_condition.h"
+#include "dlls/ai/ai_genericnpc.h"
+#include "dlls/ai/ai_schedule.h"
+#include "dlls/ai/ai_schedulestate.h"
+#include "dlls/ai/navigation/ai_localnavigator.h"
+#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/navigation/ai_navigator.h"
+#include "dlls/ai/navigation/ai_path.h"
+#include "dlls/ai/scopeddeveloper.h"
+#include "dlls/entities/io/eventqueue.h"
+#include "dlls/entities/io/inputparams.h"
+#include "dlls/entities/mapload/entityfactory.h"
+#include "dlls/physics/props/propdoor.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace npcmodeltest;
+
+std::vector<std::string> &PassLog()
+{
+	static std::vector<std::string> log;
+	return log;
+}
+
+// Writes down the value of every "Record" it receives.
+class CNavMoveRecorder : public CLogicalEntity
+{
+	CLASS_ALIASES(CNavMoveRecorder, CLogicalEntity);
+	DATADESC_DECLARE();
+
+public:
+	void InputRecord(inputparams_t &params) { PassLog().emplace_back(params.value.String()); }
+};
+
+// A generic NPC whose own movement sink can take over the ground step's verdict.
+class CNavMoveNPC : public CGenericNPC
+{
+public:
+	CLASS_ALIASES(CNavMoveNPC, CGenericNPC);
+
+	bool OnBaseMoveComputed(LocalMoveGoal &goal, float clearDistance, int *pOutcome) override
+	{
+		if (!m_bHoldStill)
+			return BaseClass::OnBaseMoveComputed(goal, clearDistance, pOutcome);
+		*pOutcome = PROBE_OK;
+		return true;
+	}
+	bool m_bHoldStill = false;
+};
+
+class NavigatorMoveTest : public NpcModelTest
+{
+protected:
+	void SetUp() override
+	{
+		NpcModelTest::SetUp();
+		PassLog().clear();
+		g_InputEventQueue.Clear();
+	}
+	void TearDown() override
+	{
+		g_InputEventQueue.Clear();
+		PassLog().clear();
+		NpcModelTest::TearDown();
+	}
+
+	CNavMoveNPC *Walker(const char *pszOrigin = ON_THE_FLOOR)
+	{
+		return SpawnNPC<CNavMoveNPC>("test_navmove_npc", NPC_BIPED, pszOrigin);
+	}
+	// A route through the points, the last the goal, walked with ACT_WALK.
+	static void GiveRoute(CAI_BaseNPC *pNPC, std::initializer_list<Vector> points,
+						  Navigation_t navType = NAVTYPE_GROUND)
+	{
+		AI_Waypoint_t *pFirst = nullptr;
+		AI_Waypoint_t *pLast = nullptr;
+		for (const Vector &point : points)
+		{
+			auto *pWaypoint = new AI_Waypoint_t(point, 0.0f, navType, 0, -1);
+			if (pLast)
+				pLast->SetNext(pWaypoint);
+			else
+				pFirst = pWaypoint;
+			pLast = pWaypoint;
+		}
+		CAI_Path *pPath = pNPC->GetNavigator()->GetPath();
+		pPath->SetGoalType(GOALTYPE_LOCATION);
+		pPath->SetWaypoints(pFirst, true);
+		pPath->SetMovementActivity(ACT_WALK);
+		pPath->SetGoalTolerance(1.0f);
+		pPath->SetWaypointTolerance(13.0f);
+	}
+	void Advance(float seconds) { m_Globals.m_flCurTime += seconds; }
+	// Each think a tenth of a second later, with the inputs the walk sent delivered.
+	void Walk(CAI_BaseNPC *pNPC, int thinks)
+	{
+		for (int i = 0; i < thinks && pNPC->GetNavigator()->IsGoalActive(); ++i)
+		{
+			Advance(0.1f);
+			pNPC->GetNavigator()->Move(0.1f);
+			g_InputEventQueue.ServiceEvents();
+		}
+	}
+	static float DistanceWalked(CAI_BaseNPC *pNPC, const Vector &from) { return (pNPC->GetAbsOrigin() - from).Length(); }
+};
+
+const Vector START(100.0f, 0.0f, -999.0f);
+} // namespace
+
+DATADESC_BEGIN(CNavMoveRecorder)
+	DATADESC_INPUT_HANDLER(FIELD_STRING, "Record", InputRecord),
+DATADESC_END(CNavMoveRecorder)
+
+ENTITY_FACTORY(test_navmove_recorder, CNavMoveRecorder);
+ENTITY_FACTORY(test_navmove_npc, CNavMoveNPC);
+
+TEST_F(NavigatorMoveTest, AThinkMovesAtMostOneSecondOfItsInterval)
+{
+	// Three NPCs side by side, each given one think of another length.
+	const float intervals[] = {0.5f, 1.0f, 3.0f};
+	float walked[3] = {};
+	for (int i = 0; i < 3; ++i)
+	{
+		const Vector start = START + Vector(0.0f, 60.0f * static_cast<float>(i), 0.0f);
+		CNavMoveNPC *pNPC = Walker();
+		pNPC->SetAbsOrigin(start);
+		GiveRoute(pNPC, {start + Vector(300.0f, 0.0f, 0.0f)});
+		EXPECT_TRUE(pNPC->GetNavigator()->Move(intervals[i]));
+		walked[i] = DistanceWalked(pNPC, start);
+	}
+	EXPECT_GT(walked[0], 5.0f);
+	EXPECT_LT(walked[0], walked[1] - 5.0f);
+	EXPECT_NEAR(walked[2], walked[1], 0.01f);
+}
+
+TEST_F(NavigatorMoveTest, ANonGoalWaypointWithinASixteenthIsPassedWithoutMoving)
+{
+	CNavMoveNPC *pNPC = Walker();
+	const Vector next = START + Vector(0.05f, 0.0f, 0.0f);
+	const Vector goal = START + Vector(0.0f, 200.0f, 0.0f);
+	GiveRoute(pNPC, {next, goal});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	EXPECT_EQ(pNavigator->MoveGroundStep(), 1);
+	EXPECT_EQ(pNPC->GetAbsOrigin(), START);
+	ASSERT_NE(pNavigator->GetCurWaypoint(), nullptr);
+	EXPECT_EQ(pNavigator->GetCurWaypointPos(), goal);
+	EXPECT_TRUE(pNavigator->CurWaypointIsGoal());
+
+	// Farther than that, the step walks toward it instead.
+	GiveRoute(pNPC, {START + Vector(0.5f, 0.0f, 0.0f), goal});
+	pNavigator->GetMotor()->SetMoveInterval(0.1f);
+	EXPECT_NE(pNavigator->GetCurWaypointPos(), goal);
+	pNavigator->MoveGroundStep();
+	EXPECT_NE(pNPC->GetAbsOrigin(), START);
+}
+
+TEST_F(NavigatorMoveTest, TheGoalWaypointReachedCompletesTheRoute)
+{
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(0.03f, 0.0f, 0.0f)});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	EXPECT_EQ(pNavigator->MoveGroundStep(), PROBE_OK);
+	EXPECT_TRUE(pNavigator->IsNavComplete());
+	EXPECT_FALSE(pNavigator->IsGoalActive());
+	EXPECT_EQ(pNavigator->GetGoalType(), GOALTYPE_NONE);
+}
+
+TEST_F(NavigatorMoveTest, ABogusWaypointTypeFailsTheTaskAsAnIllegalMove)
+{
+	CScopedDeveloper developer;
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(200.0f, 0.0f, 0.0f)}, static_cast<Navigation_t>(7));
+	testsupport::CSpewCapture spew;
+	EXPECT_FALSE(pNPC->GetNavigator()->Move(0.1f));
+	EXPECT_NE(spew.Text().find("Bogus route move type!"), std::string::npos) << spew.Text();
+	EXPECT_EQ(pNPC->GetTaskFailCode(), FAIL_NO_ROUTE_ILLEGAL);
+	EXPECT_TRUE(pNPC->HasCondition(COND_TASK_FAILED));
+	EXPECT_EQ(pNPC->GetAbsOrigin(), START);
+	EXPECT_TRUE(pNPC->GetNavigator()->LastNavFailed());
+}
+
+TEST_F(NavigatorMoveTest, AMoveWithoutWaypointsFailsWithNoRoute)
+{
+	CScopedDeveloper developer;
+	CNavMoveNPC *pNPC = Walker();
+	CAI_Path *pPath = pNPC->GetNavigator()->GetPath();
+	pPath->SetGoalType(GOALTYPE_LOCATION);
+	pPath->SetMovementActivity(ACT_WALK);
+	testsupport::CSpewCapture spew;
+	EXPECT_FALSE(pNPC->GetNavigator()->Move(0.1f));
+	EXPECT_NE(spew.Text().find("Move goal with no route!\n"), std::string::npos) << spew.Text();
+	EXPECT_EQ(pNPC->GetTaskFailCode(), FAIL_NO_ROUTE);
+	EXPECT_EQ(pNPC->GetNavigator()->GetGoalType(), GOALTYPE_NONE);
+}
+
+TEST_F(NavigatorMoveTest, AThinkThatKeepsAdvancingStopsAfterSeventeenSteps)
+{
+	CScopedDeveloper developer;
+	CNavMoveNPC *pNPC = Walker();
+	pNPC->SetName(AllocPooledString("pacer"));
+	// Thirty waypoints where the NPC stands, each passed in a step of its own.
+	AI_Waypoint_t *pFirst = nullptr;
+	AI_Waypoint_t *pLast = nullptr;
+	for (int i = 0; i < 30; ++i)
+	{
+		auto *pWaypoint = new AI_Waypoint_t(START + Vector(0.001f * static_cast<float>(i), 0.0f, 0.0f), 0.0f,
+											NAVTYPE_GROUND, 0, -1);
+		if (pLast)
+			pLast->SetNext(pWaypoint);
+		else
+			pFirst = pWaypoint;
+		pLast = pWaypoint;
+	}
+	pLast->SetNext(new AI_Waypoint_t(START + Vector(0.0f, 300.0f, 0.0f), 0.0f, NAVTYPE_GROUND, 0, -1));
+	CAI_Path *pPath = pNPC->GetNavigator()->GetPath();
+	pPath->SetGoalType(GOALTYPE_LOCATION);
+	pPath->SetWaypoints(pFirst, true);
+	pPath->SetMovementActivity(ACT_WALK);
+	pPath->SetGoalTolerance(1.0f);
+
+	testsupport::CSpewCapture spew;
+	pNPC->GetNavigator()->Move(0.1f);
+	EXPECT_EQ(testsupport::CountOf(spew.Text(), "ERROR: pacer navigation not terminating. Possibly bad cyclical solving?\n"),
+			  1)
+		<< spew.Text();
+	// Seventeen waypoints passed by the steps, one more by the blocked move's
+	// advance; the think then ends without failing.
+	int left = 0;
+	for (const AI_Waypoint_t *p = pNPC->GetNavigator()->GetCurWaypoint(); p; p = p->GetNext())
+		++left;
+	EXPECT_EQ(left, 31 - 18);
+	EXPECT_FALSE(pNPC->HasCondition(COND_TASK_FAILED));
+	EXPECT_TRUE(pNPC->GetNavigator()->IsGoalActive());
+}
+
+TEST_F(NavigatorMoveTest, AStepThatCannotMoveKeepsTheActivityAndSequence)
+{
+	CNavMoveNPC *pNPC = Walker();
+	pNPC->SetActivity(ACT_IDLE);
+	ASSERT_EQ(pNPC->GetSequence(), NPC_BIPED_IDLE);
+	GiveRoute(pNPC, {START + Vector(200.0f, 0.0f, 0.0f)});
+	// The route plays the idle sequence, which has no motion, and the NPC's own
+	// sink lets the step go on regardless.
+	pNPC->GetNavigator()->GetPath()->SetMovementSequence(NPC_BIPED_IDLE);
+	pNPC->m_bHoldStill = true;
+	pNPC->GetNavigator()->GetMotor()->SetMoveInterval(0.1f);
+	EXPECT_EQ(pNPC->GetNavigator()->MoveGroundStep(), PROBE_OK);
+	EXPECT_EQ(pNPC->GetAbsOrigin(), START);
+	EXPECT_EQ(pNPC->GetActivity(), ACT_IDLE);
+	EXPECT_EQ(pNPC->GetSequence(), NPC_BIPED_IDLE);
+
+	// With a sequence that moves, the same step walks and takes the walk.
+	pNPC->GetNavigator()->GetPath()->SetMovementSequence(NPC_BIPED_WALK);
+	pNPC->m_bHoldStill = false;
+	pNPC->GetNavigator()->GetMotor()->SetMoveInterval(0.1f);
+	EXPECT_EQ(pNPC->GetNavigator()->MoveGroundStep(), PROBE_OK);
+	EXPECT_GT(pNPC->GetAbsOrigin().x, START.x);
+	EXPECT_EQ(pNPC->GetActivity(), ACT_WALK);
+	EXPECT_EQ(pNPC->GetSequence(), NPC_BIPED_WALK);
+}
+
+TEST_F(NavigatorMoveTest, TheTurningMemoryIsDroppedOnlyAfterFiveSecondsOfRoute)
+{
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(400.0f, 0.0f, 0.0f)});
+	pNPC->Remember(AI_MEMORY_TURNING);
+	Advance(4.0f);
+	pNPC->GetNavigator()->Move(0.1f);
+	EXPECT_TRUE(pNPC->HasMemory(AI_MEMORY_TURNING));
+	Advance(1.5f);
+	pNPC->GetNavigator()->Move(0.1f);
+	EXPECT_FALSE(pNPC->HasMemory(AI_MEMORY_TURNING));
+}
+
+TEST_F(NavigatorMoveTest, AnNPCThatStaysWithinTwelveUnitsForASecondOfFailedSteeringIsStuck)
+{
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(400.0f, 0.0f, 0.0f)});
+	pNPC->SetActivity(ACT_WALK);
+	ASSERT_GT(pNPC->GetGroundSpeed(), 12.0f);
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	LocalMoveGoal goal;
+	pNavigator->BuildLocalMoveGoal(&goal);
+	goal.flags |= LOCALMOVE_NO_TRIANGULATE;
+	const float clearDistance = 0.0f;
+	int outcome = PROBE_OK;
+	EXPECT_FALSE(pNavigator->OnSteerFailed(goal, clearDistance, &outcome));
+	// Moving 20 units away restarts the clock.
+	Advance(0.8f);
+	pNPC->SetAbsOrigin(START + Vector(0.0f, 20.0f, 0.0f));
+	EXPECT_FALSE(pNavigator->OnSteerFailed(goal, clearDistance, &outcome));
+	Advance(0.8f);
+	pNPC->SetAbsOrigin(START + Vector(5.0f, 20.0f, 0.0f));
+	EXPECT_FALSE(pNavigator->OnSteerFailed(goal, clearDistance, &outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	Advance(0.3f);
+	EXPECT_TRUE(pNavigator->OnSteerFailed(goal, clearDistance, &outcome));
+	EXPECT_EQ(outcome, PROBE_ILLEGAL);
+}
