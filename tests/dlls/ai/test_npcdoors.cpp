@@ -8,6 +8,7 @@
 #include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/navigation/ai_path.h"
 #include "dlls/ai/nodes/ai_hull.h"
+#include "engine/level/hostlevel.h"
 
 namespace
 {
@@ -31,8 +32,8 @@ public:
 
 // Can open doors.
 constexpr int CAP_OPEN_DOORS = 0x400;
-// The door's handle 54 above the floor (top at z -1000): its opening spot stands on the floor.
-constexpr const char *DOOR_ORIGIN = "0 0 -946";
+// The door's handle 55 above the floor (top at z -1000): its opening spot is 1 unit above it.
+constexpr const char *DOOR_ORIGIN = "0 0 -945";
 } // namespace
 
 ENTITY_FACTORY(test_npcdoors_npc, CDoorsTestNPC);
@@ -42,11 +43,25 @@ namespace
 class NPCDoorsTest : public PropDoorTest
 {
 protected:
+	// The level's world entity, which the NPC's ground probes take the floor for.
+	void SetUp() override
+	{
+		PropDoorTest::SetUp();
+		m_pWorld = CreateEntityByName("worldspawn", 0);
+		ASSERT_NE(m_pWorld, nullptr);
+		HostLevel().SetWorldEntity(m_pWorld);
+	}
+	void TearDown() override
+	{
+		gEntList.Clear();
+		HostLevel().SetWorldEntity(nullptr);
+		PropDoorTest::TearDown();
+	}
 	CDoorsTestNPC *SpawnNPC(int caps)
 	{
 		auto *pNPC = static_cast<CDoorsTestNPC *>(Spawn("test_npcdoors_npc", {{"origin", "-150 24 -999"}}));
 		pNPC->ClearCapabilities();
-		pNPC->AddCapabilities(caps);
+		pNPC->AddCapabilities(caps | CAI_BaseNPC::AI_CAP_MOVE_GROUND);
 		return pNPC;
 	}
 	// The door lies 50 units ahead; the step would take the NPC 60 units on.
@@ -56,6 +71,8 @@ protected:
 		goal.maxDistance = 60.0f;
 		return goal;
 	}
+
+	CBaseEntity *m_pWorld = nullptr;
 };
 
 TEST_F(NPCDoorsTest, ANearClosedDoorGetsADetourToItsOpeningSpot)

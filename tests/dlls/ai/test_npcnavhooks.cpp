@@ -35,6 +35,7 @@ public:
 		SetSolid(SOLIDTYPE_BOX);
 		SetMoveType(MOVETYPE_STEP);
 		SetHealth(100);
+		AddCapabilities(AI_CAP_MOVE_GROUND);
 		InitNPC();
 	}
 	void OnChangeHintGroup(string_t previous, string_t next) override { m_HintGroupChanges.emplace_back(previous, next); }
@@ -107,6 +108,7 @@ TEST_F(NPCNavHooksTest, JumpsAreLegalWithinTheRiseFallDistanceAndApexLimits)
 TEST_F(NPCNavHooksTest, WithoutATaskTheNPCCountsAsMovingOn)
 {
 	CNavHooksTestNPC *pNPC = SpawnNPC();
+	pNPC->SetSchedule(nullptr);
 	ASSERT_EQ(pNPC->GetScheduleTask(), nullptr);
 	EXPECT_TRUE(pNPC->IsCurTaskContinuousMove());
 	// SCHED_IDLE_WALK's first task is no continuous move.

@@ -15,6 +15,7 @@
 #include "engine/level/hostlevel.h"
 #include "engine/level/levelloader.h"
 #include "game_shared/collision/collisiongroups.h"
+#include "interfaces/contents.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ public:
 		SetSolid(SOLIDTYPE_BOX);
 		SetMoveType(MOVETYPE_STEP);
 		SetHealth(100);
+		AddCapabilities(AI_CAP_MOVE_GROUND);
 		InitNPC();
 	}
 };
@@ -183,6 +185,7 @@ TEST_F(NPCProbesTest, TheSmallHullIsKeptUntilTheNormalHullFits)
 TEST_F(NPCProbesTest, AnNPCGivingWayOrWithoutAScheduleKeepsItsSmallHull)
 {
 	CProbesTestNPC *pNPC = SpawnNPC(Vector(0.0f, 0.0f, 1.0f));
+	pNPC->SetSchedule(nullptr);
 	ASSERT_TRUE(pNPC->SetHullSizeSmall(true));
 	pNPC->TryRestoreNormalHull();
 	EXPECT_TRUE(pNPC->IsUsingSmallHull());

@@ -38,6 +38,7 @@ public:
 		SetSolid(SOLIDTYPE_BOX);
 		SetMoveType(MOVETYPE_STEP);
 		SetHealth(100);
+		AddCapabilities(AI_CAP_MOVE_GROUND);
 		InitNPC();
 		SetNPCState(NPC_STATE_IDLE);
 	}
