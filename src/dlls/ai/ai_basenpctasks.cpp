@@ -29,6 +29,9 @@ constexpr float AI_FACE_PLAYER_TOLERANCE = 10.0f;
 constexpr float AI_REASONABLE_FACING_TOLERANCE = 1.0f;
 // TASK_WAIT_PVS ends in combat when the enemy was seen this recently.
 constexpr float AI_WAIT_PVS_ENEMY_TIME = 15.0f;
+// The box of a dead body that does not lie flat.
+const Vector DEAD_BODY_SMALL_MINS(-4.0f, -4.0f, 0.0f);
+const Vector DEAD_BODY_SMALL_MAXS(4.0f, 4.0f, 1.0f);
 
 float RemainingTurn(CAI_BaseNPC *pNPC)
 {
@@ -453,9 +456,16 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 			m_lifeState = LIFESTATE_DEAD;
 			SetThink(nullptr);
 			SetPlaybackRate(0.0f);
-			const Vector mins = CollisionProp()->OBBMins();
-			const Vector maxs = CollisionProp()->OBBMaxs();
-			SetCollisionBounds(mins, Vector(maxs.x, maxs.y, mins.z + 1.0f));
+			// A body lying flat keeps its box, cut to a unit above its bottom;
+			// one that does not (on stairs, over an edge) gets a small one.
+			if (IsBoxFlatOnGround())
+			{
+				const Vector mins = CollisionProp()->OBBMins();
+				const Vector maxs = CollisionProp()->OBBMaxs();
+				SetCollisionBounds(mins, Vector(maxs.x, maxs.y, mins.z + 1.0f));
+			}
+			else
+				SetCollisionBounds(DEAD_BODY_SMALL_MINS, DEAD_BODY_SMALL_MAXS);
 		}
 		break;
 	case TASK_PLAY_SCENE:

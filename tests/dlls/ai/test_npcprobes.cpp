@@ -260,3 +260,35 @@ TEST_F(NPCProbesTest, PlayersPassThroughAnAvoidingNPCTheyTouch)
 	EXPECT_TRUE(pNPC->ShouldCollide(COLGROUP_PLAYER, MASK_PLAYER_MOVE));
 }
 } // namespace
+
+namespace
+{
+TEST_F(NPCProbesTest, ADeadBodyKeepsItsFlatBoxOnLevelGroundAndASmallOneOnStairs)
+{
+	const struct
+	{
+		Vector origin;
+		Vector mins;
+		Vector maxs;
+	} rows[] = {
+		{Vector(0.0f, 0.0f, 30.0f), Vector(-13.0f, -13.0f, 0.0f), Vector(13.0f, 13.0f, 1.0f)},
+		{Vector(350.0f, 0.0f, 30.0f), Vector(-4.0f, -4.0f, 0.0f), Vector(4.0f, 4.0f, 1.0f)},
+	};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.origin.x);
+		CProbesTestNPC *pNPC = SpawnNPC(row.origin);
+		Task_t die;
+		die.m_iTask = TASK_DIE;
+		die.m_flData = 0.0f;
+		pNPC->StartCurTask(&die);
+		// The death animation has played out.
+		pNPC->SetCycle(1.0f);
+		pNPC->m_bSequenceFinished = true;
+		pNPC->RunTask(&die);
+		EXPECT_EQ(pNPC->m_lifeState, LIFESTATE_DEAD);
+		EXPECT_EQ(pNPC->CollisionProp()->OBBMins(), row.mins);
+		EXPECT_EQ(pNPC->CollisionProp()->OBBMaxs(), row.maxs);
+	}
+}
+} // namespace

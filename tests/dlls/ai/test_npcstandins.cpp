@@ -38,6 +38,8 @@ protected:
 
 TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 {
+	// An actor in the air would choose to fall to the ground.
+	LoadFloor();
 	CGenericActor *pActor = Actor();
 	EXPECT_TRUE(pActor->IsCurSchedule(SCHED_IDLE_STAND));
 	ASSERT_NE(pActor->GetCurTask(), nullptr);
