@@ -96,10 +96,13 @@ TEST_F(NPCStandInTest, TheNavigatorWalksAStraightRouteAtTheGroundSpeedAndStopsWi
 	goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, ACT_WALK, 40.0f, 0);
 	CAI_Navigator *pNavigator = pActor->GetNavigator();
 	ASSERT_TRUE(pNavigator->SetGoal(goal));
+	// The walk starts at the walk's default speed.
+	pNavigator->Move(0.1f);
+	EXPECT_NEAR(pActor->GetAbsOrigin().x, 7.5f, 1e-3f);
 	pActor->SetGroundSpeed(200.0f);
 	EXPECT_TRUE(pActor->IsMoving());
-	EXPECT_FLOAT_EQ(pActor->GetPathTimeToGoal(), 0.5f);
-	const float positions[] = {20.0f, 40.0f, 60.0f, 60.0f};
+	EXPECT_FLOAT_EQ(pActor->GetPathTimeToGoal(), 92.5f / 200.0f);
+	const float positions[] = {27.5f, 47.5f, 67.5f, 67.5f};
 	for (float x : positions)
 	{
 		pNavigator->Move(0.1f);
