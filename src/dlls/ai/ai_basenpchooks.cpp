@@ -199,19 +199,19 @@ int CAI_BaseNPC::GetCapabilities()
 void CAI_BaseNPC::AddFacingTarget(CBaseEntity *pTarget, float importance, float duration, float ramp)
 {
 	if (m_pMotor)
-		m_pMotor->AddFacingTarget(pTarget, importance, duration, ramp);
+		m_pMotor->QueueFacingEntity(pTarget, importance, duration, ramp);
 }
 
-void CAI_BaseNPC::AddFacingTargetPosition(const Vector &target, float, float, float)
+void CAI_BaseNPC::AddFacingTargetPosition(const Vector &target, float importance, float duration, float ramp)
 {
-	// The motor follows entities only: a position turns the ideal yaw to it.
 	if (m_pMotor)
-		m_pMotor->SetIdealYawAndSpeed(CalcIdealYaw(target));
+		m_pMotor->QueueFacingPosition(target, importance, duration, ramp);
 }
 
 bool CAI_BaseNPC::MotorFacingQuery()
 {
-	return m_pMotor && m_pMotor->GetFacingTarget();
+	Vector direction;
+	return m_pMotor && m_pMotor->BlendedFacingDirection(direction) > 0.0f;
 }
 
 bool CAI_BaseNPC::IsJumpLegal(const Vector &start, const Vector &apex, const Vector &end) const

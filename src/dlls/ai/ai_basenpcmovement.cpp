@@ -57,7 +57,7 @@ void CAI_BaseNPC::PerformMovement()
 	// walking direction, a facing target) to the motor, unless a task of this
 	// think turned the NPC already.
 	if (!m_ScheduleState.bTaskUpdatedYaw)
-		GetMotor()->UpdateYaw(interval);
+		GetMotor()->UpdateYaw();
 	m_flTimeLastMovement = now;
 }
 

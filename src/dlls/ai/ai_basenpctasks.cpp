@@ -405,7 +405,7 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 			FacePoint(this, enemy);
 			GetMotor()->SetIdealYawAndSpeed(CalcReasonableFacing(true));
 		}
-		GetMotor()->UpdateYaw(GetAnimationInterval());
+		GetMotor()->UpdateYaw();
 		m_ScheduleState.bTaskUpdatedYaw = true;
 		if (FacingIdeal())
 			CompleteTask();
@@ -420,7 +420,7 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 	case TASK_FACE_SCRIPT:
 	case TASK_TURN_LEFT:
 	case TASK_TURN_RIGHT:
-		GetMotor()->UpdateYaw(GetAnimationInterval());
+		GetMotor()->UpdateYaw();
 		m_ScheduleState.bTaskUpdatedYaw = true;
 		if (FacingIdeal())
 			CompleteTask();

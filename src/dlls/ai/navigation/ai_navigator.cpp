@@ -263,7 +263,7 @@ void CAI_Navigator::MoveAlongRoute(float interval)
 	}
 	toWaypoint *= 1.0f / distance;
 	GetOuter()->SetAbsOrigin(origin + toWaypoint * step);
-	GetOuter()->GetMotor()->SetMoveYaw(UTIL_VecToYaw(toWaypoint));
+	GetOuter()->GetMotor()->SetIdealYawAndSpeed(UTIL_VecToYaw(toWaypoint));
 }
 
 void CAI_Navigator::Move(float interval)
@@ -297,5 +297,5 @@ void CAI_Navigator::Move(float interval)
 		return;
 	}
 	GetOuter()->SetAbsOrigin(trace.m_vecEndPos);
-	GetOuter()->GetMotor()->SetMoveYaw(UTIL_VecToYaw(toGoal));
+	GetOuter()->GetMotor()->SetIdealYawAndSpeed(UTIL_VecToYaw(toGoal));
 }
