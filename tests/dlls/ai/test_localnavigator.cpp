@@ -7,7 +7,9 @@
 #include "dlls/ai/navigation/ai_localnavigator.h"
 #include "dlls/ai/navigation/ai_motor.h"
 #include "dlls/ai/navigation/ai_moveprobe.h"
+#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/entities/util/directions.h"
+#include "interfaces/iqdebugoverlay.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/anglearithmetic.h"
 
@@ -376,4 +378,111 @@ TEST_F(LocalNavigatorTest, WithoutItsComponentsTheMoveIsIllegal)
 	EXPECT_EQ(local.MoveCalc(goal), PROBE_ILLEGAL);
 	local.AddObstacle(Vector(0.0f, 0.0f, 0.0f), 10.0f, 3);
 	EXPECT_FALSE(local.HaveObstacles());
+}
+
+// A short final leg ignores a detour of a few degrees when most of the look
+// distance is clear; a longer leg takes it.
+TEST_F(LocalNavigatorTest, AShortFinalLegIgnoresASmallDetour)
+{
+	// The post's face 98 ahead: 85 of the look distance of 100 is clear.
+	SpawnPost(Vector(106.0f, 0.0f, 0.0f));
+	CProbeTestNPC *pNPC = SpawnWalker();
+	struct Case
+	{
+		float m_flMaxDistance;
+		bool m_bTurns;
+	};
+	for (const Case &c : {Case{30.0f, false}, Case{50.0f, true}})
+	{
+		pNPC->GetLocalNavigator()->ResetSteering();
+		LocalMoveGoal goal = GoalToward(pNPC, Vector(300.0f, 0.0f, 1.0f));
+		goal.maxDistance = c.m_flMaxDistance;
+		goal.plannedTravel = 10.0f;
+		EXPECT_EQ(pNPC->GetLocalNavigator()->MoveCalc(goal), PROBE_OK) << c.m_flMaxDistance;
+		ASSERT_EQ(goal.directProbe.outcome, PROBE_BLOCKED_ENTITY);
+		const float turn = std::fabs(AngleDifference(UTIL_VecToYaw(goal.dir), 0.0f));
+		if (c.m_bTurns)
+		{
+			EXPECT_GT(turn, 1.0f);
+			EXPECT_LT(turn, 15.0f) << "the detour is within the few degrees a short leg ignores";
+		}
+		else
+		{
+			EXPECT_EQ(goal.dir, Vector(1.0f, 0.0f, 0.0f));
+		}
+	}
+}
+
+namespace localnavtest
+{
+// Keeps the entity texts it is asked to show.
+class CEntityTextOverlay final : public IQDebugOverlay
+{
+public:
+	void AddEntityTextOverlay(int entityIndex, int, float, int, int, int, int, const char *pszText) override
+	{
+		m_Texts.emplace_back(std::to_string(entityIndex) + ":" + pszText);
+	}
+	void AddBoxOverlay(const Vector &, const Vector &, const Vector &, const QAngle &, int, int, int, int,
+					   float) override
+	{
+	}
+	void AddSweptBoxOverlay(const Vector &, const Vector &, const Vector &, const Vector &, const QAngle &, int, int,
+							int, int, float) override
+	{
+	}
+	void AddTriangleOverlay(const Vector &, const Vector &, const Vector &, int, int, int, int, bool, float) override {}
+	void AddLineOverlay(const Vector &, const Vector &, int, int, int, bool, float) override {}
+	void AddTextOverlay(const Vector &, float, const char *) override {}
+	void AddScreenTextOverlay(float, float, float, int, int, int, int, const char *) override {}
+	void AddGridOverlay(const Vector &) override {}
+	void ClearAllOverlays() override {}
+	int TextOverlayCount() override { return 0; }
+	const DebugOverlayText_t *TextOverlay(int) override { return nullptr; }
+	bool TextOverlayScreenPosition(const DebugOverlayText_t &, int &, int &) override { return false; }
+	void RemoveExpiredTextOverlays() override {}
+
+	std::vector<std::string> m_Texts;
+};
+} // namespace localnavtest
+
+// "ai_debug_directnavprobe" shows each verdict as the NPC's text.
+TEST_F(LocalNavigatorTest, TheDebugVariableShowsTheProbeVerdicts)
+{
+	CEntityTextOverlay overlay;
+	IQDebugOverlay *pPrevious = g_pDebugOverlay;
+	g_pDebugOverlay = &overlay;
+	const std::string previousDebug = ai_debug_directnavprobe.GetString();
+	ai_no_steer.SetValue(1);
+
+	CProbeTestNPC *pNPC = SpawnWalker();
+	pNPC->GetMotor()->SetMoveVel(Vector(kWalkerSpeed, 0.0f, 0.0f));
+	const std::string tag = std::to_string(pNPC->entindex()) + ":";
+	LocalMoveGoal goal = GoalToward(pNPC, Vector(0.0f, 150.0f, 1.0f));
+	pNPC->GetLocalNavigator()->MoveCalc(goal);
+	const size_t hidden = overlay.m_Texts.size();
+
+	ai_debug_directnavprobe.SetValue(1);
+	for (int i = 0; i < 2; ++i)
+	{
+		goal = GoalToward(pNPC, Vector(-300.0f, 0.0f, 1.0f));
+		pNPC->GetLocalNavigator()->MoveCalc(goal);
+	}
+	SpawnPost(Vector(40.0f, 0.0f, 0.0f));
+	goal = GoalToward(pNPC, Vector(300.0f, 0.0f, 1.0f));
+	pNPC->GetLocalNavigator()->MoveCalc(goal);
+	CBaseEntity *pNear = SpawnPost(Vector(27.0f, 0.0f, 0.0f));
+	ASSERT_NE(pNear, nullptr);
+	goal = GoalToward(pNPC, Vector(300.0f, 0.0f, 1.0f));
+	pNPC->GetLocalNavigator()->MoveCalc(goal);
+
+	ai_debug_directnavprobe.SetValue(previousDebug.c_str());
+	g_pDebugOverlay = pPrevious;
+
+	EXPECT_EQ(hidden, 0u);
+	ASSERT_EQ(overlay.m_Texts.size(), 4u);
+	EXPECT_EQ(overlay.m_Texts[0], tag + "No obstruction\n");
+	EXPECT_EQ(overlay.m_Texts[1], tag + "No obstruction (Near probe only)\n");
+	EXPECT_EQ(overlay.m_Texts[2].rfind(tag + "Obstruction ", 0), 0u) << overlay.m_Texts[2];
+	EXPECT_EQ(overlay.m_Texts[3].rfind(tag + "Close obstruction ", 0), 0u) << overlay.m_Texts[3];
 }
