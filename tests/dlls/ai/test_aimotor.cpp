@@ -196,9 +196,15 @@ TEST_F(MotorTest, QueuedFacingTargetsReplaceTheirMatchAndBlendTheirWeights)
 	pMotor->QueueFacingPosition(ahead, 0.1f, 1.0f, 0.0f);
 	pMotor->QueueFacingPosition(ahead, 0.5f, 1.0f, 0.0f);
 	ASSERT_EQ(pMotor->GetFacingQueue().size(), 2u) << "the same position is replaced";
+	pMotor->QueueFacingEntityAt(nullptr, Vector(9.0f, 9.0f, 9.0f), 0.0f, 0.5f, 0.0f);
+	ASSERT_EQ(pMotor->GetFacingQueue().size(), 3u) << "no entity replaces no fixed position";
+	m_Globals.m_flCurTime += 0.75f;
+	Vector direction;
+	pMotor->BlendedFacingDirection(direction);
+	ASSERT_EQ(pMotor->GetFacingQueue().size(), 2u);
+	m_Globals.m_flCurTime -= 0.75f;
 
 	// Weights 0.5 then 0.5: 1 - 0.5 x 0.5; the direction halfway, renormalised.
-	Vector direction;
 	pMotor->QueueFacingEntityAt(pOther, Vector(0.0f, 300.0f, 1.0f), 0.5f, 2.0f, 0.0f);
 	EXPECT_FLOAT_EQ(pMotor->BlendedFacingDirection(direction), 0.75f);
 	EXPECT_NEAR((direction - Vector(std::sqrt(0.5f), std::sqrt(0.5f), 0.0f)).Length(), 0.0f, 1e-4f);
