@@ -1015,6 +1015,10 @@ public:
 	// activity is taken and the goal is cleared.
 	void HandleMovementComplete();
 	// End navigation hooks (V)
+	// Navigation hooks (G)
+	// Whether the NPC runs one of the scripted-movement schedules.
+	bool IsInScriptedMoveSchedule();
+	// End navigation hooks (G)
 
 private:
 	// One schedule step: the task the scene schedule runs, its end; or the

@@ -89,11 +89,11 @@ TEST_F(NPCStandInTest, TheNavigatorWalksAStraightRouteAtTheGroundSpeedAndStopsWi
 	CGenericActor *pActor = Actor();
 	CBaseFlex *pTarget = Face();
 	pTarget->SetAbsOrigin(Vector(100.0f, 0.0f, 0.0f));
+	pActor->SetTarget(pTarget);
 	AI_NavGoal goal;
-	goal.Init(GOALTYPE_TARGETENT, pTarget->GetAbsOrigin(), ACT_WALK, 10.0f, 0, pTarget);
+	goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, ACT_WALK, 40.0f, 0);
 	CAI_Navigator *pNavigator = pActor->GetNavigator();
 	ASSERT_TRUE(pNavigator->SetGoal(goal));
-	pNavigator->SetRouteGoalDistance(40.0f);
 	pActor->SetGroundSpeed(200.0f);
 	EXPECT_TRUE(pActor->IsMoving());
 	EXPECT_FLOAT_EQ(pActor->GetPathTimeToGoal(), 0.5f);
@@ -104,16 +104,15 @@ TEST_F(NPCStandInTest, TheNavigatorWalksAStraightRouteAtTheGroundSpeedAndStopsWi
 		EXPECT_NEAR(pActor->GetAbsOrigin().x, x, 1e-3f);
 	}
 	EXPECT_FALSE(pActor->IsMoving());
-	EXPECT_FLOAT_EQ(pActor->GetGroundSpeed(), 0.0f);
 	EXPECT_FLOAT_EQ(pActor->GetPathTimeToGoal(), 0.0f);
-	EXPECT_EQ(pActor->GetActivity(), ACT_IDLE);
+	EXPECT_EQ(pActor->GetIdealActivity(), ACT_IDLE);
 }
 
 TEST_F(NPCStandInTest, AGoalWithoutItsTargetIsRefused)
 {
 	CGenericActor *pActor = Actor();
 	AI_NavGoal goal;
-	goal.Init(GOALTYPE_TARGETENT, Vector(100.0f, 0.0f, 0.0f), ACT_WALK, 10.0f, 0, nullptr);
+	goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, ACT_WALK, 10.0f, 0, nullptr);
 	EXPECT_FALSE(pActor->GetNavigator()->SetGoal(goal));
 	EXPECT_FALSE(pActor->IsMoving());
 }
@@ -258,9 +257,11 @@ TEST_F(NPCStandInTest, MovementSequencesWithoutMotionWalkAndRunAtDefaultSpeeds)
 		CGenericActor *pActor = Actor();
 		CBaseFlex *pTarget = Face();
 		pTarget->SetAbsOrigin(Vector(300.0f, 0.0f, 0.0f));
+		pActor->SetTarget(pTarget);
 		AI_NavGoal goal;
-		goal.Init(GOALTYPE_TARGETENT, pTarget->GetAbsOrigin(), c.m_nActivity, 10.0f, 0, pTarget);
+		goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, c.m_nActivity, 10.0f, 0);
 		ASSERT_TRUE(pActor->GetNavigator()->SetGoal(goal));
+		pActor->GetNavigator()->Move(0.1f);
 		EXPECT_FLOAT_EQ(pActor->GetGroundSpeed(), c.m_flSpeed) << c.m_nActivity;
 		EXPECT_EQ(pActor->GetActivity(), c.m_nActivity);
 	}

@@ -132,6 +132,8 @@ public:
 	// Ends movement: through the stopping path unless immediate, else by completing.
 	bool StopMoving(bool bImmediate = true);
 	bool FindPath(bool bFailTaskOnError, bool bRetryWithoutStale = false);
+	// Builds the route to the kept goal again (after a restore); false without a goal or a route.
+	bool RefindPathToGoal(bool bSignalTaskStatus = false);
 	// Frees a held stopping path unless it starts with a jump or climb leg.
 	void DiscardStoppingPath();
 	// Whether a stopping path is held.
