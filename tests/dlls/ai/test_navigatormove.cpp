@@ -16,6 +16,7 @@
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "engine/level/hostlevel.h"
 #include "dlls/physics/props/propdoor.h"
 #include "support/testsupport.h"
 
@@ -45,11 +46,14 @@ public:
 	void InputRecord(inputparams_t &params) { PassLog().emplace_back(params.value.String()); }
 };
 
-// A generic NPC whose own movement sink can take over the ground step's verdict.
+// A generic NPC that can be held still: no ground speed, and its own movement
+// sink lets the step go on regardless.
 class CNavMoveNPC : public CGenericNPC
 {
 public:
 	CLASS_ALIASES(CNavMoveNPC, CGenericNPC);
+
+	float GetGroundSpeed() override { return m_bHoldStill ? 0.0f : BaseClass::GetGroundSpeed(); }
 
 	bool OnBaseMoveComputed(LocalMoveGoal &goal, float clearDistance, int *pOutcome) override
 	{
@@ -67,6 +71,11 @@ protected:
 	void SetUp() override
 	{
 		NpcModelTest::SetUp();
+		// The level's world entity, which traces of its floor name as what
+		// they hit: the NPCs' ground moves stand on it.
+		m_pWorld = CreateEntityByName("worldspawn", 0);
+		ASSERT_NE(m_pWorld, nullptr);
+		HostLevel().SetWorldEntity(m_pWorld);
 		PassLog().clear();
 		g_InputEventQueue.Clear();
 	}
@@ -74,6 +83,7 @@ protected:
 	{
 		g_InputEventQueue.Clear();
 		PassLog().clear();
+		HostLevel().SetWorldEntity(nullptr);
 		NpcModelTest::TearDown();
 	}
 
@@ -97,6 +107,8 @@ protected:
 			pLast = pWaypoint;
 		}
 		CAI_Path *pPath = pNPC->GetNavigator()->GetPath();
+		// Set over a goal type, the type stamps the route's start time.
+		pPath->SetGoalType(GOALTYPE_LOCATION);
 		pPath->SetGoalType(GOALTYPE_LOCATION);
 		pPath->SetWaypoints(pFirst, true);
 		pPath->SetMovementActivity(ACT_WALK);
@@ -115,6 +127,8 @@ protected:
 		}
 	}
 	static float DistanceWalked(CAI_BaseNPC *pNPC, const Vector &from) { return (pNPC->GetAbsOrigin() - from).Length(); }
+
+	CBaseEntity *m_pWorld = nullptr;
 };
 
 const Vector START(100.0f, 0.0f, -999.0f);
@@ -160,11 +174,9 @@ TEST_F(NavigatorMoveTest, ANonGoalWaypointWithinASixteenthIsPassedWithoutMoving)
 	EXPECT_TRUE(pNavigator->CurWaypointIsGoal());
 
 	// Farther than that, the step walks toward it instead.
-	GiveRoute(pNPC, {START + Vector(0.5f, 0.0f, 0.0f), goal});
-	pNavigator->GetMotor()->SetMoveInterval(0.1f);
-	EXPECT_NE(pNavigator->GetCurWaypointPos(), goal);
-	pNavigator->MoveGroundStep();
-	EXPECT_NE(pNPC->GetAbsOrigin(), START);
+	GiveRoute(pNPC, {START + Vector(30.0f, 0.0f, 0.0f), goal});
+	EXPECT_TRUE(pNavigator->Move(0.5f));
+	EXPECT_GT(pNPC->GetAbsOrigin().x, START.x + 5.0f);
 }
 
 TEST_F(NavigatorMoveTest, TheGoalWaypointReachedCompletesTheRoute)
@@ -248,26 +260,25 @@ TEST_F(NavigatorMoveTest, AThinkThatKeepsAdvancingStopsAfterSeventeenSteps)
 
 TEST_F(NavigatorMoveTest, AStepThatCannotMoveKeepsTheActivityAndSequence)
 {
+	CScopedDeveloper developer;
 	CNavMoveNPC *pNPC = Walker();
 	pNPC->SetActivity(ACT_IDLE);
 	ASSERT_EQ(pNPC->GetSequence(), NPC_BIPED_IDLE);
 	GiveRoute(pNPC, {START + Vector(200.0f, 0.0f, 0.0f)});
-	// The route plays the idle sequence, which has no motion, and the NPC's own
-	// sink lets the step go on regardless.
-	pNPC->GetNavigator()->GetPath()->SetMovementSequence(NPC_BIPED_IDLE);
 	pNPC->m_bHoldStill = true;
-	pNPC->GetNavigator()->GetMotor()->SetMoveInterval(0.1f);
-	EXPECT_EQ(pNPC->GetNavigator()->MoveGroundStep(), PROBE_OK);
+	testsupport::CSpewCapture spew;
+	pNPC->GetNavigator()->Move(0.1f);
+	EXPECT_NE(spew.Text().find("moving with speed <= 0"), std::string::npos) << spew.Text();
 	EXPECT_EQ(pNPC->GetAbsOrigin(), START);
 	EXPECT_EQ(pNPC->GetActivity(), ACT_IDLE);
 	EXPECT_EQ(pNPC->GetSequence(), NPC_BIPED_IDLE);
+	EXPECT_FALSE(pNPC->HasCondition(COND_TASK_FAILED));
 
-	// With a sequence that moves, the same step walks and takes the walk.
-	pNPC->GetNavigator()->GetPath()->SetMovementSequence(NPC_BIPED_WALK);
+	// Once it can move, the same route walks and takes the walk.
 	pNPC->m_bHoldStill = false;
-	pNPC->GetNavigator()->GetMotor()->SetMoveInterval(0.1f);
-	EXPECT_EQ(pNPC->GetNavigator()->MoveGroundStep(), PROBE_OK);
-	EXPECT_GT(pNPC->GetAbsOrigin().x, START.x);
+	Advance(0.1f);
+	EXPECT_TRUE(pNPC->GetNavigator()->Move(0.5f));
+	EXPECT_GT(pNPC->GetAbsOrigin().x, START.x + 5.0f);
 	EXPECT_EQ(pNPC->GetActivity(), ACT_WALK);
 	EXPECT_EQ(pNPC->GetSequence(), NPC_BIPED_WALK);
 }
@@ -310,3 +321,4 @@ TEST_F(NavigatorMoveTest, AnNPCThatStaysWithinTwelveUnitsForASecondOfFailedSteer
 	EXPECT_TRUE(pNavigator->OnSteerFailed(goal, clearDistance, &outcome));
 	EXPECT_EQ(outcome, PROBE_ILLEGAL);
 }
+
