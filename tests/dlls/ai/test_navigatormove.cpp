@@ -322,3 +322,88 @@ TEST_F(NavigatorMoveTest, AnNPCThatStaysWithinTwelveUnitsForASecondOfFailedSteer
 	EXPECT_EQ(outcome, PROBE_ILLEGAL);
 }
 
+
+TEST_F(NavigatorMoveTest, ADoorWaypointBlockedByAnNPCOpensTheDoorAndTheNPCWaitsForIt)
+{
+	WriteModel("door_nav.mdl", "{ \"mins\" \"-1 0 0\" \"maxs\" \"1 48 96\""
+							   " \"animation\" { \"name\" \"idle\" \"frames\" \"1\" }"
+							   " \"sequence\" { \"name\" \"idle\" \"activity\" \"ACT_IDLE\" \"weight\" \"1\" \"animation\" \"idle\" }"
+							   " \"collision\" \"solid { surfaceprop default mass 40 box -1 0 0 1 48 96 }\" }\n");
+	auto *pDoor = Spawn<CBasePropDoor>("prop_door_rotating", {{"model", "models/door_nav.mdl"},
+															   {"origin", "250 -24 -999"},
+															   {"distance", "90"},
+															   {"speed", "100"}});
+	ASSERT_NE(pDoor, nullptr);
+	ASSERT_TRUE(pDoor->IsDoorClosed());
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(100.0f, 0.0f, 0.0f), START + Vector(300.0f, 0.0f, 0.0f)});
+	AI_Waypoint_t *pDoorWaypoint = pNPC->GetNavigator()->GetCurWaypoint();
+	pDoorWaypoint->ModifyFlags(WPFLAG_DOOR, true);
+	pDoorWaypoint->m_hData = pDoor;
+
+	int outcome = PROBE_BLOCKED_NPC;
+	EXPECT_TRUE(pNPC->GetNavigator()->OnMoveBlocked(&outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	EXPECT_TRUE(pDoor->IsDoorOpening());
+	const float waitUntil = pNPC->m_flMoveWaitFinished;
+	EXPECT_NEAR(waitUntil, m_Globals.m_flCurTime + pDoor->GetOpenDuration(), 1e-3f);
+	EXPECT_GT(waitUntil, m_Globals.m_flCurTime + 0.2f);
+
+	// Until then the NPC stands; afterwards it walks on.
+	Advance(0.1f);
+	EXPECT_FALSE(pNPC->GetNavigator()->Move(0.1f));
+	EXPECT_EQ(pNPC->GetAbsOrigin(), START);
+	m_Globals.m_flCurTime = waitUntil + 0.05f;
+	EXPECT_TRUE(pNPC->GetNavigator()->Move(0.5f));
+	EXPECT_GT(pNPC->GetAbsOrigin().x, START.x + 5.0f);
+}
+
+TEST_F(NavigatorMoveTest, ABlockOtherThanByAnNPCAtADoorWaypointOpensNothing)
+{
+	CScopedDeveloper developer;
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(100.0f, 0.0f, 0.0f), START + Vector(300.0f, 0.0f, 0.0f)});
+	pNPC->GetNavigator()->GetCurWaypoint()->ModifyFlags(WPFLAG_DOOR, true);
+	int outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_FALSE(pNPC->GetNavigator()->OnMoveBlocked(&outcome));
+	EXPECT_EQ(outcome, PROBE_BLOCKED_WORLD);
+	EXPECT_LE(pNPC->m_flMoveWaitFinished, m_Globals.m_flCurTime);
+
+	// Passing a door waypoint whose door is gone says so and goes on.
+	pNPC->SetName(AllocPooledString("walker"));
+	testsupport::CSpewCapture spew;
+	EXPECT_TRUE(pNPC->GetNavigator()->AdvancePath());
+	EXPECT_NE(spew.Text().find("walker trying to open a door that has been deleted!\n"), std::string::npos)
+		<< spew.Text();
+	EXPECT_TRUE(pNPC->GetNavigator()->CurWaypointIsGoal());
+}
+
+TEST_F(NavigatorMoveTest, PathCornersPassOnTheirPassOutputInRouteOrder)
+{
+	Spawn<CBaseEntity>("test_navmove_recorder", {{"targetname", "rec"}});
+	const struct
+	{
+		const char *m_pszName;
+		const char *m_pszOrigin;
+		const char *m_pszNext;
+	} corners[] = {{"a", "200 0 -999", "b"}, {"b", "200 150 -999", "c"}, {"c", "50 150 -999", ""}};
+	CBaseEntity *pFirst = nullptr;
+	for (const auto &corner : corners)
+	{
+		const std::string output = std::string("rec,Record,") + corner.m_pszName + ",0,-1";
+		CBaseEntity *pCorner = Spawn<CBaseEntity>("path_corner", {{"targetname", corner.m_pszName},
+																  {"origin", corner.m_pszOrigin},
+																  {"target", corner.m_pszNext},
+																  {"OnPass", output.c_str()}});
+		if (!pFirst)
+			pFirst = pCorner;
+	}
+	CNavMoveNPC *pNPC = Walker();
+	pNPC->SetGoalEnt(pFirst);
+	AI_NavGoal goal(GOALTYPE_PATHCORNER, AIN_NO_DEST, ACT_WALK, AIN_DEF_TOLERANCE, GOALFLAG_NO_PATHCORNER_ROUTING);
+	ASSERT_TRUE(pNPC->GetNavigator()->SetGoal(goal));
+	Walk(pNPC, 100);
+	EXPECT_FALSE(pNPC->GetNavigator()->IsGoalActive());
+	EXPECT_EQ(PassLog(), (std::vector<std::string>{"a", "b", "c"}));
+	EXPECT_LT((pNPC->GetAbsOrigin() - Vector(50.0f, 150.0f, -999.0f)).Length2D(), 1.0f);
+}
