@@ -16,6 +16,7 @@
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
+#include "engine/level/hostlevel.h"
 #include "dlls/physics/props/propdoor.h"
 #include "support/testsupport.h"
 
@@ -45,11 +46,14 @@ public:
 	void InputRecord(inputparams_t &params) { PassLog().emplace_back(params.value.String()); }
 };
 
-// A generic NPC whose own movement sink can take over the ground step's verdict.
+// A generic NPC that can be held still: no ground speed, and its own movement
+// sink lets the step go on regardless.
 class CNavMoveNPC : public CGenericNPC
 {
 public:
 	CLASS_ALIASES(CNavMoveNPC, CGenericNPC);
+
+	float GetGroundSpeed() override { return m_bHoldStill ? 0.0f : BaseClass::GetGroundSpeed(); }
 
 	bool OnBaseMoveComputed(LocalMoveGoal &goal, float clearDistance, int *pOutcome) override
 	{
@@ -67,6 +71,11 @@ protected:
 	void SetUp() override
 	{
 		NpcModelTest::SetUp();
+		// The level's world entity, which traces of its floor name as what
+		// they hit: the NPCs' ground moves stand on it.
+		m_pWorld = CreateEntityByName("worldspawn", 0);
+		ASSERT_NE(m_pWorld, nullptr);
+		HostLevel().SetWorldEntity(m_pWorld);
 		PassLog().clear();
 		g_InputEventQueue.Clear();
 	}
@@ -74,6 +83,7 @@ protected:
 	{
 		g_InputEventQueue.Clear();
 		PassLog().clear();
+		HostLevel().SetWorldEntity(nullptr);
 		NpcModelTest::TearDown();
 	}
 
@@ -97,6 +107,8 @@ protected:
 			pLast = pWaypoint;
 		}
 		CAI_Path *pPath = pNPC->GetNavigator()->GetPath();
+		// Set over a goal type, the type stamps the route's start time.
+		pPath->SetGoalType(GOALTYPE_LOCATION);
 		pPath->SetGoalType(GOALTYPE_LOCATION);
 		pPath->SetWaypoints(pFirst, true);
 		pPath->SetMovementActivity(ACT_WALK);
@@ -115,6 +127,8 @@ protected:
 		}
 	}
 	static float DistanceWalked(CAI_BaseNPC *pNPC, const Vector &from) { return (pNPC->GetAbsOrigin() - from).Length(); }
+
+	CBaseEntity *m_pWorld = nullptr;
 };
 
 const Vector START(100.0f, 0.0f, -999.0f);
@@ -160,11 +174,9 @@ TEST_F(NavigatorMoveTest, ANonGoalWaypointWithinASixteenthIsPassedWithoutMoving)
 	EXPECT_TRUE(pNavigator->CurWaypointIsGoal());
 
 	// Farther than that, the step walks toward it instead.
-	GiveRoute(pNPC, {START + Vector(0.5f, 0.0f, 0.0f), goal});
-	pNavigator->GetMotor()->SetMoveInterval(0.1f);
-	EXPECT_NE(pNavigator->GetCurWaypointPos(), goal);
-	pNavigator->MoveGroundStep();
-	EXPECT_NE(pNPC->GetAbsOrigin(), START);
+	GiveRoute(pNPC, {START + Vector(30.0f, 0.0f, 0.0f), goal});
+	EXPECT_TRUE(pNavigator->Move(0.5f));
+	EXPECT_GT(pNPC->GetAbsOrigin().x, START.x + 5.0f);
 }
 
 TEST_F(NavigatorMoveTest, TheGoalWaypointReachedCompletesTheRoute)
@@ -248,26 +260,25 @@ TEST_F(NavigatorMoveTest, AThinkThatKeepsAdvancingStopsAfterSeventeenSteps)
 
 TEST_F(NavigatorMoveTest, AStepThatCannotMoveKeepsTheActivityAndSequence)
 {
+	CScopedDeveloper developer;
 	CNavMoveNPC *pNPC = Walker();
 	pNPC->SetActivity(ACT_IDLE);
 	ASSERT_EQ(pNPC->GetSequence(), NPC_BIPED_IDLE);
 	GiveRoute(pNPC, {START + Vector(200.0f, 0.0f, 0.0f)});
-	// The route plays the idle sequence, which has no motion, and the NPC's own
-	// sink lets the step go on regardless.
-	pNPC->GetNavigator()->GetPath()->SetMovementSequence(NPC_BIPED_IDLE);
 	pNPC->m_bHoldStill = true;
-	pNPC->GetNavigator()->GetMotor()->SetMoveInterval(0.1f);
-	EXPECT_EQ(pNPC->GetNavigator()->MoveGroundStep(), PROBE_OK);
+	testsupport::CSpewCapture spew;
+	pNPC->GetNavigator()->Move(0.1f);
+	EXPECT_NE(spew.Text().find("moving with speed <= 0"), std::string::npos) << spew.Text();
 	EXPECT_EQ(pNPC->GetAbsOrigin(), START);
 	EXPECT_EQ(pNPC->GetActivity(), ACT_IDLE);
 	EXPECT_EQ(pNPC->GetSequence(), NPC_BIPED_IDLE);
+	EXPECT_FALSE(pNPC->HasCondition(COND_TASK_FAILED));
 
-	// With a sequence that moves, the same step walks and takes the walk.
-	pNPC->GetNavigator()->GetPath()->SetMovementSequence(NPC_BIPED_WALK);
+	// Once it can move, the same route walks and takes the walk.
 	pNPC->m_bHoldStill = false;
-	pNPC->GetNavigator()->GetMotor()->SetMoveInterval(0.1f);
-	EXPECT_EQ(pNPC->GetNavigator()->MoveGroundStep(), PROBE_OK);
-	EXPECT_GT(pNPC->GetAbsOrigin().x, START.x);
+	Advance(0.1f);
+	EXPECT_TRUE(pNPC->GetNavigator()->Move(0.5f));
+	EXPECT_GT(pNPC->GetAbsOrigin().x, START.x + 5.0f);
 	EXPECT_EQ(pNPC->GetActivity(), ACT_WALK);
 	EXPECT_EQ(pNPC->GetSequence(), NPC_BIPED_WALK);
 }
@@ -309,4 +320,90 @@ TEST_F(NavigatorMoveTest, AnNPCThatStaysWithinTwelveUnitsForASecondOfFailedSteer
 	Advance(0.3f);
 	EXPECT_TRUE(pNavigator->OnSteerFailed(goal, clearDistance, &outcome));
 	EXPECT_EQ(outcome, PROBE_ILLEGAL);
+}
+
+
+TEST_F(NavigatorMoveTest, ADoorWaypointBlockedByAnNPCOpensTheDoorAndTheNPCWaitsForIt)
+{
+	WriteModel("door_nav.mdl", "{ \"mins\" \"-1 0 0\" \"maxs\" \"1 48 96\""
+							   " \"animation\" { \"name\" \"idle\" \"frames\" \"1\" }"
+							   " \"sequence\" { \"name\" \"idle\" \"activity\" \"ACT_IDLE\" \"weight\" \"1\" \"animation\" \"idle\" }"
+							   " \"collision\" \"solid { surfaceprop default mass 40 box -1 0 0 1 48 96 }\" }\n");
+	auto *pDoor = Spawn<CBasePropDoor>("prop_door_rotating", {{"model", "models/door_nav.mdl"},
+															   {"origin", "250 -24 -999"},
+															   {"distance", "90"},
+															   {"speed", "100"}});
+	ASSERT_NE(pDoor, nullptr);
+	ASSERT_TRUE(pDoor->IsDoorClosed());
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(100.0f, 0.0f, 0.0f), START + Vector(300.0f, 0.0f, 0.0f)});
+	AI_Waypoint_t *pDoorWaypoint = pNPC->GetNavigator()->GetCurWaypoint();
+	pDoorWaypoint->ModifyFlags(WPFLAG_DOOR, true);
+	pDoorWaypoint->m_hData = pDoor;
+
+	int outcome = PROBE_BLOCKED_NPC;
+	EXPECT_TRUE(pNPC->GetNavigator()->OnMoveBlocked(&outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	EXPECT_TRUE(pDoor->IsDoorOpening());
+	const float waitUntil = pNPC->m_flMoveWaitFinished;
+	EXPECT_NEAR(waitUntil, m_Globals.m_flCurTime + pDoor->GetOpenDuration(), 1e-3f);
+	EXPECT_GT(waitUntil, m_Globals.m_flCurTime + 0.2f);
+
+	// Until then the NPC stands; afterwards it walks on.
+	Advance(0.1f);
+	EXPECT_FALSE(pNPC->GetNavigator()->Move(0.1f));
+	EXPECT_EQ(pNPC->GetAbsOrigin(), START);
+	m_Globals.m_flCurTime = waitUntil + 0.05f;
+	EXPECT_TRUE(pNPC->GetNavigator()->Move(0.5f));
+	EXPECT_GT(pNPC->GetAbsOrigin().x, START.x + 5.0f);
+}
+
+TEST_F(NavigatorMoveTest, ABlockOtherThanByAnNPCAtADoorWaypointOpensNothing)
+{
+	CScopedDeveloper developer;
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(100.0f, 0.0f, 0.0f), START + Vector(300.0f, 0.0f, 0.0f)});
+	pNPC->GetNavigator()->GetCurWaypoint()->ModifyFlags(WPFLAG_DOOR, true);
+	int outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_FALSE(pNPC->GetNavigator()->OnMoveBlocked(&outcome));
+	EXPECT_EQ(outcome, PROBE_BLOCKED_WORLD);
+	EXPECT_LE(pNPC->m_flMoveWaitFinished, m_Globals.m_flCurTime);
+
+	// Passing a door waypoint whose door is gone says so and goes on.
+	pNPC->SetName(AllocPooledString("walker"));
+	testsupport::CSpewCapture spew;
+	EXPECT_TRUE(pNPC->GetNavigator()->AdvancePath());
+	EXPECT_NE(spew.Text().find("walker trying to open a door that has been deleted!\n"), std::string::npos)
+		<< spew.Text();
+	EXPECT_TRUE(pNPC->GetNavigator()->CurWaypointIsGoal());
+}
+
+TEST_F(NavigatorMoveTest, PathCornersPassOnTheirPassOutputInRouteOrder)
+{
+	Spawn<CBaseEntity>("test_navmove_recorder", {{"targetname", "rec"}});
+	const struct
+	{
+		const char *m_pszName;
+		const char *m_pszOrigin;
+		const char *m_pszNext;
+	} corners[] = {{"a", "200 0 -999", "b"}, {"b", "200 150 -999", "c"}, {"c", "50 150 -999", ""}};
+	CBaseEntity *pFirst = nullptr;
+	for (const auto &corner : corners)
+	{
+		const std::string output = std::string("rec,Record,") + corner.m_pszName + ",0,-1";
+		CBaseEntity *pCorner = Spawn<CBaseEntity>("path_corner", {{"targetname", corner.m_pszName},
+																  {"origin", corner.m_pszOrigin},
+																  {"target", corner.m_pszNext},
+																  {"OnPass", output.c_str()}});
+		if (!pFirst)
+			pFirst = pCorner;
+	}
+	CNavMoveNPC *pNPC = Walker();
+	pNPC->SetGoalEnt(pFirst);
+	AI_NavGoal goal(GOALTYPE_PATHCORNER, AIN_NO_DEST, ACT_WALK, AIN_DEF_TOLERANCE, GOALFLAG_NO_PATHCORNER_ROUTING);
+	ASSERT_TRUE(pNPC->GetNavigator()->SetGoal(goal));
+	Walk(pNPC, 100);
+	EXPECT_FALSE(pNPC->GetNavigator()->IsGoalActive());
+	EXPECT_EQ(PassLog(), (std::vector<std::string>{"a", "b", "c"}));
+	EXPECT_LT((pNPC->GetAbsOrigin() - Vector(50.0f, 150.0f, -999.0f)).Length2D(), 1.0f);
 }

@@ -309,7 +309,13 @@ void CAI_Navigator::BuildLocalMoveGoal(LocalMoveGoal *pGoal)
 	pGoal->maxDistance = MoveDistance(m_navType, origin, pGoal->target);
 	MoveDirection(m_navType, origin, pGoal->target, &pGoal->dir);
 	pGoal->facing = pGoal->dir;
-	pGoal->speed = GetOuter()->SequenceGroundSpeed(GetMovementSequence()) * GetMotor()->GetPlaybackRate();
+	// The movement sequence's own speed; one without motion that the NPC is
+	// playing moves at the NPC's ground speed for it.
+	CAI_BaseNPC *pNPC = GetOuter();
+	const int sequence = GetMovementSequence();
+	pGoal->speed = pNPC->SequenceGroundSpeed(sequence);
+	if (pGoal->speed <= 0.0f && sequence == pNPC->GetSequence())
+		pGoal->speed = pNPC->GetGroundSpeed();
 	pGoal->plannedTravel = std::min(pGoal->speed * GetMotor()->GetMoveInterval(), pGoal->maxDistance);
 	pGoal->moveTarget = GetNavTargetEntity();
 	if (pWaypoint->Flags() & WPFLAG_GOAL)
