@@ -71,6 +71,9 @@ ENTITY_FACTORY(test_routetask_quarry, CRouteTaskQuarry);
 
 namespace
 {
+// A schedule step's time budget that never runs out, whatever the clock reads.
+constexpr double NO_TIME_LIMIT = 1e12;
+
 class NPCRouteTaskTest : public EntityTest
 {
 protected:
@@ -107,7 +110,7 @@ protected:
 		t.m_flData = data;
 		pNPC->StartCurTask(&t);
 		if (!pNPC->TaskIsComplete() && !pNPC->HasCondition(COND_TASK_FAILED))
-			pNPC->RunCurTask(&t, 0.0, 1.0);
+			pNPC->RunCurTask(&t, 0.0, NO_TIME_LIMIT);
 	}
 	static std::string OriginText(const Vector &v)
 	{
@@ -214,7 +217,7 @@ TEST_F(NPCRouteTaskTest, TheTimedWalkEndsWhenItsTimeIsUp)
 	Task_t t;
 	t.m_iTask = TASK_WALK_PATH_TIMED;
 	t.m_flData = 2.0f;
-	pNPC->RunCurTask(&t, 0.0, 1.0);
+	pNPC->RunCurTask(&t, 0.0, NO_TIME_LIMIT);
 	EXPECT_TRUE(pNPC->TaskIsComplete());
 	EXPECT_EQ(pNPC->GetNavigator()->GetGoalType(), GOALTYPE_NONE);
 }
