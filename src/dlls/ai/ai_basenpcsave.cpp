@@ -161,7 +161,7 @@ int CAI_BaseNPC::Save(ISave &save)
 	save.EndBlock();
 
 	if (m_pNavigator)
-		m_pNavigator->SaveGoal(save);
+		m_pNavigator->SaveNavigator(save);
 	return BaseClass::Save(save);
 }
 
@@ -198,7 +198,7 @@ int CAI_BaseNPC::Restore(IRestore &restore)
 		}
 	}
 	if (header.version >= SAVE_VERSION_NAVIGATOR && m_pNavigator)
-		m_pNavigator->RestoreGoal(restore);
+		m_pNavigator->RestoreNavigator(restore);
 
 	if (!BaseClass::Restore(restore))
 		return 0;

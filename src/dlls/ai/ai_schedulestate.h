@@ -17,6 +17,8 @@ enum AI_TaskStatus : int
 // Memory bits of an NPC (m_afMemory), kept across AI steps.
 constexpr int AI_MEMORY_PROVOKED = 0x1;
 constexpr int AI_MEMORY_INCOVER = 0x2;
+// A route could not be built; the navigator retries it on its timers while set.
+constexpr int AI_MEMORY_PATH_FAILED = 0x20;
 constexpr int AI_MEMORY_FLINCHED = 0x40;
 constexpr int AI_MEMORY_TURNING = 0x2000;
 // Set once a continuous movement task has run: the NPC has moved.

@@ -204,8 +204,10 @@ TEST_F(MoveProbeTest, ANavigationGoalEntityDeepensTheStepDown)
 	EXPECT_LT(shallow.endPoint.x, 420.0f);
 
 	CProbeTestNPC *pGoal = SpawnNPC(Vector(-300.0f, 500.0f, 1.0f));
+	pNPC->AddCapabilities(CAI_BaseNPC::AI_CAP_MOVE_GROUND);
+	pNPC->SetTarget(pGoal);
 	AI_NavGoal goal;
-	goal.Init(GOALTYPE_TARGETENT, pGoal->GetAbsOrigin(), ACT_WALK, AIN_DEF_TOLERANCE, 0, pGoal);
+	goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, ACT_WALK, AIN_DEF_TOLERANCE, 0);
 	ASSERT_TRUE(pNPC->GetNavigator()->SetGoal(goal));
 	EXPECT_FLOAT_EQ(pNPC->GetMoveProbe()->StepDownFactor(), 2.6f);
 	const MoveProbeResult deep = Walk(pNPC, start, intoDip);

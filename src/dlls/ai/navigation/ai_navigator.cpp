@@ -1,301 +1,224 @@
 #include "dlls/ai/navigation/ai_navigator.h"
 
 #include "dlls/ai/ai_basenpc.h"
-#include "dlls/ai/navigation/ai_motor.h"
+#include "dlls/ai/ai_debugoverlaytext.h"
+#include "dlls/ai/navigation/ai_localnavigator.h"
+#include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/navigation/ai_pathfinder.h"
 #include "dlls/ai/nodes/ai_hull.h"
-#include "dlls/entities/util/directions.h"
+#include "dlls/ai/nodes/ai_network.h"
+#include "dlls/ai/nodes/ai_node.h"
+#include "dlls/entities/util/engineservices.h"
+#include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/traces.h"
-#include "dlls/world/paths/pathtrack.h"
-#include "game_shared/contentsmasks.h"
-#include "game_shared/saverestore/isaverestore.h"
+#include "game_shared/saverestore/ownedobjectsaveops.h"
+#include "ostrum0/dbg.h"
 #include "ostrum1/convar/convar.h"
-#include "ostrum1/mathlib/vector.h"
 
-#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 
 ConVar ai_debug_nav("ai_debug_nav", "0");
+ConVar ai_use_clipped_paths("ai_use_clipped_paths", "1");
+ConVar ai_no_node_cache("ai_no_node_cache", "0");
 
 namespace
 {
-// The hull is swept this far above the floor so that steps do not block it.
-constexpr float NAV_STEP_CLEARANCE = 18.0f;
-
-Vector NavHorizontal(const Vector &v)
-{
-	return Vector(v.x, v.y, 0.0f);
-}
-
-AI_Waypoint_t NavPathCornerWaypoint(CBaseEntity *pCorner)
-{
-	AI_Waypoint_t waypoint;
-	waypoint.vecLocation = pCorner->GetAbsOrigin();
-	waypoint.m_fWaypointFlags = WPFLAG_PATH_CORNER;
-	waypoint.hPathCorner = pCorner;
-	return waypoint;
-}
-
-// Sweeps the NPC's hull, lifted off the floor by the step clearance.
-void NavSweepHull(CAI_BaseNPC *pNPC, const Vector &start, const Vector &end, traceresult_t &trace)
-{
-	const Vector &maxs = AI_HullMaxs(pNPC->GetHullType());
-	Vector mins = AI_HullMins(pNPC->GetHullType());
-	mins.z = std::min(mins.z + NAV_STEP_CLEARANCE, maxs.z);
-	UTIL_TraceHull(start, end, mins, maxs, MASK_NPC_MOVE, pNPC, pNPC->GetCollisionGroup(), &trace);
-}
+// Climb node info bits that make the node a standing place.
+constexpr unsigned int NODE_CLIMB_STANDING_INFO = 0x1D;
+// How high above the position the fit test sweeps the hull.
+constexpr float FIT_SWEEP_HEIGHT = 0.01f;
 } // namespace
 
+const char *AI_GoalTypeName(int goalType)
+{
+	static const char *const s_pszNames[NUM_GOALTYPES] = {
+		"GOALTYPE_NONE",	 "GOALTYPE_TARGETENT",
+		"GOALTYPE_ENEMY",	 "GOALTYPE_PATHCORNER",
+		"GOALTYPE_LOCATION", "GOALTYPE_LOCATION_NEAREST_NODE",
+		"GOALTYPE_FLANK",	 "GOALTYPE_COVER",
+	};
+	return goalType >= 0 && goalType < NUM_GOALTYPES ? s_pszNames[goalType] : "<unknown>";
+}
+
 DATADESC_BEGIN_ROOT(CAI_Navigator)
-	DATADESC_MEMBER(m_iMovementActivity, FIELD_INTEGER),
-	DATADESC_MEMBER(m_flRouteGoalDistance, FIELD_FLOAT),
-	DATADESC_MEMBER(m_bPathcornerPathfinding, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_navType, FIELD_INTEGER),
+	DATADESC_CUSTOM(m_pPath, OwnedObjectSaveOps<CAI_Path>()),
+	DATADESC_MEMBER(m_bValidateActivitySpeed, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_bCalledStartMove, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_fNavComplete, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_bNotOnNetwork, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_bLastNavFailed, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_flNextSimplifyTime, FIELD_TIME),
+	DATADESC_MEMBER(m_bForcedSimplify, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_flLastSuccessfulSimplifyTime, FIELD_TIME),
+	DATADESC_MEMBER(m_flTimeLastAvoidanceTriangulate, FIELD_TIME),
+	DATADESC_MEMBER(m_timePathRebuildMax, FIELD_FLOAT),
+	DATADESC_MEMBER(m_timePathRebuildDelay, FIELD_FLOAT),
+	DATADESC_MEMBER(m_timePathRebuildFail, FIELD_TIME),
+	DATADESC_MEMBER(m_timePathRebuildNext, FIELD_TIME),
+	DATADESC_MEMBER(m_fRememberStaleNodes, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_bNoPathcornerPathfinds, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_bLocalSucceedOnWithinTolerance, FIELD_BOOLEAN),
+	DATADESC_MEMBER(m_hBigStepGroundEnt, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_hLastBlockingEnt, FIELD_EHANDLE),
 DATADESC_END(CAI_Navigator)
 
-void CAI_Navigator::SaveGoal(ISave &save) const
+CAI_Navigator::CAI_Navigator(CAI_BaseNPC *pOuter) : CAI_Component(pOuter), m_pPath(std::make_unique<CAI_Path>()) {}
+
+CAI_Navigator::~CAI_Navigator() = default;
+
+void CAI_Navigator::Init(CAI_Network *pNetwork)
 {
-	save.StartBlock();
-	save.WriteInt(&m_Goal.m_iType);
-	save.WriteVector(m_Goal.m_vecDest);
-	save.WriteInt(&m_Goal.m_iActivity);
-	save.WriteFloat(&m_Goal.m_flTolerance);
-	save.WriteInt(&m_Goal.m_iFlags);
-	save.WriteEHandle(&m_Goal.m_hTarget);
-	save.EndBlock();
+	CAI_BaseNPC *pOuter = GetOuter();
+	m_pMotor = pOuter ? pOuter->GetMotor() : nullptr;
+	m_pMoveProbe = pOuter ? pOuter->GetMoveProbe() : nullptr;
+	m_pLocalNavigator = pOuter ? pOuter->GetLocalNavigator() : nullptr;
+	m_pNetwork = pNetwork;
 }
 
-void CAI_Navigator::RestoreGoal(IRestore &restore)
+void CAI_Navigator::NavDebugText(const char *pszFormat, ...) const
 {
-	restore.StartBlock();
-	AI_NavGoal goal;
-	goal.m_iType = restore.ReadInt();
-	restore.ReadVector(goal.m_vecDest);
-	goal.m_iActivity = restore.ReadInt();
-	restore.ReadFloat(&goal.m_flTolerance);
-	goal.m_iFlags = restore.ReadInt();
-	restore.ReadEHandle(&goal.m_hTarget);
-	restore.EndBlock();
-	m_Goal = goal;
-	m_bGoalActive = false;
-	m_Route.clear();
-	m_iCurWaypoint = 0;
-}
-
-bool CAI_Navigator::RefindPathToGoal()
-{
-	if (m_Goal.m_iType == GOALTYPE_NONE)
-		return false;
-	const AI_NavGoal goal = m_Goal;
-	return SetGoal(goal);
-}
-
-Vector CAI_Navigator::GetGoalTargetPos() const
-{
-	if (CBaseEntity *pTarget = m_Goal.m_hTarget.Get())
-		return pTarget->GetAbsOrigin();
-	return m_Goal.m_vecDest;
-}
-
-bool CAI_Navigator::SetGoal(const AI_NavGoal &goal, int)
-{
-	if (goal.m_iType == GOALTYPE_TARGETENT && !goal.m_hTarget.Get())
-		return false;
-	m_Goal = goal;
-	m_Route.clear();
-	m_iCurWaypoint = 0;
-	if (goal.m_iType == GOALTYPE_PATHCORNER)
-	{
-		if (!BuildPathCornerRoute())
-		{
-			ClearGoal();
-			return false;
-		}
-		m_bGoalActive = true;
-		m_flRouteGoalDistance = 0.0f;
-		SetMovementActivity(goal.m_iActivity);
-		return true;
-	}
-	const Vector start = GetOuter()->GetAbsOrigin();
-	Vector end = GetGoalTargetPos();
-	end.z = start.z;
-	// The walk is a straight line: the pathfinder's direct ground route must
-	// reach the goal, or end blocked within the arrival distance of it.
-	CAI_Pathfinder *pPathfinder = GetOuter()->GetPathfinder();
-	AI_Waypoint_t *pRoute = pPathfinder ? pPathfinder->BuildDirectRoute(start, end, m_Goal.m_hTarget.Get(),
-																		 WPFLAG_GOAL, -1,
-																		 BUILD_GROUND | BUILD_SUCCEED_NEAR_GOAL,
-																		 ArrivalDistance())
-										: nullptr;
-	if (!pRoute)
-	{
-		m_bGoalActive = false;
-		return false;
-	}
-	DeleteWaypointChain(pRoute);
-	m_bGoalActive = true;
-	m_flRouteGoalDistance = 0.0f;
-	SetMovementActivity(goal.m_iActivity);
-	return true;
-}
-
-void CAI_Navigator::SetMovementActivity(int activity)
-{
-	m_iMovementActivity = activity;
-	if (m_bGoalActive)
-		GetOuter()->StartMovementActivity(activity);
-}
-
-void CAI_Navigator::StopMoving(bool)
-{
-	if (!m_bGoalActive)
-	{
-		ClearGoal();
+	if (!ai_debug_nav.GetBool() || !GetOuter())
 		return;
+	char text[512];
+	va_list args;
+	va_start(args, pszFormat);
+	std::vsnprintf(text, sizeof(text), pszFormat, args);
+	va_end(args);
+	AI_DebugOverlayText(GetOuter(), "[Nav] %s", text);
+}
+
+void CAI_Navigator::OnNewGoal()
+{
+	NavDebugText("New Goal\n");
+	ResetMoveState();
+	m_fNavComplete = true;
+}
+
+void CAI_Navigator::ResetNavigation()
+{
+	OnRouteCleared();
+	m_timePathRebuildMax = 0.0f;
+	m_timePathRebuildDelay = 0.0f;
+	m_timePathRebuildFail = 0.0f;
+	m_timePathRebuildNext = 0.0f;
+	if (CAI_BaseNPC *pOuter = GetOuter())
+		pOuter->Forget(AI_MEMORY_PATH_FAILED);
+	if (!m_pPath->IsEmpty())
+	{
+		CaptureStoppingPath();
+		m_prevMoveActivity = m_pPath->GetMovementActivity();
+		m_prevArrivalActivity = m_pPath->GetArrivalActivity();
+		if (CAI_Pathfinder *pPathfinder = GetOuter() ? GetOuter()->GetPathfinder() : nullptr)
+			pPathfinder->UnlockRouteNodes(m_pPath->GetCurWaypoint());
 	}
-	ClearGoal();
-	GetOuter()->StopMovementActivity();
+	m_pPath->Clear();
 }
 
-void CAI_Navigator::ClearGoal()
+void CAI_Navigator::ResetMoveState()
 {
-	m_bGoalActive = false;
-	m_Goal.m_iType = GOALTYPE_NONE;
-	m_Route.clear();
-	m_iCurWaypoint = 0;
-}
-
-bool CAI_Navigator::BuildPathCornerRoute()
-{
-	CBaseEntity *pCorner = m_Goal.m_hTarget.Get();
-	m_Route.clear();
-	m_iCurWaypoint = 0;
-	if (!pCorner)
-		return false;
-	m_Route.push_back(NavPathCornerWaypoint(pCorner));
-	CPathTrack *pTrack = ToPathTrack(pCorner);
-	if (CBaseEntity *pNext = pTrack ? pTrack->GetNext() : nullptr)
-		m_Route.push_back(NavPathCornerWaypoint(pNext));
-	return true;
+	m_SideStepTimer.Force();
+	m_BlockedByNPCShortTimer.Force();
+	m_BlockedByNPCLongTimer.Force();
+	m_hBigStepGroundEnt = nullptr;
+	m_bCalledStartMove = false;
+	m_vPosBeginFailedSteer = Vector(0.0f, 0.0f, 0.0f);
+	m_timeBeginFailedSteer = FLT_MAX;
+	m_flLastSuccessfulSimplifyTime = -1.0f;
+	if (m_pLocalNavigator)
+		m_pLocalNavigator->ResetSteering();
+	m_flLastNavFailTime = -1.0f;
+	m_nNavFailCounter = 0;
 }
 
 const AI_Waypoint_t *CAI_Navigator::GetWaypoint(int ahead) const
 {
-	const size_t index = m_iCurWaypoint + static_cast<size_t>(ahead);
-	return index < m_Route.size() ? &m_Route[index] : nullptr;
+	const AI_Waypoint_t *pWaypoint = m_pPath->GetCurWaypoint();
+	for (int i = 0; i < ahead && pWaypoint; ++i)
+		pWaypoint = pWaypoint->GetNext();
+	return pWaypoint;
 }
 
-Vector CAI_Navigator::GetCurWaypointPos() const
+Vector CAI_Navigator::GetArrivalDirection() const
 {
-	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
-	return pWaypoint ? pWaypoint->vecLocation : GetGoalTargetPos();
-}
-
-bool CAI_Navigator::CurWaypointIsGoal() const
-{
-	return !m_Route.empty() && m_iCurWaypoint + 1 == m_Route.size();
-}
-
-void CAI_Navigator::AdvancePath()
-{
-	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
-	if (!pWaypoint)
-		return;
-	if (CPathTrack *pTrack = ToPathTrack(pWaypoint->hPathCorner.Get()))
-		pTrack->m_OnPass.FireOutput(GetOuter(), pTrack);
-	if (CurWaypointIsGoal())
-		return;
-	++m_iCurWaypoint;
-	const AI_Waypoint_t *pCurrent = GetCurWaypoint();
-	if (!pCurrent || !(pCurrent->m_fWaypointFlags & WPFLAG_PATH_CORNER))
-		return;
-	// The corner reached next becomes the goal, and the route runs on from it.
-	CBaseEntity *pCorner = pCurrent->hPathCorner.Get();
-	GetOuter()->SetGoalEnt(pCorner);
-	m_Goal.m_hTarget = pCorner;
-	if (!BuildPathCornerRoute())
-		StopMoving(true);
-}
-
-bool CAI_Navigator::CanFitAtPosition(const Vector &position, unsigned int mask, bool) const
-{
-	traceresult_t trace;
-	UTIL_TraceHull(position, position, AI_HullMins(GetOuter()->GetHullType()), AI_HullMaxs(GetOuter()->GetHullType()),
-				   mask, GetOuter(), GetOuter()->GetCollisionGroup(), &trace);
-	return !trace.m_bStartSolid;
-}
-
-float CAI_Navigator::ArrivalDistance() const
-{
-	const float tolerance =
-		m_Goal.m_flTolerance >= 0.0f ? m_Goal.m_flTolerance : AI_HullWidth(GetOuter()->GetHullType()) * 0.5f;
-	return std::max(tolerance, m_flRouteGoalDistance);
+	return m_pPath->GetGoalDirection(GetOuter()->GetAbsOrigin());
 }
 
 float CAI_Navigator::GetPathDistanceToGoal() const
 {
-	if (!m_bGoalActive)
-		return 0.0f;
-	return NavHorizontal(GetGoalTargetPos() - GetOuter()->GetAbsOrigin()).Length();
+	return m_pPath->GetPathDistanceToGoal(GetOuter()->GetAbsOrigin());
 }
 
 float CAI_Navigator::GetPathTimeToGoal() const
 {
 	const float speed = GetOuter()->GetGroundSpeed();
-	const float distance = GetPathDistanceToGoal();
-	if (speed == 0.0f || distance == 0.0f)
+	return speed > 0.0f ? GetPathDistanceToGoal() / speed : 0.0f;
+}
+
+float CAI_Navigator::GetCurWaypointDistance() const
+{
+	const AI_Waypoint_t *pCurrent = m_pPath->GetCurWaypoint();
+	return pCurrent ? MoveDistance(pCurrent->NavType(), GetOuter()->GetAbsOrigin(), pCurrent->vecLocation) : 0.0f;
+}
+
+float CAI_Navigator::GetPathRemaining() const
+{
+	const AI_Waypoint_t *pCurrent = m_pPath->GetCurWaypoint();
+	if (!pCurrent)
 		return 0.0f;
-	return distance / speed;
+	return GetCurWaypointDistance() + m_pPath->GetPathLength();
 }
 
-void CAI_Navigator::MoveAlongRoute(float interval)
+CBaseEntity *CAI_Navigator::GetNavTargetEntity() const
 {
-	const Vector origin = GetOuter()->GetAbsOrigin();
-	Vector toWaypoint = NavHorizontal(GetCurWaypointPos() - origin);
-	const float distance = toWaypoint.Length();
-	const float step = GetOuter()->GetGroundSpeed() * interval;
-	if (distance <= std::max(step, ArrivalDistance()))
-	{
-		GetOuter()->SetAbsOrigin(Vector(origin.x + toWaypoint.x, origin.y + toWaypoint.y, origin.z));
-		const bool bGoal = CurWaypointIsGoal();
-		AdvancePath();
-		if (bGoal)
-			StopMoving(true);
-		return;
-	}
-	toWaypoint *= 1.0f / distance;
-	GetOuter()->SetAbsOrigin(origin + toWaypoint * step);
-	GetOuter()->GetMotor()->SetMoveYaw(UTIL_VecToYaw(toWaypoint));
+	const int goalType = GetGoalType();
+	if (goalType == GOALTYPE_ENEMY || goalType == GOALTYPE_TARGETENT)
+		return GetOuter()->GetNavTargetEntity();
+	return m_pPath->GetTarget();
 }
 
-void CAI_Navigator::Move(float interval)
+Vector CAI_Navigator::GetNodePos(int nodeID) const
 {
-	if (!m_bGoalActive || interval <= 0.0f)
-		return;
-	if (!m_Route.empty())
+	return m_pNetwork ? m_pNetwork->GetNodePosition(GetOuter()->GetHullType(), nodeID) : Vector(0.0f, 0.0f, 0.0f);
+}
+
+bool CAI_Navigator::CanFitAtNode(int nodeID, unsigned int mask) const
+{
+	CAI_Node *pNode = m_pNetwork ? m_pNetwork->GetNode(nodeID) : nullptr;
+	if (!m_pNetwork)
 	{
-		MoveAlongRoute(interval);
-		return;
+		DevMsg("CanFitAtNode() called with no network!\n");
+		return false;
 	}
-	const Vector origin = GetOuter()->GetAbsOrigin();
-	Vector toGoal = NavHorizontal(GetGoalTargetPos() - origin);
-	const float distance = toGoal.Length();
-	const float arrival = ArrivalDistance();
-	if (distance <= arrival)
-	{
-		StopMoving(true);
-		return;
-	}
-	const float step = std::min(GetOuter()->GetGroundSpeed() * interval, distance - arrival);
-	if (step <= 0.0f)
-		return;
-	toGoal *= 1.0f / distance;
-	Vector end = origin + toGoal * step;
+	if (!pNode)
+		return false;
+	CAI_BaseNPC *pOuter = GetOuter();
+	const Vector position = pNode->GetPosition(pOuter->GetHullType());
+	const bool bMustStand = pNode->GetType() == NODE_GROUND ||
+							(pNode->GetType() == NODE_CLIMB && (pNode->GetInfo() & NODE_CLIMB_STANDING_INFO));
+	if (bMustStand && !(pOuter->GetMoveProbe() && pOuter->GetMoveProbe()->CheckStandPosition(position, mask)))
+		return false;
+	if (CanFitAtPosition(position, mask, false))
+		return true;
+	return CanFitAtPosition(position + Vector(0.0f, 0.0f, pOuter->StepHeight()), mask, false);
+}
+
+bool CAI_Navigator::CanFitAtPosition(const Vector &position, unsigned int mask, bool bIgnoreOnlySelf) const
+{
+	CAI_BaseNPC *pOuter = GetOuter();
+	const int hull = pOuter->GetHullType();
+	const Vector end = position + Vector(0.0f, 0.0f, FIT_SWEEP_HEIGHT);
 	traceresult_t trace;
-	NavSweepHull(GetOuter(), origin, end, trace);
-	if (trace.m_bStartSolid || trace.m_flFraction <= 0.0f)
+	if (bIgnoreOnlySelf)
 	{
-		StopMoving(true);
-		return;
+		CTraceFilterSimple filter(pOuter, pOuter->GetCollisionGroup());
+		UTIL_TraceHullFiltered(position, end, AI_HullMins(hull), AI_HullMaxs(hull), mask, &filter, &trace);
 	}
-	GetOuter()->SetAbsOrigin(trace.m_vecEndPos);
-	GetOuter()->GetMotor()->SetMoveYaw(UTIL_VecToYaw(toGoal));
+	else
+	{
+		CTraceFilterNoNPCsOrPlayer filter(pOuter, pOuter->GetCollisionGroup());
+		UTIL_TraceHullFiltered(position, end, AI_HullMins(hull), AI_HullMaxs(hull), mask, &filter, &trace);
+	}
+	return !trace.m_bStartSolid;
 }

@@ -26,6 +26,15 @@ EHANDLE WaypointZeroHandle()
 }
 } // namespace
 
+DATADESC_BEGIN_ROOT(AI_Waypoint_t)
+	DATADESC_MEMBER(vecLocation, FIELD_POSITION_VECTOR),
+	DATADESC_MEMBER(flYaw, FIELD_FLOAT),
+	DATADESC_MEMBER(hPathCorner, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_hData, FIELD_EHANDLE),
+	DATADESC_MEMBER(m_fWaypointFlags, FIELD_INTEGER),
+	DATADESC_MEMBER(m_iWPType, FIELD_INTEGER),
+DATADESC_END(AI_Waypoint_t)
+
 AI_Waypoint_t::AI_Waypoint_t() : AI_Waypoint_t(Vector(0.0f, 0.0f, 0.0f), 0.0f, NAVTYPE_GROUND, 0, -1) {}
 
 AI_Waypoint_t::AI_Waypoint_t(const Vector &location, float yaw, Navigation_t navType, int flags, int nodeId)

@@ -5,6 +5,7 @@
 // supply one. WaypointChain holds the head of such a chain.
 #pragma once
 
+#include "game_shared/datadesc/datadesc.h"
 #include "game_shared/entitylist/ehandle.h"
 #include "ostrum1/mathlib/vector.h"
 
@@ -54,6 +55,12 @@ struct AI_Waypoint_t
 	static void operator delete(void *pBlock);
 	// The pool, for its counts.
 	static CMemoryPool &Pool();
+
+	// Save data ("AI_Waypoint_t"): position, yaw, both handles, flags and type.
+	// The record stays plain: its map is found through the type, not the object.
+	static datadescmap_t m_DataMap;
+	datadescmap_t *GetDataDescMap() const;
+	static datadescmap_t *SetUpDataDescMap();
 
 	Navigation_t NavType() const { return static_cast<Navigation_t>(m_iWPType); }
 	int Flags() const { return m_fWaypointFlags; }

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cfloat>
 
-ConVar ai_no_node_cache("ai_no_node_cache", "0");
-
 CAI_Network *g_pBigNet = nullptr;
 bool g_bGraphReady = false;
 bool g_bDynamicLinksReady = false;

@@ -12,7 +12,8 @@
 class CAI_BaseNPC;
 class ConVar;
 
-// When non-zero the nearest-node search neither reads nor writes its cache.
+// When non-zero the nearest-node search neither reads nor writes its cache
+// (registered with the navigator).
 extern ConVar ai_no_node_cache;
 
 // Decides which nodes a box listing keeps and how far each one is.

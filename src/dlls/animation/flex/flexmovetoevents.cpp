@@ -138,7 +138,7 @@ bool CBaseFlex::ProcessMoveToEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, 
 		pNPC->SetTarget(pTarget);
 		const float tolerance = AI_HullWidth(pNPC->GetHullType()) * 0.5f;
 		AI_NavGoal goal;
-		goal.Init(GOALTYPE_TARGETENT, pTarget->GetAbsOrigin(), activity, tolerance, MOVETO_GOAL_FLAGS, pTarget);
+		goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, activity, tolerance, MOVETO_GOAL_FLAGS, pTarget);
 		const float distance = HorizontalDistance(GetAbsOrigin(), pTarget->EyePosition());
 		const float minimum = std::max(tolerance, MOVETO_MIN_THRESHOLD);
 		const float threshold = pEvent->GetDistanceToTarget() > minimum ? pEvent->GetDistanceToTarget() : minimum;
@@ -146,8 +146,8 @@ bool CBaseFlex::ProcessMoveToEvent(ActorSceneEvent *pInfo, ChoreoScene *pScene, 
 			pInfo->m_bHasArrived = true;
 		else if (pNavigator->SetGoal(goal, MOVETO_GOAL_FLAGS))
 		{
-			pNavigator->SetMovementActivity(activity);
-			pNavigator->SetRouteGoalDistance(pEvent->GetDistanceToTarget());
+			pNavigator->SetMovementActivity(static_cast<Activity>(activity));
+			pNavigator->SetGoalTolerance(std::max(tolerance, pEvent->GetDistanceToTarget()));
 			pInfo->m_bIsMoving = true;
 		}
 		else if (scene_showmoveto.GetFloat() != 0.0f)

@@ -88,6 +88,8 @@ public:
 	// Used by the AI: a closed door is used with the NPC as activator (a locked
 	// one rattles as for anyone); always true.
 	bool NPCOpenDoor(CAI_BaseNPC *pNPC);
+	// Whether the door is swinging open for that NPC.
+	bool IsNPCOpening(const CAI_BaseNPC *pNPC) const;
 
 	// The state machine's entry points; both carry linked doors along.
 	void OpenDoor(CBaseEntity *pOpenAwayFrom);

@@ -88,8 +88,9 @@ TEST_F(FlexSceneTest, AMoveToIsCompleteWhenTheRouteEndsBeforeTheEventDoes)
 		CBaseFlex *pTarget = Face();
 		pTarget->SetAbsOrigin(Vector(c.m_flTargetDistance, 0.0f, 0.0f));
 		ChoreoScene *pScene = ActorScene(MoveToText("Walk", 0.0f));
+		pActor->SetTarget(pTarget);
 		AI_NavGoal goal;
-		goal.Init(GOALTYPE_TARGETENT, pTarget->GetAbsOrigin(), ACT_WALK, 0.0f, 0, pTarget);
+		goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, ACT_WALK, 0.0f, 0);
 		ASSERT_TRUE(pActor->GetNavigator()->SetGoal(goal));
 		pActor->SetGroundSpeed(100.0f);
 		ActorSceneEvent info;
