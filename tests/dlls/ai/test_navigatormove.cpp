@@ -407,3 +407,116 @@ TEST_F(NavigatorMoveTest, PathCornersPassOnTheirPassOutputInRouteOrder)
 	EXPECT_EQ(PassLog(), (std::vector<std::string>{"a", "b", "c"}));
 	EXPECT_LT((pNPC->GetAbsOrigin() - Vector(50.0f, 150.0f, -999.0f)).Length2D(), 1.0f);
 }
+
+TEST_F(NavigatorMoveTest, ABlockingNPCIsWaitedForAQuarterSecondAndCountsAsNewAgainAfterThree)
+{
+	CNavMoveNPC *pNPC = Walker();
+	CNavMoveNPC *pBlocker = Walker("160 0 -999");
+	GiveRoute(pNPC, {START + Vector(300.0f, 0.0f, 0.0f)});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	const auto blockedStep = [&](float clearDistance, int *pOutcome)
+	{
+		LocalMoveGoal goal;
+		pNavigator->BuildLocalMoveGoal(&goal);
+		goal.directProbe.outcome = PROBE_BLOCKED_NPC;
+		goal.directProbe.blocker = pBlocker;
+		const bool bHandled = pNavigator->OnLocalNavigationFailed(goal, clearDistance, pOutcome);
+		if (bHandled)
+		{
+			EXPECT_TRUE(goal.flags & LOCALMOVE_STOP_AFTER_STEP);
+			EXPECT_FLOAT_EQ(goal.maxDistance, clearDistance);
+		}
+		return bHandled;
+	};
+	int outcome = PROBE_BLOCKED_NPC;
+	EXPECT_TRUE(blockedStep(20.0f, &outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	Advance(0.2f);
+	EXPECT_TRUE(blockedStep(20.0f, &outcome));
+	// Past the quarter second a new step no longer waits for the same NPC.
+	Advance(0.1f);
+	pNavigator->GetMotor()->SetMoveInterval(0.0f);
+	pNavigator->MoveGroundStep();
+	outcome = PROBE_BLOCKED_NPC;
+	EXPECT_FALSE(blockedStep(20.0f, &outcome));
+	EXPECT_EQ(outcome, PROBE_BLOCKED_NPC);
+	// Three seconds after it was first met, it is met anew.
+	Advance(2.8f);
+	EXPECT_TRUE(blockedStep(20.0f, &outcome));
+
+	// A block by something that is not an NPC is not waited for.
+	Advance(0.5f);
+	pNavigator->MoveGroundStep();
+	LocalMoveGoal goal;
+	pNavigator->BuildLocalMoveGoal(&goal);
+	goal.directProbe.outcome = PROBE_BLOCKED_WORLD;
+	goal.directProbe.blocker = m_pWorld;
+	outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_FALSE(pNavigator->OnLocalNavigationFailed(goal, 20.0f, &outcome));
+}
+
+TEST_F(NavigatorMoveTest, AnObstructionWithinTheWaypointToleranceCountsAsArrival)
+{
+	CNavMoveNPC *pNPC = Walker();
+	const Vector goalPosition = START + Vector(0.0f, 300.0f, 0.0f);
+	GiveRoute(pNPC, {START + Vector(10.0f, 0.0f, 0.0f), goalPosition});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	LocalMoveGoal goal;
+	pNavigator->BuildLocalMoveGoal(&goal);
+	ASSERT_FLOAT_EQ(goal.maxDistance, 10.0f);
+	int outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_TRUE(pNavigator->OnObstructionBeforeSteer(goal, 4.0f, &outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	EXPECT_FLOAT_EQ(goal.maxDistance, 4.0f);
+	EXPECT_EQ(pNavigator->GetCurWaypointPos(), goalPosition);
+
+	// Far from the waypoint an obstruction is left to steering.
+	pNavigator->BuildLocalMoveGoal(&goal);
+	outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_FALSE(pNavigator->OnObstructionBeforeSteer(goal, 40.0f, &outcome));
+	EXPECT_EQ(outcome, PROBE_BLOCKED_WORLD);
+	// A way clear beyond the waypoint is no obstruction at all.
+	EXPECT_TRUE(pNavigator->OnObstructionBeforeSteer(goal, 400.0f, &outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+}
+
+TEST_F(NavigatorMoveTest, ABlockedMoveNearAWaypointPassesItAndOneNearTheGoalCompletes)
+{
+	CNavMoveNPC *pNPC = Walker();
+	const Vector goalPosition = START + Vector(0.0f, 300.0f, 0.0f);
+	GiveRoute(pNPC, {START + Vector(20.0f, 0.0f, 0.0f), goalPosition});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	int outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_TRUE(pNavigator->OnMoveBlocked(&outcome));
+	EXPECT_EQ(outcome, 1);
+	EXPECT_EQ(pNavigator->GetCurWaypointPos(), goalPosition);
+	// Far from the goal the block stands and the NPC stops its walk.
+	outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_FALSE(pNavigator->OnMoveBlocked(&outcome));
+	EXPECT_EQ(outcome, PROBE_BLOCKED_WORLD);
+	EXPECT_EQ(pNPC->GetIdealActivity(), pNPC->GetStoppedActivity());
+	EXPECT_TRUE(pNavigator->IsGoalActive());
+	// Within the goal tolerance it has arrived.
+	pNPC->SetAbsOrigin(goalPosition - Vector(0.0f, 0.5f, 0.0f));
+	EXPECT_TRUE(pNavigator->OnMoveBlocked(&outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	EXPECT_FALSE(pNavigator->IsGoalActive());
+}
+
+TEST_F(NavigatorMoveTest, AMoveThatRunsIntoItsTargetCompletes)
+{
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(300.0f, 0.0f, 0.0f)});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	LocalMoveGoal goal;
+	pNavigator->BuildLocalMoveGoal(&goal);
+	MoveProbeResult result;
+	result.outcome = PROBE_BLOCKED_WORLD;
+	int outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_TRUE(pNavigator->OnMoveExecuteFailed(goal, result, MOTOR_MOVE_BLOCKED, &outcome));
+	EXPECT_EQ(outcome, PROBE_BLOCKED_WORLD);
+	EXPECT_TRUE(pNavigator->IsGoalActive());
+	EXPECT_TRUE(pNavigator->OnMoveExecuteFailed(goal, result, MOTOR_MOVE_HIT_TARGET, &outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	EXPECT_FALSE(pNavigator->IsGoalActive());
+}
