@@ -407,9 +407,10 @@ public:
 	virtual const char *GetSquadSlotName(int slot);
 	virtual void SetSquad(CAI_Squad *pSquad) { m_pSquad = pSquad; }
 	virtual bool IsSilentSquadMember() const { return false; }
-	// Cover and lines of fire: the tactical services search nothing yet, so no spot is found.
-	virtual bool FindCoverFromSound(CSound *, Vector *) { return false; }
-	virtual bool FindCoverFromEntity(CBaseEntity *, float, float, Vector *) { return false; }
+	// Cover: a node hidden from the sound (at least its volume, at most 120
+	// units from it) or from the entity's eyes, within CoverRadius.
+	virtual bool FindCoverFromSound(CSound *pSound, Vector *pResult);
+	virtual bool FindCoverFromEntity(CBaseEntity *pEntity, float minDistance, float maxDistance, Vector *pResult);
 	virtual bool FindCoverNearPosition(CBaseEntity *, const Vector &, float, Vector *) { return false; }
 	virtual bool IsValidCoverSpot(const Vector &, const CAI_Hint *) { return true; }
 	virtual bool IsValidShootSpot(const Vector &, const CAI_Hint *) { return true; }
