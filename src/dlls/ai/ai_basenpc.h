@@ -27,6 +27,7 @@
 #include <vector>
 
 class CAI_BaseNPC;
+struct AI_NavGoal;
 class CAI_BehaviorBase;
 class CAI_Enemies;
 class CAI_Expresser;
@@ -355,7 +356,8 @@ public:
 	// Whether the current task keeps moving when the route's goal changes
 	// (true without a task).
 	virtual bool IsCurTaskContinuousMove();
-	virtual bool IsNavGoalStillValid() { return true; }
+	// Whether a route goal found by a task is still worth going to.
+	virtual bool IsNavGoalStillValid(const Vector &) { return true; }
 	virtual void OnMovementFailed() {}
 	virtual void OnMovementComplete() {}
 	// Whether the entity is in the unreachable list; expired entries are dropped.
@@ -699,11 +701,20 @@ public:
 	float StepDownFactor();
 	Vector GetSmoothedVelocity() override;
 	bool CanStandOnEntity(CBaseEntity *pSurface) override;
+	// Whether the NPC runs one of the scripted-movement schedules (the same
+	// four as IsRunningScriptedMove).
+	bool IsInScriptedMoveSchedule() { return IsRunningScriptedMove(); }
 	// The enemy for an enemy goal, the target for a target goal, else null.
-	CBaseEntity *GetNavTargetEntity();
+	virtual CBaseEntity *GetNavTargetEntity();
 	// Where the NPC last knew its enemy to be; the enemy's origin when it
 	// has no memory of it, its own origin without an enemy.
-	Vector GetEnemyLKP();
+	Vector GetEnemyLKP() const;
+	// The navigator reached a door waypoint: a prop door opens for the NPC
+	// (OpenPropDoorNow), any other door is used by it.
+	void OpenDoor(CBaseEntity *pDoor);
+	// The route's end was reached: the task's status moves on, the NPC takes
+	// its arrival activity, and the navigator's goal is cleared.
+	void HandleMovementComplete();
 	// The door opens for the NPC, which waits while it swings.
 	virtual void OpenPropDoorNow(CBaseEntity *pDoor);
 	// A prop door the NPC opened is fully open.
@@ -716,6 +727,22 @@ public:
 	// -1 starts the level.
 	static float GetNextChaseRouteTime();
 	static void SetNextChaseRouteTime(float time);
+	// The route and movement tasks (ai_basenpcroutetasks.cpp): false for a
+	// task that is none of them.
+	bool StartRouteTask(const Task_t *pTask);
+	bool RunRouteTask(const Task_t *pTask);
+	// Sets the goal for the running route task: accepted completes the task,
+	// refused fails it with the code.
+	bool SetRouteTaskGoal(const AI_NavGoal &goal, int failCode = FAIL_NO_ROUTE);
+	// The active weapon's longest and shortest reach (2000 and 0 without one),
+	// the longest at most m_flDistTooFar.
+	float GetWeaponMaxRange();
+	float GetWeaponMinRange();
+	// Remembers for 3 s that the entity cannot be reached from here.
+	void MarkUnreachable(CBaseEntity *pEntity);
+	// A route to cover from the enemy (from the NPC itself without one),
+	// searched over nodes only or also sideways.
+	bool RouteToCoverFromEnemy(bool bNodesOnly, float minDistance, float maxDistance);
 	// Probes (ai_basenpcprobes.cpp).
 	// Keeps COND_FLOATING_OFF_GROUND and the ground entity up to date, every 0.5 s.
 	void CheckOnGround();
@@ -1007,18 +1034,6 @@ public:
 	// the node's hint is not of that group.
 	virtual bool IsNavHintGroupLimited(int nodeID, CAI_Hint *pNodeHint);
 
-	// Navigation hooks (V)
-	// Uses the door (a prop door or a brush door) and waits its open time in
-	// m_flMoveWaitFinished.
-	void OpenDoor(CBaseEntity *pDoor);
-	// The route's end was reached: the task's status moves on, the arrival
-	// activity is taken and the goal is cleared.
-	void HandleMovementComplete();
-	// End navigation hooks (V)
-	// Navigation hooks (G)
-	// Whether the NPC runs one of the scripted-movement schedules.
-	bool IsInScriptedMoveSchedule();
-	// End navigation hooks (G)
 
 private:
 	// One schedule step: the task the scene schedule runs, its end; or the

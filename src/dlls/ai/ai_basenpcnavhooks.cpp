@@ -10,6 +10,7 @@
 #include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/ai/ai_enemies.h"
+#include "dlls/ai/ai_schedulestate.h"
 #include "dlls/entities/toggle/basetoggle.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/tracefilters.h"
@@ -131,6 +132,40 @@ void CAI_BaseNPC::OpenPropDoorNow(CBaseEntity *pDoor)
 	m_flMoveWaitFinished = CurrentTime() + pPropDoor->GetOpenDuration();
 }
 
+void CAI_BaseNPC::OpenDoor(CBaseEntity *pDoor)
+{
+	if (!pDoor)
+		return;
+	if (dynamic_cast<CBasePropDoor *>(pDoor))
+	{
+		OpenPropDoorNow(pDoor);
+		return;
+	}
+	pDoor->Use(this, this, USEMODE_SWITCH_ON, 0.0f);
+}
+
+void CAI_BaseNPC::HandleMovementComplete()
+{
+	if (m_ScheduleState.fTaskStatus == TASKSTATUS_NEW || m_ScheduleState.fTaskStatus == TASKSTATUS_RUN_MOVE_AND_TASK)
+		m_ScheduleState.fTaskStatus = TASKSTATUS_RUN_TASK;
+	else if (m_ScheduleState.fTaskStatus == TASKSTATUS_RUN_MOVE)
+		CompleteTask();
+	CAI_Navigator *pNavigator = GetNavigator();
+	const bool bGoalActive = pNavigator && pNavigator->IsGoalActive();
+	if (m_NPCState != NPC_STATE_PRONE)
+	{
+		const Activity arrival = bGoalActive ? pNavigator->GetArrivalActivity() : ACT_INVALID;
+		SetIdealActivity(arrival > ACT_RESET ? arrival : ACT_IDLE);
+	}
+	if (pNavigator)
+	{
+		if (bGoalActive)
+			pNavigator->AdvancePath();
+		pNavigator->ClearGoal();
+	}
+	OnMovementComplete();
+}
+
 float CAI_BaseNPC::GetMovementSpeedRatio()
 {
 	const float speed = GetSmoothedVelocity().Length();
@@ -232,7 +267,7 @@ CBaseEntity *CAI_BaseNPC::GetNavTargetEntity()
 	}
 }
 
-Vector CAI_BaseNPC::GetEnemyLKP()
+Vector CAI_BaseNPC::GetEnemyLKP() const
 {
 	CBaseEntity *pEnemy = GetEnemy();
 	if (!pEnemy)

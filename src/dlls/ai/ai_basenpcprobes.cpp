@@ -133,7 +133,7 @@ void CAI_BaseNPC::CheckOnGround()
 void CAI_BaseNPC::TryRestoreNormalHull()
 {
 	// An NPC giving way keeps its small hull until the schedule ends.
-	if (!m_fIsUsingSmallHull || GetCurSchedule() == SCHED_NONE || GetCurSchedule() == SCHED_GIVE_WAY)
+	if (!m_fIsUsingSmallHull || GetCurSchedule() == SCHED_NONE || IsCurSchedule(SCHED_GIVE_WAY, false))
 		return;
 	traceresult_t trace;
 	const Vector origin = GetAbsOrigin();

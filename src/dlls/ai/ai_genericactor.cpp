@@ -12,6 +12,8 @@ namespace
 {
 constexpr int GENERIC_ACTOR_HEALTH = 8;
 constexpr int GENERIC_ACTOR_BLOOD = 247;
+// Walks on the ground (0x1), with 0x800.
+constexpr int GENERIC_ACTOR_CAPABILITIES = CAI_BaseNPC::AI_CAP_MOVE_GROUND | 0x800;
 } // namespace
 
 DATADESC_BEGIN(CGenericActor)
@@ -42,5 +44,6 @@ void CGenericActor::Spawn()
 	SetHealth(GENERIC_ACTOR_HEALTH);
 	SetTakeDamage(DAMAGEMODE_FULL);
 	SetNPCState(NPC_STATE_NONE);
+	AddCapabilities(GENERIC_ACTOR_CAPABILITIES);
 	InitNPC();
 }

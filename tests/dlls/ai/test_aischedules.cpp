@@ -649,8 +649,10 @@ TEST_F(AIScheduleTest, PathCornerRoutesFollowTheTracksRoundAndFirePassOutputs)
 	for (const auto &route : routes)
 	{
 		SCOPED_TRACE(STRING(route.pStart->GetEntityName()));
+		// Corner to corner, without route search: the NPC's goal entity starts the chain.
+		pNPC->SetGoalEnt(route.pStart);
 		AI_NavGoal goal;
-		goal.Init(GOALTYPE_PATHCORNER, route.pStart->GetAbsOrigin(), ACT_WALK, 48.0f, 0, route.pStart);
+		goal.Init(GOALTYPE_PATHCORNER, route.pStart->GetAbsOrigin(), ACT_WALK, 48.0f, GOALFLAG_NO_PATHCORNER_ROUTING);
 		ASSERT_TRUE(pNavigator->SetGoal(goal));
 		EXPECT_EQ(pNavigator->GetGoalType(), GOALTYPE_PATHCORNER);
 		for (size_t i = 0; i < route.steps.size(); ++i)
@@ -672,9 +674,10 @@ TEST_F(AIScheduleTest, PathCornerRoutesFollowTheTracksRoundAndFirePassOutputs)
 			pNavigator->AdvancePath();
 		}
 		EXPECT_EQ(PendingInputEvents(), std::vector<std::string>(route.steps.size(), "watcher.Passed"));
-		g_InputEventQueue.Clear();
 		EXPECT_TRUE(pNavigator->IsGoalActive());
+		// Stopping completes the route, which passes the corner it stands at.
 		pNavigator->StopMoving();
+		g_InputEventQueue.Clear();
 		EXPECT_EQ(pNavigator->GetGoalType(), GOALTYPE_NONE);
 		EXPECT_EQ(pNavigator->GetCurWaypoint(), nullptr);
 	}

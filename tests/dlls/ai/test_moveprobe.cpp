@@ -204,6 +204,7 @@ TEST_F(MoveProbeTest, ANavigationGoalEntityDeepensTheStepDown)
 	EXPECT_LT(shallow.endPoint.x, 420.0f);
 
 	CProbeTestNPC *pGoal = SpawnNPC(Vector(-300.0f, 500.0f, 1.0f));
+	pNPC->AddCapabilities(CAI_BaseNPC::AI_CAP_MOVE_GROUND);
 	pNPC->SetTarget(pGoal);
 	AI_NavGoal goal;
 	goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, ACT_WALK, AIN_DEF_TOLERANCE, 0);

@@ -398,6 +398,7 @@ TEST_F(NPCScheduleTest, TheBaseSelectionFollowsTheState)
 	EXPECT_EQ(pNPC->SelectSchedule(), SCHED_IDLE_STAND);
 	CScheduleStepNPC *pGoal = MakeNPC();
 	pGoal->SetAbsOrigin(Vector(100.0f, 0.0f, 0.0f));
+	pNPC->AddCapabilities(CAI_BaseNPC::AI_CAP_MOVE_GROUND);
 	pNPC->SetTarget(pGoal);
 	AI_NavGoal goal;
 	goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, ACT_WALK, 10.0f, 0);
@@ -508,10 +509,11 @@ TEST_F(NPCScheduleTest, FacingThePathIsDoneAtStartWhenTheRouteIsNearlyAhead)
 		CScheduleStepNPC *pGoal = MakeNPC();
 		const float radians = row.degrees * static_cast<float>(M_PI) / 180.0f;
 		pGoal->SetAbsOrigin(Vector(100.0f * std::cos(radians), 100.0f * std::sin(radians), 0.0f));
+		pNPC->AddCapabilities(CAI_BaseNPC::AI_CAP_MOVE_GROUND);
 		pNPC->SetTarget(pGoal);
 		AI_NavGoal goal;
 		goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, ACT_WALK, 10.0f, 0);
-		ASSERT_TRUE(pNPC->GetNavigator()->SetGoal(goal));
+		ASSERT_TRUE(pNPC->GetNavigator()->SetGoal(goal, NAVGOAL_NO_TASK_FAIL));
 		const Task_t face{TASK_FACE_PATH, 0.0f};
 		pNPC->StartTask(&face);
 		EXPECT_EQ(pNPC->TaskIsComplete(), row.bCompleteAtStart);

@@ -230,7 +230,10 @@ void CAI_Motor::AppendFacingTarget(FacingTarget target, float importance, float 
 void CAI_Motor::QueueFacingEntityAt(CBaseEntity *pEntity, const Vector &position, float importance, float duration,
 									float ramp)
 {
-	std::erase_if(m_facingQueue, [pEntity](const FacingTarget &target) { return target.IsThis(pEntity); });
+	// Without an entity there is nothing of the same entity to replace (a null
+	// handle would match every fixed position).
+	if (pEntity)
+		std::erase_if(m_facingQueue, [pEntity](const FacingTarget &target) { return target.IsThis(pEntity); });
 	FacingTarget target;
 	target.kind = FACING_ENTITY_AT;
 	target.hEntity = pEntity;

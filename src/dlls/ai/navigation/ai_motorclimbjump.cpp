@@ -44,7 +44,9 @@ void CAI_Motor::BeginClimb(const Vector &, const Vector &direction, float, float
 		pNPC->SetActivity(ClimbActivityFor(direction));
 	else
 		pNPC->SetActivity(RouteMovementActivity(pNPC));
-	m_nDismountSequence = pNPC->SelectSequenceForActivity(ACT_CLIMB_DISMOUNT);
+	// A model without a dismount has no sequence for it (rather than its first one).
+	m_nDismountSequence =
+		pNPC->HaveSequenceForActivity(ACT_CLIMB_DISMOUNT) ? pNPC->SelectSequenceForActivity(ACT_CLIMB_DISMOUNT) : -1;
 	m_vecDismount = Vector(0.0f, 0.0f, 0.0f);
 	if (m_nDismountSequence != -1)
 		pNPC->GetSequenceLinearMotion(m_nDismountSequence, &m_vecDismount);

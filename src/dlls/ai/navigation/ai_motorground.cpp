@@ -61,10 +61,12 @@ void CAI_Motor::MoveFacing(const LocalMoveGoal &goal)
 	if (pNPC->OverrideMoveFacing(goal, m_flMoveInterval))
 		return;
 	const float moveYaw = UTIL_VecToYaw(goal.dir);
-	float sequenceYaw = pNPC->GetSequenceMotionYaw(pNPC->GetSequence());
+	// A model-less NPC has no sequences and no pose parameters at all.
+	const bool bHasModel = pNPC->GetStudioHeader() != nullptr;
+	float sequenceYaw = bHasModel ? pNPC->GetSequenceMotionYaw(pNPC->GetSequence()) : NO_SEQUENCE_MOTION_YAW;
 	if (sequenceYaw == NO_SEQUENCE_MOTION_YAW)
 		sequenceYaw = 0.0f;
-	const int moveYawPose = pNPC->FindPoseParameter("move_yaw");
+	const int moveYawPose = bHasModel ? pNPC->FindPoseParameter("move_yaw") : -1;
 	if (moveYawPose < 0)
 	{
 		SetIdealYawAndSpeed(NormalizeAnglePositive(moveYaw - sequenceYaw));

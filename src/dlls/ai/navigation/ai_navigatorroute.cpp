@@ -123,6 +123,10 @@ bool CAI_Navigator::BuildRoute()
 	if (AI_Waypoint_t *pStop = m_stoppingPath.Release())
 	{
 		pStop->ModifyFlags(WPFLAG_NO_SIMPLIFY, true);
+		// The stopping path's end was its own goal; in front of the route it is
+		// a waypoint to pass, or the NPC would never get beyond it.
+		for (AI_Waypoint_t *pWaypoint = pStop; pWaypoint; pWaypoint = pWaypoint->GetNext())
+			pWaypoint->ModifyFlags(WPFLAG_GOAL, false);
 		m_pPath->PrependWaypoints(pStop);
 	}
 
