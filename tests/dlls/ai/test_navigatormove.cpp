@@ -1,7 +1,8 @@
 // The navigator's walk along a route every think, with real NPCs on the test
 // floor: the interval clamp, waypoint arrival, bogus waypoint types, the step
 // bound, stalled steps, door waypoints, path corners passed in order, stuck
-// detection and the turning memory.
+// detection and the turning memory; its answers to movement events; route
+// simplification, points along the route, link costs and the route drawing.
 #include "npcmodelfixture.h"
 
 #include "dlls/ai/ai_condition.h"
@@ -17,6 +18,8 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "engine/level/hostlevel.h"
+#include "engine/services/debugoverlay.h"
+#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/physics/props/propdoor.h"
 #include "support/testsupport.h"
 
@@ -245,9 +248,8 @@ TEST_F(NavigatorMoveTest, AThinkThatKeepsAdvancingStopsAfterSeventeenSteps)
 
 	testsupport::CSpewCapture spew;
 	pNPC->GetNavigator()->Move(0.1f);
-	EXPECT_EQ(testsupport::CountOf(spew.Text(), "ERROR: pacer navigation not terminating. Possibly bad cyclical solving?\n"),
-			  1)
-		<< spew.Text();
+	const char *pszMessage = "ERROR: pacer navigation not terminating. Possibly bad cyclical solving?\n";
+	EXPECT_EQ(testsupport::CountOf(spew.Text(), pszMessage), 1) << spew.Text();
 	// Seventeen waypoints passed by the steps, one more by the blocked move's
 	// advance; the think then ends without failing.
 	int left = 0;
@@ -406,4 +408,255 @@ TEST_F(NavigatorMoveTest, PathCornersPassOnTheirPassOutputInRouteOrder)
 	EXPECT_FALSE(pNPC->GetNavigator()->IsGoalActive());
 	EXPECT_EQ(PassLog(), (std::vector<std::string>{"a", "b", "c"}));
 	EXPECT_LT((pNPC->GetAbsOrigin() - Vector(50.0f, 150.0f, -999.0f)).Length2D(), 1.0f);
+}
+
+TEST_F(NavigatorMoveTest, ABlockingNPCIsWaitedForAQuarterSecondAndCountsAsNewAgainAfterThree)
+{
+	CNavMoveNPC *pNPC = Walker();
+	CNavMoveNPC *pBlocker = Walker("160 0 -999");
+	GiveRoute(pNPC, {START + Vector(300.0f, 0.0f, 0.0f)});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	const auto blockedStep = [&](float clearDistance, int *pOutcome)
+	{
+		LocalMoveGoal goal;
+		pNavigator->BuildLocalMoveGoal(&goal);
+		goal.directProbe.outcome = PROBE_BLOCKED_NPC;
+		goal.directProbe.blocker = pBlocker;
+		const bool bHandled = pNavigator->OnLocalNavigationFailed(goal, clearDistance, pOutcome);
+		if (bHandled)
+		{
+			EXPECT_TRUE(goal.flags & LOCALMOVE_STOP_AFTER_STEP);
+			EXPECT_FLOAT_EQ(goal.maxDistance, clearDistance);
+		}
+		return bHandled;
+	};
+	int outcome = PROBE_BLOCKED_NPC;
+	EXPECT_TRUE(blockedStep(20.0f, &outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	Advance(0.2f);
+	EXPECT_TRUE(blockedStep(20.0f, &outcome));
+	// Past the quarter second a new step no longer waits for the same NPC.
+	Advance(0.1f);
+	pNavigator->GetMotor()->SetMoveInterval(0.0f);
+	pNavigator->MoveGroundStep();
+	outcome = PROBE_BLOCKED_NPC;
+	EXPECT_FALSE(blockedStep(20.0f, &outcome));
+	EXPECT_EQ(outcome, PROBE_BLOCKED_NPC);
+	// Three seconds after it was first met, it is met anew.
+	Advance(2.8f);
+	EXPECT_TRUE(blockedStep(20.0f, &outcome));
+
+	// A block by something that is not an NPC is not waited for.
+	Advance(0.5f);
+	pNavigator->MoveGroundStep();
+	LocalMoveGoal goal;
+	pNavigator->BuildLocalMoveGoal(&goal);
+	goal.directProbe.outcome = PROBE_BLOCKED_WORLD;
+	goal.directProbe.blocker = m_pWorld;
+	outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_FALSE(pNavigator->OnLocalNavigationFailed(goal, 20.0f, &outcome));
+}
+
+TEST_F(NavigatorMoveTest, AnObstructionWithinTheWaypointToleranceCountsAsArrival)
+{
+	CNavMoveNPC *pNPC = Walker();
+	const Vector goalPosition = START + Vector(0.0f, 300.0f, 0.0f);
+	GiveRoute(pNPC, {START + Vector(10.0f, 0.0f, 0.0f), goalPosition});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	LocalMoveGoal goal;
+	pNavigator->BuildLocalMoveGoal(&goal);
+	ASSERT_FLOAT_EQ(goal.maxDistance, 10.0f);
+	int outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_TRUE(pNavigator->OnObstructionBeforeSteer(goal, 4.0f, &outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	EXPECT_FLOAT_EQ(goal.maxDistance, 4.0f);
+	EXPECT_EQ(pNavigator->GetCurWaypointPos(), goalPosition);
+
+	// Far from the waypoint an obstruction is left to steering.
+	pNavigator->BuildLocalMoveGoal(&goal);
+	outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_FALSE(pNavigator->OnObstructionBeforeSteer(goal, 40.0f, &outcome));
+	EXPECT_EQ(outcome, PROBE_BLOCKED_WORLD);
+	// A way clear beyond the waypoint is no obstruction at all.
+	EXPECT_TRUE(pNavigator->OnObstructionBeforeSteer(goal, 400.0f, &outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+}
+
+TEST_F(NavigatorMoveTest, ABlockedMoveNearAWaypointPassesItAndOneNearTheGoalCompletes)
+{
+	CNavMoveNPC *pNPC = Walker();
+	const Vector goalPosition = START + Vector(0.0f, 300.0f, 0.0f);
+	GiveRoute(pNPC, {START + Vector(20.0f, 0.0f, 0.0f), goalPosition});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	int outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_TRUE(pNavigator->OnMoveBlocked(&outcome));
+	EXPECT_EQ(outcome, 1);
+	EXPECT_EQ(pNavigator->GetCurWaypointPos(), goalPosition);
+	// Far from the goal the block stands and the NPC stops its walk.
+	outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_FALSE(pNavigator->OnMoveBlocked(&outcome));
+	EXPECT_EQ(outcome, PROBE_BLOCKED_WORLD);
+	EXPECT_EQ(pNPC->GetIdealActivity(), pNPC->GetStoppedActivity());
+	EXPECT_TRUE(pNavigator->IsGoalActive());
+	// Within the goal tolerance it has arrived.
+	pNPC->SetAbsOrigin(goalPosition - Vector(0.0f, 0.5f, 0.0f));
+	EXPECT_TRUE(pNavigator->OnMoveBlocked(&outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	EXPECT_FALSE(pNavigator->IsGoalActive());
+}
+
+TEST_F(NavigatorMoveTest, AMoveThatRunsIntoItsTargetCompletes)
+{
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(300.0f, 0.0f, 0.0f)});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	LocalMoveGoal goal;
+	pNavigator->BuildLocalMoveGoal(&goal);
+	MoveProbeResult result;
+	result.outcome = PROBE_BLOCKED_WORLD;
+	int outcome = PROBE_BLOCKED_WORLD;
+	EXPECT_TRUE(pNavigator->OnMoveExecuteFailed(goal, result, MOTOR_MOVE_BLOCKED, &outcome));
+	EXPECT_EQ(outcome, PROBE_BLOCKED_WORLD);
+	EXPECT_TRUE(pNavigator->IsGoalActive());
+	EXPECT_TRUE(pNavigator->OnMoveExecuteFailed(goal, result, MOTOR_MOVE_HIT_TARGET, &outcome));
+	EXPECT_EQ(outcome, PROBE_OK);
+	EXPECT_FALSE(pNavigator->IsGoalActive());
+}
+
+TEST_F(NavigatorMoveTest, TheFirstSimplificationSkipsAheadAlongAFreeRouteButNotPastABarrier)
+{
+	const Vector points[] = {START + Vector(40.0f, 0.0f, 0.0f), START + Vector(80.0f, 10.0f, 0.0f),
+							 START + Vector(120.0f, 0.0f, 0.0f), START + Vector(400.0f, 0.0f, 0.0f)};
+	struct Case
+	{
+		const char *m_pszName;
+		int m_nFirstFlags;
+		bool m_bSimplified;
+	} cases[] = {{"plain", 0, true}, {"path corner", WPFLAG_PATH_CORNER, false}, {"kept", WPFLAG_NO_SIMPLIFY, false}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszName);
+		CNavMoveNPC *pNPC = Walker();
+		pNPC->SetCondition(COND_IN_PVS);
+		GiveRoute(pNPC, {points[0], points[1], points[2], points[3]});
+		CAI_Navigator *pNavigator = pNPC->GetNavigator();
+		pNavigator->GetCurWaypoint()->ModifyFlags(c.m_nFirstFlags, true);
+		EXPECT_EQ(pNavigator->SimplifyPath(true, -1.0f), c.m_bSimplified);
+		if (c.m_bSimplified)
+			EXPECT_GT(pNavigator->GetCurWaypointPos().x, points[1].x);
+		else
+			EXPECT_EQ(pNavigator->GetCurWaypointPos(), points[0]);
+		UTIL_Remove(pNPC);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(NavigatorMoveTest, TimedSimplificationWaitsForItsTime)
+{
+	CNavMoveNPC *pNPC = Walker();
+	const Vector far = START + Vector(300.0f, 0.0f, 0.0f);
+	GiveRoute(pNPC, {START + Vector(40.0f, 0.0f, 0.0f), START + Vector(60.0f, 0.0f, 0.0f), far});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	// Out of the player's sight the first timed pass runs, then one a second.
+	EXPECT_TRUE(pNavigator->SimplifyPath(false, -1.0f));
+	const Vector afterFirst = pNavigator->GetCurWaypointPos();
+	EXPECT_GT(afterFirst.x, START.x + 40.0f);
+	GiveRoute(pNPC, {START + Vector(40.0f, 0.0f, 0.0f), START + Vector(60.0f, 0.0f, 0.0f), far});
+	Advance(0.5f);
+	EXPECT_FALSE(pNavigator->SimplifyPath(false, -1.0f));
+	Advance(0.6f);
+	EXPECT_TRUE(pNavigator->SimplifyPath(false, -1.0f));
+}
+
+TEST_F(NavigatorMoveTest, APointAlongTheRouteFollowsItsLegs)
+{
+	CNavMoveNPC *pNPC = Walker();
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	Vector point;
+	EXPECT_FALSE(pNavigator->GetPointAlongPath(&point, 10.0f));
+	GiveRoute(pNPC, {START + Vector(50.0f, 0.0f, 0.0f), START + Vector(50.0f, 100.0f, 0.0f)});
+	const struct
+	{
+		float m_flDistance;
+		Vector m_vecPoint;
+	} rows[] = {{20.0f, START + Vector(20.0f, 0.0f, 0.0f)},
+				{50.05f, START + Vector(50.0f, 0.0f, 0.0f)},
+				{80.0f, START + Vector(50.0f, 30.0f, 0.0f)},
+				{1000.0f, START + Vector(50.0f, 100.0f, 0.0f)}};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.m_flDistance);
+		ASSERT_TRUE(pNavigator->GetPointAlongPath(&point, row.m_flDistance));
+		EXPECT_LT((point - row.m_vecPoint).Length(), 0.01f);
+	}
+	// Stopping at transitions ends the walk at a change of navigation type.
+	AI_Waypoint_t *pFlyLeg = pNavigator->GetCurWaypoint()->GetNext();
+	pFlyLeg->m_iWPType = NAVTYPE_FLY;
+	ASSERT_TRUE(pNavigator->GetPointAlongPath(&point, 80.0f, true));
+	EXPECT_LT((point - (START + Vector(50.0f, 0.0f, 0.0f))).Length(), 0.01f);
+}
+
+TEST_F(NavigatorMoveTest, ALinkCostsItsLengthTwiceForJumpsAndClimbsAlone)
+{
+	CNavMoveNPC *pNPC = Walker();
+	const Vector from(0.0f, 0.0f, 0.0f);
+	const Vector to(30.0f, 40.0f, 0.0f);
+	const struct
+	{
+		int m_nMoveTypes;
+		float m_flCost;
+	} rows[] = {{LINK_MOVE_GROUND, 50.0f},
+				{LINK_MOVE_JUMP, 100.0f},
+				{LINK_MOVE_CLIMB, 100.0f},
+				{LINK_MOVE_GROUND | LINK_MOVE_JUMP, 50.0f},
+				{LINK_MOVE_FLY, 50.0f}};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.m_nMoveTypes);
+		EXPECT_FLOAT_EQ(pNPC->GetNavigator()->MovementCost(row.m_nMoveTypes, from, to), row.m_flCost);
+	}
+}
+
+TEST_F(NavigatorMoveTest, TheRouteIsDrawnLegByLegInTheColoursOfWhatEachLeadsTo)
+{
+	IQDebugOverlay *pPrevious = g_pDebugOverlay;
+	DebugOverlay().ClearAllOverlays();
+	g_pDebugOverlay = &DebugOverlay();
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(10.0f, 0.0f, 0.0f), START + Vector(20.0f, 0.0f, 0.0f),
+					 START + Vector(30.0f, 0.0f, 0.0f), START + Vector(40.0f, 0.0f, 0.0f)});
+	AI_Waypoint_t *pWaypoint = pNPC->GetNavigator()->GetCurWaypoint();
+	pWaypoint->ModifyFlags(WPFLAG_DETOUR, true);
+	pWaypoint->GetNext()->ModifyFlags(WPFLAG_NODE, true);
+	pWaypoint->GetNext()->GetNext()->m_iWPType = NAVTYPE_JUMP;
+	pNPC->GetNavigator()->DrawRoute();
+
+	std::vector<const DebugOverlay_t *> lines;
+	std::vector<const DebugOverlay_t *> boxes;
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind == OVERLAY_LINE)
+			lines.push_back(&overlay);
+		else if (overlay.m_nKind == OVERLAY_BOX)
+			boxes.push_back(&overlay);
+	}
+	g_pDebugOverlay = pPrevious;
+	ASSERT_EQ(lines.size(), 4u);
+	ASSERT_EQ(boxes.size(), 4u);
+	const int lineColours[4][3] = {{0, 200, 255}, {0, 0, 255}, {255, 0, 0}, {200, 0, 255}};
+	const int boxColours[4][3] = {{0, 255, 255}, {0, 255, 255}, {255, 90, 90}, {0, 255, 255}};
+	for (int i = 0; i < 4; ++i)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(lines[i]->m_Color[0], lineColours[i][0]);
+		EXPECT_EQ(lines[i]->m_Color[1], lineColours[i][1]);
+		EXPECT_EQ(lines[i]->m_Color[2], lineColours[i][2]);
+		EXPECT_TRUE(lines[i]->m_bNoDepthTest);
+		EXPECT_EQ(boxes[i]->m_Color[0], boxColours[i][0]);
+		EXPECT_EQ(boxes[i]->m_Color[1], boxColours[i][1]);
+		EXPECT_EQ(boxes[i]->m_Color[2], boxColours[i][2]);
+	}
+	EXPECT_EQ(lines[0]->m_vecPoints[0], START);
+	EXPECT_EQ(lines[3]->m_vecPoints[1], START + Vector(40.0f, 0.0f, 0.0f));
+	DebugOverlay().ClearAllOverlays();
 }
