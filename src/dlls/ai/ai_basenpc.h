@@ -349,7 +349,6 @@ public:
 	virtual bool OverrideMoveFacing(const LocalMoveGoal &, float) { return false; }
 	// Whether the hint group also limits the nodes the NPC walks.
 	virtual bool IsNavHintGroupLimited();
-	// While the navigator's goal is active the NPC keeps its movement activity.
 	// Asked while moving: false (and the task fails) when the cover the route
 	// leads to is in the enemy's sight.
 	virtual bool CheckEnemyReachable();
