@@ -349,7 +349,6 @@ public:
 	virtual bool OverrideMoveFacing(const LocalMoveGoal &, float) { return false; }
 	// Whether the hint group also limits the nodes the NPC walks.
 	virtual bool IsNavHintGroupLimited();
-	// While the navigator's goal is active the NPC keeps its movement activity.
 	// Asked while moving: false (and the task fails) when the cover the route
 	// leads to is in the enemy's sight.
 	virtual bool CheckEnemyReachable();
@@ -407,9 +406,10 @@ public:
 	virtual const char *GetSquadSlotName(int slot);
 	virtual void SetSquad(CAI_Squad *pSquad) { m_pSquad = pSquad; }
 	virtual bool IsSilentSquadMember() const { return false; }
-	// Cover and lines of fire: the tactical services search nothing yet, so no spot is found.
-	virtual bool FindCoverFromSound(CSound *, Vector *) { return false; }
-	virtual bool FindCoverFromEntity(CBaseEntity *, float, float, Vector *) { return false; }
+	// Cover: a node hidden from the sound (at least its volume, at most 120
+	// units from it) or from the entity's eyes, within CoverRadius.
+	virtual bool FindCoverFromSound(CSound *pSound, Vector *pResult);
+	virtual bool FindCoverFromEntity(CBaseEntity *pEntity, float minDistance, float maxDistance, Vector *pResult);
 	virtual bool FindCoverNearPosition(CBaseEntity *, const Vector &, float, Vector *) { return false; }
 	virtual bool IsValidCoverSpot(const Vector &, const CAI_Hint *) { return true; }
 	virtual bool IsValidShootSpot(const Vector &, const CAI_Hint *) { return true; }

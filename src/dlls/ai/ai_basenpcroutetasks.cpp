@@ -65,6 +65,8 @@ constexpr float SOUND_AWAY_MIN_PATH = 120.0f;
 constexpr float SOUND_OWNER_FACING_NUDGE = 2.0f;
 // TASK_WANDER's data holds the minimum distance times this plus the maximum.
 constexpr int WANDER_DISTANCE_SCALE = 10000;
+// Cover from a sound lies at least its volume, and at most this, from it.
+constexpr float SOUND_COVER_MIN_DISTANCE = 120.0f;
 // The goal flag TASK_FIND_COVER_FROM_BEST_SOUND gives its route.
 constexpr int SOUND_COVER_GOAL_FLAGS = 0x2;
 // TASK_STOP_MOVING and TASK_FALL_TO_GROUND.
@@ -135,6 +137,25 @@ void CAI_BaseNPC::MarkUnreachable(CBaseEntity *pEntity)
 	}
 	pEntry->fExpireTime = CurrentTime() + 3.0f;
 	pEntry->vLocationWhenUnreachable = pEntity ? pEntity->GetAbsOrigin() : Vector(0.0f, 0.0f, 0.0f);
+}
+
+bool CAI_BaseNPC::FindCoverFromSound(CSound *pSound, Vector *pResult)
+{
+	if (!pSound)
+		return false;
+	const Vector origin = pSound->GetSoundOrigin();
+	const float minDistance = std::min(static_cast<float>(pSound->m_iVolume), SOUND_COVER_MIN_DISTANCE);
+	return GetTacticalServices()->FindCoverNode(origin, origin, minDistance, CoverRadius(), pResult);
+}
+
+bool CAI_BaseNPC::FindCoverFromEntity(CBaseEntity *pEntity, float minDistance, float maxDistance, Vector *pResult)
+{
+	if (!pEntity)
+		return false;
+	if (maxDistance == FLT_MAX)
+		maxDistance = CoverRadius();
+	return GetTacticalServices()->FindCoverNode(pEntity->GetAbsOrigin(), pEntity->EyePosition(), minDistance,
+												maxDistance, pResult);
 }
 
 bool CAI_BaseNPC::RouteToCoverFromEnemy(bool bNodesOnly, float minDistance, float maxDistance)

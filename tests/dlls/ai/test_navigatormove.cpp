@@ -1,7 +1,8 @@
 // The navigator's walk along a route every think, with real NPCs on the test
 // floor: the interval clamp, waypoint arrival, bogus waypoint types, the step
 // bound, stalled steps, door waypoints, path corners passed in order, stuck
-// detection and the turning memory.
+// detection and the turning memory; its answers to movement events; route
+// simplification, points along the route, link costs and the route drawing.
 #include "npcmodelfixture.h"
 
 #include "dlls/ai/ai_condition.h"
@@ -17,6 +18,8 @@
 #include "dlls/entities/io/inputparams.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "engine/level/hostlevel.h"
+#include "engine/services/debugoverlay.h"
+#include "dlls/entities/debug/debugoverlay.h"
 #include "dlls/physics/props/propdoor.h"
 #include "support/testsupport.h"
 
@@ -245,9 +248,8 @@ TEST_F(NavigatorMoveTest, AThinkThatKeepsAdvancingStopsAfterSeventeenSteps)
 
 	testsupport::CSpewCapture spew;
 	pNPC->GetNavigator()->Move(0.1f);
-	EXPECT_EQ(testsupport::CountOf(spew.Text(), "ERROR: pacer navigation not terminating. Possibly bad cyclical solving?\n"),
-			  1)
-		<< spew.Text();
+	const char *pszMessage = "ERROR: pacer navigation not terminating. Possibly bad cyclical solving?\n";
+	EXPECT_EQ(testsupport::CountOf(spew.Text(), pszMessage), 1) << spew.Text();
 	// Seventeen waypoints passed by the steps, one more by the blocked move's
 	// advance; the think then ends without failing.
 	int left = 0;
@@ -519,4 +521,142 @@ TEST_F(NavigatorMoveTest, AMoveThatRunsIntoItsTargetCompletes)
 	EXPECT_TRUE(pNavigator->OnMoveExecuteFailed(goal, result, MOTOR_MOVE_HIT_TARGET, &outcome));
 	EXPECT_EQ(outcome, PROBE_OK);
 	EXPECT_FALSE(pNavigator->IsGoalActive());
+}
+
+TEST_F(NavigatorMoveTest, TheFirstSimplificationSkipsAheadAlongAFreeRouteButNotPastABarrier)
+{
+	const Vector points[] = {START + Vector(40.0f, 0.0f, 0.0f), START + Vector(80.0f, 10.0f, 0.0f),
+							 START + Vector(120.0f, 0.0f, 0.0f), START + Vector(400.0f, 0.0f, 0.0f)};
+	struct Case
+	{
+		const char *m_pszName;
+		int m_nFirstFlags;
+		bool m_bSimplified;
+	} cases[] = {{"plain", 0, true}, {"path corner", WPFLAG_PATH_CORNER, false}, {"kept", WPFLAG_NO_SIMPLIFY, false}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.m_pszName);
+		CNavMoveNPC *pNPC = Walker();
+		pNPC->SetCondition(COND_IN_PVS);
+		GiveRoute(pNPC, {points[0], points[1], points[2], points[3]});
+		CAI_Navigator *pNavigator = pNPC->GetNavigator();
+		pNavigator->GetCurWaypoint()->ModifyFlags(c.m_nFirstFlags, true);
+		EXPECT_EQ(pNavigator->SimplifyPath(true, -1.0f), c.m_bSimplified);
+		if (c.m_bSimplified)
+			EXPECT_GT(pNavigator->GetCurWaypointPos().x, points[1].x);
+		else
+			EXPECT_EQ(pNavigator->GetCurWaypointPos(), points[0]);
+		UTIL_Remove(pNPC);
+		gEntList.CleanupDeleteList();
+	}
+}
+
+TEST_F(NavigatorMoveTest, TimedSimplificationWaitsForItsTime)
+{
+	CNavMoveNPC *pNPC = Walker();
+	const Vector far = START + Vector(300.0f, 0.0f, 0.0f);
+	GiveRoute(pNPC, {START + Vector(40.0f, 0.0f, 0.0f), START + Vector(60.0f, 0.0f, 0.0f), far});
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	// Out of the player's sight the first timed pass runs, then one a second.
+	EXPECT_TRUE(pNavigator->SimplifyPath(false, -1.0f));
+	const Vector afterFirst = pNavigator->GetCurWaypointPos();
+	EXPECT_GT(afterFirst.x, START.x + 40.0f);
+	GiveRoute(pNPC, {START + Vector(40.0f, 0.0f, 0.0f), START + Vector(60.0f, 0.0f, 0.0f), far});
+	Advance(0.5f);
+	EXPECT_FALSE(pNavigator->SimplifyPath(false, -1.0f));
+	Advance(0.6f);
+	EXPECT_TRUE(pNavigator->SimplifyPath(false, -1.0f));
+}
+
+TEST_F(NavigatorMoveTest, APointAlongTheRouteFollowsItsLegs)
+{
+	CNavMoveNPC *pNPC = Walker();
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	Vector point;
+	EXPECT_FALSE(pNavigator->GetPointAlongPath(&point, 10.0f));
+	GiveRoute(pNPC, {START + Vector(50.0f, 0.0f, 0.0f), START + Vector(50.0f, 100.0f, 0.0f)});
+	const struct
+	{
+		float m_flDistance;
+		Vector m_vecPoint;
+	} rows[] = {{20.0f, START + Vector(20.0f, 0.0f, 0.0f)},
+				{50.05f, START + Vector(50.0f, 0.0f, 0.0f)},
+				{80.0f, START + Vector(50.0f, 30.0f, 0.0f)},
+				{1000.0f, START + Vector(50.0f, 100.0f, 0.0f)}};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.m_flDistance);
+		ASSERT_TRUE(pNavigator->GetPointAlongPath(&point, row.m_flDistance));
+		EXPECT_LT((point - row.m_vecPoint).Length(), 0.01f);
+	}
+	// Stopping at transitions ends the walk at a change of navigation type.
+	AI_Waypoint_t *pFlyLeg = pNavigator->GetCurWaypoint()->GetNext();
+	pFlyLeg->m_iWPType = NAVTYPE_FLY;
+	ASSERT_TRUE(pNavigator->GetPointAlongPath(&point, 80.0f, true));
+	EXPECT_LT((point - (START + Vector(50.0f, 0.0f, 0.0f))).Length(), 0.01f);
+}
+
+TEST_F(NavigatorMoveTest, ALinkCostsItsLengthTwiceForJumpsAndClimbsAlone)
+{
+	CNavMoveNPC *pNPC = Walker();
+	const Vector from(0.0f, 0.0f, 0.0f);
+	const Vector to(30.0f, 40.0f, 0.0f);
+	const struct
+	{
+		int m_nMoveTypes;
+		float m_flCost;
+	} rows[] = {{LINK_MOVE_GROUND, 50.0f},
+				{LINK_MOVE_JUMP, 100.0f},
+				{LINK_MOVE_CLIMB, 100.0f},
+				{LINK_MOVE_GROUND | LINK_MOVE_JUMP, 50.0f},
+				{LINK_MOVE_FLY, 50.0f}};
+	for (const auto &row : rows)
+	{
+		SCOPED_TRACE(row.m_nMoveTypes);
+		EXPECT_FLOAT_EQ(pNPC->GetNavigator()->MovementCost(row.m_nMoveTypes, from, to), row.m_flCost);
+	}
+}
+
+TEST_F(NavigatorMoveTest, TheRouteIsDrawnLegByLegInTheColoursOfWhatEachLeadsTo)
+{
+	IQDebugOverlay *pPrevious = g_pDebugOverlay;
+	DebugOverlay().ClearAllOverlays();
+	g_pDebugOverlay = &DebugOverlay();
+	CNavMoveNPC *pNPC = Walker();
+	GiveRoute(pNPC, {START + Vector(10.0f, 0.0f, 0.0f), START + Vector(20.0f, 0.0f, 0.0f),
+					 START + Vector(30.0f, 0.0f, 0.0f), START + Vector(40.0f, 0.0f, 0.0f)});
+	AI_Waypoint_t *pWaypoint = pNPC->GetNavigator()->GetCurWaypoint();
+	pWaypoint->ModifyFlags(WPFLAG_DETOUR, true);
+	pWaypoint->GetNext()->ModifyFlags(WPFLAG_NODE, true);
+	pWaypoint->GetNext()->GetNext()->m_iWPType = NAVTYPE_JUMP;
+	pNPC->GetNavigator()->DrawRoute();
+
+	std::vector<const DebugOverlay_t *> lines;
+	std::vector<const DebugOverlay_t *> boxes;
+	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
+	{
+		if (overlay.m_nKind == OVERLAY_LINE)
+			lines.push_back(&overlay);
+		else if (overlay.m_nKind == OVERLAY_BOX)
+			boxes.push_back(&overlay);
+	}
+	g_pDebugOverlay = pPrevious;
+	ASSERT_EQ(lines.size(), 4u);
+	ASSERT_EQ(boxes.size(), 4u);
+	const int lineColours[4][3] = {{0, 200, 255}, {0, 0, 255}, {255, 0, 0}, {200, 0, 255}};
+	const int boxColours[4][3] = {{0, 255, 255}, {0, 255, 255}, {255, 90, 90}, {0, 255, 255}};
+	for (int i = 0; i < 4; ++i)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(lines[i]->m_Color[0], lineColours[i][0]);
+		EXPECT_EQ(lines[i]->m_Color[1], lineColours[i][1]);
+		EXPECT_EQ(lines[i]->m_Color[2], lineColours[i][2]);
+		EXPECT_TRUE(lines[i]->m_bNoDepthTest);
+		EXPECT_EQ(boxes[i]->m_Color[0], boxColours[i][0]);
+		EXPECT_EQ(boxes[i]->m_Color[1], boxColours[i][1]);
+		EXPECT_EQ(boxes[i]->m_Color[2], boxColours[i][2]);
+	}
+	EXPECT_EQ(lines[0]->m_vecPoints[0], START);
+	EXPECT_EQ(lines[3]->m_vecPoints[1], START + Vector(40.0f, 0.0f, 0.0f));
+	DebugOverlay().ClearAllOverlays();
 }

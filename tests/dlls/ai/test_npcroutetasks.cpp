@@ -1,9 +1,10 @@
 // The route and movement tasks on NPCs standing on real floor: a route to a
 // line of fire built on the task's second run of the same pass, the stages of
 // moving away, wandering between two distances, the walking and running
-// tasks' activities, the waits on the route, and the chase refresh spaced over
-// all NPCs of the level.
+// tasks' activities, the waits on the route, the chase refresh spaced over
+// all NPCs of the level, and cover found over a node graph.
 #include "dlls/entities/entitytestfixture.h"
+#include "graphbuildfixture.h"
 #include "npcmodelfixture.h"
 #include "npctestfloor.h"
 
@@ -50,11 +51,13 @@ public:
 	bool IsNavGoalStillValid(const Vector &goal) override
 	{
 		m_Offered.push_back(goal);
-		return m_bKeepGoals;
+		return m_bKeepGoals && (goal - GetAbsOrigin()).Length() >= m_flKeepBeyond;
 	}
 
 	int m_nRuns = 0;
 	bool m_bKeepGoals = true;
+	// Goals nearer than this are refused.
+	float m_flKeepBeyond = 0.0f;
 	std::vector<Vector> m_Offered;
 };
 
@@ -272,5 +275,72 @@ TEST_F(NpcModelTest, TheRunningTaskWalksAModelWithoutARunAndRunsOneWithIt)
 		EXPECT_EQ(pNPC->GetNavigator()->GetMovementActivity(), row.expected);
 		UTIL_RemoveImmediate(pNPC);
 	}
+}
+
+// A floor with a wall 100 high at x 300..320 (y -10..10); nodes in the
+// open near the NPC and behind the wall.
+class NPCCoverTaskTest : public GraphBuildTest
+{
+protected:
+	void SetUp() override
+	{
+		GraphBuildTest::SetUp();
+		LoadWorld(std::string(FLOOR_BRUSH) + "{ box ( 300 -10 0 ) ( 320 10 100 ) }\n");
+		SpawnEntities(NodeText(Vector(180.0f, 80.0f, 0.0f)) + NodeText(Vector(400.0f, 0.0f, 0.0f)));
+		Build();
+	}
+	CRouteTaskNPC *SpawnNPC(const Vector &origin)
+	{
+		const std::string text =
+			std::to_string(origin.x) + " " + std::to_string(origin.y) + " " + std::to_string(origin.z);
+		return static_cast<CRouteTaskNPC *>(SpawnWithKeys("test_routetask_npc", {{"origin", text.c_str()}}));
+	}
+	static void Start(CAI_BaseNPC *pNPC, int task, float data)
+	{
+		Task_t t;
+		t.m_iTask = task;
+		t.m_flData = data;
+		pNPC->StartCurTask(&t);
+		if (!pNPC->TaskIsComplete() && !pNPC->HasCondition(COND_TASK_FAILED))
+			pNPC->RunCurTask(&t, 0.0, NO_TIME_LIMIT);
+	}
+};
+
+TEST_F(NPCCoverTaskTest, NodeCoverFromTheEnemyIsTheNearestNodeItCannotSee)
+{
+	ASSERT_EQ(m_pNetwork->NumNodes(), 2);
+	CRouteTaskNPC *pNPC = SpawnNPC(Vector(200.0f, 0.0f, 1.0f));
+	CBaseEntity *pEnemy = SpawnWithKeys("test_routetask_quarry", {{"origin", "0 0 1"}});
+	pEnemy->SetViewOffset(Vector(0.0f, 0.0f, 60.0f));
+	pNPC->SetViewOffset(Vector(0.0f, 0.0f, 60.0f));
+	pNPC->SetEnemy(pEnemy);
+	Start(pNPC, TASK_FIND_NODE_COVER_FROM_ENEMY, 0.0f);
+	ASSERT_TRUE(pNPC->TaskIsComplete());
+	EXPECT_FALSE(pNPC->HasCondition(COND_TASK_FAILED));
+	EXPECT_EQ(pNPC->GetNavigator()->GetGoalType(), GOALTYPE_COVER);
+	EXPECT_NEAR(pNPC->GetNavigator()->GetGoalPos().x, 400.0f, 1.0f);
+	EXPECT_EQ(pNPC->GetNavigator()->GetMovementActivity(), ACT_RUN);
+
+	// Nothing hidden within 100 units: the near variant finds no cover.
+	CRouteTaskNPC *pNear = SpawnNPC(Vector(200.0f, -60.0f, 1.0f));
+	pNear->SetEnemy(pEnemy);
+	Start(pNear, TASK_FIND_NEAR_NODE_COVER_FROM_ENEMY, 100.0f);
+	EXPECT_TRUE(pNear->HasCondition(COND_TASK_FAILED));
+	EXPECT_EQ(pNear->GetTaskFailCode(), FAIL_NO_COVER);
+}
+
+TEST_F(NPCCoverTaskTest, MovingAwayFallsBackOnANodeHiddenFromWhereTheNPCStands)
+{
+	CRouteTaskNPC *pNPC = SpawnNPC(Vector(200.0f, 0.0f, 1.0f));
+	pNPC->SetViewOffset(Vector(0.0f, 0.0f, 60.0f));
+	// Every short step is refused: only the node behind the wall is far enough.
+	pNPC->m_flKeepBeyond = 100.0f;
+	Start(pNPC, TASK_MOVE_AWAY_PATH, 100.0f);
+	EXPECT_EQ(pNPC->m_nRuns, 3);
+	EXPECT_TRUE(pNPC->TaskIsComplete());
+	EXPECT_FALSE(pNPC->HasCondition(COND_TASK_FAILED));
+	ASSERT_EQ(pNPC->m_Offered.size(), 5u);
+	EXPECT_NEAR(pNPC->GetNavigator()->GetGoalPos().x, 400.0f, 1.0f);
+	EXPECT_NEAR(pNPC->m_flMoveWaitFinished, CurrentTime() + 2.0f, 1e-3f);
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/entities/debug/debugoverlay.h"
+#include "interfaces/iqdebugoverlay.h"
 
 namespace
 {
@@ -52,15 +53,18 @@ RouteDrawColor RouteBoxColor(const AI_Waypoint_t *pWaypoint)
 
 void CAI_Navigator::DrawRoute()
 {
+	// Drawn whether or not the player looks that way: the route is asked for
+	// one NPC at a time.
 	const AI_Waypoint_t *pWaypoint = GetCurWaypoint();
-	if (!pWaypoint)
+	if (!pWaypoint || !g_pDebugOverlay)
 		return;
 	const Vector half(NAV_WAYPOINT_BOX_HALF, NAV_WAYPOINT_BOX_HALF, NAV_WAYPOINT_BOX_HALF);
 	Vector from = GetOuter()->GetAbsOrigin();
 	for (; pWaypoint; pWaypoint = pWaypoint->GetNext())
 	{
 		const RouteDrawColor leg = RouteLegColor(pWaypoint);
-		DebugDrawLine(from, pWaypoint->vecLocation, leg.r, leg.g, leg.b, true, NAV_ROUTE_DRAW_DURATION);
+		g_pDebugOverlay->AddLineOverlay(from, pWaypoint->vecLocation, leg.r, leg.g, leg.b, true,
+										NAV_ROUTE_DRAW_DURATION);
 		const RouteDrawColor box = RouteBoxColor(pWaypoint);
 		DebugDrawBox(pWaypoint->vecLocation, -half, half, box.r, box.g, box.b, 0, NAV_ROUTE_DRAW_DURATION);
 		from = pWaypoint->vecLocation;

@@ -13,11 +13,11 @@
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/entities/util/util.h"
-#include "dlls/physics/props/physicsprop.h"
 #include "interfaces/contents.h"
 #include "ostrum1/mathlib/vector.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -54,6 +54,18 @@ Vector EventHorizontalDirection(const Vector &v)
 	Vector result = EventHorizontal(v);
 	const float length = result.Length();
 	return length > 0.0f ? result * (1.0f / length) : result;
+}
+
+// Whether the entity's class is, or derives from, the named class, read from
+// its data descriptions so that the prop classes need not be linked here.
+bool NavIsOfDataClass(const CBaseEntity *pEntity, const char *pszClassName)
+{
+	for (const datadescmap_t *pMap = pEntity ? pEntity->GetDataDescMap() : nullptr; pMap; pMap = pMap->m_pBaseMap)
+	{
+		if (pMap->m_pszClassName && std::strcmp(pMap->m_pszClassName, pszClassName) == 0)
+			return true;
+	}
+	return false;
 }
 
 bool IsMovingBlockerNPC(CBaseEntity *pEntity)
@@ -101,7 +113,7 @@ bool CAI_Navigator::TakeBigStepGroundEnt(CBaseEntity *pBlocker, float distance)
 	if (m_hBigStepGroundEnt.Get() || !pBlocker || distance >= AI_HullLength(pNPC->GetHullType()) ||
 		pBlocker != pNPC->GetGroundEntity())
 		return false;
-	if (!pBlocker->IsPlayer() && !dynamic_cast<CPhysicsProp *>(pBlocker))
+	if (!pBlocker->IsPlayer() && !NavIsOfDataClass(pBlocker, "CPhysicsProp"))
 		return false;
 	m_hBigStepGroundEnt = pBlocker;
 	return true;

@@ -194,8 +194,9 @@ bool CAI_Navigator::IsAhead(const Vector &position) const
 	if (m_bForcedSimplify)
 		return true;
 	const Vector origin = GetOuter()->GetAbsOrigin();
-	return DotProduct(SimplifyHorizontalDirection(origin, position), SimplifyHorizontalDirection(origin, GetCurWaypointPos())) >
-		   NAV_AHEAD_MIN_DOT;
+	const Vector toPosition = SimplifyHorizontalDirection(origin, position);
+	const Vector toWaypoint = SimplifyHorizontalDirection(origin, GetCurWaypointPos());
+	return DotProduct(toPosition, toWaypoint) > NAV_AHEAD_MIN_DOT;
 }
 
 bool CAI_Navigator::CutNodeCorner()
