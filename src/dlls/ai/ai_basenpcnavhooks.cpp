@@ -10,13 +10,13 @@
 #include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/nodes/ai_hint.h"
 #include "dlls/ai/ai_enemies.h"
+#include "dlls/ai/ai_npcdoor.h"
 #include "dlls/ai/ai_schedulestate.h"
 #include "dlls/entities/toggle/basetoggle.h"
 #include "dlls/entities/util/engineservices.h"
 #include "dlls/entities/util/tracefilters.h"
 #include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
-#include "dlls/physics/props/propdoor.h"
 
 #include <algorithm>
 
@@ -125,7 +125,7 @@ bool CAI_BaseNPC::OnObstructingDoor(LocalMoveGoal &goal, CBaseEntity *pDoor, flo
 
 void CAI_BaseNPC::OpenPropDoorNow(CBaseEntity *pDoor)
 {
-	auto *pPropDoor = dynamic_cast<CBasePropDoor *>(pDoor);
+	auto *pPropDoor = dynamic_cast<INPCOpenableDoor *>(pDoor);
 	if (!pPropDoor)
 		return;
 	pPropDoor->NPCOpenDoor(this);
@@ -136,7 +136,7 @@ void CAI_BaseNPC::OpenDoor(CBaseEntity *pDoor)
 {
 	if (!pDoor)
 		return;
-	if (dynamic_cast<CBasePropDoor *>(pDoor))
+	if (dynamic_cast<INPCOpenableDoor *>(pDoor))
 	{
 		OpenPropDoorNow(pDoor);
 		return;

@@ -4,6 +4,7 @@
 // route, and when a moving player may pass through it.
 #include "dlls/ai/ai_basenpc.h"
 
+#include "dlls/ai/ai_npcdoor.h"
 #include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/navigation/ai_path.h"
@@ -14,7 +15,6 @@
 #include "dlls/entities/util/tracemasks.h"
 #include "dlls/entities/util/traces.h"
 #include "dlls/physics/penetration/physicssolvers.h"
-#include "dlls/physics/props/propdoor.h"
 #include "game_shared/collision/collisiongroups.h"
 #include "interfaces/contents.h"
 #include "interfaces/iqphysicsobject.h"
@@ -183,14 +183,14 @@ float CAI_BaseNPC::DistanceToObstacle(const Vector &direction, float height)
 bool CAI_BaseNPC::OnObstructionPreSteer(LocalMoveGoal &goal, CBaseEntity *pDoorEntity, float clearDistance,
 										int *pResult)
 {
-	auto *pDoor = dynamic_cast<CBasePropDoor *>(pDoorEntity);
+	auto *pDoor = dynamic_cast<INPCOpenableDoor *>(pDoorEntity);
 	if (!pDoor)
 		return false;
 	if ((goal.flags & LOCALMOVE_TARGET_IS_GOAL) && goal.maxDistance < clearDistance)
 		return false;
 	if (goal.maxDistance + DOOR_NEAR_HULL_SHARE * AI_HullWidth(GetHullType()) < clearDistance)
 		return false;
-	if (pDoor == m_hOpeningDoor.Get())
+	if (pDoorEntity == m_hOpeningDoor.Get())
 	{
 		if (pDoor->IsNPCOpening(this))
 		{
@@ -205,14 +205,14 @@ bool CAI_BaseNPC::OnObstructionPreSteer(LocalMoveGoal &goal, CBaseEntity *pDoorE
 		return false;
 	opendata_t openData;
 	pDoor->GetNPCOpenPosition(this, openData);
-	AI_Waypoint_t *pRoute = m_pPathfinder->BuildDirectRoute(GetLocalOrigin(), openData.vecStandPos, pDoor,
+	AI_Waypoint_t *pRoute = m_pPathfinder->BuildDirectRoute(GetLocalOrigin(), openData.vecStandPos, pDoorEntity,
 															 DOOR_DETOUR_WAYPOINT_FLAGS, DOOR_DETOUR_NODE,
 															 DOOR_DETOUR_BUILD_FLAGS, 0.0f);
 	if (!pRoute)
 		return false;
-	pRoute->m_hData = pDoor;
+	pRoute->m_hData = pDoorEntity;
 	m_pNavigator->GetPath()->PrependWaypoints(pRoute);
-	m_hOpeningDoor = pDoor;
+	m_hOpeningDoor = pDoorEntity;
 	goal.maxDistance = clearDistance;
 	*pResult = MOVE_ROUTE_CHANGED;
 	return true;

@@ -183,8 +183,6 @@ void ObstaclePlaneSolver::GatherEntityObstacles(const LocalMoveGoal &goal, float
 bool ObstaclePlaneSolver::ProbeFan(const LocalMoveGoal &goal, const MoveProbeResult &lastProbe, float clearDistance,
 								   float look, float span, int count)
 {
-	if (goal.target != m_vecLastGoal)
-		m_bHaveSolution = false;
 	m_Suggestions.clear();
 
 	GatherEntityObstacles(goal, look);

@@ -245,7 +245,7 @@ bool CNPC_VehicleDriver::WaypointReached()
 	CAI_Navigator *pNavigator = GetNavigator();
 	if (pNavigator->CurWaypointIsGoal())
 	{
-		pNavigator->AdvancePath();
+		// Stopping completes the route, which passes its last corner.
 		FinishRoute();
 		return true;
 	}
