@@ -252,6 +252,7 @@ CAI_BaseNPC::CAI_BaseNPC()
 	{
 		g_flLastReadyTime = -1.0f;
 		g_nReadiedThisTick = 0;
+		SetNextChaseRouteTime(-1.0f);
 	}
 	m_iFrameBlocked = -1;
 	SetCollisionGroup(NPC_COLLISION_GROUP);

@@ -27,6 +27,7 @@
 #include <vector>
 
 class CAI_BaseNPC;
+struct AI_NavGoal;
 class CAI_BehaviorBase;
 class CAI_Enemies;
 class CAI_Expresser;
@@ -201,8 +202,9 @@ public:
 	// In SCRIPT state, in a script, during a scene or with the scripted-activity spawn flag.
 	virtual bool IsInScriptedActivity();
 	virtual bool GatherConditionsOutsidePVS() { return HasSpawnFlags(kNpcFlagAlwaysThink); }
-	// The free distance from the start along the direction, up to the maximum.
-	virtual float DistanceToObstacle(const Vector &start, const Vector &direction, float maxDistance);
+	// How far the NPC sees along the direction (its eye direction for a zero
+	// one) from the height given (its eyes' for FLT_MAX), up to 16384 units.
+	virtual float DistanceToObstacle(const Vector &direction = Vector(0.0f, 0.0f, 0.0f), float height = FLT_MAX);
 	virtual void OnFailedToStop();
 	virtual const CAI_Schedule *GetSchedule(int scheduleType);
 	virtual int GetLocalScheduleId(int globalScheduleId);
@@ -269,8 +271,11 @@ public:
 	virtual void CollectEnemyConditions(CBaseEntity *pEnemy);
 	virtual void StartTargetPath(CBaseEntity *pPathStart);
 	virtual bool ShouldIgnoreEnemyHook() { return false; }
-	// The time to reach the point at the ground speed; 0 when standing.
-	virtual float EstimateApproachTime(const Vector &target);
+	// How far a chased goal may lie from where its target now is before the
+	// route is rebuilt: more the longer the NPC takes to get there (up to 120
+	// units, 1.2 times that for a target that is not the player).
+	virtual float EstimateApproachTime(CBaseEntity *pTarget, int goalType, const Vector &goalPosition,
+									   const Vector &targetPosition);
 	virtual bool QueryHook315() { return false; }
 	// Whether the NPC likes the player; none of the base NPC's do.
 	virtual bool IsPlayerAlly(CBaseEntity * = nullptr) { return false; }
@@ -317,10 +322,12 @@ public:
 	// The class's capabilities joined with the active weapon's.
 	virtual int GetCapabilities();
 	// Movement hooks.
-	virtual bool ShouldFailNav(bool bMovementFailed) { return bMovementFailed; }
+	// Whether a failed move ends the route: not for a movement failure
+	// (bMovementFailed) while a scripted move runs.
+	virtual bool ShouldFailNav(bool bMovementFailed);
 	virtual bool NavBlockedHook() { return false; }
-	// The NPC moves at its activity's own ground speed.
-	virtual float GetMovementSpeedRatio() { return 1.0f; }
+	// The speed the NPC moves at over its ideal ground speed; 0 when either is 0.
+	virtual float GetMovementSpeedRatio();
 	// May replace the cost of the link from one node to another; false leaves it.
 	virtual bool NavDistanceHook(int, int, int, float &) { return false; }
 	virtual float CalcIdealYaw(const Vector &target);
@@ -332,7 +339,8 @@ public:
 	virtual void AddFacingTargetEntity(CBaseEntity *pTarget, float importance, float duration, float ramp = 0.0f);
 	// Whether the motor holds a facing target now.
 	virtual bool MotorFacingQuery();
-	// Jumps rising at most 80, falling at most 192 and 250 across.
+	// Jumps rising at most 80, falling at most 192 and 250 across, with an
+	// apex at most 100 above the start.
 	virtual bool IsJumpLegal(const Vector &start, const Vector &apex, const Vector &end) const;
 	virtual float StepHeight() const { return 18.0f; }
 	virtual float GetJumpGravity() const { return 350.0f; }
@@ -341,18 +349,23 @@ public:
 	virtual bool OverrideMoveFacing(const LocalMoveGoal &, float) { return false; }
 	// Whether the hint group also limits the nodes the NPC walks.
 	virtual bool IsNavHintGroupLimited();
-	// While the navigator's goal is active the NPC keeps its movement activity.
-	virtual void CheckEnemyReachable();
-	// No task of this form chains moves.
+	// Asked while moving: false (and the task fails) when the cover the route
+	// leads to is in the enemy's sight.
+	virtual bool CheckEnemyReachable();
+	// Whether the current task keeps moving when the route's goal changes
+	// (true without a task).
 	virtual bool IsCurTaskContinuousMove();
-	virtual bool IsNavGoalStillValid() { return true; }
+	// Whether a route goal found by a task is still worth going to.
+	virtual bool IsNavGoalStillValid(const Vector &) { return true; }
 	virtual void OnMovementFailed() {}
 	virtual void OnMovementComplete() {}
 	// Whether the entity is in the unreachable list; expired entries are dropped.
 	virtual bool IsUnreachable(CBaseEntity *pEntity);
-	// Doors in the way (a brush door, a prop door): this form waits on no door and opens none.
-	virtual bool OnObstructingDoor(LocalMoveGoal &, CBaseEntity *, float, int *) { return false; }
-	virtual bool OnObstructionPreSteer(LocalMoveGoal &, CBaseEntity *, float, int *) { return false; }
+	// A closed or closing brush door in this step's way: the NPC stops at it.
+	virtual bool OnObstructingDoor(LocalMoveGoal &goal, CBaseEntity *pDoor, float clearDistance, int *pResult);
+	// A prop door near on the route: an NPC that can open doors detours to
+	// where it stands to open it.
+	virtual bool OnObstructionPreSteer(LocalMoveGoal &goal, CBaseEntity *pDoor, float clearDistance, int *pResult);
 	// Looking and aiming.
 	virtual Vector GetViewOffset() { return m_vecViewOffset; }
 	// The eye offset from the model, for every activity alike.
@@ -393,9 +406,10 @@ public:
 	virtual const char *GetSquadSlotName(int slot);
 	virtual void SetSquad(CAI_Squad *pSquad) { m_pSquad = pSquad; }
 	virtual bool IsSilentSquadMember() const { return false; }
-	// Cover and lines of fire: the tactical services search nothing yet, so no spot is found.
-	virtual bool FindCoverFromSound(CSound *, Vector *) { return false; }
-	virtual bool FindCoverFromEntity(CBaseEntity *, float, float, Vector *) { return false; }
+	// Cover: a node hidden from the sound (at least its volume, at most 120
+	// units from it) or from the entity's eyes, within CoverRadius.
+	virtual bool FindCoverFromSound(CSound *pSound, Vector *pResult);
+	virtual bool FindCoverFromEntity(CBaseEntity *pEntity, float minDistance, float maxDistance, Vector *pResult);
 	virtual bool FindCoverNearPosition(CBaseEntity *, const Vector &, float, Vector *) { return false; }
 	virtual bool IsValidCoverSpot(const Vector &, const CAI_Hint *) { return true; }
 	virtual bool IsValidShootSpot(const Vector &, const CAI_Hint *) { return true; }
@@ -559,7 +573,6 @@ public:
 	// The door the NPC has asked to open, kept until that door is fully open.
 	void SetOpeningDoor(CBaseEntity *pDoor) { m_hOpeningDoor = pDoor; }
 	CBaseEntity *GetOpeningDoor() const { return m_hOpeningDoor.Get(); }
-	void ForgetOpeningDoor() { m_hOpeningDoor = nullptr; }
 
 	// Scenes (ai_basenpcscene.cpp).
 	// What the NPC does between the schedule step and the frame advance.
@@ -600,11 +613,8 @@ public:
 	// The hint group the NPC keeps to, and whether it also limits where it walks.
 	string_t GetHintGroup() const { return m_strHintGroup; }
 	bool IsHintGroupNavLimiting() const { return m_bHintGroupNavLimiting; }
-	void SetHintGroup(string_t hintGroup, bool bNavLimiting)
-	{
-		m_strHintGroup = hintGroup;
-		m_bHintGroupNavLimiting = bNavLimiting;
-	}
+	// Stores both; a changed name is told to OnChangeHintGroup.
+	void SetHintGroup(string_t hintGroup, bool bNavLimiting = false);
 	CBaseEntity *GetGoalEnt() const { return m_hGoalEnt.Get(); }
 	void SetGoalEnt(CBaseEntity *pGoal) { m_hGoalEnt = pGoal; }
 
@@ -680,6 +690,67 @@ public:
 	// When the NPC last attacked and was last damaged; they keep its efficiency up.
 	void SetLastAttackTime(float time) { m_flLastAttackTime = time; }
 	void SetLastDamageTime(float time) { m_flLastDamageTime = time; }
+	// What the navigator, the local navigator and the motor ask while they
+	// move the NPC (ai_basenpcnavhooks.cpp).
+	// While SCHED_SCRIPTED_WALK, _RUN, _CUSTOM_MOVE or SCHED_SCENE_GENERIC runs.
+	bool IsRunningScriptedMove();
+	// The NPC waits (m_flMoveWaitFinished is later than now): the navigator holds it still.
+	bool IsMoveWaitPending() const;
+	// What the move probe multiplies the step height by for its downward
+	// ground checks: 1 with no entity to step onto, 10 onto a player, else 2.6.
+	float StepDownFactor();
+	Vector GetSmoothedVelocity() override;
+	bool CanStandOnEntity(CBaseEntity *pSurface) override;
+	// Whether the NPC runs one of the scripted-movement schedules (the same
+	// four as IsRunningScriptedMove).
+	bool IsInScriptedMoveSchedule() { return IsRunningScriptedMove(); }
+	// The enemy for an enemy goal, the target for a target goal, else null.
+	virtual CBaseEntity *GetNavTargetEntity();
+	// Where the NPC last knew its enemy to be; the enemy's origin when it
+	// has no memory of it, its own origin without an enemy.
+	Vector GetEnemyLKP() const;
+	// The navigator reached a door waypoint: a prop door opens for the NPC
+	// (OpenPropDoorNow), any other door is used by it.
+	void OpenDoor(CBaseEntity *pDoor);
+	// The route's end was reached: the task's status moves on, the NPC takes
+	// its arrival activity, and the navigator's goal is cleared.
+	void HandleMovementComplete();
+	// The door opens for the NPC, which waits while it swings.
+	virtual void OpenPropDoorNow(CBaseEntity *pDoor);
+	// A prop door the NPC opened is fully open.
+	virtual void OnDoorFullyOpen(CBaseEntity *pDoor);
+	// The chase route refresh of enemy-condition gathering: a route to the
+	// enemy or the target follows it, rebuilt at most once per 0.1 s in the
+	// whole level for enemies.
+	void UpdateChaseRoute();
+	// The shared time before which no NPC rebuilds its enemy chase route;
+	// -1 starts the level.
+	static float GetNextChaseRouteTime();
+	static void SetNextChaseRouteTime(float time);
+	// The route and movement tasks (ai_basenpcroutetasks.cpp): false for a
+	// task that is none of them.
+	bool StartRouteTask(const Task_t *pTask);
+	bool RunRouteTask(const Task_t *pTask);
+	// Sets the goal for the running route task: accepted completes the task,
+	// refused fails it with the code.
+	bool SetRouteTaskGoal(const AI_NavGoal &goal, int failCode = FAIL_NO_ROUTE);
+	// The active weapon's longest and shortest reach (2000 and 0 without one),
+	// the longest at most m_flDistTooFar.
+	float GetWeaponMaxRange();
+	float GetWeaponMinRange();
+	// Remembers for 3 s that the entity cannot be reached from here.
+	void MarkUnreachable(CBaseEntity *pEntity);
+	// A route to cover from the enemy (from the NPC itself without one),
+	// searched over nodes only or also sideways.
+	bool RouteToCoverFromEnemy(bool bNodesOnly, float minDistance, float maxDistance);
+	// Probes (ai_basenpcprobes.cpp).
+	// Keeps COND_FLOATING_OFF_GROUND and the ground entity up to date, every 0.5 s.
+	void CheckOnGround();
+	// Whether a body lying here lies flat: the drops below the four corners
+	// of its box never grow in the tested order.
+	bool IsBoxFlatOnGround();
+	// Players pass through an NPC that is avoiding them.
+	bool ShouldCollide(int collisionGroup, int contentsMask) const override;
 	// The movement and animation steps (ai_basenpcmovement.cpp).
 	// The navigator's walk for the time since the last one, on whole ticks.
 	void PerformMovement();
@@ -963,17 +1034,6 @@ public:
 	// the node's hint is not of that group.
 	virtual bool IsNavHintGroupLimited(int nodeID, CAI_Hint *pNodeHint);
 
-	// Navigation hooks (G)
-	// The current enemy's last known position; the NPC's own position without an enemy.
-	Vector GetEnemyLKP() const;
-	// The enemy for enemy goals, the target entity for target-entity goals, else null.
-	virtual CBaseEntity *GetNavTargetEntity();
-	// Whether the NPC runs one of the scripted-movement schedules.
-	bool IsInScriptedMoveSchedule();
-	// The route reached its end: the task moves on, the NPC takes its arrival
-	// activity, and the navigator's goal is cleared.
-	void HandleMovementComplete();
-	// End navigation hooks (G)
 
 private:
 	// One schedule step: the task the scene schedule runs, its end; or the

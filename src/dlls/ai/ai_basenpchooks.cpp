@@ -1,5 +1,5 @@
 // The base answers of the NPC's virtual operations that NPC classes refine:
-// sounds and sentences, orders, facing, jumping, enemies and their memory,
+// sounds and sentences, orders, facing, enemies and their memory,
 // lines of fire, weapons, reasonable facings, and the senses' answers (the
 // senses of this form sense nothing).
 #include "dlls/ai/ai_basenpc.h"
@@ -27,10 +27,6 @@ namespace
 {
 constexpr int ATTACK_CONDITIONS[] = {COND_CAN_RANGE_ATTACK1, COND_CAN_RANGE_ATTACK2, COND_CAN_MELEE_ATTACK1,
 									 COND_CAN_MELEE_ATTACK2};
-// Jump limits: rise, fall and distance across.
-constexpr float JUMP_MAX_RISE = 80.0f;
-constexpr float JUMP_MAX_DROP = 192.0f;
-constexpr float JUMP_MAX_DISTANCE = 250.0f;
 constexpr float NEAREST_FRIEND_RANGE = 1024.0f;
 constexpr float REASONABLE_FACING_DIST = 60.0f;
 constexpr float REASONABLE_FACING_DIST_FACE_ENEMY = 42.0f;
@@ -67,13 +63,6 @@ bool CAI_BaseNPC::IsInScriptedActivity()
 {
 	return m_NPCState == NPC_STATE_SCRIPT || m_bInAScript || IsCurSchedule(SCHED_SCENE_GENERIC) ||
 		   HasSpawnFlags(kNpcFlagScriptedActivity);
-}
-
-float CAI_BaseNPC::DistanceToObstacle(const Vector &start, const Vector &direction, float maxDistance)
-{
-	traceresult_t trace;
-	UTIL_TraceLine(start, start + direction * maxDistance, MASK_NPC_MOVE, this, GetCollisionGroup(), &trace);
-	return trace.m_bStartSolid ? 0.0f : trace.m_flFraction * maxDistance;
 }
 
 bool CAI_BaseNPC::QueryHearSound(CSound *pSound)
@@ -113,12 +102,6 @@ bool CAI_BaseNPC::ShouldChooseNewEnemy()
 {
 	CBaseEntity *pEnemy = GetEnemy();
 	return !pEnemy || pEnemy->m_lifeState != LIFESTATE_LIVING;
-}
-
-float CAI_BaseNPC::EstimateApproachTime(const Vector &target)
-{
-	const float speed = GetGroundSpeed();
-	return speed > 0.0f ? (target - GetAbsOrigin()).Length() / speed : 0.0f;
 }
 
 void CAI_BaseNPC::SetCommandGoal(const Vector &goal)
@@ -199,36 +182,19 @@ int CAI_BaseNPC::GetCapabilities()
 void CAI_BaseNPC::AddFacingTarget(CBaseEntity *pTarget, float importance, float duration, float ramp)
 {
 	if (m_pMotor)
-		m_pMotor->AddFacingTarget(pTarget, importance, duration, ramp);
+		m_pMotor->QueueFacingEntity(pTarget, importance, duration, ramp);
 }
 
-void CAI_BaseNPC::AddFacingTargetPosition(const Vector &target, float, float, float)
+void CAI_BaseNPC::AddFacingTargetPosition(const Vector &target, float importance, float duration, float ramp)
 {
-	// The motor follows entities only: a position turns the ideal yaw to it.
 	if (m_pMotor)
-		m_pMotor->SetIdealYawAndSpeed(CalcIdealYaw(target));
+		m_pMotor->QueueFacingPosition(target, importance, duration, ramp);
 }
 
 bool CAI_BaseNPC::MotorFacingQuery()
 {
-	return m_pMotor && m_pMotor->GetFacingTarget();
-}
-
-bool CAI_BaseNPC::IsJumpLegal(const Vector &start, const Vector &apex, const Vector &end) const
-{
-	const Vector across(end.x - start.x, end.y - start.y, 0.0f);
-	return apex.z - start.z <= JUMP_MAX_RISE && apex.z - end.z <= JUMP_MAX_DROP &&
-		   across.Length() <= JUMP_MAX_DISTANCE;
-}
-
-bool CAI_BaseNPC::IsNavHintGroupLimited()
-{
-	return m_bHintGroupNavLimiting && m_strHintGroup != STRING_NONE && *STRING(m_strHintGroup);
-}
-
-bool CAI_BaseNPC::IsNavHintGroupLimited(int, CAI_Hint *pNodeHint)
-{
-	return IsNavHintGroupLimited() && (!pNodeHint || pNodeHint->GetGroup() != m_strHintGroup);
+	Vector direction;
+	return m_pMotor && m_pMotor->BlendedFacingDirection(direction) > 0.0f;
 }
 
 CBaseEntity *CAI_BaseNPC::FindNearestFriend()
@@ -252,29 +218,6 @@ CBaseEntity *CAI_BaseNPC::FindNearestFriend()
 float CAI_BaseNPC::MotorQuery379()
 {
 	return m_pMotor ? m_pMotor->GetIdealYaw() : GetLocalAngles().y;
-}
-
-bool CAI_BaseNPC::ScheduledMoveToGoalEntity(int scheduleType, CBaseEntity *pGoal, Activity movementActivity)
-{
-	if (!pGoal || !m_pNavigator || !SetScheduleType(scheduleType))
-		return false;
-	m_hGoalEnt = pGoal;
-	// A target-entity goal leads to the NPC's target.
-	SetTarget(pGoal);
-	AI_NavGoal goal;
-	goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, movementActivity, GetDefaultNavGoalTolerance(), 0, pGoal);
-	return m_pNavigator->SetGoal(goal);
-}
-
-bool CAI_BaseNPC::ScheduledFollowPath(int scheduleType, CBaseEntity *pPathStart, Activity movementActivity)
-{
-	if (!pPathStart || !m_pNavigator || !SetScheduleType(scheduleType))
-		return false;
-	m_hGoalEnt = pPathStart;
-	AI_NavGoal goal;
-	goal.Init(GOALTYPE_PATHCORNER, pPathStart->GetAbsOrigin(), movementActivity, GetDefaultNavGoalTolerance(), 0,
-			  pPathStart);
-	return m_pNavigator->SetGoal(goal);
 }
 
 void CAI_BaseNPC::RemoveMemory()
@@ -377,7 +320,7 @@ float CAI_BaseNPC::CalcReasonableFacing(bool bForce)
 		return m_flOriginalYaw;
 	static constexpr float TURNS[] = {0.0f, -45.0f, 45.0f, -90.0f, 90.0f, -135.0f, 135.0f, 180.0f};
 	const float idealYaw = m_pMotor ? m_pMotor->GetIdealYaw() : GetLocalAngles().y;
-	const Vector eye(GetAbsOrigin().x, GetAbsOrigin().y, GetAbsOrigin().z + m_vDefaultEyeOffset.z);
+	const float eyeHeight = GetAbsOrigin().z + m_vDefaultEyeOffset.z;
 	const float limit = GetReasonableFacingDist();
 	float bestYaw = idealYaw;
 	float bestDist = 0.0f;
@@ -386,7 +329,7 @@ float CAI_BaseNPC::CalcReasonableFacing(bool bForce)
 		const float yaw = idealYaw + turn;
 		Vector forward;
 		AnglesToVectors(QAngle(0.0f, yaw, 0.0f), &forward, nullptr, nullptr);
-		const float dist = DistanceToObstacle(eye, forward, REASONABLE_FACING_PROBE);
+		const float dist = std::min(DistanceToObstacle(forward, eyeHeight), REASONABLE_FACING_PROBE);
 		if (dist > bestDist && IsValidReasonableFacing(forward, dist))
 		{
 			bestDist = dist;

@@ -57,7 +57,7 @@ void CAI_BaseNPC::PerformMovement()
 	// walking direction, a facing target) to the motor, unless a task of this
 	// think turned the NPC already.
 	if (!m_ScheduleState.bTaskUpdatedYaw)
-		GetMotor()->UpdateYaw(interval);
+		GetMotor()->UpdateYaw();
 	m_flTimeLastMovement = now;
 }
 
@@ -205,18 +205,6 @@ bool CAI_BaseNPC::SetHullSizeSmall(bool bForce)
 	if (GetPhysicsObject())
 		SetupPhysicsHull();
 	return true;
-}
-
-void CAI_BaseNPC::TryRestoreNormalHull()
-{
-	if (!m_fIsUsingSmallHull || GetCurSchedule() == SCHED_NONE)
-		return;
-	traceresult_t trace;
-	const Vector origin = GetAbsOrigin();
-	UTIL_TraceHull(origin, origin + Vector(0.0f, 0.0f, 1.0f), AI_HullMins(GetHullType()), AI_HullMaxs(GetHullType()),
-				   MASK_MOVE_SOLID, this, GetCollisionGroup(), &trace);
-	if (!trace.m_bStartSolid && trace.m_flFraction >= 1.0f)
-		RestoreNormalHull(true);
 }
 
 bool CAI_BaseNPC::Event_Gibbed(const CTakeDamageInfo &info)

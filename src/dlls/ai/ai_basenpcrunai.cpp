@@ -96,6 +96,7 @@ void CAI_BaseNPC::CollectConditions()
 															 m_NPCState == NPC_STATE_COMBAT);
 	if (bSense)
 	{
+		CheckOnGround();
 		// The senses have no sensing pass of their own yet: what the NPC
 		// perceives is its enemy, which CollectEnemyConditions turns into
 		// sight and attack conditions below.
@@ -116,6 +117,7 @@ void CAI_BaseNPC::CollectConditions()
 		else
 		{
 			CollectEnemyConditions(pEnemy);
+			UpdateChaseRoute();
 			m_flLastEnemyTime = CurrentTime();
 		}
 	}

@@ -38,7 +38,7 @@ float CAI_BaseNPC::CalcIdealYaw(const Vector &target)
 
 void CAI_BaseNPC::AddFacingTargetEntity(CBaseEntity *pTarget, float importance, float duration, float ramp)
 {
-	m_pMotor->AddFacingTarget(pTarget, importance, duration, ramp);
+	m_pMotor->QueueFacingEntity(pTarget, importance, duration, ramp);
 }
 
 bool CAI_BaseNPC::LeaveScript()

@@ -166,30 +166,6 @@ void CAI_BaseNPC::TaskFail(int failure)
 	Forget(AI_MEMORY_TURNING);
 }
 
-bool CAI_BaseNPC::IsCurTaskContinuousMove()
-{
-	const Task_t *pTask = GetScheduleTask();
-	if (!pTask)
-		return true;
-	switch (pTask->m_iTask)
-	{
-	case TASK_MOVE_TO_TARGET_RANGE:
-	case TASK_WALK_PATH_TIMED:
-	case TASK_WALK_PATH_WITHIN_DIST:
-	case TASK_WALK_PATH_FOR_UNITS:
-	case TASK_RUN_PATH_FLEE:
-	case TASK_RUN_PATH_TIMED:
-	case TASK_RUN_PATH_FOR_UNITS:
-	case TASK_RUN_PATH_WITHIN_DIST:
-	case TASK_PLAY_SCENE:
-	case TASK_WAIT_FOR_MOVEMENT:
-	case TASK_WEAPON_RUN_PATH:
-		return true;
-	default:
-		return false;
-	}
-}
-
 void CAI_BaseNPC::StartCurTask(const Task_t *pTask)
 {
 	m_ScheduleState.fTaskStatus = TASKSTATUS_RUN_MOVE_AND_TASK;

@@ -1,6 +1,6 @@
 // The standard tasks of schedules: waiting, facing and turning, sounds,
-// attacks and sequences, schedule and memory control, death, scenes, and the
-// route tasks the navigator walks.
+// attacks and sequences, schedule and memory control, death and scenes; the
+// route and movement tasks are in ai_basenpcroutetasks.cpp.
 #include "dlls/ai/ai_basenpc.h"
 
 #include "dlls/ai/ai_expresser.h"
@@ -29,6 +29,9 @@ constexpr float AI_FACE_PLAYER_TOLERANCE = 10.0f;
 constexpr float AI_REASONABLE_FACING_TOLERANCE = 1.0f;
 // TASK_WAIT_PVS ends in combat when the enemy was seen this recently.
 constexpr float AI_WAIT_PVS_ENEMY_TIME = 15.0f;
+// The box of a dead body that does not lie flat.
+const Vector DEAD_BODY_SMALL_MINS(-4.0f, -4.0f, 0.0f);
+const Vector DEAD_BODY_SMALL_MAXS(4.0f, 4.0f, 1.0f);
 
 float RemainingTurn(CAI_BaseNPC *pNPC)
 {
@@ -309,37 +312,16 @@ void CAI_BaseNPC::StartTask(const Task_t *pTask)
 		SetIdealActivity(GetDeathActivity());
 		m_lifeState = LIFESTATE_DYING;
 		break;
-	case TASK_WALK_PATH:
-	case TASK_RUN_PATH:
-		GetNavigator()->SetMovementActivity(pTask->m_iTask == TASK_RUN_PATH ? ACT_RUN : ACT_WALK);
-		Forget(AI_MEMORY_INCOVER);
-		CompleteTask();
-		break;
-	case TASK_WAIT_FOR_MOVEMENT:
-		if (GetNavigator()->GetGoalType() == GOALTYPE_NONE)
-		{
-			CompleteTask();
-			GetNavigator()->StopMoving(true);
-		}
-		else if (GetNavigator()->IsGoalActive())
-			CheckEnemyReachable();
-		else
-			SetIdealActivity(GetStoppedActivity());
-		break;
-	case TASK_STOP_MOVING:
-		GetNavigator()->StopMoving(true);
-		SetIdealActivity(GetStoppedActivity());
-		CompleteTask();
-		break;
 	case TASK_SOUND_DEATH:
 	case TASK_FIND_LATERAL_COVER_FROM_ENEMY:
 	case TASK_DEBUG_BREAK:
 		DevMsg("No StartTask entry for %s\n", TaskName(pTask->m_iTask));
 		break;
 	default:
-		// A task without behaviour of its own here completes, so that the
+		// A task without behaviour of its own completes, so that the
 		// schedule goes on.
-		CompleteTask();
+		if (!StartRouteTask(pTask))
+			CompleteTask();
 		break;
 	}
 }
@@ -405,7 +387,7 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 			FacePoint(this, enemy);
 			GetMotor()->SetIdealYawAndSpeed(CalcReasonableFacing(true));
 		}
-		GetMotor()->UpdateYaw(GetAnimationInterval());
+		GetMotor()->UpdateYaw();
 		m_ScheduleState.bTaskUpdatedYaw = true;
 		if (FacingIdeal())
 			CompleteTask();
@@ -420,7 +402,7 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 	case TASK_FACE_SCRIPT:
 	case TASK_TURN_LEFT:
 	case TASK_TURN_RIGHT:
-		GetMotor()->UpdateYaw(GetAnimationInterval());
+		GetMotor()->UpdateYaw();
 		m_ScheduleState.bTaskUpdatedYaw = true;
 		if (FacingIdeal())
 			CompleteTask();
@@ -474,9 +456,16 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 			m_lifeState = LIFESTATE_DEAD;
 			SetThink(nullptr);
 			SetPlaybackRate(0.0f);
-			const Vector mins = CollisionProp()->OBBMins();
-			const Vector maxs = CollisionProp()->OBBMaxs();
-			SetCollisionBounds(mins, Vector(maxs.x, maxs.y, mins.z + 1.0f));
+			// A body lying flat keeps its box, cut to a unit above its bottom;
+			// one that does not (on stairs, over an edge) gets a small one.
+			if (IsBoxFlatOnGround())
+			{
+				const Vector mins = CollisionProp()->OBBMins();
+				const Vector maxs = CollisionProp()->OBBMaxs();
+				SetCollisionBounds(mins, Vector(maxs.x, maxs.y, mins.z + 1.0f));
+			}
+			else
+				SetCollisionBounds(DEAD_BODY_SMALL_MINS, DEAD_BODY_SMALL_MAXS);
 		}
 		break;
 	case TASK_PLAY_SCENE:
@@ -487,24 +476,12 @@ void CAI_BaseNPC::RunTask(const Task_t *pTask)
 		else if (GetNavigator()->IsGoalActive())
 			CompleteTask();
 		break;
-	case TASK_WAIT_FOR_MOVEMENT:
-		if (GetNavigator()->GetGoalType() == GOALTYPE_NONE || !GetNavigator()->IsGoalActive())
-		{
-			CompleteTask();
-			GetNavigator()->StopMoving(true);
-		}
-		else
-			CheckEnemyReachable();
-		break;
 	default:
+		if (RunRouteTask(pTask))
+			break;
 		DevMsg("No RunTask entry for %s\n", TaskName(pTask->m_iTask));
 		CompleteTask();
 		break;
 	}
 }
 
-void CAI_BaseNPC::CheckEnemyReachable()
-{
-	if (GetNavigator()->IsGoalActive())
-		SetIdealActivity(static_cast<Activity>(GetNavigator()->GetMovementActivity()));
-}

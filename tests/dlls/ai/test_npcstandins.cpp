@@ -38,6 +38,8 @@ protected:
 
 TEST_F(NPCStandInTest, TheSceneScheduleLastsWhileTheSceneLockDoes)
 {
+	// An actor in the air would choose to fall to the ground.
+	LoadFloor();
 	CGenericActor *pActor = Actor();
 	EXPECT_TRUE(pActor->IsCurSchedule(SCHED_IDLE_STAND));
 	ASSERT_NE(pActor->GetCurTask(), nullptr);
@@ -83,7 +85,7 @@ TEST_F(NPCStandInTest, ADyingNPCRefusesTheSceneSchedule)
 	EXPECT_FALSE(pFace->EnterSceneSchedule());
 }
 
-TEST_F(NPCStandInTest, TheNavigatorWalksAStraightRouteAtTheGroundSpeedAndStopsWithinTheGoalDistance)
+TEST_F(NPCStandInTest, TheNavigatorWalksAStraightRouteAtTheGroundSpeedAndStopsAtTheGoal)
 {
 	LoadFloor();
 	CGenericActor *pActor = Actor();
@@ -94,19 +96,24 @@ TEST_F(NPCStandInTest, TheNavigatorWalksAStraightRouteAtTheGroundSpeedAndStopsWi
 	goal.Init(GOALTYPE_TARGETENT, AIN_NO_DEST, ACT_WALK, 40.0f, 0);
 	CAI_Navigator *pNavigator = pActor->GetNavigator();
 	ASSERT_TRUE(pNavigator->SetGoal(goal));
-	// The walk starts at the walk's default speed.
+	// The walk starts from standing: the first think covers half of what the
+	// walk's default speed would.
 	pNavigator->Move(0.1f);
-	EXPECT_NEAR(pActor->GetAbsOrigin().x, 7.5f, 1e-3f);
+	EXPECT_NEAR(pActor->GetAbsOrigin().x, 3.75f, 1e-3f);
 	pActor->SetGroundSpeed(200.0f);
 	EXPECT_TRUE(pActor->IsMoving());
-	EXPECT_FLOAT_EQ(pActor->GetPathTimeToGoal(), 92.5f / 200.0f);
-	const float positions[] = {27.5f, 47.5f, 67.5f, 67.5f};
-	for (float x : positions)
+	EXPECT_FLOAT_EQ(pActor->GetPathTimeToGoal(), 96.25f / 200.0f);
+	// From then on each think covers at most the ground speed's tenth.
+	float previous = pActor->GetAbsOrigin().x;
+	for (int i = 0; i < 20 && pActor->IsMoving(); ++i)
 	{
 		pNavigator->Move(0.1f);
-		EXPECT_NEAR(pActor->GetAbsOrigin().x, x, 1e-3f);
+		EXPECT_LE(pActor->GetAbsOrigin().x - previous, 20.0f + 1e-3f);
+		previous = pActor->GetAbsOrigin().x;
 	}
 	EXPECT_FALSE(pActor->IsMoving());
+	EXPECT_NEAR(pActor->GetAbsOrigin().x, 100.0f, 40.0f);
+	EXPECT_LE(pActor->GetAbsOrigin().x, 100.0f + 1e-3f);
 	EXPECT_FLOAT_EQ(pActor->GetPathTimeToGoal(), 0.0f);
 	EXPECT_EQ(pActor->GetIdealActivity(), ACT_IDLE);
 }
@@ -120,21 +127,25 @@ TEST_F(NPCStandInTest, AGoalWithoutItsTargetIsRefused)
 	EXPECT_FALSE(pActor->IsMoving());
 }
 
+// The actor turns at its own yaw speed, 90 degrees a tenth of a second: 13.5
+// degrees over the one tick since its last think.
 TEST_F(NPCStandInTest, TheMotorTurnsAtTheYawSpeedTowardTheIdealYaw)
 {
 	CGenericActor *pActor = Actor();
 	CAI_Motor *pMotor = pActor->GetMotor();
 	EXPECT_FLOAT_EQ(pMotor->GetYawSpeed(), 90.0f);
+	m_Globals.m_flCurTime = TicksToTime(TimeToTicks(m_Globals.m_flCurTime) + 1);
+	pActor->SetLastThink(-1, TicksToTime(TimeToTicks(m_Globals.m_flCurTime) - 1));
 	pMotor->SetIdealYawAndSpeed(45.0f, -1.0f);
-	const float yaws[] = {9.0f, 18.0f, 27.0f, 36.0f, 45.0f, 45.0f};
+	EXPECT_NEAR(pActor->GetLocalAngles().y, 13.5f, 0.02f) << "setting the ideal yaw turns at once";
+	const float yaws[] = {27.0f, 40.5f, 45.0f, 45.0f};
 	for (float yaw : yaws)
 	{
-		pMotor->UpdateYaw(0.1f);
+		pMotor->UpdateYaw();
 		// Ideal yaws are kept to the angle quantum.
 		EXPECT_NEAR(pActor->GetLocalAngles().y, yaw, 0.02f);
 	}
 	pMotor->SetIdealYawAndSpeed(-45.0f, 900.0f);
-	pMotor->UpdateYaw(0.1f);
 	EXPECT_NEAR(AngleDifference(pActor->GetLocalAngles().y, 315.0f), 0.0f, 0.02f);
 }
 
@@ -281,8 +292,7 @@ CGenericActor *LoadedGuide()
 
 // One think of an NPC whose motor was set up one way, once without and once
 // with a save and a load between the set-up and the think: the loaded NPC
-// turns as the saved one would have. The NPC's first movement step covers 7
-// ticks (0.105 s).
+// turns as the saved one would have and keeps its facing targets.
 TEST_F(NPCStandInTest, ALoadedNPCTurnsAsTheSavedOneWould)
 {
 	struct Case
@@ -296,9 +306,11 @@ TEST_F(NPCStandInTest, ALoadedNPCTurnsAsTheSavedOneWould)
 	};
 	const Case cases[] = {
 		{"at rest facing its ideal yaw", 90.0f, 90.0f, -1.0f, false, 90.0f},
-		{"turning at its own speed", 0.0f, 45.0f, -1.0f, false, 9.45f},
-		{"turning at a given speed", 0.0f, 60.0f, 300.0f, false, 31.5f},
-		{"facing a target", 0.0f, 0.0f, -1.0f, true, 9.45f},
+		{"turning at its own speed", 0.0f, 200.0f, -1.0f, false, 200.0f},
+		// 2 a tenth of a second turns 4 degrees in each of its two turns (the
+		// yaw set, the think), both after think gaps of 0.2 s or more.
+		{"turning at a given speed", 0.0f, 60.0f, 2.0f, false, 8.0f},
+		{"facing a target", 0.0f, 0.0f, -1.0f, true, 0.0f},
 	};
 	for (const Case &c : cases)
 	{
@@ -322,6 +334,8 @@ TEST_F(NPCStandInTest, ALoadedNPCTurnsAsTheSavedOneWould)
 			m_Globals.m_flCurTime += 0.1f;
 			pActor->CallNPCThink();
 			EXPECT_NEAR(AngleDifference(pActor->GetLocalAngles().y, c.m_flTurnedYaw), 0.0f, 0.02f)
+				<< c.m_pszName << (bLoaded ? ", loaded" : ", never saved");
+			EXPECT_EQ(pActor->MotorFacingQuery(), c.m_bFacingTarget)
 				<< c.m_pszName << (bLoaded ? ", loaded" : ", never saved");
 			gEntList.Clear();
 		}

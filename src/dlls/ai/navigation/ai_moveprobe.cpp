@@ -277,6 +277,7 @@ bool CAI_MoveProbe::CheckStandFootprint(const Vector &position, unsigned int mas
 bool CAI_MoveProbe::ProbeMove(int navType, const Vector &start, const Vector &end, unsigned int mask,
 							  CBaseEntity *pTarget, float standCheckPercent, int flags, MoveProbeResult *pResult)
 {
+	++m_nProbeMoveCount;
 	MoveProbeResult scratch;
 	MoveProbeResult &result = pResult ? *pResult : scratch;
 	result = MoveProbeResult();

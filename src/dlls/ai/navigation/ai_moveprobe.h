@@ -150,10 +150,14 @@ public:
 	bool IsIgnoringTransientEntities() const { return m_bIgnoreTransientEntities; }
 	void SetIgnoreTransientEntities(bool bIgnore) { m_bIgnoreTransientEntities = bIgnore; }
 	const CTraceListData &GetTraceList() const { return m_TraceList; }
+	// How many move tests ProbeMove has made: lets callers and tests see how often
+	// a move is probed.
+	int GetProbeMoveCount() const { return m_nProbeMoveCount; }
 
 private:
 	string_t m_iszBrushClassName;
 	// While set, the probe's traces pass through players and NPCs.
 	bool m_bIgnoreTransientEntities = false;
 	CTraceListData m_TraceList;
+	int m_nProbeMoveCount = 0;
 };

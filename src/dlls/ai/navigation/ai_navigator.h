@@ -251,6 +251,50 @@ private:
 	void DebugGoalSet() const;
 	void DebugGoalFailed(const AI_NavGoal &goal) const;
 
+	// Movement (V)
+	// The knobs of one simplification; a long limit stretches them.
+	struct SimplifyParams
+	{
+		float scanDist = 143.9f;
+		float farLimit = 144.0f;
+		float stepDist = 6.0f;
+		int maxTests = 1;
+		int nTests = 0;
+	};
+	void EndClimbIfClimbing();
+	// Clears the step's blocked-by-NPC flag, puts m_navType right for the
+	// waypoint and simplifies on its timer; false for a fly waypoint of a walker.
+	bool PrepareGroundMove();
+	// Whether an NPC in the way of a climb keeps it from going on.
+	bool ClimbBlockerMatters(CAI_BaseNPC *pBlocker, const Vector &direction) const;
+	// A physics object too heavy or fixed to push and big enough to fill a node.
+	static bool IsLargeUnmovableBlocker(CBaseEntity *pBlocker);
+	// Marks the links the last failed move used as stale; true when one was.
+	bool MarkFailedLinks();
+	// Advances to the first passed waypoint the NPC can stand at and puts it there.
+	bool SkipAheadOnRoute();
+	// Whether the probe was stopped by an NPC that this one should wait for.
+	bool CheckBlockingNPC(const MoveProbeResult &probe);
+	// Prepends a detour around the obstruction ahead; at most once a frame.
+	bool TriangulateObstacle(float clearDistance, const MoveProbeResult &probe);
+	// Whether sidestepping round a blocker made a detour (at most every 5 s).
+	bool TrySideStep(LocalMoveGoal &goal);
+	// The current waypoint's arrival tolerance for OnObstructionBeforeSteer.
+	float ObstructionTolerance(const LocalMoveGoal &goal, float clearDistance) const;
+	// Whether the blocker is the NPC's ground entity and one it may step onto.
+	bool TakeBigStepGroundEnt(CBaseEntity *pBlocker, float distance);
+	bool SimplifyQuick(SimplifyParams &params);
+	bool ScanForward(SimplifyParams &params, AI_Waypoint_t *pWaypoint, const Vector &position, float available,
+					 bool bSkipTest, bool bPassedDetour);
+	bool SimplifyForward(float maxDistance);
+	bool IsAhead(const Vector &position) const;
+	bool CutNodeCorner();
+	// The direct probe the simplification makes from the NPC to the position.
+	bool ProbeSimplifiedMove(const Vector &position, bool bPassedDetour);
+	// Makes a waypoint at the position the current one, dropping those before it.
+	void SkipToPosition(AI_Waypoint_t *pWaypoint, const Vector &position);
+	// End movement (V)
+
 	int m_navType = NAVTYPE_GROUND;
 	bool m_fNavComplete = false;
 	bool m_bLastNavFailed = false;

@@ -374,6 +374,11 @@ bool CBasePropDoor::NPCOpenDoor(CAI_BaseNPC *pNPC)
 	return true;
 }
 
+bool CBasePropDoor::IsNPCOpening(const CAI_BaseNPC *pNPC) const
+{
+	return pNPC && IsDoorOpening() && m_hActivator.Get() == pNPC;
+}
+
 void CBasePropDoor::SetDoorMoveDone(void (CBasePropDoor::*pfnMoveDone)())
 {
 	m_pfnMoveDone = static_cast<BASEPTR>(pfnMoveDone);
@@ -437,7 +442,7 @@ void CBasePropDoor::DoorOpenMoveDone()
 		SetMoveDoneTime(m_flAutoReturnDelay + PROPDOOR_AUTOCLOSE_SLACK);
 	}
 	if (CAI_BaseNPC *pNPC = ToAINPC(m_hActivator.Get()))
-		pNPC->ForgetOpeningDoor();
+		pNPC->OnDoorFullyOpen(this);
 	m_OnFullyOpen.FireOutput(this, this);
 	OnReachedOpen();
 	m_hActivator = nullptr;

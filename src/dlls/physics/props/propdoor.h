@@ -7,6 +7,7 @@
 // door moves is left to the concrete door.
 #pragma once
 
+#include "dlls/ai/ai_npcdoor.h"
 #include "dlls/entities/io/entityoutput.h"
 #include "dlls/physics/props/dynamicprop.h"
 #include "dlls/world/locksound.h"
@@ -16,15 +17,7 @@
 class CAI_BaseNPC;
 struct inputparams_t;
 
-// Where an NPC stands and what it plays to open a door.
-struct opendata_t
-{
-	Vector vecStandPos;
-	Vector vecFaceDir;
-	int eActivity = 0;
-};
-
-class CBasePropDoor : public CDynamicProp
+class CBasePropDoor : public CDynamicProp, public INPCOpenableDoor
 {
 public:
 	CLASS_ALIASES(CBasePropDoor, CDynamicProp);
@@ -73,9 +66,9 @@ public:
 	virtual bool IsSwingSpaceClear(bool) { return true; }
 	virtual bool ReservedDoorQuery() { return true; }
 	// Where an NPC stands and what it plays to open the door.
-	virtual void GetNPCOpenPosition(CAI_BaseNPC *pNPC, opendata_t &data) = 0;
+	void GetNPCOpenPosition(CAI_BaseNPC *pNPC, opendata_t &data) override = 0;
 	// Seconds the door takes to open from where it is.
-	virtual float GetOpenDuration() = 0;
+	float GetOpenDuration() override = 0;
 	virtual void OnReachedOpen() {}
 	virtual void OnReachedClosed() {}
 	virtual void StartOpenMotion(CBaseEntity *pOpenAwayFrom) = 0;
@@ -87,7 +80,9 @@ public:
 
 	// Used by the AI: a closed door is used with the NPC as activator (a locked
 	// one rattles as for anyone); always true.
-	bool NPCOpenDoor(CAI_BaseNPC *pNPC);
+	bool NPCOpenDoor(CAI_BaseNPC *pNPC) override;
+	// Whether the door is swinging open for that NPC.
+	bool IsNPCOpening(const CAI_BaseNPC *pNPC) const override;
 
 	// The state machine's entry points; both carry linked doors along.
 	void OpenDoor(CBaseEntity *pOpenAwayFrom);
@@ -96,9 +91,9 @@ public:
 	bool IsDoorOpen() const { return m_eDoorState == PROPDOOR_OPEN; }
 	bool IsDoorAjar() const { return m_eDoorState == PROPDOOR_AJAR; }
 	bool IsDoorOpening() const { return m_eDoorState == PROPDOOR_OPENING; }
-	bool IsDoorClosed() const { return m_eDoorState == PROPDOOR_CLOSED; }
-	bool IsDoorClosing() const { return m_eDoorState == PROPDOOR_CLOSING; }
-	bool IsDoorLocked() const { return m_bLocked; }
+	bool IsDoorClosed() const override { return m_eDoorState == PROPDOOR_CLOSED; }
+	bool IsDoorClosing() const override { return m_eDoorState == PROPDOOR_CLOSING; }
+	bool IsDoorLocked() const override { return m_bLocked; }
 	bool IsDoorBlocked() const { return m_hBlocker.Get() != nullptr; }
 	int GetDoorState() const { return m_eDoorState; }
 	CBaseEntity *GetActivator() const { return m_hActivator.Get(); }
