@@ -251,6 +251,37 @@ TEST_F(AINavigatorGoalTest, ATargetEntityGoalLeadsToTheNPCsTargetWithTheDestinat
 	EXPECT_EQ(m_pNavigator->GetGoalType(), GOALTYPE_NONE);
 }
 
+TEST_F(AINavigatorGoalTest, GoalTargetsAndPositionsAreUpdatedExceptInTheMiddleOfAJump)
+{
+	CBaseEntity *pTarget = Spawn("info_target", {{"origin", "300 100 -999"}});
+	ASSERT_NE(pTarget, nullptr);
+	ASSERT_TRUE(m_pNavigator->SetGoal(AI_NavGoal(GOALTYPE_LOCATION, Vector(300, 0, NAVGOAL_FLOOR_Z))));
+	ASSERT_TRUE(m_pNavigator->SetGoalTarget(pTarget, Vector(0, -50, 0)));
+	EXPECT_EQ(m_pNavigator->GetGoalTarget(), pTarget);
+	EXPECT_EQ(m_pNavigator->GetPath()->GetTargetOffset(), Vector(0, -50, 0));
+	ASSERT_TRUE(m_pNavigator->UpdateGoalPosition(Vector(200, 200, NAVGOAL_FLOOR_Z)));
+	EXPECT_EQ(m_pNavigator->GetPath()->GetLastWaypoint()->vecLocation, Vector(200, 150, NAVGOAL_FLOOR_Z))
+		<< "the target offset stays on the goal";
+
+	CScopedDeveloper developer;
+	m_pNavigator->SetNavType(NAVTYPE_JUMP);
+	testsupport::CSpewCapture spew;
+	EXPECT_FALSE(m_pNavigator->UpdateGoalPosition(Vector(250, 0, NAVGOAL_FLOOR_Z)));
+	EXPECT_EQ(testsupport::CountOf(spew.Text(), "Updating goal pos while jumping!\n"), 1);
+	EXPECT_EQ(m_pNavigator->GetPath()->GetLastWaypoint()->vecLocation, Vector(200, 150, NAVGOAL_FLOOR_Z));
+}
+
+TEST_F(AINavigatorGoalTest, AGoalThatAsksForItTurnsTheNPCTowardTheDestination)
+{
+	const Vector goal(100, 300, NAVGOAL_FLOOR_Z);
+	ASSERT_TRUE(m_pNavigator->SetGoal(AI_NavGoal(GOALTYPE_LOCATION, goal, ACT_WALK, AIN_DEF_TOLERANCE, 0)));
+	EXPECT_NEAR(m_pNPC->GetMotor()->GetIdealYaw(), 0.0f, 0.1f);
+	ASSERT_TRUE(m_pNavigator->SetGoal(
+		AI_NavGoal(GOALTYPE_LOCATION, goal, ACT_WALK, AIN_DEF_TOLERANCE, GOALFLAG_YAW_TO_DEST)));
+	EXPECT_NEAR(m_pNPC->GetMotor()->GetIdealYaw(), 90.0f, 0.1f);
+	EXPECT_EQ(m_pNavigator->GetGoalFlags(), GOALFLAG_YAW_TO_DEST);
+}
+
 TEST_F(AINavigatorGoalTest, AFailedRouteIsRetriedOnTheRebuildTimersUntilItGivesUp)
 {
 	// Beyond a direct move and without a graph: never reachable.
@@ -422,7 +453,9 @@ TEST_F(AINavigatorGoalTest, ANearestNodeGoalSearchesTheGraphBetweenTheNearestNod
 	std::vector<int> nodes;
 	for (const AI_Waypoint_t *p = m_pNavigator->GetCurWaypoint(); p; p = p->GetNext())
 		nodes.push_back(p->nNode);
-	EXPECT_EQ(nodes, chain);
+	// The NPC stands at the first node: simplifying may take its waypoint off the route.
+	ASSERT_GE(nodes.size(), 3u);
+	EXPECT_EQ(std::vector<int>(nodes.end() - 3, nodes.end()), std::vector<int>(chain.begin() + 1, chain.end()));
 	EXPECT_EQ(m_pNavigator->GetGoalPos(), m_Net.GetNodePosition(m_nHull, chain.back()));
 
 	// A destination node stands for a missing position.

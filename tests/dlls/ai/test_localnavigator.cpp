@@ -4,6 +4,7 @@
 // the switches that turn steering off.
 #include "moveprobefixture.h"
 
+#include "dlls/ai/navigation/ai_arcdirectionsolver.h"
 #include "dlls/ai/navigation/ai_localnavigator.h"
 #include "dlls/ai/navigation/ai_motor.h"
 #include "dlls/ai/navigation/ai_moveprobe.h"
@@ -485,4 +486,29 @@ TEST_F(LocalNavigatorTest, TheDebugVariableShowsTheProbeVerdicts)
 	EXPECT_EQ(overlay.m_Texts[1], tag + "No obstruction (Near probe only)\n");
 	EXPECT_EQ(overlay.m_Texts[2].rfind(tag + "Obstruction ", 0), 0u) << overlay.m_Texts[2];
 	EXPECT_EQ(overlay.m_Texts[3].rfind(tag + "Close obstruction ", 0), 0u) << overlay.m_Texts[3];
+}
+
+// A queued obstacle makes a clear way steered and fully probed; it is used by
+// one solve only.
+TEST_F(LocalNavigatorTest, AQueuedObstacleIsSteeredRoundOnce)
+{
+	CProbeTestNPC *pNPC = SpawnWalker();
+	pNPC->GetMotor()->SetMoveVel(Vector(kWalkerSpeed, 0.0f, 0.0f));
+	CAI_LocalNavigator *pLocal = pNPC->GetLocalNavigator();
+	const Vector centre = pNPC->WorldSpaceCenter();
+
+	pLocal->AddObstacle(centre + Vector(40.0f, 0.0f, 0.0f), 10.0f, AIMST_BLOCKED_NPC);
+	ASSERT_TRUE(pLocal->HaveObstacles());
+	LocalMoveGoal goal = GoalToward(pNPC, Vector(300.0f, 0.0f, 1.0f));
+	const int before = ProbesOf(pNPC);
+	EXPECT_EQ(pLocal->MoveCalc(goal, true), PROBE_OK);
+	EXPECT_GT(std::fabs(AngleDifference(UTIL_VecToYaw(goal.dir), 0.0f)), 30.0f);
+	EXPECT_FALSE(pLocal->HaveObstacles());
+	EXPECT_EQ(goal.directProbe.totalDistance, 100.0f) << "the near-only check is not used beside an obstacle";
+	EXPECT_GT(ProbesOf(pNPC) - before, 2) << "the fan was probed";
+	EXPECT_EQ(m_Sink.m_Events, std::vector<std::string>{"base"});
+
+	goal = GoalToward(pNPC, Vector(300.0f, 0.0f, 1.0f));
+	EXPECT_EQ(pLocal->MoveCalc(goal, true), PROBE_OK);
+	EXPECT_EQ(goal.dir, Vector(1.0f, 0.0f, 0.0f));
 }

@@ -13,6 +13,8 @@
 #include "dlls/ai/navigation/ai_motor.h"
 #include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/navigation/ai_path.h"
+#include "dlls/ai/nodes/ai_network.h"
+#include "dlls/ai/nodes/ai_node.h"
 #include "dlls/ai/scopeddeveloper.h"
 #include "dlls/entities/io/eventqueue.h"
 #include "dlls/entities/io/inputparams.h"
@@ -57,6 +59,13 @@ public:
 	CLASS_ALIASES(CNavMoveNPC, CGenericNPC);
 
 	float GetGroundSpeed() override { return m_bHoldStill ? 0.0f : BaseClass::GetGroundSpeed(); }
+	// An NPC that may not fail keeps its route when a move fails.
+	bool ShouldFailNav(bool bMovementFailed) override
+	{
+		return !m_bMayNotFail && BaseClass::ShouldFailNav(bMovementFailed);
+	}
+	bool NavBlockedHook() override { return m_bMayNotFail; }
+	float QueryYawSpeed() override { return m_flOwnYawSpeed; }
 
 	bool OnBaseMoveComputed(LocalMoveGoal &goal, float clearDistance, int *pOutcome) override
 	{
@@ -66,6 +75,8 @@ public:
 		return true;
 	}
 	bool m_bHoldStill = false;
+	bool m_bMayNotFail = false;
+	float m_flOwnYawSpeed = -1.0f;
 };
 
 class NavigatorMoveTest : public NpcModelTest
@@ -659,4 +670,66 @@ TEST_F(NavigatorMoveTest, TheRouteIsDrawnLegByLegInTheColoursOfWhatEachLeadsTo)
 	EXPECT_EQ(lines[0]->m_vecPoints[0], START);
 	EXPECT_EQ(lines[3]->m_vecPoints[1], START + Vector(40.0f, 0.0f, 0.0f));
 	DebugOverlay().ClearAllOverlays();
+}
+
+TEST_F(NavigatorMoveTest, AFailedMoveAlongAGraphLinkMarksItStaleAndTakesAnotherRoute)
+{
+	CNavMoveNPC *pNPC = Walker();
+	CAI_Network net;
+	const int from = net.AddNode(START + Vector(0.0f, 0.0f, 0.0f), 0.0f)->GetId();
+	const int to = net.AddNode(START + Vector(150.0f, 0.0f, 0.0f), 0.0f)->GetId();
+	CAI_Link *pLink = net.CreateLink(from, to);
+	pLink->m_MoveTypes[pNPC->GetHullType()] = LINK_MOVE_GROUND;
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	pNavigator->Init(&net);
+
+	// A route from node to node whose second leg cannot be moved.
+	auto *pFirst = new AI_Waypoint_t(START, 0.0f, NAVTYPE_GROUND, WPFLAG_NODE, from);
+	pFirst->SetNext(new AI_Waypoint_t(START + Vector(150.0f, 0.0f, 0.0f), 0.0f, static_cast<Navigation_t>(7),
+									  WPFLAG_NODE, to));
+	CAI_Path *pPath = pNavigator->GetPath();
+	pPath->SetGoalType(GOALTYPE_LOCATION);
+	pPath->SetWaypoints(pFirst, true);
+	pPath->SetMovementActivity(ACT_WALK);
+	pPath->SetGoalTolerance(1.0f);
+	pPath->NextWaypoint();
+	ASSERT_EQ(pPath->GetLastNodeReached(), from);
+
+	pNavigator->Move(0.1f);
+	EXPECT_TRUE(pLink->m_nFlags & LINK_STALE);
+	EXPECT_FLOAT_EQ(pLink->m_flRecheckTime, m_Globals.m_flCurTime + 4.0f);
+	EXPECT_FALSE(pNPC->HasCondition(COND_TASK_FAILED));
+	ASSERT_TRUE(pNavigator->IsGoalActive());
+	EXPECT_EQ(pNavigator->GetCurWaypoint()->NavType(), NAVTYPE_GROUND) << "the new route walks";
+	pNavigator->Init(nullptr);
+}
+
+TEST_F(NavigatorMoveTest, AnNPCThatMayNotFailSkipsAheadToAPassedWaypointWhereItCanStand)
+{
+	CNavMoveNPC *pNPC = Walker();
+	pNPC->m_bMayNotFail = true;
+	const Vector skipped = START + Vector(50.0f, 0.0f, 0.0f);
+	const Vector next = START + Vector(150.0f, 0.0f, 0.0f);
+	GiveRoute(pNPC, {skipped, next, START + Vector(300.0f, 0.0f, 0.0f)});
+	pNPC->GetNavigator()->GetCurWaypoint()->m_iWPType = 7;
+	pNPC->GetNavigator()->Move(0.1f);
+	EXPECT_FALSE(pNPC->HasCondition(COND_TASK_FAILED));
+	EXPECT_LT((pNPC->GetAbsOrigin() - skipped).Length2D(), 0.01f);
+	EXPECT_NEAR(pNPC->GetAbsOrigin().z, skipped.z, 2.0f);
+	EXPECT_EQ(pNPC->GetNavigator()->GetCurWaypointPos(), next);
+}
+
+TEST_F(NavigatorMoveTest, TheYawSpeedRisesNearTheWaypointUnlessTheNPCAnswersItself)
+{
+	CNavMoveNPC *pNPC = Walker();
+	pNPC->SetActivity(ACT_WALK);
+	CAI_Navigator *pNavigator = pNPC->GetNavigator();
+	const float maximum = pNPC->MaxYawSpeed();
+	EXPECT_FLOAT_EQ(pNavigator->QueryYawSpeed(), maximum) << "no route";
+	GiveRoute(pNPC, {START + Vector(300.0f, 0.0f, 0.0f)});
+	EXPECT_FLOAT_EQ(pNavigator->QueryYawSpeed(), maximum);
+	GiveRoute(pNPC, {START + Vector(50.0f, 0.0f, 0.0f)});
+	EXPECT_FLOAT_EQ(pNavigator->QueryYawSpeed(), maximum * 1.5f);
+	pNPC->m_flOwnYawSpeed = 7.0f;
+	EXPECT_FLOAT_EQ(pNavigator->QueryYawSpeed(), 7.0f);
 }

@@ -149,6 +149,13 @@ bool CAI_Navigator::Move(float flInterval)
 		}
 		if (m_hBigStepGroundEnt.Get() && m_hBigStepGroundEnt.Get() != pNPC->GetGroundEntity())
 			m_hBigStepGroundEnt = nullptr;
+		if (!GetPath()->GetCurWaypoint())
+		{
+			// A step ran the route out without completing it (a path corner
+			// whose next route could not be built): there is nowhere to go.
+			OnNavFailed(FAIL_NO_ROUTE, false);
+			break;
+		}
 
 		const Navigation_t waypointType = GetPath()->CurWaypointNavType();
 		switch (waypointType)
