@@ -84,8 +84,9 @@ TEST_F(NpcDemoTest, TheGuardShotInTheBackTurnsRoundAndDiesWhileTheBystanderStand
 	EXPECT_NE(reports[1].find("Schedule SCHED_IDLE_STAND,"), std::string::npos) << reports[1];
 	EXPECT_NE(reports[1].find("Health:   8"), std::string::npos) << reports[1];
 
-	// Hit from behind, by an attacker it cannot see: alert, half a turn round.
-	EXPECT_NE(reports[2].find("State: Alert, Activity: ACT_180_LEFT"), std::string::npos) << reports[2];
+	// Hit from behind, by an attacker it cannot see: alert, and at its yaw
+	// speed (90 degrees a tenth of a second) turned round within a think.
+	EXPECT_NE(reports[2].find("State: Alert, Activity: ACT_IDLE"), std::string::npos) << reports[2];
 	EXPECT_NE(reports[2].find("Schedule SCHED_ALERT_FACE,"), std::string::npos) << reports[2];
 	EXPECT_NE(reports[2].find("Health:   3"), std::string::npos) << reports[2];
 	// The turn done, it stands facing the player, still alert.
