@@ -453,11 +453,9 @@ TEST_F(AINavigatorGoalTest, ANearestNodeGoalSearchesTheGraphBetweenTheNearestNod
 	std::vector<int> nodes;
 	for (const AI_Waypoint_t *p = m_pNavigator->GetCurWaypoint(); p; p = p->GetNext())
 		nodes.push_back(p->nNode);
-	// The goal's first simplification may replace the first node by a point
-	// on the leg after it.
-	if (!nodes.empty() && nodes.front() == -1)
-		nodes.front() = chain.front();
-	EXPECT_EQ(nodes, chain);
+	// The NPC stands at the first node: simplifying may take its waypoint off the route.
+	ASSERT_GE(nodes.size(), 3u);
+	EXPECT_EQ(std::vector<int>(nodes.end() - 3, nodes.end()), std::vector<int>(chain.begin() + 1, chain.end()));
 	EXPECT_EQ(m_pNavigator->GetGoalPos(), m_Net.GetNodePosition(m_nHull, chain.back()));
 
 	// A destination node stands for a missing position.

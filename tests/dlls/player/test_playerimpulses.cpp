@@ -4,6 +4,7 @@
 #include "featureplayerfixture.h"
 
 #include "dlls/ai/ai_basenpc.h"
+#include "dlls/ai/navigation/ai_motor.h"
 #include "dlls/entities/tempentcapture.h"
 #include "dlls/physics/gib.h"
 #include "dlls/player/bloodsplat.h"
@@ -225,6 +226,8 @@ TEST_F(PlayerImpulseTest, TheNPCInFrontReportsItsStateAndBecomesTheDebuggedNPC)
 	SetDeveloperLevel(1);
 	auto *pNPC = static_cast<CAI_BaseNPC *>(BoxAt(Vector(60, 0, 0), "test_impulse_npc"));
 	pNPC->m_iHealth = 40;
+	// Never spawned, the NPC's motor has taken no yaw speed yet: the report shows the one given.
+	pNPC->GetMotor()->SetYawSpeed(45.0f);
 	{
 		testsupport::CSpewCapture spew;
 		Impulse(103);
