@@ -253,7 +253,9 @@ TEST_F(AIPathfinderTest, NodesOfDifferentZonesGetNoRouteThoughALinkJoinsThem)
 			m_pPathfinder->BuildRoute(Vector(-320, 0, FLOOR_Z), Vector(320, 0, FLOOR_Z), nullptr, 0.0f));
 		EXPECT_EQ(route.Get() != nullptr, c.bRoute) << c.nZoneB;
 		if (route.Get())
+		{
 			EXPECT_EQ(RouteNodes(route.Get()), (std::vector<int>{a, b, -1}));
+		}
 	}
 }
 

@@ -250,7 +250,9 @@ TEST_F(GraphDebugTest, TheGraphConnectDisplayShowsWhatTheSelectedNodeReaches)
 	for (const DebugOverlay_t &overlay : DebugOverlay().Overlays())
 	{
 		if (overlay.m_nKind == OVERLAY_BOX)
+		{
 			EXPECT_EQ(overlay.m_Color[0], 255);
+		}
 	}
 }
 

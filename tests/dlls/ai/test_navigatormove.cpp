@@ -278,6 +278,9 @@ TEST_F(NavigatorMoveTest, AStepThatCannotMoveKeepsTheActivityAndSequence)
 	pNPC->SetActivity(ACT_IDLE);
 	ASSERT_EQ(pNPC->GetSequence(), NPC_BIPED_IDLE);
 	GiveRoute(pNPC, {START + Vector(200.0f, 0.0f, 0.0f)});
+	// A movement activity whose sequence has no motion of its own, with no
+	// ground speed for it either: the step cannot move.
+	pNPC->GetNavigator()->SetMovementActivity(ACT_TURN_LEFT);
 	pNPC->m_bHoldStill = true;
 	testsupport::CSpewCapture spew;
 	pNPC->GetNavigator()->Move(0.1f);
@@ -289,6 +292,7 @@ TEST_F(NavigatorMoveTest, AStepThatCannotMoveKeepsTheActivityAndSequence)
 
 	// Once it can move, the same route walks and takes the walk.
 	pNPC->m_bHoldStill = false;
+	pNPC->GetNavigator()->SetMovementActivity(ACT_WALK);
 	Advance(0.1f);
 	EXPECT_TRUE(pNPC->GetNavigator()->Move(0.5f));
 	EXPECT_GT(pNPC->GetAbsOrigin().x, START.x + 5.0f);

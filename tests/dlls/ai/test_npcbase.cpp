@@ -146,7 +146,9 @@ TEST_F(NPCBaseTest, AdditionalEquipmentGivesTheNamedWeaponClassAndZeroGivesNone)
 		CBaseCombatWeapon *pWeapon = pNPC->FindWeaponByClassname("test_npcbase_weapon");
 		EXPECT_EQ(pWeapon != nullptr, c.bArmed) << c.pszEquipment;
 		if (pWeapon)
+		{
 			EXPECT_STREQ(STRING(pWeapon->GetEntityName()), "guard_weapon");
+		}
 	}
 }
 

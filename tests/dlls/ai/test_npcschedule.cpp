@@ -425,7 +425,9 @@ TEST_F(NPCScheduleTest, TheBaseSelectionFollowsTheState)
 		testsupport::CSpewCapture spew;
 		EXPECT_EQ(pOther->SelectSchedule(), row.schedule);
 		if (row.pszMessage)
+		{
 			EXPECT_NE(spew.Text().find(row.pszMessage), std::string::npos) << spew.Text();
+		}
 	}
 }
 

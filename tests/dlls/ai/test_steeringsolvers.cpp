@@ -100,7 +100,9 @@ TEST(ArcDirectionSolverTest, SmallTablesOfArcsGiveTheirBestYaw)
 		float yaw = -1.0f;
 		EXPECT_EQ(SolveTable(c.m_Suggestions, &yaw, c.m_Standing), c.m_bSolved) << c.m_pszName;
 		if (c.m_bSolved)
+		{
 			EXPECT_FLOAT_EQ(yaw, c.m_flYaw) << c.m_pszName;
+		}
 	}
 }
 
