@@ -14,6 +14,8 @@
 #include "dlls/entities/util/util.h"
 #include "support/spawnwithkeys.h"
 
+#include "humanwalkertestnpc.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,22 +24,10 @@
 
 namespace
 {
-class CNavHooksTestNPC : public CAI_BaseNPC
+class CNavHooksTestNPC : public CHumanWalkerTestNPC
 {
 public:
-	CLASS_ALIASES(CNavHooksTestNPC, CAI_BaseNPC);
-
-	void Spawn() override
-	{
-		Precache();
-		SetHullType(HULL_HUMAN);
-		UTIL_SetSize(this, AI_HullMins(HULL_HUMAN), AI_HullMaxs(HULL_HUMAN));
-		SetSolid(SOLIDTYPE_BOX);
-		SetMoveType(MOVETYPE_STEP);
-		SetHealth(100);
-		AddCapabilities(AI_CAP_MOVE_GROUND);
-		InitNPC();
-	}
+	CLASS_ALIASES(CNavHooksTestNPC, CHumanWalkerTestNPC);
 	void OnChangeHintGroup(string_t previous, string_t next) override { m_HintGroupChanges.emplace_back(previous, next); }
 
 	std::vector<std::pair<string_t, string_t>> m_HintGroupChanges;

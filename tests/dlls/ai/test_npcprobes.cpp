@@ -17,6 +17,8 @@
 #include "game_shared/collision/collisiongroups.h"
 #include "interfaces/contents.h"
 
+#include "humanwalkertestnpc.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -35,22 +37,10 @@ constexpr const char *PROBES_LEVEL = "{ \"classname\" \"worldspawn\"\n"
 									 "{ \"classname\" \"func_post\" { box ( -5 -5 0 ) ( 5 5 80 ) } }\n";
 
 // A human-hull walker that starts with its normal hull.
-class CProbesTestNPC : public CAI_BaseNPC
+class CProbesTestNPC : public CHumanWalkerTestNPC
 {
 public:
-	CLASS_ALIASES(CProbesTestNPC, CAI_BaseNPC);
-
-	void Spawn() override
-	{
-		Precache();
-		SetHullType(HULL_HUMAN);
-		UTIL_SetSize(this, AI_HullMins(HULL_HUMAN), AI_HullMaxs(HULL_HUMAN));
-		SetSolid(SOLIDTYPE_BOX);
-		SetMoveType(MOVETYPE_STEP);
-		SetHealth(100);
-		AddCapabilities(AI_CAP_MOVE_GROUND);
-		InitNPC();
-	}
+	CLASS_ALIASES(CProbesTestNPC, CHumanWalkerTestNPC);
 };
 
 // A box the NPC can be made to ride on.

@@ -16,6 +16,8 @@
 #include "ostrum1/mathlib/anglearithmetic.h"
 #include "support/spawnwithkeys.h"
 
+#include "humanwalkertestnpc.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,21 +28,14 @@ namespace
 {
 // A human-hull walker that counts the runs of each task and records the
 // goals it is asked to keep; it keeps them while m_bKeepGoals is set.
-class CRouteTaskNPC : public CAI_BaseNPC
+class CRouteTaskNPC : public CHumanWalkerTestNPC
 {
 public:
-	CLASS_ALIASES(CRouteTaskNPC, CAI_BaseNPC);
+	CLASS_ALIASES(CRouteTaskNPC, CHumanWalkerTestNPC);
 
 	void Spawn() override
 	{
-		Precache();
-		SetHullType(HULL_HUMAN);
-		UTIL_SetSize(this, AI_HullMins(HULL_HUMAN), AI_HullMaxs(HULL_HUMAN));
-		SetSolid(SOLIDTYPE_BOX);
-		SetMoveType(MOVETYPE_STEP);
-		SetHealth(100);
-		AddCapabilities(AI_CAP_MOVE_GROUND);
-		InitNPC();
+		BaseClass::Spawn();
 		SetNPCState(NPC_STATE_IDLE);
 	}
 	void RunTask(const Task_t *pTask) override
