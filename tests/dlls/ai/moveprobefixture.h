@@ -81,13 +81,16 @@ public:
 class MoveProbeTest : public PhysicsHookTest
 {
 protected:
+	// The brush level the test runs in: the probe level unless a test has its own.
+	virtual const char *LevelName() const { return "moveprobe"; }
+	virtual const char *LevelText() const { return PROBE_LEVEL; }
 	void SetUp() override
 	{
 		PhysicsHookTest::SetUp();
 		m_Globals.m_flCurTime = 100.0f;
 		PhysicsGameSystem().LevelShutdownPostEntity();
 		std::string error;
-		HostLevel().SetLevel(LoadLevelText("moveprobe", PROBE_LEVEL, error));
+		HostLevel().SetLevel(LoadLevelText(LevelName(), LevelText(), error));
 		ASSERT_TRUE(error.empty()) << error;
 		m_pWorld = CreateEntityByName("worldspawn", 0);
 		ASSERT_NE(m_pWorld, nullptr);
@@ -131,6 +134,7 @@ protected:
 			UTIL_RemoveImmediate(pEntity);
 		m_Spawned.clear();
 	}
+	void AdvanceTime(float seconds) { m_Globals.m_flCurTime += seconds; }
 	static std::string OriginText(const Vector &v)
 	{
 		return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);

@@ -2,7 +2,7 @@
 // timer, the normal hull taken back only where it fits, the flat-body test on
 // stairs and level ground, the distance to an obstacle, the spawn spots NPC
 // makers ask for, and players passing through an NPC that avoids them.
-#include "../physics/physicshookfixture.h"
+#include "moveprobefixture.h"
 
 #include "dlls/ai/ai_basenpc.h"
 #include "dlls/ai/ai_spawnspot.h"
@@ -56,52 +56,17 @@ ENTITY_FACTORY(test_npcprobes_carrier, CProbesTestCarrier);
 
 namespace
 {
-class NPCProbesTest : public PhysicsHookTest
+class NPCProbesTest : public moveprobetest::MoveProbeTest
 {
 protected:
-	void SetUp() override
-	{
-		PhysicsHookTest::SetUp();
-		m_Globals.m_flCurTime = 100.0f;
-		PhysicsGameSystem().LevelShutdownPostEntity();
-		std::string error;
-		HostLevel().SetLevel(LoadLevelText("npcprobes", PROBES_LEVEL, error));
-		ASSERT_TRUE(error.empty()) << error;
-		m_pWorld = CreateEntityByName("worldspawn", 0);
-		ASSERT_NE(m_pWorld, nullptr);
-		HostLevel().SetWorldEntity(m_pWorld);
-		DispatchSpawn(m_pWorld);
-		PhysicsGameSystem().LevelInitPreEntity();
-		PhysicsGameSystem().LevelInitPostEntity();
-	}
-	void TearDown() override
-	{
-		gEntList.Clear();
-		HostLevel().SetWorldEntity(nullptr);
-		PhysicsHookTest::TearDown();
-	}
+	const char *LevelName() const override { return "npcprobes"; }
+	const char *LevelText() const override { return PROBES_LEVEL; }
 
 	CProbesTestNPC *SpawnNPC(const Vector &origin)
 	{
 		const std::string text = OriginText(origin);
 		return Spawn<CProbesTestNPC>("test_npcprobes_npc", {{"origin", text.c_str()}});
 	}
-	CBaseEntity *SpawnPost(const Vector &origin)
-	{
-		const std::string text = OriginText(origin);
-		CBaseEntity *pPost = CreateEntityByName("func_brush");
-		pPost->KeyValue("model", "*1");
-		pPost->KeyValue("origin", text.c_str());
-		DispatchSpawn(pPost);
-		return pPost;
-	}
-	void AdvanceTime(float seconds) { m_Globals.m_flCurTime += seconds; }
-	static std::string OriginText(const Vector &v)
-	{
-		return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
-	}
-
-	CBaseEntity *m_pWorld = nullptr;
 };
 
 TEST_F(NPCProbesTest, AnNPCLeftInTheAirIsFoundFloatingAtTheNextHalfSecondCheck)
