@@ -119,6 +119,17 @@ TEST_F(RelationshipTest, ThePlayerAndUnknownNamesAndOverlongTextAreHandled)
 		<< spew.Text();
 	// No player in single player: the NPC counts as the player's ally.
 	EXPECT_TRUE(pSelf->IsPlayerAlly());
+	// With more than one client slot there is no one player to ask about.
+	const int maxClients = m_Globals.m_nMaxClients;
+	m_Globals.m_nMaxClients = 2;
+	EXPECT_FALSE(pSelf->IsPlayerAlly());
+	m_Globals.m_nMaxClients = maxClients;
+	// An NPC that likes another counts as its ally.
+	CAI_BaseNPC *pFriend = Npc("friend", "400 0 8");
+	pSelf->AddRelationship("friend D_LI 1");
+	EXPECT_TRUE(pSelf->IsPlayerAlly(pFriend));
+	pSelf->AddRelationship("friend D_HT 1");
+	EXPECT_FALSE(pSelf->IsPlayerAlly(pFriend));
 
 	// Text past the buffer is cut: the entry straddling the cut loses its tail.
 	CAI_BaseNPC *pB = Npc("npc_b", "200 0 8");
