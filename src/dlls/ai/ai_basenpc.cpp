@@ -513,8 +513,7 @@ void CAI_BaseNPC::EquipSpawnWeapon()
 void CAI_BaseNPC::NPCInitThink()
 {
 	if (m_RelationshipString != STRING_NONE)
-		DevMsg(2, "%s: relationships \"%s\" wait for the relationship code\n", GetDebugName(),
-			   STRING(m_RelationshipString));
+		AddRelationship(STRING(m_RelationshipString));
 	ReadyNPC();
 	StartNPC();
 	if (m_SleepState > 0)

@@ -277,8 +277,9 @@ public:
 	virtual float EstimateApproachTime(CBaseEntity *pTarget, int goalType, const Vector &goalPosition,
 									   const Vector &targetPosition);
 	virtual bool QueryHook315() { return false; }
-	// Whether the NPC likes the player; none of the base NPC's do.
-	virtual bool IsPlayerAlly(CBaseEntity * = nullptr) { return false; }
+	// Whether the NPC likes the entity; with none, the local player in single
+	// player (true while there is no player yet), never in multiplayer.
+	virtual bool IsPlayerAlly(CBaseEntity *pPlayer = nullptr);
 	virtual bool QueryHook317() { return false; }
 	virtual bool QueryHook318() { return false; }
 	virtual bool QueryHook319() { return false; }
@@ -519,6 +520,12 @@ public:
 
 	// Inputs.
 	void InputSetRelationship(inputparams_t &params);
+	// Applies relationship text (ai_basenpcrelationships.cpp): blank-separated
+	// entries "<target> <D_HT|D_FR|D_LI|D_NU> [priority]"; only the last entry
+	// may omit its priority. The target is an entity name (every entity of that
+	// name), "player"/"!player" or an entity class name. A faulty entry stops
+	// the parse; the entries before it stay applied.
+	void AddRelationship(const char *pszText);
 	void InputSetHealth(inputparams_t &params);
 	void InputBeginRappel(inputparams_t &params);
 	void InputSetSquad(inputparams_t &params);

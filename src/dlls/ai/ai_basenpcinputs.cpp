@@ -32,8 +32,7 @@ bool DeveloperOn()
 
 void CAI_BaseNPC::InputSetRelationship(inputparams_t &params)
 {
-	DevMsg("%s: SetRelationship \"%s\" ignored: NPCs have no relationship parser yet\n", GetDebugName(),
-		   params.value.String());
+	AddRelationship(params.value.String());
 }
 
 void CAI_BaseNPC::InputSetHealth(inputparams_t &params)

@@ -153,8 +153,9 @@ TEST_F(NPCStandInTest, TalkLocksBelongToTheSpeakersSideAndStayFreeForTheirHolder
 {
 	CGenericActor *pSpeaker = Actor();
 	CGenericActor *pOther = Actor(BIPED, "other");
+	// No player yet in single player: every NPC counts as the player's ally.
 	CTalkLock &lock = TalkLockFor(pSpeaker);
-	EXPECT_EQ(&lock, &HostileTalkLock());
+	EXPECT_EQ(&lock, &FriendlyTalkLock());
 	EXPECT_TRUE(lock.IsFreeFor(pOther));
 	lock.Acquire(2.0f, pSpeaker);
 	struct Case
@@ -165,7 +166,7 @@ TEST_F(NPCStandInTest, TalkLocksBelongToTheSpeakersSideAndStayFreeForTheirHolder
 	const Case cases[] = {{pSpeaker, true}, {pOther, false}};
 	for (const Case &c : cases)
 		EXPECT_EQ(lock.IsFreeFor(c.m_pNPC), c.m_bFree);
-	EXPECT_TRUE(FriendlyTalkLock().IsFreeFor(pOther));
+	EXPECT_TRUE(HostileTalkLock().IsFreeFor(pOther));
 	EXPECT_FLOAT_EQ(TalkLockReleaseTime(pOther), m_Globals.m_flCurTime + 2.0f);
 	lock.Release();
 	EXPECT_TRUE(lock.IsFreeFor(pOther));
