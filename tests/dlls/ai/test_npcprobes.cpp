@@ -9,6 +9,7 @@
 #include "dlls/ai/navigation/ai_moveprobe.h"
 #include "dlls/ai/navigation/ai_navigator.h"
 #include "dlls/ai/nodes/ai_hull.h"
+#include "dlls/entities/damage/damagemodes.h"
 #include "dlls/entities/mapload/entityfactory.h"
 #include "dlls/entities/simple/world.h"
 #include "dlls/entities/util/util.h"
