@@ -3,6 +3,7 @@
 #include "dlls/entities/base/baseentity.h"
 #include "dlls/entities/movement/movementconvars.h"
 #include "dlls/entities/util/traces.h"
+#include "game_shared/collision/collisiongroups.h"
 #include "ostrum1/convar/convar.h"
 #include "ostrum1/mathlib/angleconversion.h"
 #include "qstdlib/random.h"
@@ -20,7 +21,6 @@ constexpr unsigned int MASK_TOSS_UP = 0x2004003;
 constexpr unsigned int MASK_TOSS_DOWN = 0x4003;
 constexpr unsigned int MASK_THROW_UP = 0x200400B;
 constexpr unsigned int MASK_THROW_DOWN = 0x400B;
-constexpr int COLLISION_GROUP_NONE = 0;
 
 constexpr int WATER_LEVEL_NONE = 0;
 constexpr int WATER_LEVEL_SUBMERGED = 3;
@@ -34,7 +34,7 @@ constexpr float MIN_RISE_TIME = 0.1f;
 bool Blocked(const Vector &start, const Vector &end, unsigned int mask, const CBaseEntity *pIgnore)
 {
 	traceresult_t trace;
-	UTIL_TraceLine(start, end, mask, pIgnore, COLLISION_GROUP_NONE, &trace);
+	UTIL_TraceLine(start, end, mask, pIgnore, COLGROUP_ANY, &trace);
 	return trace.m_flFraction != 1.0f;
 }
 
@@ -44,7 +44,7 @@ bool BoxBlocked(const Vector &start, const Vector &end, const Vector *pMins, con
 	if (!pMins || !pMaxs)
 		return false;
 	traceresult_t trace;
-	UTIL_TraceHull(start, end, *pMins, *pMaxs, mask, pIgnore, COLLISION_GROUP_NONE, &trace);
+	UTIL_TraceHull(start, end, *pMins, *pMaxs, mask, pIgnore, COLGROUP_ANY, &trace);
 	return trace.m_flFraction != 1.0f;
 }
 
@@ -107,7 +107,7 @@ Vector ComputeTossVelocity(CBaseEntity *pThrower, const Vector &start, const Vec
 	const Vector midpoint = start + (target - start) * 0.5f;
 	traceresult_t ceiling;
 	UTIL_TraceLine(midpoint, midpoint + Vector(0.0f, 0.0f, APEX_PROBE_HEIGHT), MASK_APEX_CEILING, pThrower,
-				   COLLISION_GROUP_NONE, &ceiling);
+				   COLGROUP_ANY, &ceiling);
 	float apexHeight = ceiling.m_vecEndPos.z;
 	if (ceiling.m_flFraction != 1.0f)
 		apexHeight -= APEX_CEILING_GAP;
