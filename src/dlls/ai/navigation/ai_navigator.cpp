@@ -77,16 +77,21 @@ void CAI_Navigator::Init(CAI_Network *pNetwork)
 	m_pNetwork = pNetwork;
 }
 
-void CAI_Navigator::NavDebugText(const char *pszFormat, ...) const
+void AI_NavDebugTextV(CAI_BaseNPC *pNPC, const char *pszFormat, va_list args)
 {
-	if (!ai_debug_nav.GetBool() || !GetOuter())
+	if (!ai_debug_nav.GetBool() || !pNPC)
 		return;
 	char text[512];
+	std::vsnprintf(text, sizeof(text), pszFormat, args);
+	AI_DebugOverlayText(pNPC, "[Nav] %s", text);
+}
+
+void CAI_Navigator::NavDebugText(const char *pszFormat, ...) const
+{
 	va_list args;
 	va_start(args, pszFormat);
-	std::vsnprintf(text, sizeof(text), pszFormat, args);
+	AI_NavDebugTextV(GetOuter(), pszFormat, args);
 	va_end(args);
-	AI_DebugOverlayText(GetOuter(), "[Nav] %s", text);
 }
 
 void CAI_Navigator::OnNewGoal()

@@ -18,6 +18,7 @@
 #include "ostrum1/mathlib/vector.h"
 
 #include <cfloat>
+#include <cstdarg>
 #include <memory>
 
 class CAI_BaseNPC;
@@ -33,6 +34,8 @@ struct MoveProbeResult;
 
 // When non-zero, navigation prints its reasons as "[Nav] ..." debug texts.
 extern ConVar ai_debug_nav;
+// The NPC's debug text, prefixed "[Nav] ", while "ai_debug_nav" is on.
+void AI_NavDebugTextV(CAI_BaseNPC *pNPC, const char *pszFormat, va_list args);
 // When non-zero, ground routes capture stopping paths too (jumps and climbs always do).
 extern ConVar ai_use_clipped_paths;
 

@@ -114,14 +114,10 @@ void CAI_Pathfinder::UnlockRouteNodes(AI_Waypoint_t *pFirst)
 
 void CAI_Pathfinder::NavDebugText(const char *pszFormat, ...)
 {
-	if (!ai_debug_nav.GetBool() || !GetOuter())
-		return;
-	char text[512];
 	va_list args;
 	va_start(args, pszFormat);
-	std::vsnprintf(text, sizeof(text), pszFormat, args);
+	AI_NavDebugTextV(GetOuter(), pszFormat, args);
 	va_end(args);
-	AI_DebugOverlayText(GetOuter(), "[Nav] %s", text);
 }
 
 AI_Waypoint_t *CAI_Pathfinder::BuildRoute(const Vector &start, const Vector &goal, CBaseEntity *pTarget,
